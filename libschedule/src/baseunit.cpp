@@ -1,0 +1,209 @@
+#include "libschedule/src/baseunit.h"
+
+#include <cctype>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+namespace schedule {
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+gr::date const pos_infin_date(boost::date_time::pos_infin);
+
+namespace {
+
+char const* const kUnitWords[BaseUnitCount] = {"second", "minute", "hour", "day", "week", "month", "year"};
+char const* const kUnitTexts[BaseUnitCount] = {"Seconds", "Minutes", "Hours", "Days", "Weeks", "Months", "Years"};
+
+std::int64_t const kMicrosPerUnit[] = {1000000LL, 60000000LL, 3600000000LL, 86400000000LL, 7 * 86400000000LL};
+
+pt::ptime stepMonths(pt::ptime const& t, int months)
+{
+    if (t.is_special())
+        throw std::out_of_range("month arithmetic on a special date-time");
+    return pt::ptime(addMonths(t.date(), months), t.time_of_day());
+}
+
+// Largest k >= 0 such that stepping k months from a (forward when forward is true, else back) does not pass b.
+std::int32_t wholeMonthSteps(gr::date const& a, gr::date const& b, bool forward, int monthsPerStep)
+{
+    auto passes = [&](int k) {
+        gr::date const d = addMonths(a, (forward ? k : -k) * monthsPerStep);
+        return forward ? d > b : d < b;
+    };
+    int const monthsApart = (int(b.year()) - int(a.year())) * 12 + (int(b.month()) - int(a.month()));
+    int k = (forward ? monthsApart : -monthsApart) / monthsPerStep;
+    if (k < 0)
+        k = 0;
+    while (k > 0 && passes(k))
+        --k;
+    while (!passes(k + 1))
+        ++k;
+    return k;
+}
+
+std::int32_t monthsBetween(pt::ptime const& a, pt::ptime const& b, int monthsPerStep)
+{
+    gr::date const da = a.date();
+    gr::date const db = b.date();
+    if (da == db)
+        return 0;
+    if (da < db)
+        return wholeMonthSteps(da, db, true, monthsPerStep);
+    return -wholeMonthSteps(da, db, false, monthsPerStep);
+}
+
+} // namespace
+
+gr::date addMonths(gr::date const& d, int months)
+{
+    if (months == 0)
+        return d;
+    return d + gr::months(months);
+}
+
+RealBasePeriod::RealBasePeriod(pt::ptime const& b, pt::ptime const& e, BaseUnit u)
+    : begin(b), end(e), unit(u), count(unitsBetween(b, e, u))
+{
+}
+
+std::int32_t RealBasePeriod::unitsBetween(pt::ptime const& a, pt::ptime const& b, BaseUnit unit)
+{
+    switch (unit) {
+    case Seconds:
+    case Minutes:
+    case Hours:
+        return static_cast<std::int32_t>((b - a).total_microseconds() / kMicrosPerUnit[unit]);
+    case Days:
+        return static_cast<std::int32_t>((b.date() - a.date()).days());
+    case Weeks:
+        return static_cast<std::int32_t>((b.date() - a.date()).days() / 7);
+    case Months:
+        return unitsBetweenMonths(a, b);
+    case Years:
+        return unitsBetweenYears(a, b);
+    }
+    throw std::runtime_error("invalid base unit type specified");
+}
+
+std::int32_t RealBasePeriod::unitsBetweenMonths(pt::ptime const& a, pt::ptime const& b)
+{
+    return monthsBetween(a, b, 1);
+}
+
+std::int32_t RealBasePeriod::unitsBetweenYears(pt::ptime const& a, pt::ptime const& b)
+{
+    return monthsBetween(a, b, 12);
+}
+
+std::string formattedBaseUnit(BaseUnit unit, bool lowerCase, int count)
+{
+    if (!isValidBaseUnit(unit))
+        return "[invalid type]";
+    std::string word = kUnitWords[unit];
+    word[0] = static_cast<char>(lowerCase ? std::tolower(static_cast<unsigned char>(word[0]))
+                                          : std::toupper(static_cast<unsigned char>(word[0])));
+    if (count != 1 && count != -1)
+        word += 's';
+    return word;
+}
+
+std::ostream& operator<<(std::ostream& os, BaseUnit unit)
+{
+    if (isValidBaseUnit(unit))
+        os << kUnitTexts[unit];
+    return os;
+}
+
+std::istream& operator>>(std::istream& is, BaseUnit& unit)
+{
+    std::string word;
+    if (!(is >> std::ws >> word))
+        return is;
+    for (char& c : word)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (int u = 0; u < BaseUnitCount; ++u) {
+        if (word == formattedBaseUnit(BaseUnit(u), true, 0)) {
+            unit = BaseUnit(u);
+            return is;
+        }
+    }
+    for (int u = 0; u < BaseUnitCount; ++u) {
+        if (word == kUnitWords[u]) {
+            unit = BaseUnit(u);
+            return is;
+        }
+    }
+    is.setstate(std::ios::failbit);
+    return is;
+}
+
+std::ostream& operator<<(std::ostream& os, BaseSpan const& span)
+{
+    return os << span.count << ' ' << formattedBaseUnit(span.unit, true, span.count);
+}
+
+std::istream& operator>>(std::istream& is, BaseSpan& span)
+{
+    std::int32_t count = 0;
+    if (!(is >> std::ws >> count))
+        return is;
+    // The separator written by the output operator, whatever it is.
+    is.get();
+    BaseUnit unit = Days;
+    if (!(is >> unit))
+        return is;
+    span.count = count;
+    span.unit = unit;
+    return is;
+}
+
+std::ostream& operator<<(std::ostream& os, BasePoint const& point)
+{
+    return os << formattedBaseUnit(point.unit, true, 0) << ' ' << point.ordinal;
+}
+
+pt::ptime operator+(pt::ptime const& t, BaseSpan const& span)
+{
+    switch (span.unit) {
+    case Seconds:
+    case Minutes:
+    case Hours:
+    case Days:
+    case Weeks:
+        if (t.is_special())
+            return t;
+        return t + pt::microseconds(std::int64_t(span.count) * kMicrosPerUnit[span.unit]);
+    case Months:
+        return stepMonths(t, span.count);
+    case Years:
+        return stepMonths(t, 12 * span.count);
+    }
+    throw std::range_error("invalid base unit type");
+}
+
+pt::ptime operator-(pt::ptime const& t, BaseSpan const& span)
+{
+    if (!isValidBaseUnit(span.unit))
+        throw std::range_error("invalid base unit type");
+    return t + BaseSpan(-span.count, span.unit);
+}
+
+pt::ptime& operator+=(pt::ptime& t, BaseSpan const& span)
+{
+    t = t + span;
+    return t;
+}
+
+pt::ptime& operator-=(pt::ptime& t, BaseSpan const& span)
+{
+    t = t - span;
+    return t;
+}
+
+} // namespace schedule

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include <boost/date_time/gregorian/greg_date.hpp>
+#include <boost/date_time/posix_time/ptime.hpp>
+
+namespace schedule {
+
+// The calendar unit in which a duration, lag, float or working position is counted.
+enum BaseUnit : std::int32_t { Seconds = 0, Minutes = 1, Hours = 2, Days = 3, Weeks = 4, Months = 5, Years = 6 };
+
+constexpr int BaseUnitCount = 7;
+
+inline bool isValidBaseUnit(BaseUnit unit)
+{
+    return unit >= Seconds && unit <= Years;
+}
+
+// The open end of a rule or a period that never ends.
+extern boost::gregorian::date const pos_infin_date;
+
+// A signed length in one unit. Spans of different units never compare equal: 3 days is not 72 hours.
+struct BaseSpan {
+    std::int32_t count = 0;
+    BaseUnit unit = Days;
+
+    BaseSpan() = default;
+    BaseSpan(std::int32_t c, BaseUnit u) : count(c), unit(u) {}
+
+    bool operator==(BaseSpan const& other) const { return count == other.count && unit == other.unit; }
+    bool operator!=(BaseSpan const& other) const { return !(*this == other); }
+};
+
+// A position counted in working units of a calendar: 0 is the first working unit at or after a reference
+// time, 1 the next, -1 the one before the first.
+struct BasePoint {
+    std::int32_t ordinal = 0;
+    BaseUnit unit = Days;
+
+    BasePoint() = default;
+    BasePoint(std::int32_t o, BaseUnit u) : ordinal(o), unit(u) {}
+    // A span can stand wherever a point is asked for; its count reads as the ordinal.
+    BasePoint(BaseSpan const& span) : ordinal(span.count), unit(span.unit) {}
+};
+
+// A range of working positions, the end excluded.
+struct BasePeriod {
+    std::int32_t begin = 0;
+    std::int32_t end = 0;
+    BaseUnit unit = Days;
+};
+
+// A real-time interval measured in one unit. The count is always unitsBetween(begin, end, unit).
+struct RealBasePeriod {
+    boost::posix_time::ptime begin;
+    boost::posix_time::ptime end;
+    BaseUnit unit = Days;
+    std::int32_t count = 0;
+
+    RealBasePeriod() = default;
+    // Fills the count from the two times.
+    RealBasePeriod(boost::posix_time::ptime const& b, boost::posix_time::ptime const& e, BaseUnit u);
+
+    // Whole units from a to b in plain calendar time, truncated toward zero. Days count calendar dates, so
+    // 23:00 to 01:00 of the next day is one day.
+    static std::int32_t unitsBetween(boost::posix_time::ptime const& a, boost::posix_time::ptime const& b,
+                                     BaseUnit unit);
+    static std::int32_t unitsBetweenMonths(boost::posix_time::ptime const& a, boost::posix_time::ptime const& b);
+    static std::int32_t unitsBetweenYears(boost::posix_time::ptime const& a, boost::posix_time::ptime const& b);
+};
+
+// The display word of a unit: "day", "Days", ...; "[invalid type]" for a value outside the enumeration.
+std::string formattedBaseUnit(BaseUnit unit, bool lowerCase, int count);
+
+// Month stepping as the date library does it: the day of month is kept from d and clamped to the target
+// month, and a d on the last day of its month lands on the last day of every target month.
+boost::gregorian::date addMonths(boost::gregorian::date const& d, int months);
+
+std::ostream& operator<<(std::ostream& os, BaseUnit unit);
+std::istream& operator>>(std::istream& is, BaseUnit& unit);
+std::ostream& operator<<(std::ostream& os, BaseSpan const& span);
+std::istream& operator>>(std::istream& is, BaseSpan& span);
+std::ostream& operator<<(std::ostream& os, BasePoint const& point);
+
+// Calendar-time arithmetic without any working calendar: days are 24 hours, months and years step by the
+// month rule above and keep the time of day.
+boost::posix_time::ptime operator+(boost::posix_time::ptime const& t, BaseSpan const& span);
+boost::posix_time::ptime operator-(boost::posix_time::ptime const& t, BaseSpan const& span);
+boost::posix_time::ptime& operator+=(boost::posix_time::ptime& t, BaseSpan const& span);
+boost::posix_time::ptime& operator-=(boost::posix_time::ptime& t, BaseSpan const& span);
+
+} // namespace schedule

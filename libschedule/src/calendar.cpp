@@ -1,0 +1,440 @@
+#include "libschedule/src/calendar.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+
+#include "libschedule/src/clock.h"
+#include "libschedule/src/nonwork.h"
+
+namespace schedule {
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+std::shared_ptr<Calendar> const BlankCalendar = std::make_shared<Calendar>("<blank>");
+
+namespace {
+
+std::int64_t const kMicrosPerSubDayUnit[] = {1000000LL, 60000000LL, 3600000000LL};
+std::int64_t const kMicrosPerDay = 86400000000LL;
+
+void requireUnit(BaseUnit unit)
+{
+    if (!isValidBaseUnit(unit))
+        throw std::range_error("invalid base unit type");
+}
+
+} // namespace
+
+Calendar::Calendar(std::string const& name) : m_cacheInitializer(&Calendar::initializeCaches), m_name(name) {}
+
+Calendar::Calendar(Calendar const& other)
+    : boost::signals2::trackable(), std::enable_shared_from_this<Calendar>(),
+      m_cacheInitializer(&Calendar::initializeCaches)
+{
+    *this = other;
+}
+
+Calendar& Calendar::operator=(Calendar const& other)
+{
+    if (this == &other)
+        return *this;
+    m_name = other.m_name;
+    m_rules.clear();
+    // Every own rule is dropped, so none of their edits concern this calendar any more.
+    m_connections.clear();
+    for (auto const& rule : other.m_rules)
+        addNonWork(rule->clone());
+    rulesChanged();
+    return *this;
+}
+
+Calendar::~Calendar() = default;
+
+bool Calendar::addNonWork(std::shared_ptr<NonWork> const& rule)
+{
+    if (!rule)
+        return false;
+    for (auto const& held : m_rules) {
+        if (held == rule || held->equals(*rule))
+            return false;
+    }
+    m_rules.push_back(rule);
+    m_connections += rule->subscribeToChanged([this](NonWork const& changed) { nonWorkChangedSlot(changed); });
+    rulesChanged();
+    return true;
+}
+
+bool Calendar::removeNonWork(std::shared_ptr<NonWork> const& rule)
+{
+    auto const found = std::find(m_rules.begin(), m_rules.end(), rule);
+    if (found == m_rules.end())
+        return false;
+    m_rules.erase(found);
+    rulesChanged();
+    return true;
+}
+
+bool Calendar::removeNonWorkRange(pt::time_period const& period)
+{
+    auto const kept = std::remove_if(m_rules.begin(), m_rules.end(),
+                                     [&](std::shared_ptr<NonWork> const& rule) { return rule->intersects(period); });
+    if (kept == m_rules.end())
+        return false;
+    m_rules.erase(kept, m_rules.end());
+    rulesChanged();
+    return true;
+}
+
+void Calendar::nonWorkChangedSlot(NonWork const&)
+{
+    rulesChanged();
+}
+
+void Calendar::rulesChanged()
+{
+    m_wholeDayRules = std::all_of(m_rules.begin(), m_rules.end(),
+                                  [](std::shared_ptr<NonWork> const& rule) { return rule->unit() >= Days; });
+    clearCaches();
+}
+
+bool Calendar::operator==(Calendar const& other) const
+{
+    if (m_name != other.m_name || m_rules.size() != other.m_rules.size())
+        return false;
+    return std::all_of(m_rules.begin(), m_rules.end(), [&](std::shared_ptr<NonWork> const& rule) {
+        return std::any_of(other.m_rules.begin(), other.m_rules.end(),
+                           [&](std::shared_ptr<NonWork> const& theirs) { return rule->equals(*theirs); });
+    });
+}
+
+// ---- Caches
+
+void Calendar::initializeCaches(Calendar* calendar, pt::ptime const& t)
+{
+    calendar->m_cacheOrigin = t.is_special() ? t : pt::ptime(t.date());
+    calendar->m_startCaches.clear();
+    calendar->m_lastCaches.clear();
+    calendar->m_ordinals.clear();
+    calendar->m_workMasks.clear();
+    for (int u = 0; u < BaseUnitCount; ++u)
+        calendar->m_startCaches.emplace_back(BaseUnit(u), calendar->m_cacheOrigin);
+    for (int u = 0; u < BaseUnitCount; ++u)
+        calendar->m_lastCaches.emplace_back(BaseUnit(u), calendar->m_cacheOrigin);
+    for (int u = 0; u < BaseUnitCount; ++u)
+        calendar->m_ordinals.emplace_back(BaseUnit(u), *calendar);
+    pt::ptime const todayMidnight(today());
+    for (int u = 0; u < BaseUnitCount; ++u)
+        calendar->m_workMasks.emplace_back(todayMidnight, BaseUnit(u));
+    calendar->m_cacheInitializer = &Calendar::initializeCachesNoOp;
+}
+
+void Calendar::initializeCachesNoOp(Calendar*, pt::ptime const&) {}
+
+void Calendar::ensureCaches(pt::ptime const& t) const
+{
+    m_cacheInitializer(const_cast<Calendar*>(this), t);
+}
+
+void Calendar::clearCaches()
+{
+    m_interrupted.clear();
+    if (!hasCaches())
+        return;
+    for (auto& table : m_ordinals)
+        table.clear();
+    pt::ptime const todayMidnight(today());
+    for (int u = 0; u < BaseUnitCount; ++u)
+        m_workMasks[static_cast<std::size_t>(u)] = WorkMask(todayMidnight, BaseUnit(u));
+}
+
+RealBasePeriod Calendar::cacheOffset(pt::ptime const& t, BaseUnit unit) const
+{
+    return RealBasePeriod(m_cacheOrigin, t, unit);
+}
+
+BasePoint Calendar::cacheToReal(BasePoint const& ordinal) const
+{
+    return m_ordinals[static_cast<std::size_t>(ordinal.unit)][ordinal];
+}
+
+pt::ptime Calendar::startDateFromCache(BasePoint const& ordinal) const
+{
+    return startDateFromReal(cacheToReal(ordinal));
+}
+
+pt::ptime Calendar::lastDateFromCache(BasePoint const& ordinal) const
+{
+    return lastDateFromReal(cacheToReal(ordinal));
+}
+
+pt::ptime Calendar::startDateFromReal(BasePoint const& real) const
+{
+    return m_startCaches[static_cast<std::size_t>(real.unit)].fromCache(real.ordinal);
+}
+
+pt::ptime Calendar::lastDateFromReal(BasePoint const& real) const
+{
+    return m_lastCaches[static_cast<std::size_t>(real.unit)].fromCache(real.ordinal);
+}
+
+void Calendar::updateWorkMaskCache(RealBasePeriod const& period) const
+{
+    ensureCaches(period.begin);
+    WorkMask& mask = m_workMasks[static_cast<std::size_t>(period.unit)];
+    if (period.begin < mask.start())
+        mask |= generateWorkMask(RealBasePeriod(period.begin, mask.start(), period.unit));
+    pt::ptime const maskEnd = mask.end();
+    if (maskEnd < period.end)
+        mask |= generateWorkMask(RealBasePeriod(maskEnd, period.end, period.unit));
+}
+
+WorkMask Calendar::generateWorkMask(RealBasePeriod const& period) const
+{
+    WorkMask mask(period.begin, period.unit);
+    if (period.count <= 0)
+        return mask;
+    std::size_t const cells = static_cast<std::size_t>(period.count);
+    mask[cells - 1] = 0;
+    if (period.unit < Days && m_wholeDayRules) {
+        std::int64_t const length = kMicrosPerSubDayUnit[period.unit];
+        for (std::size_t i = 0; i < cells; ++i) {
+            pt::ptime const from = period.begin + pt::microseconds(std::int64_t(i) * length);
+            mask[i] = subDayInterrupted(from, period.unit) ? 0u : 1u;
+        }
+        return mask;
+    }
+    pt::ptime from = period.begin;
+    for (std::size_t i = 0; i < cells; ++i) {
+        pt::ptime const to = period.begin + BaseSpan(static_cast<std::int32_t>(i + 1), period.unit);
+        mask[i] = interrupted(pt::time_period(from, to), period.unit) ? 0u : 1u;
+        from = to;
+    }
+    return mask;
+}
+
+// ---- Probing for work
+
+bool Calendar::interrupted(pt::time_period const& period, BaseUnit unit) const
+{
+    InterruptedKey const key{period.begin(), period.last(), unit};
+    auto const found = m_interrupted.find(key);
+    if (found != m_interrupted.end())
+        return found->second;
+    bool answer = false;
+    for (auto const& rule : m_rules) {
+        if (rule->unit() >= unit && rule->intersects(period)) {
+            answer = true;
+            break;
+        }
+    }
+    if (m_interrupted.empty())
+        m_interrupted.max_load_factor(1.0f);
+    m_interrupted.emplace(key, answer);
+    return answer;
+}
+
+bool Calendar::dayInterrupted(gr::date const& day) const
+{
+    return interrupted(pt::time_period(pt::ptime(day), pt::ptime(day + gr::days(1))), Days);
+}
+
+bool Calendar::subDayInterrupted(pt::ptime const& t, BaseUnit unit) const
+{
+    gr::date const first = t.date();
+    if (dayInterrupted(first))
+        return true;
+    gr::date const last = (t + pt::microseconds(kMicrosPerSubDayUnit[unit] - 1)).date();
+    return last != first && dayInterrupted(last);
+}
+
+bool Calendar::realIsWorking(std::int32_t real, BaseUnit unit) const
+{
+    pt::ptime const start = startDateFromReal(BasePoint(real, unit));
+    pt::ptime const next = startDateFromReal(BasePoint(real + 1, unit));
+    return !interrupted(pt::time_period(start, next), unit);
+}
+
+std::int32_t Calendar::nextWorkingReal(std::int32_t real, BaseUnit unit, bool upward) const
+{
+    gr::date const fromDay = startDateFromReal(BasePoint(real, unit)).date();
+    for (;;) {
+        if (unit < Days && m_wholeDayRules) {
+            // A unit shorter than a day works exactly when its day does: step over whole days off at once.
+            gr::date const day = startDateFromReal(BasePoint(real, unit)).date();
+            if (!dayInterrupted(day))
+                return real;
+            std::int64_t const perDay = kMicrosPerDay / kMicrosPerSubDayUnit[unit];
+            std::int64_t const dayIndex = (day - m_cacheOrigin.date()).days();
+            real = static_cast<std::int32_t>(upward ? (dayIndex + 1) * perDay : dayIndex * perDay - 1);
+        } else {
+            if (realIsWorking(real, unit))
+                return real;
+            real += upward ? 1 : -1;
+        }
+        gr::date const reached = startDateFromReal(BasePoint(real, unit)).date();
+        if (std::abs((reached - fromDay).days()) > MaxSearchDays)
+            throwNoWorkingTime(pt::ptime(fromDay), upward);
+    }
+}
+
+pt::ptime Calendar::skipNonWork(pt::ptime t, BaseUnit unit) const
+{
+    requireUnit(unit);
+    gr::date const fromDay = t.date();
+    for (;;) {
+        if (unit < Days && m_wholeDayRules) {
+            gr::date const day = t.date();
+            std::int64_t const length = kMicrosPerSubDayUnit[unit];
+            if (dayInterrupted(day)) {
+                // Every step that starts on this day is interrupted: take them all at once.
+                std::int64_t const gap = (pt::ptime(day + gr::days(1)) - t).total_microseconds();
+                t += pt::microseconds((gap + length - 1) / length * length);
+            } else if (subDayInterrupted(t, unit)) {
+                t += pt::microseconds(length);
+            } else {
+                return t;
+            }
+        } else {
+            pt::ptime const next = t + BaseSpan(1, unit);
+            if (!interrupted(pt::time_period(t, next), unit))
+                return t;
+            t = next;
+        }
+        if ((t.date() - fromDay).days() > MaxSearchDays)
+            throwNoWorkingTime(pt::ptime(fromDay), true);
+    }
+}
+
+void Calendar::throwNoWorkingTime(pt::ptime const& from, bool upward) const
+{
+    throw NoWorkingTimeError("Calendar \"" + m_name + "\" has no working time within " +
+                             std::to_string(MaxSearchDays / 365) + " years " + (upward ? "after " : "before ") +
+                             gr::to_iso_extended_string(from.date()));
+}
+
+// ---- Conversions
+
+std::int32_t Calendar::gridIndex(pt::ptime const& t, BaseUnit unit) const
+{
+    // The unit count truncates toward zero, which before the origin names the unit after the one holding t;
+    // step back so that the answer is the same whatever the first query of the calendar was.
+    std::int32_t real = cacheOffset(t, unit).count;
+    while (startDateFromReal(BasePoint(real, unit)) > t)
+        --real;
+    return real;
+}
+
+std::int32_t Calendar::workingReal(pt::ptime const& t, BasePoint const& point) const
+{
+    pt::ptime const first = skipNonWork(t, point.unit);
+    ensureCaches(first);
+    std::int32_t const c = gridIndex(first, point.unit);
+    OrdinalTranslator& table = m_ordinals[static_cast<std::size_t>(point.unit)];
+    std::int32_t const k = table.reverseLookup(c);
+    return table[BasePoint(k + point.ordinal, point.unit)].ordinal;
+}
+
+pt::ptime Calendar::virtualToStartDate(pt::ptime t, BasePoint point) const
+{
+    if (t.is_special())
+        return t;
+    return startDateFromReal(BasePoint(workingReal(t, point), point.unit));
+}
+
+pt::ptime Calendar::virtualToFinishDate(pt::ptime const& t, BasePoint const& point) const
+{
+    if (t.is_special())
+        return t;
+    return virtualToStartDate(t, point) + BaseSpan(1, point.unit);
+}
+
+pt::ptime Calendar::virtualToLastDate(pt::ptime t, BasePoint point) const
+{
+    if (t.is_special())
+        return t;
+    return lastDateFromReal(BasePoint(workingReal(t, point), point.unit));
+}
+
+pt::ptime Calendar::virtualSpanToStartDate(pt::ptime const& t, BaseSpan const& span) const
+{
+    return virtualToStartDate(t, BasePoint(span.count, span.unit));
+}
+
+pt::ptime Calendar::virtualSpanToFinishDate(pt::ptime const& t, BaseSpan const& span) const
+{
+    if (span.count == 0 || t.is_special())
+        return t;
+    return virtualToStartDate(t, BasePoint(span.count - 1, span.unit)) + BaseSpan(1, span.unit);
+}
+
+pt::ptime Calendar::virtualSpanToLastDate(pt::ptime const& t, BaseSpan const& span) const
+{
+    if (span.count == 0 || t.is_special())
+        return t;
+    return virtualSpanToFinishDate(t, span) - pt::microseconds(1);
+}
+
+pt::time_period Calendar::virtualSpanToTimePeriod(pt::ptime const& t, BasePeriod const& period) const
+{
+    return pt::time_period(virtualToStartDate(t, BasePoint(period.begin, period.unit)),
+                           virtualToStartDate(t, BasePoint(period.end, period.unit)));
+}
+
+pt::ptime Calendar::dateToNextWorkableStartDate(pt::ptime const& t, BaseUnit unit) const
+{
+    return virtualToStartDate(t, BasePoint(0, unit));
+}
+
+pt::ptime Calendar::dateToNextWorkableFinishDate(pt::ptime const& t, BaseUnit unit) const
+{
+    return virtualToFinishDate(t, BasePoint(0, unit));
+}
+
+pt::ptime Calendar::dateToNextWorkableLastDate(pt::ptime const& t, BaseUnit unit) const
+{
+    return virtualToLastDate(t, BasePoint(0, unit));
+}
+
+BaseSpan Calendar::dateToVirtual(pt::ptime t, BaseUnit unit, pt::ptime const& ref) const
+{
+    requireUnit(unit);
+    if (t.is_special() || ref.is_special())
+        return BaseSpan(0, unit);
+    t = skipNonWork(t, unit);
+    ensureCaches(t);
+    std::int32_t const m = RealBasePeriod::unitsBetween(t, ref, unit);
+    std::int32_t const c = gridIndex(t, unit);
+    OrdinalTranslator& table = m_ordinals[static_cast<std::size_t>(unit)];
+    std::int32_t const from = table.reverseLookup(c);
+    std::int32_t const to = table.reverseLookup(c + m);
+    return BaseSpan(to - from, unit);
+}
+
+BaseSpan Calendar::virtualWithinPeriod(RealBasePeriod const& period) const
+{
+    requireUnit(period.unit);
+    if (period.begin.is_special() || period.end.is_special())
+        return BaseSpan(0, period.unit);
+    bool const reversed = period.end < period.begin;
+    RealBasePeriod const forward = reversed ? RealBasePeriod(period.end, period.begin, period.unit)
+                                            : RealBasePeriod(period.begin, period.end, period.unit);
+    updateWorkMaskCache(forward);
+    auto const n = static_cast<std::int32_t>(m_workMasks[static_cast<std::size_t>(period.unit)].workCount(forward));
+    return BaseSpan(reversed ? -n : n, period.unit);
+}
+
+WorkMask Calendar::buildWorkMask(RealBasePeriod const& period) const
+{
+    requireUnit(period.unit);
+    pt::ptime const lo = std::min(period.begin, period.end);
+    pt::ptime const hi = std::max(period.begin, period.end);
+    if (lo.is_special() || hi.is_special())
+        return WorkMask(lo, period.unit);
+    updateWorkMaskCache(RealBasePeriod(lo, hi, period.unit));
+    return m_workMasks[static_cast<std::size_t>(period.unit)].slice(lo, hi);
+}
+
+} // namespace schedule

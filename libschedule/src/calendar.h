@@ -1,0 +1,131 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/function.hpp>
+#include <boost/signals2/trackable.hpp>
+
+#include "libschedule/src/baseunit.h"
+#include "libschedule/src/calendarcache.h"
+#include "libschedule/src/connectionhandler.h"
+#include "libschedule/src/workmask.h"
+
+namespace schedule {
+
+class NonWork;
+
+// Raised by a conversion that has to pass a stretch with no working time at all (every weekday off, or a
+// daily rule without end): the search gives up after a bounded distance instead of running forever.
+class NoWorkingTimeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A named work calendar: a list of non-work rules, and conversions between real date-times and positions
+// counted in working units, answered from caches that fill on demand and empty whenever a rule changes.
+class Calendar : public boost::signals2::trackable, public std::enable_shared_from_this<Calendar> {
+public:
+    using NonWorkList = std::vector<std::shared_ptr<NonWork>>;
+    using CacheInitializer = boost::function<void(Calendar*, boost::posix_time::ptime const&)>;
+
+    // How far a conversion searches for working time before it gives up.
+    static constexpr int MaxSearchDays = 36525;
+
+    explicit Calendar(std::string const& name);
+    Calendar(Calendar const& other);
+    Calendar& operator=(Calendar const& other);
+    virtual ~Calendar();
+
+    std::string name() const { return m_name; }
+    NonWorkList const& nonWork() const { return m_rules; }
+
+    bool addNonWork(std::shared_ptr<NonWork> const& rule);
+    bool removeNonWork(std::shared_ptr<NonWork> const& rule);
+    bool removeNonWorkRange(boost::posix_time::time_period const& period);
+    void nonWorkChangedSlot(NonWork const& rule);
+
+    bool operator==(Calendar const& other) const;
+    bool operator!=(Calendar const& other) const { return !(*this == other); }
+
+    // ---- Queries. Special times (not-a-date-time, the infinities) come back unchanged.
+    bool interrupted(boost::posix_time::time_period const& period, BaseUnit unit) const;
+    bool uninterrupted(boost::posix_time::time_period const& period, BaseUnit unit) const
+    {
+        return !interrupted(period, unit);
+    }
+
+    boost::posix_time::ptime virtualToStartDate(boost::posix_time::ptime t, BasePoint point) const;
+    boost::posix_time::ptime virtualToFinishDate(boost::posix_time::ptime const& t, BasePoint const& point) const;
+    boost::posix_time::ptime virtualToLastDate(boost::posix_time::ptime t, BasePoint point) const;
+    boost::posix_time::ptime virtualSpanToStartDate(boost::posix_time::ptime const& t, BaseSpan const& span) const;
+    boost::posix_time::ptime virtualSpanToFinishDate(boost::posix_time::ptime const& t, BaseSpan const& span) const;
+    boost::posix_time::ptime virtualSpanToLastDate(boost::posix_time::ptime const& t, BaseSpan const& span) const;
+    boost::posix_time::time_period virtualSpanToTimePeriod(boost::posix_time::ptime const& t,
+                                                           BasePeriod const& period) const;
+    boost::posix_time::ptime dateToNextWorkableStartDate(boost::posix_time::ptime const& t, BaseUnit unit) const;
+    boost::posix_time::ptime dateToNextWorkableFinishDate(boost::posix_time::ptime const& t, BaseUnit unit) const;
+    boost::posix_time::ptime dateToNextWorkableLastDate(boost::posix_time::ptime const& t, BaseUnit unit) const;
+    BaseSpan dateToVirtual(boost::posix_time::ptime t, BaseUnit unit, boost::posix_time::ptime const& ref) const;
+    BaseSpan virtualWithinPeriod(RealBasePeriod const& period) const;
+    WorkMask buildWorkMask(RealBasePeriod const& period) const;
+
+    // ---- Cache mechanics, shared by the queries.
+    static void initializeCaches(Calendar* calendar, boost::posix_time::ptime const& t);
+    static void initializeCachesNoOp(Calendar* calendar, boost::posix_time::ptime const& t);
+    void clearCaches();
+    bool hasCaches() const { return !m_cacheOrigin.is_not_a_date_time(); }
+    boost::posix_time::ptime const& cacheOrigin() const { return m_cacheOrigin; }
+    WorkMask const& workMaskCache(BaseUnit unit) const { return m_workMasks.at(unit); }
+
+    RealBasePeriod cacheOffset(boost::posix_time::ptime const& t, BaseUnit unit) const;
+    BasePoint cacheToReal(BasePoint const& ordinal) const;
+    boost::posix_time::ptime startDateFromCache(BasePoint const& ordinal) const;
+    boost::posix_time::ptime lastDateFromCache(BasePoint const& ordinal) const;
+    boost::posix_time::ptime startDateFromReal(BasePoint const& real) const;
+    boost::posix_time::ptime lastDateFromReal(BasePoint const& real) const;
+    void updateWorkMaskCache(RealBasePeriod const& period) const;
+    WorkMask generateWorkMask(RealBasePeriod const& period) const;
+
+    // The first working real index at or after (upward) or at or before (downward) the given one. Throws
+    // NoWorkingTimeError when none lies within MaxSearchDays.
+    std::int32_t nextWorkingReal(std::int32_t real, BaseUnit unit, bool upward) const;
+
+private:
+    void ensureCaches(boost::posix_time::ptime const& t) const;
+    void rulesChanged();
+    // The skip step: while the unit-long period from t is interrupted, move t on by one unit.
+    boost::posix_time::ptime skipNonWork(boost::posix_time::ptime t, BaseUnit unit) const;
+    // The real index of the working unit `point.ordinal` working units after the first workable one at or after t.
+    std::int32_t workingReal(boost::posix_time::ptime const& t, BasePoint const& point) const;
+    bool dayInterrupted(boost::gregorian::date const& day) const;
+    // Whether the unit-long period from t is interrupted, for units shorter than a day when every rule is a
+    // whole-day rule: then only the one or two days it touches matter.
+    bool subDayInterrupted(boost::posix_time::ptime const& t, BaseUnit unit) const;
+    bool realIsWorking(std::int32_t real, BaseUnit unit) const;
+    // The real unit of the grid that contains t.
+    std::int32_t gridIndex(boost::posix_time::ptime const& t, BaseUnit unit) const;
+    [[noreturn]] void throwNoWorkingTime(boost::posix_time::ptime const& from, bool upward) const;
+
+    mutable CacheInitializer m_cacheInitializer;
+    std::string m_name;
+    mutable boost::posix_time::ptime m_cacheOrigin;
+    NonWorkList m_rules;
+    mutable std::vector<OrdinalTranslator> m_ordinals;
+    mutable std::vector<RealStartCache> m_startCaches;
+    mutable std::vector<RealLastCache> m_lastCaches;
+    mutable std::vector<WorkMask> m_workMasks;
+    mutable std::unordered_map<InterruptedKey, bool, InterruptedKeyHash> m_interrupted;
+    connection_handler m_connections;
+    // Every rule is in Days or a larger unit: a unit shorter than a day is then working exactly when its day is.
+    bool m_wholeDayRules = true;
+};
+
+// The calendar without any non-work, named "<blank>".
+extern std::shared_ptr<Calendar> const BlankCalendar;
+
+} // namespace schedule

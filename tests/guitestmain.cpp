@@ -1,0 +1,32 @@
+// Test main for tests that need an initialised GUI toolkit (pens, fonts, colours, windows).
+// A bare wxInitializer would run wx as a console program, so a wxApp instance is installed first.
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+namespace {
+
+void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond, wxString const& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "wx assertion failed in " << func.utf8_string() << ": " << cond.utf8_string() << " "
+        << msg.utf8_string();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    wxInitializer init(argc, argv);
+    if (!init.IsOk()) {
+        std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
+        return 1;
+    }
+    wxSetAssertHandler(failOnAssert);
+    return RUN_ALL_TESTS();
+}

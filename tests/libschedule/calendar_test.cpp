@@ -1,0 +1,243 @@
+#include "libschedule/src/calendar.h"
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <gtest/gtest.h>
+
+#include "libschedule/src/clock.h"
+#include "libschedule/src/nonwork.h"
+#include "testdates.h"
+
+using namespace schedule;
+using namespace testdates;
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+namespace {
+
+// Monday to Friday. In June 2015 the 1st is a Monday, the 6th and 7th a weekend.
+std::shared_ptr<Calendar> fiveDay(std::string const& name = "Standard")
+{
+    auto calendar = std::make_shared<Calendar>(name);
+    calendar->addNonWork(std::make_shared<InternalWeekly>(gr::Saturday));
+    calendar->addNonWork(std::make_shared<InternalWeekly>(gr::Sunday));
+    return calendar;
+}
+
+class CalendarTest : public ::testing::Test {
+protected:
+    ScopedClock m_clock{at(2015, 6, 3, 9)};
+};
+
+} // namespace
+
+TEST_F(CalendarTest, FiveDayConversions)
+{
+    auto const calendar = fiveDay();
+    enum Op { NextStart, NextFinish, NextLast, SpanStart, SpanFinish, SpanLast, Start };
+    struct Case {
+        Op op;
+        pt::ptime t;
+        BaseSpan span;
+        pt::ptime expected;
+    } const cases[] = {
+        {NextStart, at(2015, 6, 6), {0, Days}, at(2015, 6, 8)},
+        {NextFinish, at(2015, 6, 6), {0, Days}, at(2015, 6, 9)},
+        {NextLast, at(2015, 6, 6), {0, Days}, lastMicrosecond(2015, 6, 8)},
+        {NextStart, at(2015, 6, 3, 10), {0, Days}, at(2015, 6, 3)},
+        // The day-long window from Friday 10:00 reaches into Saturday, so the first workable start is Monday.
+        {NextStart, at(2015, 6, 5, 10), {0, Days}, at(2015, 6, 8)},
+        {SpanFinish, at(2015, 6, 5), {1, Days}, at(2015, 6, 6)},
+        {SpanFinish, at(2015, 6, 5), {2, Days}, at(2015, 6, 9)},
+        {SpanFinish, at(2015, 6, 1), {10, Days}, at(2015, 6, 13)},
+        {SpanLast, at(2015, 6, 5), {2, Days}, lastMicrosecond(2015, 6, 8)},
+        {SpanStart, at(2015, 6, 4), {2, Days}, at(2015, 6, 8)},
+        {SpanFinish, at(2015, 6, 7), {0, Days}, at(2015, 6, 7)},
+        {SpanLast, at(2015, 6, 7), {0, Days}, at(2015, 6, 7)},
+        {Start, at(2015, 6, 8), {-1, Days}, at(2015, 6, 5)},
+        {SpanStart, at(2015, 6, 6), {-3, Days}, at(2015, 6, 3)},
+        // A negative count ends at the end of the working unit before the one it counts back to.
+        {SpanFinish, at(2015, 6, 8), {-1, Days}, at(2015, 6, 5)},
+        {SpanStart, at(2015, 5, 4), {-250, Days}, at(2014, 5, 19)},
+        {SpanFinish, at(2015, 6, 5, 20), {5, Hours}, at(2015, 6, 8, 1)},
+        {NextStart, at(2015, 6, 6, 10, 30), {0, Hours}, at(2015, 6, 8)},
+        {NextStart, at(2015, 6, 5, 22, 30), {0, Hours}, at(2015, 6, 5, 22)},
+        {SpanFinish, at(2015, 6, 5, 23, 59), {2, Minutes}, at(2015, 6, 8, 0, 1)},
+        // Weeks, months and years are never interrupted by day rules; their grid starts at the first query's
+        // day (Monday 8 June here, the first case's answer), so Saturday lies in the week from 1 June.
+        {SpanFinish, at(2015, 6, 6), {1, Weeks}, at(2015, 6, 8)},
+        {NextStart, at(2015, 7, 7), {0, Months}, at(2015, 6, 8)},
+    };
+    for (auto const& c : cases) {
+        pt::ptime result;
+        switch (c.op) {
+        case NextStart:
+            result = calendar->dateToNextWorkableStartDate(c.t, c.span.unit);
+            break;
+        case NextFinish:
+            result = calendar->dateToNextWorkableFinishDate(c.t, c.span.unit);
+            break;
+        case NextLast:
+            result = calendar->dateToNextWorkableLastDate(c.t, c.span.unit);
+            break;
+        case SpanStart:
+            result = calendar->virtualSpanToStartDate(c.t, c.span);
+            break;
+        case SpanFinish:
+            result = calendar->virtualSpanToFinishDate(c.t, c.span);
+            break;
+        case SpanLast:
+            result = calendar->virtualSpanToLastDate(c.t, c.span);
+            break;
+        case Start:
+            result = calendar->virtualToStartDate(c.t, c.span);
+            break;
+        }
+        EXPECT_EQ(result, c.expected) << "case " << (&c - cases) << " from " << c.t << " with " << c.span;
+    }
+}
+
+TEST_F(CalendarTest, WorkingUnitsWithinAPeriod)
+{
+    auto const calendar = fiveDay();
+    struct Case {
+        pt::ptime begin, end;
+        BaseUnit unit;
+        int expected;
+    } const cases[] = {
+        {at(2015, 6, 5), at(2015, 6, 9), Days, 2},
+        {at(2015, 6, 9), at(2015, 6, 5), Days, -2},
+        {at(2015, 6, 1), at(2015, 6, 8), Days, 5},
+        {at(2015, 6, 1), at(2015, 6, 1), Days, 0},
+        {at(2015, 6, 5, 20), at(2015, 6, 8, 2), Hours, 6},
+        {at(2015, 1, 1), at(2016, 1, 1), Days, 261},
+        {at(2015, 6, 1), at(2015, 8, 1), Weeks, 8},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(c.begin, c.end, c.unit)), BaseSpan(c.expected, c.unit))
+            << c.begin << " -> " << c.end;
+    }
+    EXPECT_EQ(calendar->dateToVirtual(at(2015, 6, 5), Days, at(2015, 6, 9)), BaseSpan(2, Days));
+    EXPECT_EQ(calendar->dateToVirtual(at(2015, 6, 6), Days, at(2015, 6, 1)), BaseSpan(-5, Days));
+    // A reference on a day off counts as the next working day.
+    EXPECT_EQ(calendar->dateToVirtual(at(2015, 6, 1), Days, at(2015, 6, 6)), BaseSpan(5, Days));
+
+    WorkMask const mask = calendar->buildWorkMask(RealBasePeriod(at(2015, 6, 8), at(2015, 6, 1), Days));
+    EXPECT_EQ(mask.start(), at(2015, 6, 1));
+    EXPECT_EQ(mask.cells(), (std::vector<std::uint32_t>{1, 1, 1, 1, 1, 0, 0}));
+
+    pt::time_period const span = calendar->virtualSpanToTimePeriod(at(2015, 6, 4), BasePeriod{1, 3, Days});
+    EXPECT_EQ(span.begin(), at(2015, 6, 5));
+    EXPECT_EQ(span.end(), at(2015, 6, 9));
+}
+
+TEST_F(CalendarTest, WithoutRulesEveryDayWorks)
+{
+    Calendar const calendar("24/7");
+    EXPECT_EQ(calendar.virtualSpanToFinishDate(at(2015, 6, 6), BaseSpan(10, Days)), at(2015, 6, 16));
+    EXPECT_EQ(calendar.virtualWithinPeriod(RealBasePeriod(at(2015, 6, 6), at(2015, 6, 16), Days)), BaseSpan(10, Days));
+    EXPECT_EQ(BlankCalendar->name(), "<blank>");
+    EXPECT_TRUE(BlankCalendar->nonWork().empty());
+}
+
+TEST_F(CalendarTest, SpecialTimesPassThrough)
+{
+    auto const calendar = fiveDay();
+    pt::ptime const none(pt::not_a_date_time);
+    EXPECT_TRUE(calendar->virtualSpanToFinishDate(none, BaseSpan(3, Days)).is_not_a_date_time());
+    EXPECT_TRUE(calendar->dateToNextWorkableFinishDate(pt::ptime(pt::pos_infin), Months).is_pos_infinity());
+    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(none, at(2015, 6, 1), Days)), BaseSpan(0, Days));
+    EXPECT_THROW(calendar->virtualSpanToFinishDate(at(2015, 6, 1), BaseSpan(1, BaseUnit(8))), std::range_error);
+}
+
+TEST_F(CalendarTest, RulesAreUniqueByIdentityAndEquality)
+{
+    auto const calendar = fiveDay();
+    auto const sunday = std::make_shared<InternalWeekly>(gr::Sunday);
+    EXPECT_FALSE(calendar->addNonWork(sunday));
+    EXPECT_FALSE(calendar->addNonWork(calendar->nonWork().front()));
+    EXPECT_FALSE(calendar->addNonWork(nullptr));
+    EXPECT_FALSE(calendar->removeNonWork(sunday));
+
+    auto const held = calendar->nonWork().back();
+    pt::ptime const before = calendar->virtualSpanToFinishDate(at(2015, 6, 5), BaseSpan(2, Days));
+    EXPECT_TRUE(calendar->removeNonWork(held));
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 5), BaseSpan(2, Days)), at(2015, 6, 8));
+    EXPECT_TRUE(calendar->addNonWork(sunday));
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 5), BaseSpan(2, Days)), before);
+}
+
+TEST_F(CalendarTest, RuleChangesEmptyTheCaches)
+{
+    auto const calendar = fiveDay();
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 8), BaseSpan(3, Days)), at(2015, 6, 11));
+    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 8), at(2015, 6, 15), Days)), BaseSpan(5, Days));
+
+    auto const holiday = std::make_shared<Daily>(day(2015, 6, 9), pos_infin_date, 1, 1);
+    ASSERT_TRUE(calendar->addNonWork(holiday));
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 8), BaseSpan(3, Days)), at(2015, 6, 12));
+    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 8), at(2015, 6, 15), Days)), BaseSpan(4, Days));
+
+    // Editing the held rule reaches the calendar through the rule's signal alone.
+    holiday->setStart(at(2015, 6, 12));
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 8), BaseSpan(3, Days)), at(2015, 6, 11));
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 8), BaseSpan(5, Days)), at(2015, 6, 16));
+
+    EXPECT_FALSE(calendar->removeNonWorkRange(wholeDay(2015, 6, 10)));
+    EXPECT_TRUE(calendar->removeNonWorkRange(wholeDay(2015, 6, 12)));
+    EXPECT_EQ(calendar->nonWork().size(), 2u);
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 8), BaseSpan(5, Days)), at(2015, 6, 13));
+    EXPECT_TRUE(calendar->removeNonWorkRange(pt::time_period(at(2015, 6, 6), at(2015, 6, 8))));
+    EXPECT_TRUE(calendar->nonWork().empty());
+}
+
+TEST_F(CalendarTest, CopiesCloneTheRulesAndDropDuplicates)
+{
+    auto const original = fiveDay();
+    auto const a = std::make_shared<Daily>(day(2015, 6, 9), pos_infin_date, 1, 1);
+    auto const b = std::make_shared<Daily>(day(2015, 6, 10), pos_infin_date, 1, 1);
+    original->addNonWork(a);
+    original->addNonWork(b);
+    b->setStart(at(2015, 6, 9));
+
+    Calendar const copy(*original);
+    EXPECT_EQ(copy.name(), "Standard");
+    EXPECT_EQ(copy.nonWork().size(), 3u);
+    EXPECT_NE(copy.nonWork()[2], a);
+
+    a->setStart(at(2015, 6, 11));
+    EXPECT_EQ(copy.virtualSpanToFinishDate(at(2015, 6, 8), BaseSpan(2, Days)), at(2015, 6, 11));
+    EXPECT_EQ(original->virtualSpanToFinishDate(at(2015, 6, 8), BaseSpan(2, Days)), at(2015, 6, 11));
+
+    Calendar assigned("Other");
+    assigned.addNonWork(std::make_shared<InternalWeekly>(gr::Monday));
+    assigned = *fiveDay("Night");
+    EXPECT_EQ(assigned.name(), "Night");
+    EXPECT_TRUE(assigned == *fiveDay("Night"));
+    EXPECT_FALSE(assigned == *fiveDay("Day"));
+    EXPECT_EQ(assigned.dateToNextWorkableStartDate(at(2015, 6, 8), Days), at(2015, 6, 8));
+    assigned = assigned;
+    EXPECT_EQ(assigned.nonWork().size(), 2u);
+}
+
+TEST_F(CalendarTest, NoWorkingTimeFailsInsteadOfHanging)
+{
+    Calendar closed("Closed");
+    for (auto weekday : {gr::Sunday, gr::Monday, gr::Tuesday, gr::Wednesday, gr::Thursday, gr::Friday, gr::Saturday})
+        EXPECT_TRUE(closed.addNonWork(std::make_shared<InternalWeekly>(weekday)));
+    for (BaseUnit unit : {Seconds, Hours, Days}) {
+        EXPECT_THROW(closed.dateToNextWorkableStartDate(at(2015, 6, 1), unit), NoWorkingTimeError) << unit;
+        EXPECT_THROW(closed.virtualSpanToFinishDate(at(2015, 6, 1, 10), BaseSpan(3, unit)), NoWorkingTimeError);
+    }
+    EXPECT_EQ(closed.virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 7, 1), Days)), BaseSpan(0, Days));
+
+    // A daily rule without end leaves working time only before its start.
+    Calendar shutdown("Shutdown");
+    shutdown.addNonWork(std::make_shared<Daily>(day(2015, 6, 1), pos_infin_date, 1, 0));
+    EXPECT_EQ(shutdown.virtualSpanToFinishDate(at(2015, 5, 29), BaseSpan(3, Days)), at(2015, 6, 1));
+    try {
+        shutdown.virtualSpanToFinishDate(at(2015, 5, 29), BaseSpan(4, Days));
+        ADD_FAILURE() << "expected a failure";
+    } catch (NoWorkingTimeError const& e) {
+        EXPECT_NE(std::string(e.what()).find("Shutdown"), std::string::npos) << e.what();
+    }
+}
