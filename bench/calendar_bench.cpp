@@ -31,7 +31,8 @@ std::shared_ptr<Calendar> makeCalendar()
     calendar->addNonWork(std::make_shared<Yearly>(gr::date(2000, 5, 29), pos_infin_date, 1, 0, false, 5));
     calendar->addNonWork(std::make_shared<Monthly>(gr::date(2000, 1, 7), pos_infin_date, 1, 0, false, 1));
     for (int d = 0; d < 10; ++d)
-        calendar->addNonWork(std::make_shared<Daily>(gr::date(2021, 8, 2) + gr::days(d), pos_infin_date, 1, 1));
+        calendar->addNonWork(
+            std::make_shared<Daily>(gr::date(2021, 8, 2) + gr::days(d), pos_infin_date, 1, 1));
     return calendar;
 }
 

@@ -18,7 +18,8 @@ gr::date const pos_infin_date(boost::date_time::pos_infin);
 namespace {
 
 char const* const kUnitWords[BaseUnitCount] = {"second", "minute", "hour", "day", "week", "month", "year"};
-char const* const kUnitTexts[BaseUnitCount] = {"Seconds", "Minutes", "Hours", "Days", "Weeks", "Months", "Years"};
+char const* const kUnitTexts[BaseUnitCount] = {"Seconds", "Minutes", "Hours", "Days",
+                                               "Weeks",   "Months",  "Years"};
 
 std::int64_t const kMicrosPerUnit[] = {1000000LL, 60000000LL, 3600000000LL, 86400000000LL, 7 * 86400000000LL};
 
@@ -29,7 +30,8 @@ pt::ptime stepMonths(pt::ptime const& t, int months)
     return pt::ptime(addMonths(t.date(), months), t.time_of_day());
 }
 
-// Largest k >= 0 such that stepping k months from a (forward when forward is true, else back) does not pass b.
+// Largest k >= 0 such that stepping k months from a (forward when forward is true, else back) does not pass
+// b.
 std::int32_t wholeMonthSteps(gr::date const& a, gr::date const& b, bool forward, int monthsPerStep)
 {
     auto passes = [&](int k) {

@@ -10,7 +10,15 @@
 namespace schedule {
 
 // The calendar unit in which a duration, lag, float or working position is counted.
-enum BaseUnit : std::int32_t { Seconds = 0, Minutes = 1, Hours = 2, Days = 3, Weeks = 4, Months = 5, Years = 6 };
+enum BaseUnit : std::int32_t {
+    Seconds = 0,
+    Minutes = 1,
+    Hours = 2,
+    Days = 3,
+    Weeks = 4,
+    Months = 5,
+    Years = 6
+};
 
 constexpr int BaseUnitCount = 7;
 
@@ -68,8 +76,10 @@ struct RealBasePeriod {
     // 23:00 to 01:00 of the next day is one day.
     static std::int32_t unitsBetween(boost::posix_time::ptime const& a, boost::posix_time::ptime const& b,
                                      BaseUnit unit);
-    static std::int32_t unitsBetweenMonths(boost::posix_time::ptime const& a, boost::posix_time::ptime const& b);
-    static std::int32_t unitsBetweenYears(boost::posix_time::ptime const& a, boost::posix_time::ptime const& b);
+    static std::int32_t unitsBetweenMonths(boost::posix_time::ptime const& a,
+                                           boost::posix_time::ptime const& b);
+    static std::int32_t unitsBetweenYears(boost::posix_time::ptime const& a,
+                                          boost::posix_time::ptime const& b);
 };
 
 // The display word of a unit: "day", "Days", ...; "[invalid type]" for a value outside the enumeration.

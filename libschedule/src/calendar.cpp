@@ -62,7 +62,8 @@ bool Calendar::addNonWork(std::shared_ptr<NonWork> const& rule)
             return false;
     }
     m_rules.push_back(rule);
-    m_connections += rule->subscribeToChanged([this](NonWork const& changed) { nonWorkChangedSlot(changed); });
+    m_connections +=
+        rule->subscribeToChanged([this](NonWork const& changed) { nonWorkChangedSlot(changed); });
     rulesChanged();
     return true;
 }
@@ -79,8 +80,9 @@ bool Calendar::removeNonWork(std::shared_ptr<NonWork> const& rule)
 
 bool Calendar::removeNonWorkRange(pt::time_period const& period)
 {
-    auto const kept = std::remove_if(m_rules.begin(), m_rules.end(),
-                                     [&](std::shared_ptr<NonWork> const& rule) { return rule->intersects(period); });
+    auto const kept =
+        std::remove_if(m_rules.begin(), m_rules.end(),
+                       [&](std::shared_ptr<NonWork> const& rule) { return rule->intersects(period); });
     if (kept == m_rules.end())
         return false;
     m_rules.erase(kept, m_rules.end());
@@ -311,8 +313,8 @@ pt::ptime Calendar::skipNonWork(pt::ptime t, BaseUnit unit) const
 void Calendar::throwNoWorkingTime(pt::ptime const& from, bool upward) const
 {
     throw NoWorkingTimeError("Calendar \"" + m_name + "\" has no working time within " +
-                             std::to_string(MaxSearchDays / 365) + " years " + (upward ? "after " : "before ") +
-                             gr::to_iso_extended_string(from.date()));
+                             std::to_string(MaxSearchDays / 365) + " years " +
+                             (upward ? "after " : "before ") + gr::to_iso_extended_string(from.date()));
 }
 
 // ---- Conversions
@@ -422,7 +424,8 @@ BaseSpan Calendar::virtualWithinPeriod(RealBasePeriod const& period) const
     RealBasePeriod const forward = reversed ? RealBasePeriod(period.end, period.begin, period.unit)
                                             : RealBasePeriod(period.begin, period.end, period.unit);
     updateWorkMaskCache(forward);
-    auto const n = static_cast<std::int32_t>(m_workMasks[static_cast<std::size_t>(period.unit)].workCount(forward));
+    auto const n =
+        static_cast<std::int32_t>(m_workMasks[static_cast<std::size_t>(period.unit)].workCount(forward));
     return BaseSpan(reversed ? -n : n, period.unit);
 }
 

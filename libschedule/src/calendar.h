@@ -60,17 +60,25 @@ public:
     }
 
     boost::posix_time::ptime virtualToStartDate(boost::posix_time::ptime t, BasePoint point) const;
-    boost::posix_time::ptime virtualToFinishDate(boost::posix_time::ptime const& t, BasePoint const& point) const;
+    boost::posix_time::ptime virtualToFinishDate(boost::posix_time::ptime const& t,
+                                                 BasePoint const& point) const;
     boost::posix_time::ptime virtualToLastDate(boost::posix_time::ptime t, BasePoint point) const;
-    boost::posix_time::ptime virtualSpanToStartDate(boost::posix_time::ptime const& t, BaseSpan const& span) const;
-    boost::posix_time::ptime virtualSpanToFinishDate(boost::posix_time::ptime const& t, BaseSpan const& span) const;
-    boost::posix_time::ptime virtualSpanToLastDate(boost::posix_time::ptime const& t, BaseSpan const& span) const;
+    boost::posix_time::ptime virtualSpanToStartDate(boost::posix_time::ptime const& t,
+                                                    BaseSpan const& span) const;
+    boost::posix_time::ptime virtualSpanToFinishDate(boost::posix_time::ptime const& t,
+                                                     BaseSpan const& span) const;
+    boost::posix_time::ptime virtualSpanToLastDate(boost::posix_time::ptime const& t,
+                                                   BaseSpan const& span) const;
     boost::posix_time::time_period virtualSpanToTimePeriod(boost::posix_time::ptime const& t,
                                                            BasePeriod const& period) const;
-    boost::posix_time::ptime dateToNextWorkableStartDate(boost::posix_time::ptime const& t, BaseUnit unit) const;
-    boost::posix_time::ptime dateToNextWorkableFinishDate(boost::posix_time::ptime const& t, BaseUnit unit) const;
-    boost::posix_time::ptime dateToNextWorkableLastDate(boost::posix_time::ptime const& t, BaseUnit unit) const;
-    BaseSpan dateToVirtual(boost::posix_time::ptime t, BaseUnit unit, boost::posix_time::ptime const& ref) const;
+    boost::posix_time::ptime dateToNextWorkableStartDate(boost::posix_time::ptime const& t,
+                                                         BaseUnit unit) const;
+    boost::posix_time::ptime dateToNextWorkableFinishDate(boost::posix_time::ptime const& t,
+                                                          BaseUnit unit) const;
+    boost::posix_time::ptime dateToNextWorkableLastDate(boost::posix_time::ptime const& t,
+                                                        BaseUnit unit) const;
+    BaseSpan dateToVirtual(boost::posix_time::ptime t, BaseUnit unit,
+                           boost::posix_time::ptime const& ref) const;
     BaseSpan virtualWithinPeriod(RealBasePeriod const& period) const;
     WorkMask buildWorkMask(RealBasePeriod const& period) const;
 
@@ -100,7 +108,8 @@ private:
     void rulesChanged();
     // The skip step: while the unit-long period from t is interrupted, move t on by one unit.
     boost::posix_time::ptime skipNonWork(boost::posix_time::ptime t, BaseUnit unit) const;
-    // The real index of the working unit `point.ordinal` working units after the first workable one at or after t.
+    // The real index of the working unit `point.ordinal` working units after the first workable one at or
+    // after t.
     std::int32_t workingReal(boost::posix_time::ptime const& t, BasePoint const& point) const;
     bool dayInterrupted(boost::gregorian::date const& day) const;
     // Whether the unit-long period from t is interrupted, for units shorter than a day when every rule is a
@@ -121,7 +130,8 @@ private:
     mutable std::vector<WorkMask> m_workMasks;
     mutable std::unordered_map<InterruptedKey, bool, InterruptedKeyHash> m_interrupted;
     connection_handler m_connections;
-    // Every rule is in Days or a larger unit: a unit shorter than a day is then working exactly when its day is.
+    // Every rule is in Days or a larger unit: a unit shorter than a day is then working exactly when its day
+    // is.
     bool m_wholeDayRules = true;
 };
 

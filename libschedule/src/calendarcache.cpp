@@ -49,7 +49,8 @@ pt::ptime RealLastCache::generate(std::int32_t i) const
     return m_origin + BaseSpan(i + 1, m_unit) - pt::microseconds(1);
 }
 
-OrdinalTranslator::OrdinalTranslator(BaseUnit unit, Calendar const& calendar) : m_unit(unit), m_calendar(&calendar)
+OrdinalTranslator::OrdinalTranslator(BaseUnit unit, Calendar const& calendar)
+    : m_unit(unit), m_calendar(&calendar)
 {
 }
 

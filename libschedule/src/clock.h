@@ -20,7 +20,8 @@ boost::gregorian::date today();
 // Installs a clock; an empty function restores the system clock.
 void setClock(ClockFunction clock);
 
-// Pins the clock to a fixed time (or any function) for the lifetime of the object, then restores the previous one.
+// Pins the clock to a fixed time (or any function) for the lifetime of the object, then restores the previous
+// one.
 class ScopedClock {
 public:
     explicit ScopedClock(boost::posix_time::ptime const& fixed);

@@ -114,7 +114,8 @@ public:
     {
         if (day.is_special() || day <= m_start)
             return m_index;
-        int const monthsAhead = (int(day.year()) - int(m_start.year())) * 12 + (int(day.month()) - int(m_start.month()));
+        int const monthsAhead =
+            (int(day.year()) - int(m_start.year())) * 12 + (int(day.month()) - int(m_start.month()));
         m_index = std::max(m_index, monthsAhead / m_step - 1);
         return m_index;
     }
@@ -163,7 +164,8 @@ gr::date nthWeekdayOfMonth(unsigned n, gr::greg_weekday weekday, gr::greg_year y
     return day;
 }
 
-NonWork::NonWork(BaseUnit unit, pt::ptime const& start, pt::ptime const& until, unsigned interval, unsigned count)
+NonWork::NonWork(BaseUnit unit, pt::ptime const& start, pt::ptime const& until, unsigned interval,
+                 unsigned count)
     : m_unit(unit), m_start(start), m_until(until), m_interval(interval == 0 ? 1 : interval), m_count(count),
       m_changed(new ChangedSignal)
 {
@@ -271,7 +273,8 @@ WorkMask NonWork::workMask(pt::time_period const& period) const
     std::int32_t const cells = RealBasePeriod::unitsBetween(begin, end, m_unit);
     gr::date day = begin.date();
     for (std::int32_t i = 0; i < cells && day < end.date(); ++i, day += gr::days(1))
-        mask[static_cast<std::size_t>(i)] = intersects(pt::time_period(pt::ptime(day), pt::ptime(day + gr::days(1))));
+        mask[static_cast<std::size_t>(i)] =
+            intersects(pt::time_period(pt::ptime(day), pt::ptime(day + gr::days(1))));
     return mask;
 }
 
@@ -367,7 +370,8 @@ bool Weekly::intersects(pt::time_period const& period) const
     DayRange range;
     if (!dayRange(period, range) || start().is_special())
         return false;
-    // Every occurrence falls on the start's weekday, so the progression test also covers the weekday shortcut.
+    // Every occurrence falls on the start's weekday, so the progression test also covers the weekday
+    // shortcut.
     return progressionHits(start().date(), 7 * std::int64_t(interval()), count(), range, untilDate(until()));
 }
 
@@ -378,10 +382,10 @@ bool Weekly::equals(NonWork const& other) const
 
 // ---- MonthlyOptions
 
-MonthlyOptions::MonthlyOptions(gr::date const& start, gr::date const& until, unsigned interval, unsigned count,
-                               bool snapsToEndOfMonth, unsigned nthDayOfWeek)
-    : NonWork(Days, midnight(start), midnight(until), interval, count), m_snapsToEndOfMonth(snapsToEndOfMonth),
-      m_nthDayOfWeek(nthDayOfWeek > 5 ? 0 : nthDayOfWeek)
+MonthlyOptions::MonthlyOptions(gr::date const& start, gr::date const& until, unsigned interval,
+                               unsigned count, bool snapsToEndOfMonth, unsigned nthDayOfWeek)
+    : NonWork(Days, midnight(start), midnight(until), interval, count),
+      m_snapsToEndOfMonth(snapsToEndOfMonth), m_nthDayOfWeek(nthDayOfWeek > 5 ? 0 : nthDayOfWeek)
 {
 }
 
@@ -451,7 +455,8 @@ bool Monthly::intersects(pt::time_period const& period) const
     MonthIterator it(first, int(interval()));
     gr::greg_weekday const weekday = first.day_of_week();
     auto occurrenceAt = [&](gr::date const& month) {
-        return nthDayOfWeek() == 0 ? month : nthWeekdayOfMonth(nthDayOfWeek(), weekday, month.year(), month.month());
+        return nthDayOfWeek() == 0 ? month
+                                   : nthWeekdayOfMonth(nthDayOfWeek(), weekday, month.year(), month.month());
     };
     // Each step is one occurrence unless days of another day of month are skipped; only then does a jump lose
     // the occurrence count, which matters only when the count is limited.
@@ -460,7 +465,8 @@ bool Monthly::intersects(pt::time_period const& period) const
     std::uint64_t seen = 0;
     if (stepPerOccurrence || count() == 0) {
         if (int const jumped = it.jumpBefore(range.lo); jumped > 0) {
-            // The day reached lies before the range: walking on from it cannot miss an occurrence that matters.
+            // The day reached lies before the range: walking on from it cannot miss an occurrence that
+            // matters.
             day = occurrenceAt(it.current());
             seen = stepPerOccurrence ? std::uint64_t(jumped) : 0;
         }
@@ -468,7 +474,9 @@ bool Monthly::intersects(pt::time_period const& period) const
     if (nthDayOfWeek() == 0) {
         return walkOccurrences(
             day, count(), range, until,
-            [&](gr::date& next) { return nextDayOfMonthOccurrence(it, first, snapsToEndOfMonth(), range, until, next); },
+            [&](gr::date& next) {
+                return nextDayOfMonthOccurrence(it, first, snapsToEndOfMonth(), range, until, next);
+            },
             seen);
     }
     return walkOccurrences(
@@ -511,13 +519,16 @@ bool Yearly::intersects(pt::time_period const& period) const
     gr::greg_weekday const weekday = first.day_of_week();
     gr::greg_month const month = first.month();
     bool const stepPerOccurrence = nthDayOfWeek() != 0 || snapsToEndOfMonth();
-    gr::date day = nthDayOfWeek() == 0 ? first : nthWeekdayOfMonth(nthDayOfWeek(), weekday, first.year(), month);
+    gr::date day =
+        nthDayOfWeek() == 0 ? first : nthWeekdayOfMonth(nthDayOfWeek(), weekday, first.year(), month);
     std::uint64_t seen = 0;
     if (stepPerOccurrence || count() == 0) {
         if (int const jumped = it.jumpBefore(range.lo); jumped > 0) {
-            // The day reached lies before the range: walking on from it cannot miss an occurrence that matters.
-            day = nthDayOfWeek() == 0 ? it.current()
-                                      : nthWeekdayOfMonth(nthDayOfWeek(), weekday, it.current().year(), month);
+            // The day reached lies before the range: walking on from it cannot miss an occurrence that
+            // matters.
+            day = nthDayOfWeek() == 0
+                      ? it.current()
+                      : nthWeekdayOfMonth(nthDayOfWeek(), weekday, it.current().year(), month);
             seen = stepPerOccurrence ? std::uint64_t(jumped) : 0;
         }
     }

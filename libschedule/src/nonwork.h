@@ -49,7 +49,8 @@ public:
     boost::signals2::connection subscribeToChanged(ChangedSlot const& slot);
 
     // The rule's whole non-working days inside the period, each as its day, in date order.
-    std::vector<boost::posix_time::time_period> nonWorkingWithin(boost::posix_time::time_period const& period) const;
+    std::vector<boost::posix_time::time_period>
+    nonWorkingWithin(boost::posix_time::time_period const& period) const;
 
 protected:
     void emitChanged();
@@ -79,7 +80,8 @@ public:
     bool equals(NonWork const& other) const override;
 };
 
-// The standing weekly day off of a calendar (the weekend pattern); start, until, interval and count play no part.
+// The standing weekly day off of a calendar (the weekend pattern); start, until, interval and count play no
+// part.
 class InternalWeekly : public NonWork {
 public:
     explicit InternalWeekly(boost::gregorian::greg_weekday weekday);
@@ -107,16 +109,16 @@ public:
 // What monthly and yearly rules share: snapping to the month's end, or the n-th of the start's weekday.
 class MonthlyOptions : public NonWork {
 public:
-    MonthlyOptions(boost::gregorian::date const& start, boost::gregorian::date const& until, unsigned interval,
-                   unsigned count, bool snapsToEndOfMonth, unsigned nthDayOfWeek);
+    MonthlyOptions(boost::gregorian::date const& start, boost::gregorian::date const& until,
+                   unsigned interval, unsigned count, bool snapsToEndOfMonth, unsigned nthDayOfWeek);
 
     bool equals(NonWork const& other) const override;
 
     bool snapsToEndOfMonth() const { return m_snapsToEndOfMonth; }
     unsigned nthDayOfWeek() const { return m_nthDayOfWeek; }
     bool setSnapsToEndOfMonth(bool snaps);
-    // 0 keys the rule to the start's day of month; 1..5 to the first..fifth of the start's weekday, which moves
-    // the start onto that day.
+    // 0 keys the rule to the start's day of month; 1..5 to the first..fifth of the start's weekday, which
+    // moves the start onto that day.
     bool setNthDayOfWeek(unsigned nth);
 
 protected:
@@ -150,6 +152,7 @@ int nth_dow_from(unsigned n);
 
 // The n-th (1..5) day of the month that falls on the weekday; the fifth is the last one in a month with four.
 boost::gregorian::date nthWeekdayOfMonth(unsigned n, boost::gregorian::greg_weekday weekday,
-                                         boost::gregorian::greg_year year, boost::gregorian::greg_month month);
+                                         boost::gregorian::greg_year year,
+                                         boost::gregorian::greg_month month);
 
 } // namespace schedule

@@ -14,8 +14,7 @@ using NonWorkList = std::vector<std::shared_ptr<NonWork>>;
 using NonWorkRange = boost::iterator_range<NonWorkList::const_iterator>;
 
 // Selects the rules of one kind, by dynamic type.
-template <class Rule>
-struct IsRuleOfKind {
+template <class Rule> struct IsRuleOfKind {
     bool operator()(std::shared_ptr<NonWork> const& rule) const
     {
         return rule && dynamic_cast<Rule const*>(rule.get()) != nullptr;

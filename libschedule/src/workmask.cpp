@@ -108,7 +108,8 @@ WorkMask& WorkMask::combine(WorkMask const& other, Op op, char const* opText)
     requireSameUnit(*this, other, opText);
     mergeRange(other);
     std::int64_t const offset = indexOf(other.m_start);
-    std::size_t const needed = static_cast<std::size_t>(std::max<std::int64_t>(0, offset)) + other.m_cells.size();
+    std::size_t const needed =
+        static_cast<std::size_t>(std::max<std::int64_t>(0, offset)) + other.m_cells.size();
     if (m_cells.size() < needed)
         m_cells.resize(needed, 0);
     for (std::size_t i = 0; i < other.m_cells.size(); ++i) {

@@ -33,9 +33,11 @@ TEST(BaseSpanText, ReadingAcceptsAnyCaseAndSingularButNeedsASeparator)
         bool ok;
         BaseSpan expected;
     } const cases[] = {
-        {"1 DAYS", true, {1, Days}},   {"5 days", true, {5, Days}},      {"1 Day", true, {1, Days}},
-        {"-3 hours", true, {-3, Hours}}, {"5  days", true, {5, Days}},   {"7 year", true, {7, Years}},
-        {"5days", false, {}},          {"3 fortnight", false, {}},      {"days", false, {}},
+        {"1 DAYS", true, {1, Days}},  {"5 days", true, {5, Days}},
+        {"1 Day", true, {1, Days}},   {"-3 hours", true, {-3, Hours}},
+        {"5  days", true, {5, Days}}, {"7 year", true, {7, Years}},
+        {"5days", false, {}},         {"3 fortnight", false, {}},
+        {"days", false, {}},
     };
     for (auto const& c : cases) {
         std::istringstream in(c.text);

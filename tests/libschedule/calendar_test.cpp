@@ -104,16 +104,14 @@ TEST_F(CalendarTest, WorkingUnitsWithinAPeriod)
         BaseUnit unit;
         int expected;
     } const cases[] = {
-        {at(2015, 6, 5), at(2015, 6, 9), Days, 2},
-        {at(2015, 6, 9), at(2015, 6, 5), Days, -2},
-        {at(2015, 6, 1), at(2015, 6, 8), Days, 5},
-        {at(2015, 6, 1), at(2015, 6, 1), Days, 0},
-        {at(2015, 6, 5, 20), at(2015, 6, 8, 2), Hours, 6},
-        {at(2015, 1, 1), at(2016, 1, 1), Days, 261},
+        {at(2015, 6, 5), at(2015, 6, 9), Days, 2},         {at(2015, 6, 9), at(2015, 6, 5), Days, -2},
+        {at(2015, 6, 1), at(2015, 6, 8), Days, 5},         {at(2015, 6, 1), at(2015, 6, 1), Days, 0},
+        {at(2015, 6, 5, 20), at(2015, 6, 8, 2), Hours, 6}, {at(2015, 1, 1), at(2016, 1, 1), Days, 261},
         {at(2015, 6, 1), at(2015, 8, 1), Weeks, 8},
     };
     for (auto const& c : cases) {
-        EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(c.begin, c.end, c.unit)), BaseSpan(c.expected, c.unit))
+        EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(c.begin, c.end, c.unit)),
+                  BaseSpan(c.expected, c.unit))
             << c.begin << " -> " << c.end;
     }
     EXPECT_EQ(calendar->dateToVirtual(at(2015, 6, 5), Days, at(2015, 6, 9)), BaseSpan(2, Days));
@@ -134,7 +132,8 @@ TEST_F(CalendarTest, WithoutRulesEveryDayWorks)
 {
     Calendar const calendar("24/7");
     EXPECT_EQ(calendar.virtualSpanToFinishDate(at(2015, 6, 6), BaseSpan(10, Days)), at(2015, 6, 16));
-    EXPECT_EQ(calendar.virtualWithinPeriod(RealBasePeriod(at(2015, 6, 6), at(2015, 6, 16), Days)), BaseSpan(10, Days));
+    EXPECT_EQ(calendar.virtualWithinPeriod(RealBasePeriod(at(2015, 6, 6), at(2015, 6, 16), Days)),
+              BaseSpan(10, Days));
     EXPECT_EQ(BlankCalendar->name(), "<blank>");
     EXPECT_TRUE(BlankCalendar->nonWork().empty());
 }
@@ -146,7 +145,8 @@ TEST_F(CalendarTest, SpecialTimesPassThrough)
     EXPECT_TRUE(calendar->virtualSpanToFinishDate(none, BaseSpan(3, Days)).is_not_a_date_time());
     EXPECT_TRUE(calendar->dateToNextWorkableFinishDate(pt::ptime(pt::pos_infin), Months).is_pos_infinity());
     EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(none, at(2015, 6, 1), Days)), BaseSpan(0, Days));
-    EXPECT_THROW(calendar->virtualSpanToFinishDate(at(2015, 6, 1), BaseSpan(1, BaseUnit(8))), std::range_error);
+    EXPECT_THROW(calendar->virtualSpanToFinishDate(at(2015, 6, 1), BaseSpan(1, BaseUnit(8))),
+                 std::range_error);
 }
 
 TEST_F(CalendarTest, RulesAreUniqueByIdentityAndEquality)
@@ -170,12 +170,14 @@ TEST_F(CalendarTest, RuleChangesEmptyTheCaches)
 {
     auto const calendar = fiveDay();
     EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 8), BaseSpan(3, Days)), at(2015, 6, 11));
-    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 8), at(2015, 6, 15), Days)), BaseSpan(5, Days));
+    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 8), at(2015, 6, 15), Days)),
+              BaseSpan(5, Days));
 
     auto const holiday = std::make_shared<Daily>(day(2015, 6, 9), pos_infin_date, 1, 1);
     ASSERT_TRUE(calendar->addNonWork(holiday));
     EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 8), BaseSpan(3, Days)), at(2015, 6, 12));
-    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 8), at(2015, 6, 15), Days)), BaseSpan(4, Days));
+    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 8), at(2015, 6, 15), Days)),
+              BaseSpan(4, Days));
 
     // Editing the held rule reaches the calendar through the rule's signal alone.
     holiday->setStart(at(2015, 6, 12));
@@ -222,13 +224,16 @@ TEST_F(CalendarTest, CopiesCloneTheRulesAndDropDuplicates)
 TEST_F(CalendarTest, NoWorkingTimeFailsInsteadOfHanging)
 {
     Calendar closed("Closed");
-    for (auto weekday : {gr::Sunday, gr::Monday, gr::Tuesday, gr::Wednesday, gr::Thursday, gr::Friday, gr::Saturday})
+    for (auto weekday :
+         {gr::Sunday, gr::Monday, gr::Tuesday, gr::Wednesday, gr::Thursday, gr::Friday, gr::Saturday})
         EXPECT_TRUE(closed.addNonWork(std::make_shared<InternalWeekly>(weekday)));
     for (BaseUnit unit : {Seconds, Hours, Days}) {
         EXPECT_THROW(closed.dateToNextWorkableStartDate(at(2015, 6, 1), unit), NoWorkingTimeError) << unit;
-        EXPECT_THROW(closed.virtualSpanToFinishDate(at(2015, 6, 1, 10), BaseSpan(3, unit)), NoWorkingTimeError);
+        EXPECT_THROW(closed.virtualSpanToFinishDate(at(2015, 6, 1, 10), BaseSpan(3, unit)),
+                     NoWorkingTimeError);
     }
-    EXPECT_EQ(closed.virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 7, 1), Days)), BaseSpan(0, Days));
+    EXPECT_EQ(closed.virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 7, 1), Days)),
+              BaseSpan(0, Days));
 
     // A daily rule without end leaves working time only before its start.
     Calendar shutdown("Shutdown");

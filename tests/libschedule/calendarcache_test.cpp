@@ -42,7 +42,8 @@ TEST(CalendarCaches, TheOriginIsTheFirstQuerysDayAndAnswersDoNotDependOnIt)
     early->dateToNextWorkableStartDate(at(2010, 1, 4, 8), Days);
     EXPECT_EQ(early->cacheOrigin(), at(2010, 1, 5));
 
-    for (pt::ptime const t : {at(2010, 2, 26), at(2012, 12, 21, 15, 30), at(2015, 3, 20), at(2019, 1, 7, 6, 45)}) {
+    for (pt::ptime const t :
+         {at(2010, 2, 26), at(2012, 12, 21, 15, 30), at(2015, 3, 20), at(2019, 1, 7, 6, 45)}) {
         for (int n : {-40, -1, 0, 1, 17, 300}) {
             EXPECT_EQ(late->virtualSpanToFinishDate(t, BaseSpan(n, Days)),
                       early->virtualSpanToFinishDate(t, BaseSpan(n, Days)))
@@ -75,7 +76,8 @@ TEST(CalendarCaches, MonthBoundariesStepFromTheOrigin)
     EXPECT_EQ(calendar.startDateFromReal(BasePoint(-2, Months)), at(2014, 11, 30));
     // The grid's month ends step from the origin, while a finish steps from the unit's own start (28 February
     // is a month's last day, so one month on is 31 March).
-    EXPECT_EQ(calendar.virtualToLastDate(at(2015, 2, 28), BasePoint(0, Months)), lastMicrosecond(2015, 3, 29));
+    EXPECT_EQ(calendar.virtualToLastDate(at(2015, 2, 28), BasePoint(0, Months)),
+              lastMicrosecond(2015, 3, 29));
     EXPECT_EQ(calendar.virtualToFinishDate(at(2015, 2, 28), BasePoint(0, Months)), at(2015, 3, 31));
 }
 
@@ -85,9 +87,10 @@ TEST(CalendarCaches, OrdinalsAndRealIndexesTranslateBothWays)
     calendar->dateToNextWorkableStartDate(at(2015, 6, 1), Days);
     for (int ordinal = -30; ordinal <= 30; ++ordinal) {
         BasePoint const real = calendar->cacheToReal(BasePoint(ordinal, Days));
-        EXPECT_FALSE(calendar->interrupted(
-            pt::time_period(calendar->startDateFromReal(real), calendar->lastDateFromReal(real) + pt::microseconds(1)),
-            Days));
+        EXPECT_FALSE(
+            calendar->interrupted(pt::time_period(calendar->startDateFromReal(real),
+                                                  calendar->lastDateFromReal(real) + pt::microseconds(1)),
+                                  Days));
         EXPECT_EQ(calendar->startDateFromCache(BasePoint(ordinal, Days)), calendar->startDateFromReal(real));
         EXPECT_EQ(calendar->lastDateFromCache(BasePoint(ordinal, Days)),
                   calendar->startDateFromReal(real) + pt::hours(24) - pt::microseconds(1));
@@ -100,17 +103,20 @@ TEST(CalendarCaches, WorkMasksReachFromTheAskedPeriodToToday)
     ScopedClock clock(at(2026, 12, 13, 9));
     auto const calendar = withHolidays();
     // Monday 1 June 2015 is the first Monday of its month.
-    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 6, 8), Days)), BaseSpan(4, Days));
+    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 6, 8), Days)),
+              BaseSpan(4, Days));
     WorkMask const& mask = calendar->workMaskCache(Days);
     EXPECT_LE(mask.start(), at(2015, 6, 1));
     EXPECT_GE(mask.end(), at(2026, 12, 13));
     // 25 December 2025 is a Thursday; the first Monday of December 2025 is the 1st.
-    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2025, 12, 1), at(2026, 1, 1), Days)), BaseSpan(21, Days));
+    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2025, 12, 1), at(2026, 1, 1), Days)),
+              BaseSpan(21, Days));
 
     calendar->addNonWork(std::make_shared<Daily>(day(2015, 6, 2), pos_infin_date, 1, 1));
     EXPECT_EQ(calendar->workMaskCache(Days).size(), 0u);
     EXPECT_EQ(calendar->workMaskCache(Days).start(), at(2026, 12, 13));
-    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 6, 8), Days)), BaseSpan(3, Days));
+    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 6, 8), Days)),
+              BaseSpan(3, Days));
     EXPECT_EQ(calendar->cacheOrigin(), at(2015, 6, 1));
 }
 
@@ -119,10 +125,12 @@ TEST(CalendarCaches, SubDayMasksAgreeWithTheDayRules)
     ScopedClock clock(at(2015, 6, 10, 9));
     auto const calendar = withHolidays();
     // 1 June 2015 is the first Monday of its month, so that whole week has four working days.
-    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 6, 8), Hours)), BaseSpan(96, Hours));
+    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 6, 8), Hours)),
+              BaseSpan(96, Hours));
     EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 6, 8), Minutes)),
               BaseSpan(96 * 60, Minutes));
-    WorkMask const hours = calendar->buildWorkMask(RealBasePeriod(at(2015, 6, 5, 22), at(2015, 6, 8, 2), Hours));
+    WorkMask const hours =
+        calendar->buildWorkMask(RealBasePeriod(at(2015, 6, 5, 22), at(2015, 6, 8, 2), Hours));
     ASSERT_EQ(hours.size(), 52u);
     EXPECT_EQ(hours.workCount(), 4u);
     EXPECT_TRUE(hours.at(1));

@@ -34,34 +34,55 @@ gr::date const noEnd = pos_infin_date;
 TEST(NonWorkRules, RecurrencesMarkTheRightDays)
 {
     expectDays(Daily(day(2015, 6, 1), day(2015, 6, 10), 1, 0),
-               {{day(2015, 5, 31), false}, {day(2015, 6, 1), true}, {day(2015, 6, 9), true}, {day(2015, 6, 10), false}},
+               {{day(2015, 5, 31), false},
+                {day(2015, 6, 1), true},
+                {day(2015, 6, 9), true},
+                {day(2015, 6, 10), false}},
                "daily until 10 June");
     expectDays(Daily(day(2015, 6, 1), noEnd, 3, 2),
-               {{day(2015, 6, 1), true}, {day(2015, 6, 2), false}, {day(2015, 6, 4), true}, {day(2015, 6, 7), false}},
+               {{day(2015, 6, 1), true},
+                {day(2015, 6, 2), false},
+                {day(2015, 6, 4), true},
+                {day(2015, 6, 7), false}},
                "daily every 3 days, twice");
-    expectDays(Daily(day(2015, 6, 1), day(2030, 1, 1), 1, 1), {{day(2015, 6, 1), true}, {day(2015, 6, 2), false}},
-               "daily once");
+    expectDays(Daily(day(2015, 6, 1), day(2030, 1, 1), 1, 1),
+               {{day(2015, 6, 1), true}, {day(2015, 6, 2), false}}, "daily once");
     expectDays(Daily(day(2015, 6, 1), gr::date(gr::not_a_date_time), 7, 0),
                {{day(2015, 6, 8), true}, {day(2040, 6, 4), true}, {day(2040, 6, 5), false}},
                "daily without an until date");
     expectDays(Weekly(day(2015, 6, 1), noEnd, 2, 0),
-               {{day(2015, 6, 1), true}, {day(2015, 6, 8), false}, {day(2015, 6, 15), true}, {day(2015, 5, 18), false}},
+               {{day(2015, 6, 1), true},
+                {day(2015, 6, 8), false},
+                {day(2015, 6, 15), true},
+                {day(2015, 5, 18), false}},
                "fortnightly Mondays");
     expectDays(Monthly(day(2015, 1, 31), noEnd, 1, 0, true, 0),
-               {{day(2015, 2, 28), true}, {day(2015, 3, 31), true}, {day(2015, 4, 30), true}, {day(2015, 4, 29), false}},
+               {{day(2015, 2, 28), true},
+                {day(2015, 3, 31), true},
+                {day(2015, 4, 30), true},
+                {day(2015, 4, 29), false}},
                "monthly on the 31st, snapping");
     expectDays(Monthly(day(2015, 1, 31), noEnd, 1, 0, false, 0),
-               {{day(2015, 2, 28), false}, {day(2015, 3, 31), true}, {day(2015, 4, 30), false}, {day(2015, 5, 31), true}},
+               {{day(2015, 2, 28), false},
+                {day(2015, 3, 31), true},
+                {day(2015, 4, 30), false},
+                {day(2015, 5, 31), true}},
                "monthly on the 31st only");
     expectDays(Monthly(day(2015, 4, 30), noEnd, 1, 0, false, 0),
                {{day(2015, 5, 30), false}, {day(2015, 6, 30), true}, {day(2015, 7, 30), false}},
                "monthly from a month's last day without snapping");
     // 30 January 2015 is the fifth Friday of its month.
     expectDays(Monthly(day(2015, 1, 30), noEnd, 1, 0, false, 5),
-               {{day(2015, 1, 30), true}, {day(2015, 2, 27), true}, {day(2015, 5, 29), true}, {day(2015, 5, 22), false}},
+               {{day(2015, 1, 30), true},
+                {day(2015, 2, 27), true},
+                {day(2015, 5, 29), true},
+                {day(2015, 5, 22), false}},
                "monthly on the fifth Friday");
     expectDays(Yearly(day(2015, 3, 10), noEnd, 1, 0, false, 2),
-               {{day(2015, 3, 10), true}, {day(2016, 3, 8), true}, {day(2016, 3, 10), false}, {day(2017, 3, 14), true}},
+               {{day(2015, 3, 10), true},
+                {day(2016, 3, 8), true},
+                {day(2016, 3, 10), false},
+                {day(2017, 3, 14), true}},
                "yearly on the second Tuesday of March");
     expectDays(Yearly(day(2015, 2, 28), noEnd, 1, 0, true, 0),
                {{day(2016, 2, 28), true}, {day(2016, 2, 29), false}, {day(2017, 2, 28), true}},
@@ -71,7 +92,8 @@ TEST(NonWorkRules, RecurrencesMarkTheRightDays)
                "yearly on 28 February without snapping");
     // Limited counts hold however far from the start the asked day lies.
     expectDays(Monthly(day(2015, 1, 31), noEnd, 1, 5, true, 0),
-               {{day(2015, 5, 31), true}, {day(2015, 6, 30), false}, {day(2016, 1, 31), false}}, "five month ends");
+               {{day(2015, 5, 31), true}, {day(2015, 6, 30), false}, {day(2016, 1, 31), false}},
+               "five month ends");
     expectDays(Monthly(day(2015, 1, 31), noEnd, 1, 3, false, 0),
                {{day(2015, 5, 31), true}, {day(2015, 7, 31), false}}, "three 31sts");
     expectDays(Monthly(day(2015, 1, 5), noEnd, 1, 0, false, 1),
@@ -185,9 +207,13 @@ TEST(NonWorkRules, NonWorkingDaysAndMaskOfAPeriod)
     ASSERT_EQ(days.size(), 3u);
     EXPECT_EQ(days[0], wholeDay(2015, 6, 1));
     EXPECT_EQ(days[2], wholeDay(2015, 6, 5));
-    EXPECT_EQ(InternalWeekly(gr::Saturday).nonWorkingWithin(pt::time_period(at(2015, 6, 1), at(2015, 6, 15))).size(), 2u);
+    EXPECT_EQ(InternalWeekly(gr::Saturday)
+                  .nonWorkingWithin(pt::time_period(at(2015, 6, 1), at(2015, 6, 15)))
+                  .size(),
+              2u);
 
-    WorkMask const mask = InternalWeekly(gr::Saturday).workMask(pt::time_period(at(2015, 6, 1), at(2015, 6, 8)));
+    WorkMask const mask =
+        InternalWeekly(gr::Saturday).workMask(pt::time_period(at(2015, 6, 1), at(2015, 6, 8)));
     EXPECT_EQ(mask.start(), at(2015, 6, 1));
     EXPECT_EQ(mask.cells(), (std::vector<std::uint32_t>{0, 0, 0, 0, 0, 1, 0}));
 }

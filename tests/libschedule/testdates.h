@@ -7,7 +7,8 @@ namespace testdates {
 // A date-time from its fields; tests read better with the date spelled out.
 inline boost::posix_time::ptime at(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
 {
-    return boost::posix_time::ptime(boost::gregorian::date(y, m, d), boost::posix_time::time_duration(hh, mm, ss));
+    return boost::posix_time::ptime(boost::gregorian::date(y, m, d),
+                                    boost::posix_time::time_duration(hh, mm, ss));
 }
 
 inline boost::gregorian::date day(int y, int m, int d)

@@ -99,7 +99,8 @@ TEST(WorkMask, CombiningDifferentUnitsThrowsTheOperatorsOwnText)
             operation();
             ADD_FAILURE() << op << " did not throw";
         } catch (WorkMask::IncompatibleWorkMask const& e) {
-            EXPECT_EQ(std::string(e.what()), "WorkMask::" + op + " cannot operate on masks with differing base units");
+            EXPECT_EQ(std::string(e.what()),
+                      "WorkMask::" + op + " cannot operate on masks with differing base units");
         }
     };
     expectText([&] { days &= hours; }, "operator &=");

@@ -1,0 +1,131 @@
+#include "layout/dateformat.h"
+
+#include <wx/datetime.h>
+
+#include "model/utils.h"
+
+namespace {
+
+// The separators go into the pattern as they are: a per-cent sign in one starts a token. Times that are
+// not real date-times have no text, and neither has an empty pattern, which the toolkit refuses.
+wxString formatLocal(boost::posix_time::ptime const& t, wxString const& pattern)
+{
+    if (t.is_special() || pattern.empty())
+        return wxString();
+    return wx_from_ptime(t).Format(pattern, wxDateTime::Local);
+}
+
+} // namespace
+
+bool DateFormat::setDateOrder(DateOrder order)
+{
+    m_dateOrder = order;
+    return true;
+}
+
+bool DateFormat::setMilitary(bool military)
+{
+    m_military = military;
+    return true;
+}
+
+bool DateFormat::setDateSeperator(wxString const& separator)
+{
+    m_dateSeparator = separator;
+    return true;
+}
+
+bool DateFormat::setTimeSeparator(wxString const& separator)
+{
+    m_timeSeparator = separator;
+    return true;
+}
+
+bool DateFormat::setFourDigitYear(bool fourDigits)
+{
+    m_fourDigitYear = fourDigits;
+    return true;
+}
+
+bool DateFormat::setMonthFormat(MonthFormat format)
+{
+    m_monthFormat = format;
+    return true;
+}
+
+wxString DateFormat::datePattern() const
+{
+    wxString month;
+    switch (m_monthFormat) {
+    case MonthFormat::Decimal:
+        month = "%m";
+        break;
+    case MonthFormat::Full:
+        month = "%B";
+        break;
+    case MonthFormat::Abbreviated:
+        month = "%b";
+        break;
+    }
+    wxString const year = m_fourDigitYear ? "%Y" : "%y";
+    wxString const day = "%d";
+    wxString const& s = m_dateSeparator;
+
+    switch (m_dateOrder) {
+    case DateOrder::DMY:
+        return day + s + month + s + year;
+    case DateOrder::MDY:
+        return month + s + day + s + year;
+    case DateOrder::YMD:
+        return year + s + month + s + day;
+    case DateOrder::YDM:
+        return year + s + day + s + month;
+    case DateOrder::DM:
+        return day + s + month;
+    case DateOrder::MD:
+        return month + s + day;
+    }
+    return wxString();
+}
+
+wxString DateFormat::timePattern() const
+{
+    // The 12-hour clock puts its AM or PM mark straight after the minutes.
+    if (m_military)
+        return "%H" + m_timeSeparator + "%M";
+    return "%I" + m_timeSeparator + "%M%p";
+}
+
+wxString DateFormat::getFormattedDate(boost::posix_time::ptime const& t) const
+{
+    return formatLocal(t, datePattern());
+}
+
+wxString DateFormat::getFormattedTime(boost::posix_time::ptime const& t) const
+{
+    return formatLocal(t, timePattern());
+}
+
+wxString DateFormat::getFormattedDateTime(boost::posix_time::ptime const& t) const
+{
+    return formatLocal(t, datePattern() + "," + timePattern());
+}
+
+wxString formatDateTime(boost::posix_time::ptime const& t, schedule::BaseUnit unit, DateFormat format)
+{
+    switch (unit) {
+    case schedule::Seconds:
+        return formatLocal(t, "%X");
+    case schedule::Minutes:
+        return formatLocal(t, "%I:%M%p %m/%d/%y");
+    case schedule::Hours:
+        return format.getFormattedDateTime(t);
+    case schedule::Days:
+    case schedule::Weeks:
+    case schedule::Months:
+        return format.getFormattedDate(t);
+    case schedule::Years:
+        return formatLocal(t, "%Y");
+    }
+    return "Null";
+}
