@@ -9,11 +9,11 @@
 
 namespace {
 
-void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond, wxString const& msg)
+void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
+                  wxString const& msg)
 {
-    ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "wx assertion failed in " << func.utf8_string() << ": " << cond.utf8_string() << " "
-        << msg.utf8_string();
+    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion failed in " << func.utf8_string() << ": "
+                                                 << cond.utf8_string() << " " << msg.utf8_string();
 }
 
 } // namespace

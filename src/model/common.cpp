@@ -1,5 +1,7 @@
 #include "model/common.h"
 
+#include <boost/uuid/random_generator.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -341,4 +343,11 @@ bool SchedulingOptions::dataDate() const
 bool SchedulingOptions::constraints() const
 {
     return method != SchedulingMethod::StatusOnMaster || useConstraints;
+}
+
+boost::uuids::uuid randomUuid()
+{
+    // Seeding a generator reads the system's entropy source, so each thread keeps one.
+    thread_local boost::uuids::random_generator generator;
+    return generator();
 }

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <type_traits>
 
+#include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
 #include "libschedule/src/baseunit.h"
@@ -86,6 +87,10 @@ wxString formatMoney(currency_t amount, bool);
 std::size_t hash_value(wxString const& s);
 // The date-time must be valid; an invalid one raises the toolkit's assertion.
 std::size_t hash_value(wxDateTime const& dt);
+
+// A new random (version 4) uuid, for activities, fields, accounts and every other record files
+// cross-reference.
+boost::uuids::uuid randomUuid();
 
 enum class SchedulingMethod : std::int32_t { StatusOnMaster = 0, StatusOnCurrent = 1 };
 enum class OutOfSequenceLogic : std::int32_t { RetainedLogic = 0, ProgressOverride = 1 };

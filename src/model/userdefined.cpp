@@ -4,19 +4,12 @@
 #include <ostream>
 #include <utility>
 
-#include <boost/uuid/random_generator.hpp>
+#include "model/common.h"
 
 namespace {
 
 char const* const typeNames[] = {"Text", "Date", "Duration", "Percent", "Currency", "Boolean", "Number"};
 constexpr int typeCount = sizeof typeNames / sizeof typeNames[0];
-
-boost::uuids::uuid randomUuid()
-{
-    // Seeding a generator reads the system's entropy source, so each thread keeps one.
-    thread_local boost::uuids::random_generator generator;
-    return generator();
-}
 
 } // namespace
 

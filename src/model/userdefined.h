@@ -66,6 +66,10 @@ public:
     // False when the field had no value.
     bool eraseUserDefinedData(boost::uuids::uuid const& field);
 
+    using Values = std::unordered_map<boost::uuids::uuid, UserDefinedValue, boost::hash<boost::uuids::uuid>>;
+    Values const& values() const { return m_values; }
+    bool operator==(UserDefinedData const& other) const { return m_values == other.m_values; }
+
 private:
-    std::unordered_map<boost::uuids::uuid, UserDefinedValue, boost::hash<boost::uuids::uuid>> m_values;
+    Values m_values;
 };

@@ -1,0 +1,784 @@
+#include "model/activitymanager.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+#include <boost/uuid/uuid_io.hpp>
+#include <glog/logging.h>
+
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
+#include "model/activitycode.h"
+#include "model/costaccount.h"
+#include "model/resources.h"
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+constexpr unsigned kSS = 1u << Relationship::StartToStart;
+constexpr unsigned kSF = 1u << Relationship::StartToFinish;
+constexpr unsigned kFS = 1u << Relationship::FinishToStart;
+constexpr unsigned kFF = 1u << Relationship::FinishToFinish;
+
+bool isValidType(Relationship::Type type)
+{
+    return type >= Relationship::StartToStart && type <= Relationship::FinishToFinish;
+}
+
+std::string latin1(wxString const& text)
+{
+    wxCharBuffer const buffer = text.mb_str(wxConvISO8859_1);
+    return buffer.data() ? std::string(buffer.data()) : std::string();
+}
+
+std::string utf8(wxString const& text)
+{
+    return text.utf8_string();
+}
+
+} // namespace
+
+unsigned possibleRelationshipTypes(Activity::Type predecessor, Activity::Type successor)
+{
+    switch (predecessor) {
+    case Activity::StartFlag:
+    case Activity::FinishFlag:
+    case Activity::Hammock:
+        return 0;
+    case Activity::StartMilestone:
+        return successor == Activity::StartMilestone    ? kSS
+               : successor == Activity::FinishMilestone ? kSF
+                                                        : kSS | kSF;
+    case Activity::FinishMilestone:
+        return successor == Activity::StartMilestone    ? kFS
+               : successor == Activity::FinishMilestone ? kFF
+                                                        : kFS | kFF;
+    default:
+        return successor == Activity::StartMilestone    ? kSS | kFS
+               : successor == Activity::FinishMilestone ? kSF | kFF
+                                                        : kSS | kSF | kFS | kFF;
+    }
+}
+
+Relationship::Type compatibleRelationshipType(Activity::Type predecessor, Activity::Type successor,
+                                              Relationship::Type wanted)
+{
+    if (!isValidType(wanted))
+        return Relationship::NoType;
+    unsigned const allowed = possibleRelationshipTypes(predecessor, successor);
+    if (allowed & (1u << wanted))
+        return wanted;
+    static Relationship::Type const fallbacks[4][3] = {
+        {Relationship::FinishToStart, Relationship::StartToFinish, Relationship::FinishToFinish},
+        {Relationship::StartToStart, Relationship::FinishToFinish, Relationship::FinishToStart},
+        {Relationship::FinishToFinish, Relationship::StartToStart, Relationship::StartToFinish},
+        {Relationship::FinishToStart, Relationship::StartToFinish, Relationship::StartToStart},
+    };
+    for (Relationship::Type const fallback : fallbacks[wanted]) {
+        if (allowed & (1u << fallback))
+            return fallback;
+    }
+    return Relationship::NoType;
+}
+
+// ---- Construction and copies
+
+ActivityManager::ActivityManager(schedule::BaseUnit unit)
+    : m_baseUnit(unit), m_resourceLibrary(std::make_unique<ResourceLibrary>()),
+      m_projectStart(pt::ptime(schedule::today())), m_latestEarlyFinish(pt::not_a_date_time)
+{
+}
+
+ActivityManager::~ActivityManager()
+{
+    for (Activity* activity : m_activities)
+        delete activity;
+}
+
+ActivityManager& ActivityManager::operator=(ActivityManager const& other)
+{
+    if (this == &other)
+        return *this;
+    // Fails before anything is copied when this manager is not shared-owned, instead of half-way through.
+    std::shared_ptr<ActivityManager> const self = shared_from_this();
+
+    m_baseUnit = other.m_baseUnit;
+    for (Activity const* activity : other.m_activities)
+        createActivity(*activity);
+
+    auto counterpart = [this](Activity const* activity) -> Activity* {
+        auto const found = m_byId.find(activity->getId());
+        return found == m_byId.end() ? nullptr : found->second;
+    };
+
+    std::string const defaultName = other.m_defaultCalendar ? other.m_defaultCalendar->name() : std::string();
+    for (CalendarPtr const& calendar : other.m_calendars) {
+        auto const copy = std::make_shared<schedule::Calendar>(*calendar);
+        m_calendars.push_back(copy);
+        if (other.m_defaultCalendar && calendar->name() == defaultName)
+            m_defaultCalendar = copy;
+        for (Activity const* assigned : other.assignedActivities(calendar)) {
+            if (Activity* mine = counterpart(assigned))
+                assignCalendar(mine, copy);
+        }
+    }
+
+    for (Activity const* activity : other.m_activities) {
+        for (Relationship relationship : activity->getSuccessors()) {
+            relationship.m_predecessor = counterpart(relationship.m_predecessor);
+            relationship.m_successor = counterpart(relationship.m_successor);
+            createRelationship(relationship, false);
+        }
+    }
+
+    for (auto const& code : other.m_activityCodes)
+        m_activityCodes.push_back(std::make_shared<ActivityCode>(*code));
+
+    *m_resourceLibrary = *other.m_resourceLibrary;
+    m_resourceLibrary->swapActivities(*this);
+
+    m_userDefinedFields = other.m_userDefinedFields;
+    m_codesUserDefinedFields = other.m_codesUserDefinedFields;
+    m_codeValuesUserDefinedFields = other.m_codeValuesUserDefinedFields;
+    m_projectStart = other.m_projectStart;
+    m_latestEarlyFinish = other.m_latestEarlyFinish;
+    m_rootCostAccount = other.m_rootCostAccount ? other.m_rootCostAccount->clone(self) : nullptr;
+    m_forwardComplexity = other.m_forwardComplexity;
+    m_backwardComplexity = other.m_backwardComplexity;
+
+    for (int type = 0; type < 8; ++type) {
+        for (Activity const* activity : other.m_checkerFindings[type]) {
+            if (Activity* mine = counterpart(activity))
+                m_checkerFindings[type].push_back(mine);
+        }
+        for (auto const& entry : other.m_explanations[type]) {
+            if (Activity* mine = counterpart(entry.first))
+                m_explanations[type][mine] = entry.second;
+        }
+    }
+    m_percentCritical = other.m_percentCritical;
+    m_codeAssignments = other.m_codeAssignments;
+    m_codeValueIndex = other.m_codeValueIndex;
+    return *this;
+}
+
+// ---- Indexes
+
+void ActivityManager::insertIndexed(Activity* activity)
+{
+    m_position[activity] = m_activities.size();
+    m_activities.push_back(activity);
+    m_byId[activity->getId()] = activity;
+    m_byUuid[activity->getUuid()] = activity;
+}
+
+void ActivityManager::eraseIndexed(Activity* activity)
+{
+    auto const found = m_position.find(activity);
+    if (found == m_position.end())
+        return;
+    std::size_t const index = found->second;
+    m_position.erase(found);
+    Activity* const last = m_activities.back();
+    m_activities.pop_back();
+    if (last != activity) {
+        m_activities[index] = last;
+        m_position[last] = index;
+    }
+    m_byId.erase(activity->getId());
+    m_byUuid.erase(activity->getUuid());
+}
+
+Activity* ActivityManager::mutableActivity(Activity const* activity) const
+{
+    auto const found = m_position.find(activity);
+    return found == m_position.end() ? nullptr : m_activities[found->second];
+}
+
+ActivityManager::const_iterator ActivityManager::findActivity(Activity const* activity) const
+{
+    auto const found = m_position.find(activity);
+    if (found == m_position.end())
+        return m_activities.end();
+    return m_activities.begin() + static_cast<std::ptrdiff_t>(found->second);
+}
+
+void ActivityManager::pushDates(Activity const* activity)
+{
+    // Only real dates are ordered; an activity without current dates takes no part in the extremes.
+    if (!activity->getCurrentStart().is_not_a_date_time())
+        m_startHandles[activity] = m_starts.insert(activity->getCurrentStart());
+    pt::ptime const finish = activity->getCurrentFinish();
+    if (!finish.is_not_a_date_time())
+        m_finishHandles[activity] = m_finishes.insert(finish);
+}
+
+void ActivityManager::popDates(Activity const* activity)
+{
+    if (auto found = m_startHandles.find(activity); found != m_startHandles.end()) {
+        m_starts.erase(found->second);
+        m_startHandles.erase(found);
+    }
+    if (auto found = m_finishHandles.find(activity); found != m_finishHandles.end()) {
+        m_finishes.erase(found->second);
+        m_finishHandles.erase(found);
+    }
+}
+
+void ActivityManager::updateDateHeaps(Activity const* activity)
+{
+    popDates(activity);
+    pushDates(activity);
+}
+
+pt::ptime ActivityManager::getEarliestDate() const
+{
+    return m_starts.empty() ? m_projectStart : *m_starts.begin();
+}
+
+pt::ptime ActivityManager::getLatestDate() const
+{
+    return m_finishes.empty() ? m_projectStart : *m_finishes.rbegin();
+}
+
+// ---- Activities
+
+Activity* ActivityManager::createActivity(Activity const& values)
+{
+    if (m_byId.count(values.getId()) != 0)
+        return nullptr;
+    if (m_byUuid.count(values.getUuid()) != 0) {
+        LOG(ERROR) << "Attempt to create activity '" << utf8(values.getId()) << "' with the uuid "
+                   << boost::uuids::to_string(values.getUuid()) << " of another activity";
+        return nullptr;
+    }
+    Activity* const activity = new Activity(values);
+    insertIndexed(activity);
+
+    if (activity->getCostAccount().is_nil())
+        activity->assignCostAccount(m_rootCostAccount);
+    if (m_rootCostAccount) {
+        if (auto account = m_rootCostAccount->findAccount(activity->getCostAccount())) {
+            account->insert(activity);
+        } else {
+            activity->assignCostAccount(m_rootCostAccount);
+            m_rootCostAccount->insert(activity);
+        }
+    }
+    pushDates(activity);
+    emitAdded(activity);
+    return activity;
+}
+
+boost::optional<Activity const*> ActivityManager::getActivityPtr(wxString const& id) const
+{
+    auto const found = m_byId.find(id);
+    if (found == m_byId.end()) {
+        LOG(ERROR) << "Invalid Activity requested \"" << utf8(id) << "\" (deleted?)";
+        return boost::none;
+    }
+    return static_cast<Activity const*>(found->second);
+}
+
+boost::optional<Activity const*> ActivityManager::getActivity(boost::uuids::uuid const& uuid) const
+{
+    auto const found = m_byUuid.find(uuid);
+    if (found == m_byUuid.end()) {
+        LOG(ERROR) << "Invalid Activity requested \"" << boost::uuids::to_string(uuid) << "\" (deleted?)";
+        return boost::none;
+    }
+    return static_cast<Activity const*>(found->second);
+}
+
+void ActivityManager::getAllActivities(std::vector<Activity const*>& out) const
+{
+    out.reserve(out.size() + m_activities.size());
+    out.insert(out.end(), m_activities.begin(), m_activities.end());
+}
+
+void ActivityManager::getClonedActivities(std::vector<Activity*>& out) const
+{
+    out.reserve(out.size() + m_activities.size());
+    for (Activity const* activity : m_activities)
+        out.push_back(new Activity(*activity));
+}
+
+void ActivityManager::getActivityIdNumbers(std::unordered_set<unsigned>& out,
+                                           ActivityIdComponents const& pattern) const
+{
+    for (Activity const* activity : m_activities) {
+        if (activity->getIdComponents().stringMatch(pattern))
+            out.insert(activity->getIdComponents().lastNumber());
+    }
+}
+
+bool ActivityManager::clearActivities()
+{
+    for (Activity* activity : m_activities) {
+        forgetCheckerData(activity);
+        m_resourceLibrary->removeAssignments(activity);
+        delete activity;
+    }
+    m_activities.clear();
+    m_position.clear();
+    m_byId.clear();
+    m_byUuid.clear();
+    m_starts.clear();
+    m_finishes.clear();
+    m_startHandles.clear();
+    m_finishHandles.clear();
+    // Tables keyed by the destroyed objects would dangle.
+    m_calendarAssignments.clear();
+    for (auto& count : m_calendarUseCounts)
+        count.second = 0;
+    m_retainedLogicRelationships.clear();
+    m_ignoredRelationships.clear();
+    // Views over this manager (cost accounts, selections) drop what they held.
+    emitReload();
+    return true;
+}
+
+bool ActivityManager::clearActivityCodes()
+{
+    m_activityCodes.clear();
+    return true;
+}
+
+bool ActivityManager::clear()
+{
+    clearActivities();
+    m_activityCodes.clear();
+    return true;
+}
+
+void ActivityManager::forgetCheckerData(Activity const* activity)
+{
+    for (int type = 0; type < 8; ++type) {
+        auto& findings = m_checkerFindings[type];
+        findings.erase(std::remove(findings.begin(), findings.end(), activity), findings.end());
+        m_explanations[type].erase(activity);
+    }
+}
+
+bool ActivityManager::deleteActivity(wxString const& id)
+{
+    auto const found = m_byId.find(id);
+    if (found == m_byId.end()) {
+        LOG(ERROR) << "Attempt to delete an activity not in the ActivityManager.";
+        return false;
+    }
+    Activity* const activity = found->second;
+    unassignAllCodes(id);
+    unassignCalendar(activity);
+    deleteRelationships(activity);
+    m_resourceLibrary->removeAssignments(activity);
+    eraseIndexed(activity);
+    popDates(activity);
+    forgetCheckerData(activity);
+    // Views drop the activity now, while it can still be read.
+    emitRemoved(activity);
+    delete activity;
+    return true;
+}
+
+bool ActivityManager::deleteActivity(Activity const* activity)
+{
+    if (activity == nullptr || findActivity(activity) == m_activities.end()) {
+        LOG(ERROR) << "Attempt to delete an activity not in the ActivityManager.";
+        return false;
+    }
+    return deleteActivity(activity->getId());
+}
+
+bool ActivityManager::setActivity(Activity const& values, wxString const& oldId)
+{
+    bool const keepsId = oldId == "-1";
+    wxString const& lookup = keepsId ? values.getId() : oldId;
+    auto const found = m_byId.find(lookup);
+    if (found == m_byId.end()) {
+        LOG(ERROR) << "setActivity attempted on activity that could not be found: " << utf8(lookup);
+        return false;
+    }
+    Activity* const stored = found->second;
+    if (!keepsId && values.getId() != oldId && m_byId.count(values.getId()) != 0) {
+        LOG(ERROR) << "setActivity attempted to give activity '" << utf8(oldId) << "' the ID '"
+                   << utf8(values.getId()) << "' of another activity";
+        return false;
+    }
+    if (values.getUuid() != stored->getUuid()) {
+        auto const owner = m_byUuid.find(values.getUuid());
+        if (owner != m_byUuid.end() && owner->second != stored) {
+            LOG(ERROR) << "setActivity attempted to give activity '" << utf8(lookup) << "' the uuid "
+                       << boost::uuids::to_string(values.getUuid()) << " of another activity";
+            return false;
+        }
+    }
+
+    CodeValueMap codes;
+    if (!keepsId) {
+        codes = getAssignedCodes(oldId);
+        unassignAllCodes(oldId);
+    }
+    m_byId.erase(stored->getId());
+    m_byUuid.erase(stored->getUuid());
+    if (values.getCostAccount() != stored->getCostAccount())
+        moveCostAccount(stored, stored->getCostAccount(), values.getCostAccount());
+    *stored = values;
+    m_byId[stored->getId()] = stored;
+    m_byUuid[stored->getUuid()] = stored;
+    if (!keepsId)
+        assignCodes(stored->getId(), codes);
+    updateDateHeaps(stored);
+    return true;
+}
+
+void ActivityManager::moveCostAccount(Activity* stored, boost::uuids::uuid const& from,
+                                      boost::uuids::uuid const& to)
+{
+    if (!m_rootCostAccount)
+        return;
+    if (auto account = m_rootCostAccount->findAccount(from))
+        account->remove(stored);
+    if (auto account = m_rootCostAccount->findAccount(to))
+        account->insert(stored);
+}
+
+wxString ActivityManager::getNewId(ActivityIdComponents const& pattern, unsigned start, unsigned increment,
+                                   std::unordered_set<unsigned> const& usedNumbers) const
+{
+    std::unordered_set<unsigned> own;
+    if (usedNumbers.empty())
+        getActivityIdNumbers(own, pattern);
+    std::unordered_set<unsigned> const& used = usedNumbers.empty() ? own : usedNumbers;
+    // A step of 0 would never leave a number in use.
+    unsigned const step = increment == 0 ? 1 : increment;
+    unsigned number = start;
+    // More tries than numbers in use: a step that cycles through used numbers only must still end.
+    for (std::size_t tries = 0; used.count(number) != 0; ++tries) {
+        if (tries > used.size()) {
+            LOG(ERROR) << "No unused activity number from " << start << " in steps of " << step;
+            return wxString();
+        }
+        number += step;
+    }
+    std::ostringstream text;
+    text << pattern.replaceLastNumber(number);
+    if (!text)
+        throw boost::bad_lexical_cast();
+    return wxString::FromUTF8(text.str());
+}
+
+// ---- Calendars of activities
+
+bool ActivityManager::assignCalendar(Activity const* activity, CalendarPtr const& calendar)
+{
+    if (activity == nullptr)
+        LOG(ERROR) << "null activity passed into assignCalendar";
+    if (!calendar)
+        LOG(ERROR) << "null calendar passed into assignCalendar";
+    if (activity == nullptr || !calendar)
+        return false;
+    unassignCalendar(activity);
+    m_calendarAssignments[activity] = calendar;
+    ++m_calendarUseCounts[calendar];
+    return true;
+}
+
+ActivityManager::CalendarPtr ActivityManager::assignedCalendar(Activity const* activity) const
+{
+    auto const found = m_calendarAssignments.find(activity);
+    return found == m_calendarAssignments.end() ? m_defaultCalendar : found->second;
+}
+
+// ---- Relationships
+
+int ActivityManager::createRelationship(Relationship const& given, bool checkLoop)
+{
+    Relationship relationship = given;
+    Activity* predecessor = mutableActivity(relationship.m_predecessor);
+    Activity* successor = mutableActivity(relationship.m_successor);
+    if (predecessor == nullptr || successor == nullptr) {
+        LOG(ERROR) << "Attempt to create a relationship with an activity that is not in the ActivityManager";
+        return 1;
+    }
+    if (predecessor == successor) {
+        LOG(ERROR) << "Attempt to relate an activity to itself (" << utf8(predecessor->getId()) << ")";
+        return 0;
+    }
+    unsigned const allowed = possibleRelationshipTypes(predecessor->getType(), successor->getType());
+    if (!isValidType(relationship.m_type) || !(allowed & (1u << relationship.m_type))) {
+        LOG(ERROR) << "Invalid relationship type " << latin1(predecessor->getId()) << " -> "
+                   << latin1(successor->getId()) << ".";
+    }
+    // Every link of a hammock is kept with the hammock as successor.
+    if (predecessor->getType() == Activity::Hammock) {
+        std::swap(predecessor, successor);
+        std::swap(relationship.m_predecessor, relationship.m_successor);
+        if (relationship.m_type == Relationship::StartToFinish)
+            relationship.m_type = Relationship::FinishToStart;
+        else if (relationship.m_type == Relationship::FinishToStart)
+            relationship.m_type = Relationship::StartToFinish;
+    }
+    for (Relationship const& existing : predecessor->getSuccessors()) {
+        if (existing.m_type == relationship.m_type && existing.m_successor == successor) {
+            LOG(ERROR) << "Relationship already exists (" << utf8(predecessor->getId())
+                       << " <=" << utf8(relationship.typeToStringCode()) << "=> "
+                       << utf8(existing.m_successor->getId()) << ")";
+            return 2;
+        }
+    }
+    if (checkLoop && causesLoop(predecessor, successor)) {
+        LOG(ERROR) << "New Relationship would cause a loop in the schedule (" << utf8(predecessor->getId())
+                   << " ==" << utf8(relationship.typeToStringCode()) << "=> " << utf8(successor->getId())
+                   << ")";
+        return 3;
+    }
+    predecessor->addSuccessorRelationship(relationship);
+    successor->addPredecessorRelationship(relationship);
+    return 4;
+}
+
+bool ActivityManager::causesLoop(Activity const* predecessor, Activity const* successor) const
+{
+    std::unordered_set<Activity const*> visited;
+    return causesLoop(predecessor, successor, visited);
+}
+
+bool ActivityManager::causesLoop(Activity const* target, Activity const* from,
+                                 std::unordered_set<Activity const*>& visited) const
+{
+    // Iterative, marking on entry: a schedule that already holds a cycle (from a file or an import) must
+    // neither hang this search nor overflow the stack on a long chain.
+    std::vector<Activity const*> pending{from};
+    while (!pending.empty()) {
+        Activity const* const current = pending.back();
+        pending.pop_back();
+        for (Relationship const& link : current->getSuccessors()) {
+            Activity const* const next = link.m_successor;
+            if (next == target)
+                return true;
+            if (visited.insert(next).second)
+                pending.push_back(next);
+        }
+    }
+    return false;
+}
+
+void ActivityManager::deleteRelationships(Activity const* activity)
+{
+    std::vector<Relationship> const predecessors = activity->getPredecessors();
+    for (Relationship const& relationship : predecessors)
+        deleteRelationship(relationship);
+    std::vector<Relationship> const successors = activity->getSuccessors();
+    for (Relationship const& relationship : successors)
+        deleteRelationship(relationship);
+
+    for (auto it = m_ignoredRelationships.begin(); it != m_ignoredRelationships.end();) {
+        auto& replacements = it->second;
+        for (auto r = replacements.begin(); r != replacements.end();) {
+            if (r->m_predecessor == activity || r->m_successor == activity)
+                r = replacements.erase(r);
+            else
+                ++r;
+        }
+        if (replacements.empty() || it->first.m_predecessor == activity || it->first.m_successor == activity)
+            it = m_ignoredRelationships.erase(it);
+        else
+            ++it;
+    }
+    m_retainedLogicRelationships.eraseActivity(activity);
+}
+
+bool ActivityManager::deleteRelationship(Relationship const& relationship)
+{
+    Activity* const predecessor = mutableActivity(relationship.m_predecessor);
+    Activity* const successor = mutableActivity(relationship.m_successor);
+    if (predecessor == nullptr || successor == nullptr) {
+        LOG(ERROR) << "Could not delete relationship due to NULL activities in relationship. Predecessor: "
+                   << static_cast<void const*>(relationship.m_predecessor)
+                   << " Successor: " << static_cast<void const*>(relationship.m_successor);
+        return false;
+    }
+    std::size_t const before = successor->getPredecessors().size();
+    auto& successors = predecessor->successors();
+    successors.erase(std::remove(successors.begin(), successors.end(), relationship), successors.end());
+    auto& predecessors = successor->predecessors();
+    predecessors.erase(std::remove(predecessors.begin(), predecessors.end(), relationship),
+                       predecessors.end());
+    m_ignoredRelationships.erase(relationship);
+    return successor->getPredecessors().size() < before;
+}
+
+std::vector<Relationship> const&
+ActivityManager::getActivityPredecessorRelationships(Activity const* activity) const
+{
+    return activity->getPredecessors();
+}
+
+std::vector<Relationship> const&
+ActivityManager::getActivitySuccessorRelationships(Activity const* activity) const
+{
+    return activity->getSuccessors();
+}
+
+boost::optional<Relationship> ActivityManager::getRelationship(Activity const* predecessor,
+                                                               Activity const* successor,
+                                                               Relationship::Type type) const
+{
+    if (predecessor == nullptr)
+        return boost::none;
+    for (Relationship const& relationship : predecessor->getSuccessors()) {
+        if (relationship.m_type == type && relationship.m_successor == successor)
+            return relationship;
+    }
+    return boost::none;
+}
+
+bool ActivityManager::hasRelationship(Activity const* predecessor, Activity const* successor,
+                                      Relationship::Type type) const
+{
+    return getRelationship(predecessor, successor, type).has_value();
+}
+
+void ActivityManager::getActivityInterconnectedRelationships(std::vector<Activity const*> const& activities,
+                                                             std::vector<Relationship>& out) const
+{
+    std::unordered_set<Activity const*> const members(activities.begin(), activities.end());
+    std::unordered_set<Activity const*> walked;
+    for (Activity const* activity : activities) {
+        if (!walked.insert(activity).second)
+            continue;
+        for (Relationship const& relationship : activity->getSuccessors()) {
+            if (members.count(relationship.m_successor) != 0)
+                out.push_back(relationship);
+        }
+    }
+}
+
+bool ActivityManager::isDirectlyRelated(Activity const* a, Activity const* b) const
+{
+    auto linksTo = [](Activity const* from, Activity const* to) {
+        auto const& successors = from->getSuccessors();
+        return std::any_of(successors.begin(), successors.end(),
+                           [to](Relationship const& relationship) { return relationship.m_successor == to; });
+    };
+    return a != nullptr && b != nullptr && (linksTo(a, b) || linksTo(b, a));
+}
+
+std::vector<Relationship>
+ActivityManager::getActivityRelationships(std::vector<Activity const*> const& activities) const
+{
+    std::vector<Relationship> out;
+    for (Activity const* activity : activities) {
+        out.insert(out.end(), activity->getSuccessors().begin(), activity->getSuccessors().end());
+        out.insert(out.end(), activity->getPredecessors().begin(), activity->getPredecessors().end());
+    }
+    return out;
+}
+
+std::vector<Relationship> ActivityManager::getActivityRelationships(Activity const* activity) const
+{
+    return getActivityRelationships(std::vector<Activity const*>{activity});
+}
+
+void ActivityManager::getAllRelationships(std::vector<Relationship>& out) const
+{
+    for (Activity const* activity : m_activities)
+        out.insert(out.end(), activity->getSuccessors().begin(), activity->getSuccessors().end());
+}
+
+std::unordered_set<Activity const*> ActivityManager::getPathActivities(Activity const* activity) const
+{
+    std::unordered_set<Activity const*> result;
+    if (activity == nullptr)
+        return result;
+    auto walk = [&](bool backward) {
+        // Each activity is expanded at most once per walk, so a loop in loaded data ends the walk.
+        std::unordered_set<Activity const*> expanded;
+        std::vector<Activity const*> pending{activity};
+        while (!pending.empty()) {
+            Activity const* const current = pending.back();
+            pending.pop_back();
+            if (!expanded.insert(current).second)
+                continue;
+            result.insert(current);
+            for (Relationship const& link : backward ? current->getPredecessors() : current->getSuccessors())
+                pending.push_back(backward ? link.m_predecessor : link.m_successor);
+        }
+    };
+    walk(true);
+    walk(false);
+    return result;
+}
+
+// ---- Retained-logic data
+
+bool ActivityManager::predecessorHasRetainedLogicRelationship(Activity const* activity) const
+{
+    return m_retainedLogicRelationships.hasPredecessor(activity);
+}
+
+bool ActivityManager::successorHasRetainedLogicRelationship(Activity const* activity) const
+{
+    return m_retainedLogicRelationships.hasSuccessor(activity);
+}
+
+std::vector<Relationship>
+ActivityManager::predecessorRetainedLogicRelationships(Activity const* activity) const
+{
+    return m_retainedLogicRelationships.byPredecessor(activity);
+}
+
+std::vector<Relationship> ActivityManager::successorRetainedLogicRelationships(Activity const* activity) const
+{
+    return m_retainedLogicRelationships.bySuccessor(activity);
+}
+
+bool ActivityManager::ignoredRelationship(Relationship const& relationship) const
+{
+    return m_ignoredRelationships.count(relationship) != 0;
+}
+
+std::unordered_set<Relationship, RelationshipHash> const&
+ActivityManager::ignoredRelationshipReplacement(Relationship const& relationship) const
+{
+    static std::unordered_set<Relationship, RelationshipHash> const none;
+    auto const found = m_ignoredRelationships.find(relationship);
+    return found == m_ignoredRelationships.end() ? none : found->second;
+}
+
+// ---- CPM-checker data
+
+namespace {
+
+std::size_t checkedType(ExplanationType type)
+{
+    if (type < NoExplanation || type > NonExemptConstraintExplanation)
+        throw std::out_of_range("invalid explanation type");
+    return static_cast<std::size_t>(type);
+}
+
+} // namespace
+
+ActivityManager::ExplanationTable& ActivityManager::explanationTable(ExplanationType type)
+{
+    return m_explanations[checkedType(type)];
+}
+
+ActivityManager::ExplanationTable const& ActivityManager::explanationTable(ExplanationType type) const
+{
+    return m_explanations[checkedType(type)];
+}
+
+std::vector<Activity const*>& ActivityManager::checkerFindings(ExplanationType type)
+{
+    return m_checkerFindings[checkedType(type)];
+}
+
+std::vector<Activity const*> const& ActivityManager::checkerFindings(ExplanationType type) const
+{
+    return m_checkerFindings[checkedType(type)];
+}

@@ -1,0 +1,317 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <boost/container_hash/hash.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/optional.hpp>
+#include <boost/uuid/uuid.hpp>
+#include <wx/string.h>
+
+#include "libschedule/src/baseunit.h"
+#include "model/activity.h"
+#include "model/activitysource.h"
+#include "model/explanation.h"
+#include "model/relationship.h"
+#include "model/retainedlogic.h"
+#include "model/userdefinedlibrary.h"
+
+class ActivityCode;
+class CostAccount;
+class ResourceLibrary;
+
+namespace schedule {
+class Calendar;
+}
+
+// The allowed relationship types between two activity types, as a mask: bit 0 SS, 1 SF, 2 FS, 3 FF.
+unsigned possibleRelationshipTypes(Activity::Type predecessor, Activity::Type successor);
+// The wanted type when allowed, else the first allowed fallback, else -1.
+Relationship::Type compatibleRelationshipType(Activity::Type predecessor, Activity::Type successor,
+                                              Relationship::Type wanted);
+
+// The model of one schedule version (one storepoint): its activities and the relationships between them,
+// calendars and which activity uses which, activity codes and their assignments, user-defined field
+// libraries, resources, the cost-account tree, CPM-checker findings and explanations, and what the CPM
+// engine leaves behind. Activities are owned here and handed out by pointer.
+class ActivityManager : public ActivitySource, public std::enable_shared_from_this<ActivityManager> {
+public:
+    using ActivityList = std::vector<Activity*>;
+    using const_iterator = ActivityList::const_iterator;
+    // Code name to value name, and old name to new name for renames: sorted, so walks are deterministic.
+    using CodeValueMap = std::map<wxString, wxString>;
+    using RenameMap = std::map<wxString, wxString>;
+    using CodeOrdering = std::map<wxString, std::vector<wxString>>;
+    using WxStringHash = boost::hash<wxString>;
+    using CodeAssignments =
+        std::unordered_map<wxString, std::unordered_map<wxString, wxString, WxStringHash>, WxStringHash>;
+    // (code, value) to the IDs that carry it, each set kept sorted.
+    using CodeValueIndex = std::unordered_map<std::pair<wxString, wxString>, std::vector<wxString>,
+                                              boost::hash<std::pair<wxString, wxString>>>;
+    using ExplanationTable = std::unordered_map<Activity const*, Explanation>;
+    using IgnoredRelationships =
+        std::unordered_map<Relationship, std::unordered_set<Relationship, RelationshipHash>,
+                           RelationshipHash>;
+    using CalendarPtr = std::shared_ptr<schedule::Calendar>;
+
+    explicit ActivityManager(schedule::BaseUnit unit);
+    ActivityManager(ActivityManager const&) = delete;
+    // A deep copy added to what this manager holds; this manager must already be owned by a shared pointer.
+    ActivityManager& operator=(ActivityManager const& other);
+    ~ActivityManager() override;
+
+    std::size_t activityCount() const override { return m_activities.size(); }
+
+    schedule::BaseUnit getBaseUnit() const { return m_baseUnit; }
+    void setBaseUnit(schedule::BaseUnit unit) { m_baseUnit = unit; }
+    boost::posix_time::ptime const& getProjectStart() const { return m_projectStart; }
+    void setProjectStart(boost::posix_time::ptime const& start) { m_projectStart = start; }
+    ResourceLibrary& resourceLibrary() { return *m_resourceLibrary; }
+    ResourceLibrary const& resourceLibrary() const { return *m_resourceLibrary; }
+    std::shared_ptr<CostAccount> const& getRootCostAccount() const { return m_rootCostAccount; }
+    void setRootCostAccount(std::shared_ptr<CostAccount> const& root) { m_rootCostAccount = root; }
+
+    // ---- Activities and relationships
+    // Adds a copy; null when the ID is taken.
+    Activity* createActivity(Activity const& activity);
+    boost::optional<Activity const*> getActivityPtr(wxString const& id) const;
+    boost::optional<Activity const*> getActivity(boost::uuids::uuid const& uuid) const;
+    bool hasActivity(wxString const& id) const { return m_byId.count(id) != 0; }
+    std::uint32_t getActivityCount() const { return static_cast<std::uint32_t>(m_activities.size()); }
+    const_iterator activitiesBegin() const { return m_activities.begin(); }
+    const_iterator activitiesEnd() const { return m_activities.end(); }
+    const_iterator findActivity(Activity const* activity) const;
+    void getAllActivities(std::vector<Activity const*>& out) const;
+    // Heap copies without relationships; the caller owns them.
+    void getClonedActivities(std::vector<Activity*>& out) const;
+    void getActivityIdNumbers(std::unordered_set<unsigned>& out, ActivityIdComponents const& pattern) const;
+    // The earliest current start and the latest current finish; the project start when there are none.
+    boost::posix_time::ptime getEarliestDate() const;
+    boost::posix_time::ptime getLatestDate() const;
+
+    // 0: an activity related to itself; 2: exists already; 3: would close a loop (only when asked to check);
+    // 4: created.
+    int createRelationship(Relationship const& relationship, bool checkLoop);
+    bool causesLoop(Activity const* predecessor, Activity const* successor) const;
+    bool causesLoop(Activity const* target, Activity const* from,
+                    std::unordered_set<Activity const*>& visited) const;
+
+    bool clearActivities();
+    bool clearActivityCodes();
+    bool clear();
+    bool deleteActivity(wxString const& id);
+    bool deleteActivity(Activity const* activity);
+    void deleteRelationships(Activity const* activity);
+    bool deleteRelationship(Relationship const& relationship);
+
+    std::vector<Relationship> const& getActivityPredecessorRelationships(Activity const* activity) const;
+    std::vector<Relationship> const& getActivitySuccessorRelationships(Activity const* activity) const;
+    boost::optional<Relationship> getRelationship(Activity const* predecessor, Activity const* successor,
+                                                  Relationship::Type type) const;
+    bool hasRelationship(Activity const* predecessor, Activity const* successor,
+                         Relationship::Type type) const;
+    void getActivityInterconnectedRelationships(std::vector<Activity const*> const& activities,
+                                                std::vector<Relationship>& out) const;
+    bool isDirectlyRelated(Activity const* a, Activity const* b) const;
+    std::vector<Relationship> getActivityRelationships(std::vector<Activity const*> const& activities) const;
+    std::vector<Relationship> getActivityRelationships(Activity const* activity) const;
+    void getAllRelationships(std::vector<Relationship>& out) const;
+    // The activity with all its transitive predecessors and successors.
+    std::unordered_set<Activity const*> getPathActivities(Activity const* activity) const;
+
+    bool predecessorHasRetainedLogicRelationship(Activity const* activity) const;
+    bool successorHasRetainedLogicRelationship(Activity const* activity) const;
+    std::vector<Relationship> predecessorRetainedLogicRelationships(Activity const* activity) const;
+    std::vector<Relationship> successorRetainedLogicRelationships(Activity const* activity) const;
+    RetainedLogicRelationships const& retainedLogicRelationships() const
+    {
+        return m_retainedLogicRelationships;
+    }
+    bool ignoredRelationship(Relationship const& relationship) const;
+    std::unordered_set<Relationship, RelationshipHash> const&
+    ignoredRelationshipReplacement(Relationship const& relationship) const;
+
+    // Copies the values into the stored activity; oldId "-1" keeps the ID, any other text is the ID to
+    // change.
+    bool setActivity(Activity const& values, wxString const& oldId);
+    wxString getNewId(ActivityIdComponents const& pattern, unsigned start, unsigned increment,
+                      std::unordered_set<unsigned> const& usedNumbers) const;
+
+    // ---- Calendars
+    std::vector<CalendarPtr> const& getCalendars() const { return m_calendars; }
+    CalendarPtr const& getDefaultCalendar() const { return m_defaultCalendar; }
+    bool addCalendar(CalendarPtr const& calendar);
+    bool removeCalendar(CalendarPtr const& calendar);
+    void clearCalendars();
+    CalendarPtr lookupCalendar(std::string const& name) const;
+    static std::vector<CalendarPtr> standardCalendars();
+    bool setDefaultCalendar(CalendarPtr const& calendar);
+    bool assignCalendar(Activity const* activity, CalendarPtr const& calendar);
+    bool unassignCalendar(Activity const* activity);
+    // The activity's own calendar, else the default calendar.
+    CalendarPtr assignedCalendar(Activity const* activity) const;
+    bool usesDefaultCalendar(Activity const* activity) const;
+    // The activities that have this calendar as their own, in ID order.
+    std::vector<Activity const*> assignedActivities(CalendarPtr const& calendar) const;
+    unsigned calendarUseCount(CalendarPtr const& calendar) const;
+    bool isNonWorkOnAllActiveCalendars(boost::posix_time::time_period const& period,
+                                       schedule::BaseUnit unit) const;
+
+    // ---- Statistics, counted on the default calendar
+    int getTotalCalendarDays() const;
+    int getTotalWorkDays() const;
+    int getCalendarDaysRemaining(boost::posix_time::ptime const& from) const;
+    int getWorkDaysRemaining(boost::posix_time::ptime const& from) const;
+    int getTotalActivities() const;
+    int getNumCompletedActivities() const;
+    int getNumActivitiesInProgress() const;
+    int getManDays() const;
+    int getRemainingManDays() const;
+    double getPercentComplete() const;
+
+    // ---- Activity codes and their assignments
+    std::vector<std::shared_ptr<ActivityCode>> const& getActivityCodes() const { return m_activityCodes; }
+    bool setActivityCodes(std::vector<ActivityCode> const& codes);
+    bool addNewCode(wxString const& name);
+    bool addNewCode(ActivityCode const& code);
+    bool hasActivityCode(wxString const& name) const;
+    ActivityCode& getActCode(wxString const& name) const;
+    bool setActCode(ActivityCode const& code);
+    std::weak_ptr<ActivityCode> getInternalActivityCode(wxString const& name) const;
+    ActivityCode deleteActivityCode(wxString const& name);
+    void getActivityCodesOrdering(std::vector<wxString>& out) const;
+    void getActivityCodes(std::vector<wxString>& names, CodeOrdering& values) const;
+    void getActivityCodesValues(CodeOrdering& out) const;
+    void getActivityCodeValueOrdering(CodeOrdering& out) const;
+    void setActivityCodeValueOrdering(CodeOrdering const& ordering);
+    std::vector<wxString> getActivityCodeValues(wxString const& name) const;
+    RenameMap renameActivityCodes(RenameMap const& renames);
+
+    bool addNewValue(wxString const& code, wxString const& value);
+    wxString deleteActivityCodeValue(wxString const& code, wxString const& value);
+    RenameMap renameActivityCodeValues(wxString const& code, RenameMap const& renames);
+
+    bool assignCode(wxString const& id, wxString const& code, wxString const& value);
+    bool setActivityCode(wxString const& id, wxString const& code, wxString const& value);
+    CodeValueMap assignCodes(wxString const& id, CodeValueMap const& assignments);
+    CodeValueMap assignActivityCodes(wxString const& id, CodeValueMap const& assignments);
+    bool assignActivityCode(wxString const& id, wxString const& code, wxString const& value);
+    void unassignCode(wxString const& id, wxString const& code);
+    void unassignAllCodes(wxString const& id);
+    CodeValueMap getAssignedCodes(wxString const& id) const;
+    CodeValueMap getAssignedCodes(wxString const& id,
+                                  std::unordered_set<wxString, WxStringHash> const& codes) const;
+    wxString getAssignedCodeValue(wxString const& id, wxString const& code) const;
+    bool isCodeAssigned(wxString const& id, wxString const& code) const;
+    bool isCodeValueAssigned(wxString const& id, wxString const& code, wxString const& value) const;
+    std::map<wxString, CodeValueMap>
+    getActivityCodeAssignments(std::unordered_set<wxString, WxStringHash> const& ids) const;
+    std::map<wxString, CodeValueMap>
+    getActivityCodeAssignments(std::vector<Activity const*> const& activities) const;
+    CodeAssignments const& getAllActivityCodeAssignments() const { return m_codeAssignments; }
+    std::vector<Activity const*>
+    getMatchingCodedActivities(std::pair<wxString, wxString> const& criterion) const;
+    std::vector<Activity const*> getMatchingCodedActivities(CodeValueMap const& criteria) const;
+    bool hasMatchingCodedActivities(CodeValueMap const& criteria) const;
+
+    // ---- User-defined field libraries (fields of activities, of codes, of code values)
+    UserDefinedFieldLibrary const& getUserDefinedFieldsLibrary() const { return m_userDefinedFields; }
+    UserDefinedFieldLibrary const& getCodesUserDefinedFieldsLibrary() const
+    {
+        return m_codesUserDefinedFields;
+    }
+    UserDefinedFieldLibrary const& getCodeValuesUserDefinedFieldsLibrary() const
+    {
+        return m_codeValuesUserDefinedFields;
+    }
+    void setUserDefinedFieldsLibrary(UserDefinedFieldLibrary library);
+    bool addUserDefinedField(UserDefinedField const& field);
+    bool removeUserDefinedField(UserDefinedField const& field);
+    bool hasUserDefinedField(UserDefinedField const& field) const;
+    bool hasUserDefinedField(boost::uuids::uuid const& id) const;
+    void setCodesUserDefinedFieldsLibrary(UserDefinedFieldLibrary library);
+    bool addCodesUserDefinedField(UserDefinedField const& field);
+    bool removeCodesUserDefinedField(UserDefinedField const& field);
+    bool hasCodesUserDefinedField(UserDefinedField const& field) const;
+    bool hasCodesUserDefinedField(boost::uuids::uuid const& id) const;
+    void setCodeValuesUserDefinedFieldsLibrary(UserDefinedFieldLibrary library);
+    bool addCodeValuesUserDefinedField(UserDefinedField const& field);
+    bool removeCodeValuesUserDefinedField(UserDefinedField const& field);
+    bool hasCodeValuesUserDefinedField(UserDefinedField const& field) const;
+    bool hasCodeValuesUserDefinedField(boost::uuids::uuid const& id) const;
+
+    // ---- CPM-checker findings and explanations, keyed by activity
+    ExplanationTable& explanationTable(ExplanationType type);
+    ExplanationTable const& explanationTable(ExplanationType type) const;
+    std::vector<Activity const*>& checkerFindings(ExplanationType type);
+    std::vector<Activity const*> const& checkerFindings(ExplanationType type) const;
+    double getPercentCritical() const { return m_percentCritical; }
+    void setPercentCritical(double percent) { m_percentCritical = percent; }
+
+    // ---- What the CPM engine leaves behind
+    boost::posix_time::ptime const& getLatestEarlyFinish() const { return m_latestEarlyFinish; }
+    void setLatestEarlyFinish(boost::posix_time::ptime const& finish) { m_latestEarlyFinish = finish; }
+    std::int32_t getForwardComplexity() const { return m_forwardComplexity; }
+    std::int32_t getBackwardComplexity() const { return m_backwardComplexity; }
+    void setComplexity(std::int32_t forward, std::int32_t backward)
+    {
+        m_forwardComplexity = forward;
+        m_backwardComplexity = backward;
+    }
+    RetainedLogicRelationships& retainedLogicRelationships() { return m_retainedLogicRelationships; }
+    IgnoredRelationships& ignoredRelationships() { return m_ignoredRelationships; }
+    // Re-reads the activity's current start and finish into the earliest and latest date indexes.
+    void updateDateHeaps(Activity const* activity);
+
+private:
+    Activity* mutableActivity(Activity const* activity) const;
+    void insertIndexed(Activity* activity);
+    void eraseIndexed(Activity* activity);
+    void pushDates(Activity const* activity);
+    void popDates(Activity const* activity);
+    void moveCostAccount(Activity* stored, boost::uuids::uuid const& from, boost::uuids::uuid const& to);
+    void forgetCheckerData(Activity const* activity);
+
+    schedule::BaseUnit m_baseUnit;
+    // The activities in the order they were added (a deleted one's place is taken by the last), with hashed
+    // indexes by ID, uuid and object: iteration is deterministic and every look-up is constant time.
+    ActivityList m_activities;
+    std::unordered_map<wxString, Activity*, WxStringHash> m_byId;
+    std::unordered_map<boost::uuids::uuid, Activity*, boost::hash<boost::uuids::uuid>> m_byUuid;
+    std::unordered_map<Activity const*, std::size_t> m_position;
+    std::vector<CalendarPtr> m_calendars;
+    CalendarPtr m_defaultCalendar;
+    std::unordered_map<Activity const*, CalendarPtr> m_calendarAssignments;
+    std::unordered_map<CalendarPtr, unsigned> m_calendarUseCounts;
+    RetainedLogicRelationships m_retainedLogicRelationships;
+    IgnoredRelationships m_ignoredRelationships;
+    std::vector<std::shared_ptr<ActivityCode>> m_activityCodes;
+    std::unique_ptr<ResourceLibrary> m_resourceLibrary;
+    UserDefinedFieldLibrary m_userDefinedFields;
+    UserDefinedFieldLibrary m_codesUserDefinedFields;
+    UserDefinedFieldLibrary m_codeValuesUserDefinedFields;
+    boost::posix_time::ptime m_projectStart;
+    boost::posix_time::ptime m_latestEarlyFinish;
+    // Current starts and finishes of every activity that has them, for the earliest and latest date.
+    std::multiset<boost::posix_time::ptime> m_starts;
+    std::multiset<boost::posix_time::ptime> m_finishes;
+    std::unordered_map<Activity const*, std::multiset<boost::posix_time::ptime>::iterator> m_startHandles;
+    std::unordered_map<Activity const*, std::multiset<boost::posix_time::ptime>::iterator> m_finishHandles;
+    std::shared_ptr<CostAccount> m_rootCostAccount;
+    std::int32_t m_forwardComplexity = 0;
+    std::int32_t m_backwardComplexity = 0;
+    // Checker findings and explanations, one list and one table per finding type (index: ExplanationType).
+    std::vector<Activity const*> m_checkerFindings[8];
+    double m_percentCritical = 0.0;
+    ExplanationTable m_explanations[8];
+    CodeAssignments m_codeAssignments;
+    CodeValueIndex m_codeValueIndex;
+};

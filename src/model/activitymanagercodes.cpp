@@ -1,0 +1,512 @@
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+#include <glog/logging.h>
+
+#include "model/activitycode.h"
+#include "model/activitymanager.h"
+
+namespace {
+
+using CodeList = std::vector<std::shared_ptr<ActivityCode>>;
+using IdSet = std::vector<wxString>;
+
+ActivityCode* findCode(CodeList const& codes, wxString const& name)
+{
+    for (auto const& code : codes) {
+        if (code->getCode() == name)
+            return code.get();
+    }
+    return nullptr;
+}
+
+// The ID sets are sorted vectors so that several criteria combine by merging.
+void insertId(IdSet& ids, wxString const& id)
+{
+    auto const at = std::lower_bound(ids.begin(), ids.end(), id);
+    if (at == ids.end() || *at != id)
+        ids.insert(at, id);
+}
+
+void eraseId(IdSet& ids, wxString const& id)
+{
+    auto const at = std::lower_bound(ids.begin(), ids.end(), id);
+    if (at != ids.end() && *at == id)
+        ids.erase(at);
+}
+
+} // namespace
+
+bool ActivityManager::setActivityCodes(std::vector<ActivityCode> const& codes)
+{
+    m_activityCodes.clear();
+    for (auto const& code : codes)
+        m_activityCodes.push_back(std::make_shared<ActivityCode>(code));
+    return true;
+}
+
+bool ActivityManager::addNewCode(wxString const& name)
+{
+    return addNewCode(ActivityCode(name));
+}
+
+bool ActivityManager::addNewCode(ActivityCode const& code)
+{
+    if (hasActivityCode(code.getCode())) {
+        LOG(WARNING) << "Attempt to add activity code which already exists: " << code.getCode().utf8_string();
+        return false;
+    }
+    m_activityCodes.push_back(std::make_shared<ActivityCode>(code));
+    return true;
+}
+
+bool ActivityManager::hasActivityCode(wxString const& name) const
+{
+    return findCode(m_activityCodes, name) != nullptr;
+}
+
+ActivityCode& ActivityManager::getActCode(wxString const& name) const
+{
+    ActivityCode* const code = findCode(m_activityCodes, name);
+    if (!code) {
+        LOG(ERROR) << "Invalid code requested";
+        throw std::runtime_error("Invalid code requested");
+    }
+    return *code;
+}
+
+bool ActivityManager::setActCode(ActivityCode const& code)
+{
+    ActivityCode* const stored = findCode(m_activityCodes, code.getCode());
+    if (!stored)
+        return false;
+    *stored = code;
+    return true;
+}
+
+std::weak_ptr<ActivityCode> ActivityManager::getInternalActivityCode(wxString const& name) const
+{
+    for (auto const& code : m_activityCodes) {
+        if (code->getCode() == name)
+            return code;
+    }
+    return std::weak_ptr<ActivityCode>();
+}
+
+ActivityCode ActivityManager::deleteActivityCode(wxString const& name)
+{
+    ActivityCode result{wxString()};
+    auto const found =
+        std::find_if(m_activityCodes.begin(), m_activityCodes.end(),
+                     [&name](std::shared_ptr<ActivityCode> const& code) { return code->getCode() == name; });
+    if (found != m_activityCodes.end()) {
+        result = **found;
+        m_activityCodes.erase(found);
+    }
+    // Every assignment goes, not only those of current activities: a code added later under the same name
+    // must not find old values waiting for it.
+    for (auto const& entry : m_codeAssignments)
+        unassignCode(entry.first, name);
+    return result;
+}
+
+void ActivityManager::getActivityCodesOrdering(std::vector<wxString>& out) const
+{
+    for (auto const& code : m_activityCodes)
+        out.push_back(code->getCode());
+}
+
+void ActivityManager::getActivityCodes(std::vector<wxString>& names, CodeOrdering& values) const
+{
+    getActivityCodesOrdering(names);
+    getActivityCodesValues(values);
+}
+
+void ActivityManager::getActivityCodesValues(CodeOrdering& out) const
+{
+    for (auto const& code : m_activityCodes) {
+        auto const& values = code->getValues();
+        if (values.empty())
+            continue;
+        auto& entry = out[code->getCode()];
+        entry.insert(entry.end(), values.begin(), values.end());
+    }
+}
+
+void ActivityManager::getActivityCodeValueOrdering(CodeOrdering& out) const
+{
+    getActivityCodesValues(out);
+}
+
+void ActivityManager::setActivityCodeValueOrdering(CodeOrdering const& ordering)
+{
+    for (auto const& code : m_activityCodes) {
+        auto const found = ordering.find(code->getCode());
+        if (found != ordering.end())
+            code->reorderValues(found->second);
+    }
+}
+
+std::vector<wxString> ActivityManager::getActivityCodeValues(wxString const& name) const
+{
+    ActivityCode const* const code = findCode(m_activityCodes, name);
+    if (!code) {
+        LOG(ERROR) << "Code \"" << name.utf8_string() << "\" not found while trying to retrieve values";
+        return std::vector<wxString>();
+    }
+    return code->getValues();
+}
+
+ActivityManager::RenameMap ActivityManager::renameActivityCodes(RenameMap const& renames)
+{
+    // Two codes under one name would merge their assignments and lose one of them, so such a request is
+    // refused as a whole; swapping two names is fine.
+    std::vector<wxString> names;
+    for (auto const& code : m_activityCodes) {
+        auto const rename = renames.find(code->getCode());
+        names.push_back(rename == renames.end() ? code->getCode() : rename->second);
+    }
+    for (auto const& code : m_activityCodes) {
+        auto const rename = renames.find(code->getCode());
+        if (rename == renames.end() || rename->second == rename->first)
+            continue;
+        if (rename->second.empty() || std::count(names.begin(), names.end(), rename->second) > 1) {
+            LOG(ERROR) << "Attempt to rename activity code \"" << rename->first.utf8_string()
+                       << "\" to empty or repeated name \"" << rename->second.utf8_string() << "\"";
+            return RenameMap();
+        }
+    }
+
+    RenameMap result;
+    for (auto const& code : m_activityCodes) {
+        auto const rename = renames.find(code->getCode());
+        if (rename == renames.end() || rename->second == rename->first)
+            continue;
+        result[rename->second] = rename->first;
+        code->setCode(rename->second);
+    }
+    if (result.empty())
+        return result;
+
+    // Take every moved value out first, then put them back under the new names, so a swap does not see
+    // half-moved assignments.
+    for (auto& entry : m_codeAssignments) {
+        CodeValueMap moved;
+        for (auto const& renamed : result) {
+            auto const assigned = entry.second.find(renamed.second);
+            if (assigned == entry.second.end())
+                continue;
+            moved[renamed.first] = assigned->second;
+            unassignCode(entry.first, renamed.second);
+        }
+        for (auto const& assignment : moved) {
+            entry.second[assignment.first] = assignment.second;
+            insertId(m_codeValueIndex[std::make_pair(assignment.first, assignment.second)], entry.first);
+        }
+    }
+    return result;
+}
+
+bool ActivityManager::addNewValue(wxString const& code, wxString const& value)
+{
+    ActivityCode* const stored = findCode(m_activityCodes, code);
+    if (!stored) {
+        LOG(ERROR) << "Attempt to add value '" << value.utf8_string() << "' to non-existant activity code '"
+                   << code.utf8_string() << "'";
+        return false;
+    }
+    return stored->addValue(value);
+}
+
+wxString ActivityManager::deleteActivityCodeValue(wxString const& code, wxString const& value)
+{
+    wxString result;
+    if (ActivityCode* const stored = findCode(m_activityCodes, code)) {
+        result = value;
+        stored->removeValue(value);
+    }
+    auto const found = m_codeValueIndex.find(std::make_pair(code, value));
+    if (found != m_codeValueIndex.end()) {
+        IdSet const ids = found->second;
+        for (auto const& id : ids)
+            unassignCode(id, code);
+    }
+    return result;
+}
+
+ActivityManager::RenameMap ActivityManager::renameActivityCodeValues(wxString const& code,
+                                                                     RenameMap const& renames)
+{
+    ActivityCode* const stored = findCode(m_activityCodes, code);
+    if (!stored)
+        return RenameMap();
+    RenameMap const result = stored->renameValues(renames);
+
+    // Only the renames the code carried out move assignments: a refused or idle rename must not drag
+    // activities onto a value the code does not have.
+    RenameMap oldToNew;
+    for (auto const& renamed : result)
+        oldToNew[renamed.second] = renamed.first;
+    std::vector<std::pair<wxString, wxString>> moves;
+    for (auto const& entry : m_codeAssignments) {
+        auto const assigned = entry.second.find(code);
+        if (assigned == entry.second.end())
+            continue;
+        auto const rename = oldToNew.find(assigned->second);
+        if (rename != oldToNew.end())
+            moves.emplace_back(entry.first, rename->second);
+    }
+    for (auto const& move : moves) {
+        unassignCode(move.first, code);
+        m_codeAssignments[move.first][code] = move.second;
+        insertId(m_codeValueIndex[std::make_pair(code, move.second)], move.first);
+    }
+    return result;
+}
+
+bool ActivityManager::assignCode(wxString const& id, wxString const& code, wxString const& value)
+{
+    if (!hasActivity(id)) {
+        LOG(ERROR) << "Attempt to assign an activity code to a non-existant activity '" << id.utf8_string()
+                   << "'";
+        return false;
+    }
+    if (!hasActivityCode(code)) {
+        LOG(ERROR) << "Attempt to assign activity (" << id.utf8_string()
+                   << ") to a non-existant activity code (" << code.utf8_string() << "."
+                   << value.utf8_string() << ")";
+        return false;
+    }
+    // An empty value could never be told apart from no value in lists and files; "<none>" says that.
+    if (value.empty()) {
+        LOG(ERROR) << "Attempt to assign an empty value of activity code '" << code.utf8_string()
+                   << "' to activity '" << id.utf8_string() << "'";
+        return false;
+    }
+
+    unassignCode(id, code);
+    if (value == ActivityCode::s_unassignedString)
+        return true;
+    bool const result = value == ActivityCode::s_noneString || addNewValue(code, value);
+    m_codeAssignments[id][code] = value;
+    insertId(m_codeValueIndex[std::make_pair(code, value)], id);
+    return result;
+}
+
+bool ActivityManager::setActivityCode(wxString const& id, wxString const& code, wxString const& value)
+{
+    if (!hasActivityCode(code)) {
+        LOG(ERROR) << "Attempt to assign activity '" << id.utf8_string() << "' to non-existant code '"
+                   << code.utf8_string() << "'";
+        return false;
+    }
+    if (!hasActivity(id)) {
+        LOG(ERROR) << "Attempt to assign non-existant activity '" << id.utf8_string() << "' to code '"
+                   << code.utf8_string() << "'";
+        return false;
+    }
+    assignCode(id, code, value);
+    return !value.empty();
+}
+
+ActivityManager::CodeValueMap ActivityManager::assignCodes(wxString const& id,
+                                                           CodeValueMap const& assignments)
+{
+    CodeValueMap result;
+    for (auto const& assignment : assignments) {
+        if (assignCode(id, assignment.first, assignment.second))
+            result.insert(assignment);
+    }
+    return result;
+}
+
+ActivityManager::CodeValueMap ActivityManager::assignActivityCodes(wxString const& id,
+                                                                   CodeValueMap const& assignments)
+{
+    CodeValueMap created;
+    for (auto const& code : m_activityCodes) {
+        auto const assignment = assignments.find(code->getCode());
+        if (assignment == assignments.end() || ActivityCode::isReservedValue(assignment->second))
+            continue;
+        if (code->addValue(assignment->second))
+            created.insert(*assignment);
+    }
+    assignCodes(id, assignments);
+    return created;
+}
+
+bool ActivityManager::assignActivityCode(wxString const& id, wxString const& code, wxString const& value)
+{
+    // Reserved values are never added to a code; trying would only log a refusal.
+    bool created = false;
+    if (!ActivityCode::isReservedValue(value)) {
+        for (auto const& stored : m_activityCodes) {
+            if (stored->getCode() == code && stored->addValue(value))
+                created = true;
+        }
+    }
+    assignCode(id, code, value);
+    return created;
+}
+
+void ActivityManager::unassignCode(wxString const& id, wxString const& code)
+{
+    auto const entry = m_codeAssignments.find(id);
+    if (entry == m_codeAssignments.end())
+        return;
+    auto const assigned = entry->second.find(code);
+    if (assigned == entry->second.end())
+        return;
+    auto const indexed = m_codeValueIndex.find(std::make_pair(code, assigned->second));
+    if (indexed != m_codeValueIndex.end())
+        eraseId(indexed->second, id);
+    entry->second.erase(assigned);
+}
+
+void ActivityManager::unassignAllCodes(wxString const& id)
+{
+    auto const entry = m_codeAssignments.find(id);
+    if (entry == m_codeAssignments.end())
+        return;
+    for (auto const& assigned : entry->second) {
+        auto const indexed = m_codeValueIndex.find(std::make_pair(assigned.first, assigned.second));
+        if (indexed != m_codeValueIndex.end())
+            eraseId(indexed->second, id);
+    }
+    entry->second.clear();
+}
+
+ActivityManager::CodeValueMap ActivityManager::getAssignedCodes(wxString const& id) const
+{
+    auto const entry = m_codeAssignments.find(id);
+    if (entry == m_codeAssignments.end())
+        return CodeValueMap();
+    return CodeValueMap(entry->second.begin(), entry->second.end());
+}
+
+ActivityManager::CodeValueMap
+ActivityManager::getAssignedCodes(wxString const& id,
+                                  std::unordered_set<wxString, WxStringHash> const& codes) const
+{
+    CodeValueMap result;
+    auto const entry = m_codeAssignments.find(id);
+    if (entry == m_codeAssignments.end())
+        return result;
+    for (auto const& assigned : entry->second) {
+        if (codes.count(assigned.first) != 0)
+            result.insert(assigned);
+    }
+    return result;
+}
+
+wxString ActivityManager::getAssignedCodeValue(wxString const& id, wxString const& code) const
+{
+    auto const entry = m_codeAssignments.find(id);
+    if (entry == m_codeAssignments.end())
+        return ActivityCode::s_unassignedString;
+    auto const assigned = entry->second.find(code);
+    return assigned == entry->second.end() ? ActivityCode::s_unassignedString : assigned->second;
+}
+
+bool ActivityManager::isCodeAssigned(wxString const& id, wxString const& code) const
+{
+    auto const entry = m_codeAssignments.find(id);
+    return entry != m_codeAssignments.end() && entry->second.count(code) != 0;
+}
+
+bool ActivityManager::isCodeValueAssigned(wxString const& id, wxString const& code,
+                                          wxString const& value) const
+{
+    auto const entry = m_codeAssignments.find(id);
+    if (entry == m_codeAssignments.end())
+        return false;
+    auto const assigned = entry->second.find(code);
+    return assigned != entry->second.end() && assigned->second == value;
+}
+
+std::map<wxString, ActivityManager::CodeValueMap>
+ActivityManager::getActivityCodeAssignments(std::unordered_set<wxString, WxStringHash> const& ids) const
+{
+    std::map<wxString, CodeValueMap> result;
+    for (auto const& id : ids) {
+        auto const entry = m_codeAssignments.find(id);
+        if (entry != m_codeAssignments.end())
+            result[id] = CodeValueMap(entry->second.begin(), entry->second.end());
+    }
+    return result;
+}
+
+std::map<wxString, ActivityManager::CodeValueMap>
+ActivityManager::getActivityCodeAssignments(std::vector<Activity const*> const& activities) const
+{
+    std::unordered_set<wxString, WxStringHash> ids;
+    for (Activity const* activity : activities) {
+        if (activity)
+            ids.insert(activity->getId());
+    }
+    return getActivityCodeAssignments(ids);
+}
+
+namespace {
+
+std::vector<Activity const*> activitiesOf(ActivityManager const& manager, IdSet const& ids)
+{
+    std::vector<Activity const*> result;
+    for (auto const& id : ids) {
+        auto const activity = manager.getActivityPtr(id);
+        if (!activity) {
+            LOG(ERROR) << "Invalid activity '" << id.utf8_string()
+                       << "' while looking up matching coded activities.";
+            continue;
+        }
+        result.push_back(*activity);
+    }
+    return result;
+}
+
+// The IDs that carry every pair. A pair nobody carries empties the result whatever its place among the
+// criteria.
+IdSet matchingIds(ActivityManager::CodeValueIndex const& index, ActivityManager::CodeValueMap const& criteria)
+{
+    IdSet running;
+    bool first = true;
+    for (auto const& criterion : criteria) {
+        auto const entry = index.find(std::make_pair(criterion.first, criterion.second));
+        if (entry == index.end() || entry->second.empty())
+            return IdSet();
+        if (first) {
+            running = entry->second;
+            first = false;
+            continue;
+        }
+        IdSet both;
+        std::set_intersection(running.begin(), running.end(), entry->second.begin(), entry->second.end(),
+                              std::back_inserter(both));
+        running.swap(both);
+        if (running.empty())
+            break;
+    }
+    return running;
+}
+
+} // namespace
+
+std::vector<Activity const*>
+ActivityManager::getMatchingCodedActivities(std::pair<wxString, wxString> const& criterion) const
+{
+    auto const entry = m_codeValueIndex.find(criterion);
+    if (entry == m_codeValueIndex.end())
+        return std::vector<Activity const*>();
+    return activitiesOf(*this, entry->second);
+}
+
+std::vector<Activity const*> ActivityManager::getMatchingCodedActivities(CodeValueMap const& criteria) const
+{
+    return activitiesOf(*this, matchingIds(m_codeValueIndex, criteria));
+}
+
+bool ActivityManager::hasMatchingCodedActivities(CodeValueMap const& criteria) const
+{
+    return !matchingIds(m_codeValueIndex, criteria).empty();
+}
