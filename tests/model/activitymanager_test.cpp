@@ -7,6 +7,7 @@
 #include "libschedule/src/clock.h"
 #include "model/activitycode.h"
 #include "model/costaccount.h"
+#include "model/resources.h"
 #include "tests/support/logcapture.h"
 
 namespace {
@@ -18,6 +19,12 @@ using schedule::Days;
 pt::ptime at(int y, int m, int d)
 {
     return pt::ptime(boost::gregorian::date(y, m, d));
+}
+
+std::shared_ptr<Resource> crane()
+{
+    return std::make_shared<Resource>("Crane", Resource::NonLabor, "hours", 1.0, Days, 8.0,
+                                      currency_t(100000), currency_t(0));
 }
 
 Relationship link(Activity const* p, Activity const* s, Relationship::Type type, int lag = 0)
@@ -178,6 +185,10 @@ TEST_F(ActivityManagerTest, DeletingAnActivityLeavesNothingBehind)
     m_manager->assignCode("B", "Phase", "Design");
     m_manager->checkerFindings(OpenStartExplanation).push_back(b);
     m_manager->explanationTable(OpenStartExplanation)[b] = Explanation("ok", OpenStartExplanation);
+    auto const resource = crane();
+    m_manager->resourceLibrary().addResource(resource);
+    m_manager->resourceLibrary().addAssignment(
+        ResourceAssignment(b, resource, ResourceAssignment::Total, 2.0, ResourceAssignment::Prorated));
     int removed = 0;
     m_manager->subscribeToRemoved([&](Activity const* gone) {
         EXPECT_EQ(gone->getId(), "B");
@@ -198,6 +209,7 @@ TEST_F(ActivityManagerTest, DeletingAnActivityLeavesNothingBehind)
         m_manager->getMatchingCodedActivities(std::make_pair(wxString("Phase"), wxString("Design"))).empty());
     EXPECT_TRUE(m_manager->checkerFindings(OpenStartExplanation).empty());
     EXPECT_TRUE(m_manager->explanationTable(OpenStartExplanation).empty());
+    EXPECT_EQ(m_manager->resourceLibrary().assignmentCount(), 0u);
 }
 
 TEST_F(ActivityManagerTest, DeletingOneRelationshipNeedsTheExactLag)
@@ -313,6 +325,10 @@ TEST_F(ActivityManagerTest, DeepCopiesHoldEqualContentOnNewObjects)
     m_manager->assignCode("A", "Phase", "Design");
     m_manager->explanationTable(ExcessiveLagExplanation)[a] =
         Explanation("long cure", ExcessiveLagExplanation);
+    auto const resource = crane();
+    m_manager->resourceLibrary().addResource(resource);
+    m_manager->resourceLibrary().addAssignment(
+        ResourceAssignment(a, resource, ResourceAssignment::Base, 1.5, ResourceAssignment::Start));
 
     auto copy = std::make_shared<ActivityManager>(Days);
     *copy = *m_manager;
@@ -334,6 +350,13 @@ TEST_F(ActivityManagerTest, DeepCopiesHoldEqualContentOnNewObjects)
     EXPECT_NE(copy->getRootCostAccount(), root);
     EXPECT_TRUE(copy->getRootCostAccount()->contains(copyA));
     EXPECT_EQ(copy->explanationTable(ExcessiveLagExplanation).at(copyA).m_text, "long cure");
+    auto const copiedCrane = copy->resourceLibrary()["Crane"];
+    ASSERT_TRUE(copiedCrane);
+    EXPECT_NE(copiedCrane, resource);
+    auto const copiedAssignment = copy->resourceLibrary().assignment(copyA, copiedCrane);
+    ASSERT_TRUE(copiedAssignment);
+    EXPECT_DOUBLE_EQ(copiedAssignment->allocation(), 1.5);
+    EXPECT_FALSE(copy->resourceLibrary().assignment(a, copiedCrane));
 
     ActivityManager unshared(Days);
     EXPECT_THROW(unshared = *m_manager, std::bad_weak_ptr);
