@@ -20,6 +20,23 @@ namespace {
 std::int64_t const kMicrosPerSubDayUnit[] = {1000000LL, 60000000LL, 3600000000LL};
 std::int64_t const kMicrosPerDay = 86400000000LL;
 
+std::int64_t const kDayTicks = 86400000000LL;
+// Beyond this many days from the origin the counts are not grown; such dates take the general path.
+std::int32_t const kCountedDays = 400 * 366;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+std::int64_t unitTicks(BaseUnit unit)
+{
+    return unit == Days ? kDayTicks : kMicrosPerSubDayUnit[unit];
+}
+
 void requireUnit(BaseUnit unit)
 {
     if (!isValidBaseUnit(unit))
@@ -99,6 +116,9 @@ void Calendar::rulesChanged()
 {
     m_wholeDayRules = std::all_of(m_rules.begin(), m_rules.end(),
                                   [](std::shared_ptr<NonWork> const& rule) { return rule->unit() >= Days; });
+    m_maxRuleUnit = -1;
+    for (auto const& rule : m_rules)
+        m_maxRuleUnit = std::max(m_maxRuleUnit, static_cast<int>(rule->unit()));
     clearCaches();
 }
 
@@ -137,12 +157,16 @@ void Calendar::initializeCachesNoOp(Calendar*, pt::ptime const&) {}
 
 void Calendar::ensureCaches(pt::ptime const& t) const
 {
-    m_cacheInitializer(const_cast<Calendar*>(this), t);
+    // Once the caches exist the initializer does nothing; skip the call on the hot path.
+    if (m_cacheOrigin.is_not_a_date_time())
+        m_cacheInitializer(const_cast<Calendar*>(this), t);
 }
 
 void Calendar::clearCaches()
 {
     m_interrupted.clear();
+    m_dayCounts.clear();
+    m_firstCountedDay = 0;
     if (!hasCaches())
         return;
     for (auto& table : m_ordinals)
@@ -174,6 +198,8 @@ pt::ptime Calendar::lastDateFromCache(BasePoint const& ordinal) const
 
 pt::ptime Calendar::startDateFromReal(BasePoint const& real) const
 {
+    if (real.unit <= Days)
+        return m_cacheOrigin + pt::microseconds(std::int64_t(real.ordinal) * unitTicks(real.unit));
     return m_startCaches[static_cast<std::size_t>(real.unit)].fromCache(real.ordinal);
 }
 
@@ -317,6 +343,65 @@ void Calendar::throwNoWorkingTime(pt::ptime const& from, bool upward) const
                              (upward ? "after " : "before ") + gr::to_iso_extended_string(from.date()));
 }
 
+// ---- Fast paths
+
+bool Calendar::dayOf(pt::ptime const& t, std::int32_t& day, bool& atMidnight) const
+{
+    std::int64_t const ticks = (t - m_cacheOrigin).ticks();
+    std::int64_t const index = floorDiv(ticks, kDayTicks);
+    if (index < -kCountedDays || index > kCountedDays)
+        return false;
+    day = static_cast<std::int32_t>(index);
+    atMidnight = ticks == index * kDayTicks;
+    return true;
+}
+
+std::int32_t Calendar::workingDaysBefore(std::int32_t day) const
+{
+    if (m_dayCounts.empty()) {
+        m_firstCountedDay = 0;
+        m_dayCounts.push_back(0);
+    }
+    gr::date const originDay = m_cacheOrigin.date();
+    while (day < m_firstCountedDay) {
+        std::int32_t const earlier = m_firstCountedDay - 1;
+        bool const works = !dayInterrupted(originDay + gr::days(earlier));
+        m_dayCounts.push_front(m_dayCounts.front() - (works ? 1 : 0));
+        m_firstCountedDay = earlier;
+    }
+    while (day >= m_firstCountedDay + static_cast<std::int32_t>(m_dayCounts.size())) {
+        std::int32_t const last = m_firstCountedDay + static_cast<std::int32_t>(m_dayCounts.size()) - 1;
+        bool const works = !dayInterrupted(originDay + gr::days(last));
+        m_dayCounts.push_back(m_dayCounts.back() + (works ? 1 : 0));
+    }
+    return m_dayCounts[static_cast<std::size_t>(day - m_firstCountedDay)];
+}
+
+std::int32_t Calendar::countedWorkingDay(pt::ptime const& t, std::int32_t offset) const
+{
+    std::int32_t day = 0;
+    bool atMidnight = true;
+    if (!dayOf(t, day, atMidnight))
+        return workingReal(t, BasePoint(offset, Days));
+    if (!atMidnight) {
+        // The day-long window from t touches its day and the next: both must work.
+        std::int32_t const from = day;
+        while (!(dayWorks(day) && dayWorks(day + 1))) {
+            ++day;
+            if (day - from > MaxSearchDays || day > kCountedDays)
+                throwNoWorkingTime(pt::ptime(t.date()), true);
+        }
+    }
+    // The count before a day is the working ordinal of the first working day at or after it.
+    std::int32_t const ordinal = workingDaysBefore(day) + offset;
+    return m_ordinals[static_cast<std::size_t>(Days)][BasePoint(ordinal, Days)].ordinal;
+}
+
+std::int64_t Calendar::plainGridIndex(pt::ptime const& t, BaseUnit unit) const
+{
+    return floorDiv((t - m_cacheOrigin).ticks(), unitTicks(unit));
+}
+
 // ---- Conversions
 
 std::int32_t Calendar::gridIndex(pt::ptime const& t, BaseUnit unit) const
@@ -331,6 +416,15 @@ std::int32_t Calendar::gridIndex(pt::ptime const& t, BaseUnit unit) const
 
 std::int32_t Calendar::workingReal(pt::ptime const& t, BasePoint const& point) const
 {
+    if (usesPlainGrid(point.unit) || countsDays(point.unit)) {
+        // The first query of a calendar fixes its origin on the first workable unit, as the general path
+        // does.
+        if (!hasCaches())
+            ensureCaches(skipNonWork(t, point.unit));
+        if (usesPlainGrid(point.unit))
+            return static_cast<std::int32_t>(plainGridIndex(t, point.unit) + point.ordinal);
+        return countedWorkingDay(t, point.ordinal);
+    }
     pt::ptime const first = skipNonWork(t, point.unit);
     ensureCaches(first);
     std::int32_t const c = gridIndex(first, point.unit);
@@ -417,16 +511,36 @@ BaseSpan Calendar::dateToVirtual(pt::ptime t, BaseUnit unit, pt::ptime const& re
 
 BaseSpan Calendar::virtualWithinPeriod(RealBasePeriod const& period) const
 {
-    requireUnit(period.unit);
-    if (period.begin.is_special() || period.end.is_special())
-        return BaseSpan(0, period.unit);
-    bool const reversed = period.end < period.begin;
-    RealBasePeriod const forward = reversed ? RealBasePeriod(period.end, period.begin, period.unit)
-                                            : RealBasePeriod(period.begin, period.end, period.unit);
+    return workingUnitsBetween(period.begin, period.end, period.unit);
+}
+
+BaseSpan Calendar::workingUnitsBetween(pt::ptime const& begin, pt::ptime const& end, BaseUnit unit) const
+{
+    requireUnit(unit);
+    if (begin.is_special() || end.is_special())
+        return BaseSpan(0, unit);
+    bool const reversed = end < begin;
+    pt::ptime const& lo = reversed ? end : begin;
+    pt::ptime const& hi = reversed ? begin : end;
+    if (usesPlainGrid(unit)) {
+        ensureCaches(lo);
+        auto const n = static_cast<std::int32_t>(plainGridIndex(hi, unit) - plainGridIndex(lo, unit));
+        return BaseSpan(reversed ? -n : n, unit);
+    }
+    if (countsDays(unit)) {
+        ensureCaches(lo);
+        std::int32_t from = 0;
+        std::int32_t to = 0;
+        bool midnight = false;
+        if (dayOf(lo, from, midnight) && dayOf(hi, to, midnight)) {
+            std::int32_t const n = workingDaysBefore(to) - workingDaysBefore(from);
+            return BaseSpan(reversed ? -n : n, unit);
+        }
+    }
+    RealBasePeriod const forward(lo, hi, unit);
     updateWorkMaskCache(forward);
-    auto const n =
-        static_cast<std::int32_t>(m_workMasks[static_cast<std::size_t>(period.unit)].workCount(forward));
-    return BaseSpan(reversed ? -n : n, period.unit);
+    auto const n = static_cast<std::int32_t>(m_workMasks[static_cast<std::size_t>(unit)].workCount(forward));
+    return BaseSpan(reversed ? -n : n, unit);
 }
 
 WorkMask Calendar::buildWorkMask(RealBasePeriod const& period) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -80,6 +81,9 @@ public:
     BaseSpan dateToVirtual(boost::posix_time::ptime t, BaseUnit unit,
                            boost::posix_time::ptime const& ref) const;
     BaseSpan virtualWithinPeriod(RealBasePeriod const& period) const;
+    // The same count for the period from `from` to `to`, without building the period's own unit count.
+    BaseSpan workingUnitsBetween(boost::posix_time::ptime const& from, boost::posix_time::ptime const& to,
+                                 BaseUnit unit) const;
     WorkMask buildWorkMask(RealBasePeriod const& period) const;
 
     // ---- Cache mechanics, shared by the queries.
@@ -116,6 +120,22 @@ private:
     // whole-day rule: then only the one or two days it touches matter.
     bool subDayInterrupted(boost::posix_time::ptime const& t, BaseUnit unit) const;
     bool realIsWorking(std::int32_t real, BaseUnit unit) const;
+
+    // Fast paths. Every rule here is a whole-day rule, so for units up to a day the working units follow from
+    // which days work: a prefix count of working days answers Days queries with array look-ups, and a unit
+    // that no rule applies to is plain arithmetic on the grid.
+    bool noRuleApplies(BaseUnit unit) const { return m_maxRuleUnit < static_cast<int>(unit); }
+    bool countsDays(BaseUnit unit) const { return unit == Days && m_wholeDayRules && !noRuleApplies(unit); }
+    // The day, counted from the origin's day, that holds t; false when t lies too far away for the counts.
+    bool dayOf(boost::posix_time::ptime const& t, std::int32_t& day, bool& atMidnight) const;
+    // Working days from the origin's day up to, not including, the day (negative before the origin).
+    std::int32_t workingDaysBefore(std::int32_t day) const;
+    bool dayWorks(std::int32_t day) const { return workingDaysBefore(day + 1) != workingDaysBefore(day); }
+    // The real Days unit of the working day `offset` working days from the first workable day at or after t.
+    std::int32_t countedWorkingDay(boost::posix_time::ptime const& t, std::int32_t offset) const;
+    // The grid unit that holds t, for units up to a day, by arithmetic.
+    std::int64_t plainGridIndex(boost::posix_time::ptime const& t, BaseUnit unit) const;
+    bool usesPlainGrid(BaseUnit unit) const { return unit <= Days && noRuleApplies(unit); }
     // The real unit of the grid that contains t.
     std::int32_t gridIndex(boost::posix_time::ptime const& t, BaseUnit unit) const;
     [[noreturn]] void throwNoWorkingTime(boost::posix_time::ptime const& from, bool upward) const;
@@ -133,6 +153,11 @@ private:
     // Every rule is in Days or a larger unit: a unit shorter than a day is then working exactly when its day
     // is.
     bool m_wholeDayRules = true;
+    // The largest unit of any rule (-1 without rules): no rule applies to a larger unit.
+    int m_maxRuleUnit = -1;
+    // Working days before each day from m_firstCountedDay on, relative to the origin's day.
+    mutable std::deque<std::int32_t> m_dayCounts;
+    mutable std::int32_t m_firstCountedDay = 0;
 };
 
 // The calendar without any non-work, named "<blank>".

@@ -63,15 +63,17 @@ bool Constraint::operator==(Constraint const& other) const
 // ---- Construction and copies
 
 Activity::Activity(wxString const& id, schedule::BaseUnit unit)
-    : m_id(id), m_idComponents(ActivityIdComponents::split(id)), m_uuid(randomUuid()), m_baseUnit(unit),
-      m_originalDuration(1, unit), m_durationAtCompletion(1, unit), m_remainingDuration(1, unit),
-      m_freeFloat(1, unit), m_totalFloat(1, unit), m_pathFloat(1, unit), m_costAccount(boost::uuids::uuid{{}})
+    : m_baseUnit(unit), m_originalDuration(1, unit), m_remainingDuration(1, unit), m_freeFloat(1, unit),
+      m_totalFloat(1, unit), m_pathFloat(1, unit), m_durationAtCompletion(1, unit), m_id(id),
+      m_idComponents(ActivityIdComponents::split(id)), m_uuid(randomUuid()),
+      m_costAccount(boost::uuids::uuid{{}})
 {
     pt::ptime const now = schedule::now();
     m_creationTime = pt::ptime(now.date(), pt::seconds(now.time_of_day().total_seconds()));
 }
 
-Activity::Activity(Activity const& other) : m_id(other.m_id), m_idComponents(other.m_idComponents)
+Activity::Activity(Activity const& other)
+    : m_baseUnit(other.m_baseUnit), m_id(other.m_id), m_idComponents(other.m_idComponents)
 {
     *this = other;
 }

@@ -205,6 +205,10 @@ public:
     std::int32_t& forwardVisits() { return m_forwardVisits; }
     std::int32_t& backwardVisits() { return m_backwardVisits; }
     std::int32_t getForwardVisits() const { return m_forwardVisits; }
+    // The activity's place in the scheduling run under way: lets the engine reach its scratch without
+    // hashing.
+    std::int32_t getRunIndex() const { return m_runIndex; }
+    void setRunIndex(std::int32_t index) { m_runIndex = index; }
     std::int32_t getBackwardVisits() const { return m_backwardVisits; }
 
     // ---- Constraint
@@ -258,31 +262,39 @@ private:
     bool setPercentCompleteAgainst(schedule::BaseSpan const& duration, percent_t percent);
     void rederiveBilled();
 
-    wxString m_id;
-    ActivityIdComponents m_idComponents;
-    boost::uuids::uuid m_uuid;
+    // The fields the scheduling passes read and write come first and together, so that reaching an activity
+    // costs as few cache lines as possible; identity, texts and costs follow.
+    std::int32_t m_runIndex = -1;
+    Type m_type = Task;
     schedule::BaseUnit m_baseUnit;
-    wxString m_description;
-    boost::posix_time::ptime m_currentStart;
-    boost::posix_time::ptime m_currentLast;
-    boost::posix_time::ptime m_actualStart;
-    boost::posix_time::ptime m_actualLast;
+    std::int32_t m_forwardVisits = 0;
+    std::int32_t m_backwardVisits = 0;
+    bool m_negativePath = false;
     boost::posix_time::ptime m_earlyStart;
     boost::posix_time::ptime m_earlyLast;
+    boost::posix_time::ptime m_actualStart;
+    boost::posix_time::ptime m_actualLast;
+    schedule::BaseSpan m_originalDuration;
+    schedule::BaseSpan m_remainingDuration;
+    Constraint m_constraint;
+    std::vector<Relationship> m_predecessors;
+    std::vector<Relationship> m_successors;
     boost::posix_time::ptime m_lateStart;
     boost::posix_time::ptime m_lateLast;
     boost::posix_time::ptime m_latePathStart;
     boost::posix_time::ptime m_latePathLast;
-    schedule::BaseSpan m_originalDuration;
-    schedule::BaseSpan m_durationAtCompletion;
-    schedule::BaseSpan m_remainingDuration;
-    percent_t m_physicalPercentComplete;
     schedule::BaseSpan m_freeFloat;
     schedule::BaseSpan m_totalFloat;
     schedule::BaseSpan m_pathFloat;
-    bool m_negativePath = false;
-    Type m_type = Task;
-    Constraint m_constraint;
+    boost::posix_time::ptime m_currentStart;
+    boost::posix_time::ptime m_currentLast;
+    schedule::BaseSpan m_durationAtCompletion;
+
+    wxString m_id;
+    ActivityIdComponents m_idComponents;
+    boost::uuids::uuid m_uuid;
+    wxString m_description;
+    percent_t m_physicalPercentComplete;
     currency_t m_budget;
     currency_t m_billed;
     bool m_billedExplicit = false;
@@ -290,8 +302,4 @@ private:
     wxString m_notes;
     boost::posix_time::ptime m_creationTime;
     UserDefinedData m_userDefinedData;
-    std::vector<Relationship> m_predecessors;
-    std::vector<Relationship> m_successors;
-    std::int32_t m_forwardVisits = 0;
-    std::int32_t m_backwardVisits = 0;
 };

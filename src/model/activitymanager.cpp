@@ -208,40 +208,55 @@ ActivityManager::const_iterator ActivityManager::findActivity(Activity const* ac
 
 void ActivityManager::pushDates(Activity const* activity)
 {
+    if (m_extentsStale)
+        return;
     // Only real dates are ordered; an activity without current dates takes no part in the extremes.
-    if (!activity->getCurrentStart().is_not_a_date_time())
-        m_startHandles[activity] = m_starts.insert(activity->getCurrentStart());
+    pt::ptime const& start = activity->getCurrentStart();
+    if (!start.is_not_a_date_time() && (m_earliestStart.is_not_a_date_time() || start < m_earliestStart))
+        m_earliestStart = start;
     pt::ptime const finish = activity->getCurrentFinish();
-    if (!finish.is_not_a_date_time())
-        m_finishHandles[activity] = m_finishes.insert(finish);
+    if (!finish.is_not_a_date_time() && (m_latestFinish.is_not_a_date_time() || m_latestFinish < finish))
+        m_latestFinish = finish;
 }
 
 void ActivityManager::popDates(Activity const* activity)
 {
-    if (auto found = m_startHandles.find(activity); found != m_startHandles.end()) {
-        m_starts.erase(found->second);
-        m_startHandles.erase(found);
-    }
-    if (auto found = m_finishHandles.find(activity); found != m_finishHandles.end()) {
-        m_finishes.erase(found->second);
-        m_finishHandles.erase(found);
-    }
+    if (m_extentsStale)
+        return;
+    pt::ptime const& start = activity->getCurrentStart();
+    pt::ptime const finish = activity->getCurrentFinish();
+    if ((!start.is_not_a_date_time() && start == m_earliestStart) ||
+        (!finish.is_not_a_date_time() && finish == m_latestFinish))
+        m_extentsStale = true;
 }
 
-void ActivityManager::updateDateHeaps(Activity const* activity)
+void ActivityManager::recountExtents() const
 {
-    popDates(activity);
-    pushDates(activity);
+    m_earliestStart = pt::ptime(pt::not_a_date_time);
+    m_latestFinish = pt::ptime(pt::not_a_date_time);
+    m_extentsStale = false;
+    for (Activity const* activity : m_activities)
+        const_cast<ActivityManager*>(this)->pushDates(activity);
+}
+
+void ActivityManager::updateDateHeaps(Activity const*)
+{
+    // The activity's previous dates are gone: recount on the next read.
+    m_extentsStale = true;
 }
 
 pt::ptime ActivityManager::getEarliestDate() const
 {
-    return m_starts.empty() ? m_projectStart : *m_starts.begin();
+    if (m_extentsStale)
+        recountExtents();
+    return m_earliestStart.is_not_a_date_time() ? m_projectStart : m_earliestStart;
 }
 
 pt::ptime ActivityManager::getLatestDate() const
 {
-    return m_finishes.empty() ? m_projectStart : *m_finishes.rbegin();
+    if (m_extentsStale)
+        recountExtents();
+    return m_latestFinish.is_not_a_date_time() ? m_projectStart : m_latestFinish;
 }
 
 // ---- Activities
@@ -326,10 +341,9 @@ bool ActivityManager::clearActivities()
     m_position.clear();
     m_byId.clear();
     m_byUuid.clear();
-    m_starts.clear();
-    m_finishes.clear();
-    m_startHandles.clear();
-    m_finishHandles.clear();
+    m_earliestStart = pt::ptime(pt::not_a_date_time);
+    m_latestFinish = pt::ptime(pt::not_a_date_time);
+    m_extentsStale = false;
     // Tables keyed by the destroyed objects would dangle.
     m_calendarAssignments.clear();
     for (auto& count : m_calendarUseCounts)
@@ -424,6 +438,7 @@ bool ActivityManager::setActivity(Activity const& values, wxString const& oldId)
     }
     m_byId.erase(stored->getId());
     m_byUuid.erase(stored->getUuid());
+    popDates(stored);
     if (values.getCostAccount() != stored->getCostAccount())
         moveCostAccount(stored, stored->getCostAccount(), values.getCostAccount());
     *stored = values;
@@ -431,7 +446,7 @@ bool ActivityManager::setActivity(Activity const& values, wxString const& oldId)
     m_byUuid[stored->getUuid()] = stored;
     if (!keepsId)
         assignCodes(stored->getId(), codes);
-    updateDateHeaps(stored);
+    pushDates(stored);
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,6 +26,8 @@
 
 class ActivityCode;
 class CostAccount;
+class CPMParams;
+class CPMResults;
 class ResourceLibrary;
 
 namespace schedule {
@@ -248,6 +250,66 @@ public:
     bool hasCodeValuesUserDefinedField(UserDefinedField const& field) const;
     bool hasCodeValuesUserDefinedField(boost::uuids::uuid const& id) const;
 
+    // ---- Scheduling
+    // (done, total, phase); the answer is not acted on: a run always runs to its end.
+    using ProgressCallback = std::function<bool(int, int, std::string const&)>;
+    // Early, late and late-path dates, floats, hammocks and current dates by the critical path method. False
+    // when some activity cannot be reached because of a loop (after telling the user through the notifier).
+    bool scheduleActivities(
+        boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
+        ProgressCallback const& progress = [](int, int, std::string const&) { return true; });
+    // Records progress as if the plan had been kept up to the date.
+    void updateOnSchedule(boost::posix_time::ptime const& date);
+
+    // The phases of a run, each usable on its own.
+    void scheduleResetData(boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
+                           std::vector<Activity*>& hammocks);
+    void resetActivitySchedulingData(Activity* activity, boost::posix_time::ptime const& dataDate,
+                                     SchedulingOptions const& options);
+    // Bridges, under Retained Logic, each link into a finished activity over the finished chain behind it.
+    void scheduleRetainLogic(SchedulingOptions const& options);
+    void scheduleForwardPass(boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
+                             ProgressCallback const& progress);
+    void scheduleBackwardPass(boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
+                              ProgressCallback const& progress);
+    bool scheduleHammockActivity(Activity* hammock, boost::posix_time::ptime const& dataDate,
+                                 SchedulingOptions const& options);
+    void scheduleSynchronizeData();
+    void recalculateExtents();
+    // Updates the link's successor from the link; true when its early dates changed.
+    bool updateActivityForward(Relationship const& link, boost::posix_time::ptime const& dataDate,
+                               SchedulingOptions const& options);
+    // Applies constraints, actual dates, the data date and the duration mode to a candidate early start.
+    bool updateActivityForwardDetails(Relationship const& link, schedule::Calendar const& calendar,
+                                      boost::posix_time::ptime const& candidate,
+                                      boost::posix_time::ptime const& dataDate,
+                                      SchedulingOptions const& options);
+    // Dates an end activity against the project's early finish; answers its total and path float.
+    std::pair<schedule::BaseSpan, schedule::BaseSpan>
+    updateActivityBackwardRoot(Activity* activity, schedule::Calendar const& calendar,
+                               boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
+                               bool& changed);
+    // Dates the link's predecessor from the link; answers its total and path float.
+    std::pair<schedule::BaseSpan, schedule::BaseSpan>
+    updateActivityBackward(Relationship const& link, schedule::Calendar const& calendar,
+                           boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
+                           bool& changed);
+    // Re-times one activity from the given links alone.
+    bool scheduleSingleActivity(Activity* activity, std::vector<Relationship> const& predecessors,
+                                std::vector<Relationship> const& successors,
+                                boost::posix_time::ptime const& dataDate, SchedulingOptions const& options);
+
+    // ---- CPM checker and explanations
+    bool runCPMChecker(CPMParams const& limits, CPMResults& results,
+                       std::function<bool(Activity const*)> const& isCritical);
+    bool hasExplanation(ExplanationType type, Activity const* activity) const;
+    Explanation getExplanation(ExplanationType type, Activity const* activity) const;
+    bool setExplanation(Activity const* activity, Explanation const& explanation);
+    std::unordered_multimap<Activity const*, Explanation> getCombinedExplanations() const;
+    void setAllExplanation(std::unordered_multimap<Activity const*, Explanation> const& explanations);
+    std::uint32_t getExplanationCount() const;
+    void resetExpInUse();
+
     // ---- CPM-checker findings and explanations, keyed by activity
     ExplanationTable& explanationTable(ExplanationType type);
     ExplanationTable const& explanationTable(ExplanationType type) const;
@@ -272,11 +334,44 @@ public:
     void updateDateHeaps(Activity const* activity);
 
 private:
+    struct RunSlot {
+        Activity* activity = nullptr;
+        schedule::Calendar const* calendar = nullptr;
+    };
     Activity* mutableActivity(Activity const* activity) const;
+    // During a run: the activity and the calendar of a run index, without hashing.
+    RunSlot runSlot(Activity const* activity) const
+    {
+        std::int32_t const index = activity->getRunIndex();
+        if (index >= 0 && static_cast<std::size_t>(index) < m_runSlots.size() &&
+            m_runSlots[static_cast<std::size_t>(index)].activity == activity)
+            return m_runSlots[static_cast<std::size_t>(index)];
+        return slowRunSlot(activity);
+    }
+    RunSlot slowRunSlot(Activity const* activity) const;
+    bool forwardDetails(Activity& activity, schedule::Calendar const& calendar, Relationship::Type linkType,
+                        boost::posix_time::ptime const& candidate, boost::posix_time::ptime const& dataDate,
+                        SchedulingOptions const& options);
+    void prepareRun();
+    schedule::Calendar const& calendarOf(Activity const* activity) const;
+    // The free float a link leaves its predecessor; none when the link makes it an end activity.
+    boost::optional<std::int32_t> linkFreeFloat(Relationship const& link, schedule::Calendar const& calendar,
+                                                SchedulingOptions const& options) const;
+    std::pair<schedule::BaseSpan, schedule::BaseSpan>
+    updateActivityBackwardLink(Relationship const& link, schedule::Calendar const& calendar,
+                               boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
+                               bool moveLate, bool& changed);
+    void storePathFloat(Activity& activity, schedule::Calendar const& calendar,
+                        schedule::BaseSpan const& path, bool ok, bool firstVisit, bool& changed);
+    void storeTotalFloat(Activity& activity, schedule::Calendar const& calendar,
+                         schedule::BaseSpan const& total);
+    // The order in which the last forward pass finished the activities: a topological order.
+    std::vector<Activity*> const& topologicalOrder();
     void insertIndexed(Activity* activity);
     void eraseIndexed(Activity* activity);
     void pushDates(Activity const* activity);
     void popDates(Activity const* activity);
+    void recountExtents() const;
     void moveCostAccount(Activity* stored, boost::uuids::uuid const& from, boost::uuids::uuid const& to);
     void forgetCheckerData(Activity const* activity);
 
@@ -300,11 +395,11 @@ private:
     UserDefinedFieldLibrary m_codeValuesUserDefinedFields;
     boost::posix_time::ptime m_projectStart;
     boost::posix_time::ptime m_latestEarlyFinish;
-    // Current starts and finishes of every activity that has them, for the earliest and latest date.
-    std::multiset<boost::posix_time::ptime> m_starts;
-    std::multiset<boost::posix_time::ptime> m_finishes;
-    std::unordered_map<Activity const*, std::multiset<boost::posix_time::ptime>::iterator> m_startHandles;
-    std::unordered_map<Activity const*, std::multiset<boost::posix_time::ptime>::iterator> m_finishHandles;
+    // The earliest current start and latest current finish. Additions and later dates keep them exact at
+    // once; a change that may have moved an extreme inward marks them stale, and the next read recounts.
+    mutable boost::posix_time::ptime m_earliestStart;
+    mutable boost::posix_time::ptime m_latestFinish;
+    mutable bool m_extentsStale = false;
     std::shared_ptr<CostAccount> m_rootCostAccount;
     std::int32_t m_forwardComplexity = 0;
     std::int32_t m_backwardComplexity = 0;
@@ -314,4 +409,9 @@ private:
     ExplanationTable m_explanations[8];
     CodeAssignments m_codeAssignments;
     CodeValueIndex m_codeValueIndex;
+    // Scratch of a scheduling run, indexed by each activity's run index, and its finishing order.
+    std::vector<RunSlot> m_runSlots;
+    std::vector<Activity*> m_runOrder;
+    // The progress total of the run under way: the previous run's complexity.
+    int m_progressTotal = 0;
 };

@@ -105,6 +105,7 @@ TEST(CalendarCaches, WorkMasksReachFromTheAskedPeriodToToday)
     // Monday 1 June 2015 is the first Monday of its month.
     EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 6, 8), Days)),
               BaseSpan(4, Days));
+    EXPECT_EQ(calendar->buildWorkMask(RealBasePeriod(at(2015, 6, 1), at(2015, 6, 8), Days)).workCount(), 4u);
     WorkMask const& mask = calendar->workMaskCache(Days);
     EXPECT_LE(mask.start(), at(2015, 6, 1));
     EXPECT_GE(mask.end(), at(2026, 12, 13));
