@@ -338,6 +338,11 @@ private:
         Activity* activity = nullptr;
         schedule::Calendar const* calendar = nullptr;
     };
+    // The start a successor's remaining work implies, early and late, once its backward dates are final.
+    struct DrivenDates {
+        boost::posix_time::ptime early;
+        boost::posix_time::ptime late;
+    };
     Activity* mutableActivity(Activity const* activity) const;
     // During a run: the activity and the calendar of a run index, without hashing.
     RunSlot runSlot(Activity const* activity) const
@@ -414,4 +419,7 @@ private:
     std::vector<Activity*> m_runOrder;
     // The progress total of the run under way: the previous run's complexity.
     int m_progressTotal = 0;
+    // Inside the backward pass successors are final before their predecessors, so their driven dates keep.
+    bool m_keepDrivenDates = false;
+    std::vector<DrivenDates> m_drivenDates;
 };

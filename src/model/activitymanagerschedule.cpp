@@ -113,11 +113,18 @@ char const* const kLoopMessage = "A loop has been detected in your schedule at t
 void ActivityManager::prepareRun()
 {
     m_runSlots.resize(m_activities.size());
+    schedule::Calendar const* const fallback =
+        m_defaultCalendar ? m_defaultCalendar.get() : schedule::BlankCalendar.get();
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];
         activity->setRunIndex(static_cast<std::int32_t>(i));
-        CalendarPtr const calendar = assignedCalendar(activity);
-        m_runSlots[i] = RunSlot{activity, calendar ? calendar.get() : schedule::BlankCalendar.get()};
+        schedule::Calendar const* calendar = fallback;
+        if (!m_calendarAssignments.empty()) {
+            auto const found = m_calendarAssignments.find(activity);
+            if (found != m_calendarAssignments.end())
+                calendar = found->second.get();
+        }
+        m_runSlots[i] = RunSlot{activity, calendar};
     }
 }
 
@@ -270,7 +277,11 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
     for (Relationship const& bridge : m_retainedLogicRelationships)
         ++waiting[bridge.m_successor->getRunIndex()];
 
+    // Activities whose incoming relationships are all applied, in the order they became so. A queue rather
+    // than a stack gives the prefetches below time to arrive; the order does not change any date.
     std::vector<Activity*> ready;
+    ready.reserve(n);
+    std::size_t head = 0;
     std::vector<char> final(n, 0);
     for (Activity* activity : m_activities) {
         if (!activity->getPredecessors().empty())
@@ -279,8 +290,6 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
         if (waiting[activity->getRunIndex()] == 0)
             ready.push_back(activity);
     }
-    // Reverse, so that the activities without predecessors are finished in the manager's order.
-    std::reverse(ready.begin(), ready.end());
 
     auto apply = [&](Relationship const& link) {
         updateActivityForward(link, dataDate, options);
@@ -291,16 +300,17 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
             ready.push_back(m_runSlots[successor].activity);
     };
     m_runOrder.clear();
-    while (!ready.empty()) {
-        Activity* const activity = ready.back();
-        ready.pop_back();
+    while (head < ready.size()) {
+        Activity* const activity = ready[head++];
+        if (head + 4 < ready.size()) {
+            for (Relationship const& link : ready[head + 4]->getSuccessors())
+                prefetchActivity(link.m_successor);
+        }
+        if (head + 8 < ready.size())
+            prefetchActivity(ready[head + 8]);
         final[activity->getRunIndex()] = 1;
         m_runOrder.push_back(activity);
-        auto const& successors = activity->getSuccessors();
-        // The successors are scattered in memory; ask for them before they are needed.
-        for (Relationship const& link : successors)
-            prefetchActivity(link.m_successor);
-        for (Relationship const& link : successors)
+        for (Relationship const& link : activity->getSuccessors())
             apply(link);
         if (!m_retainedLogicRelationships.empty() && m_retainedLogicRelationships.hasPredecessor(activity)) {
             for (Relationship const& bridge : m_retainedLogicRelationships.byPredecessor(activity))
@@ -560,6 +570,8 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
     std::vector<Activity*> const& order = topologicalOrder();
     int const total = m_progressTotal;
     int count = 0;
+    m_drivenDates.assign(m_runSlots.size(), DrivenDates());
+    m_keepDrivenDates = true;
 
     // Successors before predecessors: each link is applied once, its successor's floats already final.
     std::vector<Relationship const*> links;
@@ -616,6 +628,7 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
             progress(m_forwardComplexity + count, total, kLateDatesPhase);
         }
     }
+    m_keepDrivenDates = false;
     m_backwardComplexity = count;
 }
 
@@ -751,16 +764,29 @@ std::pair<BaseSpan, BaseSpan> ActivityManager::updateActivityBackwardLink(Relati
         return updateActivityBackwardRoot(&predecessor, calendar, dataDate, options, changed);
 
     Activity const& successor = *link.m_successor;
-    schedule::Calendar const& successorCalendar = calendarOf(&successor);
-    BaseSpan const remaining = successor.getRemainingDuration();
+    RunSlot const successorSlot = runSlot(&successor);
+    schedule::Calendar const& successorCalendar = *successorSlot.calendar;
     pt::ptime early;
     pt::ptime late;
     switch (link.m_type) {
     case Relationship::StartToStart:
-    case Relationship::FinishToStart:
-        early = successorCalendar.virtualSpanToStartDate(successor.getEarlyFinish(), negated(remaining));
-        late = successorCalendar.virtualSpanToStartDate(successor.getLateFinish(), negated(remaining));
+    case Relationship::FinishToStart: {
+        DrivenDates* const known =
+            m_keepDrivenDates && successorSlot.activity == m_runSlots[successor.getRunIndex()].activity
+                ? &m_drivenDates[static_cast<std::size_t>(successor.getRunIndex())]
+                : nullptr;
+        if (known && !known->early.is_not_a_date_time()) {
+            early = known->early;
+            late = known->late;
+        } else {
+            BaseSpan const remaining = negated(successor.getRemainingDuration());
+            early = successorCalendar.virtualSpanToStartDate(successor.getEarlyFinish(), remaining);
+            late = successorCalendar.virtualSpanToStartDate(successor.getLateFinish(), remaining);
+            if (known)
+                *known = DrivenDates{early, late};
+        }
         break;
+    }
     case Relationship::StartToFinish:
     case Relationship::FinishToFinish:
         early = successor.getEarlyFinish();

@@ -609,3 +609,35 @@ TEST_F(ScheduleTest, ProgressCountsLinksAgainstThePreviousRun)
 }
 
 } // namespace
+
+namespace {
+
+// Many parallel paths that meet again: propagating changes until nothing moves would revisit the rungs
+// exponentially often; the run has to stay linear.
+TEST_F(ScheduleTest, ALadderOfReconvergingPathsStaysLinear)
+{
+    useCalendar(false);
+    Activity* left = add("L0", 1);
+    Activity* right = add("R0", 2);
+    for (int rung = 1; rung <= 60; ++rung) {
+        Activity* nextLeft = add(wxString::Format("L%d", rung).c_str(), 1);
+        Activity* nextRight = add(wxString::Format("R%d", rung).c_str(), 2);
+        link(left, nextLeft, Relationship::FinishToStart);
+        link(left, nextRight, Relationship::FinishToStart);
+        link(right, nextLeft, Relationship::FinishToStart);
+        link(right, nextRight, Relationship::FinishToStart);
+        left = nextLeft;
+        right = nextRight;
+    }
+    std::int64_t calls = 0;
+    ASSERT_TRUE(m_manager->scheduleActivities(june(1), masterOptions(), [&](int, int, std::string const&) {
+        ++calls;
+        return true;
+    }));
+    // Each relationship once per pass.
+    EXPECT_EQ(calls, 2 * 4 * 60);
+    EXPECT_EQ(right->getEarlyFinish(), june(1) + pt::hours(24 * 2 * 61));
+    EXPECT_EQ(left->getTotalFloat(), BaseSpan(1, Days));
+}
+
+} // namespace
