@@ -367,15 +367,19 @@ TEST_F(ScheduleTest, AsLateAsPossibleFinishesWithTheProjectOrItsSuccessor)
 
 TEST_F(ScheduleTest, WorkInProgressUnderEachMethodAndLogic)
 {
-    // P is not started; A started on Monday 8 with 3 days left; the data date is Wednesday 10.
+    // P is not started; A started on Monday 8 with 3 days left; the data date is Wednesday 10. Under Status on
+    // Master the passes schedule A's original 5 days, from its actual start unless the data date is used.
     struct Case {
         SchedulingMethod method;
         OutOfSequenceLogic logic;
+        bool useDataDate;
         int start;
         int finish;
     } const cases[] = {
-        {SchedulingMethod::StatusOnCurrent, OutOfSequenceLogic::RetainedLogic, 8, 20},
-        {SchedulingMethod::StatusOnCurrent, OutOfSequenceLogic::ProgressOverride, 8, 13},
+        {SchedulingMethod::StatusOnCurrent, OutOfSequenceLogic::RetainedLogic, false, 8, 20},
+        {SchedulingMethod::StatusOnCurrent, OutOfSequenceLogic::ProgressOverride, false, 8, 13},
+        {SchedulingMethod::StatusOnMaster, OutOfSequenceLogic::RetainedLogic, false, 8, 13},
+        {SchedulingMethod::StatusOnMaster, OutOfSequenceLogic::ProgressOverride, true, 8, 17},
     };
     for (auto const& c : cases) {
         m_manager->clearActivities();
@@ -389,10 +393,11 @@ TEST_F(ScheduleTest, WorkInProgressUnderEachMethodAndLogic)
         SchedulingOptions options;
         options.method = c.method;
         options.outOfSequenceLogic = c.logic;
+        options.useDataDate = c.useDataDate;
         ASSERT_TRUE(schedule(options, june(10)));
-        EXPECT_EQ(p->getEarlyStart(), june(10));
-        EXPECT_EQ(a->getEarlyStart(), june(c.start));
-        EXPECT_EQ(a->getEarlyFinish(), june(c.finish));
+        EXPECT_EQ(p->getEarlyStart(), options.dataDate() ? june(10) : june(1));
+        EXPECT_EQ(a->getEarlyStart(), june(c.start)) << int(c.method) << " " << int(c.logic);
+        EXPECT_EQ(a->getEarlyFinish(), june(c.finish)) << int(c.method) << " " << int(c.logic);
     }
 }
 
