@@ -372,6 +372,8 @@ private:
                          schedule::BaseSpan const& total);
     // The order in which the last forward pass finished the activities: a topological order.
     std::vector<Activity*> const& topologicalOrder();
+    // For each run index, the relationships and bridges that lead into the activity.
+    std::vector<std::int32_t> incomingLinkCounts() const;
     void insertIndexed(Activity* activity);
     void eraseIndexed(Activity* activity);
     void pushDates(Activity const* activity);

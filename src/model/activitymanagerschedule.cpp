@@ -269,13 +269,7 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
     int count = 0;
 
     // Relationships into each activity still to be applied; an activity is final when none is left.
-    std::vector<std::int32_t> waiting(n, 0);
-    for (Activity const* activity : m_activities) {
-        for (Relationship const& link : activity->getSuccessors())
-            ++waiting[link.m_successor->getRunIndex()];
-    }
-    for (Relationship const& bridge : m_retainedLogicRelationships)
-        ++waiting[bridge.m_successor->getRunIndex()];
+    std::vector<std::int32_t> waiting = incomingLinkCounts();
 
     // Activities whose incoming relationships are all applied, in the order they became so. A queue rather
     // than a stack gives the prefetches below time to arrive; the order does not change any date.
@@ -523,6 +517,18 @@ bool ActivityManager::scheduleHammockActivity(Activity* hammock, pt::ptime const
     return true;
 }
 
+std::vector<std::int32_t> ActivityManager::incomingLinkCounts() const
+{
+    std::vector<std::int32_t> counts(m_activities.size(), 0);
+    for (Activity const* activity : m_activities) {
+        for (Relationship const& link : activity->getSuccessors())
+            ++counts[static_cast<std::size_t>(link.m_successor->getRunIndex())];
+    }
+    for (Relationship const& bridge : m_retainedLogicRelationships)
+        ++counts[static_cast<std::size_t>(bridge.m_successor->getRunIndex())];
+    return counts;
+}
+
 // ---- Backward pass
 
 std::vector<Activity*> const& ActivityManager::topologicalOrder()
@@ -532,13 +538,7 @@ std::vector<Activity*> const& ActivityManager::topologicalOrder()
     if (m_runOrder.size() == m_activities.size())
         return m_runOrder;
     // No forward pass has ordered the activities yet: order them the same way without dating them.
-    std::vector<std::int32_t> waiting(m_activities.size(), 0);
-    for (Activity const* activity : m_activities) {
-        for (Relationship const& link : activity->getSuccessors())
-            ++waiting[link.m_successor->getRunIndex()];
-    }
-    for (Relationship const& bridge : m_retainedLogicRelationships)
-        ++waiting[bridge.m_successor->getRunIndex()];
+    std::vector<std::int32_t> waiting = incomingLinkCounts();
     std::vector<Activity*> ready;
     for (Activity* activity : m_activities) {
         if (waiting[activity->getRunIndex()] == 0)
