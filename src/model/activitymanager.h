@@ -358,6 +358,7 @@ private:
                         boost::posix_time::ptime const& candidate, boost::posix_time::ptime const& dataDate,
                         SchedulingOptions const& options);
     void prepareRun();
+    void prepareRunSlot(std::size_t index);
     schedule::Calendar const& calendarOf(Activity const* activity) const;
     // The free float a link leaves its predecessor; none when the link makes it an end activity.
     boost::optional<std::int32_t> linkFreeFloat(Relationship const& link, schedule::Calendar const& calendar,

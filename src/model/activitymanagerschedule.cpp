@@ -113,19 +113,22 @@ char const* const kLoopMessage = "A loop has been detected in your schedule at t
 void ActivityManager::prepareRun()
 {
     m_runSlots.resize(m_activities.size());
-    schedule::Calendar const* const fallback =
+    for (std::size_t i = 0; i < m_activities.size(); ++i)
+        prepareRunSlot(i);
+}
+
+void ActivityManager::prepareRunSlot(std::size_t index)
+{
+    Activity* const activity = m_activities[index];
+    activity->setRunIndex(static_cast<std::int32_t>(index));
+    schedule::Calendar const* calendar =
         m_defaultCalendar ? m_defaultCalendar.get() : schedule::BlankCalendar.get();
-    for (std::size_t i = 0; i < m_activities.size(); ++i) {
-        Activity* const activity = m_activities[i];
-        activity->setRunIndex(static_cast<std::int32_t>(i));
-        schedule::Calendar const* calendar = fallback;
-        if (!m_calendarAssignments.empty()) {
-            auto const found = m_calendarAssignments.find(activity);
-            if (found != m_calendarAssignments.end())
-                calendar = found->second.get();
-        }
-        m_runSlots[i] = RunSlot{activity, calendar};
+    if (!m_calendarAssignments.empty()) {
+        auto const found = m_calendarAssignments.find(activity);
+        if (found != m_calendarAssignments.end())
+            calendar = found->second.get();
     }
+    m_runSlots[index] = RunSlot{activity, calendar};
 }
 
 ActivityManager::RunSlot ActivityManager::slowRunSlot(Activity const* activity) const
@@ -147,7 +150,6 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
 {
     PhaseTimer timer;
     try {
-        prepareRun();
         std::vector<Activity*> hammocks;
         scheduleResetData(dataDate, options, hammocks);
         timer.log("Time to schedule (reset data): ");
@@ -156,13 +158,13 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
         scheduleForwardPass(dataDate, options, progress);
         timer.log("Time to schedule (forward pass): ");
 
+        // The forward pass finished every activity it could and took the latest early finish on the way; only
+        // when some activity was left over does the walk below look for the unreached ones.
         bool failed = false;
         for (Activity const* activity : m_activities) {
-            if (activity->getType() == Activity::Hammock)
-                continue;
-            if (m_latestEarlyFinish.is_not_a_date_time() || m_latestEarlyFinish < activity->getEarlyFinish())
-                m_latestEarlyFinish = activity->getEarlyFinish();
-            if (activity->getForwardVisits() != 0)
+            if (m_runOrder.size() == m_activities.size())
+                break; // everything was reached
+            if (activity->getType() == Activity::Hammock || activity->getForwardVisits() != 0)
                 continue;
             wxString hit;
             for (Relationship const& link : activity->getPredecessors()) {
@@ -202,9 +204,13 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
                                         std::vector<Activity*>& hammocks)
 {
     m_latestEarlyFinish = pt::ptime(pt::not_a_date_time);
+    // The run's scratch is prepared in the same walk.
+    m_runSlots.resize(m_activities.size());
+    m_runOrder.clear();
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];
         prefetchAhead(m_activities, i);
+        prepareRunSlot(i);
         resetActivitySchedulingData(activity, dataDate, options);
         if (activity->getType() == Activity::Hammock)
             hammocks.push_back(activity);
@@ -304,6 +310,9 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
             prefetchActivity(ready[head + 8]);
         final[activity->getRunIndex()] = 1;
         m_runOrder.push_back(activity);
+        if (activity->getType() != Activity::Hammock &&
+            (m_latestEarlyFinish.is_not_a_date_time() || m_latestEarlyFinish < activity->getEarlyFinish()))
+            m_latestEarlyFinish = activity->getEarlyFinish();
         for (Relationship const& link : activity->getSuccessors())
             apply(link);
         if (!m_retainedLogicRelationships.empty() && m_retainedLogicRelationships.hasPredecessor(activity)) {
