@@ -22,6 +22,7 @@
 #include "model/explanation.h"
 #include "model/relationship.h"
 #include "model/retainedlogic.h"
+#include "model/schedulenode.h"
 #include "model/userdefinedlibrary.h"
 
 class ActivityCode;
@@ -334,47 +335,7 @@ public:
     void updateDateHeaps(Activity const* activity);
 
 private:
-    struct RunSlot {
-        Activity* activity = nullptr;
-        schedule::Calendar const* calendar = nullptr;
-    };
-    // The start a successor's remaining work implies, early and late, once its backward dates are final.
-    struct DrivenDates {
-        boost::posix_time::ptime early;
-        boost::posix_time::ptime late;
-    };
     Activity* mutableActivity(Activity const* activity) const;
-    // During a run: the activity and the calendar of a run index, without hashing.
-    RunSlot runSlot(Activity const* activity) const
-    {
-        std::int32_t const index = activity->getRunIndex();
-        if (index >= 0 && static_cast<std::size_t>(index) < m_runSlots.size() &&
-            m_runSlots[static_cast<std::size_t>(index)].activity == activity)
-            return m_runSlots[static_cast<std::size_t>(index)];
-        return slowRunSlot(activity);
-    }
-    RunSlot slowRunSlot(Activity const* activity) const;
-    bool forwardDetails(Activity& activity, schedule::Calendar const& calendar, Relationship::Type linkType,
-                        boost::posix_time::ptime const& candidate, boost::posix_time::ptime const& dataDate,
-                        SchedulingOptions const& options);
-    void prepareRun();
-    void prepareRunSlot(std::size_t index);
-    schedule::Calendar const& calendarOf(Activity const* activity) const;
-    // The free float a link leaves its predecessor; none when the link makes it an end activity.
-    boost::optional<std::int32_t> linkFreeFloat(Relationship const& link, schedule::Calendar const& calendar,
-                                                SchedulingOptions const& options) const;
-    std::pair<schedule::BaseSpan, schedule::BaseSpan>
-    updateActivityBackwardLink(Relationship const& link, schedule::Calendar const& calendar,
-                               boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
-                               bool moveLate, bool& changed);
-    void storePathFloat(Activity& activity, schedule::Calendar const& calendar,
-                        schedule::BaseSpan const& path, bool ok, bool firstVisit, bool& changed);
-    void storeTotalFloat(Activity& activity, schedule::Calendar const& calendar,
-                         schedule::BaseSpan const& total);
-    // The order in which the last forward pass finished the activities: a topological order.
-    std::vector<Activity*> const& topologicalOrder();
-    // For each run index, the relationships and bridges that lead into the activity.
-    std::vector<std::int32_t> incomingLinkCounts() const;
     void insertIndexed(Activity* activity);
     void eraseIndexed(Activity* activity);
     void pushDates(Activity const* activity);
@@ -382,6 +343,42 @@ private:
     void recountExtents() const;
     void moveCostAccount(Activity* stored, boost::uuids::uuid const& from, boost::uuids::uuid const& to);
     void forgetCheckerData(Activity const* activity);
+
+    // ---- Scheduling internals: the rules work on the run's packed records.
+    schedule::Calendar const* calendarFor(Activity const* activity) const;
+    // Loads the record of the activity at this index of the manager's list and gives the activity that index.
+    void prepareRunNode(std::size_t index, bool remainingWork);
+    // Relationships and bridges as ranges of edges per record.
+    void buildEdges();
+    std::vector<std::int32_t> incomingLinkCounts() const;
+    // The order in which the forward pass finished the records: a topological order.
+    std::vector<std::int32_t> const& topologicalOrder();
+    bool nodeForward(ScheduleNode& node, ScheduleNode const* predecessor, Relationship::Type type,
+                     schedule::BaseSpan const& lag, boost::posix_time::ptime const& dataDate,
+                     SchedulingOptions const& options);
+    bool nodeForwardDetails(ScheduleNode& node, Relationship::Type linkType,
+                            boost::posix_time::ptime const& candidate,
+                            boost::posix_time::ptime const& dataDate, SchedulingOptions const& options);
+    std::pair<schedule::BaseSpan, schedule::BaseSpan>
+    nodeBackwardRoot(ScheduleNode& node, boost::posix_time::ptime const& dataDate,
+                     SchedulingOptions const& options, bool& changed);
+    std::pair<schedule::BaseSpan, schedule::BaseSpan>
+    nodeBackwardLink(ScheduleNode& predecessor, ScheduleNode& successor, Relationship::Type type,
+                     schedule::BaseSpan const& lag, boost::posix_time::ptime const& dataDate,
+                     SchedulingOptions const& options, bool moveLate, bool& changed);
+    // The free float a link leaves its predecessor; none when the link makes it an end activity.
+    boost::optional<std::int32_t> nodeLinkFreeFloat(ScheduleNode const& predecessor, ScheduleNode& successor,
+                                                    Relationship::Type type, schedule::BaseSpan const& lag,
+                                                    SchedulingOptions const& options);
+    void nodeStoreTotalFloat(ScheduleNode& node, schedule::BaseSpan const& total);
+    void nodeStorePathFloat(ScheduleNode& node, schedule::BaseSpan const& path, bool ok, bool firstVisit,
+                            bool& changed);
+    void nodeHammock(ScheduleNode& hammock,
+                     std::function<ScheduleNode const*(Activity const*)> const& predecessorOf,
+                     boost::posix_time::ptime const& dataDate, SchedulingOptions const& options);
+    // The start a successor's remaining work implies, early and late.
+    void drivenDates(ScheduleNode& successor, boost::posix_time::ptime& early,
+                     boost::posix_time::ptime& late);
 
     schedule::BaseUnit m_baseUnit;
     // The activities in the order they were added (a deleted one's place is taken by the last), with hashed
@@ -417,12 +414,15 @@ private:
     ExplanationTable m_explanations[8];
     CodeAssignments m_codeAssignments;
     CodeValueIndex m_codeValueIndex;
-    // Scratch of a scheduling run, indexed by each activity's run index, and its finishing order.
-    std::vector<RunSlot> m_runSlots;
-    std::vector<Activity*> m_runOrder;
+    // The run under way: a record per activity (at the activity's index in m_activities), the edges leaving
+    // each record, the order the forward pass finished them, and whether the records are live.
+    std::vector<ScheduleNode> m_nodes;
+    std::vector<std::int32_t> m_edgeBegin;
+    std::vector<ScheduleEdge> m_edges;
+    std::vector<std::int32_t> m_runOrder;
+    bool m_nodesLive = false;
     // The progress total of the run under way: the previous run's complexity.
     int m_progressTotal = 0;
     // Inside the backward pass successors are final before their predecessors, so their driven dates keep.
     bool m_keepDrivenDates = false;
-    std::vector<DrivenDates> m_drivenDates;
 };

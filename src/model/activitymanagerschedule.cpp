@@ -8,6 +8,11 @@
 // so applying them once per relationship in this order reaches the same dates as propagating changes until
 // nothing moves, in linear time, whatever the order of the activities; an activity on or behind a loop is
 // never finished, which is how loops are found.
+//
+// During a run the passes work on packed records of the activities (ScheduleNode) and on the relationships
+// as ranges of edges per record; the records go back to their activities when the run synchronises. The
+// per-link operations that the rest of the program calls load, apply and store the same records, so each
+// rule is written once.
 #include "model/activitymanager.h"
 
 #include <algorithm>
@@ -18,6 +23,7 @@
 
 #include "libschedule/src/calendar.h"
 #include "model/notifier.h"
+#include "model/schedulenode.h"
 
 namespace pt = boost::posix_time;
 using schedule::BaseSpan;
@@ -29,7 +35,12 @@ bool isSet(pt::ptime const& t)
     return !t.is_special();
 }
 
-// Activities live apart on the heap; the passes ask for the lines they will read a few steps ahead.
+bool startsLink(Relationship::Type type)
+{
+    return type == Relationship::StartToStart || type == Relationship::FinishToStart;
+}
+
+// Activities live apart on the heap; the walks over them ask for the lines they will read a few steps ahead.
 inline void prefetchActivity(Activity const* activity)
 {
     char const* const base = reinterpret_cast<char const*>(activity);
@@ -45,27 +56,42 @@ template <class List> void prefetchAhead(List const& list, std::size_t i)
         prefetchActivity(list[i + 8]);
 }
 
+inline void prefetchNode(ScheduleNode const& node)
+{
+    char const* const base = reinterpret_cast<char const*>(&node);
+    for (std::size_t offset = 0; offset < sizeof(ScheduleNode); offset += 64)
+        __builtin_prefetch(base + offset);
+}
+
+// Whether a link still acts on its successor, as Relationship::isSuccessorActive says, on a record.
+bool successorActive(Relationship::Type type, ScheduleNode const& successor, OutOfSequenceLogic logic)
+{
+    if (type < Relationship::StartToStart || type > Relationship::FinishToFinish) {
+        LOG(ERROR) << "Invalid relationship type in isSuccessorActive()";
+        return false;
+    }
+    switch (logic) {
+    case OutOfSequenceLogic::RetainedLogic:
+        return !successor.hasActualFinish;
+    case OutOfSequenceLogic::ProgressOverride:
+        if (startsLink(type))
+            return !successor.hasActualStart;
+        return !successor.hasActualFinish;
+    }
+    LOG(ERROR) << "Invalid OutOfSequenceLogic in isSuccessorActive()";
+    return false;
+}
+
 BaseSpan negated(BaseSpan span)
 {
     span.count = -span.count;
     return span;
 }
 
-// The duration the passes schedule: what is left under Status on Current, the plan otherwise.
-BaseSpan passDuration(Activity const& activity, SchedulingOptions const& options)
+// Under Status on Current the passes schedule what is left, otherwise the plan.
+bool remainingWork(SchedulingOptions const& options)
 {
-    return options.method == SchedulingMethod::StatusOnCurrent ? activity.getRemainingDuration()
-                                                               : activity.getOriginalDuration();
-}
-
-bool startsLink(Relationship::Type type)
-{
-    return type == Relationship::StartToStart || type == Relationship::FinishToStart;
-}
-
-bool hasConstraintDate(Activity const& activity)
-{
-    return isSet(activity.getConstraint().date);
+    return options.method == SchedulingMethod::StatusOnCurrent;
 }
 
 BaseSpan unitsBetween(schedule::Calendar const& calendar, pt::ptime const& from, pt::ptime const& to,
@@ -108,39 +134,98 @@ char const* const kLoopMessage = "A loop has been detected in your schedule at t
 
 } // namespace
 
-// ---- Run scratch
+// ---- Records
 
-void ActivityManager::prepareRun()
+ScheduleNode ScheduleNode::of(Activity& activity, schedule::Calendar const* calendar, bool remainingWork)
 {
-    m_runSlots.resize(m_activities.size());
-    for (std::size_t i = 0; i < m_activities.size(); ++i)
-        prepareRunSlot(i);
+    ScheduleNode node;
+    node.activity = &activity;
+    node.calendar = calendar;
+    node.type = activity.getType();
+    node.unit = activity.getBaseUnit();
+    node.earlyStart = activity.getEarlyStart();
+    node.earlyFinish = activity.getEarlyFinish();
+    node.actualStart = activity.getActualStart();
+    node.actualFinish = activity.getActualFinish();
+    node.hasActualStart = activity.hasActualStart();
+    node.hasActualFinish = activity.hasActualFinish();
+    node.constraint = activity.getConstraint().type;
+    node.constraintDate = activity.getConstraint().date;
+    node.duration = remainingWork ? activity.getRemainingDuration() : activity.getOriginalDuration();
+    node.remaining = activity.getRemainingDuration();
+    node.lateStart = activity.getLateStart();
+    node.lateFinish = activity.getLateFinish();
+    node.latePathStart = activity.getLatePathStart();
+    node.latePathFinish = activity.getLatePathFinish();
+    node.freeFloat = activity.getFreeFloat();
+    node.totalFloat = activity.getTotalFloat();
+    node.pathFloat = activity.getPathFloat();
+    node.forwardVisits = activity.getForwardVisits();
+    node.backwardVisits = activity.getBackwardVisits();
+    node.negativePath = activity.isNegativePath();
+    return node;
 }
 
-void ActivityManager::prepareRunSlot(std::size_t index)
+void ScheduleNode::storeTo(Activity& target) const
 {
-    Activity* const activity = m_activities[index];
-    activity->setRunIndex(static_cast<std::int32_t>(index));
-    schedule::Calendar const* calendar =
-        m_defaultCalendar ? m_defaultCalendar.get() : schedule::BlankCalendar.get();
+    target.setEarlyStart(earlyStart);
+    target.setEarlyFinish(earlyFinish);
+    target.setLateStart(lateStart);
+    target.setLateFinish(lateFinish);
+    target.setLatePathStart(latePathStart);
+    target.setLatePathFinish(latePathFinish);
+    target.setFreeFloat(freeFloat);
+    target.setTotalFloat(totalFloat);
+    target.setPathFloat(pathFloat);
+    target.setNegativePath(negativePath);
+    target.forwardVisits() = forwardVisits;
+    target.backwardVisits() = backwardVisits;
+}
+
+schedule::Calendar const* ActivityManager::calendarFor(Activity const* activity) const
+{
     if (!m_calendarAssignments.empty()) {
         auto const found = m_calendarAssignments.find(activity);
         if (found != m_calendarAssignments.end())
-            calendar = found->second.get();
+            return found->second.get();
     }
-    m_runSlots[index] = RunSlot{activity, calendar};
+    return m_defaultCalendar ? m_defaultCalendar.get() : schedule::BlankCalendar.get();
 }
 
-ActivityManager::RunSlot ActivityManager::slowRunSlot(Activity const* activity) const
+void ActivityManager::prepareRunNode(std::size_t index, bool remainingWork)
 {
-    // Outside a run (or for an activity added since): find it the slow way.
-    CalendarPtr const calendar = assignedCalendar(activity);
-    return RunSlot{mutableActivity(activity), calendar ? calendar.get() : schedule::BlankCalendar.get()};
+    Activity* const activity = m_activities[index];
+    activity->setRunIndex(static_cast<std::int32_t>(index));
+    m_nodes[index] = ScheduleNode::of(*activity, calendarFor(activity), remainingWork);
 }
 
-schedule::Calendar const& ActivityManager::calendarOf(Activity const* activity) const
+void ActivityManager::buildEdges()
 {
-    return *runSlot(activity).calendar;
+    m_edgeBegin.assign(m_activities.size() + 1, 0);
+    m_edges.clear();
+    std::size_t total = 0;
+    for (Activity const* activity : m_activities)
+        total += activity->getSuccessors().size();
+    m_edges.reserve(total + m_retainedLogicRelationships.size());
+    for (std::size_t i = 0; i < m_activities.size(); ++i) {
+        Activity const* const activity = m_activities[i];
+        for (Relationship const& link : activity->getSuccessors())
+            m_edges.push_back(ScheduleEdge{link.m_successor->getRunIndex(), link.m_type, link.m_lag});
+        if (!m_retainedLogicRelationships.empty() && m_retainedLogicRelationships.hasPredecessor(activity)) {
+            for (Relationship const& bridge : m_retainedLogicRelationships.byPredecessor(activity))
+                m_edges.push_back(
+                    ScheduleEdge{bridge.m_successor->getRunIndex(), bridge.m_type, bridge.m_lag});
+        }
+        m_edgeBegin[i + 1] = static_cast<std::int32_t>(m_edges.size());
+    }
+}
+
+std::vector<std::int32_t> ActivityManager::incomingLinkCounts() const
+{
+    std::vector<std::int32_t> counts(m_activities.size(), 0);
+    for (ScheduleEdge const& edge : m_edges)
+        ++counts[static_cast<std::size_t>(edge.to)];
+    return counts;
 }
 
 // ---- The run
@@ -158,30 +243,42 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
         scheduleForwardPass(dataDate, options, progress);
         timer.log("Time to schedule (forward pass): ");
 
-        // The forward pass finished every activity it could and took the latest early finish on the way; only
-        // when some activity was left over does the walk below look for the unreached ones.
+        // The forward pass finished every record it could and took the latest early finish on the way; only
+        // when some record was left over does this walk look for the unreached activities.
         bool failed = false;
-        for (Activity const* activity : m_activities) {
-            if (m_runOrder.size() == m_activities.size())
-                break; // everything was reached
-            if (activity->getType() == Activity::Hammock || activity->getForwardVisits() != 0)
-                continue;
-            wxString hit;
-            for (Relationship const& link : activity->getPredecessors()) {
-                if (link.m_predecessor->getForwardVisits() != 0)
-                    hit += link.m_predecessor->getId() + " ";
+        if (m_runOrder.size() != m_activities.size()) {
+            for (std::size_t i = 0; i < m_activities.size(); ++i) {
+                ScheduleNode const& node = m_nodes[i];
+                if (node.type == Activity::Hammock || node.forwardVisits != 0)
+                    continue;
+                Activity const* const activity = node.activity;
+                wxString hit;
+                for (Relationship const& link : activity->getPredecessors()) {
+                    if (m_nodes[static_cast<std::size_t>(link.m_predecessor->getRunIndex())].forwardVisits !=
+                        0)
+                        hit += link.m_predecessor->getId() + " ";
+                }
+                if (!hit.empty())
+                    hit = "; hit predecessors: " + hit;
+                LOG(ERROR) << "Unhit Activity: " << activity->getId().utf8_string() << " ("
+                           << activity->getPredecessors().size() << " predecessors; "
+                           << activity->getSuccessors().size() << " successors" << hit.utf8_string() << ")";
+                failed = true;
             }
-            if (!hit.empty())
-                hit = "; hit predecessors: " + hit;
-            LOG(ERROR) << "Unhit Activity: " << activity->getId().utf8_string() << " ("
-                       << activity->getPredecessors().size() << " predecessors; "
-                       << activity->getSuccessors().size() << " successors" << hit.utf8_string() << ")";
-            failed = true;
         }
         for (Activity* hammock : hammocks)
             scheduleHammockActivity(hammock, dataDate, options);
 
         if (failed) {
+            // Early dates, counters and hammocks are this run's; late dates, floats and current dates stay.
+            for (ScheduleNode const& node : m_nodes) {
+                node.activity->setEarlyStart(node.earlyStart);
+                node.activity->setEarlyFinish(node.earlyFinish);
+                node.activity->forwardVisits() = node.forwardVisits;
+                node.activity->backwardVisits() = node.backwardVisits;
+                node.activity->setNegativePath(node.negativePath);
+            }
+            m_nodesLive = false;
             modelNotifier().showMessage("Loop Detected", kLoopMessage);
             LOG(ERROR) << "Loop detected while scheduling";
             return false;
@@ -192,6 +289,7 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
         timer.logTotal();
         return true;
     } catch (schedule::NoWorkingTimeError const& error) {
+        m_nodesLive = false;
         // A calendar whose every day is off cannot place work at all; say which and leave the schedule alone.
         LOG(ERROR) << "Scheduling stopped: " << error.what();
         modelNotifier().showMessage("Scheduling Error", wxString::FromUTF8(error.what()) +
@@ -204,17 +302,18 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
                                         std::vector<Activity*>& hammocks)
 {
     m_latestEarlyFinish = pt::ptime(pt::not_a_date_time);
-    // The run's scratch is prepared in the same walk.
-    m_runSlots.resize(m_activities.size());
+    // The run's records are loaded in the same walk.
+    m_nodes.resize(m_activities.size());
     m_runOrder.clear();
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];
         prefetchAhead(m_activities, i);
-        prepareRunSlot(i);
         resetActivitySchedulingData(activity, dataDate, options);
+        prepareRunNode(i, remainingWork(options));
         if (activity->getType() == Activity::Hammock)
             hammocks.push_back(activity);
     }
+    m_nodesLive = true;
     m_retainedLogicRelationships.clear();
     m_ignoredRelationships.clear();
 }
@@ -267,118 +366,115 @@ void ActivityManager::scheduleRetainLogic(SchedulingOptions const& options)
 void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingOptions const& options,
                                           ProgressCallback const& progress)
 {
-    if (m_runSlots.size() != m_activities.size())
-        prepareRun();
-    std::size_t const n = m_activities.size();
+    if (!m_nodesLive || m_nodes.size() != m_activities.size()) {
+        m_nodes.resize(m_activities.size());
+        for (std::size_t i = 0; i < m_activities.size(); ++i)
+            prepareRunNode(i, remainingWork(options));
+        m_nodesLive = true;
+    }
+    buildEdges();
+    std::size_t const n = m_nodes.size();
     m_progressTotal = m_forwardComplexity + m_backwardComplexity;
     int const total = m_progressTotal;
     int count = 0;
 
-    // Relationships into each activity still to be applied; an activity is final when none is left.
+    // Relationships into each record still to be applied; a record is final when none is left.
     std::vector<std::int32_t> waiting = incomingLinkCounts();
-
-    // Activities whose incoming relationships are all applied, in the order they became so. A queue rather
-    // than a stack gives the prefetches below time to arrive; the order does not change any date.
-    std::vector<Activity*> ready;
+    // Records whose incoming relationships are all applied, in the order they became so; the order changes
+    // no date.
+    std::vector<std::int32_t> ready;
     ready.reserve(n);
     std::size_t head = 0;
-    std::vector<char> final(n, 0);
-    for (Activity* activity : m_activities) {
-        if (!activity->getPredecessors().empty())
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!m_nodes[i].activity->getPredecessors().empty())
             continue;
-        updateActivityForward(Relationship(nullptr, activity), dataDate, options);
-        if (waiting[activity->getRunIndex()] == 0)
-            ready.push_back(activity);
+        nodeForward(m_nodes[i], nullptr, Relationship::NoType, BaseSpan(0, schedule::Days), dataDate,
+                    options);
+        if (waiting[i] == 0)
+            ready.push_back(static_cast<std::int32_t>(i));
     }
 
-    auto apply = [&](Relationship const& link) {
-        updateActivityForward(link, dataDate, options);
-        ++count;
-        progress(count, total, kEarlyDatesPhase);
-        std::int32_t const successor = link.m_successor->getRunIndex();
-        if (--waiting[successor] == 0)
-            ready.push_back(m_runSlots[successor].activity);
-    };
+    std::vector<char> final(n, 0);
     m_runOrder.clear();
     while (head < ready.size()) {
-        Activity* const activity = ready[head++];
-        if (head + 4 < ready.size()) {
-            for (Relationship const& link : ready[head + 4]->getSuccessors())
-                prefetchActivity(link.m_successor);
+        std::size_t const index = static_cast<std::size_t>(ready[head++]);
+        // The records the next ones lead to, asked for before they are needed.
+        if (head + 2 < ready.size()) {
+            std::size_t const ahead = static_cast<std::size_t>(ready[head + 2]);
+            for (std::int32_t e = m_edgeBegin[ahead]; e < m_edgeBegin[ahead + 1]; ++e)
+                prefetchNode(m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)]);
         }
-        if (head + 8 < ready.size())
-            prefetchActivity(ready[head + 8]);
-        final[activity->getRunIndex()] = 1;
-        m_runOrder.push_back(activity);
-        if (activity->getType() != Activity::Hammock &&
-            (m_latestEarlyFinish.is_not_a_date_time() || m_latestEarlyFinish < activity->getEarlyFinish()))
-            m_latestEarlyFinish = activity->getEarlyFinish();
-        for (Relationship const& link : activity->getSuccessors())
-            apply(link);
-        if (!m_retainedLogicRelationships.empty() && m_retainedLogicRelationships.hasPredecessor(activity)) {
-            for (Relationship const& bridge : m_retainedLogicRelationships.byPredecessor(activity))
-                apply(bridge);
+        ScheduleNode const& node = m_nodes[index];
+        final[index] = 1;
+        m_runOrder.push_back(static_cast<std::int32_t>(index));
+        if (node.type != Activity::Hammock &&
+            (m_latestEarlyFinish.is_not_a_date_time() || m_latestEarlyFinish < node.earlyFinish))
+            m_latestEarlyFinish = node.earlyFinish;
+        for (std::int32_t e = m_edgeBegin[index]; e < m_edgeBegin[index + 1]; ++e) {
+            ScheduleEdge const& edge = m_edges[static_cast<std::size_t>(e)];
+            std::size_t const to = static_cast<std::size_t>(edge.to);
+            nodeForward(m_nodes[to], &node, edge.type, edge.lag, dataDate, options);
+            ++count;
+            progress(count, total, kEarlyDatesPhase);
+            if (--waiting[to] == 0)
+                ready.push_back(edge.to);
         }
     }
-    // An activity on or behind a loop was reached by some links but never finished: it counts as unreached.
+    // A record on or behind a loop was reached by some links but never finished: it counts as unreached.
     for (std::size_t i = 0; i < n; ++i) {
         if (!final[i])
-            m_activities[i]->forwardVisits() = 0;
+            m_nodes[i].forwardVisits = 0;
     }
     m_forwardComplexity = count;
     LOG(INFO) << "Schedule complexity: " << count;
 }
 
-bool ActivityManager::updateActivityForward(Relationship const& link, pt::ptime const& dataDate,
-                                            SchedulingOptions const& options)
+bool ActivityManager::nodeForward(ScheduleNode& node, ScheduleNode const* predecessor,
+                                  Relationship::Type type, BaseSpan const& lag, pt::ptime const& dataDate,
+                                  SchedulingOptions const& options)
 {
-    RunSlot const slot = runSlot(link.m_successor);
-    Activity& activity = *slot.activity;
-    schedule::Calendar const& calendar = *slot.calendar;
-    std::int32_t const visits = activity.getForwardVisits();
-    if (activity.getType() == Activity::Hammock)
+    std::int32_t const visits = node.forwardVisits;
+    if (node.type == Activity::Hammock)
         return false;
-    BaseSpan const duration = passDuration(activity, options);
-    Constraint const& constraint = activity.getConstraint();
+    schedule::Calendar const& calendar = *node.calendar;
+    BaseSpan const duration = node.duration;
 
     // A mandatory constraint fixes the dates on the first visit; logic does not move them afterwards.
-    bool const mandatory = constraint.type == MustStartOn || constraint.type == MustFinishOn;
-    if (options.constraints() && mandatory && hasConstraintDate(activity) && !activity.hasActualStart() &&
-        !activity.hasActualFinish()) {
+    bool const mandatory = node.constraint == MustStartOn || node.constraint == MustFinishOn;
+    if (options.constraints() && mandatory && isSet(node.constraintDate) && !node.hasActualStart &&
+        !node.hasActualFinish) {
         if (visits != 0)
             return false;
-        if (constraint.type == MustStartOn) {
-            activity.setEarlyStart(calendar.dateToNextWorkableStartDate(constraint.date, m_baseUnit));
-            activity.setEarlyFinish(calendar.virtualSpanToFinishDate(constraint.date, duration));
+        if (node.constraint == MustStartOn) {
+            node.setEarlyStart(calendar.dateToNextWorkableStartDate(node.constraintDate, m_baseUnit));
+            node.setEarlyFinish(calendar.virtualSpanToFinishDate(node.constraintDate, duration));
         } else {
-            pt::ptime const finish = calendar.dateToNextWorkableFinishDate(constraint.date, m_baseUnit);
+            pt::ptime const finish = calendar.dateToNextWorkableFinishDate(node.constraintDate, m_baseUnit);
             if (options.durationMode == DurationMode::Contiguous)
-                activity.setEarlyStart(calendar.virtualSpanToStartDate(finish, negated(duration)));
-            activity.setEarlyFinish(finish);
+                node.setEarlyStart(calendar.virtualSpanToStartDate(finish, negated(duration)));
+            node.setEarlyFinish(finish);
         }
-        ++activity.forwardVisits();
+        ++node.forwardVisits;
         return true;
     }
 
     pt::ptime candidate;
-    Activity const* predecessor = link.m_predecessor;
     if (predecessor == nullptr) {
         candidate = m_projectStart;
     } else {
-        switch (link.m_type) {
+        switch (type) {
         case Relationship::StartToStart:
-            candidate = calendar.virtualSpanToStartDate(predecessor->getEarlyStart(), link.m_lag);
+            candidate = calendar.virtualSpanToStartDate(predecessor->earlyStart, lag);
             break;
         case Relationship::FinishToStart:
-            candidate = calendar.virtualSpanToStartDate(predecessor->getEarlyFinish(), link.m_lag);
+            candidate = calendar.virtualSpanToStartDate(predecessor->earlyFinish, lag);
             break;
         case Relationship::StartToFinish:
         case Relationship::FinishToFinish: {
-            pt::ptime const reference = link.m_type == Relationship::StartToFinish
-                                            ? predecessor->getEarlyStart()
-                                            : predecessor->getEarlyFinish();
-            pt::ptime const finish = calendar.virtualSpanToFinishDate(reference, link.m_lag);
-            candidate = Activity::isFinishType(activity.getType())
+            pt::ptime const reference =
+                type == Relationship::StartToFinish ? predecessor->earlyStart : predecessor->earlyFinish;
+            pt::ptime const finish = calendar.virtualSpanToFinishDate(reference, lag);
+            candidate = Activity::isFinishType(node.type)
                             ? calendar.virtualSpanToFinishDate(finish, negated(duration))
                             : calendar.virtualSpanToStartDate(finish, negated(duration));
             break;
@@ -388,67 +484,56 @@ bool ActivityManager::updateActivityForward(Relationship const& link, pt::ptime 
             break;
         }
     }
-    bool changed = forwardDetails(activity, calendar, link.m_type, candidate, dataDate, options);
+    bool changed = nodeForwardDetails(node, type, candidate, dataDate, options);
 
-    if (activity.getEarlyStart() < m_projectStart && !activity.hasActualStart() &&
-        !activity.hasActualFinish()) {
-        pt::ptime const start = calendar.dateToNextWorkableStartDate(m_projectStart, activity.getBaseUnit());
-        activity.setEarlyStart(start);
-        activity.setEarlyFinish(calendar.virtualSpanToFinishDate(start, duration));
+    if (node.earlyStart < m_projectStart && !node.hasActualStart && !node.hasActualFinish) {
+        pt::ptime const start = calendar.dateToNextWorkableStartDate(m_projectStart, node.unit);
+        node.setEarlyStart(start);
+        node.setEarlyFinish(calendar.virtualSpanToFinishDate(start, duration));
         changed = true;
     }
-    if (visits == 0 && (activity.hasActualStart() || activity.hasActualFinish()))
+    if (visits == 0 && (node.hasActualStart || node.hasActualFinish))
         changed = true;
     return changed;
 }
 
-bool ActivityManager::updateActivityForwardDetails(Relationship const& link,
-                                                   schedule::Calendar const& calendar,
-                                                   pt::ptime const& candidate, pt::ptime const& dataDate,
-                                                   SchedulingOptions const& options)
+bool ActivityManager::nodeForwardDetails(ScheduleNode& node, Relationship::Type linkType,
+                                         pt::ptime const& candidate, pt::ptime const& dataDate,
+                                         SchedulingOptions const& options)
 {
-    return forwardDetails(*runSlot(link.m_successor).activity, calendar, link.m_type, candidate, dataDate,
-                          options);
-}
-
-bool ActivityManager::forwardDetails(Activity& activity, schedule::Calendar const& calendar,
-                                     Relationship::Type linkType, pt::ptime const& candidate,
-                                     pt::ptime const& dataDate, SchedulingOptions const& options)
-{
-    std::int32_t const visits = activity.getForwardVisits();
-    BaseSpan const duration = passDuration(activity, options);
-    Constraint const& constraint = activity.getConstraint();
+    schedule::Calendar const& calendar = *node.calendar;
+    std::int32_t const visits = node.forwardVisits;
+    BaseSpan const duration = node.duration;
 
     pt::ptime floor(pt::neg_infin);
-    if (options.constraints() && visits == 0 && hasConstraintDate(activity)) {
-        if (constraint.type == FinishNoEarlier) {
-            pt::ptime const finish = calendar.dateToNextWorkableFinishDate(constraint.date, m_baseUnit);
-            floor = activity.isSingleDated() ? finish
-                                             : calendar.virtualSpanToStartDate(finish, negated(duration));
-        } else if (constraint.type == StartNoEarlier) {
-            floor = calendar.dateToNextWorkableStartDate(constraint.date, m_baseUnit);
+    if (options.constraints() && visits == 0 && isSet(node.constraintDate)) {
+        if (node.constraint == FinishNoEarlier) {
+            pt::ptime const finish = calendar.dateToNextWorkableFinishDate(node.constraintDate, m_baseUnit);
+            floor = node.singleDated() ? finish : calendar.virtualSpanToStartDate(finish, negated(duration));
+        } else if (node.constraint == StartNoEarlier) {
+            floor = calendar.dateToNextWorkableStartDate(node.constraintDate, m_baseUnit);
         }
     }
     pt::ptime const start = candidate < floor ? floor : candidate;
 
-    if (options.actuals() && activity.hasActualStart() && activity.hasActualFinish()) {
-        activity.setEarlyStart(activity.getActualStart());
-        activity.setEarlyFinish(activity.getActualFinish());
-        ++activity.forwardVisits();
+    if (options.actuals() && node.hasActualStart && node.hasActualFinish) {
+        node.setEarlyStart(node.actualStart);
+        node.setEarlyFinish(node.actualFinish);
+        ++node.forwardVisits;
         return visits == 0;
     }
-    if (options.actuals() && activity.hasActualStart()) {
-        activity.setEarlyStart(activity.getActualStart());
-        pt::ptime from = activity.getEarlyStart();
+    if (options.actuals() && node.hasActualStart) {
+        node.setEarlyStart(node.actualStart);
+        pt::ptime from = node.earlyStart;
         if (options.dataDate() && from < dataDate)
             from = dataDate;
         // Under Retained Logic an unfinished predecessor still holds back the remaining work.
         if (options.outOfSequenceLogic == OutOfSequenceLogic::RetainedLogic && from < start)
             from = start;
         pt::ptime const finish = calendar.virtualSpanToFinishDate(from, duration);
-        ++activity.forwardVisits();
-        if (activity.getEarlyFinish() < finish || visits == 0) {
-            activity.setEarlyFinish(finish);
+        ++node.forwardVisits;
+        if (node.earlyFinish < finish || visits == 0) {
+            node.setEarlyFinish(finish);
             return true;
         }
         return false;
@@ -457,182 +542,250 @@ bool ActivityManager::forwardDetails(Activity& activity, schedule::Calendar cons
     pt::ptime from = start;
     if (options.dataDate() && from < dataDate)
         from = dataDate;
-    if (visits != 0 && !(activity.getEarlyStart() < from)) {
-        ++activity.forwardVisits();
+    if (visits != 0 && !(node.earlyStart < from)) {
+        ++node.forwardVisits;
         return false;
     }
     // Interruptible work is only stretched by links at its finish, not pulled out as a whole.
     if (options.durationMode != DurationMode::Interruptible || startsLink(linkType))
-        activity.setEarlyStart(from);
+        node.setEarlyStart(from);
     pt::ptime const finish = calendar.virtualSpanToFinishDate(from, duration);
-    if (activity.getEarlyFinish() < finish || visits == 0)
-        activity.setEarlyFinish(finish);
-    ++activity.forwardVisits();
+    if (node.earlyFinish < finish || visits == 0)
+        node.setEarlyFinish(finish);
+    ++node.forwardVisits;
     return true;
+}
+
+// The rules above for single links, on the activities themselves.
+
+bool ActivityManager::updateActivityForward(Relationship const& link, pt::ptime const& dataDate,
+                                            SchedulingOptions const& options)
+{
+    Activity* const activity = mutableActivity(link.m_successor);
+    if (activity == nullptr)
+        return false;
+    ScheduleNode node = ScheduleNode::of(*activity, calendarFor(activity), remainingWork(options));
+    bool changed = false;
+    if (link.m_predecessor == nullptr) {
+        changed = nodeForward(node, nullptr, link.m_type, link.m_lag, dataDate, options);
+    } else {
+        Activity* const predecessorActivity = mutableActivity(link.m_predecessor);
+        if (predecessorActivity == nullptr)
+            return false;
+        ScheduleNode const predecessor =
+            ScheduleNode::of(*predecessorActivity, calendarFor(predecessorActivity), remainingWork(options));
+        changed = nodeForward(node, &predecessor, link.m_type, link.m_lag, dataDate, options);
+    }
+    node.storeTo(*activity);
+    return changed;
+}
+
+bool ActivityManager::updateActivityForwardDetails(Relationship const& link,
+                                                   schedule::Calendar const& calendar,
+                                                   pt::ptime const& candidate, pt::ptime const& dataDate,
+                                                   SchedulingOptions const& options)
+{
+    Activity* const activity = mutableActivity(link.m_successor);
+    if (activity == nullptr)
+        return false;
+    ScheduleNode node = ScheduleNode::of(*activity, &calendar, remainingWork(options));
+    bool const changed = nodeForwardDetails(node, link.m_type, candidate, dataDate, options);
+    node.storeTo(*activity);
+    return changed;
 }
 
 // ---- Hammocks
 
-bool ActivityManager::scheduleHammockActivity(Activity* hammock, pt::ptime const& dataDate,
-                                              SchedulingOptions const& options)
+void ActivityManager::nodeHammock(ScheduleNode& hammock,
+                                  std::function<ScheduleNode const*(Activity const*)> const& predecessorOf,
+                                  pt::ptime const& dataDate, SchedulingOptions const& options)
 {
-    schedule::Calendar const& calendar = calendarOf(hammock);
-    pt::ptime start(pt::max_date_time);
-    pt::ptime finish(pt::min_date_time);
+    schedule::Calendar const& calendar = *hammock.calendar;
+    pt::ptime start;
+    pt::ptime finish;
     bool started = false;
     bool finished = false;
     auto earlier = [&](pt::ptime const& t) {
-        if (isSet(t) && (!started || t < start))
+        if (isSet(t) && (!started || t < start)) {
             start = t;
-        started = started || isSet(t);
+            started = true;
+        }
     };
     auto later = [&](pt::ptime const& t) {
-        if (isSet(t) && (!finished || finish < t))
+        if (isSet(t) && (!finished || finish < t)) {
             finish = t;
-        finished = finished || isSet(t);
+            finished = true;
+        }
     };
-    for (Relationship const& link : hammock->getPredecessors()) {
-        Activity const* predecessor = link.m_predecessor;
+    for (Relationship const& link : hammock.activity->getPredecessors()) {
+        ScheduleNode const* predecessor = predecessorOf(link.m_predecessor);
+        if (predecessor == nullptr)
+            continue;
         switch (link.m_type) {
         case Relationship::StartToStart:
-            earlier(calendar.virtualSpanToStartDate(predecessor->getEarlyStart(), link.m_lag));
+            earlier(calendar.virtualSpanToStartDate(predecessor->earlyStart, link.m_lag));
             break;
         case Relationship::FinishToStart:
-            earlier(calendar.virtualSpanToStartDate(predecessor->getEarlyFinish(), link.m_lag));
+            earlier(calendar.virtualSpanToStartDate(predecessor->earlyFinish, link.m_lag));
             break;
         case Relationship::StartToFinish:
-            later(calendar.virtualSpanToFinishDate(predecessor->getEarlyStart(), link.m_lag));
+            later(calendar.virtualSpanToFinishDate(predecessor->earlyStart, link.m_lag));
             break;
         case Relationship::FinishToFinish:
-            later(calendar.virtualSpanToFinishDate(predecessor->getEarlyFinish(), link.m_lag));
+            later(calendar.virtualSpanToFinishDate(predecessor->earlyFinish, link.m_lag));
             break;
         default:
             break;
         }
     }
-    if (!started) {
-        pt::ptime const from =
-            options.method == SchedulingMethod::StatusOnCurrent ? dataDate : m_projectStart;
-        start = calendar.dateToNextWorkableStartDate(from, m_baseUnit);
-    }
+    if (!started)
+        start = calendar.dateToNextWorkableStartDate(remainingWork(options) ? dataDate : m_projectStart,
+                                                     m_baseUnit);
     if (!finished)
         finish = start;
-    hammock->setEarlyStart(std::min(start, finish));
-    hammock->setEarlyFinish(std::max(start, finish));
-    BaseSpan const span =
-        unitsBetween(calendar, hammock->getEarlyStart(), hammock->getEarlyFinish(), m_baseUnit);
-    hammock->setOriginalDuration(span);
-    hammock->setRemainingDuration(span);
-    return true;
+    hammock.setEarlyStart(std::min(start, finish));
+    hammock.setEarlyFinish(std::max(start, finish));
+    BaseSpan const span = unitsBetween(calendar, hammock.earlyStart, hammock.earlyFinish, m_baseUnit);
+    hammock.activity->setOriginalDuration(span);
+    hammock.activity->setRemainingDuration(span);
 }
 
-std::vector<std::int32_t> ActivityManager::incomingLinkCounts() const
+bool ActivityManager::scheduleHammockActivity(Activity* hammock, pt::ptime const& dataDate,
+                                              SchedulingOptions const& options)
 {
-    std::vector<std::int32_t> counts(m_activities.size(), 0);
-    for (Activity const* activity : m_activities) {
-        for (Relationship const& link : activity->getSuccessors())
-            ++counts[static_cast<std::size_t>(link.m_successor->getRunIndex())];
+    std::int32_t const index = hammock->getRunIndex();
+    bool const live = m_nodesLive && index >= 0 && static_cast<std::size_t>(index) < m_nodes.size() &&
+                      m_nodes[static_cast<std::size_t>(index)].activity == hammock;
+    if (live) {
+        nodeHammock(
+            m_nodes[static_cast<std::size_t>(index)],
+            [this](Activity const* predecessor) {
+                return &m_nodes[static_cast<std::size_t>(predecessor->getRunIndex())];
+            },
+            dataDate, options);
+        hammock->setEarlyStart(m_nodes[static_cast<std::size_t>(index)].earlyStart);
+        hammock->setEarlyFinish(m_nodes[static_cast<std::size_t>(index)].earlyFinish);
+        return true;
     }
-    for (Relationship const& bridge : m_retainedLogicRelationships)
-        ++counts[static_cast<std::size_t>(bridge.m_successor->getRunIndex())];
-    return counts;
+    std::vector<ScheduleNode> predecessors;
+    predecessors.reserve(hammock->getPredecessors().size());
+    for (Relationship const& link : hammock->getPredecessors()) {
+        if (Activity* activity = mutableActivity(link.m_predecessor))
+            predecessors.push_back(
+                ScheduleNode::of(*activity, calendarFor(activity), remainingWork(options)));
+    }
+    ScheduleNode node = ScheduleNode::of(*hammock, calendarFor(hammock), remainingWork(options));
+    nodeHammock(
+        node,
+        [&](Activity const* predecessor) -> ScheduleNode const* {
+            for (ScheduleNode const& candidate : predecessors) {
+                if (candidate.activity == predecessor)
+                    return &candidate;
+            }
+            return nullptr;
+        },
+        dataDate, options);
+    hammock->setEarlyStart(node.earlyStart);
+    hammock->setEarlyFinish(node.earlyFinish);
+    return true;
 }
 
 // ---- Backward pass
 
-std::vector<Activity*> const& ActivityManager::topologicalOrder()
+std::vector<std::int32_t> const& ActivityManager::topologicalOrder()
 {
-    if (m_runSlots.size() != m_activities.size())
-        prepareRun();
-    if (m_runOrder.size() == m_activities.size())
+    if (m_runOrder.size() == m_activities.size() && m_nodesLive)
         return m_runOrder;
-    // No forward pass has ordered the activities yet: order them the same way without dating them.
+    // No forward pass has ordered the records yet: order them the same way without dating them.
+    buildEdges();
     std::vector<std::int32_t> waiting = incomingLinkCounts();
-    std::vector<Activity*> ready;
-    for (Activity* activity : m_activities) {
-        if (waiting[activity->getRunIndex()] == 0)
-            ready.push_back(activity);
+    m_runOrder.clear();
+    std::vector<std::int32_t> ready;
+    for (std::size_t i = 0; i < m_activities.size(); ++i) {
+        if (waiting[i] == 0)
+            ready.push_back(static_cast<std::int32_t>(i));
     }
-    std::vector<Activity*>& order = m_runOrder;
-    order.clear();
-    while (!ready.empty()) {
-        Activity* const activity = ready.back();
-        ready.pop_back();
-        order.push_back(activity);
-        auto release = [&](Relationship const& link) {
-            if (--waiting[link.m_successor->getRunIndex()] == 0)
-                ready.push_back(m_runSlots[link.m_successor->getRunIndex()].activity);
-        };
-        for (Relationship const& link : activity->getSuccessors())
-            release(link);
-        if (m_retainedLogicRelationships.hasPredecessor(activity)) {
-            for (Relationship const& bridge : m_retainedLogicRelationships.byPredecessor(activity))
-                release(bridge);
+    for (std::size_t head = 0; head < ready.size(); ++head) {
+        std::size_t const index = static_cast<std::size_t>(ready[head]);
+        m_runOrder.push_back(ready[head]);
+        for (std::int32_t e = m_edgeBegin[index]; e < m_edgeBegin[index + 1]; ++e) {
+            std::int32_t const to = m_edges[static_cast<std::size_t>(e)].to;
+            if (--waiting[static_cast<std::size_t>(to)] == 0)
+                ready.push_back(to);
         }
     }
-    return order;
+    return m_runOrder;
 }
 
 void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, SchedulingOptions const& options,
                                            ProgressCallback const& progress)
 {
-    std::vector<Activity*> const& order = topologicalOrder();
+    if (!m_nodesLive || m_nodes.size() != m_activities.size()) {
+        m_nodes.resize(m_activities.size());
+        for (std::size_t i = 0; i < m_activities.size(); ++i)
+            prepareRunNode(i, remainingWork(options));
+        m_nodesLive = true;
+        m_runOrder.clear();
+    }
+    std::vector<std::int32_t> const& order = topologicalOrder();
     int const total = m_progressTotal;
     int count = 0;
-    m_drivenDates.assign(m_runSlots.size(), DrivenDates());
+    for (ScheduleNode& node : m_nodes)
+        node.drivenEarly = pt::ptime(pt::not_a_date_time);
     m_keepDrivenDates = true;
 
     // Successors before predecessors: each link is applied once, its successor's floats already final.
-    std::vector<Relationship const*> links;
-    std::vector<Relationship> bridges;
     for (std::size_t step = 0; step < order.size(); ++step) {
-        Activity* const activity = order[order.size() - 1 - step];
-        if (step + 8 < order.size())
-            prefetchActivity(order[order.size() - 9 - step]);
-        if (step + 4 < order.size()) {
-            for (Relationship const& link : order[order.size() - 5 - step]->getSuccessors())
-                prefetchActivity(link.m_successor);
+        std::size_t const index = static_cast<std::size_t>(order[order.size() - 1 - step]);
+        if (step + 2 < order.size()) {
+            std::size_t const ahead = static_cast<std::size_t>(order[order.size() - 3 - step]);
+            prefetchNode(m_nodes[ahead]);
+            for (std::int32_t e = m_edgeBegin[ahead]; e < m_edgeBegin[ahead + 1]; ++e)
+                prefetchNode(m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)]);
         }
+        ScheduleNode& node = m_nodes[index];
         // Hammocks are no predecessors and get no floats.
-        if (activity->getType() == Activity::Hammock)
+        if (node.type == Activity::Hammock)
             continue;
-        schedule::Calendar const& calendar = *m_runSlots[activity->getRunIndex()].calendar;
 
-        links.clear();
-        for (Relationship const& link : activity->getSuccessors()) {
-            if (link.m_successor->getType() != Activity::Hammock)
-                links.push_back(&link);
-        }
-        if (!m_retainedLogicRelationships.empty() && m_retainedLogicRelationships.hasPredecessor(activity)) {
-            bridges = m_retainedLogicRelationships.byPredecessor(activity);
-            for (Relationship const& bridge : bridges)
-                links.push_back(&bridge);
-        }
+        std::int32_t const first = m_edgeBegin[index];
+        std::int32_t const last = m_edgeBegin[index + 1];
+        bool hasLinks = false;
+        for (std::int32_t e = first; e < last && !hasLinks; ++e)
+            hasLinks = m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)].type !=
+                       Activity::Hammock;
 
         bool changed = false;
-        if (links.empty()) {
-            updateActivityBackwardRoot(activity, calendar, dataDate, options, changed);
+        if (!hasLinks) {
+            nodeBackwardRoot(node, dataDate, options, changed);
             continue;
         }
         // As Late As Possible moves the activity once, by the least free float its successors leave it.
-        if (activity->getConstraint().type == AsLateAsPossible) {
+        if (node.constraint == AsLateAsPossible) {
             bool any = false;
             std::int32_t least = 0;
-            for (Relationship const* link : links) {
-                if (auto const free = linkFreeFloat(*link, calendar, options)) {
+            for (std::int32_t e = first; e < last; ++e) {
+                ScheduleEdge const& edge = m_edges[static_cast<std::size_t>(e)];
+                ScheduleNode& successor = m_nodes[static_cast<std::size_t>(edge.to)];
+                if (successor.type == Activity::Hammock)
+                    continue;
+                if (auto const free = nodeLinkFreeFloat(node, successor, edge.type, edge.lag, options)) {
                     least = any ? std::min(least, *free) : *free;
                     any = true;
                 }
             }
             if (any) {
-                pt::ptime const later = calendar.virtualSpanToStartDate(
-                    activity->getEarlyStart(), BaseSpan(least, activity->getBaseUnit()));
-                updateActivityForwardDetails(Relationship(nullptr, activity), calendar, later, dataDate,
-                                             options);
+                pt::ptime const later =
+                    node.calendar->virtualSpanToStartDate(node.earlyStart, BaseSpan(least, node.unit));
+                nodeForwardDetails(node, Relationship::NoType, later, dataDate, options);
             }
         }
-        for (Relationship const* link : links) {
-            updateActivityBackwardLink(*link, calendar, dataDate, options, false, changed);
+        for (std::int32_t e = first; e < last; ++e) {
+            ScheduleEdge const& edge = m_edges[static_cast<std::size_t>(e)];
+            ScheduleNode& successor = m_nodes[static_cast<std::size_t>(edge.to)];
+            if (successor.type == Activity::Hammock)
+                continue;
+            nodeBackwardLink(node, successor, edge.type, edge.lag, dataDate, options, false, changed);
             ++count;
             progress(m_forwardComplexity + count, total, kLateDatesPhase);
         }
@@ -641,35 +794,226 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
     m_backwardComplexity = count;
 }
 
-void ActivityManager::storeTotalFloat(Activity& activity, schedule::Calendar const& calendar,
-                                      BaseSpan const& total)
+void ActivityManager::nodeStoreTotalFloat(ScheduleNode& node, BaseSpan const& total)
 {
-    activity.setTotalFloat(total);
-    activity.setLateStart(calendar.virtualSpanToStartDate(activity.getEarlyStart(), total));
-    activity.setLateFinish(calendar.virtualSpanToFinishDate(activity.getEarlyFinish(), total));
+    node.totalFloat = total;
+    node.setLateStart(node.calendar->virtualSpanToStartDate(node.earlyStart, total));
+    node.setLateFinish(node.calendar->virtualSpanToFinishDate(node.earlyFinish, total));
 }
 
-void ActivityManager::storePathFloat(Activity& activity, schedule::Calendar const& calendar,
-                                     BaseSpan const& path, bool ok, bool firstVisit, bool& changed)
+void ActivityManager::nodeStorePathFloat(ScheduleNode& node, BaseSpan const& path, bool ok, bool firstVisit,
+                                         bool& changed)
 {
     auto store = [&] {
-        activity.setPathFloat(path);
-        activity.setLatePathStart(calendar.virtualSpanToStartDate(activity.getEarlyStart(), path));
-        activity.setLatePathFinish(calendar.virtualSpanToFinishDate(activity.getEarlyFinish(), path));
+        node.pathFloat = path;
+        // The late-path dates often equal the late dates: reuse them rather than convert again.
+        if (path == node.totalFloat) {
+            node.latePathStart = node.lateStart;
+            node.latePathFinish = node.lateFinish;
+        } else {
+            node.setLatePathStart(node.calendar->virtualSpanToStartDate(node.earlyStart, path));
+            node.setLatePathFinish(node.calendar->virtualSpanToFinishDate(node.earlyFinish, path));
+        }
         changed = true;
     };
     if (firstVisit) {
         store();
-        activity.setNegativePath(!ok);
+        node.negativePath = !ok;
     } else if (ok) {
         // A path through a non-negative gap replaces one that came only through negative gaps.
-        if (path.count < activity.getPathFloat().count || activity.isNegativePath()) {
+        if (path.count < node.pathFloat.count || node.negativePath) {
             store();
-            activity.setNegativePath(false);
+            node.negativePath = false;
         }
-    } else if (path.count < activity.getPathFloat().count && activity.isNegativePath()) {
+    } else if (path.count < node.pathFloat.count && node.negativePath) {
         store();
     }
+}
+
+std::pair<BaseSpan, BaseSpan> ActivityManager::nodeBackwardRoot(ScheduleNode& node, pt::ptime const& dataDate,
+                                                                SchedulingOptions const& options,
+                                                                bool& changed)
+{
+    schedule::Calendar const& calendar = *node.calendar;
+    if (node.constraint == AsLateAsPossible) {
+        pt::ptime const later = calendar.virtualSpanToStartDate(m_latestEarlyFinish, negated(node.duration));
+        nodeForwardDetails(node, Relationship::NoType, later, dataDate, options);
+    }
+    BaseSpan const free = unitsBetween(calendar, node.earlyFinish, m_latestEarlyFinish, node.unit);
+    BaseSpan total = free;
+    BaseSpan const path = free;
+
+    // Late-side constraints limit the total float whatever the forward pass made of constraints.
+    if (isSet(node.constraintDate)) {
+        boost::optional<BaseSpan> limit;
+        if (node.constraint == FinishNoLater || node.constraint == MustFinishOn)
+            limit = unitsBetween(calendar, node.earlyFinish, node.constraintDate + BaseSpan(1, m_baseUnit),
+                                 node.unit);
+        else if (node.constraint == MustStartOn || node.constraint == StartNoLater)
+            limit = unitsBetween(calendar, node.earlyStart, node.constraintDate, node.unit);
+        if (limit && limit->count < total.count)
+            total = *limit;
+    }
+
+    bool const firstVisit = node.backwardVisits == 0;
+    if (firstVisit || free.count < node.freeFloat.count) {
+        node.freeFloat = free;
+        changed = true;
+    }
+    if (firstVisit || total.count < node.totalFloat.count) {
+        nodeStoreTotalFloat(node, total);
+        changed = true;
+    }
+    nodeStorePathFloat(node, path, free.count >= 0, firstVisit, changed);
+    ++node.backwardVisits;
+    if (node.type == Activity::Hammock)
+        changed = false;
+    return {total, path};
+}
+
+void ActivityManager::drivenDates(ScheduleNode& successor, pt::ptime& early, pt::ptime& late)
+{
+    if (m_keepDrivenDates && !successor.drivenEarly.is_not_a_date_time()) {
+        early = successor.drivenEarly;
+        late = successor.drivenLate;
+        return;
+    }
+    BaseSpan const remaining = negated(successor.remaining);
+    early = successor.calendar->virtualSpanToStartDate(successor.earlyFinish, remaining);
+    late = successor.calendar->virtualSpanToStartDate(successor.lateFinish, remaining);
+    if (m_keepDrivenDates) {
+        successor.drivenEarly = early;
+        successor.drivenLate = late;
+    }
+}
+
+boost::optional<std::int32_t> ActivityManager::nodeLinkFreeFloat(ScheduleNode const& predecessor,
+                                                                 ScheduleNode& successor,
+                                                                 Relationship::Type type, BaseSpan const& lag,
+                                                                 SchedulingOptions const& options)
+{
+    if (options.method == SchedulingMethod::StatusOnCurrent &&
+        !successorActive(type, successor, options.outOfSequenceLogic))
+        return boost::none;
+    pt::ptime early;
+    pt::ptime late;
+    pt::ptime driving;
+    switch (type) {
+    case Relationship::StartToStart:
+    case Relationship::FinishToStart:
+        drivenDates(successor, early, late);
+        driving = type == Relationship::StartToStart ? predecessor.earlyStart : predecessor.earlyFinish;
+        break;
+    case Relationship::StartToFinish:
+    case Relationship::FinishToFinish:
+        early = successor.earlyFinish;
+        driving = type == Relationship::StartToFinish ? predecessor.earlyStart : predecessor.earlyFinish;
+        break;
+    default:
+        return boost::none;
+    }
+    pt::ptime const latest = successor.calendar->virtualSpanToStartDate(early, negated(lag));
+    return unitsBetween(*predecessor.calendar, driving, latest, predecessor.unit).count;
+}
+
+std::pair<BaseSpan, BaseSpan>
+ActivityManager::nodeBackwardLink(ScheduleNode& predecessor, ScheduleNode& successor, Relationship::Type type,
+                                  BaseSpan const& lag, pt::ptime const& dataDate,
+                                  SchedulingOptions const& options, bool moveLate, bool& changed)
+{
+    // Under Status on Current a link into work that no longer waits for it leaves its predecessor at the end.
+    if (options.method == SchedulingMethod::StatusOnCurrent &&
+        !successorActive(type, successor, options.outOfSequenceLogic))
+        return nodeBackwardRoot(predecessor, dataDate, options, changed);
+
+    schedule::Calendar const& calendar = *predecessor.calendar;
+    schedule::Calendar const& successorCalendar = *successor.calendar;
+    pt::ptime early;
+    pt::ptime late;
+    switch (type) {
+    case Relationship::StartToStart:
+    case Relationship::FinishToStart:
+        drivenDates(successor, early, late);
+        break;
+    case Relationship::StartToFinish:
+    case Relationship::FinishToFinish:
+        early = successor.earlyFinish;
+        late = successor.lateFinish;
+        break;
+    default:
+        LOG(ERROR) << "Invalid relationship type in updateActivityBackward()";
+        early = late = pt::ptime(pt::not_a_date_time);
+        break;
+    }
+    auto drivingDate = [&] {
+        if (type == Relationship::StartToStart || type == Relationship::StartToFinish)
+            return predecessor.earlyStart;
+        if (type == Relationship::FinishToStart || type == Relationship::FinishToFinish)
+            return predecessor.earlyFinish;
+        return pt::ptime(pt::not_a_date_time);
+    };
+
+    BaseSpan const successorFloat = unitsBetween(calendar, early, late, successor.unit);
+    pt::ptime const latest = successorCalendar.virtualSpanToStartDate(early, negated(lag));
+    BaseSpan free = unitsBetween(calendar, drivingDate(), latest, predecessor.unit);
+    auto gapOf = [&](BaseSpan const& f) {
+        if (&successorCalendar == &calendar)
+            return f;
+        BaseSpan const onSuccessor = unitsBetween(successorCalendar, drivingDate(), latest, predecessor.unit);
+        return onSuccessor.count < f.count ? onSuccessor : f;
+    };
+    BaseSpan gap = gapOf(free);
+    if (moveLate && predecessor.constraint == AsLateAsPossible) {
+        pt::ptime const later = calendar.virtualSpanToStartDate(predecessor.earlyStart, free);
+        nodeForwardDetails(predecessor, Relationship::NoType, later, dataDate, options);
+        free = unitsBetween(calendar, drivingDate(), latest, predecessor.unit);
+        gap = gapOf(free);
+    }
+
+    bool const firstVisit = predecessor.backwardVisits == 0;
+    if (firstVisit || free.count < predecessor.freeFloat.count) {
+        predecessor.freeFloat = free;
+        changed = true;
+    }
+    BaseSpan total(free.count + successorFloat.count, free.unit);
+    BaseSpan path(successor.pathFloat.count + gap.count, gap.unit);
+    if (firstVisit) {
+        // Nothing can wait beyond the project's early finish.
+        auto toProjectFinish = [&] {
+            return unitsBetween(calendar, predecessor.earlyFinish, m_latestEarlyFinish, predecessor.unit);
+        };
+        auto beyondProjectFinish = [&](BaseSpan const& span) {
+            return m_latestEarlyFinish < calendar.virtualSpanToFinishDate(predecessor.earlyFinish, span);
+        };
+        bool const totalBeyond = beyondProjectFinish(total);
+        bool const pathBeyond = path == total ? totalBeyond : beyondProjectFinish(path);
+        if (totalBeyond)
+            total = toProjectFinish();
+        if (pathBeyond)
+            path = toProjectFinish();
+        if (isSet(predecessor.constraintDate)) {
+            boost::optional<BaseSpan> limit;
+            if (predecessor.constraint == FinishNoLater || predecessor.constraint == MustFinishOn)
+                limit = unitsBetween(calendar, pt::ptime(Activity::lastOf(predecessor.earlyFinish).date()),
+                                     predecessor.constraintDate, predecessor.unit);
+            else if (predecessor.constraint == MustStartOn || predecessor.constraint == StartNoLater)
+                limit = unitsBetween(calendar, predecessor.earlyStart, predecessor.constraintDate,
+                                     predecessor.unit);
+            if (limit && limit->count < total.count)
+                total = *limit;
+        }
+        nodeStoreTotalFloat(predecessor, total);
+        changed = true;
+    } else if (total.count < predecessor.totalFloat.count) {
+        nodeStoreTotalFloat(predecessor, total);
+        changed = true;
+    }
+    bool const ok = gap.count >= 0 && !successor.negativePath;
+    nodeStorePathFloat(predecessor, path, ok, firstVisit, changed);
+    ++predecessor.backwardVisits;
+    if (predecessor.type == Activity::Hammock)
+        changed = false;
+    return {total, path};
 }
 
 std::pair<BaseSpan, BaseSpan> ActivityManager::updateActivityBackwardRoot(Activity* activity,
@@ -678,76 +1022,10 @@ std::pair<BaseSpan, BaseSpan> ActivityManager::updateActivityBackwardRoot(Activi
                                                                           SchedulingOptions const& options,
                                                                           bool& changed)
 {
-    Activity& a = *activity;
-    BaseSpan const duration = passDuration(a, options);
-    if (a.getConstraint().type == AsLateAsPossible) {
-        pt::ptime const later = calendar.virtualSpanToStartDate(m_latestEarlyFinish, negated(duration));
-        updateActivityForwardDetails(Relationship(nullptr, activity), calendar, later, dataDate, options);
-    }
-    BaseSpan const free = unitsBetween(calendar, a.getEarlyFinish(), m_latestEarlyFinish, a.getBaseUnit());
-    BaseSpan total = free;
-    BaseSpan const path = free;
-
-    // Late-side constraints limit the total float whatever the forward pass made of constraints.
-    Constraint const& constraint = a.getConstraint();
-    if (hasConstraintDate(a)) {
-        boost::optional<BaseSpan> limit;
-        if (constraint.type == FinishNoLater || constraint.type == MustFinishOn)
-            limit = unitsBetween(calendar, a.getEarlyFinish(), constraint.date + BaseSpan(1, m_baseUnit),
-                                 a.getBaseUnit());
-        else if (constraint.type == MustStartOn || constraint.type == StartNoLater)
-            limit = unitsBetween(calendar, a.getEarlyStart(), constraint.date, a.getBaseUnit());
-        if (limit && limit->count < total.count)
-            total = *limit;
-    }
-
-    bool const firstVisit = a.getBackwardVisits() == 0;
-    if (firstVisit || free.count < a.getFreeFloat().count) {
-        a.setFreeFloat(free);
-        changed = true;
-    }
-    if (firstVisit || total.count < a.getTotalFloat().count) {
-        storeTotalFloat(a, calendar, total);
-        changed = true;
-    }
-    storePathFloat(a, calendar, path, free.count >= 0, firstVisit, changed);
-    ++a.backwardVisits();
-    if (a.getType() == Activity::Hammock)
-        changed = false;
-    return {total, path};
-}
-
-boost::optional<std::int32_t> ActivityManager::linkFreeFloat(Relationship const& link,
-                                                             schedule::Calendar const& calendar,
-                                                             SchedulingOptions const& options) const
-{
-    if (options.method == SchedulingMethod::StatusOnCurrent &&
-        !link.isSuccessorActive(options.outOfSequenceLogic))
-        return boost::none;
-    Activity const& predecessor = *link.m_predecessor;
-    Activity const& successor = *link.m_successor;
-    schedule::Calendar const& successorCalendar = calendarOf(&successor);
-    pt::ptime driven;
-    pt::ptime driving;
-    switch (link.m_type) {
-    case Relationship::StartToStart:
-    case Relationship::FinishToStart:
-        driven = successorCalendar.virtualSpanToStartDate(successor.getEarlyFinish(),
-                                                          negated(successor.getRemainingDuration()));
-        driving = link.m_type == Relationship::StartToStart ? predecessor.getEarlyStart()
-                                                            : predecessor.getEarlyFinish();
-        break;
-    case Relationship::StartToFinish:
-    case Relationship::FinishToFinish:
-        driven = successor.getEarlyFinish();
-        driving = link.m_type == Relationship::StartToFinish ? predecessor.getEarlyStart()
-                                                             : predecessor.getEarlyFinish();
-        break;
-    default:
-        return boost::none;
-    }
-    pt::ptime const latest = successorCalendar.virtualSpanToStartDate(driven, negated(link.m_lag));
-    return unitsBetween(calendar, driving, latest, predecessor.getBaseUnit()).count;
+    ScheduleNode node = ScheduleNode::of(*activity, &calendar, remainingWork(options));
+    auto const floats = nodeBackwardRoot(node, dataDate, options, changed);
+    node.storeTo(*activity);
+    return floats;
 }
 
 std::pair<BaseSpan, BaseSpan> ActivityManager::updateActivityBackward(Relationship const& link,
@@ -756,135 +1034,45 @@ std::pair<BaseSpan, BaseSpan> ActivityManager::updateActivityBackward(Relationsh
                                                                       SchedulingOptions const& options,
                                                                       bool& changed)
 {
-    return updateActivityBackwardLink(link, calendar, dataDate, options, true, changed);
-}
-
-std::pair<BaseSpan, BaseSpan> ActivityManager::updateActivityBackwardLink(Relationship const& link,
-                                                                          schedule::Calendar const& calendar,
-                                                                          pt::ptime const& dataDate,
-                                                                          SchedulingOptions const& options,
-                                                                          bool moveLate, bool& changed)
-{
-    RunSlot const predecessorSlot = runSlot(link.m_predecessor);
-    Activity& predecessor = *predecessorSlot.activity;
-    // Under Status on Current a link into work that no longer waits for it leaves its predecessor at the end.
-    if (options.method == SchedulingMethod::StatusOnCurrent &&
-        !link.isSuccessorActive(options.outOfSequenceLogic))
-        return updateActivityBackwardRoot(&predecessor, calendar, dataDate, options, changed);
-
-    Activity const& successor = *link.m_successor;
-    RunSlot const successorSlot = runSlot(&successor);
-    schedule::Calendar const& successorCalendar = *successorSlot.calendar;
-    pt::ptime early;
-    pt::ptime late;
-    switch (link.m_type) {
-    case Relationship::StartToStart:
-    case Relationship::FinishToStart: {
-        DrivenDates* const known =
-            m_keepDrivenDates && successorSlot.activity == m_runSlots[successor.getRunIndex()].activity
-                ? &m_drivenDates[static_cast<std::size_t>(successor.getRunIndex())]
-                : nullptr;
-        if (known && !known->early.is_not_a_date_time()) {
-            early = known->early;
-            late = known->late;
-        } else {
-            BaseSpan const remaining = negated(successor.getRemainingDuration());
-            early = successorCalendar.virtualSpanToStartDate(successor.getEarlyFinish(), remaining);
-            late = successorCalendar.virtualSpanToStartDate(successor.getLateFinish(), remaining);
-            if (known)
-                *known = DrivenDates{early, late};
-        }
-        break;
-    }
-    case Relationship::StartToFinish:
-    case Relationship::FinishToFinish:
-        early = successor.getEarlyFinish();
-        late = successor.getLateFinish();
-        break;
-    default:
-        LOG(ERROR) << "Invalid relationship type in updateActivityBackward()";
-        early = late = pt::ptime(pt::not_a_date_time);
-        break;
-    }
-    auto drivingDate = [&] {
-        if (link.m_type == Relationship::StartToStart || link.m_type == Relationship::StartToFinish)
-            return predecessor.getEarlyStart();
-        if (link.m_type == Relationship::FinishToStart || link.m_type == Relationship::FinishToFinish)
-            return predecessor.getEarlyFinish();
-        return pt::ptime(pt::not_a_date_time);
-    };
-
-    BaseSpan const successorFloat = unitsBetween(calendar, early, late, successor.getBaseUnit());
-    pt::ptime const latest = successorCalendar.virtualSpanToStartDate(early, negated(link.m_lag));
-    BaseSpan free = unitsBetween(calendar, drivingDate(), latest, predecessor.getBaseUnit());
-    auto gapOf = [&](BaseSpan const& f) {
-        BaseSpan const onSuccessor =
-            unitsBetween(successorCalendar, drivingDate(), latest, predecessor.getBaseUnit());
-        return onSuccessor.count < f.count ? onSuccessor : f;
-    };
-    BaseSpan gap = gapOf(free);
-    if (moveLate && predecessor.getConstraint().type == AsLateAsPossible) {
-        pt::ptime const later = calendar.virtualSpanToStartDate(predecessor.getEarlyStart(), free);
-        updateActivityForwardDetails(Relationship(nullptr, &predecessor), calendar, later, dataDate, options);
-        free = unitsBetween(calendar, drivingDate(), latest, predecessor.getBaseUnit());
-        gap = gapOf(free);
-    }
-
-    bool const firstVisit = predecessor.getBackwardVisits() == 0;
-    if (firstVisit || free.count < predecessor.getFreeFloat().count) {
-        predecessor.setFreeFloat(free);
-        changed = true;
-    }
-    BaseSpan total(free.count + successorFloat.count, free.unit);
-    BaseSpan path(successor.getPathFloat().count + gap.count, gap.unit);
-    if (firstVisit) {
-        // Nothing can wait beyond the project's early finish.
-        BaseSpan const toProjectFinish = unitsBetween(calendar, predecessor.getEarlyFinish(),
-                                                      m_latestEarlyFinish, predecessor.getBaseUnit());
-        if (m_latestEarlyFinish < calendar.virtualSpanToFinishDate(predecessor.getEarlyFinish(), total))
-            total = toProjectFinish;
-        if (m_latestEarlyFinish < calendar.virtualSpanToFinishDate(predecessor.getEarlyFinish(), path))
-            path = toProjectFinish;
-        Constraint const& constraint = predecessor.getConstraint();
-        if (hasConstraintDate(predecessor)) {
-            boost::optional<BaseSpan> limit;
-            if (constraint.type == FinishNoLater || constraint.type == MustFinishOn)
-                limit = unitsBetween(calendar, pt::ptime(predecessor.getEarlyLast().date()), constraint.date,
-                                     predecessor.getBaseUnit());
-            else if (constraint.type == MustStartOn || constraint.type == StartNoLater)
-                limit = unitsBetween(calendar, predecessor.getEarlyStart(), constraint.date,
-                                     predecessor.getBaseUnit());
-            if (limit && limit->count < total.count)
-                total = *limit;
-        }
-        storeTotalFloat(predecessor, calendar, total);
-        changed = true;
-    } else if (total.count < predecessor.getTotalFloat().count) {
-        storeTotalFloat(predecessor, calendar, total);
-        changed = true;
-    }
-    bool const ok = gap.count >= 0 && !successor.isNegativePath();
-    storePathFloat(predecessor, calendar, path, ok, firstVisit, changed);
-    ++predecessor.backwardVisits();
-    if (predecessor.getType() == Activity::Hammock)
-        changed = false;
-    return {total, path};
+    Activity* const predecessorActivity = mutableActivity(link.m_predecessor);
+    Activity* const successorActivity = mutableActivity(link.m_successor);
+    if (predecessorActivity == nullptr || successorActivity == nullptr)
+        return {BaseSpan(0, m_baseUnit), BaseSpan(0, m_baseUnit)};
+    ScheduleNode predecessor = ScheduleNode::of(*predecessorActivity, &calendar, remainingWork(options));
+    ScheduleNode successor =
+        ScheduleNode::of(*successorActivity, calendarFor(successorActivity), remainingWork(options));
+    auto const floats =
+        nodeBackwardLink(predecessor, successor, link.m_type, link.m_lag, dataDate, options, true, changed);
+    predecessor.storeTo(*predecessorActivity);
+    return floats;
 }
 
 // ---- Synchronisation
 
 void ActivityManager::scheduleSynchronizeData()
 {
+    // The run's records go back to their activities on the way.
+    bool const live = m_nodesLive && m_nodes.size() == m_activities.size();
+    m_earliestStart = pt::ptime(pt::not_a_date_time);
+    m_latestFinish = pt::ptime(pt::not_a_date_time);
+    m_extentsStale = false;
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];
         prefetchAhead(m_activities, i);
+        schedule::Calendar const* calendar = nullptr;
+        if (live) {
+            m_nodes[i].storeTo(*activity);
+            calendar = m_nodes[i].calendar;
+        } else {
+            calendar = calendarFor(activity);
+        }
         activity->setCurrentStart(activity->getEarlyStart());
         activity->setCurrentFinish(activity->getEarlyFinish());
-        activity->setDurationAtCompletion(unitsBetween(calendarOf(activity), activity->getCurrentStart(),
-                                                       activity->getCurrentFinish(),
-                                                       activity->getBaseUnit()));
+        activity->setDurationAtCompletion(unitsBetween(
+            *calendar, activity->getCurrentStart(), activity->getCurrentFinish(), activity->getBaseUnit()));
+        pushDates(activity);
     }
-    recalculateExtents();
+    m_nodesLive = false;
 }
 
 void ActivityManager::recalculateExtents()
@@ -897,6 +1085,7 @@ bool ActivityManager::scheduleSingleActivity(Activity* activity,
                                              std::vector<Relationship> const& successors,
                                              pt::ptime const& dataDate, SchedulingOptions const& options)
 {
+    m_nodesLive = false;
     resetActivitySchedulingData(activity, dataDate, options);
     if (predecessors.empty()) {
         updateActivityForward(Relationship(nullptr, activity), dataDate, options);
@@ -906,7 +1095,7 @@ bool ActivityManager::scheduleSingleActivity(Activity* activity,
             updateActivityForward(link, dataDate, options);
         }
     }
-    schedule::Calendar const& calendar = calendarOf(activity);
+    schedule::Calendar const& calendar = *calendarFor(activity);
     bool changed = false;
     if (successors.empty()) {
         updateActivityBackwardRoot(activity, calendar, dataDate, options, changed);
