@@ -103,27 +103,45 @@ bool walkOccurrences(gr::date day, unsigned count, DayRange const& range, gr::da
 // A month iterator that remembers the start's day of month: the j-th step is start + j * step months.
 class MonthIterator {
 public:
-    MonthIterator(gr::date const& start, int step) : m_start(start), m_step(step) {}
-    gr::date current() const { return addMonths(m_start, m_index * m_step); }
+    MonthIterator(gr::date const& start, std::int64_t step)
+        : m_start(start), m_step(std::max<std::int64_t>(1, step))
+    {
+    }
+    // False once the step leaves the years the date library holds: a rule has no occurrence there.
+    bool current(gr::date& day) const
+    {
+        std::int64_t const months = m_index * m_step;
+        if (months > kMonthsInRange || months < -kMonthsInRange)
+            return false;
+        try {
+            day = addMonths(m_start, static_cast<int>(months));
+            return true;
+        } catch (std::out_of_range const&) {
+            return false;
+        }
+    }
     void advance() { ++m_index; }
-    int index() const { return m_index; }
+    std::int64_t index() const { return m_index; }
 
     // Jumps to the last step that lies at least one whole step before the month of `day`; rules that started
     // long ago then walk only the last stretch. Answers the index reached (0 when no jump helps).
-    int jumpBefore(gr::date const& day)
+    std::int64_t jumpBefore(gr::date const& day)
     {
         if (day.is_special() || day <= m_start)
             return m_index;
-        int const monthsAhead =
-            (int(day.year()) - int(m_start.year())) * 12 + (int(day.month()) - int(m_start.month()));
+        std::int64_t const monthsAhead = (std::int64_t(day.year()) - std::int64_t(m_start.year())) * 12 +
+                                         (int(day.month()) - int(m_start.month()));
         m_index = std::max(m_index, monthsAhead / m_step - 1);
         return m_index;
     }
 
 private:
+    // The date library holds the years 1400 to 9999.
+    static constexpr std::int64_t kMonthsInRange = 12 * 8600;
+
     gr::date m_start;
-    int m_step;
-    int m_index = 0;
+    std::int64_t m_step;
+    std::int64_t m_index = 0;
 };
 
 // Moves the iterator to its next date that the rule accepts, skipping dates whose day of month differs from
@@ -136,7 +154,9 @@ bool nextDayOfMonthOccurrence(MonthIterator& it, gr::date const& start, bool sna
     // the bound only guards against a walk that could otherwise run to the end of the calendar.
     for (int guard = 0; guard < 4 * 12 + 1; ++guard) {
         it.advance();
-        gr::date const candidate = it.current();
+        gr::date candidate;
+        if (!it.current(candidate))
+            return false;
         if (snaps || candidate.day() == start.day()) {
             day = candidate;
             return true;
@@ -452,7 +472,7 @@ bool Monthly::intersects(pt::time_period const& period) const
         return false;
     gr::date const first = start().date();
     gr::date const until = untilDate(this->until());
-    MonthIterator it(first, int(interval()));
+    MonthIterator it(first, std::int64_t(interval()));
     gr::greg_weekday const weekday = first.day_of_week();
     auto occurrenceAt = [&](gr::date const& month) {
         return nthDayOfWeek() == 0 ? month
@@ -464,10 +484,13 @@ bool Monthly::intersects(pt::time_period const& period) const
     gr::date day = first;
     std::uint64_t seen = 0;
     if (stepPerOccurrence || count() == 0) {
-        if (int const jumped = it.jumpBefore(range.lo); jumped > 0) {
+        if (std::int64_t const jumped = it.jumpBefore(range.lo); jumped > 0) {
             // The day reached lies before the range: walking on from it cannot miss an occurrence that
             // matters.
-            day = occurrenceAt(it.current());
+            gr::date reached;
+            if (!it.current(reached))
+                return false;
+            day = occurrenceAt(reached);
             seen = stepPerOccurrence ? std::uint64_t(jumped) : 0;
         }
     }
@@ -483,7 +506,10 @@ bool Monthly::intersects(pt::time_period const& period) const
         day, count(), range, until,
         [&](gr::date& next) {
             it.advance();
-            next = occurrenceAt(it.current());
+            gr::date reached;
+            if (!it.current(reached))
+                return false;
+            next = occurrenceAt(reached);
             return true;
         },
         seen);
@@ -515,7 +541,7 @@ bool Yearly::intersects(pt::time_period const& period) const
         return false;
     gr::date const first = start().date();
     gr::date const until = untilDate(this->until());
-    MonthIterator it(first, 12 * int(interval()));
+    MonthIterator it(first, 12 * std::int64_t(interval()));
     gr::greg_weekday const weekday = first.day_of_week();
     gr::greg_month const month = first.month();
     bool const stepPerOccurrence = nthDayOfWeek() != 0 || snapsToEndOfMonth();
@@ -523,12 +549,14 @@ bool Yearly::intersects(pt::time_period const& period) const
         nthDayOfWeek() == 0 ? first : nthWeekdayOfMonth(nthDayOfWeek(), weekday, first.year(), month);
     std::uint64_t seen = 0;
     if (stepPerOccurrence || count() == 0) {
-        if (int const jumped = it.jumpBefore(range.lo); jumped > 0) {
+        if (std::int64_t const jumped = it.jumpBefore(range.lo); jumped > 0) {
             // The day reached lies before the range: walking on from it cannot miss an occurrence that
             // matters.
-            day = nthDayOfWeek() == 0
-                      ? it.current()
-                      : nthWeekdayOfMonth(nthDayOfWeek(), weekday, it.current().year(), month);
+            gr::date reached;
+            if (!it.current(reached))
+                return false;
+            day = nthDayOfWeek() == 0 ? reached
+                                      : nthWeekdayOfMonth(nthDayOfWeek(), weekday, reached.year(), month);
             seen = stepPerOccurrence ? std::uint64_t(jumped) : 0;
         }
     }
@@ -550,7 +578,10 @@ bool Yearly::intersects(pt::time_period const& period) const
         day, count(), range, until,
         [&](gr::date& next) {
             it.advance();
-            next = nthWeekdayOfMonth(nthDayOfWeek(), weekday, it.current().year(), month);
+            gr::date reached;
+            if (!it.current(reached))
+                return false;
+            next = nthWeekdayOfMonth(nthDayOfWeek(), weekday, reached.year(), month);
             return true;
         },
         seen);

@@ -122,6 +122,19 @@ TEST(NonWorkRules, PeriodsOverlapOnAnyMicrosecond)
     EXPECT_TRUE(Daily(day(1900, 1, 1), noEnd, 1, 0).intersects(wholeDay(2090, 1, 1)));
 }
 
+TEST(NonWorkRules, RecurrencesEndAtTheLastDateTheCalendarHolds)
+{
+    // Steps that leave the years 1400 to 9999 have no occurrence; they must neither throw nor crash.
+    Yearly const everyAge(day(2015, 3, 10), noEnd, 178956971, 0, false, 0);
+    EXPECT_TRUE(everyAge.intersects(wholeDay(2015, 3, 10)));
+    EXPECT_FALSE(everyAge.intersects(wholeDay(2016, 3, 10)));
+    Monthly const late(day(9999, 6, 15), noEnd, 1, 0, false, 0);
+    EXPECT_TRUE(late.intersects(wholeDay(9999, 12, 15)));
+    EXPECT_FALSE(late.intersects(pt::time_period(at(9999, 12, 20), at(9999, 12, 31))));
+    Yearly const nth(day(9998, 3, 10), noEnd, 1, 0, false, 2);
+    EXPECT_FALSE(nth.intersects(pt::time_period(at(9999, 4, 1), at(9999, 12, 31))));
+}
+
 TEST(NonWorkRules, ConstructionCorrectsItsArguments)
 {
     Daily const zeroInterval(day(2015, 6, 1), day(2015, 6, 10), 0, 0);
