@@ -37,3 +37,7 @@ endif()
 if(QUORVAL_BUILD_BENCH)
     find_package(benchmark REQUIRED)
 endif()
+
+# The project file: XML through tinyxml2, optionally zlib-compressed.
+find_package(tinyxml2 REQUIRED)
+find_package(ZLIB REQUIRED)
