@@ -8,11 +8,19 @@
 #include <glog/logging.h>
 #include <tinyxml2.h>
 
+#include "document/activityelement.h"
 #include "document/calendarselement.h"
+#include "document/checkerelement.h"
+#include "document/codeselement.h"
+#include "document/costaccountselement.h"
 #include "document/quorvalversion.h"
 #include "document/relationshipelement.h"
+#include "document/resourceselement.h"
 #include "libschedule/src/calendar.h"
 #include "model/activitymanager.h"
+#include "model/cpmparams.h"
+#include "model/cpmresults.h"
+#include "model/notifier.h"
 
 namespace {
 
@@ -23,6 +31,16 @@ bool quietLogs()
     google::InitGoogleLogging("projectreader_fuzz");
     FLAGS_minloglevel = 3;
     return true;
+}
+
+// Each reader in its own attempt, so that one refused element does not hide the readers after it.
+template <class Read> void attempt(Read const& read)
+{
+    try {
+        read();
+    } catch (std::exception const&) {
+        // A refused element: the serializer reports it to the user.
+    }
 }
 
 } // namespace
@@ -40,21 +58,39 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     tinyxml2::XMLElement const* root = document.RootElement();
     if (root == nullptr)
         return 0;
-    try {
-        auto manager = std::make_shared<ActivityManager>(schedule::Days);
-        for (char const* id : {"A1", "A2", "A3"})
-            manager->createActivity(Activity(id));
-        loadCalendars(root, version, *manager);
-        loadRelationships(root, version, *manager);
-        // What was read must also answer questions without failing.
+    auto manager = std::make_shared<ActivityManager>(schedule::Days);
+    for (char const* id : {"A1", "A2", "A3"})
+        manager->createActivity(Activity(id));
+    LegacyCostAccountIds legacyAccounts;
+    LegacyResourceUuids legacyResources;
+    ActivityIdToUuid idToUuid;
+    // In the order the storepoint reader takes its children.
+    attempt([&] { loadCalendars(root, version, *manager); });
+    attempt([&] { loadCostAccounts(root, version, *manager, legacyAccounts); });
+    attempt([&] { loadUserDefined(root, version, *manager); });
+    attempt([&] { loadCodesUserDefined(root, version, *manager); });
+    attempt([&] { loadCodeValuesUserDefined(root, version, *manager); });
+    attempt([&] { loadActivityCodes(root, version, *manager); });
+    attempt([&] { loadActivities(root, version, *manager, legacyAccounts, idToUuid); });
+    attempt([&] { loadResources(root, version, *manager, legacyResources); });
+    attempt([&] { loadRelationships(root, version, *manager); });
+    attempt([&] { loadExplanations(root, version, *manager); });
+    CPMParams params;
+    boost::optional<CPMResults> results;
+    attempt([&] { loadCPMChecker(root, version, params, results); });
+
+    // What was read must also schedule and answer questions without failing.
+    attempt([&] {
         boost::posix_time::ptime const start(boost::gregorian::date(2015, 6, 1));
         for (auto const& calendar : manager->getCalendars()) {
             calendar->virtualSpanToFinishDate(start, schedule::BaseSpan(5, schedule::Days));
             calendar->virtualWithinPeriod(
                 schedule::RealBasePeriod(start, start + boost::posix_time::hours(24 * 400), schedule::Days));
         }
-    } catch (std::exception const&) {
-        // A refused file: the serializer reports it to the user.
-    }
+        manager->scheduleActivities(start, SchedulingOptions());
+        CPMResults checked;
+        manager->runCPMChecker(params, checked,
+                               [](Activity const* activity) { return activity->getTotalFloat().count <= 0; });
+    });
     return 0;
 }
