@@ -110,7 +110,7 @@ bool parseDecimal(std::string const& text, Decimal& out)
 }
 
 // The double nearest to the decimal value, correctly rounded.
-double decimalToDouble(Decimal const& decimal)
+double decimalAsDouble(Decimal const& decimal)
 {
     if (decimal.digits.empty())
         return decimal.negative ? -0.0 : 0.0;
@@ -369,7 +369,7 @@ percent_t textToPercent(std::string const& text)
     Decimal decimal;
     if (parseDecimal(text, decimal)) {
         decimal.exponent -= 2;
-        return percent_t(decimalToDouble(decimal));
+        return percent_t(decimalAsDouble(decimal));
     }
     // Only the special values are left: nan and the infinities are what they are, divided or not.
     return percent_t(textToReal(text));
