@@ -278,19 +278,39 @@ pt::ptime textToDateTime(std::string const& text)
                               pt::microseconds(micros));
 }
 
+// Spans and units are the most frequent values of a file: they are written directly, as the stream
+// operators would write them, because a string stream per value costs more than the rest of an element.
 std::string spanToText(schedule::BaseSpan const& span)
 {
-    return streamed(span);
+    if (!schedule::isValidBaseUnit(span.unit))
+        return streamed(span);
+    return std::to_string(span.count) + ' ' + schedule::formattedBaseUnit(span.unit, true, span.count);
 }
 
 schedule::BaseSpan textToSpan(std::string const& text)
 {
+    // The form the writer produces is read directly; anything else goes through the stream reader, which
+    // decides what is accepted.
+    std::int32_t count = 0;
+    char const* const first = text.data();
+    char const* const last = first + text.size();
+    auto const [end, error] = std::from_chars(first, last, count);
+    if (error == std::errc() && end != first && end + 1 < last && *end == ' ') {
+        std::string const word(end + 1, last);
+        for (int unit = schedule::Seconds; unit <= schedule::Years; ++unit) {
+            if (word == schedule::formattedBaseUnit(schedule::BaseUnit(unit), true, count))
+                return schedule::BaseSpan(count, schedule::BaseUnit(unit));
+        }
+    }
     return destreamed(text, schedule::BaseSpan());
 }
 
 std::string baseUnitToText(schedule::BaseUnit unit)
 {
-    return streamed(unit);
+    if (!schedule::isValidBaseUnit(unit))
+        return streamed(unit);
+    std::string text = schedule::formattedBaseUnit(unit, false, 0);
+    return text;
 }
 
 schedule::BaseUnit textToBaseUnit(std::string const& text)
