@@ -382,7 +382,7 @@ std::int32_t Calendar::countedWorkingDay(pt::ptime const& t, std::int32_t offset
     std::int32_t day = 0;
     bool atMidnight = true;
     if (!dayOf(t, day, atMidnight))
-        return workingReal(t, BasePoint(offset, Days));
+        return tableWorkingReal(t, BasePoint(offset, Days));
     if (!atMidnight) {
         // The day-long window from t touches its day and the next: both must work.
         std::int32_t const from = day;
@@ -421,12 +421,32 @@ std::int32_t Calendar::workingReal(pt::ptime const& t, BasePoint const& point) c
         // does.
         if (!hasCaches())
             ensureCaches(skipNonWork(t, point.unit));
+        requireCountable(t, point.unit);
         if (usesPlainGrid(point.unit))
             return static_cast<std::int32_t>(plainGridIndex(t, point.unit) + point.ordinal);
         return countedWorkingDay(t, point.ordinal);
     }
+    return tableWorkingReal(t, point);
+}
+
+void Calendar::requireCountable(pt::ptime const& t, BaseUnit unit) const
+{
+    if (unit > Days || !hasCaches())
+        return;
+    std::int64_t const index = plainGridIndex(t, unit);
+    std::int64_t const limit = std::int64_t(1) << 30;
+    if (index > limit || index < -limit)
+        throw CalendarRangeError("Calendar \"" + m_name + "\" cannot count " +
+                                 formattedBaseUnit(unit, true, 0) + " between " +
+                                 gr::to_iso_extended_string(m_cacheOrigin.date()) + " and " +
+                                 gr::to_iso_extended_string(t.date()));
+}
+
+std::int32_t Calendar::tableWorkingReal(pt::ptime const& t, BasePoint const& point) const
+{
     pt::ptime const first = skipNonWork(t, point.unit);
     ensureCaches(first);
+    requireCountable(first, point.unit);
     std::int32_t const c = gridIndex(first, point.unit);
     OrdinalTranslator& table = m_ordinals[static_cast<std::size_t>(point.unit)];
     std::int32_t const k = table.reverseLookup(c);

@@ -20,11 +20,24 @@ namespace schedule {
 
 class NonWork;
 
-// Raised by a conversion that has to pass a stretch with no working time at all (every weekday off, or a
-// daily rule without end): the search gives up after a bounded distance instead of running forever.
-class NoWorkingTimeError : public std::runtime_error {
+// A question a calendar cannot answer; the scheduling run reports it instead of a schedule.
+class CalendarError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Raised by a conversion that has to pass a stretch with no working time at all (every weekday off, or a
+// daily rule without end): the search gives up after a bounded distance instead of running forever.
+class NoWorkingTimeError : public CalendarError {
+public:
+    using CalendarError::CalendarError;
+};
+
+// Raised when a time lies too far from the calendar's other dates to be counted in the unit asked (seconds
+// across centuries): the counts would overflow.
+class CalendarRangeError : public CalendarError {
+public:
+    using CalendarError::CalendarError;
 };
 
 // A named work calendar: a list of non-work rules, and conversions between real date-times and positions
@@ -115,6 +128,10 @@ private:
     // The real index of the working unit `point.ordinal` working units after the first workable one at or
     // after t.
     std::int32_t workingReal(boost::posix_time::ptime const& t, BasePoint const& point) const;
+    // The same through the ordinal tables, for any unit.
+    std::int32_t tableWorkingReal(boost::posix_time::ptime const& t, BasePoint const& point) const;
+    // Refuses times whose grid index in the unit would not fit the counts.
+    void requireCountable(boost::posix_time::ptime const& t, BaseUnit unit) const;
     bool dayInterrupted(boost::gregorian::date const& day) const;
     // Whether the unit-long period from t is interrupted, for units shorter than a day when every rule is a
     // whole-day rule: then only the one or two days it touches matter.

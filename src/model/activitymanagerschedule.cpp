@@ -288,9 +288,10 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
         scheduleSynchronizeData();
         timer.logTotal();
         return true;
-    } catch (schedule::NoWorkingTimeError const& error) {
+    } catch (schedule::CalendarError const& error) {
         m_nodesLive = false;
-        // A calendar whose every day is off cannot place work at all; say which and leave the schedule alone.
+        // A calendar that cannot place the work (every day off, or dates beyond what it can count): say which
+        // and leave the schedule alone.
         LOG(ERROR) << "Scheduling stopped: " << error.what();
         modelNotifier().showMessage("Scheduling Error", wxString::FromUTF8(error.what()) +
                                                             "\nThe schedule has not been computed.");

@@ -134,7 +134,7 @@ bool Relationship::isDriving(std::shared_ptr<schedule::Calendar> const& predeces
             remaining.count = -remaining.count;
             try {
                 to = successorCalendar->virtualSpanToStartDate(successor.getEarlyFinish(), remaining);
-            } catch (schedule::NoWorkingTimeError const&) {
+            } catch (schedule::CalendarError const&) {
                 return false;
             }
         } else {
@@ -161,7 +161,7 @@ bool Relationship::isDriving(std::shared_ptr<schedule::Calendar> const& predeces
                                                calendar->dateToNextWorkableStartDate(from, m_lag.unit), m_lag)
                                          : calendar->virtualSpanToFinishDate(from, m_lag);
             return lagged == to;
-        } catch (schedule::NoWorkingTimeError const&) {
+        } catch (schedule::CalendarError const&) {
             // A calendar without working time near these dates moves nothing onto the successor.
             return false;
         }

@@ -221,6 +221,20 @@ TEST_F(CalendarTest, CopiesCloneTheRulesAndDropDuplicates)
     EXPECT_EQ(assigned.nonWork().size(), 2u);
 }
 
+TEST_F(CalendarTest, DatesFarFromTheFirstQueryAreAnsweredOrRefusedCleanly)
+{
+    auto const calendar = fiveDay();
+    EXPECT_EQ(calendar->dateToNextWorkableStartDate(at(2015, 6, 6), Days), at(2015, 6, 8));
+    // Centuries away from the first answer: beyond the day counts, answered through the tables.
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2615, 6, 7), BaseSpan(1, Days)), at(2615, 6, 8));
+    EXPECT_EQ(calendar->dateToNextWorkableStartDate(at(1500, 6, 1), Days), at(1500, 6, 1));
+    // Seconds across centuries would overflow the counts.
+    EXPECT_THROW(calendar->virtualSpanToFinishDate(at(2615, 6, 8), BaseSpan(1, Seconds)), CalendarRangeError);
+    Calendar plain("7 Day");
+    plain.dateToNextWorkableStartDate(at(2015, 6, 6), Days);
+    EXPECT_THROW(plain.virtualSpanToFinishDate(at(2615, 6, 8), BaseSpan(1, Seconds)), CalendarRangeError);
+}
+
 TEST_F(CalendarTest, NoWorkingTimeFailsInsteadOfHanging)
 {
     Calendar closed("Closed");
