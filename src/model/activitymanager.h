@@ -348,6 +348,8 @@ private:
     schedule::Calendar const* calendarFor(Activity const* activity) const;
     // Loads the record of the activity at this index of the manager's list and gives the activity that index.
     void prepareRunNode(std::size_t index, bool remainingWork);
+    // Loads every record unless the run's reset already did.
+    void ensureRunNodes(SchedulingOptions const& options);
     // Relationships and bridges as ranges of edges per record.
     void buildEdges();
     std::vector<std::int32_t> incomingLinkCounts() const;

@@ -362,17 +362,24 @@ void ActivityManager::scheduleRetainLogic(SchedulingOptions const& options)
     }
 }
 
+void ActivityManager::ensureRunNodes(SchedulingOptions const& options)
+{
+    // A pass called on its own (not after the reset) loads the records it needs.
+    if (m_nodesLive && m_nodes.size() == m_activities.size())
+        return;
+    m_nodes.resize(m_activities.size());
+    for (std::size_t i = 0; i < m_activities.size(); ++i)
+        prepareRunNode(i, remainingWork(options));
+    m_nodesLive = true;
+    m_runOrder.clear();
+}
+
 // ---- Forward pass
 
 void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingOptions const& options,
                                           ProgressCallback const& progress)
 {
-    if (!m_nodesLive || m_nodes.size() != m_activities.size()) {
-        m_nodes.resize(m_activities.size());
-        for (std::size_t i = 0; i < m_activities.size(); ++i)
-            prepareRunNode(i, remainingWork(options));
-        m_nodesLive = true;
-    }
+    ensureRunNodes(options);
     buildEdges();
     std::size_t const n = m_nodes.size();
     m_progressTotal = m_forwardComplexity + m_backwardComplexity;
@@ -721,13 +728,7 @@ std::vector<std::int32_t> const& ActivityManager::topologicalOrder()
 void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, SchedulingOptions const& options,
                                            ProgressCallback const& progress)
 {
-    if (!m_nodesLive || m_nodes.size() != m_activities.size()) {
-        m_nodes.resize(m_activities.size());
-        for (std::size_t i = 0; i < m_activities.size(); ++i)
-            prepareRunNode(i, remainingWork(options));
-        m_nodesLive = true;
-        m_runOrder.clear();
-    }
+    ensureRunNodes(options);
     std::vector<std::int32_t> const& order = topologicalOrder();
     int const total = m_progressTotal;
     int count = 0;
