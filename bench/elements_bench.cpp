@@ -9,6 +9,7 @@
 #include <tinyxml2.h>
 
 #include "document/activityelement.h"
+#include "document/projectcontainer.h"
 #include "document/quorvalversion.h"
 #include "document/relationshipelement.h"
 #include "libschedule/src/clock.h"
@@ -88,8 +89,33 @@ void BM_ParseOnly(benchmark::State& state)
     }
 }
 
+// The container around the same text: compressing it for a save, inflating it for an open.
+void BM_CompressElements(benchmark::State& state)
+{
+    std::string const text = write(*generate(static_cast<int>(state.range(0))));
+    std::string bytes;
+    for (auto _ : state)
+        projectfile::encodeProjectFile(text.data(), text.size(), true, bytes);
+    state.counters["bytes"] = double(bytes.size());
+}
+
+void BM_InflateElements(benchmark::State& state)
+{
+    std::string const text = write(*generate(static_cast<int>(state.range(0))));
+    std::string bytes;
+    projectfile::encodeProjectFile(text.data(), text.size(), true, bytes);
+    std::size_t length = 0;
+    projectfile::headerCandidate(bytes, length);
+    std::string xml;
+    for (auto _ : state)
+        projectfile::inflateProjectXml(bytes.data() + length, bytes.size() - length, xml);
+    benchmark::DoNotOptimize(xml.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteElements)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadElements)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressElements)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InflateElements)->Arg(100000)->Unit(benchmark::kMillisecond);
