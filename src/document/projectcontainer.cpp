@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -141,14 +142,22 @@ bool writeProjectFile(int fd, std::string const& bytes)
 
 bool writeProjectFile(wxString const& path, std::string const& bytes)
 {
-    std::string const target(path.fn_str());
+    std::string target(path.fn_str());
+    // A link to the project is followed, so that the file it names is replaced and the link stays.
+    if (char* const resolved = ::realpath(target.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    // An existing file keeps its permissions; a new one gets 0644.
+    struct stat existing {};
+    mode_t const mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
     std::string name = folderOf(target) + "/.qvx-save-XXXXXX";
     int const fd = ::mkstemp(&name[0]);
     if (fd < 0) {
         LOG(ERROR) << "File descriptor not ok while serializing";
         return false;
     }
-    bool ok = ::fchmod(fd, 0644) == 0 && writeProjectFile(fd, bytes);
+    bool ok = ::fchmod(fd, mode) == 0 && writeProjectFile(fd, bytes);
     if (::close(fd) != 0)
         ok = false;
     if (ok && ::rename(name.c_str(), target.c_str()) != 0) {

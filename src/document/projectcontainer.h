@@ -32,7 +32,8 @@ bool encodeProjectFile(char const* xml, std::size_t size, bool compressed, std::
 bool writeProjectFile(int fd, std::string const& bytes);
 
 // Writes a new file beside the target and renames it over the target only once it is complete on
-// disk, so that a failed save leaves the old file untouched.
+// disk, so that a failed save leaves the old file untouched. A link is followed and stays a link; an
+// existing file keeps its permissions.
 bool writeProjectFile(wxString const& path, std::string const& bytes);
 
 // Reads the whole file from its start; a failed read is logged and returns false.

@@ -171,12 +171,30 @@ TEST(ProjectContainer, WritingByPathReplacesTheFileWhole)
     { std::ofstream(file) << std::string(5000, 'o'); }
     ASSERT_TRUE(writeProjectFile(wxString(file.string()), "new content"));
     EXPECT_EQ(fileText(file), "new content");
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     // Nothing but the project is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 
+    fs::path const fresh = folder.path / "fresh.qvx";
+    ASSERT_TRUE(writeProjectFile(wxString(fresh.string()), "first save"));
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+
     EXPECT_FALSE(writeProjectFile(wxString((folder.path / "missing" / "p.qvx").string()), "x"));
+}
+
+TEST(ProjectContainer, WritingByPathKeepsLinksAndPermissions)
+{
+    TempFolder folder;
+    fs::path const file = folder.path / "project.qvx";
+    fs::path const link = folder.path / "link.qvx";
+    { std::ofstream(file) << "old"; }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(file, link);
+
+    ASSERT_TRUE(writeProjectFile(wxString(link.string()), "through the link"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fileText(file), "through the link");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(ProjectContainer, ReadingDoesNotStopAtAShortRead)
