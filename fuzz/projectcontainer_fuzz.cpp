@@ -4,24 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include <glog/logging.h>
-
 #include "document/projectcontainer.h"
-
-namespace {
-
-bool quietLogs()
-{
-    google::InitGoogleLogging("projectcontainer_fuzz");
-    FLAGS_minloglevel = 3;
-    return true;
-}
-
-} // namespace
+#include "fuzz/quietlogs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static bool const initialised = quietLogs();
+    static bool const initialised = quietLogs("projectcontainer_fuzz");
     (void)initialised;
     std::string const buffer(reinterpret_cast<char const*>(data), size);
     std::size_t length = 0;

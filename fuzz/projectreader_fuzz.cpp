@@ -3,24 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <glog/logging.h>
+#include "fuzz/quietlogs.h"
 
 #include "fuzz/storepointreader.h"
 
-namespace {
-
-bool quietLogs()
-{
-    google::InitGoogleLogging("projectreader_fuzz");
-    FLAGS_minloglevel = 3;
-    return true;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    static bool const initialised = quietLogs();
+    static bool const initialised = quietLogs("projectreader_fuzz");
     (void)initialised;
     storepointreader::readAndUse(data, size);
     return 0;
