@@ -92,6 +92,11 @@ ActivityManager::ActivityManager(schedule::BaseUnit unit)
 {
 }
 
+void ActivityManager::setProjectStart(pt::ptime const& start)
+{
+    m_projectStart = start.is_special() ? start : pt::ptime(start.date());
+}
+
 ActivityManager::~ActivityManager()
 {
     for (Activity* activity : m_activities)

@@ -76,7 +76,8 @@ public:
     schedule::BaseUnit getBaseUnit() const { return m_baseUnit; }
     void setBaseUnit(schedule::BaseUnit unit) { m_baseUnit = unit; }
     boost::posix_time::ptime const& getProjectStart() const { return m_projectStart; }
-    void setProjectStart(boost::posix_time::ptime const& start) { m_projectStart = start; }
+    // Keeps the day at 00:00; special values are stored as they are.
+    void setProjectStart(boost::posix_time::ptime const& start);
     ResourceLibrary& resourceLibrary() { return *m_resourceLibrary; }
     ResourceLibrary const& resourceLibrary() const { return *m_resourceLibrary; }
     std::shared_ptr<CostAccount> const& getRootCostAccount() const { return m_rootCostAccount; }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <boost/signals2/connection.hpp>
+
+#include "libschedule/src/baseunit.h"
+
+class Storepoint;
+
+// What storepoints and layouts ask of the project that holds them. The project manager sits above the
+// model and the layouts, so they reach it through this face rather than through its class.
+class ProjectAccess {
+public:
+    using StorepointSlot = std::function<void(std::shared_ptr<Storepoint> const&)>;
+
+    // The unit of every storepoint's schedule.
+    virtual schedule::BaseUnit baseUnit() const = 0;
+    // The storepoint the active layout shows; null when it shows none.
+    virtual Storepoint* activeLayoutStorepoint() const = 0;
+    virtual std::shared_ptr<Storepoint> getNewestStorepoint() const = 0;
+    virtual bool hasStorepoint(std::shared_ptr<Storepoint> const& storepoint) const = 0;
+    virtual boost::signals2::connection subscribeStorepointAdded(StorepointSlot const& slot) = 0;
+    virtual boost::signals2::connection subscribeStorepointRemoved(StorepointSlot const& slot) = 0;
+
+protected:
+    ~ProjectAccess() = default;
+};
