@@ -86,37 +86,9 @@ schedule::BaseSpan legacySpan(std::string const& text)
     return deserializeLegacyDateTimeSpan(wxString::FromUTF8(text.c_str()));
 }
 
-// "%a, %d %b %Y %H:%M:%S" (Mon, 05 Jan 2009 08:00:00), the date-time text of files before "0.53"; none
-// when the text names no date and time.
-boost::optional<pt::ptime> legacyDateTime(char const* text)
-{
-    if (text == nullptr)
-        return boost::none;
-    std::string const whole(text);
-    std::size_t const blank = whole.find_last_of(' ');
-    if (blank == std::string::npos)
-        return boost::none;
-    std::string const clock = whole.substr(blank + 1);
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    char extra = 0;
-    if (clock.size() != 8 ||
-        std::sscanf(clock.c_str(), "%2d:%2d:%2d%c", &hours, &minutes, &seconds, &extra) != 3 || hours > 23 ||
-        minutes > 59 || seconds > 59 || hours < 0 || minutes < 0 || seconds < 0)
-        return boost::none;
-    boost::optional<LegacyDay> const day = parseEnglishDay(whole.substr(0, blank));
-    if (!day)
-        return boost::none;
-    boost::optional<boost::gregorian::date> const date = toDate(*day);
-    if (!date)
-        return boost::none;
-    return pt::ptime(*date, pt::hours(hours) + pt::minutes(minutes) + pt::seconds(seconds));
-}
-
 pt::ptime legacyDateTimeOrNone(char const* text)
 {
-    boost::optional<pt::ptime> const time = legacyDateTime(text);
+    boost::optional<pt::ptime> const time = parseLegacyDateTime(text);
     return time ? *time : pt::ptime(pt::not_a_date_time);
 }
 
@@ -227,7 +199,7 @@ Constraint readConstraint(tinyxml2::XMLElement const* element, QuorvalVersion co
         constraint.type = legacyConstraintType(element->Attribute("type"),
                                                mandatory != nullptr && std::strcmp(mandatory, "true") == 0);
     }
-    boost::optional<pt::ptime> const date = legacyDateTime(dateText);
+    boost::optional<pt::ptime> const date = parseLegacyDateTime(dateText);
     if (!date)
         LOG(ERROR) << "Date parse attempt failed.";
     constraint.date = date ? *date : pt::ptime(pt::not_a_date_time);

@@ -1,5 +1,9 @@
 #include "document/legacydate.h"
 
+#include <cstdio>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
 #include <cctype>
 #include <stdexcept>
 #include <vector>
@@ -144,4 +148,30 @@ boost::optional<boost::gregorian::date> toDate(LegacyDay const& day)
         // 31 April and the like.
         return boost::none;
     }
+}
+
+boost::optional<boost::posix_time::ptime> parseLegacyDateTime(char const* text)
+{
+    if (text == nullptr)
+        return boost::none;
+    std::string const whole(text);
+    std::size_t const blank = whole.find_last_of(' ');
+    if (blank == std::string::npos)
+        return boost::none;
+    std::string const clock = whole.substr(blank + 1);
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    char extra = 0;
+    if (clock.size() != 8 ||
+        std::sscanf(clock.c_str(), "%2d:%2d:%2d%c", &hours, &minutes, &seconds, &extra) != 3 || hours > 23 ||
+        minutes > 59 || seconds > 59 || hours < 0 || minutes < 0 || seconds < 0)
+        return boost::none;
+    boost::optional<LegacyDay> const day = parseEnglishDay(whole.substr(0, blank));
+    if (!day)
+        return boost::none;
+    boost::optional<boost::gregorian::date> const date = toDate(*day);
+    if (!date)
+        return boost::none;
+    return boost::posix_time::ptime(*date, boost::posix_time::time_duration(hours, minutes, seconds));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/date_time/posix_time/ptime.hpp>
+
 // Day texts of files written before "0.53", such as "Mon, 05 Jan 2009". They are English whatever the
 // user's locale, so they are read here by name tables, never through the C library's locale.
 
@@ -26,3 +28,7 @@ boost::optional<LegacyDay> parseShortDay(std::string const& text);
 
 // The date, when the day names one that the date library holds (years 1400 to 9999).
 boost::optional<boost::gregorian::date> toDate(LegacyDay const& day);
+
+// "%a, %d %b %Y %H:%M:%S" (Mon, 05 Jan 2009 08:00:00), the date-time text of files before "0.53"; none
+// when the text is missing (null) or names no date and time.
+boost::optional<boost::posix_time::ptime> parseLegacyDateTime(char const* text);

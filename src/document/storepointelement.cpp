@@ -39,34 +39,6 @@ void setText(tinyxml2::XMLElement* element, char const* name, std::string const&
     element->SetAttribute(name, text.c_str());
 }
 
-// "%a, %d %b %Y %H:%M:%S" (Mon, 05 Jan 2009 08:00:00), the date-time text of files before "0.53"; none
-// when the text is missing or names no date and time.
-boost::optional<pt::ptime> legacyDateTime(char const* text)
-{
-    if (text == nullptr)
-        return boost::none;
-    std::string const whole(text);
-    std::size_t const blank = whole.find_last_of(' ');
-    if (blank == std::string::npos)
-        return boost::none;
-    std::string const clock = whole.substr(blank + 1);
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    char extra = 0;
-    if (clock.size() != 8 ||
-        std::sscanf(clock.c_str(), "%2d:%2d:%2d%c", &hours, &minutes, &seconds, &extra) != 3 || hours < 0 ||
-        hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
-        return boost::none;
-    boost::optional<LegacyDay> const day = parseEnglishDay(whole.substr(0, blank));
-    if (!day)
-        return boost::none;
-    boost::optional<boost::gregorian::date> const date = toDate(*day);
-    if (!date)
-        return boost::none;
-    return pt::ptime(*date, pt::hours(hours) + pt::minutes(minutes) + pt::seconds(seconds));
-}
-
 // A required attribute under its current or older name, converted. A missing one is a damaged file in the
 // same way as a text that does not convert, and leaves the same way, so that no caller reads past it.
 template <typename Convert>
@@ -210,7 +182,7 @@ std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepoin
     if (isoDates) {
         storepoint->setProjectStart(requiredOne(element, "start", textToDateTime));
     } else {
-        boost::optional<pt::ptime> const start = legacyDateTime(element->Attribute("start"));
+        boost::optional<pt::ptime> const start = parseLegacyDateTime(element->Attribute("start"));
         if (!start) {
             LOG(ERROR) << "Invalid datetime format for Project Start Date";
             return nullptr;
@@ -257,7 +229,7 @@ std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepoin
             storepoint->setDataDate(storepoint->getProjectStart());
         }
     } else {
-        boost::optional<pt::ptime> const dataDate = legacyDateTime(element->Attribute("datadate"));
+        boost::optional<pt::ptime> const dataDate = parseLegacyDateTime(element->Attribute("datadate"));
         if (!dataDate) {
             LOG(ERROR) << "Invalid datetime format for Data Date";
             return nullptr;
@@ -272,7 +244,7 @@ std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepoin
         storepoint->setCreationTime(
             convertAttribute(element, creationName, element->Attribute(creationName), textToDateTime));
     } else {
-        boost::optional<pt::ptime> const created = legacyDateTime(element->Attribute("creationtime"));
+        boost::optional<pt::ptime> const created = parseLegacyDateTime(element->Attribute("creationtime"));
         if (!created) {
             LOG(ERROR) << "Invalid datetime format for Creation Time";
             return nullptr;
@@ -291,7 +263,7 @@ std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepoin
             storepoint->setProposedDataDate(storepoint->dataDate());
         }
     } else {
-        boost::optional<pt::ptime> const proposed = legacyDateTime(element->Attribute("proposeddatadate"));
+        boost::optional<pt::ptime> const proposed = parseLegacyDateTime(element->Attribute("proposeddatadate"));
         if (!proposed) {
             LOG(ERROR) << "Invalid datetime format for proposed DataDate";
             return nullptr;
