@@ -108,10 +108,9 @@ bool constructCostAccount(tinyxml2::XMLElement* parent, std::shared_ptr<CostAcco
 bool constructCostAccounts(tinyxml2::XMLElement* parent, ActivityManager const& manager)
 {
     tinyxml2::XMLElement* list = parent->InsertNewChildElement("cost_accounts");
-    if (!manager.getRootCostAccount()) {
-        LOG(ERROR) << "Storepoint without a root cost account, none saved";
+    // A blank storepoint has no accounts yet; the empty list reads back the same way.
+    if (!manager.getRootCostAccount())
         return true;
-    }
     return constructCostAccount(list, manager.getRootCostAccount());
 }
 
@@ -219,7 +218,10 @@ bool loadCostAccounts(tinyxml2::XMLElement const* storepointElement, QuorvalVers
             manager.setRootCostAccount(loadCostAccount(root, manager));
             return true;
         }
-        manager.setRootCostAccount(totalProject(manager));
+        // What a storepoint without accounts writes: it stays without them, rather than being dropped from
+        // the project as unreadable.
+        manager.setRootCostAccount(nullptr);
+        return true;
     } else if (auto const* legacy = storepointElement->FirstChildElement("allcostaccounts")) {
         legacyIds.clear();
         for (auto const* element = legacy->FirstChildElement("costaccount"); element != nullptr;

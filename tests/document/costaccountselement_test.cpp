@@ -249,7 +249,6 @@ TEST_F(CostAccountsElementTest, MissingTreeIsReportedAsAFailedStorepoint)
         bool totalProject;
     } const cases[] = {
         {"<allcostaccounts><costaccount id=\"1\" parentid=\"3\" description=\"A\"/></allcostaccounts>", true},
-        {"<cost_accounts/>", true},
         {"", false},
     };
     for (Case const& c : cases) {
@@ -263,6 +262,20 @@ TEST_F(CostAccountsElementTest, MissingTreeIsReportedAsAFailedStorepoint)
             EXPECT_EQ(shape(*root), "Total Project");
         }
     }
+}
+
+TEST_F(CostAccountsElementTest, StorepointWithoutAccountsReadsBackWithout)
+{
+    m_manager->setRootCostAccount(nullptr);
+    tinyxml2::XMLDocument document;
+    tinyxml2::XMLElement* storepoint = document.NewElement("storepoint");
+    document.InsertEndChild(storepoint);
+    ASSERT_TRUE(constructCostAccounts(storepoint, *m_manager));
+    tinyxml2::XMLPrinter printer(nullptr, true);
+    document.Print(&printer);
+    EXPECT_STREQ("<storepoint><cost_accounts/></storepoint>", printer.CStr());
+    EXPECT_TRUE(load(printer.CStr()));
+    EXPECT_FALSE(m_manager->getRootCostAccount());
 }
 
 } // namespace
