@@ -319,6 +319,10 @@ Activity readActivity(tinyxml2::XMLElement const* element, wxString const& id, A
     if (!dates.actualFinish.is_not_a_date_time())
         activity.setActualFinish(dates.actualFinish);
 
+    // The type comes before the durations: a milestone or flag has no duration, and as a Task that is
+    // nothing left to do, which would mark an unstarted milestone complete.
+    activity.setType(Activity::stringToActivityType(fromUtf8(element->Attribute("type"))));
+
     schedule::BaseSpan remaining;
     if (current) {
         activity.setOriginalDuration(requiredEither(element, "original_duration", "duration", textToSpan));

@@ -565,3 +565,25 @@ TEST_F(ActivityElementTest, VersionsAndMissingList)
 }
 
 } // namespace
+
+TEST_F(ActivityElementTest, UnstartedMilestonesAndFlagsStayUnstarted)
+{
+    for (Activity::Type const type :
+         {Activity::StartMilestone, Activity::FinishMilestone, Activity::StartFlag, Activity::FinishFlag}) {
+        Activity milestone("M1");
+        milestone.setType(type);
+        milestone.setCurrentStart(at(2015, 3, 4, 17));
+        milestone.setCurrentFinish(at(2015, 3, 4, 17));
+        milestone.setOriginalDuration(BaseSpan(0, schedule::Days));
+        milestone.setDurationAtCompletion(BaseSpan(0, schedule::Days));
+        milestone.setRemainingDuration(BaseSpan(0, schedule::Days));
+        ASSERT_TRUE(milestone.isUnstarted());
+        tinyxml2::XMLDocument doc;
+        tinyxml2::XMLElement* parent = doc.NewElement("activities");
+        doc.InsertEndChild(parent);
+        constructActivity(parent, milestone, {}, nullptr);
+        Activity const read = readOne(print(parent->FirstChildElement()));
+        EXPECT_EQ(type, read.getType());
+        EXPECT_TRUE(read.isUnstarted()) << print(parent->FirstChildElement());
+    }
+}
