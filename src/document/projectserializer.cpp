@@ -1,0 +1,619 @@
+#include "document/projectserializer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/lexical_cast.hpp>
+#include <glog/logging.h>
+#include <tinyxml2.h>
+#include <wx/font.h>
+
+#include "document/checkerelement.h"
+#include "document/fonttext.h"
+#include "document/projectcontainer.h"
+#include "document/projectmanager.h"
+#include "document/wxfonttext.h"
+#include "document/xmlattribute.h"
+#include "document/xmlnames.h"
+#include "document/xmltext.h"
+#include "layout/activityfilter.h"
+#include "layout/layout.h"
+#include "model/storepoint.h"
+
+namespace pt = boost::posix_time;
+using tinyxml2::XMLElement;
+
+namespace {
+
+class Stopwatch {
+public:
+    long milliseconds() const
+    {
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start)
+                .count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+char const* text(bool flag)
+{
+    return flag ? "true" : "false";
+}
+
+std::string utf8(wxString const& text)
+{
+    return text.utf8_string();
+}
+
+wxString fromUtf8(char const* text)
+{
+    return text == nullptr ? wxString() : wxString::FromUTF8(text);
+}
+
+bool equals(char const* text, char const* word)
+{
+    return text != nullptr && std::strcmp(text, word) == 0;
+}
+
+// "true" or the given other spelling of true.
+bool isTrue(char const* text, char const* other)
+{
+    return equals(text, "true") || equals(text, other);
+}
+
+std::string lowered(char const* text)
+{
+    std::string result = text == nullptr ? std::string() : std::string(text);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return result;
+}
+
+} // namespace
+
+ProjectSerializer::ProjectSerializer(ProjectManager* project)
+    : m_project(project), m_current(QuorvalVersion::current())
+{
+}
+
+// ---- Container
+
+wxString ProjectSerializer::createHeaderString(QuorvalVersion const& version, bool compressed)
+{
+    return projectfile::createHeaderString(version, compressed);
+}
+
+bool ProjectSerializer::isValidHeader(wxString const& header)
+{
+    return projectfile::isValidHeader(header);
+}
+
+QuorvalVersion ProjectSerializer::getVersionFromHeader(wxString const& header)
+{
+    return projectfile::getVersionFromHeader(header);
+}
+
+bool ProjectSerializer::isCompressedFromHeader(wxString const& header)
+{
+    return projectfile::isCompressedFromHeader(header);
+}
+
+bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
+{
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    document.InsertEndChild(document.NewDeclaration());
+    XMLElement* project = document.NewElement("project");
+    project->SetAttribute("version", utf8(m_current.toString()).c_str());
+    document.InsertEndChild(project);
+    constructRoot(project);
+
+    tinyxml2::XMLPrinter printer(nullptr, true);
+    document.Print(&printer);
+    // The printer's size counts the terminating NUL, which the container writes itself.
+    return projectfile::encodeProjectFile(printer.CStr(), static_cast<std::size_t>(printer.CStrSize()) - 1,
+                                          compressed, bytes);
+}
+
+bool ProjectSerializer::serialize(wxString const& path, bool compressed)
+{
+    Stopwatch const watch;
+    std::string bytes;
+    if (!serializeToBytes(compressed, bytes))
+        return false;
+    if (!projectfile::writeProjectFile(path, bytes))
+        return false;
+    LOG(INFO) << "Time to serialize: " << watch.milliseconds() << "ms";
+    return true;
+}
+
+bool ProjectSerializer::serialize(int fd, bool compressed)
+{
+    Stopwatch const watch;
+    if (fd < 0) {
+        LOG(ERROR) << "File descriptor not ok while serializing";
+        return false;
+    }
+    std::string bytes;
+    if (!serializeToBytes(compressed, bytes))
+        return false;
+    if (!projectfile::writeProjectFile(fd, bytes))
+        return false;
+    LOG(INFO) << "Time to serialize: " << watch.milliseconds() << "ms";
+    return true;
+}
+
+bool ProjectSerializer::deserialize(wxString const& path, Progress progress, IdToUuid ids)
+{
+    int const fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        LOG(ERROR) << "File descriptor not ok while deserializing";
+        return false;
+    }
+    bool const result = deserialize(fd, std::move(progress), std::move(ids));
+    ::close(fd);
+    return result;
+}
+
+bool ProjectSerializer::deserialize(int fd, Progress progress, IdToUuid ids)
+{
+    Stopwatch const watch;
+    if (fd < 0) {
+        LOG(ERROR) << "File descriptor not ok while deserializing";
+        return false;
+    }
+    progress("Reading file");
+    std::string buffer;
+    progress("Reading file");
+    if (!projectfile::readProjectFile(fd, buffer))
+        return false;
+    bool const result = deserializeBytes(buffer, progress, std::move(ids));
+    LOG(INFO) << "Time to deserialize: " << watch.milliseconds() << "ms";
+    return result;
+}
+
+bool ProjectSerializer::deserializeBytes(std::string& buffer, Progress const& progress, IdToUuid ids)
+{
+    m_tables = StorepointReadTables();
+    m_tables.idToUuid.insert(ids.begin(), ids.end());
+    try {
+        return readBuffer(buffer, progress);
+    } catch (std::exception const& error) {
+        // Readers throw on text that does not convert; the read ends there, cleanly.
+        LOG(ERROR) << "Project file not loaded: " << error.what();
+        return false;
+    }
+}
+
+bool ProjectSerializer::checkVersion(QuorvalVersion const& version)
+{
+    m_unsupported = version >= m_lowestUnsupported && version <= m_highestUnsupported;
+    m_deprecated = version >= m_lowestDeprecated && version <= m_highestDeprecated;
+    m_future = version > m_current;
+    return !m_unsupported && !m_future;
+}
+
+bool ProjectSerializer::readBuffer(std::string& buffer, Progress const& progress)
+{
+    buffer.push_back('\0');
+    if (buffer.size() < projectfile::kMinimumFileSize) {
+        LOG(ERROR) << "File too small to be valid.";
+        return false;
+    }
+    QuorvalVersion version;
+    std::size_t headerLength = 0;
+    wxString const header = projectfile::headerCandidate(buffer, headerLength);
+    std::string xml;
+    bool parsed = false;
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    tinyxml2::XMLError status = tinyxml2::XML_SUCCESS;
+    if (isValidHeader(header)) {
+        version = getVersionFromHeader(header);
+        if (!checkVersion(version)) {
+            LOG(ERROR) << "Unsupported or future version of file format while loading";
+            return false;
+        }
+        if (isCompressedFromHeader(header)) {
+            bool const latin1 = version < wxString("3.0");
+            m_project->m_saveCompressed = true;
+            progress("Decompressing file");
+            if (!projectfile::inflateProjectXml(buffer.data() + headerLength, buffer.size() - headerLength,
+                                                xml))
+                return false;
+            progress("Parsing file");
+            if (latin1)
+                xml = projectfile::latin1ToUtf8(xml);
+            status = document.Parse(xml.c_str());
+            parsed = true;
+        } else {
+            buffer.erase(0, headerLength);
+        }
+    }
+    if (!parsed) {
+        progress("Decompressing file");
+        progress("Parsing file");
+        status = document.Parse(buffer.c_str());
+    }
+    if (status != tinyxml2::XML_SUCCESS) {
+        LOG(ERROR) << "Doc parser error. Tinyxml2 error code: " << static_cast<int>(status);
+        char const* detail = document.ErrorStr();
+        LOG(ERROR) << "  Error string 1: " << (detail ? detail : "");
+        LOG(ERROR) << "  Error string 2: "
+                   << "line " << document.ErrorLineNum();
+        return false;
+    }
+    XMLElement const* project = document.FirstChildElement("project");
+    if (project == nullptr) {
+        LOG(ERROR) << "Could not find <project> element in file";
+        return false;
+    }
+    version = fromUtf8(project->Attribute("version"));
+    if (!checkVersion(version) || version.toString().empty()) {
+        LOG(ERROR) << "Unsupported, future, or no version found";
+        return false;
+    }
+    return readRoot(project, version, progress);
+}
+
+bool ProjectSerializer::readRoot(XMLElement const* project, QuorvalVersion const& version,
+                                 Progress const& progress)
+{
+    progress("Loading Settings");
+    bool const settings = loadSettings(project, version);
+    progress("Loading Storepoints");
+    bool const storepoints = loadStorepoints(project, version);
+    progress("Loading Layouts");
+    bool const layouts = loadLayouts(project, version);
+    progress("Loading Activity Filters");
+    loadActivityFilters(project, version);
+    progress("Loading CPM Checker");
+    CPMParams params = m_project->getCPMParams();
+    boost::optional<CPMResults> results;
+    bool const checker = loadCPMChecker(project, version, params, results);
+    m_project->setCPMParams(params);
+    if (results)
+        m_project->setCPMResults(*results);
+    progress("Loading Update Mode");
+    loadUpdateMode(project, version);
+    return settings && storepoints && layouts && checker;
+}
+
+// ---- Writers
+
+bool ProjectSerializer::constructRoot(XMLElement* project)
+{
+    constructSettings(project);
+    constructStorepoints(project);
+    constructLayouts(project);
+    constructActivityFilters(project);
+    constructCPMChecker(project, m_project->getCPMParams(), m_project->getCPMResults());
+    constructUpdateMode(project);
+    return true;
+}
+
+bool ProjectSerializer::constructSettings(XMLElement* project)
+{
+    XMLElement* settings = project->InsertNewChildElement("settings");
+    settings->SetAttribute("title", utf8(m_project->m_title).c_str());
+    settings->SetAttribute("description", utf8(m_project->m_description).c_str());
+    settings->SetAttribute("baseunit", utf8(m_project->getBaseUnitString()).c_str());
+    XMLElement* sdef = settings->InsertNewChildElement("export")->InsertNewChildElement("sdef");
+    sdef->SetAttribute("project_name", m_project->m_sdefProjectName.c_str());
+    sdef->SetAttribute("project_identifier", m_project->m_sdefProjectIdentifier.c_str());
+    sdef->SetAttribute("contract_number", m_project->m_sdefContractNumber.c_str());
+    sdef->SetAttribute("contractor_name", m_project->m_sdefContractorName.c_str());
+    sdef->SetAttribute("yearless_holidays", text(m_project->m_sdefYearlessHolidays));
+    sdef->SetAttribute("alphanumeric_calendar_codes", text(m_project->m_sdefAlphanumericCalendarCodes));
+    sdef->SetAttribute("alphanumeric_activity_ids", text(m_project->m_sdefAlphanumericActivityIds));
+    sdef->SetAttribute("negative_lag", text(m_project->m_sdefNegativeLag));
+    sdef->SetAttribute("extended_constraint_types", text(m_project->m_sdefExtendedConstraintTypes));
+    XMLElement* mapping = sdef->InsertNewChildElement("code_mapping");
+    for (auto const& entry : m_project->m_sdefCodeMapping) {
+        XMLElement* map = mapping->InsertNewChildElement("map");
+        map->SetAttribute("field", utf8(qvlexp::SdefExportOptions::codeMappingString(entry.first)).c_str());
+        map->SetAttribute("code", utf8(entry.second).c_str());
+    }
+    return true;
+}
+
+bool ProjectSerializer::constructStorepoints(XMLElement* project)
+{
+    XMLElement* list = project->InsertNewChildElement("storepoints");
+    for (auto const& storepoint : m_project->storepoints())
+        constructStorepoint(list->InsertNewChildElement("storepoint"), *storepoint);
+    return true;
+}
+
+bool ProjectSerializer::constructLayouts(XMLElement* project)
+{
+    XMLElement* list = project->InsertNewChildElement("layouts");
+    auto const active = m_project->getActiveLayout();
+    for (auto const& layout : m_project->layouts()) {
+        XMLElement* element = list->InsertNewChildElement("layout");
+        SchedulingOptions const& options = layout->schedulingOptions();
+        element->SetAttribute("name", utf8(layout->name()).c_str());
+        element->SetAttribute("active", text(active && active->name() == layout->name()));
+        element->SetAttribute("status_on_master", text(options.method == SchedulingMethod::StatusOnMaster));
+        element->SetAttribute("ignore_actuals", text(!options.useActuals));
+        element->SetAttribute("ignore_data_date", text(!options.useDataDate));
+        element->SetAttribute("status_on_current", text(options.method == SchedulingMethod::StatusOnCurrent));
+        element->SetAttribute("retained_logic",
+                              text(options.outOfSequenceLogic == OutOfSequenceLogic::RetainedLogic));
+        element->SetAttribute("progress_override",
+                              text(options.outOfSequenceLogic == OutOfSequenceLogic::ProgressOverride));
+        element->SetAttribute("contiguous", text(options.durationMode == DurationMode::Contiguous));
+        element->SetAttribute("interruptible", text(options.durationMode == DurationMode::Interruptible));
+        element->SetAttribute("work_remaining", text(layout->workRemaining()));
+        element->SetAttribute("auto_row_sizing", text(layout->autoRowSizing));
+        element->SetAttribute("custom_row_size", layout->customRowSize);
+        if (layout->rowFont() != nullptr)
+            serializeAttributeFont(element, "row_font", describeFont(*layout->rowFont()));
+        element->SetAttribute("row_foreground", colorToString(toRgba(layout->rowForeground)).c_str());
+        element->SetAttribute("row_background", colorToString(toRgba(layout->rowBackground)).c_str());
+        element->SetAttribute("row_grid_lines_color", colorToString(toRgba(layout->rowGridLines)).c_str());
+        element->SetAttribute("show_relationships", text(layout->showRelationships));
+        element->SetAttribute("show_nondriving_relationships", text(layout->showNonDrivingRelationships));
+        element->SetAttribute("show_retained_logic_relationships",
+                              text(layout->showRetainedLogicRelationships));
+        element->SetAttribute("layout_style", layout->currentView == NETWORK_VIEW ? "network" : "bar");
+        element->SetAttribute("resource_graph_shown", text(layout->resourceGraphShown));
+        layout->resourceGraphLayout.serialize(element->InsertNewChildElement("resource_graph_layout"));
+        layout->setModified(false);
+    }
+    return true;
+}
+
+bool ProjectSerializer::constructActivityFilters(XMLElement* project)
+{
+    XMLElement* list = project->InsertNewChildElement("filters");
+    std::vector<ActivityFilter> filters;
+    m_project->getActivityFilters(filters);
+    for (ActivityFilter const& filter : filters)
+        filter.serializeFilter(list);
+    return true;
+}
+
+bool ProjectSerializer::constructUpdateMode(XMLElement* project)
+{
+    auto const& snapshot = m_project->beginUpdateSnapshot();
+    bool const inUpdate = m_project->isUpdateMode();
+    project->SetAttribute("update_mode", text(inUpdate && snapshot));
+    if (inUpdate && snapshot)
+        constructStorepoint(project->InsertNewChildElement("update_storepoint"), *snapshot);
+    else if (inUpdate)
+        LOG(ERROR) << "In update mode but null begin update snapshot";
+    return true;
+}
+
+// ---- Readers
+
+bool ProjectSerializer::loadSettings(XMLElement const* project, QuorvalVersion const& version)
+{
+    XMLElement const* settings = project->FirstChildElement("settings");
+    if (version < wxString("0.25") || settings == nullptr) {
+        LOG(ERROR) << "<settings> not loaded";
+        return false;
+    }
+    m_project->m_title = fromUtf8(settings->Attribute("title"));
+    m_project->m_description = fromUtf8(settings->Attribute("description"));
+    m_project->setBaseUnits(requiredAttribute(settings, "baseunit", textToBaseUnit));
+
+    XMLElement const* exportElement = settings->FirstChildElement("export");
+    XMLElement const* sdef = exportElement ? exportElement->FirstChildElement("sdef") : nullptr;
+    if (sdef != nullptr) {
+        auto const bytes = [&](char const* name) {
+            char const* value = sdef->Attribute(name);
+            return value ? std::string(value) : std::string();
+        };
+        auto const flag = [&](char const* name) { return !equals(sdef->Attribute(name), "false"); };
+        m_project->m_sdefProjectName = bytes("project_name");
+        m_project->m_sdefProjectIdentifier = bytes("project_identifier");
+        m_project->m_sdefContractNumber = bytes("contract_number");
+        m_project->m_sdefContractorName = bytes("contractor_name");
+        m_project->m_sdefYearlessHolidays = flag("yearless_holidays");
+        m_project->m_sdefAlphanumericCalendarCodes = flag("alphanumeric_calendar_codes");
+        m_project->m_sdefAlphanumericActivityIds = flag("alphanumeric_activity_ids");
+        m_project->m_sdefNegativeLag = flag("negative_lag");
+        m_project->m_sdefExtendedConstraintTypes = flag("extended_constraint_types");
+        std::map<qvlexp::SdefCodeMappingId, wxString> mapping;
+        XMLElement const* codeMapping = sdef->FirstChildElement("code_mapping");
+        XMLElement const* map = codeMapping ? codeMapping->FirstChildElement("map") : nullptr;
+        for (; map != nullptr; map = map->NextSiblingElement()) {
+            auto const field =
+                qvlexp::SdefExportOptions::codeMappingFromString(fromUtf8(map->Attribute("field")));
+            mapping[field] = fromUtf8(map->Attribute("code"));
+        }
+        m_project->m_sdefCodeMapping.assign(mapping.begin(), mapping.end());
+    }
+    return true;
+}
+
+std::shared_ptr<Storepoint> ProjectSerializer::loadStorepoint(XMLElement const* element,
+                                                              QuorvalVersion const& version)
+{
+    return ::loadStorepoint(element, version, m_project, m_tables);
+}
+
+bool ProjectSerializer::loadStorepoints(XMLElement const* project, QuorvalVersion const& version)
+{
+    if (version < wxString("0.25")) {
+        LOG(ERROR) << "<storepoints> not loaded";
+        return false;
+    }
+    bool const current = version >= wxString("0.52");
+    XMLElement const* list = project->FirstChildElement(current ? "storepoints" : "datasets");
+    if (list == nullptr)
+        return true;
+    for (XMLElement const* element = list->FirstChildElement(current ? "storepoint" : "dataset");
+         element != nullptr; element = element->NextSiblingElement()) {
+        std::shared_ptr<Storepoint> const storepoint = loadStorepoint(element, version);
+        if (!storepoint)
+            continue;
+        if (current) {
+            // Storepoints are told apart by creation time; a clash moves the newcomer a microsecond earlier.
+            // A special value cannot move, so such a clash is left as it is.
+            bool moved = true;
+            while (moved && !storepoint->creationTime().is_special()) {
+                moved = false;
+                for (auto const& other : m_project->storepoints()) {
+                    if (other->creationTime() != storepoint->creationTime())
+                        continue;
+                    LOG(ERROR) << "Storepoint '" << utf8(storepoint->name())
+                               << "' has identical creation time to '" << utf8(other->name())
+                               << "': " << pt::to_iso_string(storepoint->creationTime())
+                               << ". Shifting down a microsecond.";
+                    storepoint->setCreationTime(storepoint->creationTime() - pt::microseconds(1));
+                    moved = true;
+                    break;
+                }
+            }
+        }
+        m_project->addStorepoint(storepoint);
+    }
+    return true;
+}
+
+bool ProjectSerializer::loadLayouts(XMLElement const* project, QuorvalVersion const& version)
+{
+    if (version < wxString("0.25")) {
+        LOG(ERROR) << "<layouts> not loaded";
+        return false;
+    }
+    XMLElement const* list = project->FirstChildElement("layouts");
+    if (list == nullptr) {
+        // Nothing to replace the project's own layouts with.
+        LOG(WARNING) << "No <layouts> in file";
+        return true;
+    }
+    if (char const* count = list->Attribute("numitems"))
+        convertAttribute(list, "numitems", count, textToInt);
+
+    m_project->removeAllLayouts();
+    for (XMLElement const* element = list->FirstChildElement("layout"); element != nullptr;
+         element = element->NextSiblingElement("layout")) {
+        auto const layout = std::make_shared<LayoutData>(fromUtf8(element->Attribute("name")), m_project);
+        SchedulingOptions& options = layout->schedulingOptions();
+        if (isTrue(element->Attribute("status_on_master"), "yes"))
+            options.method = SchedulingMethod::StatusOnMaster;
+        if (char const* value = element->Attribute("ignore_actuals"))
+            options.useActuals = equals(value, "false");
+        if (char const* value = element->Attribute("ignore_data_date"))
+            options.useDataDate = equals(value, "false");
+        if (isTrue(element->Attribute("status_on_current"), "yes"))
+            options.method = SchedulingMethod::StatusOnCurrent;
+        if (isTrue(element->Attribute("retained_logic"), "yes"))
+            options.outOfSequenceLogic = OutOfSequenceLogic::RetainedLogic;
+        if (isTrue(element->Attribute("progress_override"), "yes"))
+            options.outOfSequenceLogic = OutOfSequenceLogic::ProgressOverride;
+        if (char const* value = element->Attribute("contiguous"))
+            options.durationMode =
+                equals(value, "false") ? DurationMode::Interruptible : DurationMode::Contiguous;
+        layout->setWorkRemaining(isTrue(element->Attribute("work_remaining"), "yes"));
+        if (char const* value = element->Attribute("auto_row_sizing")) {
+            layout->autoRowSizing = isTrue(value, "on");
+            layout->customRowSize = requiredAttribute(element, "custom_row_size", textToInt);
+        }
+        if (element->Attribute("row_font") != nullptr)
+            layout->setRowFont(listFont(deserializeAttributeFont(element, "row_font")));
+        auto const colour = [&](char const* name, wxColour& target) {
+            if (char const* value = element->Attribute(name))
+                target = toWxColour(convertAttribute(element, name, value, stringToColor));
+        };
+        colour("row_foreground", layout->rowForeground);
+        colour("row_background", layout->rowBackground);
+        colour("row_grid_lines_color", layout->rowGridLines);
+        if (char const* value = element->Attribute("show_relationships"))
+            layout->showRelationships = isTrue(value, "on");
+        if (char const* value = element->Attribute("show_nondriving_relationships"))
+            layout->showNonDrivingRelationships = isTrue(value, "on");
+        if (char const* value = element->Attribute("show_retained_logic_relationships"))
+            layout->showRetainedLogicRelationships = isTrue(value, "on");
+        if (char const* value = element->Attribute("layout_style"))
+            layout->currentView = equals(value, "bar") ? BAR_CHART_VIEW : NETWORK_VIEW;
+        if (char const* value = element->Attribute("resource_graph_shown")) {
+            layout->resourceGraphShown = lowered(value) == "true";
+            if (XMLElement const* graph = element->FirstChildElement("resource_graph_layout")) {
+                ResourceUtilizationGraph::Layout settings;
+                settings.deserialize(graph);
+                layout->resourceGraphLayout = settings;
+            }
+        }
+        layout->setModified(false);
+        if (m_project->addLayout(layout) && isTrue(element->Attribute("active"), "yes"))
+            m_project->setActiveLayout(layout);
+    }
+    // A file without a usable layout still opens with one.
+    if (m_project->layouts().empty())
+        m_project->addDefaultLayoutIfNecessary();
+    else if (!m_project->hasLayout(m_project->getActiveLayout()))
+        m_project->setActiveLayout(m_project->layouts().front());
+    return true;
+}
+
+bool ProjectSerializer::loadActivityFilters(XMLElement const* project, QuorvalVersion const&)
+{
+    XMLElement const* list = project->FirstChildElement("filters");
+    if (list == nullptr)
+        return true;
+    std::vector<ActivityFilter> filters;
+    for (XMLElement const* element = firstElement(list, "filter", "activityfilter"); element != nullptr;
+         element = nextSiblingElement(element, "filter", "activityfilter")) {
+        ActivityFilter filter;
+        filter.deserializeFilter(element);
+        filters.push_back(filter);
+    }
+    m_project->setActivityFilters(filters);
+    return true;
+}
+
+bool ProjectSerializer::loadUpdateMode(XMLElement const* project, QuorvalVersion const& version)
+{
+    if (version < wxString("0.26"))
+        return true;
+    bool const inUpdate = equals(firstAttribute(project, "update_mode", "updatemode"), "true");
+    m_project->setUpdateMode(inUpdate);
+    if (!inUpdate)
+        return true;
+    XMLElement const* element = version >= wxString("0.52")
+                                    ? firstElement(project, "update_storepoint", "updatestorepoint")
+                                    : project->FirstChildElement("tempdataset");
+    std::shared_ptr<Storepoint> const snapshot = element ? loadStorepoint(element, version) : nullptr;
+    if (!snapshot) {
+        // An update cannot be cancelled without what it started from; the project leaves update mode.
+        LOG(ERROR) << "Update mode without a readable update storepoint, leaving update mode";
+        m_project->setUpdateMode(false);
+        return true;
+    }
+    if (snapshot->hasMetadata("legacy-version") && snapshot->hasMetadata("legacy-revision")) {
+        auto const legacyKey = [](Storepoint const& storepoint) -> boost::optional<std::pair<int, int>> {
+            if (!storepoint.hasMetadata("legacy-version") || !storepoint.hasMetadata("legacy-revision"))
+                return boost::none;
+            int const* v = boost::any_cast<int>(&storepoint.metadata("legacy-version"));
+            int const* r = boost::any_cast<int>(&storepoint.metadata("legacy-revision"));
+            if (v == nullptr || r == nullptr)
+                return boost::none;
+            return std::make_pair(*v, *r);
+        };
+        auto const key = legacyKey(*snapshot);
+        for (auto const& storepoint : m_project->storepoints()) {
+            if (key && legacyKey(*storepoint) == key) {
+                snapshot->setUuid(storepoint->uuid());
+                snapshot->setParentUuid(storepoint->parentUuid());
+            }
+        }
+    }
+    m_project->setBeginUpdateSnapshot(snapshot);
+    return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <boost/container_hash/hash.hpp>
+#include <boost/uuid/uuid.hpp>
+#include <wx/string.h>
+
+#include "document/quorvalversion.h"
+#include "document/storepointelement.h"
+
+class ProjectManager;
+class Storepoint;
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+// Writes a project into its .qvx file and reads one back: the container and its version checks, and the
+// project element with its settings, storepoints, layouts, filters, CPM checker and update mode.
+class ProjectSerializer {
+public:
+    using IdToUuid = std::unordered_map<wxString, boost::uuids::uuid, boost::hash<wxString>>;
+    using Progress = std::function<void(std::string)>;
+
+    explicit ProjectSerializer(ProjectManager* project);
+
+    // Both build the whole file in memory first. By path a new file replaces the old one only once it is
+    // complete; by descriptor the file is overwritten from its start, cut to the new length and flushed.
+    // A failed write is logged and returns false.
+    bool serialize(wxString const& path, bool compressed);
+    bool serialize(int fd, bool compressed);
+    // The bytes of the file.
+    bool serializeToBytes(bool compressed, std::string& bytes);
+
+    // Reads into the project. Any failure, malformed content included, is logged and returns false; what
+    // was read so far stays in the project, which the caller then discards.
+    bool deserialize(wxString const& path, Progress progress, IdToUuid ids);
+    bool deserialize(int fd, Progress progress, IdToUuid ids);
+    // The same from the file's bytes (a NUL is appended to the buffer).
+    bool deserializeBytes(std::string& buffer, Progress const& progress, IdToUuid ids);
+
+    static wxString createHeaderString(QuorvalVersion const& version, bool compressed);
+    static bool isValidHeader(wxString const& header);
+    static QuorvalVersion getVersionFromHeader(wxString const& header);
+    static bool isCompressedFromHeader(wxString const& header);
+
+    // ---- The project element and its direct children
+    bool constructRoot(tinyxml2::XMLElement* project);
+    bool constructSettings(tinyxml2::XMLElement* project);
+    bool constructStorepoints(tinyxml2::XMLElement* project);
+    bool constructLayouts(tinyxml2::XMLElement* project);
+    bool constructActivityFilters(tinyxml2::XMLElement* project);
+    bool constructUpdateMode(tinyxml2::XMLElement* project);
+    bool loadSettings(tinyxml2::XMLElement const* project, QuorvalVersion const& version);
+    bool loadStorepoints(tinyxml2::XMLElement const* project, QuorvalVersion const& version);
+    bool loadLayouts(tinyxml2::XMLElement const* project, QuorvalVersion const& version);
+    bool loadActivityFilters(tinyxml2::XMLElement const* project, QuorvalVersion const& version);
+    bool loadUpdateMode(tinyxml2::XMLElement const* project, QuorvalVersion const& version);
+    std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* element,
+                                               QuorvalVersion const& version);
+
+    // Set by each version check of a read; the caller picks its message from them.
+    bool m_unsupported = false;
+    bool m_deprecated = false;
+    bool m_future = false;
+
+private:
+    bool readBuffer(std::string& buffer, Progress const& progress);
+    bool checkVersion(QuorvalVersion const& version);
+    bool readRoot(tinyxml2::XMLElement const* project, QuorvalVersion const& version,
+                  Progress const& progress);
+
+    ProjectManager* m_project;
+    QuorvalVersion const m_lowestUnsupported{"0.00"};
+    QuorvalVersion const m_highestUnsupported{"0.24"};
+    QuorvalVersion const m_lowestDeprecated{"0.25"};
+    QuorvalVersion const m_highestDeprecated{"0.28"};
+    QuorvalVersion const m_current;
+    // Shared by the element readers during one read.
+    StorepointReadTables m_tables;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+// The toolkit's fonts and colours in the project file's plain descriptions.
+
+#include <wx/colour.h>
+
+#include "document/fonttext.h"
+
+class wxFont;
+
+FontDescription describeFont(wxFont const& font);
+// The font from the toolkit's font list, which owns it.
+wxFont const* listFont(FontDescription const& description);
+
+RgbaColour toRgba(wxColour const& colour);
+wxColour toWxColour(RgbaColour const& colour);

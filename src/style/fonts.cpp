@@ -1,0 +1,3 @@
+#include "style/fonts.h"
+
+wxString ARIAL_FACE_NAME = "Liberation Sans";

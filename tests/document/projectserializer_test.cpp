@@ -1,0 +1,552 @@
+#include "document/projectserializer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+#include <zlib.h>
+
+#include "../support/logcapture.h"
+#include "document/projectcontainer.h"
+#include "document/projectmanager.h"
+#include "layout/activityfilter.h"
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
+#include "model/activitycode.h"
+#include "model/activitymanager.h"
+#include "model/costaccount.h"
+#include "model/resources.h"
+#include "model/storepoint.h"
+#include "model/userdefined.h"
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+pt::ptime const kNow(boost::gregorian::date(2024, 3, 5), pt::hours(9));
+
+ProjectSerializer::Progress recorder(std::vector<std::string>& texts)
+{
+    return [&texts](std::string text) { texts.push_back(std::move(text)); };
+}
+
+ProjectSerializer::Progress ignore()
+{
+    return [](std::string) {};
+}
+
+// A temporary file that goes away with the test.
+class TempFile {
+public:
+    TempFile()
+    {
+        char name[] = "/tmp/quorval-serializer-XXXXXX";
+        m_fd = ::mkstemp(name);
+        m_path = name;
+    }
+    ~TempFile()
+    {
+        ::close(m_fd);
+        ::unlink(m_path.c_str());
+    }
+    int fd() const { return m_fd; }
+    wxString path() const { return m_path; }
+    std::string contents() const
+    {
+        std::string bytes;
+        ::lseek(m_fd, 0, SEEK_SET);
+        projectfile::readProjectFile(m_fd, bytes);
+        return bytes;
+    }
+    void write(std::string const& bytes) const { ASSERT_TRUE(projectfile::writeProjectFile(m_fd, bytes)); }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+};
+
+class ProjectSerializerTest : public ::testing::Test {
+protected:
+    ProjectSerializerTest() : m_clock(kNow)
+    {
+        auto const storepoint = m_project.createBlankStorepoint("Storepoint 1", true);
+        storepoint->activityManager()->setDefaultCalendar(
+            storepoint->activityManager()->getCalendars().front());
+        m_project.m_title = "Bridge";
+        m_project.m_description = "North abutment";
+    }
+
+    std::string save(bool compressed)
+    {
+        std::string bytes;
+        EXPECT_TRUE(m_project.serializer().serializeToBytes(compressed, bytes));
+        return bytes;
+    }
+
+    // The XML text of a plain save, without its NUL.
+    std::string xml()
+    {
+        std::string bytes = save(false);
+        EXPECT_EQ('\0', bytes.back());
+        bytes.pop_back();
+        return bytes;
+    }
+
+    static bool open(ProjectManager& into, std::string bytes)
+    {
+        return into.serializer().deserializeBytes(bytes, ignore(), {});
+    }
+
+    schedule::ScopedClock m_clock;
+    ProjectManager m_project;
+};
+
+// A plain project file around the given project element text.
+std::string plainFile(std::string const& project)
+{
+    std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + project;
+    // Short files are refused before they are parsed.
+    while (bytes.size() < 200)
+        bytes += ' ';
+    bytes.push_back('\0');
+    return bytes;
+}
+
+std::string compressedFile(std::string const& header, std::string const& xml)
+{
+    std::string text = xml;
+    text.push_back('\0');
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<Bytef const*>(text.data()),
+             static_cast<uLong>(text.size()));
+    packed.resize(size);
+    return header + packed;
+}
+
+std::string const kMinimalRoot =
+    "<settings title=\"\" description=\"\" baseunit=\"Days\"/><storepoints/><layouts/><filters/>";
+
+} // namespace
+
+TEST_F(ProjectSerializerTest, ContainerForms)
+{
+    std::string const plain = save(false);
+    EXPECT_EQ(0, plain.compare(0, 5, "<?xml"));
+    EXPECT_EQ('\0', plain.back());
+    EXPECT_NE(std::string::npos, plain.rfind("</project>"));
+    EXPECT_EQ(plain.size() - 1 - std::string("</project>").size(), plain.rfind("</project>"));
+    EXPECT_EQ(std::string::npos, plain.find('\n')) << "compact print";
+
+    std::string const compressed = save(true);
+    std::string const header = "QVX!!!!|VERSION=4.5|COMPRESSION=yes|!!!!XVQ\n";
+    ASSERT_EQ(44u, header.size());
+    EXPECT_EQ(header, compressed.substr(0, 44));
+    std::string inflated;
+    ASSERT_TRUE(projectfile::inflateProjectXml(compressed.data() + 44, compressed.size() - 44, inflated));
+    EXPECT_EQ(plain, inflated);
+}
+
+TEST_F(ProjectSerializerTest, RootChildrenInOrder)
+{
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(tinyxml2::XML_SUCCESS, document.Parse(xml().c_str()));
+    tinyxml2::XMLElement const* project = document.FirstChildElement("project");
+    ASSERT_NE(nullptr, project);
+    EXPECT_STREQ("4.5", project->Attribute("version"));
+    EXPECT_STREQ("false", project->Attribute("update_mode"));
+    std::vector<std::string> names;
+    for (auto const* child = project->FirstChildElement(); child; child = child->NextSiblingElement())
+        names.emplace_back(child->Name());
+    EXPECT_EQ((std::vector<std::string>{"settings", "storepoints", "layouts", "filters", "cpm_checker"}),
+              names);
+
+    m_project.beginUpdate("", false);
+    ASSERT_EQ(tinyxml2::XML_SUCCESS, document.Parse(xml().c_str()));
+    project = document.FirstChildElement("project");
+    EXPECT_STREQ("true", project->Attribute("update_mode"));
+    EXPECT_STREQ("update_storepoint", project->LastChildElement()->Name());
+}
+
+TEST_F(ProjectSerializerTest, SettingsGolden)
+{
+    m_project.m_sdefProjectName = "PRJ";
+    m_project.m_sdefNegativeLag = false;
+    m_project.m_sdefCodeMapping = {{qvlexp::SDEF_WORKERS_PER_DAY, "Crew"},
+                                   {qvlexp::SDEF_FEATURE_OF_WORK, "Area"}};
+    std::string const text = xml();
+    EXPECT_NE(
+        std::string::npos,
+        text.find(
+            "<settings title=\"Bridge\" description=\"North abutment\" baseunit=\"Days\"><export>"
+            "<sdef project_name=\"PRJ\" project_identifier=\"\" contract_number=\"\" "
+            "contractor_name=\"\" yearless_holidays=\"true\" alphanumeric_calendar_codes=\"true\" "
+            "alphanumeric_activity_ids=\"true\" negative_lag=\"false\" "
+            "extended_constraint_types=\"true\"><code_mapping>"
+            "<map field=\"Workers Per Day\" code=\"Crew\"/><map field=\"Feature of Work\" code=\"Area\"/>"
+            "</code_mapping></sdef></export></settings>"))
+        << text;
+
+    ProjectManager reopened;
+    ASSERT_TRUE(open(reopened, save(false)));
+    EXPECT_EQ("Bridge", reopened.m_title);
+    EXPECT_EQ("PRJ", reopened.m_sdefProjectName);
+    EXPECT_FALSE(reopened.m_sdefNegativeLag);
+    EXPECT_TRUE(reopened.m_sdefYearlessHolidays);
+    EXPECT_EQ(m_project.m_sdefCodeMapping, reopened.m_sdefCodeMapping);
+}
+
+TEST_F(ProjectSerializerTest, CodeMappingReadSortedByFieldLaterEntryWins)
+{
+    std::string const root =
+        "<project version=\"4.5\"><settings title=\"\" description=\"\" baseunit=\"Weeks\"><export><sdef "
+        "project_name=\"\"><code_mapping><map field=\"Feature of Work\" code=\"A\"/>"
+        "<map field=\"Workers Per Day\" code=\"B\"/><map field=\"Feature of Work\" code=\"C\"/>"
+        "<map field=\"No Such Field\" code=\"D\"/></code_mapping></sdef></export></settings>"
+        "<storepoints/><layouts/><filters/></project>";
+    ProjectManager project;
+    ASSERT_TRUE(open(project, plainFile(root)));
+    EXPECT_EQ(schedule::Weeks, project.baseUnit());
+    ProjectManager::SdefCodeMapping const expected = {{qvlexp::SDEF_NO_CODE_FIELD, "D"},
+                                                      {qvlexp::SDEF_WORKERS_PER_DAY, "B"},
+                                                      {qvlexp::SDEF_FEATURE_OF_WORK, "C"}};
+    EXPECT_EQ(expected, project.m_sdefCodeMapping);
+}
+
+TEST_F(ProjectSerializerTest, ProgressTextsInOrder)
+{
+    std::vector<std::string> const expected = {
+        "Reading file",        "Reading file",        "Decompressing file", "Parsing file",
+        "Loading Settings",    "Loading Storepoints", "Loading Layouts",    "Loading Activity Filters",
+        "Loading CPM Checker", "Loading Update Mode"};
+    for (bool const compressed : {false, true}) {
+        TempFile file;
+        ASSERT_TRUE(m_project.serializer().serialize(file.fd(), compressed));
+        ::lseek(file.fd(), 0, SEEK_SET);
+        std::vector<std::string> texts;
+        ProjectManager reopened;
+        LogCapture log;
+        EXPECT_TRUE(reopened.serializer().deserialize(file.fd(), recorder(texts), {}));
+        EXPECT_EQ(expected, texts) << "compressed " << compressed;
+        EXPECT_EQ(compressed, reopened.m_saveCompressed);
+    }
+}
+
+TEST_F(ProjectSerializerTest, SavingShorterProjectLeavesNoOldBytes)
+{
+    TempFile file;
+    for (int i = 0; i < 200; ++i)
+        m_project.getActiveLayout()->SP()->activityManager()->createActivity(
+            Activity(wxString::Format("A%d", i)));
+    ASSERT_TRUE(m_project.serializer().serialize(file.fd(), false));
+    m_project.getActiveLayout()->SP()->activityManager()->clearActivities();
+    ASSERT_TRUE(m_project.serializer().serialize(file.fd(), false));
+    EXPECT_EQ(save(false), file.contents());
+}
+
+TEST_F(ProjectSerializerTest, SaveByPathReplacesFile)
+{
+    TempFile file;
+    file.write(std::string(5000, 'x'));
+    ASSERT_TRUE(m_project.serializer().serialize(file.path(), true));
+    ProjectManager reopened;
+    EXPECT_TRUE(reopened.serializer().deserialize(file.path(), ignore(), {}));
+    EXPECT_FALSE(reopened.serializer().serialize(wxString("/nonexistent-folder/x.qvx"), false));
+    EXPECT_FALSE(reopened.serializer().deserialize(wxString("/nonexistent-folder/x.qvx"), ignore(), {}));
+}
+
+TEST(ProjectSerializerVersions, RootVersionFlags)
+{
+    struct Case {
+        char const* version;
+        bool loads;
+        bool unsupported;
+        bool deprecated;
+        bool future;
+    };
+    Case const cases[] = {
+        {"0.00", false, true, false, false}, {"0.10", false, true, false, false},
+        {"0.24", false, true, false, false}, {"0.25", true, false, true, false},
+        {"0.26", true, false, true, false},  {"0.28", true, false, true, false},
+        {"0.29", true, false, false, false}, {"4.5", true, false, false, false},
+        {"4.05", true, false, false, false}, {"4.6", false, false, false, true},
+        {"4.10", false, false, false, true},
+    };
+    for (Case const& c : cases) {
+        ProjectManager project;
+        std::string bytes =
+            plainFile(std::string("<project version=\"") + c.version + "\">" + kMinimalRoot + "</project>");
+        EXPECT_EQ(c.loads, project.serializer().deserializeBytes(bytes, ignore(), {})) << c.version;
+        EXPECT_EQ(c.unsupported, project.serializer().m_unsupported) << c.version;
+        EXPECT_EQ(c.deprecated, project.serializer().m_deprecated) << c.version;
+        EXPECT_EQ(c.future, project.serializer().m_future) << c.version;
+    }
+}
+
+TEST(ProjectSerializerVersions, RefusedFiles)
+{
+    struct Case {
+        char const* what;
+        std::string bytes;
+        char const* log;
+    };
+    std::string const root = "<project version=\"4.5\">" + kMinimalRoot + "</project>";
+    Case const cases[] = {
+        {"no version", plainFile("<project>" + kMinimalRoot + "</project>"),
+         "Unsupported, future, or no version found"},
+        {"two points", plainFile("<project version=\"4.5.1\">" + kMinimalRoot + "</project>"),
+         "Unsupported, future, or no version found"},
+        {"no project", plainFile("<other version=\"4.5\"/>"), "Could not find <project> element in file"},
+        {"header future", compressedFile("QVX!!!!|VERSION=4.6|COMPRESSION=yes|!!!!XVQ\n", root),
+         "Unsupported or future version of file format while loading"},
+        {"too small", std::string(126, ' '), "File too small to be valid."},
+        {"month 13",
+         plainFile(
+             "<project version=\"4.5\"><settings title=\"\" description=\"\" baseunit=\"Days\"/><storepoints>"
+             "<storepoint name=\"S\" uuid=\"0b8a2bd6-8d55-4cf0-9f47-9a3bd0bd3c1a\" "
+             "parent_uuid=\"00000000-0000-0000-0000-000000000000\" start=\"20241301T000000\" "
+             "data_date=\"20240101T000000\"/></storepoints><layouts/></project>"),
+         nullptr},
+        {"bad base unit", plainFile("<project version=\"4.5\"><settings baseunit=\"Fortnights\"/></project>"),
+         nullptr},
+        {"broken xml", plainFile("<project version=\"4.5\"><settings>"), nullptr},
+    };
+    for (Case const& c : cases) {
+        ProjectManager project;
+        LogCapture log;
+        std::string bytes = c.bytes;
+        EXPECT_FALSE(project.serializer().deserializeBytes(bytes, ignore(), {})) << c.what;
+        if (c.log != nullptr) {
+            EXPECT_TRUE(log.contains(google::GLOG_ERROR, c.log)) << c.what;
+        }
+    }
+}
+
+TEST(ProjectSerializerVersions, HeaderForms)
+{
+    std::string const root = "<?xml version=\"1.0\"?><project version=\"4.5\">" + kMinimalRoot +
+                             "<!-- padding padding padding padding padding --></project>";
+    // A header saying "no" is followed by plain XML; "YES " in capitals with a blank is compressed.
+    {
+        ProjectManager project;
+        std::string bytes = "QVX!!!!|VERSION=4.5|COMPRESSION=no|!!!!XVQ\n" + root + std::string(1, '\0');
+        EXPECT_TRUE(project.serializer().deserializeBytes(bytes, ignore(), {}));
+        EXPECT_FALSE(project.m_saveCompressed);
+    }
+    {
+        ProjectManager project;
+        std::string bytes = compressedFile("QVX!!!!|VERSION=4.5|COMPRESSION=YES |!!!!XVQ\n", root);
+        EXPECT_TRUE(project.serializer().deserializeBytes(bytes, ignore(), {}));
+        EXPECT_TRUE(project.m_saveCompressed);
+    }
+    // Plain XML without any line feed in its first 128 bytes.
+    {
+        ProjectManager project;
+        std::string bytes = root + std::string(1, '\0');
+        EXPECT_TRUE(project.serializer().deserializeBytes(bytes, ignore(), {}));
+    }
+}
+
+TEST(ProjectSerializerVersions, OldCompressedFilesAreLatin1)
+{
+    // "Caf\xe9" is Latin-1 for Café.
+    std::string const xml =
+        "<?xml version=\"1.0\"?><project version=\"2.9\"><settings title=\"Caf\xe9\" "
+        "description=\"\" baseunit=\"Days\"/><storepoints/><layouts/><filters/></project>";
+    ProjectManager old;
+    std::string bytes = compressedFile("QVX!!!!|VERSION=2.9|COMPRESSION=yes|!!!!XVQ\n", xml);
+    ASSERT_TRUE(old.serializer().deserializeBytes(bytes, ignore(), {}));
+    EXPECT_EQ(wxString::FromUTF8("Caf\xc3\xa9"), old.m_title);
+
+    std::string utf8 = xml;
+    utf8.replace(utf8.find("Caf\xe9"), 4, "Caf\xc3\xa9");
+    utf8.replace(utf8.find("2.9"), 3, "3.0");
+    ProjectManager current;
+    bytes = compressedFile("QVX!!!!|VERSION=3.0|COMPRESSION=yes|!!!!XVQ\n", utf8);
+    ASSERT_TRUE(current.serializer().deserializeBytes(bytes, ignore(), {}));
+    EXPECT_EQ(wxString::FromUTF8("Caf\xc3\xa9"), current.m_title);
+}
+
+// ---- Whole projects
+
+namespace {
+
+pt::ptime at(int y, int m, int d, int h = 0, int min = 0)
+{
+    return pt::ptime(boost::gregorian::date(y, m, d), pt::hours(h) + pt::minutes(min));
+}
+
+// Everything a project can hold, in two storepoints, with an update in progress on a branch.
+void fillRichProject(ProjectManager& project)
+{
+    project.m_title = wxString::FromUTF8("Pont \xc3\xa9 <north> & \"south\"");
+    project.m_sdefProjectName = "BRIDGE";
+    project.m_sdefCodeMapping = {{qvlexp::SDEF_RESPONSIBILITY_CODE, "Phase"}};
+    CPMParams params;
+    params.m_openStarts = 3;
+    project.setCPMParams(params);
+
+    auto const base = project.createBlankStorepoint("Baseline", true);
+    base->setCreationTime(at(2024, 3, 1, 9));
+    base->setDataDate(at(2024, 3, 4));
+    base->setProposedDataDate(at(2024, 3, 11));
+    base->setProjectStart(at(2024, 3, 1));
+    base->setIDIncrement(5);
+    ActivityManager& manager = *base->activityManager();
+    manager.setDefaultCalendar(manager.lookupCalendar("5 Day"));
+
+    auto root = std::make_shared<CostAccount>("Total Project", manager.weak_from_this());
+    auto civil = std::make_shared<CostAccount>("Civil", manager.weak_from_this());
+    civil->children().push_back(std::make_shared<CostAccount>("Piles", manager.weak_from_this()));
+    root->children().push_back(civil);
+    manager.setRootCostAccount(root);
+
+    UserDefinedField rate("Rate", UserDefinedType::Percent);
+    UserDefinedField price("Price", UserDefinedType::Currency);
+    UserDefinedField due("Due", UserDefinedType::Date);
+    manager.addUserDefinedField(rate);
+    manager.addUserDefinedField(price);
+    manager.addUserDefinedField(due);
+    UserDefinedField owner("Owner", UserDefinedType::Text);
+    manager.addCodesUserDefinedField(owner);
+    UserDefinedField weight("Weight", UserDefinedType::Number);
+    manager.addCodeValuesUserDefinedField(weight);
+    manager.addNewCode("Phase");
+    manager.addNewValue("Phase", "Design");
+    manager.addNewValue("Phase", "Build");
+    ActivityCode phase = manager.getActCode("Phase");
+    phase.setUserDefinedData(owner.id(), std::string("Ana"));
+    phase.setUserDefinedValueData("Build", weight.id(), 2.5);
+    manager.setActCode(phase);
+
+    struct Spec {
+        char const* id;
+        Activity::Type type;
+        int startDay;
+        int days;
+    };
+    Spec const specs[] = {
+        {"A10", Activity::Task, 4, 5},
+        {"A20", Activity::StartMilestone, 4, 0},
+        {"A30", Activity::FinishMilestone, 8, 0},
+        {"A40", Activity::StartFlag, 11, 0},
+        {"A50", Activity::FinishFlag, 15, 0},
+        {"A60", Activity::Hammock, 4, 10},
+    };
+    std::vector<Activity const*> stored;
+    for (Spec const& spec : specs) {
+        Activity activity(spec.id);
+        activity.setType(spec.type);
+        activity.setDescription(wxString::Format("Step %s", spec.id));
+        activity.setCreationTime(at(2024, 2, 1, 9));
+        activity.setCurrentStart(at(2024, 3, spec.startDay, 8));
+        activity.setCurrentFinish(at(2024, 3, spec.startDay + std::max(spec.days, 1) - 1, 17));
+        activity.setOriginalDuration(schedule::BaseSpan(spec.days, schedule::Days));
+        activity.setDurationAtCompletion(schedule::BaseSpan(spec.days, schedule::Days));
+        activity.setRemainingDuration(schedule::BaseSpan(spec.days, schedule::Days));
+        activity.setCost(currency_t(2010));
+        activity.setUserDefinedData(rate.id(), percent_t(0.00256));
+        activity.setUserDefinedData(price.id(), currency_t(2010));
+        activity.setUserDefinedData(due.id(), at(2024, 4, 1));
+        activity.setNotes("first line\nsecond line");
+        stored.push_back(manager.createActivity(activity));
+    }
+    Activity a10 = *stored[0];
+    a10.setActualStart(at(2024, 3, 4, 8));
+    a10.setPhysicalPercentComplete(percent_t(0.256));
+    a10.setRemainingDuration(schedule::BaseSpan(3, schedule::Days));
+    a10.setConstraint(Constraint{StartNoEarlier, at(2024, 3, 4)});
+    manager.setActivity(a10, "-1");
+    manager.assignCalendar(stored[1], manager.lookupCalendar("7 Day"));
+    manager.assignCode("A10", "Phase", "Design");
+    manager.assignCode("A30", "Phase", "Build");
+
+    Relationship finishStart(stored[0], stored[2], Relationship::FinishToFinish);
+    finishStart.m_lag = schedule::BaseSpan(-2, schedule::Days);
+    manager.createRelationship(finishStart, true);
+    manager.createRelationship(Relationship(stored[1], stored[0], Relationship::StartToStart), true);
+    manager.createRelationship(Relationship(stored[2], stored[4], Relationship::FinishToFinish), true);
+
+    auto crew = std::make_shared<Resource>("Crew", Resource::Labor, "people", 4.0, schedule::Days, 8.0,
+                                           currency_t(45125), currency_t(60500));
+    manager.resourceLibrary().addResource(crew);
+    manager.resourceLibrary().addAssignment(
+        ResourceAssignment(stored[0], crew, ResourceAssignment::Base, 0.75, ResourceAssignment::Prorated));
+    manager.setExplanation(stored[0], Explanation("the client asked", ExcessiveLagExplanation));
+
+    // A later version, then an update on a branch of it.
+    auto const second = project.branchStorepoint("Update 1", base);
+    second->setCreationTime(at(2024, 3, 12, 10));
+    second->activityManager()->deleteActivity(wxString("A50"));
+    project.getActiveLayout()->setNewestAsActive();
+    project.beginUpdate("Update 2", true);
+
+    auto const network = std::make_shared<LayoutData>("Network", &project);
+    network->currentView = NETWORK_VIEW;
+    network->schedulingOptions().method = SchedulingMethod::StatusOnMaster;
+    network->schedulingOptions().outOfSequenceLogic = OutOfSequenceLogic::ProgressOverride;
+    network->autoRowSizing = true;
+    network->customRowSize = 24;
+    network->rowBackground = wxColour(10, 20, 30);
+    network->showNonDrivingRelationships = false;
+    network->resourceGraphShown = true;
+    project.addLayout(network);
+    project.addDefaultFilters();
+}
+
+} // namespace
+
+TEST(ProjectSerializerRoundTrip, RichProjectSavesReopensAndSavesTheSameBytes)
+{
+    schedule::ScopedClock clock(at(2024, 3, 12, 11));
+    ProjectManager project;
+    fillRichProject(project);
+    for (bool const compressed : {false, true}) {
+        std::string first;
+        ASSERT_TRUE(project.serializer().serializeToBytes(compressed, first));
+        ProjectManager reopened;
+        std::string bytes = first;
+        ASSERT_TRUE(reopened.serializer().deserializeBytes(bytes, ignore(), {}))
+            << "compressed " << compressed;
+        std::string second;
+        ASSERT_TRUE(reopened.serializer().serializeToBytes(compressed, second));
+        if (first != second) {
+            std::size_t at = 0;
+            while (at < first.size() && at < second.size() && first[at] == second[at])
+                ++at;
+            ADD_FAILURE() << "saves differ at byte " << at << " (compressed " << compressed << "): first \""
+                          << first.substr(at > 60 ? at - 60 : 0, 160) << "\" second \""
+                          << second.substr(at > 60 ? at - 60 : 0, 160) << "\"";
+        }
+
+        ASSERT_EQ(project.storepoints().size(), reopened.storepoints().size());
+        EXPECT_TRUE(reopened.isUpdateMode());
+        ASSERT_TRUE(reopened.beginUpdateSnapshot());
+        EXPECT_EQ(project.beginUpdateSnapshot()->uuid(), reopened.beginUpdateSnapshot()->uuid());
+        EXPECT_EQ(2u, reopened.layouts().size());
+        EXPECT_EQ(6u, reopened.activityFilters().size());
+        EXPECT_EQ(3, reopened.getCPMParams().m_openStarts);
+        auto const base = reopened.getStorepoint(project.storepoints().front()->uuid());
+        ASSERT_TRUE(base);
+        EXPECT_EQ(6u, base->activityManager()->getActivityCount());
+        EXPECT_EQ(5, base->IDIncrement());
+        auto const network = reopened.getLayout("Network");
+        ASSERT_TRUE(network);
+        EXPECT_EQ(NETWORK_VIEW, network->currentView);
+        EXPECT_EQ(SchedulingMethod::StatusOnMaster, network->schedulingOptions().method);
+        EXPECT_EQ(OutOfSequenceLogic::ProgressOverride, network->schedulingOptions().outOfSequenceLogic);
+        EXPECT_EQ(24, network->customRowSize);
+        EXPECT_EQ(wxColour(10, 20, 30), network->rowBackground);
+        EXPECT_FALSE(network->showNonDrivingRelationships);
+        EXPECT_TRUE(network->resourceGraphShown);
+        EXPECT_FALSE(network->isModified());
+    }
+}
