@@ -464,8 +464,10 @@ void ProjectManager::cancelUpdate()
         // After a reopen the branch is no longer known and nothing is removed on a guess.
         if (!m_updateBranchUuid.is_nil() && m_updateBranchUuid != snapshot->uuid())
             removeStorepoint(m_updateBranchUuid);
-        replaceStorepoint(snapshot->uuid(), snapshot);
-        if (m_activeLayout)
+        // A storepoint deleted during the update stays deleted: its snapshot is not in the project then and
+        // must not be shown, or the edits made to it would never be saved.
+        bool const restored = replaceStorepoint(snapshot->uuid(), snapshot);
+        if (restored && m_activeLayout)
             m_activeLayout->setActiveStorepoint(snapshot, false);
         m_updateSnapshot.reset();
     }

@@ -243,7 +243,12 @@ bool LayoutData::swapOutComparison(std::shared_ptr<Storepoint> const& old,
 void LayoutData::clearComparisons()
 {
     m_comparisons.clear();
-    setActiveStorepoint(newestStorepoint(), false);
+    // Once the project's last storepoint has gone there is nothing left to show, and keeping the old one
+    // would show a storepoint the project no longer holds.
+    if (std::shared_ptr<Storepoint> const newest = newestStorepoint())
+        setActiveStorepoint(newest, false);
+    else
+        m_activeStorepoint.reset();
     m_modified = true;
 }
 
@@ -277,13 +282,16 @@ void LayoutData::handleStorepointRemoved(std::shared_ptr<Storepoint> const& stor
     auto const found =
         std::find_if(m_comparisons.begin(), m_comparisons.end(),
                      [&](ComparedStorepoint const& entry) { return entry.storepoint == storepoint; });
-    if (found == m_comparisons.end())
-        return;
-    m_comparisons.erase(found);
     bool const wasActive = storepoint == m_activeStorepoint;
+    if (found == m_comparisons.end() && !wasActive)
+        return;
+    if (found != m_comparisons.end())
+        m_comparisons.erase(found);
     if (wasActive && !m_comparisons.empty()) {
         setActiveStorepoint(m_comparisons.front().storepoint, false);
-        if (!m_comparisons.empty())
+        // Track newest refuses the first remaining one unless it is the newest; the layout must not go on
+        // showing a storepoint that has left the project, so the newest takes over then.
+        if (m_activeStorepoint != storepoint)
             return;
     }
     if (!wasActive && !m_comparisons.empty())
