@@ -310,9 +310,11 @@ bool ProjectManager::replaceStorepoint(boost::uuids::uuid const& uuid, Storepoin
     }
     StorepointPtr const removed = *found;
     bool const wasActive = isActiveStorepoint(removed);
-    m_storepoints.erase(found);
-    if (!hasStorepoint(replacement))
-        m_storepoints.push_back(replacement);
+    // The replacement takes the place of the one it replaces, so the file keeps its order.
+    if (hasStorepoint(replacement))
+        m_storepoints.erase(found);
+    else
+        m_storepoints[static_cast<std::size_t>(found - m_storepoints.cbegin())] = replacement;
     if (wasActive)
         m_activeLayout->clearComparisons();
     m_storepointRemoved(removed);

@@ -466,6 +466,10 @@ TEST_F(ProjectManagerTest, ReplaceStorepointAnnouncesRemovalThenAddition)
     EXPECT_EQ(m_pm.storepoints().size(), 2u);
     EXPECT_EQ(compared(*defaultLayout()), "S restored");
     EXPECT_EQ(defaultLayout()->getActiveStorepoint(), replacement);
+    // In the place of the one it replaced, so a save keeps the storepoints' order.
+    StorepointPtr const oldClone = old->clone();
+    EXPECT_TRUE(m_pm.replaceStorepoint(old->uuid(), oldClone));
+    EXPECT_EQ(m_pm.storepoints().front(), oldClone);
 
     events.clear();
     LogCapture logs;

@@ -11,6 +11,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
+#include <wx/font.h>
 #include <zlib.h>
 
 #include "../support/logcapture.h"
@@ -549,4 +550,257 @@ TEST(ProjectSerializerRoundTrip, RichProjectSavesReopensAndSavesTheSameBytes)
         EXPECT_TRUE(network->resourceGraphShown);
         EXPECT_FALSE(network->isModified());
     }
+}
+
+// ---- The root's readers and writers in detail
+
+namespace {
+
+std::string const kSettings = "<settings title=\"\" description=\"\" baseunit=\"Days\"/>";
+
+// A current storepoint element with the given name, uuid digit and creation time.
+std::string storepointElement(char const* name, int digit, char const* created)
+{
+    return std::string("<storepoint name=\"") + name + "\" uuid=\"5e000000-0000-4000-8000-00000000000" +
+           std::to_string(digit) +
+           "\" parent_uuid=\"00000000-0000-0000-0000-000000000000\" creation_time=\"" + created +
+           "\" start=\"20240301T000000\" data_date=\"20240304T000000\" "
+           "proposed_data_date=\"20240304T000000\" default_calendar=\"\" id_increment=\"10\"><calendars/>"
+           "<cost_accounts/></storepoint>";
+}
+
+std::unique_ptr<ProjectManager> openRoot(std::string const& children, char const* version = "4.5")
+{
+    auto project = std::make_unique<ProjectManager>();
+    std::string bytes =
+        plainFile(std::string("<project version=\"") + version + "\">" + children + "</project>");
+    if (!project->serializer().deserializeBytes(bytes, ignore(), {}))
+        return nullptr;
+    return project;
+}
+
+} // namespace
+
+TEST_F(ProjectSerializerTest, LayoutAttributesWrittenInOrder)
+{
+    auto const layout = m_project.getActiveLayout();
+    layout->schedulingOptions().outOfSequenceLogic = OutOfSequenceLogic::ProgressOverride;
+    std::string const text = xml();
+    std::size_t const at = text.find("<layout ");
+    ASSERT_NE(std::string::npos, at);
+    std::string const expected =
+        "<layout name=\"Default Layout\" active=\"true\" status_on_master=\"false\" ignore_actuals=\"false\" "
+        "ignore_data_date=\"true\" status_on_current=\"true\" retained_logic=\"false\" "
+        "progress_override=\"true\" "
+        "contiguous=\"true\" interruptible=\"false\" work_remaining=\"false\" auto_row_sizing=\"false\" "
+        "custom_row_size=\"18\" row_font=\"";
+    EXPECT_EQ(expected, text.substr(at, expected.size()));
+    std::size_t const tail = text.find("\" row_foreground=", at);
+    ASSERT_NE(std::string::npos, tail);
+    std::string const rest = "\" row_foreground=\"rgb(0, 0, 0)\" row_background=\"rgb(255, 255, 255)\" "
+                             "row_grid_lines_color=\"rgb(192, 192, 192)\" show_relationships=\"true\" "
+                             "show_nondriving_relationships=\"true\" "
+                             "show_retained_logic_relationships=\"true\" layout_style=\"bar\" "
+                             "resource_graph_shown=\"false\"><resource_graph_layout ";
+    EXPECT_EQ(rest, text.substr(tail, rest.size()));
+
+    ProjectManager reopened;
+    ASSERT_TRUE(open(reopened, save(false)));
+    SchedulingOptions const& options = reopened.getActiveLayout()->schedulingOptions();
+    EXPECT_EQ(SchedulingMethod::StatusOnCurrent, options.method);
+    EXPECT_EQ(OutOfSequenceLogic::ProgressOverride, options.outOfSequenceLogic);
+    ASSERT_NE(nullptr, reopened.getActiveLayout()->rowFont());
+    EXPECT_TRUE(layout->rowFont()->IsSameAs(*reopened.getActiveLayout()->rowFont()));
+}
+
+TEST(ProjectSerializerRoot, LayoutReadRules)
+{
+    struct Case {
+        char const* attributes;
+        std::function<void(LayoutData const&)> check;
+    };
+    Case const cases[] = {
+        {"status_on_master=\"true\" retained_logic=\"yes\"",
+         [](LayoutData const& l) {
+             EXPECT_EQ(SchedulingMethod::StatusOnMaster, l.schedulingOptions().method);
+             EXPECT_EQ(OutOfSequenceLogic::RetainedLogic, l.schedulingOptions().outOfSequenceLogic);
+         }},
+        {"ignore_actuals=\"false\"",
+         [](LayoutData const& l) { EXPECT_TRUE(l.schedulingOptions().useActuals); }},
+        {"ignore_actuals=\"no\"",
+         [](LayoutData const& l) { EXPECT_FALSE(l.schedulingOptions().useActuals); }},
+        {"", [](LayoutData const& l) { EXPECT_TRUE(l.schedulingOptions().useActuals); }},
+        {"ignore_data_date=\"false\"",
+         [](LayoutData const& l) { EXPECT_TRUE(l.schedulingOptions().useDataDate); }},
+        {"contiguous=\"false\"",
+         [](LayoutData const& l) {
+             EXPECT_EQ(DurationMode::Interruptible, l.schedulingOptions().durationMode);
+         }},
+        {"layout_style=\"network\"", [](LayoutData const& l) { EXPECT_EQ(NETWORK_VIEW, l.currentView); }},
+        {"layout_style=\"Bar\"", [](LayoutData const& l) { EXPECT_EQ(NETWORK_VIEW, l.currentView); }},
+        {"layout_style=\"\"", [](LayoutData const& l) { EXPECT_EQ(NETWORK_VIEW, l.currentView); }},
+        {"layout_style=\"bar\"", [](LayoutData const& l) { EXPECT_EQ(BAR_CHART_VIEW, l.currentView); }},
+        {"auto_row_sizing=\"on\" custom_row_size=\"30\"",
+         [](LayoutData const& l) {
+             EXPECT_TRUE(l.autoRowSizing);
+             EXPECT_EQ(30, l.customRowSize);
+         }},
+        {"custom_row_size=\"30\"", [](LayoutData const& l) { EXPECT_EQ(18, l.customRowSize); }},
+        {"show_relationships=\"off\" show_nondriving_relationships=\"on\"",
+         [](LayoutData const& l) {
+             EXPECT_FALSE(l.showRelationships);
+             EXPECT_TRUE(l.showNonDrivingRelationships);
+         }},
+        {"work_remaining=\"yes\"", [](LayoutData const& l) { EXPECT_TRUE(l.workRemaining()); }},
+        {"resource_graph_shown=\"TRUE\"", [](LayoutData const& l) { EXPECT_TRUE(l.resourceGraphShown); }},
+        {"row_background=\"rgb(1, 2, 3)\"",
+         [](LayoutData const& l) { EXPECT_EQ(wxColour(1, 2, 3), l.rowBackground); }},
+    };
+    for (Case const& c : cases) {
+        auto const project = openRoot(kSettings + "<layouts><layout name=\"L\" active=\"true\" " +
+                                      c.attributes + "/></layouts>");
+        ASSERT_TRUE(project) << c.attributes;
+        ASSERT_TRUE(project->getLayout("L")) << c.attributes;
+        SCOPED_TRACE(c.attributes);
+        c.check(*project->getLayout("L"));
+        EXPECT_FALSE(project->getLayout("L")->isModified());
+    }
+    // An empty row size after "auto_row_sizing" does not convert and ends the read.
+    EXPECT_FALSE(openRoot(kSettings +
+                          "<layouts><layout name=\"L\" auto_row_sizing=\"true\" custom_row_size=\"\"/>"
+                          "</layouts>"));
+    EXPECT_FALSE(openRoot(kSettings + "<layouts numitems=\"two\"><layout name=\"L\"/></layouts>"));
+}
+
+TEST(ProjectSerializerRoot, LayoutsReplaceTheProjectsOwnAndOneIsActive)
+{
+    // Two layouts of one name: the second is refused by the project but the read goes on.
+    auto project = openRoot(kSettings + "<layouts><layout name=\"A\"/><layout name=\"A\" active=\"true\"/>"
+                                        "<layout name=\"B\"/></layouts>");
+    ASSERT_TRUE(project);
+    ASSERT_EQ(2u, project->layouts().size());
+    EXPECT_FALSE(project->getLayout("Default Layout"));
+    // None was marked active: the first one read is, rather than the project's discarded default.
+    EXPECT_EQ(project->layouts().front(), project->getActiveLayout());
+
+    project =
+        openRoot(kSettings + "<layouts><layout name=\"A\"/><layout name=\"B\" active=\"yes\"/></layouts>");
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->getLayout("B"), project->getActiveLayout());
+
+    // An empty list keeps a usable project.
+    project = openRoot(kSettings + "<layouts/>");
+    ASSERT_TRUE(project);
+    ASSERT_EQ(1u, project->layouts().size());
+    EXPECT_TRUE(project->getActiveLayout());
+}
+
+TEST(ProjectSerializerRoot, FiltersEmptyOrAbsent)
+{
+    auto project = openRoot(kSettings + "<layouts/><filters/>");
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(project->activityFilters().empty());
+
+    // Without the element the project keeps what it had: read into a project that already has filters.
+    ProjectManager existing;
+    existing.addFilter(ActivityFilter("Mine", true));
+    std::string bytes = plainFile("<project version=\"4.5\">" + kSettings + "<layouts/></project>");
+    ASSERT_TRUE(existing.serializer().deserializeBytes(bytes, ignore(), {}));
+    ASSERT_EQ(1u, existing.activityFilters().size());
+    EXPECT_EQ("Mine", existing.activityFilters().front().getName());
+
+    project = openRoot(kSettings + "<layouts/><filters><activityfilter name=\"Old\"/><activityfilter "
+                                   "name=\"Older\"/></filters>");
+    ASSERT_TRUE(project);
+    ASSERT_EQ(2u, project->activityFilters().size());
+    EXPECT_EQ("Older", project->activityFilters().back().getName());
+}
+
+TEST(ProjectSerializerRoot, EqualCreationTimesAreShiftedApart)
+{
+    LogCapture log;
+    auto const project = openRoot(
+        kSettings + "<storepoints>" + storepointElement("One", 1, "20240301T090000") +
+        storepointElement("Two", 2, "20240301T090000") + storepointElement("Three", 3, "20240301T090000") +
+        storepointElement("Never", 4, "not-a-date-time") + storepointElement("Again", 5, "not-a-date-time") +
+        "</storepoints><layouts/>");
+    ASSERT_TRUE(project);
+    ASSERT_EQ(5u, project->storepoints().size());
+    pt::ptime const nine = at(2024, 3, 1, 9);
+    EXPECT_EQ(nine, project->storepoints()[0]->creationTime());
+    EXPECT_EQ(nine - pt::microseconds(1), project->storepoints()[1]->creationTime());
+    EXPECT_EQ(nine - pt::microseconds(2), project->storepoints()[2]->creationTime());
+    EXPECT_TRUE(log.contains(google::GLOG_ERROR, "Storepoint 'Two' has identical creation time to 'One': "
+                                                 "20240301T090000. Shifting down a microsecond."));
+    // Special values cannot move; the read still ends.
+    EXPECT_TRUE(project->storepoints()[4]->creationTime().is_not_a_date_time());
+}
+
+TEST(ProjectSerializerRoot, OlderStorepointListsAndUpdateMode)
+{
+    std::string const legacyStorepoint =
+        "<dataset name=\"HEAD\" version=\"3\" revision=\"7\" start=\"Fri, 01 Mar 2024 00:00:00\" "
+        "datadate=\"Mon, 04 Mar 2024 00:00:00\" proposeddatadate=\"Mon, 04 Mar 2024 00:00:00\">"
+        "<allcalendars/><allcostaccounts><costaccount id=\"1\" parentid=\"-1\" description=\"Project\"/>"
+        "</allcostaccounts></dataset>";
+    std::string const snapshot =
+        "<tempdataset name=\"HEAD\" version=\"3\" revision=\"7\" start=\"Fri, 01 Mar 2024 00:00:00\" "
+        "datadate=\"Mon, 04 Mar 2024 00:00:00\" proposeddatadate=\"Mon, 04 Mar 2024 00:00:00\">"
+        "<allcalendars/><allcostaccounts><costaccount id=\"1\" parentid=\"-1\" description=\"Project\"/>"
+        "</allcostaccounts></tempdataset>";
+    std::string const settings = "<settings title=\"Old\" baseunit=\"Days\"/>";
+    auto const old = openRoot(settings + "<datasets>" + legacyStorepoint +
+                                  "</datasets><layouts/>"
+                                  "<storepoints>" +
+                                  storepointElement("Ignored", 1, "20240301T090000") + "</storepoints>",
+                              "0.40");
+    ASSERT_TRUE(old);
+    ASSERT_EQ(1u, old->storepoints().size());
+    EXPECT_EQ("Unnamed Storepoint", old->storepoints().front()->name());
+
+    // From 0.52 only the current list is read (0.53 here, for the date texts of the storepoint used).
+    auto const current =
+        openRoot(settings + "<datasets>" + legacyStorepoint + "</datasets><storepoints>" +
+                     storepointElement("Kept", 1, "20240301T090000") + "</storepoints><layouts/>",
+                 "0.53");
+    ASSERT_TRUE(current);
+    ASSERT_EQ(1u, current->storepoints().size());
+    EXPECT_EQ("Kept", current->storepoints().front()->name());
+
+    // The older update snapshot takes the identity of the storepoint with the same version and revision.
+    auto const updating =
+        openRoot(settings + "<datasets>" + legacyStorepoint + "</datasets><layouts/>" + snapshot, "0.40");
+    ASSERT_TRUE(updating);
+    EXPECT_FALSE(updating->isUpdateMode()) << "no update_mode attribute";
+    std::string bytes = plainFile("<project version=\"0.40\" updatemode=\"true\">" + settings + "<datasets>" +
+                                  legacyStorepoint + "</datasets><layouts/>" + snapshot + "</project>");
+    ProjectManager project;
+    ASSERT_TRUE(project.serializer().deserializeBytes(bytes, ignore(), {}));
+    EXPECT_TRUE(project.serializer().m_deprecated == false);
+    ASSERT_TRUE(project.isUpdateMode());
+    ASSERT_TRUE(project.beginUpdateSnapshot());
+    EXPECT_EQ(project.storepoints().front()->uuid(), project.beginUpdateSnapshot()->uuid());
+
+    // Update mode without a readable snapshot leaves update mode rather than keeping an update that
+    // cannot be cancelled.
+    auto const broken = openRoot(kSettings + "<layouts/>", "4.5");
+    ASSERT_TRUE(broken);
+    std::string noSnapshot =
+        plainFile("<project version=\"4.5\" update_mode=\"true\">" + kSettings + "<layouts/></project>");
+    ProjectManager lost;
+    ASSERT_TRUE(lost.serializer().deserializeBytes(noSnapshot, ignore(), {}));
+    EXPECT_FALSE(lost.isUpdateMode());
+}
+
+TEST(ProjectSerializerRoot, UpdateModeWithoutSnapshotIsWrittenAsOff)
+{
+    ProjectManager project;
+    project.createBlankStorepoint("S", true);
+    project.setUpdateMode(true);
+    LogCapture log;
+    std::string bytes;
+    ASSERT_TRUE(project.serializer().serializeToBytes(false, bytes));
+    EXPECT_NE(std::string::npos, bytes.find("update_mode=\"false\""));
+    EXPECT_EQ(std::string::npos, bytes.find("update_storepoint"));
+    EXPECT_TRUE(log.contains(google::GLOG_ERROR, "In update mode but null begin update snapshot"));
 }
