@@ -1,0 +1,181 @@
+#include "columns/identitycolumns.h"
+
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace {
+
+boost::uuids::uuid uuidOf(std::array<std::uint8_t, 16> const& bytes)
+{
+    boost::uuids::uuid uuid;
+    std::copy(bytes.begin(), bytes.end(), uuid.begin());
+    return uuid;
+}
+
+boost::uuids::uuid uuidStartingWith(std::uint8_t first)
+{
+    return uuidOf({first, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+}
+
+std::vector<wxString> ids(std::vector<Activity const*> const& activities)
+{
+    std::vector<wxString> result;
+    for (Activity const* activity : activities)
+        result.push_back(activity->getId());
+    return result;
+}
+
+std::vector<std::shared_ptr<Column>> identityColumns()
+{
+    return {std::make_shared<UuidColumn>(), std::make_shared<IdColumn>()};
+}
+
+TEST(IdentityColumnsTest, LabelsAndFlags)
+{
+    struct {
+        std::shared_ptr<Column> column;
+        char const* label;
+    } const cases[] = {{std::make_shared<UuidColumn>(), "UUID"}, {std::make_shared<IdColumn>(), "ID"}};
+    for (auto const& c : cases) {
+        EXPECT_STREQ(c.column->defaultLabel(), c.label);
+        EXPECT_EQ(c.column->flags, Column::Writable | Column::UniqueIdentity | Column::Sortable) << c.label;
+    }
+}
+
+TEST(IdentityColumnsTest, UuidCellShowsTheLowerCaseGroupedHexDigits)
+{
+    Activity activity("A10");
+    activity.setUuid(uuidOf(
+        {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef}));
+    CellData const cell = UuidColumn().getCell(&activity, nullptr, nullptr);
+    EXPECT_EQ(cell.text, "01234567-89ab-cdef-0123-456789abcdef");
+    ASSERT_TRUE(cell.value.is_initialized());
+    ASSERT_TRUE(std::holds_alternative<boost::uuids::uuid>(*cell.value));
+    EXPECT_EQ(std::get<boost::uuids::uuid>(*cell.value), activity.getUuid());
+    EXPECT_EQ(cell.alignment, HAlign::Center);
+    EXPECT_FALSE(cell.dimmed);
+    EXPECT_FALSE(cell.bold);
+}
+
+TEST(IdentityColumnsTest, IdCellShowsTheIdText)
+{
+    Activity const activity("PH2-030");
+    CellData const cell = IdColumn().getCell(&activity, nullptr, nullptr);
+    EXPECT_EQ(cell.text, "PH2-030");
+    ASSERT_TRUE(cell.value.is_initialized());
+    ASSERT_TRUE(std::holds_alternative<wxString>(*cell.value));
+    EXPECT_EQ(std::get<wxString>(*cell.value), "PH2-030");
+    EXPECT_EQ(cell.alignment, HAlign::Center);
+}
+
+TEST(IdentityColumnsTest, NoGroupSummaryAndNoVariance)
+{
+    Activity const a("A1");
+    Activity const b("A2");
+    for (auto const& column : identityColumns()) {
+        for (std::vector<Activity const*> const& group :
+             {std::vector<Activity const*>{}, std::vector<Activity const*>{&a, &b}}) {
+            CellData const combined = column->getCombinedCell(group, nullptr, nullptr);
+            EXPECT_TRUE(combined.text.empty()) << column->defaultLabel();
+            EXPECT_FALSE(combined.value.is_initialized()) << column->defaultLabel();
+        }
+        CellData const variance = column->getVarianceCell(&a, nullptr, &b, nullptr, nullptr);
+        EXPECT_TRUE(variance.text.empty()) << column->defaultLabel();
+        EXPECT_FALSE(variance.value.is_initialized()) << column->defaultLabel();
+    }
+}
+
+// An identity is never edited through a cell: a new ID must be checked against the storepoint and carried
+// into the code assignments, which the activity editor does.
+TEST(IdentityColumnsTest, ApplyChangesNothingWhateverTheValue)
+{
+    auto const storepoint = std::make_shared<Storepoint>("Current", nullptr, false);
+    ActivityManager& manager = *storepoint->activityManager();
+    Activity* activity = manager.createActivity(Activity("A1"));
+    ASSERT_NE(activity, nullptr);
+    ASSERT_NE(manager.createActivity(Activity("A2")), nullptr);
+    boost::uuids::uuid const uuid = activity->getUuid();
+
+    boost::optional<CellValue> const values[] = {boost::none, CellValue(wxString("B7")),
+                                                 CellValue(wxString("A2")), CellValue(uuidStartingWith(9)),
+                                                 CellValue(true)};
+    for (auto const& column : identityColumns()) {
+        for (auto const& value : values) {
+            EXPECT_FALSE(column->apply(activity, storepoint, value)) << column->defaultLabel();
+            EXPECT_EQ(activity->getId(), "A1");
+            EXPECT_EQ(activity->getUuid(), uuid);
+        }
+    }
+    EXPECT_TRUE(manager.hasActivity("A1"));
+    EXPECT_FALSE(manager.hasActivity("B7"));
+}
+
+TEST(IdentityColumnsTest, IdSortsInNaturalOrder)
+{
+    struct {
+        std::vector<wxString> given;
+        bool ascending;
+        std::vector<wxString> expected;
+    } const cases[] = {
+        {{"A10", "A9", "A9a"}, true, {"A9", "A9a", "A10"}},
+        {{"A10", "A9", "A9a"}, false, {"A10", "A9a", "A9"}},
+        // A number sorts before text at the same position, and a prefix first.
+        {{"B", "A", "10", "2", "A1"}, true, {"2", "10", "A", "A1", "B"}},
+        // A01 and A1 have the same components: a tie keeps its order in both directions.
+        {{"A1", "A0", "A01"}, true, {"A0", "A1", "A01"}},
+        {{"A01", "A0", "A1"}, false, {"A01", "A1", "A0"}},
+    };
+    for (auto const& c : cases) {
+        std::vector<Activity> activities;
+        for (wxString const& id : c.given)
+            activities.emplace_back(id);
+        std::vector<Activity const*> pointers;
+        for (Activity const& activity : activities)
+            pointers.push_back(&activity);
+        IdColumn().sort(pointers, c.ascending, nullptr, nullptr);
+        EXPECT_EQ(ids(pointers), c.expected) << c.given.front() << " ascending " << c.ascending;
+    }
+}
+
+TEST(IdentityColumnsTest, UuidSortsByUnsignedBytesFirstByteFirst)
+{
+    Activity high("HIGH");
+    high.setUuid(uuidStartingWith(0x80));
+    Activity low("LOW");
+    low.setUuid(uuidStartingWith(0x7f));
+    Activity late("LATE");
+    late.setUuid(uuidOf({0x7f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}));
+    Activity twin("TWIN");
+    twin.setUuid(low.getUuid());
+
+    struct {
+        bool ascending;
+        std::vector<wxString> expected;
+    } const cases[] = {
+        {true, {"LOW", "TWIN", "LATE", "HIGH"}},
+        {false, {"HIGH", "LATE", "LOW", "TWIN"}},
+    };
+    for (auto const& c : cases) {
+        std::vector<Activity const*> activities{&high, &low, &late, &twin};
+        UuidColumn().sort(activities, c.ascending, nullptr, nullptr);
+        EXPECT_EQ(ids(activities), c.expected) << "ascending " << c.ascending;
+    }
+}
+
+TEST(IdentityColumnsTest, DeserializeCopyKeepsClassAndFlags)
+{
+    for (auto const& column : identityColumns()) {
+        std::shared_ptr<Column> const copy = column->deserializeCopy();
+        ASSERT_TRUE(copy);
+        EXPECT_NE(copy.get(), column.get());
+        EXPECT_STREQ(copy->defaultLabel(), column->defaultLabel());
+        EXPECT_EQ(copy->flags, column->flags);
+        EXPECT_EQ(typeid(*copy), typeid(*column));
+    }
+}
+
+} // namespace
