@@ -20,7 +20,7 @@
 #include "document/fonttext.h"
 #include "document/projectcontainer.h"
 #include "document/projectmanager.h"
-#include "document/wxfonttext.h"
+#include "style/wxfonttext.h"
 #include "document/xmlattribute.h"
 #include "document/xmlnames.h"
 #include "document/xmltext.h"

@@ -1,16 +1,28 @@
 #include "layout/layout.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include <boost/uuid/uuid_io.hpp>
 #include <glog/logging.h>
+#include <tinyxml2.h>
+#include <wx/brush.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
+#include "columns/columnmanager.h"
+#include "columns/identitycolumns.h"
+#include "document/fonttext.h"
+#include "document/quorvalversion.h"
+#include "document/xmlnames.h"
+#include "layout/looseimage.h"
+#include "model/activity.h"
+#include "model/activitycode.h"
 #include "model/activitymanager.h"
 #include "model/projectaccess.h"
 #include "model/storepoint.h"
+#include "style/defaultbars.h"
 #include "style/fonts.h"
 
 namespace {
@@ -40,16 +52,38 @@ ComparedStorepoint::ComparedStorepoint(std::shared_ptr<Storepoint> storepoint_, 
 }
 
 LayoutData::LayoutData(wxString const& name, ProjectAccess* project)
-    : rowForeground(0, 0, 0), rowBackground(255, 255, 255), rowGridLines(192, 192, 192),
-      m_projectManager(project), m_name(name)
+    : m_projectManager(project), m_name(name), m_appliedFilters(project),
+      m_timescale(
+          std::make_shared<Timescale>(defaultTimescale(project ? project->baseUnit() : schedule::Days))),
+      m_comparisonMatcher(std::make_shared<UuidColumn>()), m_columns(std::make_shared<ColumnManager>(this))
 {
+    SightlineSettings sightlines;
+    sightlines.setNonWorkBackgroundColor(wxColour(250, 250, 250));
+    sightlines.setNonWorkBorderColor(wxColour(242, 242, 242));
+    setSightlineSettings(sightlines);
+    sortColumns.push_back(SortColumn{std::make_shared<IdColumn>(), true});
+    m_sightlines.dataDateShown = true;
+    rowForeground = wxColour(0, 0, 0);
+    rowBackground = wxColour(255, 255, 255);
+    rowGridLines = wxColour(192, 192, 192);
+    networkDescriptionFont =
+        listFont(7, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, ARIAL_FACE_NAME);
+    networkNodeFont =
+        listFont(7, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, ARIAL_FACE_NAME);
+    networkCompletedColour = wxColour(0, 174, 250);
+    networkNonCriticalColour = wxColour(174, 250, 0);
+    addDefaultBars();
+    defaultCriticalSettings();
+    intializeOrganizationColorPool();
     setRowFont(
         listFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, ARIAL_FACE_NAME));
     subscribe();
 }
 
 LayoutData::LayoutData(LayoutData const& other)
-    : boost::signals2::trackable(), std::enable_shared_from_this<LayoutData>()
+    : LayoutSettings(), boost::signals2::trackable(), std::enable_shared_from_this<LayoutData>(),
+      m_appliedFilters(other.m_appliedFilters), m_timescale(std::make_shared<Timescale>(*other.m_timescale)),
+      m_columns(std::make_shared<ColumnManager>(*other.m_columns, this))
 {
     *this = other;
 }
@@ -58,18 +92,24 @@ LayoutData& LayoutData::operator=(LayoutData const& other)
 {
     if (this == &other)
         return *this;
-    currentView = other.currentView;
-    resourceGraphShown = other.resourceGraphShown;
-    resourceGraphLayout = other.resourceGraphLayout;
-    sortColumns = other.sortColumns;
-    autoRowSizing = other.autoRowSizing;
-    customRowSize = other.customRowSize;
-    rowForeground = other.rowForeground;
-    rowBackground = other.rowBackground;
-    rowGridLines = other.rowGridLines;
-    showRelationships = other.showRelationships;
-    showNonDrivingRelationships = other.showNonDrivingRelationships;
-    showRetainedLogicRelationships = other.showRetainedLogicRelationships;
+    static_cast<LayoutSettings&>(*this) = other;
+    // Columns are objects of their own: a copy gets copies, so that changing one layout's sort or matcher
+    // never changes another's.
+    for (SortColumn& sort : sortColumns) {
+        if (sort.column)
+            sort.column = sort.column->deserializeCopy();
+    }
+    m_comparisonMatcher = other.m_comparisonMatcher ? other.m_comparisonMatcher->deserializeCopy() : nullptr;
+    *m_columns = *other.m_columns;
+    *m_timescale = *other.m_timescale;
+    m_sightlines = other.m_sightlines;
+    m_appliedFilters = other.m_appliedFilters;
+    m_looseTexts.clear();
+    for (auto const& text : other.m_looseTexts)
+        m_looseTexts.emplace(text.first, std::make_shared<LooseText>(*text.second));
+    m_looseImages.clear();
+    for (auto const& image : other.m_looseImages)
+        m_looseImages.emplace(image.first, std::make_shared<LooseImage>(*image.second));
     m_projectManager = other.m_projectManager;
     m_activeStorepoint = other.m_activeStorepoint;
     m_comparisons = other.m_comparisons;
@@ -81,6 +121,12 @@ LayoutData& LayoutData::operator=(LayoutData const& other)
     m_showOnlyCritical = other.m_showOnlyCritical;
     m_rowFont = other.m_rowFont;
     m_boldRowFont = other.m_boldRowFont;
+    // Each layout owns its styles: editing a copy's bars never changes the source's.
+    m_bars.clear();
+    for (auto const& bar : other.m_bars)
+        m_bars.push_back(std::make_shared<BarDrawingInfo>(*bar));
+    m_rolledUp = other.m_rolledUp;
+    m_codeOptions = other.m_codeOptions;
     m_modified = other.m_modified;
     subscribe();
     return *this;
@@ -114,7 +160,35 @@ std::shared_ptr<LayoutData> LayoutData::branch(wxString const& name) const
 void LayoutData::setProjectManager(ProjectAccess* project)
 {
     m_projectManager = project;
+    m_appliedFilters.setProjectManager(project);
     subscribe();
+}
+
+void LayoutData::setTimescale(Timescale const& timescale)
+{
+    *m_timescale = timescale;
+    m_modified = true;
+}
+
+bool LayoutData::setAppliedFilters(AppliedFilters const& filters)
+{
+    m_appliedFilters = filters;
+    m_modified = true;
+    return true;
+}
+
+bool LayoutData::setSightlineSettings(SightlineSettings const& settings)
+{
+    m_sightlines = settings;
+    m_modified = true;
+    return true;
+}
+
+void LayoutData::setColumnManager(ColumnManager const& columns)
+{
+    if (&columns != m_columns.get())
+        *m_columns = columns;
+    m_modified = true;
 }
 
 void LayoutData::setName(wxString const& name)
@@ -173,6 +247,7 @@ bool LayoutData::setActiveStorepoint(std::shared_ptr<Storepoint> const& storepoi
     } else if (!isCompared(m_activeStorepoint)) {
         addComparison(m_activeStorepoint, true);
     }
+    syncComparisonBars();
     if (m_activeStorepoint != previous)
         m_activeStorepointSwitched(m_activeStorepoint);
     m_modified = true;
@@ -204,8 +279,17 @@ bool LayoutData::addComparison(std::shared_ptr<Storepoint> const& storepoint, bo
                    << " that is already compared";
         return false;
     }
-    // Layouts carry no bar styles of their own here, so new entries take the default activity bar's colour.
-    m_comparisons.emplace_back(storepoint, kActivityBarColour, storepoint->name());
+    // The colour of the activity bar's fill; a layout without that style (a file can leave it out) uses the
+    // default activity bar's, rather than failing half-way through an activation.
+    wxColour colour = kActivityBarColour;
+    for (auto const& bar : m_bars) {
+        if (bar->getName() == "Bar Activity") {
+            if (wxBrush const* brush = bar->getCenterBarInfo().getBarBrush())
+                colour = brush->GetColour();
+            break;
+        }
+    }
+    m_comparisons.emplace_back(storepoint, colour, storepoint->name());
     if (markModified)
         m_modified = true;
     return true;
@@ -342,4 +426,465 @@ void LayoutData::setRowFont(wxFont const* font)
 bool layout_name_less(std::shared_ptr<LayoutData> const& a, std::shared_ptr<LayoutData> const& b)
 {
     return a->name().compare(b->name()) < 0;
+}
+
+bool LayoutSettings::RememberedView::operator==(RememberedView const& other) const
+{
+    return horizontalScroll == other.horizontalScroll && verticalScroll == other.verticalScroll &&
+           zoom == other.zoom && deviceUnitsPerBaseUnit == other.deviceUnitsPerBaseUnit;
+}
+
+// ---- Critical settings
+
+bool LayoutData::isCritical(Activity const* activity) const
+{
+    switch (criticalityMethod) {
+    case PATH_FLOAT:
+        if (activity->getPathFloat().count > criticalThreshold || activity->isNegativePath())
+            return false;
+        break;
+    case TOTAL_FLOAT:
+        if (activity->getTotalFloat().count > criticalThreshold)
+            return false;
+        break;
+    default:
+        LOG(ERROR) << "Unknown criticality method";
+        return false;
+    }
+    return activity->getType() != Activity::Hammock;
+}
+
+void LayoutData::defaultCriticalSettings()
+{
+    criticalColour = wxColour(213, 95, 74);
+    criticalTasks = true;
+    criticalEndpoints = true;
+    criticalMilestones = true;
+    criticalRelationships = true;
+    criticalThreshold = 0;
+}
+
+namespace {
+
+char const* flagText(bool flag)
+{
+    return flag ? "true" : "false";
+}
+
+bool isTrueText(char const* text)
+{
+    return text != nullptr && wxString(text).Lower() == "true";
+}
+
+std::string colourText(wxColour const& colour)
+{
+    RgbaColour rgba;
+    if (colour.IsOk()) {
+        rgba.red = colour.Red();
+        rgba.green = colour.Green();
+        rgba.blue = colour.Blue();
+        rgba.alpha = colour.Alpha();
+    }
+    return colorToString(rgba);
+}
+
+wxColour textColour(char const* text)
+{
+    RgbaColour const rgba = stringToColor(text == nullptr ? std::string() : std::string(text));
+    return wxColour(rgba.red, rgba.green, rgba.blue, rgba.alpha);
+}
+
+} // namespace
+
+bool LayoutData::constructCriticalSettings(tinyxml2::XMLElement* layoutElement) const
+{
+    if (criticalityMethod == TOTAL_FLOAT)
+        layoutElement->SetAttribute("criticality_method", "total_float");
+    else if (criticalityMethod == PATH_FLOAT)
+        layoutElement->SetAttribute("criticality_method", "path_float");
+    layoutElement->SetAttribute("critical_color", colourText(criticalColour).c_str());
+    layoutElement->SetAttribute("critical_tasks", flagText(criticalTasks));
+    layoutElement->SetAttribute("critical_endpoints", flagText(criticalEndpoints));
+    layoutElement->SetAttribute("critical_milestones", flagText(criticalMilestones));
+    layoutElement->SetAttribute("critical_relationships", flagText(criticalRelationships));
+    layoutElement->SetAttribute("critical_threshold", criticalThreshold);
+    return true;
+}
+
+bool LayoutData::loadCriticalSettings(tinyxml2::XMLElement const* layoutElement)
+{
+    if (char const* method = layoutElement->Attribute("criticality_method")) {
+        wxString const lowered = wxString::FromUTF8(method).Lower();
+        if (lowered == "total_float")
+            criticalityMethod = TOTAL_FLOAT;
+        else if (lowered == "path_float" || lowered == "longest_path")
+            criticalityMethod = PATH_FLOAT;
+    } else {
+        criticalityMethod = TOTAL_FLOAT;
+    }
+    char const* colour = layoutElement->Attribute("critical_color");
+    if (colour == nullptr) {
+        defaultCriticalSettings();
+        return true;
+    }
+    criticalColour = textColour(colour);
+    criticalTasks = isTrueText(layoutElement->Attribute("critical_tasks"));
+    criticalEndpoints = isTrueText(layoutElement->Attribute("critical_endpoints"));
+    criticalMilestones = isTrueText(layoutElement->Attribute("critical_milestones"));
+    criticalRelationships = isTrueText(layoutElement->Attribute("critical_relationships"));
+    char const* threshold = layoutElement->Attribute("critical_threshold");
+    criticalThreshold = threshold == nullptr ? 0 : std::atoi(threshold);
+    return true;
+}
+
+// ---- Rolled-up code bands
+
+bool LayoutData::isRolledUp(BandPath const& path) const
+{
+    return m_rolledUp.rolledUp(path, true);
+}
+
+void LayoutData::rollUp(BandPath const& path)
+{
+    m_rolledUp.rollUp(path, true);
+    m_modified = true;
+}
+
+void LayoutData::unroll(BandPath const& path)
+{
+    m_rolledUp.unroll(path, true);
+    m_modified = true;
+}
+
+void LayoutData::unrollAll()
+{
+    m_rolledUp = RolledUpValue();
+    m_modified = true;
+}
+
+bool LayoutData::constructRolledUpStates(tinyxml2::XMLElement* layoutElement) const
+{
+    tinyxml2::XMLElement* states = layoutElement->InsertNewChildElement("rolledup_states");
+    m_rolledUp.serialize(states);
+    return true;
+}
+
+bool LayoutData::loadRolledUpStates(tinyxml2::XMLElement const* layoutElement)
+{
+    tinyxml2::XMLElement const* states = layoutElement->FirstChildElement("rolledup_states");
+    if (states == nullptr)
+        return true;
+    if (tinyxml2::XMLElement const* root = states->FirstChildElement("rolledup"))
+        m_rolledUp.deserialize(root);
+    return true;
+}
+
+// ---- Grouping by activity codes
+
+std::vector<OrganizationColors> LayoutData::m_colors;
+
+void LayoutData::intializeOrganizationColorPool()
+{
+    if (!m_colors.empty())
+        return;
+    struct Pair {
+        bool whiteText;
+        unsigned char red, green, blue;
+    };
+    static Pair const pairs[] = {
+        {true, 6, 39, 111},     {true, 255, 0, 0},      {false, 255, 169, 0},   {true, 0, 133, 0},
+        {false, 192, 192, 192}, {true, 17, 66, 170},    {true, 166, 0, 0},      {false, 255, 190, 64},
+        {true, 69, 115, 213},   {false, 0, 204, 0},     {false, 212, 212, 212}, {true, 166, 110, 0},
+        {true, 175, 102, 213},  {false, 57, 230, 57},   {true, 255, 64, 64},    {false, 191, 143, 48},
+        {false, 255, 207, 115}, {false, 108, 141, 213}, {false, 103, 238, 103}, {false, 225, 225, 225},
+    };
+    for (Pair const& pair : pairs)
+        m_colors.emplace_back(pair.whiteText ? *wxWHITE : *wxBLACK,
+                              wxColour(pair.red, pair.green, pair.blue));
+}
+
+ActivityManager const* LayoutData::activeManager() const
+{
+    return m_activeStorepoint ? m_activeStorepoint->activityManager().get() : nullptr;
+}
+
+void LayoutData::repairCodeOptions() const
+{
+    ActivityManager const* manager = activeManager();
+    for (auto it = m_codeOptions.begin(); it != m_codeOptions.end();) {
+        it->setLast();
+        if (it->isLive()) {
+            ++it;
+            continue;
+        }
+        if (manager != nullptr && manager->hasActivityCode(it->cachedName())) {
+            it->setLink(manager->getInternalActivityCode(it->cachedName()));
+            ++it;
+        } else {
+            it = m_codeOptions.erase(it);
+        }
+    }
+}
+
+std::vector<CodeOptions> LayoutData::getCodeOptions() const
+{
+    repairCodeOptions();
+    return m_codeOptions;
+}
+
+std::vector<CodeOptions> LayoutData::getTrimmedCodeOptions() const
+{
+    std::vector<CodeOptions> shown;
+    for (CodeOptions const& option : m_codeOptions) {
+        option.setLast();
+        if (option.isShown())
+            shown.push_back(option);
+    }
+    return shown;
+}
+
+bool LayoutData::setCodeOptions(std::vector<CodeOptions> const& options)
+{
+    m_codeOptions = options;
+    m_modified = true;
+    return true;
+}
+
+std::vector<std::pair<wxString, wxString>>
+LayoutData::getOrderedCodeAssignments(wxString const& id, std::vector<CodeOptions> const& levels,
+                                      bool stopAtNone) const
+{
+    std::vector<std::pair<wxString, wxString>> pairs;
+    ActivityManager const* manager = activeManager();
+    ActivityManager::CodeValueMap const assigned =
+        manager ? manager->getAssignedCodes(id) : ActivityManager::CodeValueMap();
+    for (CodeOptions const& level : levels) {
+        wxString const name = level.code();
+        auto const found = assigned.find(name);
+        if (found == assigned.end()) {
+            pairs.emplace_back(name, ActivityCode::s_unassignedString);
+            continue;
+        }
+        pairs.emplace_back(name, found->second);
+        if (stopAtNone && found->second == ActivityCode::s_noneString)
+            break;
+    }
+    return pairs;
+}
+
+bool LayoutData::syncCodes(boost::optional<std::vector<wxString>> shownCodes)
+{
+    ActivityManager const* manager = activeManager();
+    if (manager == nullptr)
+        return true;
+    auto const& codes = manager->getActivityCodes();
+    if (!shownCodes) {
+        shownCodes.emplace();
+        for (auto const& code : codes)
+            shownCodes->push_back(code->getCode());
+    }
+    // Live links are matched to their own code first, so that a dead link earlier in the list can never
+    // take the place (and drop the settings) of a level that still knows its code; dead links are then
+    // re-linked by the name they last had, or dropped.
+    std::vector<CodeOptions> remaining = std::move(m_codeOptions);
+    std::vector<bool> taken(remaining.size(), false);
+    std::vector<CodeOptions> rebuilt;
+    rebuilt.reserve(codes.size());
+    std::size_t index = 0;
+    for (auto const& code : codes) {
+        std::weak_ptr<ActivityCode> const internal = manager->getInternalActivityCode(code->getCode());
+        std::shared_ptr<ActivityCode> const target = internal.lock();
+        std::size_t chosen = remaining.size();
+        for (std::size_t i = 0; i < remaining.size() && chosen == remaining.size(); ++i) {
+            if (!taken[i] && remaining[i].isLive() && remaining[i].link().lock() == target)
+                chosen = i;
+        }
+        for (std::size_t i = 0; i < remaining.size() && chosen == remaining.size(); ++i) {
+            if (!taken[i] && !remaining[i].isLive() && remaining[i].cachedName() == code->getCode())
+                chosen = i;
+        }
+        if (chosen != remaining.size()) {
+            taken[chosen] = true;
+            CodeOptions option = remaining[chosen];
+            if (!option.isLive())
+                option.setLink(internal);
+            rebuilt.push_back(std::move(option));
+        } else {
+            OrganizationColors const& colours = m_colors[index % m_colors.size()];
+            CodeOptions option;
+            option.setLink(internal);
+            option.setBackgroundColor(colours.bandColour);
+            option.setFontColor(colours.textColour);
+            option.setFont(wxTheFontList->FindOrCreateFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
+                                                           wxFONTWEIGHT_NORMAL, false, ARIAL_FACE_NAME));
+            option.setShown(std::find(shownCodes->begin(), shownCodes->end(), code->getCode()) !=
+                            shownCodes->end());
+            rebuilt.push_back(std::move(option));
+        }
+        ++index;
+    }
+    m_codeOptions = std::move(rebuilt);
+    return true;
+}
+
+// ---- Bar styles
+
+BarDrawingInfo::TextInfo clear_text_info(BarDrawingInfo::TextInfo info)
+{
+    info.setType(BarDrawingInfo::TextInfo::TextType::None);
+    return info;
+}
+
+void remove_all_text_info(BarDrawingInfo& bar)
+{
+    bar.setTopLeftTextInfo(clear_text_info(bar.getTopLeftTextInfo()));
+    bar.setTopCenterTextInfo(clear_text_info(bar.getTopCenterTextInfo()));
+    bar.setTopRightTextInfo(clear_text_info(bar.getTopRightTextInfo()));
+    bar.setMiddleLeftTextInfo(clear_text_info(bar.getMiddleLeftTextInfo()));
+    bar.setMiddleRightTextInfo(clear_text_info(bar.getMiddleRightTextInfo()));
+    bar.setBottomLeftTextInfo(clear_text_info(bar.getBottomLeftTextInfo()));
+    bar.setBottomCenterTextInfo(clear_text_info(bar.getBottomCenterTextInfo()));
+    bar.setBottomRightTextInfo(clear_text_info(bar.getBottomRightTextInfo()));
+}
+
+bool LayoutData::addDefaultBars()
+{
+    bool added = false;
+    for (auto const& style : defaultBars()) {
+        bool const present = std::any_of(m_bars.begin(), m_bars.end(),
+                                         [&](auto const& bar) { return bar->getName() == style->getName(); });
+        if (!present) {
+            m_bars.push_back(std::make_shared<BarDrawingInfo>(*style));
+            added = true;
+        }
+    }
+    return added;
+}
+
+std::shared_ptr<BarDrawingInfo> LayoutData::getBar(wxString const& name) const
+{
+    for (auto const& bar : m_bars) {
+        if (bar->getName() == name)
+            return bar;
+    }
+    LOG(ERROR) << "Could not find specified bar: " << name.utf8_string();
+    throw std::runtime_error("could not find specified bar");
+}
+
+bool LayoutData::appendBar(BarDrawingInfo const& bar)
+{
+    m_bars.push_back(std::make_shared<BarDrawingInfo>(bar));
+    m_modified = true;
+    return true;
+}
+
+void LayoutData::removeTemporaryBars()
+{
+    m_bars.erase(
+        std::remove_if(m_bars.begin(), m_bars.end(), [](auto const& bar) { return bar->isComparison(); }),
+        m_bars.end());
+}
+
+bool LayoutData::resetBarsToDefaults()
+{
+    m_bars.clear();
+    m_modified = true;
+    addDefaultBars();
+    return syncComparisonBars();
+}
+
+void LayoutData::clearBars()
+{
+    m_bars.clear();
+    m_modified = true;
+}
+
+namespace {
+
+// The six styles that compared storepoints get a copy of, and the part of each that takes the comparison's
+// colour.
+enum class RecolouredPart { CentreBar, LeftEnd, RightEnd };
+struct ComparisonBase {
+    char const* name;
+    RecolouredPart part;
+};
+ComparisonBase const kComparisonBases[] = {
+    {"Bar Activity", RecolouredPart::CentreBar},    {"Start Milestone", RecolouredPart::LeftEnd},
+    {"Finish Milestone", RecolouredPart::RightEnd}, {"Start Flag", RecolouredPart::LeftEnd},
+    {"Finish Flag", RecolouredPart::RightEnd},      {"Hammock", RecolouredPart::CentreBar},
+};
+
+wxString comparisonPrefix(wxString const& listName)
+{
+    return wxString::Format("%s (comparison) ", listName);
+}
+
+} // namespace
+
+bool LayoutData::syncComparisonBars()
+{
+    removeTemporaryBars();
+    std::vector<std::shared_ptr<BarDrawingInfo>> bases;
+    try {
+        for (ComparisonBase const& base : kComparisonBases)
+            bases.push_back(getBar(base.name));
+    } catch (std::runtime_error const&) {
+        LOG(ERROR) << "Couldn't retrieve original bars. syncComparisonBars() aborted.";
+        return true;
+    }
+    // Copied first: appending to the list while walking it would move the entries being read.
+    std::vector<ComparedStorepoint> const entries(m_comparisons.begin(), m_comparisons.end());
+    for (ComparedStorepoint const& entry : entries) {
+        if (entry.storepoint == m_activeStorepoint)
+            continue;
+        wxString const prefix = comparisonPrefix(entry.listName);
+        wxBrush const* brush = wxTheBrushList->FindOrCreateBrush(entry.colour, wxBRUSHSTYLE_SOLID);
+        for (std::size_t i = 0; i < bases.size(); ++i) {
+            BarDrawingInfo bar(*bases[i]);
+            bar.setName(prefix + kComparisonBases[i].name);
+            bar.setComparison(true);
+            switch (kComparisonBases[i].part) {
+            case RecolouredPart::CentreBar: {
+                BarDrawingInfo::BarInfo centre = bar.getCenterBarInfo();
+                centre.setBarBrush(brush);
+                bar.setCenterBarInfo(centre);
+                break;
+            }
+            case RecolouredPart::LeftEnd: {
+                BarDrawingInfo::EndpointInfo end = bar.getLeftEndpointInfo();
+                end.setVectorBrush(brush);
+                bar.setLeftEndpointInfo(end);
+                break;
+            }
+            case RecolouredPart::RightEnd: {
+                BarDrawingInfo::EndpointInfo end = bar.getRightEndpointInfo();
+                end.setVectorBrush(brush);
+                bar.setRightEndpointInfo(end);
+                break;
+            }
+            }
+            remove_all_text_info(bar);
+            appendBar(bar);
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<BarDrawingInfo> LayoutData::getComparisonBar(ComparedStorepoint const& entry,
+                                                             wxString const& base) const
+{
+    wxString const byListName = comparisonPrefix(entry.listName) + base;
+    for (auto const& bar : m_bars) {
+        if (bar->getName() == byListName)
+            return bar;
+    }
+    wxString const storepointName = entry.storepoint ? entry.storepoint->name() : wxString();
+    wxString const byStorepoint = comparisonPrefix(storepointName) + base;
+    for (auto const& bar : m_bars) {
+        if (bar->getName() == byStorepoint)
+            return bar;
+    }
+    LOG(ERROR) << "Could not find specified comparison (storepoint '" << storepointName.utf8_string()
+               << "') bar: " << base.utf8_string();
+    throw std::runtime_error("could not find specified bar");
 }

@@ -1,23 +1,45 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include <boost/container/flat_map.hpp>
+#include <boost/container_hash/hash.hpp>
+#include <boost/optional.hpp>
 #include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>
 #include <boost/signals2/trackable.hpp>
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include "layout/appliedfilters.h"
+#include "layout/codeoptions.h"
 #include "layout/dateformat.h"
+#include "layout/nodedateoptions.h"
+#include "layout/pagelayoutsettings.h"
+#include "layout/rolledupvalue.h"
+#include "layout/sightlinesettings.h"
+#include "layout/timescale.h"
 #include "model/common.h"
 #include "resources/resourcegraph.h"
+#include "style/bardrawinginfo.h"
 
+class Activity;
+class ActivityManager;
 class Column;
+class ColumnManager;
+class LooseImage;
+class LooseText;
 class ProjectAccess;
+class QuorvalVersion;
 class Storepoint;
 class wxFont;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // The view kind a setting applies to.
 enum ViewLayout : int { BAR_CHART_VIEW = 0, NETWORK_VIEW = 1 };
@@ -38,9 +60,91 @@ struct SortColumn {
     bool ascending = true;
 };
 
+// The settings of a layout that are plain values: a copy of a layout copies them as they are.
+struct LayoutSettings {
+    enum CriticalityMethod : std::int32_t { TOTAL_FLOAT = 0, PATH_FLOAT = 1 };
+
+    // ---- Views and rows
+    ViewLayout currentView = BAR_CHART_VIEW;
+    bool resourceGraphShown = false;
+    ResourceUtilizationGraph::Layout resourceGraphLayout;
+    // Applied one stable sort after another, so the last entry is the primary key.
+    std::vector<SortColumn> sortColumns;
+    bool autoRowSizing = false;
+    int customRowSize = 18;
+    wxColour rowForeground;
+    wxColour rowBackground;
+    wxColour rowGridLines;
+    bool showRelationships = true;
+    bool showNonDrivingRelationships = true;
+    bool showRetainedLogicRelationships = true;
+
+    // ---- Critical settings
+    wxColour criticalColour;
+    bool criticalTasks = true;
+    bool criticalEndpoints = true;
+    bool criticalMilestones = true;
+    bool criticalRelationships = true;
+    std::int32_t criticalityMethod = TOTAL_FLOAT;
+    std::int32_t criticalThreshold = 0;
+
+    // ---- Code groups of the network diagram
+    bool networkLabelsVisible = true;
+    bool networkOutlinesVisible = false;
+    bool networkBackgroundsVisible = false;
+
+    // ---- Currency options, handed to and taken from the Microsoft Project exchange
+    wxString currencySymbol = "$";
+    int currencySymbolPosition = 1;
+    int currencyDigits = 2;
+    wxString currencyThousandsSeparator = ",";
+    wxString currencyDecimalSeparator = ".";
+
+    // ---- Network formatting
+    bool networkNodesVisible = true;
+    // From the toolkit's font list.
+    wxFont const* networkDescriptionFont = nullptr;
+    wxFont const* networkNodeFont = nullptr;
+    wxColour networkCompletedColour;
+    wxColour networkNonCriticalColour;
+    unsigned networkLineHeight = 40;
+
+    // ---- View state
+    // A view's scroll position and scale as the project file remembers it.
+    struct RememberedView {
+        int horizontalScroll = 0;
+        int verticalScroll = 0;
+        double zoom = 1.0;
+        double deviceUnitsPerBaseUnit = 0.0;
+        bool operator==(RememberedView const& other) const;
+    };
+    double networkZoomLevel = 1.0;
+    double barChartZoomLevel = 1.0;
+    boost::optional<RememberedView> rememberedBarChartView;
+    boost::optional<RememberedView> rememberedNetworkView;
+
+    // ---- Network lines: activity ID to line
+    std::unordered_map<wxString, int, boost::hash<wxString>> networkLines;
+    // Dates shown beside chosen network nodes, by activity ID.
+    std::unordered_map<wxString, NodeDateOptions, boost::hash<wxString>> networkStartNodeDates;
+    std::unordered_map<wxString, NodeDateOptions, boost::hash<wxString>> networkFinishNodeDates;
+
+    // ---- Print page layout
+    PageLayoutSettings pageLayout;
+
+    // ---- Docked panes, copied with the layout and not stored in the file
+    bool dockActivityEditor = true;
+    bool dockACToolBar = false;
+    bool dockPredecessors = false;
+    bool dockSuccessors = false;
+    bool dockTaskNotes = false;
+};
+
 // One named layout of a project: which storepoint it shows and compares, how it schedules and how its
 // table rows look. Always owned by a shared pointer.
-class LayoutData : public boost::signals2::trackable, public std::enable_shared_from_this<LayoutData> {
+class LayoutData : public LayoutSettings,
+                   public boost::signals2::trackable,
+                   public std::enable_shared_from_this<LayoutData> {
 public:
     using StorepointSignal = boost::signals2::signal<void(std::shared_ptr<Storepoint> const&)>;
 
@@ -92,20 +196,85 @@ public:
     DateFormat const& dateFormat() const { return m_dateFormat; }
     bool setDateFormat(DateFormat const& format);
 
-    // ---- Views and rows, set directly by the project file and the format dialogs
-    ViewLayout currentView = BAR_CHART_VIEW;
-    bool resourceGraphShown = false;
-    ResourceUtilizationGraph::Layout resourceGraphLayout;
-    // Applied one stable sort after another, so the last entry is the primary key.
-    std::vector<SortColumn> sortColumns;
-    bool autoRowSizing = false;
-    int customRowSize = 18;
-    wxColour rowForeground;
-    wxColour rowBackground;
-    wxColour rowGridLines;
-    bool showRelationships = true;
-    bool showNonDrivingRelationships = true;
-    bool showRetainedLogicRelationships = true;
+    // ---- Timescale: one object for the layout's life, so whoever holds it sees every change
+    std::shared_ptr<Timescale> const& timescale() const { return m_timescale; }
+    void setTimescale(Timescale const& timescale);
+
+    // ---- Filters applied to the views
+    AppliedFilters const& getAppliedFilters() const { return m_appliedFilters; }
+    bool setAppliedFilters(AppliedFilters const& filters);
+
+    // ---- Sightlines and non-work shading
+    SightlineSettings const& sightlineSettings() const { return m_sightlines; }
+    bool setSightlineSettings(SightlineSettings const& settings);
+
+    // ---- Loose texts and images by number; a copy of a layout gets copies of them
+    using LooseTexts = boost::container::flat_map<int, std::shared_ptr<LooseText>>;
+    using LooseImages = boost::container::flat_map<int, std::shared_ptr<LooseImage>>;
+    LooseTexts const& looseTexts() const { return m_looseTexts; }
+    LooseImages const& looseImages() const { return m_looseImages; }
+    LooseTexts& looseTexts() { return m_looseTexts; }
+    LooseImages& looseImages() { return m_looseImages; }
+
+    // ---- Table columns, owned by the layout
+    std::shared_ptr<ColumnManager> const& columns() const { return m_columns; }
+    // Copies the columns into the layout's own set, which stays the same object.
+    void setColumnManager(ColumnManager const& columns);
+
+    // ---- Which activities of different storepoints are the same one (by UUID or by ID)
+    std::shared_ptr<Column> const& comparisonMatcher() const { return m_comparisonMatcher; }
+    void setComparisonMatcher(std::shared_ptr<Column> matcher) { m_comparisonMatcher = std::move(matcher); }
+    bool constructComparisons(tinyxml2::XMLElement* layoutElement) const;
+    // Throws boost::bad_lexical_cast for an unreadable number of an older entry.
+    bool loadComparisons(tinyxml2::XMLElement const* layoutElement);
+
+    // ---- Bar styles, looked up by name (the first of a name)
+    std::vector<std::shared_ptr<BarDrawingInfo>> const& bars() const { return m_bars; }
+    bool addDefaultBars();
+    // Throws std::runtime_error when no style has the name.
+    std::shared_ptr<BarDrawingInfo> getBar(wxString const& name) const;
+    bool appendBar(BarDrawingInfo const& bar);
+    void removeTemporaryBars();
+    bool resetBarsToDefaults();
+    void clearBars();
+    // Rebuilds the recoloured, textless styles of every compared storepoint but the active one.
+    bool syncComparisonBars();
+    // Throws std::runtime_error when the entry has no style for the base style.
+    std::shared_ptr<BarDrawingInfo> getComparisonBar(ComparedStorepoint const& entry,
+                                                     wxString const& base) const;
+
+    // ---- Critical settings
+    bool isCritical(Activity const* activity) const;
+    void defaultCriticalSettings();
+    bool constructCriticalSettings(tinyxml2::XMLElement* layoutElement) const;
+    bool loadCriticalSettings(tinyxml2::XMLElement const* layoutElement);
+
+    // ---- Rolled-up code bands
+    bool isRolledUp(BandPath const& path) const;
+    void rollUp(BandPath const& path);
+    void unroll(BandPath const& path);
+    void unrollAll();
+    RolledUpValue const& rolledUpStates() const { return m_rolledUp; }
+    bool constructRolledUpStates(tinyxml2::XMLElement* layoutElement) const;
+    bool loadRolledUpStates(tinyxml2::XMLElement const* layoutElement);
+
+    // ---- Grouping by activity codes
+    // Repairs dead links (by name, or drops the level) and returns copies of every level.
+    std::vector<CodeOptions> getCodeOptions() const;
+    // Copies of the shown levels: the grouping.
+    std::vector<CodeOptions> getTrimmedCodeOptions() const;
+    bool setCodeOptions(std::vector<CodeOptions> const& options);
+    std::vector<std::pair<wxString, wxString>>
+    getOrderedCodeAssignments(wxString const& id, std::vector<CodeOptions> const& levels,
+                              bool stopAtNone) const;
+    // One level per code of the active storepoint, in the code list's order; new levels are shown when named
+    // (all when no names are given).
+    bool syncCodes(boost::optional<std::vector<wxString>> shownCodes = boost::none);
+    bool constructCodeOptions(tinyxml2::XMLElement* layoutElement);
+    bool loadCodeOptions(tinyxml2::XMLElement const* layoutElement, QuorvalVersion const& version,
+                         ActivityManager const& manager);
+    static void intializeOrganizationColorPool();
+    static std::vector<OrganizationColors> const& organizationColors() { return m_colors; }
 
     // Fonts come from the toolkit's font list, which owns them.
     wxFont const* rowFont() const { return m_rowFont; }
@@ -114,6 +283,9 @@ public:
 
 private:
     void subscribe();
+    // The schedule of the active storepoint; null when the layout shows none.
+    ActivityManager const* activeManager() const;
+    void repairCodeOptions() const;
     std::shared_ptr<Storepoint> newestStorepoint() const;
 
     ProjectAccess* m_projectManager;
@@ -127,10 +299,26 @@ private:
     bool m_showOnlyCritical = false;
     wxFont const* m_rowFont = nullptr;
     wxFont const* m_boldRowFont = nullptr;
+    SightlineSettings m_sightlines;
+    AppliedFilters m_appliedFilters;
+    std::shared_ptr<Timescale> m_timescale;
+    LooseTexts m_looseTexts;
+    LooseImages m_looseImages;
+    std::shared_ptr<Column> m_comparisonMatcher;
+    std::shared_ptr<ColumnManager> m_columns;
+    std::vector<std::shared_ptr<BarDrawingInfo>> m_bars;
+    RolledUpValue m_rolledUp;
+    // Repaired by const readers, as the grouping levels follow the codes they name.
+    mutable std::vector<CodeOptions> m_codeOptions;
+    static std::vector<OrganizationColors> m_colors;
     bool m_modified = true;
     StorepointSignal m_activeStorepointSwitched;
     boost::signals2::scoped_connection m_storepointAdded;
     boost::signals2::scoped_connection m_storepointRemoved;
 };
+
+// The style's text slots with their type None; colours and fonts stay for when a type is set again.
+BarDrawingInfo::TextInfo clear_text_info(BarDrawingInfo::TextInfo info);
+void remove_all_text_info(BarDrawingInfo& bar);
 
 bool layout_name_less(std::shared_ptr<LayoutData> const& a, std::shared_ptr<LayoutData> const& b);

@@ -133,5 +133,13 @@ void populateDefaultBars(ColorSettings const& colors)
 
 DefaultBarList const& defaultBars()
 {
+    // Whatever needs the styles before the application has built them (a project read without the
+    // application: tests, tools) gets them from the toolkit's shared colours, the same objects the
+    // application's settings would name.
+    if (applicationBars().empty()) {
+        ColorSettings colors;
+        colors.initialize();
+        populateDefaultBars(colors);
+    }
     return applicationBars();
 }

@@ -19,6 +19,7 @@ DefaultBarList buildDefaultBars(ColorSettings const& colors);
 // fills it; later calls leave it as it is, so the list never holds a second set.
 void populateDefaultBars(ColorSettings const& colors);
 
-// The application's list; empty until populateDefaultBars has run. The styles are shared and never
-// change: a layout takes copies of them.
+// The application's list, built from the toolkit's shared colours on first use when populateDefaultBars
+// has not run (the toolkit must be initialised). The styles are shared and never change: a layout takes
+// copies of them.
 DefaultBarList const& defaultBars();

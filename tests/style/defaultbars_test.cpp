@@ -191,10 +191,8 @@ TEST_F(DefaultBarsTest, UninitialisedColoursGiveNoStyles)
 
 TEST_F(DefaultBarsTest, ApplicationListIsBuiltOnce)
 {
+    // Uninitialised colours build nothing; the first use then builds from the toolkit's shared colours.
     populateDefaultBars(ColorSettings());
-    EXPECT_TRUE(defaultBars().empty());
-
-    populateDefaultBars(m_colors);
     DefaultBarList const first = defaultBars();
     ASSERT_EQ(first.size(), 7u);
     std::set<wxString> names;
@@ -204,6 +202,7 @@ TEST_F(DefaultBarsTest, ApplicationListIsBuiltOnce)
 
     populateDefaultBars(m_colors);
     EXPECT_EQ(defaultBars(), first);
+    EXPECT_EQ(first.front()->getCenterBarInfo().getBarBrush(), m_colors.m_barBrush);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-// The toolkit's fonts and colours in the project file's plain descriptions.
+// The toolkit's fonts and colours in the project file's plain descriptions. A font that the toolkit
+// cannot make from a description comes back as the default font.
 
 #include <wx/colour.h>
 

@@ -1,4 +1,6 @@
-#include "document/wxfonttext.h"
+#include "style/wxfonttext.h"
+
+#include "style/attributetexts.h"
 
 #include <wx/font.h>
 #include <wx/gdicmn.h>
@@ -57,9 +59,8 @@ wxFont const* listFont(FontDescription const& description)
                               : description.style == FontStyle::Slant ? wxFONTSTYLE_SLANT
                                                                       : wxFONTSTYLE_NORMAL;
     // The toolkit's weights are the same hundreds, Thin (100) to Extra Heavy (1000).
-    return wxTheFontList->FindOrCreateFont(description.points, family, style,
-                                           static_cast<wxFontWeight>(description.weight),
-                                           description.underline, wxString::FromUTF8(description.face));
+    return findListFont(description.points, family, style, static_cast<wxFontWeight>(description.weight),
+                        description.underline, wxString::FromUTF8(description.face));
 }
 
 RgbaColour toRgba(wxColour const& colour)
