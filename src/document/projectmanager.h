@@ -63,10 +63,10 @@ public:
     bool removeStorepoint(StorepointPtr const& storepoint);
     bool removeStorepoint(boost::uuids::uuid const& uuid);
     bool replaceStorepoint(boost::uuids::uuid const& uuid, StorepointPtr const& replacement);
-    StorepointPtr getStorepoint(boost::uuids::uuid const& uuid) const;
+    StorepointPtr getStorepoint(boost::uuids::uuid const& uuid) const override;
     bool hasStorepoint(StorepointPtr const& storepoint) const override;
     StorepointPtr getNewestStorepoint() const override;
-    std::vector<StorepointPtr> const& storepoints() const { return m_storepoints; }
+    std::vector<StorepointPtr> const& storepoints() const override { return m_storepoints; }
     wxString nextStorepointNameInSequence(wxString const& name) const;
     IdToUuid generateIdtoUuidLookupTable() const;
     boost::signals2::connection subscribeStorepointAdded(StorepointSlot const& slot) override;

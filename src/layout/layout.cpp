@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <stdexcept>
 
+#include <boost/any.hpp>
+#include <boost/lexical_cast.hpp>
 #include <boost/uuid/uuid_io.hpp>
 #include <glog/logging.h>
 #include <tinyxml2.h>
@@ -16,6 +20,7 @@
 #include "document/fonttext.h"
 #include "document/quorvalversion.h"
 #include "document/xmlnames.h"
+#include "document/xmltext.h"
 #include "layout/looseimage.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
@@ -887,4 +892,129 @@ std::shared_ptr<BarDrawingInfo> LayoutData::getComparisonBar(ComparedStorepoint 
     LOG(ERROR) << "Could not find specified comparison (storepoint '" << storepointName.utf8_string()
                << "') bar: " << base.utf8_string();
     throw std::runtime_error("could not find specified bar");
+}
+
+// ---- Comparisons in the layout element
+
+bool LayoutData::constructComparisons(tinyxml2::XMLElement* layoutElement) const
+{
+    tinyxml2::XMLElement* list = layoutElement->InsertNewChildElement("comparisons");
+    if (m_comparisonMatcher)
+        list->SetAttribute("match_by", m_comparisonMatcher->defaultLabel());
+    for (ComparedStorepoint const& entry : m_comparisons) {
+        tinyxml2::XMLElement* element = list->InsertNewChildElement("comparison");
+        element->SetAttribute(
+            "uuid", entry.storepoint ? boost::uuids::to_string(entry.storepoint->uuid()).c_str() : "");
+        element->SetAttribute("color", colourText(entry.colour).c_str());
+        element->SetAttribute("active", flagText(entry.storepoint == m_activeStorepoint));
+        element->SetAttribute("list_name", entry.listName.utf8_str().data());
+    }
+    return true;
+}
+
+namespace {
+
+// A legacy number: a decimal integer in the 32-bit range, optionally signed.
+int legacyNumber(char const* text)
+{
+    return boost::lexical_cast<int>(text == nullptr ? "" : text);
+}
+
+// The storepoint of the project whose legacy version and revision are these; a storepoint without them
+// does not match.
+std::shared_ptr<Storepoint> legacyStorepoint(ProjectAccess const& project, int version, int revision)
+{
+    for (std::shared_ptr<Storepoint> const& storepoint : project.storepoints()) {
+        if (!storepoint->hasMetadata("legacy-version") || !storepoint->hasMetadata("legacy-revision"))
+            continue;
+        int const* v = boost::any_cast<int>(&storepoint->metadata("legacy-version"));
+        int const* r = boost::any_cast<int>(&storepoint->metadata("legacy-revision"));
+        if (v != nullptr && r != nullptr && *v == version && *r == revision)
+            return storepoint;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool LayoutData::loadComparisons(tinyxml2::XMLElement const* layoutElement)
+{
+    tinyxml2::XMLElement const* list = layoutElement->FirstChildElement("comparisons");
+    if (list == nullptr)
+        return true;
+    if (char const* matchBy = list->Attribute("match_by")) {
+        bool found = false;
+        for (std::shared_ptr<Column> const& column : m_columns->availableColumns(true)) {
+            if (std::strcmp(column->defaultLabel(), matchBy) == 0) {
+                m_comparisonMatcher = column;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            LOG(ERROR) << "Unknown column to match comparisons by: " << matchBy;
+    }
+
+    // Read completely before anything changes, so that an unreadable older number leaves the list as it was.
+    std::map<int, ComparedStorepoint> byLine;
+    std::shared_ptr<Storepoint> toActivate;
+    int currentLine = 0;
+    for (tinyxml2::XMLElement const* element = list->FirstChildElement("comparison"); element != nullptr;
+         element = element->NextSiblingElement("comparison")) {
+        std::shared_ptr<Storepoint> storepoint;
+        bool key = false;
+        int line = 0;
+        wxString listName;
+        char const* const listNameText = element->Attribute("list_name") ? element->Attribute("list_name")
+                                                                         : element->Attribute("listname");
+        if (element->Attribute("version") != nullptr && element->Attribute("revision") != nullptr) {
+            int const version = legacyNumber(element->Attribute("version"));
+            int const revision = legacyNumber(element->Attribute("revision"));
+            if (m_projectManager != nullptr)
+                storepoint = legacyStorepoint(*m_projectManager, version, revision);
+            key = isTrueText(element->Attribute("key"));
+            line = legacyNumber(element->Attribute("line"));
+            listName = listNameText ? wxString::FromUTF8(listNameText)
+                                    : wxString::Format("[%d.%d]", version, revision);
+        } else {
+            char const* uuidText = element->Attribute("uuid");
+            boost::optional<boost::uuids::uuid> uuid;
+            try {
+                if (uuidText != nullptr)
+                    uuid = textToUuid(uuidText);
+            } catch (std::exception const&) {
+                // An unreadable uuid names no storepoint; the entry is skipped.
+            }
+            if (!uuid)
+                continue;
+            if (m_projectManager != nullptr)
+                storepoint = m_projectManager->getStorepoint(*uuid);
+            key = isTrueText(element->Attribute("active"));
+            line = currentLine++;
+            listName = listNameText ? wxString::FromUTF8(listNameText) : wxString();
+        }
+        if (!storepoint)
+            continue;
+        wxColour const colour = textColour(element->Attribute("color"));
+        if (key) {
+            std::shared_ptr<Storepoint> const newest = newestStorepoint();
+            if (m_trackNewest && newest && storepoint != newest) {
+                LOG(ERROR) << "Non-newest storepoint '" << storepoint->name().utf8_string()
+                           << "' is set as Active in Comparisons but Track Newest is enabled. Replacing with "
+                              "newest storepoint '"
+                           << newest->name().utf8_string() << "'.";
+                storepoint = newest;
+                listName = newest->name();
+            }
+            toActivate = storepoint;
+        }
+        byLine[line] = ComparedStorepoint(storepoint, colour, listName);
+    }
+    m_comparisons.clear();
+    for (auto const& entry : byLine)
+        m_comparisons.push_back(entry.second);
+    if (toActivate)
+        setActiveStorepoint(toActivate, false);
+    m_modified = true;
+    return true;
 }

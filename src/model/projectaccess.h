@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <boost/signals2/connection.hpp>
+#include <boost/uuid/uuid.hpp>
 
 #include "libschedule/src/baseunit.h"
 
@@ -21,6 +23,10 @@ public:
     virtual Storepoint* activeLayoutStorepoint() const = 0;
     virtual std::shared_ptr<Storepoint> getNewestStorepoint() const = 0;
     virtual bool hasStorepoint(std::shared_ptr<Storepoint> const& storepoint) const = 0;
+    // In the order they joined the project.
+    virtual std::vector<std::shared_ptr<Storepoint>> const& storepoints() const = 0;
+    // Empty when no storepoint has the uuid.
+    virtual std::shared_ptr<Storepoint> getStorepoint(boost::uuids::uuid const& uuid) const = 0;
     virtual boost::signals2::connection subscribeStorepointAdded(StorepointSlot const& slot) = 0;
     virtual boost::signals2::connection subscribeStorepointRemoved(StorepointSlot const& slot) = 0;
 

@@ -1,5 +1,6 @@
 #include "layout/layout.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,24 +10,47 @@
 #include <tinyxml2.h>
 #include <wx/font.h>
 
+#include "columns/columnmanager.h"
+#include "columns/identitycolumns.h"
 #include "document/quorvalversion.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
 #include "model/projectaccess.h"
 #include "model/storepoint.h"
+#include "style/bardrawinginfo.h"
 #include "tests/support/logcapture.h"
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+#include <boost/uuid/uuid_io.hpp>
+#include <wx/brush.h>
 
 namespace {
 
 // A project of one storepoint, which is the newest.
 class OneStorepointProject : public ProjectAccess {
 public:
-    OneStorepointProject() : storepoint(std::make_shared<Storepoint>("S", nullptr, true)) {}
+    OneStorepointProject() : storepoint(std::make_shared<Storepoint>("S", nullptr, true)), all{storepoint} {}
     schedule::BaseUnit baseUnit() const override { return schedule::Days; }
     Storepoint* activeLayoutStorepoint() const override { return storepoint.get(); }
-    std::shared_ptr<Storepoint> getNewestStorepoint() const override { return storepoint; }
-    bool hasStorepoint(std::shared_ptr<Storepoint> const& s) const override { return s == storepoint; }
+    std::shared_ptr<Storepoint> getNewestStorepoint() const override { return newest ? newest : storepoint; }
+    bool hasStorepoint(std::shared_ptr<Storepoint> const& s) const override
+    {
+        return std::find(all.begin(), all.end(), s) != all.end();
+    }
+    std::shared_ptr<Storepoint> add(char const* name)
+    {
+        all.push_back(std::make_shared<Storepoint>(name, nullptr, false));
+        return all.back();
+    }
+    std::vector<std::shared_ptr<Storepoint>> const& storepoints() const override { return all; }
+    std::shared_ptr<Storepoint> getStorepoint(boost::uuids::uuid const& uuid) const override
+    {
+        for (auto const& s : all) {
+            if (s->uuid() == uuid)
+                return s;
+        }
+        return nullptr;
+    }
     boost::signals2::connection subscribeStorepointAdded(StorepointSlot const& slot) override
     {
         return added.connect(slot);
@@ -37,6 +61,9 @@ public:
     }
 
     std::shared_ptr<Storepoint> storepoint;
+    std::vector<std::shared_ptr<Storepoint>> all;
+    // Another storepoint the test names the newest.
+    std::shared_ptr<Storepoint> newest;
     boost::signals2::signal<void(std::shared_ptr<Storepoint> const&)> added;
     boost::signals2::signal<void(std::shared_ptr<Storepoint> const&)> removed;
 };
@@ -246,4 +273,269 @@ TEST(CodeOptionsFonts, SmallFontIsSeventyPercentAtLeastEight)
         EXPECT_EQ(c.small, option.smallFont()->GetPointSize()) << c.points;
         EXPECT_EQ(wxFONTWEIGHT_BOLD, option.smallFont()->GetWeight());
     }
+}
+
+// ---- Bar styles and comparison styles
+
+namespace {
+
+std::vector<std::string> barNames(LayoutData const& layout)
+{
+    std::vector<std::string> names;
+    for (auto const& bar : layout.bars())
+        names.push_back(bar->getName().utf8_string());
+    return names;
+}
+
+std::vector<std::string> const kDefaultNames = {
+    "Bar Activity", "Start Milestone", "Finish Milestone", "Completed Activity",
+    "Start Flag",   "Finish Flag",     "Hammock"};
+
+} // namespace
+
+TEST_F(LayoutDataTest, NewLayoutDefaults)
+{
+    auto const layout = std::make_shared<LayoutData>("New", &m_project);
+    EXPECT_EQ(kDefaultNames, barNames(*layout));
+    EXPECT_TRUE(layout->isModified());
+    EXPECT_TRUE(layout->getTrackNewest());
+    EXPECT_FALSE(layout->getActiveStorepoint());
+    ASSERT_EQ(1u, layout->sortColumns.size());
+    EXPECT_STREQ("ID", layout->sortColumns.front().column->defaultLabel());
+    EXPECT_TRUE(layout->sortColumns.front().ascending);
+    EXPECT_STREQ("UUID", layout->comparisonMatcher()->defaultLabel());
+    EXPECT_EQ(schedule::Years, layout->timescale()->top.unit);
+    EXPECT_EQ(schedule::Days, layout->timescale()->bottom.unit);
+    EXPECT_EQ(wxColour(250, 250, 250), layout->sightlineSettings().nonWorkBackgroundColour);
+    EXPECT_TRUE(layout->sightlineSettings().dataDateShown);
+    EXPECT_EQ(wxColour(213, 95, 74), layout->criticalColour);
+    EXPECT_EQ("$", layout->currencySymbol);
+    EXPECT_TRUE(layout->networkNodesVisible);
+    EXPECT_EQ(40u, layout->networkLineHeight);
+    EXPECT_EQ(7, layout->networkNodeFont->GetPointSize());
+    EXPECT_EQ(18, layout->customRowSize);
+    EXPECT_TRUE(layout->dockActivityEditor);
+}
+
+TEST_F(LayoutDataTest, BranchIsIndependentOfItsSource)
+{
+    m_layout->currencySymbol = wxString::FromUTF8("\xe2\x82\xac");
+    m_layout->networkNodesVisible = false;
+    auto const branch = m_layout->branch("Branch");
+    EXPECT_EQ("Branch", branch->name());
+    EXPECT_EQ(m_layout->currencySymbol, branch->currencySymbol);
+    EXPECT_FALSE(branch->networkNodesVisible);
+    EXPECT_EQ(m_layout->getActiveStorepoint(), branch->getActiveStorepoint());
+
+    // Editing the branch's styles, sort, matcher, columns and timescale leaves the source alone.
+    BarDrawingInfo::BarInfo centre = branch->getBar("Bar Activity")->getCenterBarInfo();
+    centre.setBarHeight(30);
+    branch->getBar("Bar Activity")->setCenterBarInfo(centre);
+    EXPECT_NE(30, m_layout->getBar("Bar Activity")->getCenterBarInfo().getBarHeight());
+    EXPECT_NE(m_layout->sortColumns.front().column, branch->sortColumns.front().column);
+    EXPECT_NE(m_layout->comparisonMatcher(), branch->comparisonMatcher());
+    EXPECT_NE(m_layout->columns(), branch->columns());
+    EXPECT_EQ(branch.get(), branch->columns()->layout());
+    EXPECT_NE(m_layout->timescale(), branch->timescale());
+
+    // Signals of the source are not carried over.
+    int switched = 0;
+    m_layout->subscribeActiveStorepointSwitched([&](std::shared_ptr<Storepoint> const&) { ++switched; });
+    auto const other = m_project.add("Other");
+    m_project.newest = other;
+    branch->setNewestAsActive();
+    EXPECT_EQ(0, switched);
+}
+
+TEST_F(LayoutDataTest, BarStyleOperations)
+{
+    EXPECT_FALSE(m_layout->addDefaultBars());
+    m_layout->setModified(false);
+    BarDrawingInfo lower("bar activity", "");
+    m_layout->appendBar(lower);
+    m_layout->appendBar(BarDrawingInfo("Bar Activity", "second"));
+    EXPECT_TRUE(m_layout->isModified());
+    EXPECT_NE("second", m_layout->getBar("Bar Activity")->getDescription()) << "the first of a name";
+
+    LogCapture log;
+    EXPECT_THROW(m_layout->getBar(""), std::runtime_error);
+    EXPECT_TRUE(log.contains(google::GLOG_ERROR, "Could not find specified bar: "));
+
+    // Missing defaults go after everything present, in default order.
+    m_layout->clearBars();
+    m_layout->appendBar(BarDrawingInfo("Bar Activity", ""));
+    BarDrawingInfo temporary("T", "");
+    temporary.setComparison(true);
+    m_layout->appendBar(temporary);
+    EXPECT_TRUE(m_layout->addDefaultBars());
+    std::vector<std::string> expected = {"Bar Activity", "T"};
+    expected.insert(expected.end(), kDefaultNames.begin() + 1, kDefaultNames.end());
+    EXPECT_EQ(expected, barNames(*m_layout));
+    m_layout->removeTemporaryBars();
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(expected, barNames(*m_layout));
+
+    m_layout->resetBarsToDefaults();
+    EXPECT_EQ(kDefaultNames, barNames(*m_layout));
+}
+
+TEST_F(LayoutDataTest, TextInfoIsClearedButKeepsItsLook)
+{
+    BarDrawingInfo bar("B", "");
+    BarDrawingInfo::TextInfo text(BarDrawingInfo::TextInfo::TextType::Id);
+    text.setColor(*wxRED);
+    bar.setTopLeftTextInfo(text);
+    bar.setBottomRightTextInfo(text);
+    remove_all_text_info(bar);
+    EXPECT_EQ(BarDrawingInfo::TextInfo::TextType::None, bar.getTopLeftTextInfo().getType());
+    EXPECT_EQ(BarDrawingInfo::TextInfo::TextType::None, bar.getBottomRightTextInfo().getType());
+    EXPECT_EQ(*wxRED, bar.getTopLeftTextInfo().getColor());
+}
+
+TEST_F(LayoutDataTest, ComparisonStylesPerComparedStorepoint)
+{
+    m_project.storepoint->setName("Active");
+    auto const base = m_project.add("B");
+    m_layout->setTrackNewest(false);
+    std::deque<ComparedStorepoint> list = m_layout->getComparisons();
+    list.emplace_back(base, *wxRED, "Base");
+    m_layout->setComparisons(list, std::shared_ptr<Storepoint>());
+    m_layout->syncComparisonBars();
+    m_layout->syncComparisonBars();
+
+    std::vector<std::string> names = barNames(*m_layout);
+    ASSERT_EQ(kDefaultNames.size() + 6, names.size());
+    std::vector<std::string> const derived(names.end() - 6, names.end());
+    EXPECT_EQ((std::vector<std::string>{"Base (comparison) Bar Activity", "Base (comparison) Start Milestone",
+                                        "Base (comparison) Finish Milestone", "Base (comparison) Start Flag",
+                                        "Base (comparison) Finish Flag", "Base (comparison) Hammock"}),
+              derived);
+    ComparedStorepoint const& entry = m_layout->getComparisons().back();
+    auto const bar = m_layout->getComparisonBar(entry, "Bar Activity");
+    EXPECT_TRUE(bar->isComparison());
+    EXPECT_EQ(*wxRED, bar->getCenterBarInfo().getBarBrush()->GetColour());
+    EXPECT_EQ(*wxRED, m_layout->getComparisonBar(entry, "Start Milestone")
+                          ->getLeftEndpointInfo()
+                          .getVectorBrush()
+                          ->GetColour());
+    EXPECT_EQ(BarDrawingInfo::TextInfo::TextType::None, bar->getMiddleRightTextInfo().getType());
+    EXPECT_THROW(m_layout->getComparisonBar(entry, "Completed Activity"), std::runtime_error);
+
+    // Without a base style there are no comparison styles at all.
+    LogCapture log;
+    std::vector<std::shared_ptr<BarDrawingInfo>> const kept = m_layout->bars();
+    m_layout->clearBars();
+    for (auto const& style : kept) {
+        if (style->getName() != "Hammock")
+            m_layout->appendBar(*style);
+    }
+    m_layout->syncComparisonBars();
+    EXPECT_TRUE(
+        log.contains(google::GLOG_ERROR, "Couldn't retrieve original bars. syncComparisonBars() aborted."));
+    for (auto const& style : m_layout->bars())
+        EXPECT_FALSE(style->isComparison());
+}
+
+TEST_F(LayoutDataTest, NewComparisonTakesTheActivityBarColourOrTheDefault)
+{
+    auto const other = m_project.add("Other");
+    m_layout->setTrackNewest(false);
+    BarDrawingInfo::BarInfo centre = m_layout->getBar("Bar Activity")->getCenterBarInfo();
+    centre.setBarBrush(wxTheBrushList->FindOrCreateBrush(wxColour(1, 2, 3)));
+    m_layout->getBar("Bar Activity")->setCenterBarInfo(centre);
+    ASSERT_TRUE(m_layout->addComparison(other, false));
+    EXPECT_EQ(wxColour(1, 2, 3), m_layout->getComparisons().back().colour);
+
+    // A layout without the style still switches completely, in the default colour.
+    auto const third = m_project.add("Third");
+    m_layout->clearBars();
+    ASSERT_TRUE(m_layout->setActiveStorepoint(third, false));
+    EXPECT_EQ(wxColour(174, 250, 0), m_layout->getComparisons().back().colour);
+    EXPECT_EQ(third, m_layout->getActiveComparison().storepoint);
+}
+
+// ---- Comparisons in the layout element
+
+TEST_F(LayoutDataTest, ComparisonsRoundTrip)
+{
+    auto const a = m_project.add("A");
+    auto const c = m_project.add("C");
+    m_layout->setTrackNewest(false);
+    std::deque<ComparedStorepoint> list;
+    list.emplace_back(a, wxColour(10, 20, 30), "First");
+    list.emplace_back(m_project.storepoint, wxColour(40, 50, 60), "Middle");
+    list.emplace_back(c, wxColour(70, 80, 90), "Last");
+    m_layout->setComparisons(list, m_project.storepoint);
+    m_layout->setComparisonMatcher(std::make_shared<IdColumn>());
+
+    tinyxml2::XMLDocument document;
+    tinyxml2::XMLElement* element = document.NewElement("layout");
+    document.InsertEndChild(element);
+    m_layout->constructComparisons(element);
+
+    auto const read = std::make_shared<LayoutData>("R", &m_project);
+    read->setTrackNewest(false);
+    read->loadComparisons(element);
+    ASSERT_EQ(3u, read->getComparisons().size());
+    EXPECT_EQ(a, read->getComparisons()[0].storepoint);
+    EXPECT_EQ("Middle", read->getComparisons()[1].listName);
+    EXPECT_EQ(wxColour(70, 80, 90), read->getComparisons()[2].colour);
+    EXPECT_EQ(m_project.storepoint, read->getActiveStorepoint());
+    EXPECT_EQ(2, read->getActiveStorepointLine());
+    EXPECT_STREQ("ID", read->comparisonMatcher()->defaultLabel());
+}
+
+TEST_F(LayoutDataTest, ComparisonsReadRules)
+{
+    m_project.storepoint->metadata("legacy-version") = 2;
+    m_project.storepoint->metadata("legacy-revision") = 7;
+    auto const b = m_project.add("B");
+    b->metadata("legacy-version") = 2;
+    b->metadata("legacy-revision") = 8;
+    std::string const uuid = boost::uuids::to_string(m_project.storepoint->uuid());
+    std::string const uuidB = boost::uuids::to_string(b->uuid());
+    struct Case {
+        std::string xml;
+        std::vector<std::string> listNames;
+        std::string active;
+    };
+    Case const cases[] = {
+        // An unknown uuid is dropped; the second active entry wins; "TRUE" is true.
+        {"<comparisons match_by=\"Nothing\"><comparison uuid=\"" + uuidB +
+             "\" active=\"TRUE\" list_name=\"b\"/>"
+             "<comparison uuid=\"00000000-0000-4000-8000-00000000dead\" list_name=\"x\"/><comparison "
+             "uuid=\"" +
+             uuid + "\" active=\"true\" listname=\"s\"/><comparison uuid=\"not a uuid\"/></comparisons>",
+         {"b", "s"},
+         "S"},
+        // Older entries by version and revision, ordered by line, later line wins.
+        {"<comparisons><comparison version=\"2\" revision=\"8\" line=\"5\"/><comparison version=\"2\" "
+         "revision=\"7\" line=\"1\" key=\"true\"/><comparison version=\"2\" revision=\"8\" line=\"3\" "
+         "list_name=\"three\"/><comparison version=\"2\" revision=\"7\" line=\"3\" list_name=\"again\"/>"
+         "</comparisons>",
+         {"[2.7]", "again", "[2.8]"},
+         "S"},
+    };
+    for (Case const& c : cases) {
+        auto const layout = std::make_shared<LayoutData>("R", &m_project);
+        layout->setTrackNewest(false);
+        tinyxml2::XMLDocument document;
+        ASSERT_EQ(tinyxml2::XML_SUCCESS, document.Parse(("<layout>" + c.xml + "</layout>").c_str()));
+        layout->loadComparisons(document.RootElement());
+        std::vector<std::string> names;
+        for (auto const& entry : layout->getComparisons())
+            names.push_back(entry.listName.utf8_string());
+        EXPECT_EQ(c.listNames, names) << c.xml;
+        ASSERT_TRUE(layout->getActiveStorepoint()) << c.xml;
+        EXPECT_EQ(c.active, layout->getActiveStorepoint()->name().utf8_string());
+        EXPECT_STREQ("UUID", layout->comparisonMatcher()->defaultLabel());
+    }
+    // An unreadable older number ends the read with the list unchanged.
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(tinyxml2::XML_SUCCESS,
+              document.Parse(
+                  "<layout><comparisons><comparison version=\"x\" revision=\"1\"/></comparisons></layout>"));
+    auto const before = m_layout->getComparisons().size();
+    EXPECT_THROW(m_layout->loadComparisons(document.RootElement()), boost::bad_lexical_cast);
+    EXPECT_EQ(before, m_layout->getComparisons().size());
 }

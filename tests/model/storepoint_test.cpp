@@ -37,8 +37,11 @@ public:
     Storepoint* activeLayoutStorepoint() const override { return shown; }
     std::shared_ptr<Storepoint> getNewestStorepoint() const override { return nullptr; }
     bool hasStorepoint(std::shared_ptr<Storepoint> const&) const override { return false; }
+    std::vector<std::shared_ptr<Storepoint>> const& storepoints() const override { return none; }
+    std::shared_ptr<Storepoint> getStorepoint(boost::uuids::uuid const&) const override { return nullptr; }
     boost::signals2::connection subscribeStorepointAdded(StorepointSlot const&) override { return {}; }
     boost::signals2::connection subscribeStorepointRemoved(StorepointSlot const&) override { return {}; }
+    std::vector<std::shared_ptr<Storepoint>> none;
 
     schedule::BaseUnit unit = schedule::Hours;
     Storepoint* shown = nullptr;
