@@ -82,9 +82,9 @@ wxString textAttribute(tinyxml2::XMLElement const* element, char const* name)
 bool idLess(Activity const* a, Activity const* b)
 {
     // The natural order holds "A01" and "A1" equal; the plain text keeps even those apart.
-    if (Activity::idLessThan(a->getId(), b->getId()))
+    if (a->getIdComponents() < b->getIdComponents())
         return true;
-    if (Activity::idLessThan(b->getId(), a->getId()))
+    if (b->getIdComponents() < a->getIdComponents())
         return false;
     return a->getId() < b->getId();
 }

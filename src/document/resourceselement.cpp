@@ -54,14 +54,15 @@ template <typename Value> Value wordToValue(std::string const& text)
 
 bool activityIdLess(ResourceAssignment const& a, ResourceAssignment const& b)
 {
-    wxString const& idA = a.activity()->getId();
-    wxString const& idB = b.activity()->getId();
-    // The natural order holds "A01" and "A1" equal; the plain text keeps even those apart.
-    if (Activity::idLessThan(idA, idB))
+    // The natural order of the parts each activity keeps (no splitting per comparison); it holds "A01" and
+    // "A1" equal, and the plain text keeps even those apart.
+    Activity const* activityA = a.activity();
+    Activity const* activityB = b.activity();
+    if (activityA->getIdComponents() < activityB->getIdComponents())
         return true;
-    if (Activity::idLessThan(idB, idA))
+    if (activityB->getIdComponents() < activityA->getIdComponents())
         return false;
-    return idA < idB;
+    return activityA->getId() < activityB->getId();
 }
 
 void constructAssignment(tinyxml2::XMLElement* parent, ResourceAssignment const& assignment)

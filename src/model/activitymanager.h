@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -57,7 +58,7 @@ public:
     using CodeAssignments =
         std::unordered_map<wxString, std::unordered_map<wxString, wxString, WxStringHash>, WxStringHash>;
     // (code, value) to the IDs that carry it, each set kept sorted.
-    using CodeValueIndex = std::unordered_map<std::pair<wxString, wxString>, std::vector<wxString>,
+    using CodeValueIndex = std::unordered_map<std::pair<wxString, wxString>, std::set<wxString>,
                                               boost::hash<std::pair<wxString, wxString>>>;
     using ExplanationTable = std::unordered_map<Activity const*, Explanation>;
     using IgnoredRelationships =

@@ -10,7 +10,10 @@
 namespace {
 
 using CodeList = std::vector<std::shared_ptr<ActivityCode>>;
-using IdSet = std::vector<wxString>;
+// Ordered sets: inserting one ID costs a lookup, not a shift of every later ID, so reading a file with tens
+// of thousands of activities per value stays fast; several criteria still combine by merging.
+using IdSet = std::set<wxString>;
+using IdList = std::vector<wxString>;
 
 ActivityCode* findCode(CodeList const& codes, wxString const& name)
 {
@@ -21,19 +24,14 @@ ActivityCode* findCode(CodeList const& codes, wxString const& name)
     return nullptr;
 }
 
-// The ID sets are sorted vectors so that several criteria combine by merging.
 void insertId(IdSet& ids, wxString const& id)
 {
-    auto const at = std::lower_bound(ids.begin(), ids.end(), id);
-    if (at == ids.end() || *at != id)
-        ids.insert(at, id);
+    ids.insert(id);
 }
 
 void eraseId(IdSet& ids, wxString const& id)
 {
-    auto const at = std::lower_bound(ids.begin(), ids.end(), id);
-    if (at != ids.end() && *at == id)
-        ids.erase(at);
+    ids.erase(id);
 }
 
 } // namespace
@@ -450,7 +448,8 @@ ActivityManager::getActivityCodeAssignments(std::vector<Activity const*> const& 
 
 namespace {
 
-std::vector<Activity const*> activitiesOf(ActivityManager const& manager, IdSet const& ids)
+template <typename Ids>
+std::vector<Activity const*> activitiesOf(ActivityManager const& manager, Ids const& ids)
 {
     std::vector<Activity const*> result;
     for (auto const& id : ids) {
@@ -467,20 +466,21 @@ std::vector<Activity const*> activitiesOf(ActivityManager const& manager, IdSet 
 
 // The IDs that carry every pair. A pair nobody carries empties the result whatever its place among the
 // criteria.
-IdSet matchingIds(ActivityManager::CodeValueIndex const& index, ActivityManager::CodeValueMap const& criteria)
+IdList matchingIds(ActivityManager::CodeValueIndex const& index,
+                   ActivityManager::CodeValueMap const& criteria)
 {
-    IdSet running;
+    IdList running;
     bool first = true;
     for (auto const& criterion : criteria) {
         auto const entry = index.find(std::make_pair(criterion.first, criterion.second));
         if (entry == index.end() || entry->second.empty())
-            return IdSet();
+            return IdList();
         if (first) {
-            running = entry->second;
+            running.assign(entry->second.begin(), entry->second.end());
             first = false;
             continue;
         }
-        IdSet both;
+        IdList both;
         std::set_intersection(running.begin(), running.end(), entry->second.begin(), entry->second.end(),
                               std::back_inserter(both));
         running.swap(both);
