@@ -176,6 +176,15 @@ bool ColumnManager::setColumnWidth(std::shared_ptr<Column> const& column, int wi
 
 // ---- Geometry
 
+int ColumnManager::getWidth() const
+{
+    int width = 1;
+    for (auto const& column : m_columns)
+        width += column->width;
+    int const levels = m_layout ? static_cast<int>(m_layout->getTrimmedCodeOptions().size()) : 0;
+    return width + nestPadding * levels;
+}
+
 int ColumnManager::getLastVisibleWidth(int x) const
 {
     return visibleColumns(m_columns, x).second;

@@ -66,7 +66,10 @@ public:
     bool setColumnDisplayAs(std::shared_ptr<Column> const& column, wxString const& label);
     bool setColumnWidth(std::shared_ptr<Column> const& column, int width);
 
-    // ---- Geometry, for cutting the printed table across pages
+    // ---- Geometry
+    // The table's width: a pixel of border, every column, and the indentation of each grouping level in use.
+    int getWidth() const;
+    // For cutting the printed table across pages:
     // The right edge of the column that covers x, counting from the left edge of the first column; the
     // total width when x lies beyond every column.
     int getLastVisibleWidth(int x) const;

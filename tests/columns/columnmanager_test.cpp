@@ -187,6 +187,19 @@ TEST_F(ColumnManagerTest, VisibleWidthAndCountWalkTheColumnsFromTheLeft)
     EXPECT_EQ(m_manager.getVisibleColumnsCount(10), 0);
 }
 
+TEST_F(ColumnManagerTest, WidthCountsColumnsBorderAndShownGroupingLevels)
+{
+    useThreeColumns();
+    EXPECT_EQ(316, m_manager.getWidth());
+    CodeOptions hidden;
+    hidden.setShown(false);
+    m_layout->setCodeOptions({CodeOptions(), hidden, CodeOptions()});
+    EXPECT_EQ(316 + 2 * 5, m_manager.getWidth());
+    while (!m_manager.getColumns().empty())
+        m_manager.removeColumn(m_manager.getColumns().front());
+    EXPECT_EQ(1 + 2 * 5, m_manager.getWidth());
+}
+
 TEST_F(ColumnManagerTest, ACopyBelongsToItsNewLayoutAndSharesOnlyTheColumns)
 {
     useThreeColumns();
