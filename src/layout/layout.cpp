@@ -27,8 +27,10 @@
 #include "model/activitymanager.h"
 #include "model/projectaccess.h"
 #include "model/storepoint.h"
+#include "style/attributetexts.h"
 #include "style/defaultbars.h"
 #include "style/fonts.h"
+#include "style/wxfonttext.h"
 
 namespace {
 
@@ -253,8 +255,11 @@ bool LayoutData::setActiveStorepoint(std::shared_ptr<Storepoint> const& storepoi
         addComparison(m_activeStorepoint, true);
     }
     syncComparisonBars();
-    if (m_activeStorepoint != previous)
+    if (m_activeStorepoint != previous) {
+        relinkCodeOptions();
+        syncCodes();
         m_activeStorepointSwitched(m_activeStorepoint);
+    }
     m_modified = true;
     return true;
 }
@@ -629,6 +634,22 @@ void LayoutData::repairCodeOptions() const
             it = m_codeOptions.erase(it);
         }
     }
+}
+
+void LayoutData::relinkCodeOptions()
+{
+    // The levels follow the new storepoint's codes of the same names; a level whose code it lacks goes.
+    ActivityManager const* manager = activeManager();
+    std::vector<CodeOptions> kept;
+    for (CodeOptions const& option : m_codeOptions) {
+        option.setLast();
+        if (manager == nullptr || !manager->hasActivityCode(option.cachedName()))
+            continue;
+        CodeOptions relinked = option;
+        relinked.setLink(manager->getInternalActivityCode(option.cachedName()));
+        kept.push_back(std::move(relinked));
+    }
+    m_codeOptions = std::move(kept);
 }
 
 std::vector<CodeOptions> LayoutData::getCodeOptions() const
@@ -1016,5 +1037,58 @@ bool LayoutData::loadComparisons(tinyxml2::XMLElement const* layoutElement)
     if (toActivate)
         setActiveStorepoint(toActivate, false);
     m_modified = true;
+    return true;
+}
+
+// ---- Grouping levels in the layout element
+
+bool LayoutData::constructCodeOptions(tinyxml2::XMLElement* layoutElement)
+{
+    tinyxml2::XMLElement* list = layoutElement->InsertNewChildElement("code_options");
+    list->SetAttribute("network_labels_visible", flagText(networkLabelsVisible));
+    list->SetAttribute("network_outlines_visible", flagText(networkOutlinesVisible));
+    list->SetAttribute("network_backgrounds_visible", flagText(networkBackgroundsVisible));
+    syncCodes();
+    for (CodeOptions const& option : getCodeOptions()) {
+        tinyxml2::XMLElement* element = list->InsertNewChildElement("code_option");
+        element->SetAttribute("shown", flagText(option.isShown()));
+        element->SetAttribute("color", colourText(option.backgroundColor()).c_str());
+        element->SetAttribute("code", option.code().utf8_str().data());
+        element->SetAttribute("font_color", colourText(option.fontColor()).c_str());
+        if (option.font() != nullptr)
+            serializeAttributeFont(element, "font", describeFont(*option.font()));
+    }
+    return true;
+}
+
+bool LayoutData::loadCodeOptions(tinyxml2::XMLElement const* layoutElement, QuorvalVersion const&,
+                                 ActivityManager const& manager)
+{
+    if (tinyxml2::XMLElement const* list = firstElement(layoutElement, "code_options", "codeoptions")) {
+        auto const flag = [&](char const* name, char const* olderName) {
+            char const* text = firstAttribute(list, name, olderName);
+            return text == nullptr || isTrueText(text);
+        };
+        networkLabelsVisible = flag("network_labels_visible", "net_labels_visible");
+        networkOutlinesVisible = flag("network_outlines_visible", "net_outlines_visible");
+        networkBackgroundsVisible = flag("network_backgrounds_visible", "net_backgrounds_visible");
+        m_codeOptions.clear();
+        for (tinyxml2::XMLElement const* element = firstElement(list, "code_option", "option");
+             element != nullptr; element = nextSiblingElement(element, "code_option", "option")) {
+            CodeOptions option;
+            char const* code = element->Attribute("code");
+            if (code != nullptr)
+                option.setLink(manager.getInternalActivityCode(wxString::FromUTF8(code)));
+            option.setShown(isTrueText(element->Attribute("shown")));
+            option.setBackgroundColor(textColour(element->Attribute("color")));
+            option.setFontColor(textColour(firstAttribute(element, "font_color", "fontcolor")));
+            if (element->Attribute("font") != nullptr)
+                option.setFont(listFont(deserializeAttributeFont(element, "font")));
+            else
+                option.setFont(deserializeChildFont(element));
+            m_codeOptions.push_back(std::move(option));
+        }
+    }
+    syncCodes();
     return true;
 }

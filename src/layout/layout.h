@@ -196,7 +196,15 @@ public:
     DateFormat const& dateFormat() const { return m_dateFormat; }
     bool setDateFormat(DateFormat const& format);
 
+    // ---- Docked panes (the flags are settings; these are the names the view uses)
+    void setDockActivityEditor(bool dock) { dockActivityEditor = dock; }
+    void setDockACToolBar(bool dock) { dockACToolBar = dock; }
+    void setDockPredecessors(bool dock) { dockPredecessors = dock; }
+    void setDockSuccessors(bool dock) { dockSuccessors = dock; }
+    void setDockTaskNotes(bool dock) { dockTaskNotes = dock; }
+
     // ---- Timescale: one object for the layout's life, so whoever holds it sees every change
+    static Timescale defaultTimescale(schedule::BaseUnit unit) { return ::defaultTimescale(unit); }
     std::shared_ptr<Timescale> const& timescale() const { return m_timescale; }
     void setTimescale(Timescale const& timescale);
 
@@ -286,6 +294,7 @@ private:
     // The schedule of the active storepoint; null when the layout shows none.
     ActivityManager const* activeManager() const;
     void repairCodeOptions() const;
+    void relinkCodeOptions();
     std::shared_ptr<Storepoint> newestStorepoint() const;
 
     ProjectAccess* m_projectManager;

@@ -19,6 +19,7 @@
 #include "model/projectaccess.h"
 #include "model/storepoint.h"
 #include "style/bardrawinginfo.h"
+#include "style/fonts.h"
 #include "tests/support/logcapture.h"
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
 #include <boost/uuid/uuid_io.hpp>
@@ -538,4 +539,103 @@ TEST_F(LayoutDataTest, ComparisonsReadRules)
     auto const before = m_layout->getComparisons().size();
     EXPECT_THROW(m_layout->loadComparisons(document.RootElement()), boost::bad_lexical_cast);
     EXPECT_EQ(before, m_layout->getComparisons().size());
+}
+
+// ---- Grouping levels in the layout element
+
+TEST_F(LayoutDataTest, CodeOptionsRoundTripInTheCodeListOrder)
+{
+    manager().addNewCode("Phase");
+    manager().addNewCode("Area");
+    m_layout->syncCodes();
+    std::vector<CodeOptions> levels = m_layout->getCodeOptions();
+    levels[1].setShown(false);
+    levels[1].setBackgroundColor(wxColour(1, 2, 3));
+    levels[1].setFont(wxTheFontList->FindOrCreateFont(20, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
+                                                      wxFONTWEIGHT_BOLD, false, ARIAL_FACE_NAME));
+    m_layout->setCodeOptions({levels[1], levels[0]});
+    m_layout->networkOutlinesVisible = true;
+
+    tinyxml2::XMLDocument document;
+    tinyxml2::XMLElement* element = document.NewElement("layout");
+    document.InsertEndChild(element);
+    m_layout->constructCodeOptions(element);
+    tinyxml2::XMLElement const* list = element->FirstChildElement("code_options");
+    ASSERT_NE(nullptr, list);
+    EXPECT_STREQ("true", list->Attribute("network_outlines_visible"));
+    ASSERT_NE(nullptr, list->FirstChildElement("code_option"));
+    EXPECT_STREQ("Phase", list->FirstChildElement("code_option")->Attribute("code")) << "code list order";
+
+    auto const read = std::make_shared<LayoutData>("R", &m_project);
+    read->setNewestAsActive();
+    read->loadCodeOptions(element, QuorvalVersion("4.5"), manager());
+    std::vector<CodeOptions> const back = read->getCodeOptions();
+    ASSERT_EQ(2u, back.size());
+    EXPECT_EQ("Phase", back[0].code());
+    EXPECT_EQ("Area", back[1].code());
+    EXPECT_FALSE(back[1].isShown());
+    EXPECT_EQ(wxColour(1, 2, 3), back[1].backgroundColor());
+    EXPECT_EQ(20, back[1].font()->GetPointSize());
+    EXPECT_EQ(14, back[1].smallFont()->GetPointSize());
+    EXPECT_TRUE(read->networkOutlinesVisible);
+    EXPECT_TRUE(read->networkLabelsVisible);
+}
+
+TEST_F(LayoutDataTest, CodeOptionsOlderNamesAndMissingElement)
+{
+    manager().addNewCode("Phase");
+    manager().addNewCode("Area");
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(
+        tinyxml2::XML_SUCCESS,
+        document.Parse("<layout><codeoptions net_labels_visible=\"false\"><option code=\"Area\" "
+                       "shown=\"TRUE\" color=\"rgb(9, 9, 9)\" fontcolor=\"rgb(7, 7, 7)\" fontsize=\"12\"/>"
+                       "<option code=\"Gone\" shown=\"true\"/></codeoptions></layout>"));
+    auto const read = std::make_shared<LayoutData>("R", &m_project);
+    read->setNewestAsActive();
+    read->loadCodeOptions(document.RootElement(), QuorvalVersion("0.40"), manager());
+    EXPECT_FALSE(read->networkLabelsVisible);
+    EXPECT_TRUE(read->networkOutlinesVisible) << "a missing flag reads as true";
+    std::vector<CodeOptions> const levels = read->getCodeOptions();
+    ASSERT_EQ(2u, levels.size());
+    EXPECT_EQ("Phase", levels[0].code());
+    EXPECT_TRUE(levels[0].isShown()) << "a code the file does not mention gets a new shown level";
+    EXPECT_EQ(wxColour(7, 7, 7), levels[1].fontColor());
+
+    // Without the element the flags keep their values and every code gets a level.
+    ASSERT_EQ(tinyxml2::XML_SUCCESS, document.Parse("<layout/>"));
+    auto const bare = std::make_shared<LayoutData>("B", &m_project);
+    bare->setNewestAsActive();
+    bare->loadCodeOptions(document.RootElement(), QuorvalVersion("4.5"), manager());
+    EXPECT_TRUE(bare->networkLabelsVisible);
+    EXPECT_FALSE(bare->networkOutlinesVisible);
+    EXPECT_EQ(2u, bare->getCodeOptions().size());
+}
+
+TEST_F(LayoutDataTest, SwitchingStorepointKeepsLevelsOfCodesItHas)
+{
+    manager().addNewCode("Phase");
+    manager().addNewCode("Area");
+    m_layout->syncCodes();
+    std::vector<CodeOptions> levels = m_layout->getCodeOptions();
+    levels[0].setBackgroundColor(wxColour(1, 2, 3));
+    m_layout->setCodeOptions(levels);
+
+    auto const other = m_project.add("Other");
+    other->activityManager()->addNewCode("Crew");
+    other->activityManager()->addNewCode("Phase");
+    m_project.newest = other;
+    int switched = 0;
+    m_layout->subscribeActiveStorepointSwitched([&](std::shared_ptr<Storepoint> const& s) {
+        ++switched;
+        EXPECT_EQ(other, s);
+    });
+    ASSERT_TRUE(m_layout->setNewestAsActive());
+    EXPECT_EQ(1, switched);
+    std::vector<CodeOptions> const now = m_layout->getCodeOptions();
+    ASSERT_EQ(2u, now.size());
+    EXPECT_EQ("Crew", now[0].code());
+    EXPECT_EQ("Phase", now[1].code());
+    EXPECT_EQ(wxColour(1, 2, 3), now[1].backgroundColor());
+    EXPECT_EQ(other->activityManager()->getInternalActivityCode("Phase").lock(), now[1].link().lock());
 }
