@@ -7,8 +7,17 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
+#include "columns/attributecolumns.h"
+#include "columns/codecolumns.h"
 #include "columns/column.h"
+#include "columns/datecolumns.h"
+#include "columns/durationcolumns.h"
 #include "columns/identitycolumns.h"
+#include "columns/logiccolumns.h"
+#include "columns/ordinalcolumns.h"
+#include "columns/progresscolumns.h"
+#include "columns/resourcecolumns.h"
+#include "columns/variancecolumns.h"
 #include "layout/layout.h"
 #include "style/fonts.h"
 
@@ -63,8 +72,14 @@ ColumnManager::ColumnManager(LayoutData* layout)
                                              false, ARIAL_FACE_NAME)),
       m_fontColour(115, 115, 115)
 {
-    // The description, original duration, start and finish columns join the defaults with their kinds.
     m_columns.push_back(std::make_shared<ColumnLayout>(std::make_shared<IdColumn>(), "ID", 50));
+    m_columns.push_back(
+        std::make_shared<ColumnLayout>(std::make_shared<DescriptionColumn>(), "Description", 200));
+    m_columns.push_back(
+        std::make_shared<ColumnLayout>(std::make_shared<OriginalDurationColumn>(), "Original\nDuration", 65));
+    m_columns.push_back(std::make_shared<ColumnLayout>(std::make_shared<CurrentStartColumn>(), "Start", 65));
+    m_columns.push_back(
+        std::make_shared<ColumnLayout>(std::make_shared<CurrentFinishColumn>(), "Finish", 65));
 }
 
 ColumnManager::ColumnManager(ColumnManager const& other, LayoutData* layout) : m_layout(layout)
@@ -211,14 +226,81 @@ bool ColumnManager::setFontColour(wxColour const& colour)
 
 // ---- Offer
 
-std::vector<std::shared_ptr<Column>> ColumnManager::availableColumns(bool) const
+std::vector<std::shared_ptr<Column>> ColumnManager::availableColumns(bool withVariance) const
 {
-    // The field columns in their fixed order; each kind takes its own place in it as it is built: the ID
-    // first, the UUID last. The per-storepoint columns, the blank column and the variance pairs follow them.
-    // Neither identity column has variance, so there is no pair to add for them.
-    std::vector<std::shared_ptr<Column>> offered;
-    offered.push_back(std::make_shared<IdColumn>());
-    offered.push_back(std::make_shared<UuidColumn>());
+    std::vector<std::shared_ptr<Column>> offered = {
+        std::make_shared<IdColumn>(),
+        std::make_shared<DescriptionColumn>(),
+        std::make_shared<OriginalDurationColumn>(),
+        std::make_shared<DurationAtCompletionColumn>(),
+        std::make_shared<ActualDurationColumn>(),
+        std::make_shared<CurrentStartColumn>(),
+        std::make_shared<CurrentFinishColumn>(),
+        std::make_shared<ActualStartColumn>(),
+        std::make_shared<ActualFinishColumn>(),
+        std::make_shared<EarlyStartColumn>(),
+        std::make_shared<EarlyFinishColumn>(),
+        std::make_shared<LateStartColumn>(),
+        std::make_shared<LateFinishColumn>(),
+        std::make_shared<ActivityTypeColumn>(),
+        std::make_shared<BudgetedCostColumn>(),
+        std::make_shared<CostToDateColumn>(),
+        std::make_shared<CostToDateCalculatedColumn>(),
+        std::make_shared<CostToCompleteColumn>(),
+        std::make_shared<CalendarColumn>(),
+        std::make_shared<CostAccountColumn>(),
+        std::make_shared<FreeFloatColumn>(),
+        std::make_shared<TotalFloatColumn>(),
+        std::make_shared<PathFloatColumn>(),
+        std::make_shared<RemainingDurationColumn>(),
+        std::make_shared<AtCompletionPercentCompleteColumn>(),
+        std::make_shared<OriginalDurationPercentCompleteColumn>(),
+        std::make_shared<PhysicalPercentCompleteColumn>(),
+        std::make_shared<ConstraintTypeColumn>(),
+        std::make_shared<ConstraintDateColumn>(),
+        std::make_shared<PredecessorsColumn>(),
+        std::make_shared<SuccessorsColumn>(),
+        std::make_shared<TaskNotesColumn>(),
+        std::make_shared<CriticalPathColumn>(),
+        std::make_shared<LongestPathColumn>(),
+        std::make_shared<StorepointColumn>(),
+        std::make_shared<CurrentStartCalendarOrdinalColumn>(),
+        std::make_shared<CurrentFinishCalendarOrdinalColumn>(),
+        std::make_shared<ActualStartCalendarOrdinalColumn>(),
+        std::make_shared<ActualFinishCalendarOrdinalColumn>(),
+        std::make_shared<EarlyStartCalendarOrdinalColumn>(),
+        std::make_shared<EarlyFinishCalendarOrdinalColumn>(),
+        std::make_shared<LateStartCalendarOrdinalColumn>(),
+        std::make_shared<LateFinishCalendarOrdinalColumn>(),
+        std::make_shared<CurrentStartWorkingOrdinalColumn>(),
+        std::make_shared<CurrentFinishWorkingOrdinalColumn>(),
+        std::make_shared<ActualStartWorkingOrdinalColumn>(),
+        std::make_shared<ActualFinishWorkingOrdinalColumn>(),
+        std::make_shared<EarlyStartWorkingOrdinalColumn>(),
+        std::make_shared<EarlyFinishWorkingOrdinalColumn>(),
+        std::make_shared<LateStartWorkingOrdinalColumn>(),
+        std::make_shared<LateFinishWorkingOrdinalColumn>(),
+        std::make_shared<UuidColumn>(),
+    };
+    std::shared_ptr<Storepoint> const storepoint = m_layout ? m_layout->getActiveStorepoint() : nullptr;
+    if (storepoint) {
+        auto const append = [&offered](std::vector<std::shared_ptr<Column>> const& more) {
+            offered.insert(offered.end(), more.begin(), more.end());
+        };
+        append(activityCodeColumns(storepoint));
+        append(makeResourceColumns(storepoint));
+        append(userDefinedColumns(storepoint));
+    }
+    offered.push_back(std::make_shared<BlankColumn>());
+    if (withVariance) {
+        std::size_t const count = offered.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((offered[i]->flags & Column::HasVariance) == 0)
+                continue;
+            offered.push_back(std::make_shared<VarianceColumn>(offered[i], true));
+            offered.push_back(std::make_shared<VarianceColumn>(offered[i], false));
+        }
+    }
     return offered;
 }
 

@@ -14,8 +14,12 @@
 class Activity;
 class Column;
 class LayoutData;
+class QuorvalVersion;
 class Storepoint;
 class wxFont;
+namespace tinyxml2 {
+class XMLElement;
+}
 
 // One shown column of the table.
 struct ColumnLayout {
@@ -28,6 +32,9 @@ struct ColumnLayout {
     wxString label;
     // In device units of the table.
     int width = 50;
+
+    // Appends a `column` element: label, width and the column's key.
+    bool serialize(tinyxml2::XMLElement* parent) const;
 };
 
 // The ordered list of a layout's table columns with the header's colours, font and alignment. Columns are
@@ -88,6 +95,12 @@ public:
     // Every column the layout can offer, as new objects in a fixed order: the column format dialog lists
     // them and the readers of columns, sort keys and comparison matchers look labels up in them.
     std::vector<std::shared_ptr<Column>> availableColumns(bool withVariance) const;
+
+    // The `columns` element of the layout element: header settings and the columns in order.
+    bool serialize(tinyxml2::XMLElement* parent) const;
+    // Reads the element (or the `columns` child of the element given), current and older forms. Columns that
+    // no longer resolve are skipped; without column elements the list stays as it was.
+    bool deserialize(tinyxml2::XMLElement const* element, QuorvalVersion const& version);
 
     // Indentation per shown grouping level, in device units.
     int nestPadding = 5;

@@ -1,6 +1,8 @@
 #include "columns/columnmanager.h"
 
 #include <functional>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/font.h>
@@ -54,11 +56,24 @@ TEST_F(ColumnManagerTest, NewManagerHasTheDefaultHeaderAndStartsWithTheIdColumn)
     EXPECT_EQ(m_manager.verticalAlignment, VAlign::Center);
     EXPECT_EQ(m_manager.horizontalAlignment, HAlign::Center);
 
-    ASSERT_FALSE(m_manager.getColumns().empty());
+    ASSERT_EQ(5u, m_manager.getColumns().size());
     ColumnLayout const& first = *m_manager.getColumns().front();
     EXPECT_NE(dynamic_cast<IdColumn const*>(first.column.get()), nullptr);
-    EXPECT_EQ(first.label, "ID");
-    EXPECT_EQ(first.width, 50);
+    struct Expected {
+        char const* key;
+        char const* label;
+        int width;
+    } const expected[] = {{"ID", "ID", 50},
+                          {"Description", "Description", 200},
+                          {"Original Duration", "Original\nDuration", 65},
+                          {"Current Start", "Start", 65},
+                          {"Current Finish", "Finish", 65}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_STREQ(expected[i].key, m_manager.getColumns()[i]->column->defaultLabel());
+        EXPECT_EQ(expected[i].label, m_manager.getColumns()[i]->label);
+        EXPECT_EQ(expected[i].width, m_manager.getColumns()[i]->width);
+    }
+    EXPECT_EQ(446, m_manager.getWidth());
 
     ColumnLayout const blank;
     EXPECT_FALSE(blank.column);
@@ -251,17 +266,32 @@ TEST_F(ColumnManagerTest, SelfAssignmentKeepsTheColumns)
 
 TEST_F(ColumnManagerTest, AvailableColumnsAreNewObjectsInTheFixedOrder)
 {
-    for (bool withVariance : {false, true}) {
-        std::vector<std::shared_ptr<Column>> const first = m_manager.availableColumns(withVariance);
-        std::vector<std::shared_ptr<Column>> const second = m_manager.availableColumns(withVariance);
-        ASSERT_EQ(first.size(), 2u);
-        EXPECT_STREQ(first[0]->defaultLabel(), "ID");
-        EXPECT_STREQ(first[1]->defaultLabel(), "UUID");
-        for (std::size_t i = 0; i < first.size(); ++i) {
-            EXPECT_EQ(first[i]->flags, Column::Writable | Column::UniqueIdentity | Column::Sortable);
-            EXPECT_NE(first[i], second[i]);
-        }
+    std::vector<std::shared_ptr<Column>> const plain = m_manager.availableColumns(false);
+    std::vector<std::shared_ptr<Column>> const again = m_manager.availableColumns(false);
+    // Without an active storepoint: the 52 field columns and the blank one.
+    ASSERT_EQ(53u, plain.size());
+    EXPECT_STREQ("ID", plain[0]->defaultLabel());
+    EXPECT_STREQ("Description", plain[1]->defaultLabel());
+    EXPECT_STREQ("Storepoint", plain[34]->defaultLabel());
+    EXPECT_STREQ("Current Start Calendar Ordinal", plain[35]->defaultLabel());
+    EXPECT_STREQ("UUID", plain[51]->defaultLabel());
+    EXPECT_STREQ("Blank", plain[52]->defaultLabel());
+    std::set<std::string> labels;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_NE(plain[i], again[i]);
+        labels.insert(plain[i]->defaultLabel());
     }
+    EXPECT_EQ(plain.size(), labels.size()) << "every key names one kind";
+
+    // With variance: two variance columns per column that has one, wrapping that very object, after the
+    // blank.
+    std::vector<std::shared_ptr<Column>> const all = m_manager.availableColumns(true);
+    std::size_t withVariance = 0;
+    for (std::size_t i = 0; i < 53; ++i)
+        withVariance += (all[i]->flags & Column::HasVariance) != 0;
+    ASSERT_EQ(53 + 2 * withVariance, all.size());
+    EXPECT_STREQ("Original Duration Variance Ascending", all[53]->defaultLabel());
+    EXPECT_STREQ("Original Duration Variance Descending", all[54]->defaultLabel());
 }
 
 class SortByLayoutTest : public ::testing::Test {

@@ -179,3 +179,114 @@ TEST(IdentityColumnsTest, DeserializeCopyKeepsClassAndFlags)
 }
 
 } // namespace
+
+namespace {
+
+namespace pt = boost::posix_time;
+
+pt::ptime at(int day, int hour = 0)
+{
+    return pt::ptime(boost::gregorian::date(2024, 3, day), pt::hours(hour));
+}
+
+Activity withConstraint(Activity::Type type, ConstraintType constraint, pt::ptime const& date)
+{
+    Activity activity("A1");
+    activity.setType(type);
+    activity.setCurrentStart(at(4, 8));
+    activity.setCurrentFinish(at(8, 17));
+    activity.setConstraint(Constraint{constraint, date});
+    return activity;
+}
+
+} // namespace
+
+TEST(ConstraintColumnsTest, CellsShowOnlyConstraintsThatHaveThem)
+{
+    ConstraintTypeColumn const type;
+    ConstraintDateColumn const date;
+    EXPECT_STREQ("Constraint Type", type.defaultLabel());
+    EXPECT_EQ(9, type.flags);
+    EXPECT_EQ(9, date.flags);
+    Activity const none = withConstraint(Activity::Task, AsSoonAsPossible, pt::ptime());
+    EXPECT_TRUE(type.getCell(&none, nullptr, nullptr).text.empty());
+    EXPECT_TRUE(date.getCell(&none, nullptr, nullptr).text.empty());
+    Activity const late = withConstraint(Activity::Task, AsLateAsPossible, at(5));
+    EXPECT_EQ("As late as possible", type.getCell(&late, nullptr, nullptr).text);
+    EXPECT_TRUE(date.getCell(&late, nullptr, nullptr).text.empty()) << "even with a date";
+    Activity const start = withConstraint(Activity::Task, StartNoEarlier, at(5));
+    EXPECT_EQ("Start no earlier", type.getCell(&start, nullptr, nullptr).text);
+    EXPECT_FALSE(date.getCell(&start, nullptr, nullptr).text.empty());
+    // A damaged type never ends a paint.
+    Activity const damaged = withConstraint(Activity::Task, static_cast<ConstraintType>(42), at(5));
+    EXPECT_TRUE(type.getCell(&damaged, nullptr, nullptr).text.empty());
+}
+
+TEST(ConstraintColumnsTest, TypeIsFittedToTheActivitysEnd)
+{
+    struct Case {
+        Activity::Type activityType;
+        ConstraintType wanted;
+        ConstraintType stored;
+        // Without a date of its own the constraint takes the current start, else the current finish.
+        bool fromStart;
+    };
+    Case const cases[] = {
+        {Activity::FinishMilestone, MustStartOn, MustFinishOn, false},
+        {Activity::StartFlag, FinishNoLater, StartNoLater, true},
+        {Activity::Task, FinishNoLater, FinishNoLater, false},
+        {Activity::Task, MustStartOn, MustStartOn, true},
+    };
+    ConstraintTypeColumn const column;
+    for (Case const& c : cases) {
+        Activity activity = withConstraint(c.activityType, AsSoonAsPossible, pt::ptime());
+        ASSERT_TRUE(column.apply(&activity, nullptr, CellValue(c.wanted))) << c.wanted;
+        EXPECT_EQ(c.stored, activity.getConstraint().type) << c.wanted;
+        EXPECT_EQ(c.fromStart ? activity.getCurrentStart() : activity.getCurrentFinish(),
+                  activity.getConstraint().date)
+            << c.wanted;
+        EXPECT_FALSE(column.apply(&activity, nullptr, CellValue(c.wanted))) << "no change the second time";
+    }
+    Activity activity = withConstraint(Activity::Task, AsSoonAsPossible, pt::ptime());
+    EXPECT_FALSE(column.apply(&activity, nullptr, CellValue(wxString("Must start on"))));
+    EXPECT_FALSE(column.apply(&activity, nullptr, boost::none));
+}
+
+TEST(ConstraintColumnsTest, DateWritesAndSorts)
+{
+    ConstraintDateColumn const column;
+    Activity activity = withConstraint(Activity::Task, StartNoEarlier, at(5));
+    EXPECT_FALSE(column.apply(&activity, nullptr, CellValue(pt::ptime(pt::not_a_date_time))));
+    EXPECT_EQ(at(5), activity.getConstraint().date);
+    EXPECT_TRUE(column.apply(&activity, nullptr, CellValue(at(6))));
+    EXPECT_EQ(StartNoEarlier, activity.getConstraint().type);
+    EXPECT_EQ(at(6), activity.getConstraint().date);
+
+    Activity unset = withConstraint(Activity::Task, StartNoEarlier, pt::ptime());
+    unset.setId("B");
+    Activity early = withConstraint(Activity::Task, StartNoEarlier, pt::ptime(pt::neg_infin));
+    early.setId("C");
+    std::vector<Activity const*> order = {&unset, &activity, &early};
+    column.sort(order, true, nullptr, nullptr);
+    EXPECT_EQ((std::vector<wxString>{"C", "A1", "B"}), ids(order));
+}
+
+TEST(DescriptionAndStorepointColumnsTest, CellsEditsAndOrder)
+{
+    DescriptionColumn const description;
+    Activity a("A1");
+    a.setDescription("beta");
+    Activity b("A2");
+    b.setDescription("Alpha");
+    EXPECT_TRUE(description.apply(&a, nullptr, CellValue(wxString("alpha"))));
+    EXPECT_FALSE(description.apply(&a, nullptr, CellValue(wxString("alpha"))));
+    std::vector<Activity const*> order = {&a, &b};
+    description.sort(order, true, nullptr, nullptr);
+    EXPECT_EQ((std::vector<wxString>{"A2", "A1"}), ids(order)) << "upper case first";
+
+    StorepointColumn const storepoint;
+    auto const sp = std::make_shared<Storepoint>("Baseline", nullptr, false);
+    EXPECT_EQ("Baseline", storepoint.getCell(&a, sp, nullptr).text);
+    EXPECT_FALSE(storepoint.apply(&a, sp, CellValue(sp)));
+    EXPECT_EQ(0, storepoint.flags);
+}
