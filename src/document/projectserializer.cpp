@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <exception>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -16,17 +18,22 @@
 #include <tinyxml2.h>
 #include <wx/font.h>
 
+#include "columns/attributecolumns.h"
+#include "columns/datecolumns.h"
+#include "columns/durationcolumns.h"
+#include "columns/identitycolumns.h"
+#include "columns/progresscolumns.h"
 #include "document/checkerelement.h"
 #include "document/fonttext.h"
 #include "document/projectcontainer.h"
 #include "document/projectmanager.h"
-#include "style/wxfonttext.h"
 #include "document/xmlattribute.h"
 #include "document/xmlnames.h"
 #include "document/xmltext.h"
 #include "layout/activityfilter.h"
 #include "layout/layout.h"
 #include "model/storepoint.h"
+#include "style/wxfonttext.h"
 
 namespace pt = boost::posix_time;
 using tinyxml2::XMLElement;
@@ -80,6 +87,40 @@ std::string lowered(char const* text)
             c = static_cast<char>(c - 'A' + 'a');
     }
     return result;
+}
+
+// The column an older file's "sort_by" names; empty for a name it never wrote.
+std::shared_ptr<Column> legacySortColumn(char const* key)
+{
+    struct Key {
+        char const* name;
+        std::function<std::shared_ptr<Column>()> make;
+    };
+    static Key const keys[] = {
+        {"id", [] { return std::make_shared<IdColumn>(); }},
+        {"description", [] { return std::make_shared<DescriptionColumn>(); }},
+        {"original_duration", [] { return std::make_shared<OriginalDurationColumn>(); }},
+        {"start", [] { return std::make_shared<CurrentStartColumn>(); }},
+        {"finish", [] { return std::make_shared<CurrentFinishColumn>(); }},
+        {"actual_duration", [] { return std::make_shared<ActualDurationColumn>(); }},
+        {"late_start", [] { return std::make_shared<LateStartColumn>(); }},
+        {"late_finish", [] { return std::make_shared<LateFinishColumn>(); }},
+        {"activity_type", [] { return std::make_shared<ActivityTypeColumn>(); }},
+        {"budgeted_cost", [] { return std::make_shared<BudgetedCostColumn>(); }},
+        {"cost_to_date", [] { return std::make_shared<CostToDateColumn>(); }},
+        {"cost_account", [] { return std::make_shared<CostAccountColumn>(); }},
+        {"free_float", [] { return std::make_shared<FreeFloatColumn>(); }},
+        {"total_float", [] { return std::make_shared<TotalFloatColumn>(); }},
+        {"path_float", [] { return std::make_shared<PathFloatColumn>(); }},
+        {"remaining_duration", [] { return std::make_shared<RemainingDurationColumn>(); }},
+        {"percent_complete", [] { return std::make_shared<AtCompletionPercentCompleteColumn>(); }},
+        {"calendar", [] { return std::make_shared<CalendarColumn>(); }},
+    };
+    for (Key const& entry : keys) {
+        if (std::strcmp(entry.name, key) == 0)
+            return entry.make();
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -549,6 +590,11 @@ bool ProjectSerializer::loadLayouts(XMLElement const* project, QuorvalVersion co
                 settings.deserialize(graph);
                 layout->resourceGraphLayout = settings;
             }
+        }
+        if (char const* key = element->Attribute("sort_by")) {
+            // Older files kept one sort key by name; an unknown name still gives a key, without a column.
+            bool const ascending = lowered(element->Attribute("sort_by_ascending")) == "true";
+            layout->sortColumns = {SortColumn{legacySortColumn(key), ascending}};
         }
         layout->setModified(false);
         if (m_project->addLayout(layout) && isTrue(element->Attribute("active"), "yes"))

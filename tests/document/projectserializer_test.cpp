@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include "../support/logcapture.h"
+#include "columns/column.h"
 #include "document/projectcontainer.h"
 #include "document/projectmanager.h"
 #include "layout/activityfilter.h"
@@ -803,4 +804,37 @@ TEST(ProjectSerializerRoot, UpdateModeWithoutSnapshotIsWrittenAsOff)
     EXPECT_NE(std::string::npos, bytes.find("update_mode=\"false\""));
     EXPECT_EQ(std::string::npos, bytes.find("update_storepoint"));
     EXPECT_TRUE(log.contains(google::GLOG_ERROR, "In update mode but null begin update snapshot"));
+}
+
+TEST(ProjectSerializerRoot, OlderSortKeyBecomesOneSortColumn)
+{
+    struct Case {
+        char const* attributes;
+        char const* column;
+        bool ascending;
+    };
+    Case const cases[] = {
+        {"sort_by=\"calendar\" sort_by_ascending=\"TRUE\"", "Calendar", true},
+        {"sort_by=\"percent_complete\" sort_by_ascending=\"false\"", "At Completion Percent Complete", false},
+        {"sort_by=\"start\"", "Current Start", false},
+        {"sort_by=\"unknown\" sort_by_ascending=\"true\"", nullptr, true},
+    };
+    for (Case const& c : cases) {
+        auto const project =
+            openRoot(kSettings + "<layouts><layout name=\"L\" " + c.attributes + "/></layouts>", "0.40");
+        ASSERT_TRUE(project) << c.attributes;
+        auto const layout = project->getLayout("L");
+        ASSERT_EQ(1u, layout->sortColumns.size()) << c.attributes;
+        SortColumn const& key = layout->sortColumns.front();
+        EXPECT_EQ(c.ascending, key.ascending) << c.attributes;
+        if (c.column == nullptr) {
+            EXPECT_FALSE(key.column) << c.attributes;
+        } else {
+            ASSERT_TRUE(key.column) << c.attributes;
+            EXPECT_STREQ(c.column, key.column->defaultLabel());
+        }
+    }
+    // Without the older key the new layout's own sort stays.
+    auto const project = openRoot(kSettings + "<layouts><layout name=\"L\"/></layouts>");
+    EXPECT_STREQ("ID", project->getLayout("L")->sortColumns.front().column->defaultLabel());
 }
