@@ -1,6 +1,8 @@
 #include "layout/dateformat.h"
 
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <wx/datetime.h>
+#include <wx/longlong.h>
 
 #include "model/utils.h"
 
@@ -12,7 +14,11 @@ wxString formatLocal(boost::posix_time::ptime const& t, wxString const& pattern)
 {
     if (t.is_special() || pattern.empty())
         return wxString();
-    return wx_from_ptime(t).Format(pattern, wxDateTime::Local);
+    // The wall-clock fields are shown as they are: read as universal time, so that no time zone of the
+    // machine can move them (a time in a daylight-saving gap would otherwise show an hour later).
+    boost::posix_time::ptime const epoch(boost::gregorian::date(1970, 1, 1));
+    wxLongLong const milliseconds((t - epoch).total_milliseconds());
+    return wxDateTime(milliseconds).Format(pattern, wxDateTime::UTC);
 }
 
 } // namespace

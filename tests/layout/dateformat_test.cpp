@@ -1,6 +1,9 @@
 #include "layout/dateformat.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
+#include <string>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <gtest/gtest.h>
@@ -145,3 +148,26 @@ TEST(FormatDateTimeTest, TextDependsOnTheUnit)
 }
 
 } // namespace
+
+TEST(DateFormatTest, WallClockTextIgnoresTheMachinesTimeZone)
+{
+    // 02:30 on 8 March 2015 does not exist in New York (clocks jump from 02:00 to 03:00); a schedule's
+    // wall-clock time is shown as it is all the same.
+    char const* previous = std::getenv("TZ");
+    std::string const saved = previous ? previous : "";
+    for (char const* zone : {"America/New_York", "Asia/Kolkata", "UTC"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        DateFormat format;
+        format.setMilitary(true);
+        format.setFourDigitYear(true);
+        boost::posix_time::ptime const gap(boost::gregorian::date(2015, 3, 8),
+                                           boost::posix_time::minutes(150));
+        EXPECT_EQ("03/08/2015,02:30", format.getFormattedDateTime(gap)) << zone;
+    }
+    if (previous)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
