@@ -137,9 +137,58 @@ DatePairs readDates(tinyxml2::XMLElement const* element, wxString const& id, boo
     return dates;
 }
 
-DatePairs readLegacyDates(tinyxml2::XMLElement const* element, schedule::BaseUnit unit,
+// Older files leave the late dates and the duration at completion to be counted on the activity's calendar.
+// A calendar counts one unit at a time outward from its origin (its first query, which may be today), and
+// keeps a table or mask entry for every unit in between; its masks in units shorter than a day always reach
+// to today. A year in the thousands, a float of millions of units or years counted in seconds would take
+// minutes and gigabytes, so an activity whose counts would reach that far from the project's start or from
+// today is damaged, and refused before its calendar is asked.
+std::int64_t const kMostCountedDays = std::int64_t(1) << 16;
+std::int64_t const kMostCountedUnits = std::int64_t(1) << 24;
+
+// Whole units of the given unit between the two times, either way round; days for a day or longer.
+std::int64_t unitsApart(pt::ptime const& a, pt::ptime const& b, schedule::BaseUnit unit)
+{
+    pt::time_duration const distance = a > b ? a - b : b - a;
+    switch (unit) {
+    case schedule::Seconds:
+        return distance.total_seconds();
+    case schedule::Minutes:
+        return distance.total_seconds() / 60;
+    case schedule::Hours:
+        return distance.hours();
+    default:
+        return distance.hours() / 24;
+    }
+}
+
+void requireCountable(wxString const& id, pt::ptime const& projectStart, pt::ptime const& time,
+                      schedule::BaseUnit unit)
+{
+    if (time.is_special())
+        return;
+    for (pt::ptime const& from : {projectStart, todayAtMidnight()}) {
+        if (!from.is_special() && (unitsApart(from, time, schedule::Days) > kMostCountedDays ||
+                                   unitsApart(from, time, unit) > kMostCountedUnits))
+            throw std::runtime_error("Activity " + utf8(id) + " has a date (" + dateTimeToText(time) +
+                                     ") too far away to count on its calendar");
+    }
+}
+
+void requireCountable(wxString const& id, schedule::BaseSpan const& span)
+{
+    // The longest each unit can be, in days.
+    static double const kDaysPerUnit[] = {1.0 / 86400, 1.0 / 1440, 1.0 / 24, 1, 7, 31, 366};
+    std::int64_t const count = span.count < 0 ? -std::int64_t(span.count) : std::int64_t(span.count);
+    bool const known = span.unit >= schedule::Seconds && span.unit <= schedule::Years;
+    if (!known || count > kMostCountedUnits ||
+        double(count) * kDaysPerUnit[span.unit] > double(kMostCountedDays))
+        throw std::runtime_error("Activity " + utf8(id) + " has a float too long to count on its calendar");
+}
+
+DatePairs readLegacyDates(tinyxml2::XMLElement const* element, wxString const& id, schedule::BaseUnit unit,
                           schedule::BaseSpan const& totalFloat, schedule::Calendar const& calendar,
-                          bool startActual, bool finishActual)
+                          pt::ptime const& projectStart, bool startActual, bool finishActual)
 {
     DatePairs dates;
     dates.currentStart = legacyDateTimeOrNone(element->Attribute("start"));
@@ -148,6 +197,9 @@ DatePairs readLegacyDates(tinyxml2::XMLElement const* element, schedule::BaseUni
     dates.currentFinish = isSet(finish) ? pt::ptime(finish.date()) + schedule::BaseSpan(1, unit) : finish;
     dates.earlyStart = dates.currentStart;
     dates.earlyFinish = dates.currentFinish;
+    requireCountable(id, totalFloat);
+    requireCountable(id, projectStart, dates.currentStart, totalFloat.unit);
+    requireCountable(id, projectStart, dates.currentFinish, totalFloat.unit);
     dates.lateStart = calendar.virtualSpanToStartDate(dates.currentStart, totalFloat);
     dates.lateFinish = calendar.virtualSpanToFinishDate(dates.currentFinish, totalFloat);
     if (startActual)
@@ -297,9 +349,10 @@ Activity readActivity(tinyxml2::XMLElement const* element, wxString const& id, A
     bool const finishActual = typed && std::strcmp(finishType, "Early") != 0;
 
     CalendarPtr const calendar = calendarForOlderDates(manager, calendarNameOut);
+    pt::ptime const projectStart = manager ? manager->getProjectStart() : pt::ptime(pt::not_a_date_time);
     DatePairs dates = current ? readDates(element, id, startActual, finishActual)
-                              : readLegacyDates(element, unit, activity.getTotalFloat(), *calendar,
-                                                startActual, finishActual);
+                              : readLegacyDates(element, id, unit, activity.getTotalFloat(), *calendar,
+                                                projectStart, startActual, finishActual);
     if (!isSet(dates.currentStart) || !isSet(dates.currentFinish)) {
         pt::ptime const today = todayAtMidnight();
         dates.currentStart = isSet(dates.actualStart)  ? dates.actualStart
@@ -335,6 +388,8 @@ Activity readActivity(tinyxml2::XMLElement const* element, wxString const& id, A
         remaining = requiredEither(element, "remaining_duration", "remainingDuration", textToSpan);
     } else {
         activity.setOriginalDuration(requiredAttribute(element, "duration", legacySpan));
+        requireCountable(id, projectStart, activity.getCurrentStart(), unit);
+        requireCountable(id, projectStart, activity.getCurrentFinish(), unit);
         activity.setDurationAtCompletion(calendar->virtualWithinPeriod(
             schedule::RealBasePeriod(activity.getCurrentStart(), activity.getCurrentFinish(), unit)));
         remaining = requiredAttribute(element, "remainingDuration", legacySpan);
