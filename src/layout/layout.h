@@ -284,6 +284,33 @@ public:
     static void intializeOrganizationColorPool();
     static std::vector<OrganizationColors> const& organizationColors() { return m_colors; }
 
+    // ---- Network lines: the diagram row of each activity, by activity ID (line 1 is the top)
+    using NetworkLineMap = std::unordered_map<wxString, int, boost::hash<wxString>>;
+    // An activity without a line is given the one below the lowest line in use, and keeps it.
+    int getNetworkLine(wxString const& id);
+    NetworkLineMap getNetworkLines(std::vector<Activity const*> const& activities);
+    int getHighestNetworkLine() const;
+    // Negative lines are refused; line 0 is kept in memory but never written.
+    void setNetworkLine(wxString const& id, int line);
+    void setNetworkLines(NetworkLineMap const& lines);
+    void replaceNetworkLines(NetworkLineMap lines);
+    bool eraseNetworkLine(Activity const* activity);
+    bool eraseNetworkLines(std::vector<wxString> const& ids);
+    // Opens count empty lines below (or above) line at; renumbers from 1 when lines would leave the top.
+    void injectNetworkLines(int at, int count, bool below);
+    static bool constructNetworkLines(tinyxml2::XMLElement* parent, NetworkLineMap const& lines);
+    bool constructNetworkLines(tinyxml2::XMLElement* parent) const;
+    static bool loadNetworkLines(tinyxml2::XMLElement const* parent, NetworkLineMap& lines);
+    // Drops the lines of activities the active storepoint does not hold.
+    bool loadNetworkLines(tinyxml2::XMLElement const* parent);
+    // Lines that lay the diagram out group by group of the grouping levels, each group packed onto as few
+    // lines as its activities allow and followed by one empty line. Computes only; the layout is unchanged.
+    // The sort needs the layout's owning pointer: std::bad_weak_ptr for a layout not owned by one.
+    NetworkLineMap groupNetworkLinesByCode();
+    NetworkLineMap groupNetworkLinesByCode(std::vector<Activity const*> const& activities, int firstLine);
+    // The UUIDs in the order of the groups and, inside a group, of the layout's sort; sorts the argument.
+    std::vector<boost::uuids::uuid> getAllActivitiesByGanttOrder(std::vector<Activity const*>&& activities);
+
     // Fonts come from the toolkit's font list, which owns them.
     wxFont const* rowFont() const { return m_rowFont; }
     wxFont const* boldRowFont() const { return m_boldRowFont; }

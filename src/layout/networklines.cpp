@@ -1,0 +1,372 @@
+// The network diagram's line of each activity, kept by the layout, and the grouping of activities by the
+// layout's activity-code levels into lines and into Gantt order.
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <glog/logging.h>
+#include <tinyxml2.h>
+
+#include "columns/columnmanager.h"
+#include "layout/layout.h"
+#include "libschedule/src/baseunit.h"
+#include "model/activity.h"
+#include "model/activitycode.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace {
+
+char const* const kNetworkLinesElement = "network_lines";
+char const* const kNetworkActivityElement = "network_activity";
+
+// ---- The temporary tree of code-value groups
+
+struct CodeGroup {
+    wxString code;
+    wxString value;
+    // The code whose values name this group's children; null below the last level.
+    ActivityCode const* childCode = nullptr;
+    std::vector<Activity const*> activities;
+    std::vector<std::unique_ptr<CodeGroup>> children;
+};
+
+// Children in their code's value order, "<unassigned>" after the values. Values the code does not know share
+// one position, so the value text decides among them and the order never depends on the activities' order.
+void orderChildren(CodeGroup& group)
+{
+    auto position = [&group](CodeGroup const& child) {
+        return group.childCode ? group.childCode->valuePosition(child.value) : -1;
+    };
+    std::stable_sort(group.children.begin(), group.children.end(),
+                     [&position](std::unique_ptr<CodeGroup> const& a, std::unique_ptr<CodeGroup> const& b) {
+                         int const positionA = position(*a);
+                         int const positionB = position(*b);
+                         if (positionA != positionB)
+                             return positionA < positionB;
+                         return a->value < b->value;
+                     });
+    for (auto& child : group.children)
+        orderChildren(*child);
+}
+
+// Depth first, a group's own activities before its children; iterative, so deep grouping cannot overflow.
+template <typename Visit> void walkGroups(CodeGroup const& root, Visit visit)
+{
+    std::vector<CodeGroup const*> stack{&root};
+    while (!stack.empty()) {
+        CodeGroup const* group = stack.back();
+        stack.pop_back();
+        visit(*group);
+        for (auto child = group->children.rbegin(); child != group->children.rend(); ++child)
+            stack.push_back(child->get());
+    }
+}
+
+// The finish a node occupies on its line: milestones and flags are drawn with their description beside
+// them, which takes about three quarters of a base unit per character.
+boost::posix_time::ptime occupiedFinish(Activity const& activity)
+{
+    boost::posix_time::ptime finish = activity.getCurrentFinish();
+    if (activity.isSingleDated()) {
+        int const units = static_cast<int>(0.75 * static_cast<double>(activity.getDescription().length()));
+        schedule::operator+=(finish, schedule::BaseSpan(units, activity.getBaseUnit()));
+    }
+    return finish;
+}
+
+struct PlacedActivity {
+    Activity const* activity;
+    boost::posix_time::ptime start;
+    boost::posix_time::ptime finish;
+};
+
+bool fitsWith(PlacedActivity const& a, PlacedActivity const& b, ActivityManager const& manager)
+{
+    if (a.start < b.finish && b.start < a.finish)
+        return false;
+    bool const touch = a.start == b.finish || a.finish == b.start;
+    return !touch || manager.isDirectlyRelated(a.activity, b.activity);
+}
+
+} // namespace
+
+// ---- Lines of single activities
+
+int LayoutData::getNetworkLine(wxString const& id)
+{
+    auto const found = networkLines.find(id);
+    if (found != networkLines.end())
+        return found->second;
+    int const line = getHighestNetworkLine() + 1;
+    networkLines.emplace(id, line);
+    return line;
+}
+
+LayoutData::NetworkLineMap LayoutData::getNetworkLines(std::vector<Activity const*> const& activities)
+{
+    NetworkLineMap lines;
+    for (Activity const* activity : activities)
+        lines[activity->getId()] = getNetworkLine(activity->getId());
+    return lines;
+}
+
+int LayoutData::getHighestNetworkLine() const
+{
+    int highest = 0;
+    for (auto const& entry : networkLines)
+        highest = std::max(highest, entry.second);
+    return highest;
+}
+
+void LayoutData::setNetworkLine(wxString const& id, int line)
+{
+    if (line < 0)
+        return;
+    networkLines[id] = line;
+    m_modified = true;
+}
+
+void LayoutData::setNetworkLines(NetworkLineMap const& lines)
+{
+    for (auto const& entry : lines)
+        setNetworkLine(entry.first, entry.second);
+}
+
+void LayoutData::replaceNetworkLines(NetworkLineMap lines)
+{
+    networkLines.swap(lines);
+}
+
+bool LayoutData::eraseNetworkLine(Activity const* activity)
+{
+    if (networkLines.erase(activity->getId()) == 0) {
+        LOG(WARNING) << "Trying to remove network line for activity '" << activity->getId().utf8_string()
+                     << "' that has none";
+        return false;
+    }
+    return true;
+}
+
+bool LayoutData::eraseNetworkLines(std::vector<wxString> const& ids)
+{
+    for (wxString const& id : ids)
+        networkLines.erase(id);
+    return true;
+}
+
+void LayoutData::injectNetworkLines(int at, int count, bool below)
+{
+    if (below) {
+        for (auto& entry : networkLines) {
+            if (entry.second > at)
+                entry.second += count;
+        }
+        return;
+    }
+    int smallest = 0;
+    for (auto& entry : networkLines) {
+        if (entry.second < at)
+            entry.second -= count;
+        smallest = std::min(smallest, entry.second);
+    }
+    // Lines pushed above the top: move the whole diagram down so that the topmost line is 1 again.
+    if (smallest < 0) {
+        for (auto& entry : networkLines)
+            entry.second += 1 - smallest;
+    }
+}
+
+// ---- The network_lines element
+
+bool LayoutData::constructNetworkLines(tinyxml2::XMLElement* parent, NetworkLineMap const& lines)
+{
+    tinyxml2::XMLElement* element = parent->GetDocument()->NewElement(kNetworkLinesElement);
+    // Sorted by ID, so that saving the same layout twice gives the same file.
+    std::vector<std::pair<wxString, int>> entries(lines.begin(), lines.end());
+    std::sort(entries.begin(), entries.end());
+    for (auto const& entry : entries) {
+        if (entry.second <= 0)
+            continue;
+        tinyxml2::XMLElement* activity = element->InsertNewChildElement(kNetworkActivityElement);
+        activity->SetAttribute("id", entry.first.utf8_string().c_str());
+        activity->SetAttribute("line", entry.second);
+    }
+    parent->InsertEndChild(element);
+    return true;
+}
+
+bool LayoutData::constructNetworkLines(tinyxml2::XMLElement* parent) const
+{
+    return constructNetworkLines(parent, networkLines);
+}
+
+bool LayoutData::loadNetworkLines(tinyxml2::XMLElement const* parent, NetworkLineMap& lines)
+{
+    lines.clear();
+    tinyxml2::XMLElement const* element = parent->FirstChildElement(kNetworkLinesElement);
+    if (element == nullptr)
+        return true;
+    for (tinyxml2::XMLElement const* activity = element->FirstChildElement(kNetworkActivityElement);
+         activity != nullptr; activity = activity->NextSiblingElement(kNetworkActivityElement)) {
+        char const* id = activity->Attribute("id");
+        char const* line = activity->Attribute("line");
+        // atoi's reading: the leading integer, 0 when there is none.
+        lines[id ? wxString::FromUTF8(id) : wxString()] = line ? std::atoi(line) : 0;
+    }
+    return true;
+}
+
+bool LayoutData::loadNetworkLines(tinyxml2::XMLElement const* parent)
+{
+    loadNetworkLines(parent, networkLines);
+    ActivityManager const* manager = activeManager();
+    std::vector<wxString> unknown;
+    for (auto const& entry : networkLines) {
+        if (manager == nullptr || !manager->getActivityPtr(entry.first))
+            unknown.push_back(entry.first);
+    }
+    if (manager == nullptr && !unknown.empty())
+        LOG(ERROR) << "Network lines read for a layout without an active storepoint";
+    eraseNetworkLines(unknown);
+    return true;
+}
+
+// ---- Grouping by activity codes
+
+namespace {
+
+// Builds the group tree of the layout's shown levels over the activities, which are already sorted.
+std::unique_ptr<CodeGroup> buildGroups(LayoutData const& layout, ActivityManager const& manager,
+                                       std::vector<Activity const*> const& activities)
+{
+    // getCodeOptions first: it re-links or drops levels whose code was renamed or deleted, so that the shown
+    // levels name codes that exist. A level still naming no code is left out rather than thrown to the menu
+    // that asked for the grouping.
+    layout.getCodeOptions();
+    std::vector<CodeOptions> levels;
+    std::vector<ActivityCode const*> codes;
+    for (CodeOptions const& level : layout.getTrimmedCodeOptions()) {
+        if (!manager.hasActivityCode(level.code())) {
+            LOG(ERROR) << "Grouping level '" << level.code().utf8_string() << "' names no activity code";
+            continue;
+        }
+        levels.push_back(level);
+        codes.push_back(&manager.getActCode(level.code()));
+    }
+
+    auto root = std::make_unique<CodeGroup>();
+    root->childCode = codes.empty() ? nullptr : codes.front();
+    for (Activity const* activity : activities) {
+        CodeGroup* group = root.get();
+        auto const pairs = layout.getOrderedCodeAssignments(activity->getId(), levels, true);
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            auto const& pair = pairs[i];
+            if (pair.second == ActivityCode::s_noneString)
+                break;
+            auto const found =
+                std::find_if(group->children.begin(), group->children.end(),
+                             [&pair](std::unique_ptr<CodeGroup> const& child) {
+                                 return child->code == pair.first && child->value == pair.second;
+                             });
+            if (found != group->children.end()) {
+                group = found->get();
+                continue;
+            }
+            auto child = std::make_unique<CodeGroup>();
+            child->code = pair.first;
+            child->value = pair.second;
+            child->childCode = i + 1 < codes.size() ? codes[i + 1] : nullptr;
+            group->children.push_back(std::move(child));
+            group = group->children.back().get();
+        }
+        group->activities.push_back(activity);
+    }
+    orderChildren(*root);
+    return root;
+}
+
+} // namespace
+
+LayoutData::NetworkLineMap LayoutData::groupNetworkLinesByCode()
+{
+    std::shared_ptr<LayoutData> const self = shared_from_this();
+    ActivityManager const* manager = activeManager();
+    if (manager == nullptr) {
+        LOG(ERROR) << "Grouping network lines of a layout without an active storepoint";
+        return NetworkLineMap();
+    }
+    std::vector<Activity const*> activities;
+    manager->getAllActivities(activities);
+    // Line 1 stays empty above the first group.
+    return groupNetworkLinesByCode(activities, 2);
+}
+
+LayoutData::NetworkLineMap LayoutData::groupNetworkLinesByCode(std::vector<Activity const*> const& activities,
+                                                               int firstLine)
+{
+    std::shared_ptr<LayoutData> const self = shared_from_this();
+    ActivityManager const* manager = activeManager();
+    NetworkLineMap result;
+    if (manager == nullptr) {
+        LOG(ERROR) << "Grouping network lines of a layout without an active storepoint";
+        return result;
+    }
+    std::vector<Activity const*> sorted = activities;
+    sortActivitiesByLayout(sorted, true, m_activeStorepoint, self);
+    std::unique_ptr<CodeGroup> const root = buildGroups(*this, *manager, sorted);
+
+    int line = firstLine;
+    walkGroups(*root, [&](CodeGroup const& group) {
+        if (group.activities.empty())
+            return;
+        std::vector<std::vector<PlacedActivity>> packed(1);
+        for (Activity const* activity : group.activities) {
+            PlacedActivity const placed{activity, activity->getCurrentStart(), occupiedFinish(*activity)};
+            auto const fits = [&](std::vector<PlacedActivity> const& row) {
+                return std::all_of(row.begin(), row.end(), [&](PlacedActivity const& other) {
+                    return fitsWith(placed, other, *manager);
+                });
+            };
+            auto const row = std::find_if(packed.begin(), packed.end(), fits);
+            if (row != packed.end())
+                row->push_back(placed);
+            else
+                packed.push_back({placed});
+        }
+        for (auto const& row : packed) {
+            for (PlacedActivity const& placed : row)
+                result[placed.activity->getId()] = line;
+            ++line;
+        }
+        // One empty line before the next group.
+        ++line;
+    });
+    return result;
+}
+
+std::vector<boost::uuids::uuid>
+LayoutData::getAllActivitiesByGanttOrder(std::vector<Activity const*>&& activities)
+{
+    std::shared_ptr<LayoutData> const self = shared_from_this();
+    std::vector<boost::uuids::uuid> order;
+    order.reserve(activities.size());
+    ActivityManager const* manager = activeManager();
+    if (manager == nullptr) {
+        LOG(ERROR) << "Gantt order asked of a layout without an active storepoint";
+        for (Activity const* activity : activities)
+            order.push_back(activity->getUuid());
+        return order;
+    }
+    sortActivitiesByLayout(activities, true, m_activeStorepoint, self);
+    std::unique_ptr<CodeGroup> const root = buildGroups(*this, *manager, activities);
+    walkGroups(*root, [&order](CodeGroup const& group) {
+        for (Activity const* activity : group.activities)
+            order.push_back(activity->getUuid());
+    });
+    return order;
+}

@@ -1,0 +1,349 @@
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/signals2/signal.hpp>
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitycode.h"
+#include "model/activitymanager.h"
+#include "model/projectaccess.h"
+#include "model/relationship.h"
+#include "model/storepoint.h"
+#include "tests/support/logcapture.h"
+
+namespace {
+
+using Lines = std::map<std::string, int>;
+
+class SingleStorepointProject : public ProjectAccess {
+public:
+    SingleStorepointProject() : storepoint(std::make_shared<Storepoint>("S", nullptr, true)), all{storepoint}
+    {
+    }
+    schedule::BaseUnit baseUnit() const override { return schedule::Days; }
+    Storepoint* activeLayoutStorepoint() const override { return storepoint.get(); }
+    std::shared_ptr<Storepoint> getNewestStorepoint() const override { return storepoint; }
+    bool hasStorepoint(std::shared_ptr<Storepoint> const& s) const override { return s == storepoint; }
+    std::vector<std::shared_ptr<Storepoint>> const& storepoints() const override { return all; }
+    std::shared_ptr<Storepoint> getStorepoint(boost::uuids::uuid const&) const override { return nullptr; }
+    boost::signals2::connection subscribeStorepointAdded(StorepointSlot const& slot) override
+    {
+        return signal.connect(slot);
+    }
+    boost::signals2::connection subscribeStorepointRemoved(StorepointSlot const& slot) override
+    {
+        return signal.connect(slot);
+    }
+
+    std::shared_ptr<Storepoint> storepoint;
+    std::vector<std::shared_ptr<Storepoint>> all;
+    boost::signals2::signal<void(std::shared_ptr<Storepoint> const&)> signal;
+};
+
+boost::posix_time::ptime day(int d)
+{
+    return boost::posix_time::ptime(boost::gregorian::date(2026, 1, 1) + boost::gregorian::days(d - 1));
+}
+
+class NetworkLinesTest : public ::testing::Test {
+protected:
+    NetworkLinesTest() : m_layout(std::make_shared<LayoutData>("L", &m_project))
+    {
+        m_layout->setNewestAsActive();
+    }
+
+    ActivityManager& manager() { return *m_project.storepoint->activityManager(); }
+
+    Activity const* add(char const* id, int start, int finish, Activity::Type type = Activity::Task,
+                        char const* description = "")
+    {
+        Activity activity(id);
+        activity.setType(type);
+        activity.setDescription(description);
+        activity.setCurrentStart(day(start));
+        if (type == Activity::Task || type == Activity::Hammock)
+            activity.setCurrentFinish(day(finish));
+        return manager().createActivity(activity);
+    }
+
+    void setLines(Lines const& lines)
+    {
+        LayoutData::NetworkLineMap map;
+        for (auto const& entry : lines)
+            map[wxString::FromUTF8(entry.first.c_str())] = entry.second;
+        m_layout->replaceNetworkLines(map);
+    }
+
+    static Lines toLines(LayoutData::NetworkLineMap const& map)
+    {
+        Lines lines;
+        for (auto const& entry : map)
+            lines[entry.first.utf8_string()] = entry.second;
+        return lines;
+    }
+
+    Lines lines() const { return toLines(m_layout->networkLines); }
+
+    std::vector<Activity const*> all()
+    {
+        std::vector<Activity const*> activities;
+        manager().getAllActivities(activities);
+        return activities;
+    }
+
+    // The grouping levels, in order, on codes with their values in the given order.
+    void group(std::vector<std::pair<wxString, std::vector<wxString>>> const& codes)
+    {
+        std::vector<wxString> names;
+        for (auto const& code : codes) {
+            manager().addNewCode(code.first);
+            for (wxString const& value : code.second)
+                manager().addNewValue(code.first, value);
+            names.push_back(code.first);
+        }
+        m_layout->syncCodes(names);
+    }
+
+    SingleStorepointProject m_project;
+    std::shared_ptr<LayoutData> m_layout;
+};
+
+} // namespace
+
+// ---- Lines of single activities
+
+TEST_F(NetworkLinesTest, MissingLinesAreGivenTheLineBelowTheLowestInUseWithoutMarkingTheLayout)
+{
+    m_layout->setModified(false);
+    EXPECT_EQ(1, m_layout->getNetworkLine("A"));
+    EXPECT_EQ(2, m_layout->getNetworkLine("B"));
+    EXPECT_EQ(1, m_layout->getNetworkLine("A"));
+    EXPECT_EQ((Lines{{"A", 1}, {"B", 2}}), lines());
+    EXPECT_FALSE(m_layout->isModified());
+
+    // Lines at or above the top never lower the next line.
+    setLines({{"A", -3}, {"B", 0}});
+    EXPECT_EQ(0, m_layout->getHighestNetworkLine());
+    EXPECT_EQ(1, m_layout->getNetworkLine("C"));
+    setLines({});
+    EXPECT_EQ(0, m_layout->getHighestNetworkLine());
+}
+
+TEST_F(NetworkLinesTest, LinesForActivitiesAreHandedOutInTheirOrder)
+{
+    Activity const* x = add("X1", 1, 2);
+    Activity const* y = add("Y1", 1, 2);
+    Activity const* z = add("Z1", 1, 2);
+    setLines({{"Z1", 4}});
+    EXPECT_EQ((Lines{{"Y1", 5}, {"X1", 6}, {"Z1", 4}}), toLines(m_layout->getNetworkLines({y, x, z})));
+    EXPECT_EQ((Lines{{"Y1", 5}, {"X1", 6}, {"Z1", 4}}), lines());
+}
+
+TEST_F(NetworkLinesTest, SettingRefusesNegativeLinesAndKeepsUnnamedEntries)
+{
+    setLines({{"A", 3}, {"B", 4}});
+    m_layout->setModified(false);
+    m_layout->setNetworkLine("A", -1);
+    EXPECT_EQ((Lines{{"A", 3}, {"B", 4}}), lines());
+    EXPECT_FALSE(m_layout->isModified());
+
+    m_layout->setNetworkLine("A", 0);
+    EXPECT_TRUE(m_layout->isModified());
+    m_layout->setNetworkLines({{"B", 7}, {"C", 1}, {"D", -2}});
+    EXPECT_EQ((Lines{{"A", 0}, {"B", 7}, {"C", 1}}), lines());
+
+    m_layout->setModified(false);
+    m_layout->replaceNetworkLines({{"E", 2}});
+    EXPECT_EQ((Lines{{"E", 2}}), lines());
+    EXPECT_FALSE(m_layout->isModified());
+}
+
+TEST_F(NetworkLinesTest, ErasingLines)
+{
+    Activity const* a = add("A1", 1, 2);
+    setLines({{"A1", 1}, {"B1", 2}, {"C1", 3}});
+    EXPECT_TRUE(m_layout->eraseNetworkLine(a));
+    {
+        LogCapture log;
+        EXPECT_FALSE(m_layout->eraseNetworkLine(a));
+        EXPECT_TRUE(log.contains(google::GLOG_WARNING,
+                                 "Trying to remove network line for activity 'A1' that has none"));
+    }
+    EXPECT_TRUE(m_layout->eraseNetworkLines({"B1", "Unknown"}));
+    EXPECT_EQ((Lines{{"C1", 3}}), lines());
+}
+
+TEST_F(NetworkLinesTest, InjectingOpensEmptyLinesAndRenumbersOnlyWhenLinesLeaveTheTop)
+{
+    struct Case {
+        Lines before;
+        int at;
+        int count;
+        bool below;
+        Lines after;
+    };
+    Case const cases[] = {
+        {{{"A", 1}, {"B", 2}, {"C", 5}}, 2, 2, true, {{"A", 1}, {"B", 2}, {"C", 7}}},
+        {{{"A", 1}, {"B", 2}, {"C", 5}}, 2, 2, false, {{"A", 1}, {"B", 4}, {"C", 7}}},
+        {{{"A", 4}, {"B", 6}}, 6, 2, false, {{"A", 2}, {"B", 6}}},
+        {{}, 3, 2, false, {}},
+    };
+    for (Case const& c : cases) {
+        setLines(c.before);
+        m_layout->setModified(false);
+        m_layout->injectNetworkLines(c.at, c.count, c.below);
+        EXPECT_EQ(c.after, lines()) << "at " << c.at << (c.below ? " below" : " above");
+        EXPECT_FALSE(m_layout->isModified());
+    }
+}
+
+// ---- The network_lines element
+
+TEST_F(NetworkLinesTest, WrittenLinesReadBackAndUnknownActivitiesAreDropped)
+{
+    add("A1", 1, 2);
+    add("B1", 1, 2);
+    setLines({{"A1", 3}, {"B1", 1}, {"C1", 2}, {"Z1", 0}});
+    tinyxml2::XMLDocument document;
+    tinyxml2::XMLElement* parent = document.NewElement("layout");
+    document.InsertEndChild(parent);
+    parent->InsertNewChildElement("earlier");
+    EXPECT_TRUE(m_layout->constructNetworkLines(parent));
+
+    tinyxml2::XMLPrinter printer(nullptr, true);
+    parent->LastChildElement()->Accept(&printer);
+    // Lines at the top or above are not written; entries come out in ID order.
+    EXPECT_STREQ("<network_lines><network_activity id=\"A1\" line=\"3\"/><network_activity id=\"B1\" "
+                 "line=\"1\"/><network_activity id=\"C1\" line=\"2\"/></network_lines>",
+                 printer.CStr());
+
+    setLines({{"Old", 5}});
+    LogCapture log;
+    EXPECT_TRUE(m_layout->loadNetworkLines(parent));
+    EXPECT_EQ((Lines{{"A1", 3}, {"B1", 1}}), lines());
+    EXPECT_TRUE(log.contains(google::GLOG_ERROR, "Invalid Activity requested \"C1\" (deleted?)"));
+}
+
+TEST_F(NetworkLinesTest, ReadingKeepsEveryValueAsAtoiReadsIt)
+{
+    tinyxml2::XMLDocument document;
+    document.Parse("<layout><network_lines>"
+                   "<network_activity id=\"A\" line=\"4\"/><other id=\"X\" line=\"1\"/>"
+                   "<network_activity id=\"B\" line=\"-2\"/><network_activity id=\"C\" line=\"7th\"/>"
+                   "<network_activity id=\"D\" line=\"x\"/><network_activity id=\"E\"/>"
+                   "<network_activity line=\"6\"/><network_activity id=\"A\" line=\"9\"/>"
+                   "</network_lines><network_lines><network_activity id=\"F\" line=\"1\"/></network_lines>"
+                   "</layout>");
+    ASSERT_FALSE(document.Error());
+    LayoutData::NetworkLineMap map{{"Old", 1}};
+    EXPECT_TRUE(LayoutData::loadNetworkLines(document.RootElement(), map));
+    EXPECT_EQ((Lines{{"A", 9}, {"B", -2}, {"C", 7}, {"D", 0}, {"E", 0}, {"", 6}}), toLines(map));
+
+    tinyxml2::XMLDocument empty;
+    empty.Parse("<layout/>");
+    EXPECT_TRUE(LayoutData::loadNetworkLines(empty.RootElement(), map));
+    EXPECT_TRUE(map.empty());
+    EXPECT_TRUE(LayoutData::constructNetworkLines(empty.RootElement(), {{"A", 0}, {"B", -1}}));
+    tinyxml2::XMLElement const* written = empty.RootElement()->FirstChildElement("network_lines");
+    ASSERT_NE(nullptr, written);
+    EXPECT_EQ(nullptr, written->FirstChild());
+}
+
+// ---- Grouping by activity codes
+
+TEST_F(NetworkLinesTest, WorkedExampleGroupsByTwoLevels)
+{
+    Activity const* a = add("A1", 1, 2);
+    Activity const* b = add("A2", 1, 2);
+    Activity const* c = add("A3", 1, 2);
+    Activity const* d = add("A4", 1, 2);
+    Activity const* e = add("A5", 1, 2);
+    group({{"Phase", {"P1", "P2"}}, {"Area", {"A", "B"}}});
+    manager().assignCode("A5", "Phase", ActivityCode::s_noneString);
+    manager().assignCode("A2", "Phase", "P1");
+    manager().assignCode("A2", "Area", ActivityCode::s_noneString);
+    manager().assignCode("A1", "Phase", "P1");
+    manager().assignCode("A1", "Area", "A");
+    manager().assignCode("A3", "Phase", "P2");
+    manager().assignCode("A3", "Area", "B");
+    setLines({{"A1", 30}});
+
+    EXPECT_EQ((Lines{{"A5", 2}, {"A2", 4}, {"A1", 6}, {"A3", 8}, {"A4", 10}}),
+              toLines(m_layout->groupNetworkLinesByCode()));
+    EXPECT_EQ((Lines{{"A1", 30}}), lines());
+    EXPECT_EQ((std::vector<boost::uuids::uuid>{e->getUuid(), b->getUuid(), a->getUuid(), c->getUuid(),
+                                               d->getUuid()}),
+              m_layout->getAllActivitiesByGanttOrder({a, b, c, d, e}));
+
+    // Values the code lists later come first, whatever the order the activities arrive in.
+    manager().getActCode("Phase").reorderValues({"P2", "P1"});
+    EXPECT_EQ((Lines{{"A5", 2}, {"A3", 4}, {"A2", 6}, {"A1", 8}, {"A4", 10}}),
+              toLines(m_layout->groupNetworkLinesByCode()));
+}
+
+TEST_F(NetworkLinesTest, PackingPutsActivitiesOnTheFirstLineTheyFitOn)
+{
+    // No levels: one group, packed from the first line without gaps. The milestone's description of ten
+    // characters takes seven days beside it.
+    add("A1", 1, 1, Activity::StartMilestone, "0123456789");
+    add("A2", 6, 7);
+    add("A3", 9, 10);
+    add("A4", 10, 12);
+    add("A5", 6, 11);
+    EXPECT_EQ((Lines{{"A1", 7}, {"A2", 8}, {"A3", 7}, {"A4", 8}, {"A5", 9}}),
+              toLines(m_layout->groupNetworkLinesByCode(all(), 7)));
+
+    // Touching activities share a line only when a relationship joins them.
+    ASSERT_EQ(4, manager().createRelationship(Relationship(*manager().getActivityPtr("A3"),
+                                                           *manager().getActivityPtr("A4"),
+                                                           Relationship::FinishToStart),
+                                              false));
+    EXPECT_EQ((Lines{{"A1", 7}, {"A2", 8}, {"A3", 7}, {"A4", 7}, {"A5", 9}}),
+              toLines(m_layout->groupNetworkLinesByCode(all(), 7)));
+}
+
+TEST_F(NetworkLinesTest, GroupsAreSeparatedByOneEmptyLineAndUnassignedComesLast)
+{
+    group({{"Phase", {"P1", "P2"}}});
+    // P1 needs two lines, P2 one, and the unassigned group three.
+    for (char const* id : {"A1", "A2", "A3", "A4", "A5", "A6"})
+        add(id, 1, 3);
+    manager().assignCode("A1", "Phase", "P1");
+    manager().assignCode("A2", "Phase", "P1");
+    manager().assignCode("A3", "Phase", "P2");
+    EXPECT_EQ((Lines{{"A1", 2}, {"A2", 3}, {"A3", 5}, {"A4", 7}, {"A5", 8}, {"A6", 9}}),
+              toLines(m_layout->groupNetworkLinesByCode()));
+}
+
+TEST_F(NetworkLinesTest, AVanishedCodeIsDroppedFromTheLevelsInsteadOfThrowing)
+{
+    add("A2", 1, 3);
+    add("A1", 1, 3);
+    add("A10", 1, 3);
+    group({{"Phase", {"P1"}}, {"Area", {"N"}}});
+    manager().assignCode("A10", "Phase", "P1");
+    manager().assignCode("A1", "Area", "N");
+    manager().deleteActivityCode("Phase");
+
+    LayoutData::NetworkLineMap lines;
+    EXPECT_NO_THROW(lines = m_layout->groupNetworkLinesByCode());
+    EXPECT_EQ((Lines{{"A1", 2}, {"A2", 4}, {"A10", 5}}), toLines(lines));
+
+    // Without grouping the Gantt order is the layout's sort.
+    manager().deleteActivityCode("Area");
+    std::vector<Activity const*> activities{*manager().getActivityPtr("A10"), *manager().getActivityPtr("A2"),
+                                            *manager().getActivityPtr("A1")};
+    std::vector<boost::uuids::uuid> order;
+    EXPECT_NO_THROW(order = m_layout->getAllActivitiesByGanttOrder(std::vector<Activity const*>(activities)));
+    EXPECT_EQ((std::vector<boost::uuids::uuid>{activities[2]->getUuid(), activities[1]->getUuid(),
+                                               activities[0]->getUuid()}),
+              order);
+}
