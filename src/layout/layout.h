@@ -60,6 +60,16 @@ struct SortColumn {
     bool ascending = true;
 };
 
+// What the project file remembers of the view that shows a layout, per view kind. The project view answers
+// for its own document only, so one document's save never records another's scroll positions.
+class LayoutViewState {
+public:
+    virtual ~LayoutViewState() = default;
+    virtual int scrollUnitsHoriz(ViewLayout kind) const = 0;
+    virtual int scrollUnitsVert(ViewLayout kind) const = 0;
+    virtual double deviceUnitsPerBaseUnit(ViewLayout kind) const = 0;
+};
+
 // The settings of a layout that are plain values: a copy of a layout copies them as they are.
 struct LayoutSettings {
     enum CriticalityMethod : std::int32_t { TOTAL_FLOAT = 0, PATH_FLOAT = 1 };
@@ -311,6 +321,32 @@ public:
     // The UUIDs in the order of the groups and, inside a group, of the layout's sort; sorts the argument.
     std::vector<boost::uuids::uuid> getAllActivitiesByGanttOrder(std::vector<Activity const*>&& activities);
 
+    // ---- The layout element of the project file
+    // Writes every section after the attributes the project file put there; view settings only when a view
+    // is given. False when the columns, filters, date format or page layout could not be written. Clears the
+    // modified flag either way.
+    bool serialize(tinyxml2::XMLElement* layoutElement, LayoutViewState const* view = nullptr);
+    // Reads the sections in the order the active storepoint must come before comparisons, sort keys and
+    // columns. Unreadable numbers and units throw (boost::bad_lexical_cast, std::runtime_error).
+    bool deserialize(tinyxml2::XMLElement const* layoutElement, QuorvalVersion const& version);
+    bool constructSortSettings(tinyxml2::XMLElement* layoutElement) const;
+    // Without a `sort` child the sort columns stay; unknown columns are skipped.
+    bool loadSortSettings(tinyxml2::XMLElement const* layoutElement);
+    bool constructTimescale(tinyxml2::XMLElement* layoutElement) const;
+    bool loadTimescale(tinyxml2::XMLElement const* layoutElement);
+    bool constructCurrencyOptions(tinyxml2::XMLElement* layoutElement) const;
+    bool loadCurrencyOptions(tinyxml2::XMLElement const* layoutElement);
+    bool constructNetworkFormatting(tinyxml2::XMLElement* layoutElement) const;
+    bool loadNetworkFormatting(tinyxml2::XMLElement const* layoutElement);
+    bool constructNetworkStartNodeDates(tinyxml2::XMLElement* layoutElement) const;
+    bool constructNetworkFinishNodeDates(tinyxml2::XMLElement* layoutElement) const;
+    bool loadNetworkStartNodeDates(tinyxml2::XMLElement const* layoutElement);
+    bool loadNetworkFinishNodeDates(tinyxml2::XMLElement const* layoutElement);
+    // Without a view: a warning and nothing written.
+    bool serializeViewSettings(tinyxml2::XMLElement* layoutElement, LayoutViewState const* view) const;
+    // Both remembered views change together, or neither does.
+    bool loadViewSettings(tinyxml2::XMLElement const* layoutElement);
+
     // Fonts come from the toolkit's font list, which owns them.
     wxFont const* rowFont() const { return m_rowFont; }
     wxFont const* boldRowFont() const { return m_boldRowFont; }
@@ -358,3 +394,8 @@ BarDrawingInfo::TextInfo clear_text_info(BarDrawingInfo::TextInfo info);
 void remove_all_text_info(BarDrawingInfo& bar);
 
 bool layout_name_less(std::shared_ptr<LayoutData> const& a, std::shared_ptr<LayoutData> const& b);
+
+// The `date_format` child of the layout element. The reader throws std::runtime_error ("cannot deserialize
+// dateformat") when the element or one of its six attributes is missing.
+bool serializeDateFormat(DateFormat const& format, tinyxml2::XMLElement* parent);
+DateFormat deserializeDateFormat(tinyxml2::XMLElement const* parent, QuorvalVersion const& version);

@@ -1,0 +1,487 @@
+// The layout element of the project file: every section of a layout written and read in one fixed order.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <boost/lexical_cast.hpp>
+#include <glog/logging.h>
+#include <tinyxml2.h>
+#include <wx/font.h>
+
+#include "columns/column.h"
+#include "columns/columnmanager.h"
+#include "columns/columnxml.h"
+#include "document/fonttext.h"
+#include "document/quorvalversion.h"
+#include "document/xmlnames.h"
+#include "document/xmltext.h"
+#include "layout/layout.h"
+#include "model/projectaccess.h"
+#include "model/storepoint.h"
+#include "style/attributetexts.h"
+#include "style/wxfonttext.h"
+
+using tinyxml2::XMLElement;
+
+namespace {
+
+// The network organisation divides by the line height, and a huge one would place nodes off any page.
+constexpr unsigned kMinNetworkLineHeight = 1;
+constexpr unsigned kMaxNetworkLineHeight = 1000;
+
+char const* flag(bool value)
+{
+    return value ? "true" : "false";
+}
+
+std::string utf8(wxString const& text)
+{
+    return text.utf8_string();
+}
+
+wxString fromUtf8(char const* text)
+{
+    return text == nullptr ? wxString() : wxString::FromUTF8(text);
+}
+
+bool equals(char const* text, char const* word)
+{
+    return text != nullptr && std::strcmp(text, word) == 0;
+}
+
+wxString lowered(char const* text)
+{
+    return fromUtf8(text).Lower();
+}
+
+std::string colourText(wxColour const& colour)
+{
+    return colorToString(toRgba(colour));
+}
+
+wxColour textColour(char const* text)
+{
+    return toWxColour(stringToColor(text == nullptr ? std::string() : std::string(text)));
+}
+
+// A missing attribute converts like an empty text: it fails.
+template <typename T> T cast(char const* text)
+{
+    return boost::lexical_cast<T>(text == nullptr ? std::string() : std::string(text));
+}
+
+void writeFontAttribute(XMLElement* element, char const* name, wxFont const* font)
+{
+    if (font != nullptr)
+        serializeAttributeFont(element, name, describeFont(*font));
+}
+
+struct OrderText {
+    DateOrder order;
+    char const* text;
+};
+OrderText const kOrders[] = {{DateOrder::DMY, "DMY"}, {DateOrder::MDY, "MDY"}, {DateOrder::YMD, "YMD"},
+                             {DateOrder::YDM, "YDM"}, {DateOrder::DM, "DM"},   {DateOrder::MD, "MD"}};
+
+struct MonthText {
+    MonthFormat format;
+    char const* text;
+};
+MonthText const kMonths[] = {
+    {MonthFormat::Decimal, "decimal"}, {MonthFormat::Full, "full"}, {MonthFormat::Abbreviated, "abbrv"}};
+
+char const* const kAlignments[] = {"Top", "Right", "Bottom", "Left"};
+
+using NodeDates = std::unordered_map<wxString, NodeDateOptions, boost::hash<wxString>>;
+
+bool constructNodeDates(XMLElement* layoutElement, char const* name, NodeDates const& dates)
+{
+    XMLElement* list = layoutElement->InsertNewChildElement(name);
+    // Sorted, so that a save never depends on the map's hash order.
+    std::vector<NodeDates::const_iterator> entries;
+    for (auto it = dates.begin(); it != dates.end(); ++it) {
+        if (it->second.shown)
+            entries.push_back(it);
+    }
+    std::sort(entries.begin(), entries.end(), [](auto a, auto b) { return a->first < b->first; });
+    for (auto const& entry : entries) {
+        XMLElement* date = list->InsertNewChildElement("node_date");
+        date->SetAttribute("id", utf8(entry->first).c_str());
+        date->SetAttribute("alignment", utf8(entry->second.alignmentString()).c_str());
+        if (entry->second.font != nullptr)
+            serializeChildFont(date, *entry->second.font);
+        date->SetAttribute("foreground_color", colourText(entry->second.foregroundColour).c_str());
+    }
+    return true;
+}
+
+// Returns whether an entry was read.
+bool loadNodeDates(XMLElement const* layoutElement, char const* name, NodeDates& dates)
+{
+    XMLElement const* list = layoutElement->FirstChildElement(name);
+    if (list == nullptr)
+        return false;
+    bool read = false;
+    for (XMLElement const* date = list->FirstChildElement("node_date"); date != nullptr;
+         date = date->NextSiblingElement("node_date")) {
+        NodeDateOptions options;
+        options.shown = true;
+        options.alignment = NodeDateOptions::Top;
+        char const* alignment = date->Attribute("alignment");
+        for (int i = 0; i < 4; ++i) {
+            if (equals(alignment, kAlignments[i]))
+                options.alignment = static_cast<NodeDateOptions::Alignment>(i);
+        }
+        options.font = deserializeChildFont(date);
+        options.foregroundColour = textColour(date->Attribute("foreground_color"));
+        dates[fromUtf8(date->Attribute("id"))] = options;
+        read = true;
+    }
+    return read;
+}
+
+} // namespace
+
+// ---- Date format
+
+bool serializeDateFormat(DateFormat const& format, XMLElement* parent)
+{
+    XMLElement* element = parent->InsertNewChildElement("date_format");
+    char const* order = "";
+    for (OrderText const& entry : kOrders) {
+        if (entry.order == format.getDateOrder())
+            order = entry.text;
+    }
+    char const* month = "";
+    for (MonthText const& entry : kMonths) {
+        if (entry.format == format.getMonthFormat())
+            month = entry.text;
+    }
+    element->SetAttribute("order", order);
+    element->SetAttribute("military", flag(format.getMilitary()));
+    element->SetAttribute("date_separator", utf8(format.getDateSeparator()).c_str());
+    element->SetAttribute("time_separator", utf8(format.getTimeSeparator()).c_str());
+    element->SetAttribute("full_year", flag(format.getFourDigitYear()));
+    element->SetAttribute("month_format", month);
+    return true;
+}
+
+DateFormat deserializeDateFormat(XMLElement const* parent, QuorvalVersion const&)
+{
+    XMLElement const* element = firstElement(parent, "date_format", "dateformat");
+    if (element == nullptr) {
+        LOG(ERROR) << "Could not deserialize DateFormat, no element";
+        throw std::runtime_error("cannot deserialize dateformat");
+    }
+    char const* order = element->Attribute("order");
+    char const* military = element->Attribute("military");
+    char const* dateSeparator = element->Attribute("date_separator");
+    char const* timeSeparator = element->Attribute("time_separator");
+    char const* fullYear = element->Attribute("full_year");
+    char const* month = element->Attribute("month_format");
+    if (!order || !military || !dateSeparator || !timeSeparator || !fullYear || !month) {
+        LOG(ERROR) << "Could not deserialize DateFormat, missing attributes";
+        throw std::runtime_error("cannot deserialize dateformat");
+    }
+    DateFormat format;
+    for (OrderText const& entry : kOrders) {
+        if (equals(order, entry.text))
+            format.setDateOrder(entry.order);
+    }
+    format.setMilitary(!equals(military, "false"));
+    format.setDateSeperator(fromUtf8(dateSeparator));
+    format.setTimeSeparator(fromUtf8(timeSeparator));
+    format.setFourDigitYear(!equals(fullYear, "false"));
+    for (MonthText const& entry : kMonths) {
+        if (equals(month, entry.text))
+            format.setMonthFormat(entry.format);
+    }
+    return format;
+}
+
+// ---- Sort
+
+bool LayoutData::constructSortSettings(XMLElement* layoutElement) const
+{
+    XMLElement* sort = layoutElement->InsertNewChildElement("sort");
+    for (SortColumn const& key : sortColumns) {
+        // A key without a column has no label to find it by again.
+        if (!key.column)
+            continue;
+        XMLElement* column = sort->InsertNewChildElement("sort_column");
+        column->SetAttribute("data", key.column->defaultLabel());
+        column->SetAttribute("ascending", flag(key.ascending));
+    }
+    return true;
+}
+
+bool LayoutData::loadSortSettings(XMLElement const* layoutElement)
+{
+    XMLElement const* sort = layoutElement->FirstChildElement("sort");
+    if (sort == nullptr)
+        return true;
+    sortColumns.clear();
+    auto const candidates = m_columns->availableColumns(true);
+    for (XMLElement const* element = sort->FirstChildElement("sort_column"); element != nullptr;
+         element = element->NextSiblingElement("sort_column")) {
+        auto column = deserializeColumn(element, candidates);
+        if (!column)
+            continue;
+        sortColumns.push_back(
+            SortColumn{std::move(column), !equals(element->Attribute("ascending"), "false")});
+    }
+    return true;
+}
+
+// ---- Timescale
+
+bool LayoutData::constructTimescale(XMLElement* layoutElement) const
+{
+    XMLElement* timescale = layoutElement->InsertNewChildElement("timescale");
+    Timescale::Tier const* tiers[] = {&m_timescale->top, &m_timescale->middle, &m_timescale->bottom};
+    for (int level = 1; level <= 3; ++level) {
+        Timescale::Tier const& tier = *tiers[level - 1];
+        XMLElement* element = timescale->InsertNewChildElement("tier");
+        element->SetAttribute("level", level);
+        element->SetAttribute("unit", baseUnitToText(tier.unit).c_str());
+        element->SetAttribute("show", flag(tier.shown));
+        element->SetAttribute("background_color", colourText(tier.backgroundColour).c_str());
+        writeFontAttribute(element, "font", tier.font);
+        element->SetAttribute("font_color", colourText(tier.fontColour).c_str());
+    }
+    return true;
+}
+
+bool LayoutData::loadTimescale(XMLElement const* layoutElement)
+{
+    XMLElement const* timescale = layoutElement->FirstChildElement("timescale");
+    if (timescale == nullptr)
+        return true;
+    std::vector<Timescale::Tier> read;
+    for (XMLElement const* element = timescale->FirstChildElement("tier");
+         element != nullptr && read.size() < 3; element = element->NextSiblingElement("tier")) {
+        unsigned level = 0;
+        if (element->QueryUnsignedAttribute("level", &level) != tinyxml2::XML_SUCCESS || level < 1 ||
+            level > 3)
+            continue;
+        // A band must count something; one without a unit is passed over like one without a level.
+        char const* unit = element->Attribute("unit");
+        if (unit == nullptr)
+            continue;
+        wxFont const* font = element->Attribute("font") != nullptr
+                                 ? listFont(deserializeAttributeFont(element, "font"))
+                                 : deserializeChildFont(element);
+        read.emplace_back(textToBaseUnit(unit),
+                          textColour(firstAttribute(element, "background_color", "backgroundcolor")), font,
+                          textColour(firstAttribute(element, "font_color", "fontcolor")),
+                          lowered(element->Attribute("show")) == "true");
+    }
+    // A short list replaces only the bands it has; the others stay as they were.
+    Timescale::Tier* tiers[] = {&m_timescale->top, &m_timescale->middle, &m_timescale->bottom};
+    for (std::size_t i = 0; i < read.size(); ++i)
+        *tiers[i] = read[i];
+    return true;
+}
+
+// ---- Currency and network formatting
+
+bool LayoutData::constructCurrencyOptions(XMLElement* layoutElement) const
+{
+    XMLElement* currency = layoutElement->InsertNewChildElement("currency");
+    currency->SetAttribute("symbol", utf8(currencySymbol).c_str());
+    currency->SetAttribute("position", currencySymbolPosition);
+    currency->SetAttribute("digits", currencyDigits);
+    currency->SetAttribute("thousands", utf8(currencyThousandsSeparator).c_str());
+    currency->SetAttribute("decimal", utf8(currencyDecimalSeparator).c_str());
+    return true;
+}
+
+bool LayoutData::loadCurrencyOptions(XMLElement const* layoutElement)
+{
+    XMLElement const* currency = firstElement(layoutElement, "currency", "currencyoptions");
+    if (currency == nullptr)
+        return true;
+    currencySymbol = fromUtf8(currency->Attribute("symbol"));
+    currencyDigits = cast<std::int32_t>(currency->Attribute("digits"));
+    currencySymbolPosition = cast<std::int32_t>(currency->Attribute("position"));
+    currencyThousandsSeparator = fromUtf8(currency->Attribute("thousands"));
+    currencyDecimalSeparator = fromUtf8(currency->Attribute("decimal"));
+    return true;
+}
+
+bool LayoutData::constructNetworkFormatting(XMLElement* layoutElement) const
+{
+    writeFontAttribute(layoutElement, "network_description_font", networkDescriptionFont);
+    layoutElement->SetAttribute("network_nodes_visible", flag(networkNodesVisible));
+    writeFontAttribute(layoutElement, "network_node_font", networkNodeFont);
+    layoutElement->SetAttribute("network_completed_duration_color",
+                                colourText(networkCompletedColour).c_str());
+    layoutElement->SetAttribute("network_noncritical_duration_color",
+                                colourText(networkNonCriticalColour).c_str());
+    layoutElement->SetAttribute("network_line_height", networkLineHeight);
+    return true;
+}
+
+bool LayoutData::loadNetworkFormatting(XMLElement const* layoutElement)
+{
+    if (layoutElement->Attribute("network_description_font") != nullptr)
+        networkDescriptionFont =
+            listFont(deserializeAttributeFont(layoutElement, "network_description_font"));
+    if (char const* text = layoutElement->Attribute("network_nodes_visible"))
+        networkNodesVisible = !equals(text, "false");
+    if (layoutElement->Attribute("network_node_font") != nullptr)
+        networkNodeFont = listFont(deserializeAttributeFont(layoutElement, "network_node_font"));
+    if (char const* text = layoutElement->Attribute("network_completed_duration_color"))
+        networkCompletedColour = textColour(text);
+    if (char const* text = layoutElement->Attribute("network_noncritical_duration_color"))
+        networkNonCriticalColour = textColour(text);
+    if (char const* text = layoutElement->Attribute("network_line_height"))
+        networkLineHeight =
+            std::clamp(cast<std::uint32_t>(text), kMinNetworkLineHeight, kMaxNetworkLineHeight);
+    return true;
+}
+
+// ---- Node dates
+
+bool LayoutData::constructNetworkStartNodeDates(XMLElement* layoutElement) const
+{
+    return constructNodeDates(layoutElement, "network_start_node_dates", networkStartNodeDates);
+}
+
+bool LayoutData::constructNetworkFinishNodeDates(XMLElement* layoutElement) const
+{
+    return constructNodeDates(layoutElement, "network_finish_node_dates", networkFinishNodeDates);
+}
+
+bool LayoutData::loadNetworkStartNodeDates(XMLElement const* layoutElement)
+{
+    if (loadNodeDates(layoutElement, "network_start_node_dates", networkStartNodeDates))
+        m_modified = true;
+    return true;
+}
+
+bool LayoutData::loadNetworkFinishNodeDates(XMLElement const* layoutElement)
+{
+    if (loadNodeDates(layoutElement, "network_finish_node_dates", networkFinishNodeDates))
+        m_modified = true;
+    return true;
+}
+
+// ---- View settings
+
+bool LayoutData::serializeViewSettings(XMLElement* layoutElement, LayoutViewState const* view) const
+{
+    if (view == nullptr) {
+        LOG(WARNING)
+            << "Could not retrieve current view to serialize view settings.  Skipping and continuing "
+               "with serialization without error.";
+        return true;
+    }
+    XMLElement* settings = layoutElement->InsertNewChildElement("view_settings");
+    XMLElement* scroll = settings->InsertNewChildElement("scroll_position");
+    scroll->SetAttribute("network_horizontal", view->scrollUnitsHoriz(NETWORK_VIEW));
+    scroll->SetAttribute("network_vertical", view->scrollUnitsVert(NETWORK_VIEW));
+    scroll->SetAttribute("barchart_horizontal", view->scrollUnitsHoriz(BAR_CHART_VIEW));
+    scroll->SetAttribute("barchart_vertical", view->scrollUnitsVert(BAR_CHART_VIEW));
+    // Every digit, so that the scale a project was saved with is the one it opens with.
+    XMLElement* scale = settings->InsertNewChildElement("device_per_base");
+    scale->SetAttribute("network", realToText(view->deviceUnitsPerBaseUnit(NETWORK_VIEW)).c_str());
+    scale->SetAttribute("barchart", realToText(view->deviceUnitsPerBaseUnit(BAR_CHART_VIEW)).c_str());
+    XMLElement* zoom = settings->InsertNewChildElement("zoom");
+    zoom->SetAttribute("network", "1");
+    zoom->SetAttribute("barchart", "1");
+    zoom->SetAttribute("gantt", "1");
+    return true;
+}
+
+bool LayoutData::loadViewSettings(XMLElement const* layoutElement)
+{
+    XMLElement const* settings = layoutElement->FirstChildElement("view_settings");
+    if (settings == nullptr)
+        return true;
+    XMLElement const* scroll = settings->FirstChildElement("scroll_position");
+    XMLElement const* scale = firstElement(settings, "device_per_base", "dev_per_base");
+    XMLElement const* zoom = settings->FirstChildElement("zoom");
+    if (scroll == nullptr || scale == nullptr || zoom == nullptr)
+        throw boost::bad_lexical_cast();
+    RememberedView network;
+    RememberedView barChart;
+    auto const integer = [&](char const* name, char const* olderName) {
+        return cast<std::int32_t>(firstAttribute(scroll, name, olderName));
+    };
+    network.horizontalScroll = integer("network_horizontal", "network_horz");
+    network.verticalScroll = integer("network_vertical", "network_vert");
+    barChart.horizontalScroll = integer("barchart_horizontal", "barchart_horz");
+    barChart.verticalScroll = integer("barchart_vertical", "barchart_vert");
+    network.deviceUnitsPerBaseUnit = cast<double>(scale->Attribute("network"));
+    barChart.deviceUnitsPerBaseUnit = cast<double>(scale->Attribute("barchart"));
+    network.zoom = cast<double>(zoom->Attribute("network"));
+    barChart.zoom = zoom->Attribute("gantt") != nullptr ? cast<double>(zoom->Attribute("gantt")) : 1.0;
+    rememberedNetworkView = network;
+    rememberedBarChartView = barChart;
+    return true;
+}
+
+// ---- The whole element
+
+bool LayoutData::serialize(XMLElement* layoutElement, LayoutViewState const* view)
+{
+    bool ok = true;
+    layoutElement->SetAttribute("track_newest", flag(m_trackNewest));
+    constructSortSettings(layoutElement);
+    m_sightlines.serializeSightline(layoutElement);
+    ok = m_columns->serialize(layoutElement) && ok;
+    ok = m_appliedFilters.serializeFilters(layoutElement) && ok;
+    ok = serializeDateFormat(m_dateFormat, layoutElement) && ok;
+    constructCriticalSettings(layoutElement);
+    constructComparisons(layoutElement);
+    constructTimescale(layoutElement);
+    constructCurrencyOptions(layoutElement);
+    constructNetworkFormatting(layoutElement);
+    constructCodeOptions(layoutElement);
+    constructNetworkLines(layoutElement);
+    constructNetworkStartNodeDates(layoutElement);
+    constructNetworkFinishNodeDates(layoutElement);
+    constructRolledUpStates(layoutElement);
+    serializeViewSettings(layoutElement, view);
+    m_modified = false;
+    return ok;
+}
+
+bool LayoutData::deserialize(XMLElement const* layoutElement, QuorvalVersion const& version)
+{
+    char const* trackNewest = layoutElement->Attribute("track_newest");
+    if (trackNewest != nullptr)
+        setTrackNewest(lowered(trackNewest) == "true");
+    else
+        m_trackNewest = false;
+    m_sightlines.deserialize(layoutElement->FirstChildElement("sightlines"), version);
+    loadCriticalSettings(layoutElement);
+    loadComparisons(layoutElement);
+    if (trackNewest == nullptr)
+        setTrackNewest(m_activeStorepoint && m_projectManager &&
+                       m_activeStorepoint == m_projectManager->getNewestStorepoint());
+    loadSortSettings(layoutElement);
+    m_columns->deserialize(layoutElement, version);
+    if (XMLElement const* filters = firstElement(layoutElement, "applied_filters", "appliedfilters"))
+        m_appliedFilters.deserializeFilters(filters);
+    try {
+        m_dateFormat = deserializeDateFormat(layoutElement, version);
+    } catch (std::runtime_error const&) {
+        // Already logged; a layout without its date format still opens, with the one it had.
+    }
+    loadTimescale(layoutElement);
+    loadCurrencyOptions(layoutElement);
+    loadNetworkLines(layoutElement);
+    loadNetworkFormatting(layoutElement);
+    loadCodeOptions(layoutElement, version, *getActiveComparison().storepoint->activityManager());
+    loadNetworkStartNodeDates(layoutElement);
+    loadNetworkFinishNodeDates(layoutElement);
+    loadRolledUpStates(layoutElement);
+    loadViewSettings(layoutElement);
+    m_modified = false;
+    return true;
+}

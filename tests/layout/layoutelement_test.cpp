@@ -1,0 +1,506 @@
+#include "layout/layout.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+#include <boost/signals2/signal.hpp>
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+#include <wx/font.h>
+
+#include "columns/column.h"
+#include "columns/columnmanager.h"
+#include "document/quorvalversion.h"
+#include "model/projectaccess.h"
+#include "model/storepoint.h"
+#include "style/attributetexts.h"
+#include "tests/support/logcapture.h"
+
+using tinyxml2::XMLElement;
+
+namespace {
+
+// Two storepoints; the test says which is the newest.
+class TwoStorepointProject : public ProjectAccess {
+public:
+    TwoStorepointProject()
+        : first(std::make_shared<Storepoint>("First", nullptr, true)),
+          second(std::make_shared<Storepoint>("Second", nullptr, false)), all{first, second}, newest(first)
+    {
+    }
+    schedule::BaseUnit baseUnit() const override { return schedule::Days; }
+    Storepoint* activeLayoutStorepoint() const override { return newest.get(); }
+    std::shared_ptr<Storepoint> getNewestStorepoint() const override { return newest; }
+    bool hasStorepoint(std::shared_ptr<Storepoint> const& s) const override
+    {
+        return std::find(all.begin(), all.end(), s) != all.end();
+    }
+    std::vector<std::shared_ptr<Storepoint>> const& storepoints() const override { return all; }
+    std::shared_ptr<Storepoint> getStorepoint(boost::uuids::uuid const& uuid) const override
+    {
+        for (auto const& s : all) {
+            if (s->uuid() == uuid)
+                return s;
+        }
+        return nullptr;
+    }
+    boost::signals2::connection subscribeStorepointAdded(StorepointSlot const& slot) override
+    {
+        return added.connect(slot);
+    }
+    boost::signals2::connection subscribeStorepointRemoved(StorepointSlot const& slot) override
+    {
+        return removed.connect(slot);
+    }
+
+    std::shared_ptr<Storepoint> first;
+    std::shared_ptr<Storepoint> second;
+    std::vector<std::shared_ptr<Storepoint>> all;
+    std::shared_ptr<Storepoint> newest;
+    boost::signals2::signal<void(std::shared_ptr<Storepoint> const&)> added;
+    boost::signals2::signal<void(std::shared_ptr<Storepoint> const&)> removed;
+};
+
+class FakeViewState : public LayoutViewState {
+public:
+    int scrollUnitsHoriz(ViewLayout kind) const override { return kind == NETWORK_VIEW ? 11 : 21; }
+    int scrollUnitsVert(ViewLayout kind) const override { return kind == NETWORK_VIEW ? 12 : 22; }
+    double deviceUnitsPerBaseUnit(ViewLayout kind) const override
+    {
+        return kind == NETWORK_VIEW ? 0.1 : 30.5;
+    }
+};
+
+QuorvalVersion const kCurrent = QuorvalVersion::current();
+
+wxFont const* font(int points, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
+{
+    return findListFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, weight, false, "DejaVu Sans");
+}
+
+std::vector<std::string> childNames(XMLElement const* element)
+{
+    std::vector<std::string> names;
+    for (XMLElement const* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        names.push_back(child->Name());
+    return names;
+}
+
+std::string print(tinyxml2::XMLDocument const& document)
+{
+    tinyxml2::XMLPrinter printer(nullptr, true);
+    document.Print(&printer);
+    return printer.CStr();
+}
+
+class LayoutElementTest : public ::testing::Test {
+protected:
+    LayoutElementTest() : m_layout(std::make_shared<LayoutData>("L", &m_project))
+    {
+        m_layout->setNewestAsActive();
+    }
+
+    // The layout written into a fresh document's `layout` element.
+    XMLElement* write(LayoutData& layout, LayoutViewState const* view = nullptr)
+    {
+        m_document.Clear();
+        XMLElement* element = m_document.NewElement("layout");
+        m_document.InsertEndChild(element);
+        EXPECT_TRUE(layout.serialize(element, view));
+        return element;
+    }
+
+    // A new layout of the same project that has read the element.
+    std::shared_ptr<LayoutData> read(XMLElement const* element, QuorvalVersion const& version = kCurrent)
+    {
+        auto layout = std::make_shared<LayoutData>("R", &m_project);
+        layout->setNewestAsActive();
+        EXPECT_TRUE(layout->deserialize(element, version));
+        return layout;
+    }
+
+    // A layout element parsed from text, wrapped around the current sections of a new layout so that the
+    // sections the text leaves out read as usual.
+    XMLElement* parse(std::string const& text)
+    {
+        m_document.Clear();
+        EXPECT_EQ(tinyxml2::XML_SUCCESS, m_document.Parse(text.c_str())) << text;
+        return m_document.RootElement();
+    }
+
+    TwoStorepointProject m_project;
+    std::shared_ptr<LayoutData> m_layout;
+    tinyxml2::XMLDocument m_document;
+};
+
+} // namespace
+
+TEST_F(LayoutElementTest, ChildrenInOrderAndModifiedCleared)
+{
+    m_layout->setModified(true);
+    FakeViewState const view;
+    XMLElement* element = write(*m_layout, &view);
+    EXPECT_FALSE(m_layout->isModified());
+    std::vector<std::string> const expected = {"sort",
+                                               "sightlines",
+                                               "columns",
+                                               "applied_filters",
+                                               "date_format",
+                                               "comparisons",
+                                               "timescale",
+                                               "currency",
+                                               "code_options",
+                                               "network_lines",
+                                               "network_start_node_dates",
+                                               "network_finish_node_dates",
+                                               "rolledup_states",
+                                               "view_settings"};
+    EXPECT_EQ(expected, childNames(element));
+    EXPECT_STREQ("true", element->Attribute("track_newest"));
+    EXPECT_STREQ("40", element->Attribute("network_line_height"));
+
+    LogCapture log;
+    XMLElement* withoutView = write(*m_layout);
+    EXPECT_EQ(nullptr, withoutView->FirstChildElement("view_settings"));
+    EXPECT_TRUE(log.contains(google::GLOG_WARNING,
+                             "Could not retrieve current view to serialize view settings.  Skipping and "
+                             "continuing with serialization without error."));
+}
+
+TEST_F(LayoutElementTest, PopulatedLayoutReadsBackAndWritesTheSameText)
+{
+    LayoutData& l = *m_layout;
+    l.setTrackNewest(false);
+    l.sortColumns.clear();
+    auto const columns = l.columns()->availableColumns(true);
+    ASSERT_GE(columns.size(), 3u);
+    l.sortColumns.push_back(SortColumn{columns[2]->deserializeCopy(), false});
+    l.sortColumns.push_back(SortColumn{columns[0]->deserializeCopy(), true});
+    DateFormat format;
+    format.setDateOrder(DateOrder::YDM);
+    format.setMilitary(true);
+    format.setDateSeperator(wxString::FromUTF8("\xc2\xb7"));
+    format.setTimeSeparator(" :");
+    format.setFourDigitYear(true);
+    format.setMonthFormat(MonthFormat::Abbreviated);
+    l.setDateFormat(format);
+    Timescale timescale = LayoutData::defaultTimescale(schedule::Hours);
+    timescale.middle.shown = false;
+    timescale.bottom.font = font(11, wxFONTWEIGHT_BOLD);
+    timescale.top.backgroundColour = wxColour(1, 2, 3);
+    l.setTimescale(timescale);
+    l.currencySymbol = wxString::FromUTF8("\xe2\x82\xac");
+    l.currencySymbolPosition = 3;
+    l.currencyDigits = 0;
+    l.currencyThousandsSeparator = ".";
+    l.currencyDecimalSeparator = ",";
+    l.networkNodesVisible = false;
+    l.networkDescriptionFont = font(9);
+    l.networkNodeFont = font(10);
+    l.networkCompletedColour = wxColour(5, 6, 7);
+    l.networkNonCriticalColour = wxColour(8, 9, 10);
+    l.networkLineHeight = 55;
+    l.networkStartNodeDates["B"] = NodeDateOptions{true, NodeDateOptions::Left, font(9), wxColour(1, 1, 1)};
+    l.networkStartNodeDates["A"] =
+        NodeDateOptions{true, NodeDateOptions::Bottom, font(10), wxColour(2, 2, 2)};
+    l.networkFinishNodeDates["A"] = NodeDateOptions{true, NodeDateOptions::Right, font(9), wxColour(3, 3, 3)};
+    FakeViewState const view;
+
+    XMLElement* element = write(l, &view);
+    std::string const first = print(m_document);
+    auto const r = read(element);
+    EXPECT_FALSE(r->isModified());
+    EXPECT_FALSE(r->getTrackNewest());
+    ASSERT_EQ(2u, r->sortColumns.size());
+    EXPECT_STREQ(columns[2]->defaultLabel(), r->sortColumns[0].column->defaultLabel());
+    EXPECT_FALSE(r->sortColumns[0].ascending);
+    EXPECT_TRUE(r->sortColumns[1].ascending);
+    DateFormat const& back = r->dateFormat();
+    EXPECT_EQ(DateOrder::YDM, back.getDateOrder());
+    EXPECT_TRUE(back.getMilitary());
+    EXPECT_EQ(format.getDateSeparator(), back.getDateSeparator());
+    EXPECT_EQ(" :", back.getTimeSeparator());
+    EXPECT_TRUE(back.getFourDigitYear());
+    EXPECT_EQ(MonthFormat::Abbreviated, back.getMonthFormat());
+    Timescale const& ts = *r->timescale();
+    EXPECT_EQ(schedule::Weeks, ts.top.unit);
+    EXPECT_FALSE(ts.middle.shown);
+    EXPECT_EQ(font(11, wxFONTWEIGHT_BOLD), ts.bottom.font);
+    EXPECT_EQ(wxColour(1, 2, 3), ts.top.backgroundColour);
+    EXPECT_EQ(l.currencySymbol, r->currencySymbol);
+    EXPECT_EQ(3, r->currencySymbolPosition);
+    EXPECT_EQ(0, r->currencyDigits);
+    EXPECT_EQ(",", r->currencyDecimalSeparator);
+    EXPECT_FALSE(r->networkNodesVisible);
+    EXPECT_EQ(font(9), r->networkDescriptionFont);
+    EXPECT_EQ(font(10), r->networkNodeFont);
+    EXPECT_EQ(wxColour(8, 9, 10), r->networkNonCriticalColour);
+    EXPECT_EQ(55u, r->networkLineHeight);
+    EXPECT_TRUE(l.networkStartNodeDates == r->networkStartNodeDates);
+    EXPECT_TRUE(l.networkFinishNodeDates == r->networkFinishNodeDates);
+    ASSERT_TRUE(r->rememberedNetworkView && r->rememberedBarChartView);
+    EXPECT_EQ(11, r->rememberedNetworkView->horizontalScroll);
+    EXPECT_EQ(22, r->rememberedBarChartView->verticalScroll);
+    EXPECT_EQ(0.1, r->rememberedNetworkView->deviceUnitsPerBaseUnit);
+    EXPECT_EQ(1.0, r->rememberedBarChartView->zoom);
+
+    // Node dates come sorted by ID whatever the map's order, and the whole element reads back to itself.
+    XMLElement const* dates = element->FirstChildElement("network_start_node_dates");
+    EXPECT_STREQ("A", dates->FirstChildElement("node_date")->Attribute("id"));
+    XMLElement* again = write(*r, &view);
+    (void)again;
+    EXPECT_EQ(first, print(m_document));
+}
+
+TEST_F(LayoutElementTest, TrackNewestFromAttributeOrFromTheActiveStorepoint)
+{
+    struct Case {
+        char const* attribute; // null: none
+        bool activeIsNewest;
+        bool tracks;
+    };
+    Case const cases[] = {
+        {nullptr, true, true}, {nullptr, false, false}, {"TRUE", false, true}, {"yes", true, false}};
+    for (Case const& c : cases) {
+        m_project.newest = m_project.first;
+        m_layout->setActiveStorepoint(m_project.first, false);
+        XMLElement* element = write(*m_layout);
+        if (c.attribute)
+            element->SetAttribute("track_newest", c.attribute);
+        else
+            element->DeleteAttribute("track_newest");
+        m_project.newest = c.activeIsNewest ? m_project.first : m_project.second;
+        auto const layout = std::make_shared<LayoutData>("R", &m_project);
+        ASSERT_TRUE(layout->deserialize(element, kCurrent));
+        EXPECT_EQ(c.tracks, layout->getTrackNewest()) << (c.attribute ? c.attribute : "none");
+    }
+}
+
+TEST_F(LayoutElementTest, SortSectionReadRules)
+{
+    auto const columns = m_layout->columns()->availableColumns(true);
+    std::string const a = columns[0]->defaultLabel();
+    std::string const b = columns[1]->defaultLabel();
+    struct Case {
+        std::string sort; // empty: no sort element
+        std::vector<std::pair<std::string, bool>> expected;
+    };
+    Case const cases[] = {
+        {"", {{"ID", true}}},
+        {"<sort/>", {}},
+        {"<sort><sort_column data=\"" + a +
+             "\" ascending=\"False\"/><sort_column data=\"No such\" "
+             "ascending=\"false\"/><sort_column data=\"" +
+             b + "\" ascending=\"false\"/></sort>",
+         {{a, true}, {b, false}}},
+        {"<sort><sort_column data=\"" + b + "\"/></sort>", {{b, true}}},
+    };
+    for (Case const& c : cases) {
+        XMLElement* element = write(*m_layout);
+        element->DeleteChild(element->FirstChildElement("sort"));
+        if (!c.sort.empty()) {
+            tinyxml2::XMLDocument fragment;
+            ASSERT_EQ(tinyxml2::XML_SUCCESS, fragment.Parse(c.sort.c_str()));
+            element->InsertFirstChild(fragment.RootElement()->DeepClone(&m_document));
+        }
+        auto const layout = read(element);
+        std::vector<std::pair<std::string, bool>> got;
+        for (SortColumn const& key : layout->sortColumns)
+            got.emplace_back(key.column->defaultLabel(), key.ascending);
+        EXPECT_EQ(c.expected, got) << c.sort;
+    }
+}
+
+TEST_F(LayoutElementTest, TimescaleTiersByDocumentOrderOlderNamesAndShortLists)
+{
+    m_layout->setTimescale(LayoutData::defaultTimescale(schedule::Days));
+    XMLElement* element =
+        parse("<layout><timescale>"
+              "<tier level=\"3\" unit=\"hour\" show=\"TRUE\" backgroundcolor=\"rgb(1, 2, 3)\" "
+              "fontcolor=\"rgb(4, 5, 6)\" "
+              "fontface=\"DejaVu Sans\" fontpoint=\"12\" fontfamily=\"swiss\" fontweight=\"bold\"/>"
+              "<tier level=\"0\" unit=\"Years\"/><tier level=\"4\" unit=\"Years\"/><tier level=\"x\" "
+              "unit=\"Years\"/>"
+              "<tier level=\"1\" show=\"true\"/>"
+              "<tier level=\"1\" unit=\"Minutes\" show=\"yes\"/>"
+              "</timescale></layout>");
+    auto const shared = m_layout->timescale();
+    ASSERT_TRUE(m_layout->loadTimescale(element));
+    EXPECT_EQ(shared, m_layout->timescale());
+    Timescale const& ts = *shared;
+    EXPECT_EQ(schedule::Hours, ts.top.unit);
+    EXPECT_TRUE(ts.top.shown);
+    EXPECT_EQ(wxColour(1, 2, 3), ts.top.backgroundColour);
+    EXPECT_EQ(wxColour(4, 5, 6), ts.top.fontColour);
+    EXPECT_EQ(font(12, wxFONTWEIGHT_BOLD), ts.top.font);
+    EXPECT_EQ(schedule::Minutes, ts.middle.unit);
+    EXPECT_FALSE(ts.middle.shown);
+    // Only two bands were usable: the third keeps what the layout had.
+    EXPECT_EQ(schedule::Days, ts.bottom.unit);
+    EXPECT_TRUE(ts.bottom.shown);
+
+    XMLElement* bad =
+        parse("<layout><timescale><tier level=\"1\" unit=\"fortnights\"/></timescale></layout>");
+    EXPECT_THROW(m_layout->loadTimescale(bad), boost::bad_lexical_cast);
+}
+
+TEST_F(LayoutElementTest, DateFormatElementReadRules)
+{
+    struct Case {
+        char const* attributes;
+        DateOrder order;
+        bool military;
+        MonthFormat month;
+    };
+    Case const cases[] = {
+        {"order=\"dmy\" military=\"True\" date_separator=\"\" time_separator=\":\" full_year=\"false\" "
+         "month_format=\"full\"",
+         DateOrder::MDY, true, MonthFormat::Full},
+        {"order=\"DM\" military=\"false\" date_separator=\"\" time_separator=\":\" full_year=\"false\" "
+         "month_format=\"Full\"",
+         DateOrder::DM, false, MonthFormat::Decimal},
+    };
+    for (Case const& c : cases) {
+        XMLElement* element = parse(std::string("<layout><dateformat ") + c.attributes + "/></layout>");
+        DateFormat const format = deserializeDateFormat(element, kCurrent);
+        EXPECT_EQ(c.order, format.getDateOrder()) << c.attributes;
+        EXPECT_EQ(c.military, format.getMilitary()) << c.attributes;
+        EXPECT_EQ(c.month, format.getMonthFormat()) << c.attributes;
+        EXPECT_EQ("", format.getDateSeparator());
+    }
+
+    // One attribute missing: the whole format is refused and the layout keeps its own.
+    DateFormat mine;
+    mine.setDateOrder(DateOrder::YMD);
+    m_layout->setDateFormat(mine);
+    XMLElement* element = write(*m_layout);
+    element->FirstChildElement("date_format")->DeleteAttribute("full_year");
+    element->FirstChildElement("date_format")->SetAttribute("order", "DMY");
+    LogCapture log;
+    auto const layout = read(element);
+    EXPECT_EQ(DateOrder::MDY, layout->dateFormat().getDateOrder());
+    EXPECT_TRUE(log.contains(google::GLOG_ERROR, "Could not deserialize DateFormat, missing attributes"));
+    XMLElement* none = parse("<layout/>");
+    EXPECT_THROW(deserializeDateFormat(none, kCurrent), std::runtime_error);
+}
+
+TEST_F(LayoutElementTest, NetworkFormattingAndCurrencyReadRules)
+{
+    struct Case {
+        char const* height;
+        unsigned expected;
+    };
+    // The line height divides later: a zero or a wrapped-around negative height is brought into range.
+    Case const cases[] = {{"+35", 35}, {"0", 1}, {"-1", 1000}, {"4294967295", 1000}, {"999", 999}};
+    for (Case const& c : cases) {
+        XMLElement* element = parse(std::string("<layout network_line_height=\"") + c.height +
+                                    "\" network_nodes_visible=\"False\"/>");
+        ASSERT_TRUE(m_layout->loadNetworkFormatting(element));
+        EXPECT_EQ(c.expected, m_layout->networkLineHeight) << c.height;
+        EXPECT_TRUE(m_layout->networkNodesVisible);
+    }
+    XMLElement* none = parse("<layout/>");
+    wxFont const* nodeFont = m_layout->networkNodeFont;
+    ASSERT_TRUE(m_layout->loadNetworkFormatting(none));
+    EXPECT_EQ(nodeFont, m_layout->networkNodeFont);
+
+    XMLElement* older =
+        parse("<layout><currencyoptions symbol=\"kr\" position=\"2\" digits=\"3\" thousands=\" \" "
+              "decimal=\",\"/></layout>");
+    ASSERT_TRUE(m_layout->loadCurrencyOptions(older));
+    EXPECT_EQ("kr", m_layout->currencySymbol);
+    EXPECT_EQ(2, m_layout->currencySymbolPosition);
+    EXPECT_EQ(3, m_layout->currencyDigits);
+    EXPECT_EQ(" ", m_layout->currencyThousandsSeparator);
+}
+
+TEST_F(LayoutElementTest, ViewSettingsOlderNamesAndDefaultBarChartZoom)
+{
+    XMLElement* element =
+        parse("<layout><view_settings><scroll_position network_horz=\"-3\" network_vert=\"4\" "
+              "barchart_horz=\"5\" barchart_vert=\"6\"/><dev_per_base network=\"2.5\" "
+              "barchart=\"7\"/><zoom network=\"1.5\" barchart=\"3\"/></view_settings></layout>");
+    ASSERT_TRUE(m_layout->loadViewSettings(element));
+    ASSERT_TRUE(m_layout->rememberedNetworkView && m_layout->rememberedBarChartView);
+    EXPECT_EQ(-3, m_layout->rememberedNetworkView->horizontalScroll);
+    EXPECT_EQ(1.5, m_layout->rememberedNetworkView->zoom);
+    EXPECT_EQ(7.0, m_layout->rememberedBarChartView->deviceUnitsPerBaseUnit);
+    EXPECT_EQ(1.0, m_layout->rememberedBarChartView->zoom);
+}
+
+TEST_F(LayoutElementTest, NodeDatesReadOverExistingEntries)
+{
+    m_layout->networkStartNodeDates["KEEP"] = NodeDateOptions{true, NodeDateOptions::Right, font(9), *wxRED};
+    m_layout->setModified(false);
+    XMLElement* element = parse("<layout><network_start_node_dates><node_date id=\"A\" alignment=\"left\" "
+                                "foreground_color=\"rgb(1, 2, 3)\"/></network_start_node_dates></layout>");
+    ASSERT_TRUE(m_layout->loadNetworkStartNodeDates(element));
+    EXPECT_TRUE(m_layout->isModified());
+    ASSERT_EQ(2u, m_layout->networkStartNodeDates.size());
+    NodeDateOptions const& a = m_layout->networkStartNodeDates.at("A");
+    EXPECT_TRUE(a.shown);
+    EXPECT_EQ(NodeDateOptions::Top, a.alignment);
+    EXPECT_NE(nullptr, a.font);
+    EXPECT_EQ(wxColour(1, 2, 3), a.foregroundColour);
+
+    // Hidden entries are not written; an alignment outside the four sides is written as the top.
+    m_layout->networkStartNodeDates["A"].alignment = static_cast<NodeDateOptions::Alignment>(7);
+    m_layout->networkStartNodeDates["H"] = NodeDateOptions{};
+    tinyxml2::XMLDocument document;
+    XMLElement* out = document.NewElement("layout");
+    document.InsertEndChild(out);
+    m_layout->constructNetworkStartNodeDates(out);
+    XMLElement const* first = out->FirstChildElement()->FirstChildElement("node_date");
+    ASSERT_NE(nullptr, first);
+    EXPECT_STREQ("Top", first->Attribute("alignment"));
+    EXPECT_STREQ("KEEP", first->NextSiblingElement()->Attribute("id"));
+    EXPECT_EQ(nullptr, first->NextSiblingElement()->NextSiblingElement());
+}
+
+// Damaged texts end the read with an exception the project file's reader turns into a failed open.
+TEST_F(LayoutElementTest, MalformedSectionsFailTheReadCleanly)
+{
+    struct Case {
+        char const* name;
+        void (*damage)(XMLElement*);
+    };
+    Case const cases[] = {
+        {"line height", [](XMLElement* e) { e->SetAttribute("network_line_height", "40px"); }},
+        {"currency position",
+         [](XMLElement* e) { e->FirstChildElement("currency")->SetAttribute("position", "b"); }},
+        {"currency digits missing",
+         [](XMLElement* e) { e->FirstChildElement("currency")->DeleteAttribute("digits"); }},
+        {"timescale unit",
+         [](XMLElement* e) {
+             e->FirstChildElement("timescale")->FirstChildElement("tier")->SetAttribute("unit", "ages");
+         }},
+        {"view scale",
+         [](XMLElement* e) {
+             e->FirstChildElement("view_settings")
+                 ->FirstChildElement("device_per_base")
+                 ->SetAttribute("network", "6x");
+         }},
+        {"view scroll missing",
+         [](XMLElement* e) {
+             e->FirstChildElement("view_settings")
+                 ->FirstChildElement("scroll_position")
+                 ->DeleteAttribute("barchart_vertical");
+         }},
+        {"view zoom element missing",
+         [](XMLElement* e) {
+             XMLElement* settings = e->FirstChildElement("view_settings");
+             settings->DeleteChild(settings->FirstChildElement("zoom"));
+         }},
+    };
+    FakeViewState const view;
+    for (Case const& c : cases) {
+        XMLElement* element = write(*m_layout, &view);
+        c.damage(element);
+        auto const layout = std::make_shared<LayoutData>("R", &m_project);
+        EXPECT_THROW(layout->deserialize(element, kCurrent), std::exception) << c.name;
+        EXPECT_FALSE(layout->rememberedNetworkView) << c.name;
+    }
+}
