@@ -128,6 +128,72 @@ bool AppliedFilters::moveFilterDown(int index)
     return true;
 }
 
+void AppliedFilters::filter(ActivityManager const& manager, std::unordered_set<Activity const*> const* in,
+                            std::unordered_set<Activity const*>* out) const
+{
+    if (m_options.empty()) {
+        out->insert(in->begin(), in->end());
+        return;
+    }
+    // The first option always includes its matches from the whole input, whatever it says.
+    ActivityFilter(m_options.front().filter).filter(manager, in, out);
+    for (auto option = m_options.begin() + 1; option != m_options.end(); ++option) {
+        std::unordered_set<Activity const*> matches;
+        if (option->sampleAll) {
+            ActivityFilter(option->filter).filter(manager, in, &matches);
+        } else {
+            std::unordered_set<Activity const*> const working = *out;
+            ActivityFilter(option->filter).filter(manager, &working, &matches);
+        }
+        if (option->action & FilterOption::Include) {
+            if (option->sampleAll)
+                out->insert(matches.begin(), matches.end());
+            else
+                *out = std::move(matches);
+        } else if (option->action & FilterOption::Exclude) {
+            for (Activity const* activity : matches)
+                out->erase(activity);
+        } else if (option->action & FilterOption::Invert) {
+            for (Activity const* activity : matches) {
+                if (out->erase(activity) == 0)
+                    out->insert(activity);
+            }
+        } else {
+            LOG(ERROR) << "Invalid filter setting detected.";
+        }
+    }
+}
+
+void AppliedFilters::filter(ActivityManager const& manager, std::vector<Activity const*> const* in,
+                            std::vector<Activity const*>* out) const
+{
+    if (m_options.empty()) {
+        if (in != out)
+            *out = *in;
+        return;
+    }
+    std::unordered_set<Activity const*> const input(in->begin(), in->end());
+    std::unordered_set<Activity const*> passed;
+    filter(manager, &input, &passed);
+    bool const keepPassing = m_mode != Hide;
+    // Input order, each activity once: the result never depends on how the set hashes.
+    std::vector<Activity const*> result;
+    std::unordered_set<Activity const*> taken;
+    for (Activity const* activity : *in) {
+        if ((passed.count(activity) != 0) == keepPassing && taken.insert(activity).second)
+            result.push_back(activity);
+    }
+    *out = std::move(result);
+}
+
+bool AppliedFilters::passesFilter(ActivityManager const& manager, Activity const* activity) const
+{
+    std::vector<Activity const*> const one{activity};
+    std::vector<Activity const*> kept;
+    filter(manager, &one, &kept);
+    return !kept.empty();
+}
+
 bool AppliedFilters::serializeFilters(tinyxml2::XMLElement* parent) const
 {
     tinyxml2::XMLElement* section = parent->GetDocument()->NewElement("applied_filters");

@@ -2,12 +2,15 @@
 
 // The stack of activity filters a layout applies, and its `applied_filters` element.
 
+#include <unordered_set>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "layout/activityfilter.h"
 
+class Activity;
+class ActivityManager;
 class ProjectAccess;
 
 namespace tinyxml2 {
@@ -60,6 +63,18 @@ public:
     // stack is refused too: each is reported by false and an error line.
     bool moveFilterUp(int index);
     bool moveFilterDown(int index);
+
+    // Adds to out (expected empty) the activities of in that pass the stack, whatever the mode. The manager
+    // is the schedule the activities belong to; the stored filters are run as copies, so they never lose a
+    // criterion.
+    void filter(ActivityManager const& manager, std::unordered_set<Activity const*> const* in,
+                std::unordered_set<Activity const*>* out) const;
+    // The list form the views use, which applies the mode: in hide mode it keeps what fails the stack. An
+    // empty stack copies the list as it is; otherwise each kept activity comes once, in input order.
+    void filter(ActivityManager const& manager, std::vector<Activity const*> const* in,
+                std::vector<Activity const*>* out) const;
+    // Whether the list form keeps this one activity.
+    bool passesFilter(ActivityManager const& manager, Activity const* activity) const;
 
     // Appends the `applied_filters` element as the last child of parent; always true.
     bool serializeFilters(tinyxml2::XMLElement* parent) const;

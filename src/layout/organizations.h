@@ -135,7 +135,8 @@ public:
     // Null when no active storepoint is set or it has no entry.
     Activity const* getActiveActivity() const;
     // Refused, with an error line, when the storepoint has an entry already.
-    bool addActivity(std::shared_ptr<Storepoint> const& storepoint, Activity const* activity, bool makeActive);
+    bool addActivity(std::shared_ptr<Storepoint> const& storepoint, Activity const* activity,
+                     bool makeActive);
     // Refused, with an error line, for a storepoint without an entry.
     bool setDrawingInfo(std::shared_ptr<Storepoint> const& storepoint,
                         std::shared_ptr<BarDrawingInfo const> const& info);
@@ -259,9 +260,9 @@ public:
     ~OrganizedActivityCodeValue() override;
     OrganizedItem* clone() const override { return new OrganizedActivityCodeValue(*this); }
 
-    // Takes ownership: activity rows and nodes join the rows, bands the sub-bands; any other item is
-    // refused and deleted, since the caller handed it over.
-    void addChild(OrganizedItem* child);
+    // Takes ownership: activity rows and nodes join the rows, bands the sub-bands. Any other item, and a band
+    // whose value sorts as one already here, is refused with false and stays the caller's.
+    bool addChild(OrganizedItem* child);
     // Bands and rows below this band, the band itself not counted.
     std::size_t deepSubitemCount() const;
     // Without includeHidden, hidden bar rows are left out.

@@ -1,0 +1,709 @@
+#include "layout/organizations.h"
+
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <map>
+#include <stdexcept>
+
+#include <boost/uuid/uuid_io.hpp>
+#include <glog/logging.h>
+
+#include "columns/column.h"
+#include "columns/columnmanager.h"
+#include "model/activity.h"
+#include "model/activitycode.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "style/bardrawinginfo.h"
+
+namespace {
+
+// The ordering of a band of the last level, which never receives sub-bands.
+ActivityCode const& codeWithoutValues()
+{
+    static ActivityCode const code{wxString()};
+    return code;
+}
+
+wxString barStyleName(Activity const* activity)
+{
+    switch (activity->getType()) {
+    case 0:
+        return "Bar Activity";
+    case 1:
+        return "Start Milestone";
+    case 2:
+        return "Finish Milestone";
+    case 3:
+        return "Start Flag";
+    case 4:
+        return "Finish Flag";
+    case 5:
+        return "Hammock";
+    default:
+        LOG(ERROR) << "Invalid Activity Type while organizing.";
+        return "Bar Activity";
+    }
+}
+
+double whole(double value)
+{
+    return static_cast<double>(static_cast<long long>(value));
+}
+
+} // namespace
+
+// ---- OrganizedActivity
+
+OrganizedActivity::OrganizedActivity(OrganizedActivity const& other, OrganizedItemType type)
+    : OrganizedItem(type), m_activeStorepoint(other.m_activeStorepoint), m_activities(other.m_activities)
+{
+}
+
+Activity const* OrganizedActivity::getActivity(std::shared_ptr<Storepoint> const& storepoint) const
+{
+    auto const found = m_activities.find(storepoint);
+    return found == m_activities.end() ? nullptr : found->second.activity;
+}
+
+Activity const* OrganizedActivity::getActiveActivity() const
+{
+    return m_activeStorepoint ? getActivity(m_activeStorepoint) : nullptr;
+}
+
+bool OrganizedActivity::addActivity(std::shared_ptr<Storepoint> const& storepoint, Activity const* activity,
+                                    bool makeActive)
+{
+    if (m_activities.count(storepoint) != 0) {
+        LOG(ERROR) << "Attempt to add storepoint to organized activity that already exists";
+        return false;
+    }
+    m_activities.emplace(storepoint, ActivityData{activity, nullptr});
+    if (makeActive)
+        m_activeStorepoint = storepoint;
+    return true;
+}
+
+bool OrganizedActivity::setDrawingInfo(std::shared_ptr<Storepoint> const& storepoint,
+                                       std::shared_ptr<BarDrawingInfo const> const& info)
+{
+    auto const found = m_activities.find(storepoint);
+    if (found == m_activities.end()) {
+        LOG(ERROR) << "Attempt to add drawing info to organized activity for storepoint that isn't being "
+                      "compared";
+        return false;
+    }
+    found->second.drawingInfo = info;
+    return true;
+}
+
+OrganizedActivity::ActivityData&
+OrganizedActivity::getActivityData(std::shared_ptr<Storepoint> const& storepoint)
+{
+    auto const found = m_activities.find(storepoint);
+    if (found == m_activities.end())
+        throw std::runtime_error("invalid storepoint specified");
+    return found->second;
+}
+
+OrganizedActivity::ActivityData const&
+OrganizedActivity::getActivityData(std::shared_ptr<Storepoint> const& storepoint) const
+{
+    auto const found = m_activities.find(storepoint);
+    if (found == m_activities.end())
+        throw std::runtime_error("invalid storepoint specified");
+    return found->second;
+}
+
+std::shared_ptr<BarDrawingInfo const>
+OrganizedActivity::getDrawingInfo(std::shared_ptr<Storepoint> const& storepoint) const
+{
+    return getActivityData(storepoint).drawingInfo;
+}
+
+std::shared_ptr<BarDrawingInfo const> OrganizedActivity::getActiveDrawingInfo() const
+{
+    return getDrawingInfo(m_activeStorepoint);
+}
+
+bool OrganizedActivity::setActiveStorepoint(std::shared_ptr<Storepoint> const& storepoint)
+{
+    if (m_activities.count(storepoint) == 0) {
+        LOG(ERROR) << "Attempt to set active storepoint to storepoint '"
+                   << (storepoint ? storepoint->name().utf8_string() : std::string()) << "' ("
+                   << (storepoint ? boost::uuids::to_string(storepoint->uuid()) : std::string())
+                   << ") that isn't being compared";
+        return false;
+    }
+    m_activeStorepoint = storepoint;
+    return true;
+}
+
+OrganizedBarActivity::OrganizedBarActivity(OrganizedBarActivity const& other)
+    : OrganizedActivity(other, ORGANIZED_BARACTIVITY), m_index(other.m_index), m_y(other.m_y),
+      m_height(other.m_height), m_hidden(other.m_hidden)
+{
+}
+
+OrganizedNetworkActivity::OrganizedNetworkActivity(OrganizedNetworkActivity const& other)
+    : OrganizedActivity(other, ORGANIZED_NETWORKACTIVITY), m_line(other.m_line), m_floated(other.m_floated),
+      m_shown(other.m_shown), m_unassignedIndex(other.m_unassignedIndex),
+      m_relationships(other.m_relationships)
+{
+}
+
+OrganizedLooseNetworkActivity::OrganizedLooseNetworkActivity(OrganizedLooseNetworkActivity const& other)
+    : OrganizedActivity(other, ORGANIZED_LOOSENETWORKACTIVITY), m_position(other.m_position),
+      m_offset(other.m_offset)
+{
+}
+
+// ---- OrganizedActivityCodeValue
+
+OrganizedActivityCodeValue::ValueLess::ValueLess(std::shared_ptr<ActivityCode const> code)
+    : m_activityCode(std::move(code))
+{
+}
+
+bool OrganizedActivityCodeValue::ValueLess::operator()(wxString const& a, wxString const& b) const
+{
+    ActivityCode const& code = m_activityCode ? *m_activityCode : codeWithoutValues();
+    // A text the code does not know (-1) sorts after everything.
+    return static_cast<unsigned>(code.valuePosition(a)) < static_cast<unsigned>(code.valuePosition(b));
+}
+
+OrganizedActivityCodeValue::OrganizedActivityCodeValue(
+    wxString const& code, wxString const& value, std::shared_ptr<ActivityCode const> const& orderingCode,
+    OrganizedActivityCodeValue const* parent)
+    : OrganizedItem(ORGANIZED_ACTIVITYCODEVALUE), m_parent(parent), m_code(code), m_value(value),
+      m_children(ValueLess(orderingCode))
+{
+}
+
+OrganizedActivityCodeValue::OrganizedActivityCodeValue(OrganizedActivityCodeValue const& other)
+    : OrganizedItem(other), m_parent(nullptr), m_code(other.m_code), m_value(other.m_value), m_y(other.m_y),
+      m_height(other.m_height), m_headingHeight(other.m_headingHeight),
+      m_children(other.m_children.key_comp()), m_rolledUp(other.m_rolledUp)
+{
+    for (auto const& child : other.m_children)
+        m_children.emplace(child.first, new OrganizedActivityCodeValue(*child.second));
+    for (OrganizedActivity const* row : other.m_activities)
+        m_activities.push_back(static_cast<OrganizedActivity*>(row->clone()));
+}
+
+OrganizedActivityCodeValue::~OrganizedActivityCodeValue()
+{
+    for (auto const& child : m_children)
+        delete child.second;
+    for (OrganizedActivity* row : m_activities)
+        delete row;
+}
+
+bool OrganizedActivityCodeValue::addChild(OrganizedItem* child)
+{
+    switch (child->type()) {
+    case ORGANIZED_BARACTIVITY:
+    case ORGANIZED_NETWORKACTIVITY:
+        m_activities.push_back(static_cast<OrganizedActivity*>(child));
+        return true;
+    case ORGANIZED_ACTIVITYCODEVALUE: {
+        auto* band = static_cast<OrganizedActivityCodeValue*>(child);
+        if (!m_children.emplace(band->m_value, band).second) {
+            LOG(ERROR) << "Band '" << band->m_value.utf8_string() << "' sorts as one already in '"
+                       << m_value.utf8_string() << "'";
+            return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+std::size_t OrganizedActivityCodeValue::deepSubitemCount() const
+{
+    std::size_t count = m_children.size() + m_activities.size();
+    for (auto const& child : m_children)
+        count += child.second->deepSubitemCount();
+    return count;
+}
+
+std::size_t OrganizedActivityCodeValue::deepActivityChildrenCount(bool includeHidden) const
+{
+    std::size_t count = 0;
+    for (auto const& child : m_children)
+        count += child.second->deepActivityChildrenCount(includeHidden);
+    for (OrganizedActivity const* row : m_activities) {
+        if (!includeHidden && row->type() == ORGANIZED_BARACTIVITY &&
+            static_cast<OrganizedBarActivity const*>(row)->m_hidden)
+            continue;
+        ++count;
+    }
+    return count;
+}
+
+std::vector<boost::uuids::uuid> OrganizedActivityCodeValue::deepActivityChildren() const
+{
+    std::vector<boost::uuids::uuid> uuids;
+    for (auto const& child : m_children) {
+        std::vector<boost::uuids::uuid> const below = child.second->deepActivityChildren();
+        uuids.insert(uuids.end(), below.begin(), below.end());
+    }
+    for (OrganizedActivity const* row : m_activities) {
+        if (Activity const* activity = row->getActiveActivity())
+            uuids.push_back(activity->getUuid());
+    }
+    return uuids;
+}
+
+std::vector<std::pair<wxString, wxString>> OrganizedActivityCodeValue::valuePath() const
+{
+    if (m_parent == nullptr)
+        return {};
+    std::vector<std::pair<wxString, wxString>> path = m_parent->valuePath();
+    path.emplace_back(m_code, m_value);
+    return path;
+}
+
+void OrganizedActivityCodeValue::findLowestVisiblePosition(double top, double height, double& lowest) const
+{
+    double const limit = top + height;
+    auto const consider = [&](double bottom) {
+        if (bottom > lowest && bottom <= limit)
+            lowest = bottom;
+    };
+    consider(m_y + whole(m_height));
+    for (auto const& child : m_children)
+        child.second->findLowestVisiblePosition(top, height, lowest);
+    for (OrganizedActivity const* row : m_activities) {
+        if (row->type() != ORGANIZED_BARACTIVITY)
+            continue;
+        auto const* bar = static_cast<OrganizedBarActivity const*>(row);
+        consider(whole(bar->m_y) + whole(bar->m_height));
+    }
+}
+
+// ---- Organization
+
+Organization::Organization(OrganizationContext& context, Type type) : m_type(type), m_context(context) {}
+
+Organization::~Organization()
+{
+    deleteItems();
+}
+
+OrganizedActivity* Organization::organizedActivity(Activity const* activity) const
+{
+    auto const found = m_organizedActivities.find(activity);
+    return found == m_organizedActivities.end() ? nullptr : found->second;
+}
+
+void Organization::deleteItems()
+{
+    m_organizedActivities.clear();
+    for (OrganizedItem* item : m_items)
+        delete item;
+    m_items.clear();
+}
+
+// ---- ActivityCodeBarOrganization
+
+ActivityCodeBarOrganization::ActivityCodeBarOrganization(OrganizationContext& context,
+                                                         TextMeasurer const& measurer)
+    : Organization(context, ACTIVITYCODEBAR), m_measurer(measurer)
+{
+}
+
+bool ActivityCodeBarOrganization::organize()
+{
+    auto const started = std::chrono::steady_clock::now();
+    m_rows.clear();
+    m_root = nullptr;
+    m_shownActivityCount = 0;
+    deleteItems();
+    bool organized = false;
+    // The view's update calls this; whatever goes wrong leaves an empty chart rather than ending the program.
+    try {
+        std::shared_ptr<LayoutData> const layout = m_context.activeLayout();
+        if (!layout)
+            throw std::runtime_error("there is no active layout");
+        organized = organizeLayout(*layout, layout);
+    } catch (std::exception const& error) {
+        LOG(ERROR) << "Could not organize the bar chart: " << error.what();
+    }
+    if (!organized) {
+        m_rows.clear();
+        m_root = nullptr;
+        m_shownActivityCount = 0;
+        deleteItems();
+        return false;
+    }
+    auto const elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    LOG(INFO) << "Time to organize project: " << elapsed.count() / 1000 << "ms";
+    return true;
+}
+
+bool ActivityCodeBarOrganization::organizeLayout(LayoutData& layout,
+                                                 std::shared_ptr<LayoutData> const& shared)
+{
+    m_rowHeight = layout.customRowSize;
+    m_comparisonLineCount = layout.getHighComparisonLine();
+    ComparedStorepoint const active = layout.getActiveComparison();
+    if (layout.SP() == nullptr || !active.storepoint)
+        throw std::runtime_error("the layout shows no storepoint");
+    ActivityManager const& manager = *active.storepoint->activityManager();
+
+    std::vector<Activity const*> activities;
+    layout.SP()->activityManager()->getAllActivities(activities);
+    std::vector<Relationship> relationships;
+    manager.getAllRelationships(relationships);
+    std::vector<Relationship> const retained(manager.retainedLogicRelationships().begin(),
+                                             manager.retainedLogicRelationships().end());
+
+    m_root = organizeActivities(activities, shared);
+    organizeRelationships(relationships, retained, layout);
+    organizeBalloonNotes();
+    m_shownActivityCount = m_root->deepActivityChildrenCount(false);
+    return true;
+}
+
+OrganizedActivityCodeValue*
+ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& activities,
+                                                std::shared_ptr<LayoutData> const& shared)
+{
+    LayoutData const& layout = *shared;
+    ActivityManager const& manager = *layout.SP()->activityManager();
+
+    std::vector<Activity const*> filtered;
+    layout.getAppliedFilters().filter(manager, &activities, &filtered);
+    sortActivitiesByLayout(filtered, true, layout.getActiveStorepoint(), shared);
+
+    std::vector<CodeOptions> const options = layout.getTrimmedCodeOptions();
+    std::deque<ComparedStorepoint> const comparisons = layout.getComparisons();
+    bool const matchById =
+        layout.comparisonMatcher() && wxString(layout.comparisonMatcher()->defaultLabel()) == "ID";
+
+    std::shared_ptr<ActivityCode const> rootOrder;
+    if (!options.empty())
+        rootOrder = std::make_shared<ActivityCode const>(manager.getActCode(options.front().code()));
+    // Owned through the items from here on, so that a failure below leaks nothing.
+    auto* root = new OrganizedActivityCodeValue(wxString(), wxString(), rootOrder, nullptr);
+    m_items.push_back(root);
+
+    for (std::size_t i = 0; i < filtered.size(); ++i) {
+        auto row = std::make_unique<OrganizedBarActivity>();
+        row->m_index = static_cast<int>(i);
+        Activity const* activity = filtered[i];
+        for (ComparedStorepoint const& entry : comparisons) {
+            if (!entry.storepoint)
+                continue;
+            ActivityManager const& compared = *entry.storepoint->activityManager();
+            boost::optional<Activity const*> const counterpart =
+                matchById ? compared.getActivityPtr(activity->getId())
+                          : compared.getActivity(activity->getUuid());
+            if (!counterpart || *counterpart == nullptr)
+                continue;
+            bool const isActive = entry.storepoint == layout.getActiveStorepoint();
+            row->addActivity(entry.storepoint, *counterpart, isActive);
+            if (isActive)
+                row->setActiveStorepoint(entry.storepoint);
+            wxString const name = barStyleName(*counterpart);
+            try {
+                row->setDrawingInfo(entry.storepoint,
+                                    isActive ? layout.getBar(name) : layout.getComparisonBar(entry, name));
+            } catch (std::runtime_error const&) {
+                // The bar is drawn without a style; the lookup has logged which one is missing.
+            }
+        }
+        Activity const* shown = row->getActiveActivity();
+        if (shown == nullptr)
+            continue;
+        if (layout.workRemaining() && shown->hasActualStart() && shown->hasActualFinish())
+            continue;
+        if (layout.showOnlyCritical() && !layout.isCritical(shown))
+            continue;
+        OrganizedBarActivity* placed = row.get();
+        insertActivityIntoValueTree(row.release(), root, options, layout);
+        m_organizedActivities[shown] = placed;
+    }
+
+    updateRolledUpStates(root, BandPath(), false, true, layout);
+    indexTree(root, m_rows, true);
+    int y = 0;
+    recursiveHeightCalculate(root, y, options, true);
+    return root;
+}
+
+void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivity* row,
+                                                              OrganizedActivityCodeValue* root,
+                                                              std::vector<CodeOptions> const& options,
+                                                              LayoutData const& layout)
+{
+    std::unique_ptr<OrganizedBarActivity> owned(row);
+    ActivityManager const& manager = *layout.SP()->activityManager();
+    std::vector<std::pair<wxString, wxString>> const assignments =
+        layout.getOrderedCodeAssignments(row->getActiveActivity()->getId(), options, true);
+    OrganizedActivityCodeValue* band = root;
+    for (std::size_t level = 0; level < assignments.size(); ++level) {
+        wxString const& code = assignments[level].first;
+        wxString const& value = assignments[level].second;
+        if (value == ActivityCode::s_noneString)
+            continue;
+        OrganizedActivityCodeValue* next = nullptr;
+        for (auto const& child : band->m_children) {
+            if (child.second->m_code == code && child.second->m_value == value) {
+                next = child.second;
+                break;
+            }
+        }
+        if (next == nullptr) {
+            // A value the code does not know sorts as the band of another such value: join it rather than
+            // lose the row.
+            auto const sameKey = band->m_children.find(value);
+            if (sameKey != band->m_children.end()) {
+                next = sameKey->second;
+            } else {
+                std::shared_ptr<ActivityCode const> order;
+                if (level + 1 < assignments.size())
+                    order = std::make_shared<ActivityCode const>(
+                        manager.getActCode(assignments[level + 1].first));
+                std::unique_ptr<OrganizedActivityCodeValue> created(
+                    new OrganizedActivityCodeValue(code, value, order, band));
+                next = created.get();
+                band->addChild(created.release());
+            }
+        }
+        band = next;
+    }
+    band->addChild(owned.release());
+}
+
+void ActivityCodeBarOrganization::updateRolledUpStates(OrganizedActivityCodeValue* band, BandPath const& path,
+                                                       bool parentRolledUp, bool isRoot,
+                                                       LayoutData const& layout)
+{
+    BandPath extended = path;
+    if (!isRoot) {
+        extended.emplace_back(band->m_code, band->m_value);
+        band->m_rolledUp = parentRolledUp || layout.isRolledUp(extended);
+    }
+    for (auto const& child : band->m_children)
+        updateRolledUpStates(child.second, extended, isRoot ? false : band->m_rolledUp, false, layout);
+}
+
+void ActivityCodeBarOrganization::indexTree(OrganizedActivityCodeValue* band,
+                                            std::vector<OrganizedItem*>& out, bool isRoot)
+{
+    if (!isRoot && !(band->m_parent != nullptr && band->m_parent->m_rolledUp))
+        out.push_back(band);
+    if (!band->m_rolledUp) {
+        for (OrganizedActivity* row : band->m_activities)
+            out.push_back(row);
+    }
+    for (auto const& child : band->m_children)
+        indexTree(child.second, out, false);
+}
+
+void ActivityCodeBarOrganization::recursiveHeightCalculate(OrganizedActivityCodeValue* band, int& y,
+                                                           std::vector<CodeOptions> options, bool isRoot)
+{
+    double const rowBlockHeight = rowBlock();
+    bool const parentRolledUp = band->m_parent != nullptr && band->m_parent->m_rolledUp;
+    // Only the outermost rolled-up band shows its summary line; the bands inside it take no space.
+    bool const summarised = band->m_rolledUp && !parentRolledUp;
+    if (!isRoot) {
+        wxString const label =
+            band->m_value == ActivityCode::s_unassignedString ? wxString("No value assigned") : band->m_value;
+        wxFont const* font = options.empty() ? nullptr : options.front().font();
+        TextMeasurer::Extent const extent = m_measurer.measure(label, font);
+        band->m_y = y;
+        if (!parentRolledUp) {
+            band->m_headingHeight = whole(extent.height + 8);
+            y += static_cast<int>(band->m_headingHeight);
+        }
+    }
+    if (!band->m_activities.empty()) {
+        for (OrganizedActivity* item : band->m_activities) {
+            if (item->type() != ORGANIZED_BARACTIVITY)
+                continue;
+            auto* row = static_cast<OrganizedBarActivity*>(item);
+            row->m_y = y;
+            if (band->m_rolledUp) {
+                row->m_height = 0;
+                row->m_hidden = true;
+            } else {
+                row->m_height = rowBlockHeight;
+                row->m_hidden = false;
+                y += static_cast<int>(rowBlockHeight);
+            }
+        }
+        if (!summarised) {
+            band->m_height = y - band->m_y;
+        } else {
+            y += 1;
+            band->m_height = whole((y - band->m_y) + rowBlockHeight);
+            if (band->m_children.empty())
+                y = static_cast<int>(y + rowBlockHeight);
+        }
+    }
+    if (!band->m_children.empty()) {
+        if (!isRoot && !options.empty())
+            options.erase(options.begin());
+        for (auto const& child : band->m_children)
+            recursiveHeightCalculate(child.second, y, options, false);
+        if (!summarised) {
+            band->m_height = y - band->m_y;
+        } else {
+            y = static_cast<int>((y + 1) + rowBlockHeight);
+            band->m_height = y - band->m_y;
+        }
+    }
+}
+
+void ActivityCodeBarOrganization::organizeRelationships(std::vector<Relationship> const& relationships,
+                                                        std::vector<Relationship> const& retained,
+                                                        LayoutData const& layout)
+{
+    ActivityManager const& manager = *layout.SP()->activityManager();
+    for (Relationship const& relationship : relationships) {
+        std::pair<bool, OrganizedBarRelationship> line = makeOrganizedRelationship(relationship, layout);
+        if (!line.first)
+            continue;
+        line.second.m_ignored = manager.ignoredRelationship(relationship);
+        m_items.push_back(new OrganizedBarRelationship(line.second));
+    }
+    for (Relationship const& relationship : retained) {
+        std::pair<bool, OrganizedBarRelationship> line = makeOrganizedRelationship(relationship, layout);
+        if (!line.first)
+            continue;
+        line.second.m_retainedLogic = true;
+        m_items.push_back(new OrganizedBarRelationship(line.second));
+    }
+}
+
+std::pair<bool, OrganizedBarRelationship>
+ActivityCodeBarOrganization::makeOrganizedRelationship(Relationship const& relationship,
+                                                       LayoutData const& layout) const
+{
+    ActivityManager const& manager = *layout.SP()->activityManager();
+    OrganizedBarRelationship line;
+    line.m_relationship = relationship;
+    line.m_driving = relationship.isDriving(manager.assignedCalendar(relationship.getPredecessor()),
+                                            manager.assignedCalendar(relationship.getSuccessor()));
+    Relationship::Type const type = relationship.getType();
+    line.m_fromStart = type == Relationship::StartToStart || type == Relationship::StartToFinish;
+    line.m_toStart = type == Relationship::StartToStart || type == Relationship::FinishToStart;
+
+    auto const shownRow = [this](Activity const* activity) -> OrganizedBarActivity const* {
+        OrganizedActivity const* item = organizedActivity(activity);
+        if (item == nullptr || item->type() != ORGANIZED_BARACTIVITY)
+            return nullptr;
+        auto const* row = static_cast<OrganizedBarActivity const*>(item);
+        return row->m_hidden ? nullptr : row;
+    };
+    OrganizedBarActivity const* predecessor = shownRow(relationship.getPredecessor());
+    OrganizedBarActivity const* successor = shownRow(relationship.getSuccessor());
+    if (predecessor != nullptr) {
+        line.m_predecessorY = whole(predecessor->m_y);
+        line.m_predecessorHeight = whole(predecessor->m_height);
+    }
+    if (successor != nullptr) {
+        line.m_successorY = whole(successor->m_y);
+        line.m_successorHeight = whole(successor->m_height);
+        line.m_successorDrawingInfo = successor->getActiveDrawingInfo();
+    }
+    return {predecessor != nullptr && successor != nullptr, line};
+}
+
+void ActivityCodeBarOrganization::removeOrganizedRelationships(std::vector<Relationship> const& relationships)
+{
+    for (Relationship const& relationship : relationships) {
+        for (auto it = m_items.begin(); it != m_items.end();) {
+            if ((*it)->type() == ORGANIZED_BARRELATIONSHIP &&
+                static_cast<OrganizedBarRelationship const*>(*it)->m_relationship == relationship) {
+                delete *it;
+                it = m_items.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void ActivityCodeBarOrganization::organizeBalloonNotes()
+{
+    double const rowBlockHeight = rowBlock();
+    for (CpmNoteAnchor* note : m_context.cpmNotes()) {
+        if (note == nullptr)
+            continue;
+        OrganizedActivity const* item = organizedActivity(note->activity());
+        if (item == nullptr || item->type() != ORGANIZED_BARACTIVITY)
+            continue;
+        double const rowTop = whole(static_cast<OrganizedBarActivity const*>(item)->m_y);
+        note->setOrigin(static_cast<int>(rowBlockHeight * 0.5 + rowTop), BAR_CHART_VIEW);
+    }
+}
+
+std::vector<Activity const*> ActivityCodeBarOrganization::getOrganizedActivities() const
+{
+    std::vector<Activity const*> shown;
+    for (OrganizedItem const* item : m_rows) {
+        if (item->type() != ORGANIZED_BARACTIVITY)
+            continue;
+        if (Activity const* activity = static_cast<OrganizedBarActivity const*>(item)->getActiveActivity())
+            shown.push_back(activity);
+    }
+    return shown;
+}
+
+double ActivityCodeBarOrganization::getLastVisibleOrganizedItemPos(double top, double height) const
+{
+    double lowest = 0;
+    if (m_root != nullptr)
+        m_root->findLowestVisiblePosition(top, height, lowest);
+    return lowest;
+}
+
+double ActivityCodeBarOrganization::getVisualViewHeight() const
+{
+    for (OrganizedItem const* item : m_items) {
+        if (item->type() == ORGANIZED_ACTIVITYCODEVALUE)
+            return whole(static_cast<OrganizedActivityCodeValue const*>(item)->m_height);
+    }
+    return 0;
+}
+
+std::size_t ActivityCodeBarOrganization::getVerticalLineCount() const
+{
+    return m_rows.size();
+}
+
+int ActivityCodeBarOrganization::findActivityVerticalLine(Activity const* activity) const
+{
+    for (std::size_t line = 0; line < m_rows.size(); ++line) {
+        OrganizedItem const* item = m_rows[line];
+        if (item->type() == ORGANIZED_BARACTIVITY &&
+            static_cast<OrganizedBarActivity const*>(item)->getActiveActivity() == activity)
+            return static_cast<int>(line);
+    }
+    return -1;
+}
+
+double ActivityCodeBarOrganization::getVerticalLineHeight(int line) const
+{
+    if (line < 0 || static_cast<std::size_t>(line) >= m_rows.size())
+        return rowBlock();
+    OrganizedItem const* item = m_rows[static_cast<std::size_t>(line)];
+    switch (item->type()) {
+    case ORGANIZED_ACTIVITYCODEVALUE: {
+        auto const* band = static_cast<OrganizedActivityCodeValue const*>(item);
+        return whole(band->m_rolledUp ? band->m_height : band->m_headingHeight);
+    }
+    case ORGANIZED_BARACTIVITY:
+        return whole(static_cast<OrganizedBarActivity const*>(item)->m_height);
+    default:
+        return rowBlock();
+    }
+}
