@@ -183,7 +183,7 @@ private:
 };
 
 // Holds the actor at one place on the device while the stage scrolls. The stored position is the place on the
-// device in stage units; the decorated position adds the scroll (scroll ÷ scale), which is where the stage's
+// device in stage units; the decorated position adds the scroll (scroll / scale), which is where the stage's
 // painting translation puts that device place. So the stage indexes, hit-tests and damages the actor where it
 // is seen, and the actor, its children and its other decorators all paint there without a further
 // translation. Throws std::bad_weak_ptr from every operation that needs the stage once the stage is gone.

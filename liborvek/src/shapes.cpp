@@ -3,6 +3,7 @@
 #include <boost/tokenizer.hpp>
 
 #include <algorithm>
+#include <memory>
 
 namespace orvek {
 
@@ -212,13 +213,10 @@ void WrappedText::setSingleLineAsNatural()
 
 std::vector<WrappedText::Line> WrappedText::lines() const
 {
-    MeasurementContext const measure(*this);
-    return breakLines(measure.context());
-}
-
-std::vector<WrappedText::Line> WrappedText::breakLines(cairo_t* context) const
-{
     std::vector<Line> result;
+    // Made only when a line needs trimming; the same kind of context that measured the tokens, so that a
+    // trimmed width agrees with the advances it replaces.
+    std::unique_ptr<MeasurementContext> measure;
     double const available = width();
     std::size_t index = 0;
     while (index < m_tokens.size()) {
@@ -245,8 +243,10 @@ std::vector<WrappedText::Line> WrappedText::breakLines(cairo_t* context) const
         if (end < line.text.size()) {
             // Centred and right-aligned lines need the width of what is actually drawn.
             line.text.erase(end);
+            if (!measure)
+                measure = std::make_unique<MeasurementContext>(*this);
             cairo_text_extents_t extents;
-            cairo_text_extents(context, line.text.c_str(), &extents);
+            cairo_text_extents(measure->context(), line.text.c_str(), &extents);
             line.width = extents.x_advance;
         }
         result.push_back(std::move(line));
@@ -262,7 +262,7 @@ int WrappedText::fixedPaint(SurfaceBase& surface)
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
 
-    std::vector<Line> const lines = breakLines(cr);
+    std::vector<Line> const lines = this->lines();
     double const n = static_cast<double>(lines.size());
     double const h = height();
     double lineHeight = font.height;

@@ -158,8 +158,6 @@ public:
     std::vector<Line> lines() const;
 
 private:
-    std::vector<Line> breakLines(cairo_t* context) const;
-
     Alignment m_verticalAlignment = Start;
     Alignment m_horizontalAlignment = Start;
     std::vector<Token> m_tokens;
