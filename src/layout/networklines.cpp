@@ -11,6 +11,10 @@
 #include <glog/logging.h>
 #include <tinyxml2.h>
 
+#include "layout/networklines.h"
+
+#include <unordered_set>
+
 #include "columns/columnmanager.h"
 #include "layout/layout.h"
 #include "libschedule/src/baseunit.h"
@@ -369,4 +373,352 @@ LayoutData::getAllActivitiesByGanttOrder(std::vector<Activity const*>&& activiti
             order.push_back(activity->getUuid());
     });
     return order;
+}
+
+// ---- The network organisation
+
+namespace {
+
+// A new layout's line height, for the queries asked before there is a layout to ask. Taken on first use: the
+// settings hold fonts, which need the toolkit.
+double defaultLineHeight()
+{
+    static double const height = LayoutSettings().networkLineHeight;
+    return height;
+}
+
+} // namespace
+
+NetworkOrganization::NetworkOrganization(OrganizationContext& context, DateMapper const& mapper)
+    : Organization(context, NETWORK), m_mapper(mapper)
+{
+}
+
+double NetworkOrganization::lineHeight() const
+{
+    std::shared_ptr<LayoutData> const layout = m_context.activeLayout();
+    // The network diagram is drawn unzoomed, so a line is as high as the layout says. A height of 0 (a
+    // setting not made yet) would turn every position into a division by zero: a line is at least one unit.
+    double const height = layout ? static_cast<double>(layout->networkLineHeight) : defaultLineHeight();
+    return std::max(1.0, height);
+}
+
+bool NetworkOrganization::organize()
+{
+    m_highestLine = 1;
+    m_unassignedLines = 0;
+    m_shownActivityCount = 0;
+    deleteItems();
+    bool organized = false;
+    // The view's update calls this; whatever goes wrong leaves an empty diagram rather than ending the
+    // program.
+    try {
+        std::shared_ptr<LayoutData> const layout = m_context.activeLayout();
+        if (!layout)
+            throw std::runtime_error("there is no active layout");
+        organized = organizeLayout(*layout, layout);
+    } catch (std::exception const& error) {
+        LOG(ERROR) << "Could not organize the network diagram: " << error.what();
+    }
+    if (!organized) {
+        deleteItems();
+        m_highestLine = 1;
+        m_unassignedLines = 0;
+        m_shownActivityCount = 0;
+    }
+    return organized;
+}
+
+bool NetworkOrganization::organizeLayout(LayoutData& layout, std::shared_ptr<LayoutData> const& shared)
+{
+    if (layout.SP() == nullptr)
+        throw std::runtime_error("the layout shows no storepoint");
+    // Throws when the active storepoint is not among the compared ones: nodes would have no active activity.
+    layout.getActiveComparison();
+    std::shared_ptr<Storepoint> const active = layout.getActiveStorepoint();
+    ActivityManager const& manager = *active->activityManager();
+    std::deque<ComparedStorepoint> const comparisons = layout.getComparisons();
+
+    std::vector<Activity const*> all;
+    manager.getAllActivities(all);
+    std::vector<Activity const*> shown;
+    layout.getAppliedFilters().filter(manager, &all, &shown);
+    sortActivitiesByLayout(shown, true, active, shared);
+
+    int unassigned = 0;
+    for (Activity const* activity : shown) {
+        auto* node = new OrganizedNetworkActivity();
+        m_items.push_back(node);
+        for (ComparedStorepoint const& compared : comparisons)
+            node->addActivity(compared.storepoint, activity, compared.storepoint.get() == active.get());
+        int const line = layout.getNetworkLine(activity->getId());
+        if (line < 0) {
+            node->m_line = -1;
+            node->m_unassignedIndex = unassigned++;
+        } else {
+            node->m_line = line;
+            m_highestLine = std::max(m_highestLine, static_cast<double>(line));
+        }
+        node->m_shown = true;
+        m_organizedActivities[activity] = node;
+    }
+    m_unassignedLines = unassigned > 0 ? unassigned + 1 : 0;
+
+    for (OrganizedItem* item : m_items) {
+        auto* node = static_cast<OrganizedNetworkActivity*>(item);
+        if (!node->m_shown)
+            continue;
+        Activity const* activity = node->getActiveActivity();
+        for (Relationship const& relationship : manager.getActivitySuccessorRelationships(activity)) {
+            try {
+                node->m_relationships.push_back(
+                    organizeRelationship(relationship, false, manager.ignoredRelationship(relationship)));
+            } catch (std::runtime_error const&) {
+                // The successor is filtered out: the diagram draws no line to it.
+            }
+        }
+        if (!manager.successorHasRetainedLogicRelationship(activity))
+            continue;
+        for (Relationship const& relationship : manager.successorRetainedLogicRelationships(activity)) {
+            OrganizedActivity* predecessor = organizedActivity(relationship.getPredecessor());
+            if (predecessor == nullptr || predecessor->type() != ORGANIZED_NETWORKACTIVITY)
+                continue;
+            try {
+                static_cast<OrganizedNetworkActivity*>(predecessor)
+                    ->m_relationships.push_back(organizeRelationship(relationship, true, false));
+            } catch (std::runtime_error const&) {
+            }
+        }
+    }
+
+    organizeBalloonNotes();
+    m_shownActivityCount = getOrganizedActivities().size();
+    return true;
+}
+
+void NetworkOrganization::organizeBalloonNotes()
+{
+    for (CpmNoteAnchor* note : m_context.cpmNotes()) {
+        if (note == nullptr)
+            continue;
+        OrganizedActivity const* item = organizedActivity(note->activity());
+        if (item == nullptr || item->type() != ORGANIZED_NETWORKACTIVITY)
+            continue;
+        auto const* node = static_cast<OrganizedNetworkActivity const*>(item);
+        note->setOrigin(node->m_line >= 0 ? node->m_line : -node->m_unassignedIndex, NETWORK_VIEW);
+    }
+}
+
+OrganizedNetworkActivity::NetworkRelationship
+NetworkOrganization::organizeRelationship(Relationship const& relationship, bool retainedLogic,
+                                          bool ignored) const
+{
+    OrganizedActivity const* item = organizedActivity(relationship.getSuccessor());
+    if (item == nullptr)
+        throw std::runtime_error("can't find organized successor");
+    if (item->type() != ORGANIZED_NETWORKACTIVITY)
+        throw std::runtime_error("can't find organized network successor");
+    auto const* successor = static_cast<OrganizedNetworkActivity const*>(item);
+    if (!successor->m_shown)
+        throw std::runtime_error("can't find shown organized network successor");
+
+    OrganizedNetworkActivity::NetworkRelationship line;
+    line.successor = relationship.getSuccessor();
+    line.lag = relationship.getLag();
+    line.successorLine = successor->m_line > 0 ? successor->m_line : -successor->m_unassignedIndex;
+    std::shared_ptr<LayoutData> const layout = m_context.activeLayout();
+    if (layout && layout->SP() != nullptr) {
+        ActivityManager const& manager = *layout->SP()->activityManager();
+        line.driving = relationship.isDriving(manager.assignedCalendar(relationship.getPredecessor()),
+                                              manager.assignedCalendar(relationship.getSuccessor()));
+    }
+    line.retainedLogic = retainedLogic;
+    line.ignored = ignored;
+    line.type = relationship.getType();
+    return line;
+}
+
+void NetworkOrganization::removeOrganizedRelationships(std::vector<Relationship const*> const& relationships)
+{
+    for (Relationship const* relationship : relationships) {
+        OrganizedActivity* item = organizedActivity(relationship->getPredecessor());
+        if (item == nullptr || item->type() != ORGANIZED_NETWORKACTIVITY)
+            continue;
+        auto& lines = static_cast<OrganizedNetworkActivity*>(item)->m_relationships;
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [relationship](OrganizedNetworkActivity::NetworkRelationship const& line) {
+                                       return line.successor == relationship->getSuccessor() &&
+                                              line.type == relationship->getType();
+                                   }),
+                    lines.end());
+    }
+}
+
+bool NetworkOrganization::getUnassignedActivities(std::vector<OrganizedNetworkActivity*>& out) const
+{
+    for (OrganizedItem* item : m_items) {
+        if (item->type() == ORGANIZED_NETWORKACTIVITY &&
+            static_cast<OrganizedNetworkActivity*>(item)->m_line == -1)
+            out.push_back(static_cast<OrganizedNetworkActivity*>(item));
+    }
+    return true;
+}
+
+// ---- Queries
+
+std::vector<Activity const*> NetworkOrganization::getOrganizedActivities() const
+{
+    std::vector<Activity const*> activities;
+    for (OrganizedItem const* item : m_items) {
+        if (item->type() == ORGANIZED_NETWORKACTIVITY)
+            activities.push_back(static_cast<OrganizedActivity const*>(item)->getActiveActivity());
+    }
+    return activities;
+}
+
+std::size_t NetworkOrganization::getVerticalLineCount() const
+{
+    return static_cast<std::size_t>(m_highestLine + m_unassignedLines);
+}
+
+double NetworkOrganization::getVerticalLineHeight(int) const
+{
+    return lineHeight();
+}
+
+double NetworkOrganization::getVisualViewHeight() const
+{
+    double const h = lineHeight();
+    return h * m_unassignedLines + m_highestLine * h;
+}
+
+int NetworkOrganization::findActivityVerticalLine(Activity const* activity) const
+{
+    for (OrganizedItem const* item : m_items) {
+        if (item->type() != ORGANIZED_NETWORKACTIVITY)
+            continue;
+        auto const* node = static_cast<OrganizedNetworkActivity const*>(item);
+        if (node->getActiveActivity() != activity)
+            continue;
+        if (node->m_line != -1)
+            return node->m_line;
+        return node->m_unassignedIndex + static_cast<int>(m_highestLine) + 1;
+    }
+    return -1;
+}
+
+double NetworkOrganization::getLastVisibleOrganizedItemPos(double top, double height) const
+{
+    double const h = lineHeight();
+    return ((top + height) + h / 2) / h * h - h / 2;
+}
+
+// ---- Floating copies
+
+OrganizedLooseNetworkActivity* NetworkOrganization::makeFloatItem(OrganizedNetworkActivity& node,
+                                                                  dpoint position, dpoint grab)
+{
+    node.m_floated = true;
+    auto* copy = new OrganizedLooseNetworkActivity();
+    for (auto const& entry : node.activities())
+        copy->addActivity(entry.first, entry.second.activity,
+                          entry.first.get() == node.activeStorepoint().get());
+    copy->m_position = position;
+    copy->m_offset = dpoint{position.x - grab.x, position.y - grab.y};
+    m_items.push_back(copy);
+    return copy;
+}
+
+void NetworkOrganization::floatActivities(std::vector<Activity const*> const& activities, dpoint grab)
+{
+    std::unordered_set<Activity const*> const set(activities.begin(), activities.end());
+    std::vector<OrganizedNetworkActivity*> nodes;
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        OrganizedItem* item = *it;
+        bool const listed =
+            (item->type() == ORGANIZED_NETWORKACTIVITY || item->type() == ORGANIZED_LOOSENETWORKACTIVITY) &&
+            set.count(static_cast<OrganizedActivity*>(item)->getActiveActivity()) != 0;
+        if (listed && item->type() == ORGANIZED_LOOSENETWORKACTIVITY) {
+            delete item;
+            it = m_items.erase(it);
+            continue;
+        }
+        if (listed)
+            nodes.push_back(static_cast<OrganizedNetworkActivity*>(item));
+        ++it;
+    }
+    double const h = lineHeight();
+    double const halfLine = static_cast<double>(static_cast<long>(h) / 2);
+    for (OrganizedNetworkActivity* node : nodes) {
+        Activity const* activity = node->getActiveActivity();
+        double const x = m_mapper.toX(activity->getCurrentStart());
+        double const y = node->m_line >= 0 ? node->m_line * h - halfLine
+                                           : node->m_unassignedIndex * h + (m_highestLine + 2) * h;
+        makeFloatItem(*node, dpoint{x, y}, grab);
+    }
+}
+
+bool NetworkOrganization::floatActivity(Activity const* activity, dpoint position, dpoint grab)
+{
+    if (!getFloatItems({activity}).empty()) {
+        LOG(WARNING) << "Trying to float network activity that is already floating";
+        return false;
+    }
+    OrganizedActivity* item = organizedActivity(activity);
+    if (item == nullptr || item->type() != ORGANIZED_NETWORKACTIVITY) {
+        LOG(WARNING) << "Could not find organized network activity '"
+                     << (activity ? activity->getId().utf8_string() : std::string()) << "' to float";
+        return false;
+    }
+    makeFloatItem(*static_cast<OrganizedNetworkActivity*>(item), position, grab);
+    return true;
+}
+
+void NetworkOrganization::unfloatActivities(std::vector<Activity const*> const& activities)
+{
+    std::unordered_set<Activity const*> const set(activities.begin(), activities.end());
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        OrganizedItem* item = *it;
+        bool const listed =
+            (item->type() == ORGANIZED_NETWORKACTIVITY || item->type() == ORGANIZED_LOOSENETWORKACTIVITY) &&
+            set.count(static_cast<OrganizedActivity*>(item)->getActiveActivity()) != 0;
+        if (listed && item->type() == ORGANIZED_LOOSENETWORKACTIVITY) {
+            delete item;
+            it = m_items.erase(it);
+            continue;
+        }
+        if (listed)
+            static_cast<OrganizedNetworkActivity*>(item)->m_floated = false;
+        ++it;
+    }
+}
+
+void NetworkOrganization::unfloatActivity(Activity const* activity)
+{
+    unfloatActivities({activity});
+}
+
+std::vector<OrganizedLooseNetworkActivity*>
+NetworkOrganization::getFloatItems(std::vector<Activity const*> const& activities) const
+{
+    std::unordered_set<Activity const*> const set(activities.begin(), activities.end());
+    std::vector<OrganizedLooseNetworkActivity*> copies;
+    for (OrganizedItem* item : m_items) {
+        if (item->type() == ORGANIZED_LOOSENETWORKACTIVITY &&
+            set.count(static_cast<OrganizedActivity*>(item)->getActiveActivity()) != 0)
+            copies.push_back(static_cast<OrganizedLooseNetworkActivity*>(item));
+    }
+    return copies;
+}
+
+OrganizedLooseNetworkActivity* NetworkOrganization::getFloatItem(wxString const& id) const
+{
+    for (OrganizedItem* item : m_items) {
+        if (item->type() != ORGANIZED_LOOSENETWORKACTIVITY)
+            continue;
+        Activity const* activity = static_cast<OrganizedActivity*>(item)->getActiveActivity();
+        if (activity != nullptr && activity->getId() == id)
+            return static_cast<OrganizedLooseNetworkActivity*>(item);
+    }
+    return nullptr;
 }

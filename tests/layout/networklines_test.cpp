@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include "layout/activityfilter.h"
 #include "layout/layout.h"
+#include "layout/networklines.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
@@ -346,4 +348,268 @@ TEST_F(NetworkLinesTest, AVanishedCodeIsDroppedFromTheLevelsInsteadOfThrowing)
     EXPECT_EQ((std::vector<boost::uuids::uuid>{activities[2]->getUuid(), activities[1]->getUuid(),
                                                activities[0]->getUuid()}),
               order);
+}
+
+// ---- The network organisation
+
+namespace {
+
+class FixedContext : public OrganizationContext {
+public:
+    std::shared_ptr<LayoutData> activeLayout() const override { return layout; }
+    std::vector<CpmNoteAnchor*> cpmNotes() const override { return notes; }
+
+    std::shared_ptr<LayoutData> layout;
+    std::vector<CpmNoteAnchor*> notes;
+};
+
+// One unit of x per day from the first of January.
+class DayMapper : public DateMapper {
+public:
+    double toX(boost::posix_time::ptime const& date) const override
+    {
+        return static_cast<double>((date - day(1)).hours() / 24) * 10.0;
+    }
+};
+
+class Note : public CpmNoteAnchor {
+public:
+    explicit Note(Activity const* activity) : m_activity(activity) {}
+    Activity const* activity() const override { return m_activity; }
+    void setOrigin(int y, ViewLayout view) override
+    {
+        origin = y;
+        originView = view;
+    }
+
+    int origin = 99;
+    ViewLayout originView = BAR_CHART_VIEW;
+
+private:
+    Activity const* m_activity;
+};
+
+class NetworkOrganizationTest : public NetworkLinesTest {
+protected:
+    NetworkOrganizationTest() : m_organization(m_context, m_mapper) { m_context.layout = m_layout; }
+
+    OrganizedNetworkActivity const* node(Activity const* activity) const
+    {
+        return static_cast<OrganizedNetworkActivity const*>(m_organization.getOrganizedActivity(activity));
+    }
+
+    std::vector<std::string> shownIds() const
+    {
+        std::vector<std::string> ids;
+        for (Activity const* activity : m_organization.getOrganizedActivities())
+            ids.push_back(activity->getId().utf8_string());
+        return ids;
+    }
+
+    FixedContext m_context;
+    DayMapper m_mapper;
+    NetworkOrganization m_organization;
+};
+
+} // namespace
+
+TEST_F(NetworkOrganizationTest, EmptyBeforeOrganizingAndOneLineForAnEmptySchedule)
+{
+    EXPECT_EQ(0u, m_organization.getVerticalLineCount());
+    EXPECT_EQ(0.0, m_organization.getVisualViewHeight());
+    EXPECT_TRUE(m_organization.organize());
+    EXPECT_EQ(1u, m_organization.getVerticalLineCount());
+    EXPECT_EQ(40.0, m_organization.getVisualViewHeight());
+    EXPECT_EQ(40.0, m_organization.getVerticalLineHeight(-5));
+    EXPECT_TRUE(m_organization.items().empty());
+}
+
+TEST_F(NetworkOrganizationTest, NodesSitOnTheirLinesAndActivitiesWithoutOneAreGivenOne)
+{
+    Activity const* a3 = add("A3", 1, 2);
+    Activity const* a1 = add("A1", 1, 2);
+    Activity const* a2 = add("A2", 1, 2);
+    Activity const* a4 = add("A4", 1, 2);
+    setLines({{"A1", 1}, {"A2", 3}, {"A3", 6}});
+    ASSERT_TRUE(m_organization.organize());
+    EXPECT_EQ((std::vector<std::string>{"A1", "A2", "A3", "A4"}), shownIds());
+    EXPECT_EQ(4u, m_organization.shownActivityCount());
+    // A4 had no line and was given the one below the lowest.
+    EXPECT_EQ(7, m_layout->networkLines.at("A4"));
+    EXPECT_EQ(7u, m_organization.getVerticalLineCount());
+    EXPECT_EQ(280.0, m_organization.getVisualViewHeight());
+    EXPECT_EQ(3, m_organization.findActivityVerticalLine(a2));
+    EXPECT_EQ(7, m_organization.findActivityVerticalLine(a4));
+    EXPECT_EQ(-1, m_organization.findActivityVerticalLine(nullptr));
+    EXPECT_EQ(a1, node(a1)->getActiveActivity());
+    EXPECT_TRUE(node(a3)->m_shown);
+    std::vector<OrganizedNetworkActivity*> unassigned;
+    EXPECT_TRUE(m_organization.getUnassignedActivities(unassigned));
+    EXPECT_TRUE(unassigned.empty());
+}
+
+TEST_F(NetworkOrganizationTest, NodesWithoutALineAreRankedBelowAllLines)
+{
+    Activity const* a1 = add("A1", 1, 2);
+    Activity const* a2 = add("A2", 1, 2);
+    Activity const* a3 = add("A3", 1, 2);
+    setLines({{"A1", -1}, {"A2", 4}, {"A3", -5}});
+    Note first(a1);
+    Note second(a3);
+    Note onLine(a2);
+    m_context.notes = {&first, &second, &onLine};
+    ASSERT_TRUE(m_organization.organize());
+    EXPECT_EQ(0, node(a1)->m_unassignedIndex);
+    EXPECT_EQ(1, node(a3)->m_unassignedIndex);
+    EXPECT_EQ(-1, node(a3)->m_line);
+    EXPECT_EQ(3.0, m_organization.unassignedLines());
+    EXPECT_EQ(7u, m_organization.getVerticalLineCount());
+    EXPECT_EQ(5, m_organization.findActivityVerticalLine(a1));
+    EXPECT_EQ(6, m_organization.findActivityVerticalLine(a3));
+    EXPECT_EQ(0, first.origin);
+    EXPECT_EQ(-1, second.origin);
+    EXPECT_EQ(4, onLine.origin);
+    EXPECT_EQ(NETWORK_VIEW, second.originView);
+    std::vector<OrganizedNetworkActivity*> unassigned;
+    m_organization.getUnassignedActivities(unassigned);
+    ASSERT_EQ(2u, unassigned.size());
+    EXPECT_EQ(a1, unassigned[0]->getActiveActivity());
+    EXPECT_EQ(a3, unassigned[1]->getActiveActivity());
+}
+
+TEST_F(NetworkOrganizationTest, RelationshipLinesLeadOnlyToShownSuccessors)
+{
+    Activity const* a1 = add("A1", 1, 2);
+    Activity const* a2 = add("A2", 2, 3);
+    Activity const* a3 = add("A3", 2, 3);
+    Activity const* a4 = add("A4", 2, 3);
+    setLines({{"A1", 1}, {"A2", 2}, {"A3", 3}, {"A4", -1}});
+    Relationship toA2(a1, a2, Relationship::FinishToStart);
+    toA2.m_lag = schedule::BaseSpan(2, schedule::Days);
+    ASSERT_EQ(4, manager().createRelationship(toA2, false));
+    ASSERT_EQ(4, manager().createRelationship(Relationship(a1, a3, Relationship::StartToStart), false));
+    ASSERT_EQ(4, manager().createRelationship(Relationship(a1, a4, Relationship::FinishToStart), false));
+
+    // Retained logic: a line from A2 to A4 is drawn at A2's node; the one into the hidden A3 is not.
+    manager().retainedLogicRelationships().insert(Relationship(a2, a4, Relationship::StartToStart));
+    manager().retainedLogicRelationships().insert(Relationship(a2, a3, Relationship::FinishToStart));
+
+    ActivityFilter filter("Not A3", true);
+    StringCriteria const criteria("ID", "Is Not Equal To", "A3", "");
+    filter.addCriteria(&criteria);
+    AppliedFilters filters(nullptr);
+    filters.addFilter(FilterOption(filter, true, FilterOption::Include));
+    m_layout->setAppliedFilters(filters);
+
+    ASSERT_TRUE(m_organization.organize());
+    EXPECT_EQ((std::vector<std::string>{"A1", "A2", "A4"}), shownIds());
+    auto const& lines = node(a1)->m_relationships;
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(a2, lines[0].successor);
+    EXPECT_EQ(2, lines[0].successorLine);
+    EXPECT_EQ(schedule::BaseSpan(2, schedule::Days), lines[0].lag);
+    EXPECT_EQ(Relationship::FinishToStart, lines[0].type);
+    EXPECT_FALSE(lines[0].retainedLogic);
+    EXPECT_EQ(a4, lines[1].successor);
+    EXPECT_EQ(0, lines[1].successorLine);
+
+    ASSERT_EQ(1u, node(a2)->m_relationships.size());
+    EXPECT_EQ(a4, node(a2)->m_relationships[0].successor);
+    EXPECT_TRUE(node(a2)->m_relationships[0].retainedLogic);
+    EXPECT_EQ(Relationship::StartToStart, node(a2)->m_relationships[0].type);
+
+    EXPECT_THROW(
+        m_organization.organizeRelationship(Relationship(a1, a3, Relationship::StartToStart), false, false),
+        std::runtime_error);
+
+    Relationship const gone(a1, a2, Relationship::FinishToStart);
+    m_organization.removeOrganizedRelationships({&gone});
+    ASSERT_EQ(1u, node(a1)->m_relationships.size());
+    EXPECT_EQ(a4, node(a1)->m_relationships[0].successor);
+}
+
+TEST_F(NetworkOrganizationTest, FloatingCopiesFollowTheMapperAndTheLineHeight)
+{
+    Activity const* a1 = add("A1", 4, 6);
+    Activity const* a2 = add("A2", 1, 2);
+    setLines({{"A1", 3}, {"A2", -1}});
+    ASSERT_TRUE(m_organization.organize());
+
+    m_organization.floatActivities({a1, a2}, dpoint{5.0, 90.0});
+    m_organization.floatActivities({a1}, dpoint{5.0, 90.0});
+    auto copies = m_organization.getFloatItems({a1, a2});
+    ASSERT_EQ(2u, copies.size());
+    // The second float of A1 replaced its first copy, which now comes after A2's.
+    EXPECT_EQ(a2, copies[0]->getActiveActivity());
+    EXPECT_EQ(a1, copies[1]->getActiveActivity());
+    EXPECT_EQ(30.0, copies[1]->m_position.x);
+    EXPECT_EQ(100.0, copies[1]->m_position.y);
+    EXPECT_EQ(25.0, copies[1]->m_offset.x);
+    EXPECT_EQ(10.0, copies[1]->m_offset.y);
+    // Below every line: highest line 3, so two lines further down.
+    EXPECT_EQ(200.0, copies[0]->m_position.y);
+    EXPECT_TRUE(node(a1)->m_floated);
+    EXPECT_EQ((std::vector<std::string>{"A1", "A2"}), shownIds());
+    EXPECT_EQ(copies[1], m_organization.getFloatItem("A1"));
+    EXPECT_EQ(nullptr, m_organization.getFloatItem("a1"));
+
+    {
+        LogCapture log;
+        EXPECT_FALSE(m_organization.floatActivity(a1, dpoint{1, 2}, dpoint{0, 0}));
+        EXPECT_TRUE(
+            log.contains(google::GLOG_WARNING, "Trying to float network activity that is already floating"));
+    }
+
+    m_organization.unfloatActivities({a1});
+    EXPECT_FALSE(node(a1)->m_floated);
+    EXPECT_EQ(nullptr, m_organization.getFloatItem("A1"));
+    std::size_t const items = m_organization.items().size();
+    m_organization.unfloatActivities({a1});
+    EXPECT_EQ(items, m_organization.items().size());
+
+    EXPECT_TRUE(m_organization.floatActivity(a1, dpoint{50, 60}, dpoint{40, 40}));
+    EXPECT_EQ(10.0, m_organization.getFloatItem("A1")->m_offset.x);
+    EXPECT_EQ(20.0, m_organization.getFloatItem("A1")->m_offset.y);
+    m_organization.unfloatActivity(a1);
+    EXPECT_EQ(nullptr, m_organization.getFloatItem("A1"));
+
+    // A reorganise ends the drag.
+    ASSERT_TRUE(m_organization.organize());
+    EXPECT_TRUE(m_organization.getFloatItems({a2}).empty());
+    EXPECT_FALSE(node(a2)->m_floated);
+
+    Activity const stranger("X1");
+    LogCapture log;
+    EXPECT_FALSE(m_organization.floatActivity(&stranger, dpoint{0, 0}, dpoint{0, 0}));
+    EXPECT_TRUE(
+        log.contains(google::GLOG_WARNING, "Could not find organized network activity 'X1' to float"));
+}
+
+TEST_F(NetworkOrganizationTest, AZeroLineHeightStillGivesFinitePositions)
+{
+    add("A1", 1, 2);
+    setLines({{"A1", 2}});
+    m_layout->networkLineHeight = 0;
+    ASSERT_TRUE(m_organization.organize());
+    EXPECT_EQ(1.0, m_organization.getVerticalLineHeight(0));
+    EXPECT_EQ(2.0, m_organization.getVisualViewHeight());
+    EXPECT_DOUBLE_EQ(30.0, m_organization.getLastVisibleOrganizedItemPos(10.0, 20.0));
+}
+
+TEST_F(NetworkOrganizationTest, ALayoutWithoutItsStorepointGivesAnEmptyDiagramAndAnError)
+{
+    add("A1", 1, 2);
+    ASSERT_TRUE(m_organization.organize());
+    // A layout that was never given a storepoint to show.
+    m_context.layout = std::make_shared<LayoutData>("Bare", &m_project);
+    LogCapture log;
+    EXPECT_FALSE(m_organization.organize());
+    EXPECT_TRUE(m_organization.items().empty());
+    EXPECT_EQ(0u, m_organization.shownActivityCount());
+    EXPECT_EQ(1u, m_organization.getVerticalLineCount());
+    EXPECT_GT(log.size(), 0u);
+
+    m_context.layout.reset();
+    EXPECT_FALSE(m_organization.organize());
+    EXPECT_EQ(40.0, m_organization.getVerticalLineHeight(1));
 }
