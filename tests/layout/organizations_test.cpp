@@ -450,6 +450,13 @@ TEST_F(Schedule, RowsPairAcrossComparedStorepoints)
     m_layout->setComparisonMatcher(std::make_shared<IdColumn>());
     ASSERT_TRUE(m_bars.organize());
     EXPECT_NE(nullptr, row("A10")->getActivity(compared));
+
+    // Without its styles a bar is still organised, just without a style.
+    m_layout->clearBars();
+    ASSERT_TRUE(m_bars.organize());
+    EXPECT_EQ(3u, m_bars.getVerticalLineCount());
+    EXPECT_EQ(nullptr, row("A2")->getActiveDrawingInfo());
+    EXPECT_EQ(nullptr, row("A2")->getDrawingInfo(compared));
 }
 
 TEST_F(Schedule, BandsHeadingsAndRolledUpBands)
