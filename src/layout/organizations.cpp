@@ -3,7 +3,6 @@
 #include <chrono>
 #include <deque>
 #include <exception>
-#include <map>
 #include <stdexcept>
 
 #include <boost/uuid/uuid_io.hpp>
