@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <stdexcept>
+
 namespace orvek {
 
 namespace {
@@ -286,14 +288,31 @@ std::shared_ptr<Decorator> YBinder::clone() const
     return std::make_shared<YBinder>(*this);
 }
 
+double YBinder::targetY() const
+{
+    std::shared_ptr<Actor> const target(m_target);
+    // An actor bound to itself, or binders bound in a ring, would ask each other for ever.
+    if (m_resolving)
+        throw std::runtime_error("y binding leads back to itself");
+    m_resolving = true;
+    try {
+        double const y = target->y();
+        m_resolving = false;
+        return y;
+    } catch (...) {
+        m_resolving = false;
+        throw;
+    }
+}
+
 double YBinder::applyY(double) const
 {
-    return std::shared_ptr<Actor>(m_target)->y();
+    return targetY();
 }
 
 double YBinder::stripY(double) const
 {
-    return std::shared_ptr<Actor>(m_target)->y();
+    return targetY();
 }
 
 StaticPositioned::StaticPositioned(std::shared_ptr<Stage> const& stage, Actor* actor)

@@ -159,7 +159,7 @@ private:
 };
 
 // Makes the actor report, and store, the y of another actor. Never keeps that actor alive; throws
-// std::bad_weak_ptr once it is gone.
+// std::bad_weak_ptr once it is gone, and std::runtime_error when binders lead back to themselves.
 class YBinder : public Decorator {
 public:
     explicit YBinder(std::shared_ptr<Actor> const& target) : m_target(target) {}
@@ -168,7 +168,10 @@ public:
     double stripY(double v) const override;
 
 private:
+    double targetY() const;
+
     std::weak_ptr<Actor> m_target;
+    mutable bool m_resolving = false;
 };
 
 // Fills the actor's rectangle with one colour under the actor.

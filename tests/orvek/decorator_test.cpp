@@ -213,6 +213,14 @@ TEST_F(DecoratorTest, YBinderFollowsItsTargetWithoutKeepingItAlive)
 
     target.reset();
     EXPECT_THROW(bound->y(), std::bad_weak_ptr);
+
+    // A ring of bindings is refused rather than followed for ever.
+    auto first = swatch(0, 0, 5, 5);
+    auto second = swatch(0, 0, 5, 5);
+    first->applyDecorator(YBinder(second));
+    second->applyDecorator(YBinder(first));
+    EXPECT_THROW(first->y(), std::runtime_error);
+    EXPECT_THROW(second->y(), std::runtime_error);
 }
 
 // Scrolling moves the actor's decorated position with the scroll, so that it stays at one place on the device
