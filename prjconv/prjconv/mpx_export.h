@@ -1,0 +1,72 @@
+// Writes a project tree as an MPX file.
+#pragma once
+
+#include <list>
+#include <locale>
+#include <ostream>
+#include <string>
+
+#include "prjconv/prjconv/records.h"
+
+namespace mpp {
+
+// Writes the whole project; throws std::runtime_error when the stream fails to take a line.
+void exportProjectMpx(std::ostream& out, const project_file& project);
+
+class mpx_export {
+public:
+    mpx_export(std::ostream& out, const project_file& project);
+    void export_file();
+
+    void writeFileRecord();
+    void writeCurrencyRecord();
+    void writeDefaultsRecord();
+    void writeDateTimeRecord();
+    void writeCalendarRecord(const project_calendar& calendar, int record);
+    void writeCalendarHoursRecord(int dayIndex, const calendar_day& day, int record);
+    void writeCalendarExceptionRecord(const calendar_exclusion& exception, int record);
+    void writeProjectHeaderRecord();
+    void writeTextResourceDefinitionRecord();
+    void writeNumericResourceDefinitionRecord();
+    void writeResourceRecord(const project_resource& resource);
+    void writeNotesRecord(const std::string& text, int record);
+    void writeTextTaskDefinitionRecord();
+    void writeNumericTaskDefinitionRecord();
+    void writeTaskRecord(const project_task& task);
+    void writeRecurringTaskRecord(const project_task& task);
+    void writeTaskAssignmentRecord(const project_assignment& assignment);
+    void writeTaskAssignmentWorkgroupRecord(const project_assignment& assignment);
+    void writeProjectNamesRecord(const project_link& link);
+    void writeDdeLinksRecord(const project_link& link);
+
+    void writeCalendar(const project_calendar& calendar, bool resourceCalendar);
+    void writeResource(const project_resource& resource);
+    void writeTask(const project_task& task);
+
+    void writeRawField(const std::string& text);
+    void writeDependency(const std::list<task_dep>& links);
+
+    std::string convertText(const std::string& text) const;
+    std::string convertInt(long long value) const;
+    std::string convertBool(bool value) const;
+    std::string convertMoney(long long amount) const;
+    std::string convertRate(const pay_rate& rate) const;
+    std::string convertConstraint(int32_t type) const;
+    std::string convertDate(int64_t time) const;
+    std::string convertTime(const duration_t& time) const;
+    std::string convertPercent(double value) const;
+    std::string convertDurationEx(const duration_t& duration, int unit) const;
+
+private:
+    void beginRecord(const std::string& number);
+    void endRecord();
+    void writeDayRanges(const calendar_day& day);
+    int64_t secondsPerDay() const;
+    int64_t secondsPerWeek() const;
+
+    std::ostream& out_;
+    const project_file& project_;
+    std::locale locale_;
+};
+
+} // namespace mpp

@@ -1,0 +1,48 @@
+// The MPX field tables that name the columns of task and resource records, and the helpers both MPX sides
+// share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mpp {
+
+struct static_field_def {
+    const char* name;
+    int16_t number;
+    // False: a column of this field is carried as its text.
+    bool mapped;
+
+    // Byte-wise comparison of a name (key) with a row's name, for lookups by name.
+    static int compare(const void* key, const void* row);
+};
+
+extern const static_field_def staticTaskFields_[];
+extern const static_field_def* const staticTaskFieldLast_;
+extern const static_field_def staticResourceFields_[];
+extern const static_field_def* const staticResourceFieldLast_;
+
+const static_field_def* findFieldByNumber(const static_field_def* first, const static_field_def* last,
+                                          int number);
+const static_field_def* findFieldByName(const static_field_def* first, const static_field_def* last,
+                                        const std::string& name);
+
+namespace mpx {
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back; plain arithmetic, no time zone and no year
+// limit.
+int64_t daysFromCivil(int64_t year, unsigned month, unsigned day);
+void civilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day);
+
+// The file is Windows-1252 and the records hold UTF-8: text the code page cannot encode becomes "?".
+std::string utf8ToCp1252(const std::string& text);
+std::string cp1252ToUtf8(const std::string& text);
+
+// A number in the C locale's default floating notation (six significant digits).
+std::string formatNumber(double value);
+
+// strtod over the text in the C locale: returns the characters used (0 when no number starts the text).
+size_t scanNumber(const std::string& text, size_t pos, double& value);
+
+} // namespace mpx
+} // namespace mpp
