@@ -235,3 +235,28 @@ TEST_F(BoxLayoutTest, RemovingAHiddenChildSubtractsItsWeightOnce)
     EXPECT_EQ(shown->height(), 23);
     EXPECT_EQ(hiddenLater->height(), 67);
 }
+
+// The timescale strip's arrangement: a box filling the stage, its tiers sharing the stage's height, and a
+// resized device shared out again once the stage lays its children out.
+TEST_F(BoxLayoutTest, BoxFillingTheStageSharesItsHeightAmongTiers)
+{
+    stage->setDeviceSize(300, 45);
+    auto box = makeBox(0, 0, 0, 0);
+    std::vector<std::shared_ptr<Block>> tiers{block(), block(), block()};
+    for (auto const& tier : tiers)
+        box->add(tier, weighted(1));
+    ChildAttributes fill;
+    fill.horizontalAlignment = ChildAttributes::Fill;
+    fill.verticalAlignment = ChildAttributes::Fill;
+    stage->add(box, fill);
+    EXPECT_EQ(box->width(), 300);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tiers[i]->height(), 15);
+        EXPECT_EQ(tiers[i]->y(), 15 * i);
+        EXPECT_EQ(tiers[i]->width(), 0); // start alignment: the tier's own minimum
+    }
+    stage->setDeviceSize(300, 46);
+    stage->layoutChildren();
+    EXPECT_EQ(tiers[1]->height(), 16);
+    EXPECT_EQ(tiers[2]->y(), 31);
+}
