@@ -504,6 +504,8 @@ bool ShrinkWrapCollection::fixedHitTest(double px, double py)
 
 void ShrinkWrapCollection::add(std::shared_ptr<Actor> const& actor, ChildAttributes const&)
 {
+    if (!actor)
+        return;
     m_members.push_back(
         {actor, actor->x(), actor->y(), actor->x() + actor->width(), actor->y() + actor->height()});
 }

@@ -82,6 +82,8 @@ Stage::~Stage()
 
 void Stage::add(std::shared_ptr<Actor> const& child, ChildAttributes const& attributes)
 {
+    if (!child)
+        return;
     ChildItem item = {child, attributes, {}, {}};
     item.widthConnection = child->subscribeToWidthChange(
         [this](std::shared_ptr<Actor> const& actor, double old) { handleChildWidthChange(actor, old); });
@@ -97,7 +99,7 @@ bool Stage::insert(std::shared_ptr<Actor> const& child, std::shared_ptr<Actor> c
 {
     auto const found = std::find_if(m_children.begin(), m_children.end(),
                                     [&](ChildItem const& item) { return item.child == before; });
-    if (found == m_children.end())
+    if (!child || found == m_children.end())
         return false;
     ChildItem item = {child, attributes, {}, {}};
     item.widthConnection = child->subscribeToWidthChange(
@@ -573,6 +575,8 @@ void Stage::setScale(double x, double y)
 void Stage::addTween(std::shared_ptr<Tween> const& tween)
 {
     processLazyRegistry();
+    if (!tween)
+        return;
     m_tweens.push_back(TweenEntry{tween});
     activateTweening();
 }

@@ -377,4 +377,30 @@ TEST(StagePaint, ScaleThenScrollAsADeviceOffset)
     EXPECT_EQ(matrix.x0, 0);
 }
 
+TEST(StagePaint, BorrowedWindowContextKeepsItsOwnOffset)
+{
+    // GTK hands a widget's paint a context already translated to the widget; the stage adds its own scale
+    // and scroll to that, without counting the widget's offset a second time.
+    auto stage = std::make_shared<orvek::MemoryStage>(orvek::rgb(1, 1, 1));
+    stage->setDeviceSize(40, 20);
+    auto actor = std::make_shared<Block>(at(stage, 10, 0, 5, 5), orvek::rgb(1, 0, 0));
+    stage->setScale(2, 2);
+    stage->setScrollX(4);
+    orvek::image::Surface window(CAIRO_FORMAT_ARGB32, 60, 30);
+    cairo_t* const widget = cairo_create(window.cairoSurface());
+    cairo_translate(widget, 10, 5);
+    cairo_rectangle(widget, 0, 0, 40, 20);
+    cairo_clip(widget);
+    {
+        orvek::gtk::Surface surface(widget, 40, 20);
+        stage->paint(surface);
+    }
+    cairo_destroy(widget);
+    EXPECT_EQ(pixel(window, 9, 2), 0u);           // outside the widget: untouched
+    EXPECT_EQ(pixel(window, 25, 7), 0xffffffffu); // widget x 15: background
+    EXPECT_EQ(pixel(window, 26, 7), 0xffff0000u); // widget x 16 = 2 * 10 - 4
+    EXPECT_EQ(pixel(window, 35, 14), 0xffff0000u);
+    EXPECT_EQ(pixel(window, 36, 7), 0xffffffffu);
+}
+
 } // namespace

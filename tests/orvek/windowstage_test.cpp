@@ -1,5 +1,7 @@
 #include "liborvek/src/windowstage.h"
 
+#include "liborvek/src/statusoverlay.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -9,6 +11,7 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -128,6 +131,21 @@ TEST_F(WindowStageTest, DamageRefreshesTheCoveringDeviceAreaWidenedByAPixel)
     stage->damage(-10, 0, 9, 5); // right edge maps to 0
     stage->damage(0, 201, 5, 5); // top maps to the client height
     EXPECT_TRUE(panel->refreshed.empty());
+    EXPECT_EQ(stage->damageRequests(), 3);
+}
+
+TEST_F(WindowStageTest, TheStatusOverlayIsRepaintedWithTheFirstAreaOfEachFrame)
+{
+    stage->showStatus();
+    orvek::Actor const& overlay = *stage->statusActor();
+    stage->damage(10, 10, 5, 5);
+    stage->damage(20, 20, 5, 5);
+    ASSERT_EQ(panel->refreshed.size(), 3u);
+    EXPECT_EQ(
+        panel->refreshed[1],
+        wxRect(static_cast<int>(std::floor(overlay.x()) - 1), static_cast<int>(std::floor(overlay.y()) - 1),
+               static_cast<int>(std::ceil(overlay.x() + overlay.width()) - std::floor(overlay.x()) + 2),
+               static_cast<int>(std::ceil(overlay.y() + overlay.height()) - std::floor(overlay.y()) + 2)));
     EXPECT_EQ(stage->damageRequests(), 3);
 }
 
