@@ -232,10 +232,23 @@ int mpx_import::parseInt(const std::string& text)
     return static_cast<int>(value);
 }
 
+std::string mpx_import::withDecimalPoint(const std::string& text) const
+{
+    // Files saved under a locale with a decimal comma write their numbers with it.
+    const std::string& decimal = project_.decimal_separator;
+    if (decimal.size() != 1 || decimal[0] == '.')
+        return text;
+    std::string result = text;
+    const size_t at = result.find(decimal[0]);
+    if (at != std::string::npos && result.find('.') == std::string::npos)
+        result[at] = '.';
+    return result;
+}
+
 double mpx_import::parseDouble(const std::string& text)
 {
     double value = 0;
-    size_t used = mpx::scanNumber(text, 0, value);
+    size_t used = mpx::scanNumber(withDecimalPoint(text), 0, value);
     if (used == 0 || used != text.size() || !std::isfinite(value))
         fail("<number>", text);
     return value;
@@ -347,32 +360,73 @@ int64_t mpx_import::parseDate(const std::string& text)
     if (text == "NA" || text == "0")
         return 0;
     const std::string& sep = project_.date_separator;
-    long parts[3];
+    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     size_t i = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (!readDigits(text, i, parts[k]))
-            fail("<date>", text);
-        if (k < 2) {
-            if (sep.empty() || text.compare(i, sep.size(), sep) != 0)
-                fail("<date>", text);
+    // Some date formats lead with the name of the day, which the date itself already says.
+    if (i < text.size() && isLetter(text[i])) {
+        while (i < text.size() && isLetter(text[i]))
+            ++i;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+    }
+    long year = 0, month = 0, day = 0;
+    long first;
+    if (!readDigits(text, i, first))
+        fail("<date>", text);
+    if (!sep.empty() && text.compare(i, sep.size(), sep) == 0) {
+        long parts[3] = {first, 0, 0};
+        for (int k = 1; k < 3; ++k) {
+            if (k == 2) {
+                if (text.compare(i, sep.size(), sep) != 0)
+                    fail("<date>", text);
+            }
             i += sep.size();
+            if (!readDigits(text, i, parts[k]))
+                fail("<date>", text);
+            if (k == 1 && text.compare(i, sep.size(), sep) != 0)
+                fail("<date>", text);
         }
+        switch (project_.date_order) {
+        case 1:
+            day = parts[0], month = parts[1], year = parts[2];
+            break;
+        case 2:
+            year = parts[0], month = parts[1], day = parts[2];
+            break;
+        default:
+            month = parts[0], day = parts[1], year = parts[2];
+            break;
+        }
+    } else {
+        // The long form: day, the month's English name, year.
+        static const char* const months[12] = {"january",   "february", "march",    "april",
+                                               "may",       "june",     "july",     "august",
+                                               "september", "october",  "november", "december"};
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        const size_t start = i;
+        while (i < text.size() && isLetter(text[i]))
+            ++i;
+        const std::string name = lowerCase(text.substr(start, i - start));
+        for (int m = 0; m < 12 && name.size() >= 3; ++m)
+            if (std::string(months[m]).compare(0, name.size(), name) == 0)
+                month = m + 1;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        day = first;
+        if (month == 0 || !readDigits(text, i, year))
+            fail("<date>", text);
     }
     while (i < text.size() && text[i] == ' ')
         ++i;
-    if (i != text.size())
-        fail("<date>", text);
-    long year, month, day;
-    switch (project_.date_order) {
-    case 1:
-        day = parts[0], month = parts[1], year = parts[2];
-        break;
-    case 2:
-        year = parts[0], month = parts[1], day = parts[2];
-        break;
-    default:
-        month = parts[0], day = parts[1], year = parts[2];
-        break;
+    int64_t timeOfDay = 0;
+    if (i != text.size()) {
+        // A date format with a time of day: the time is kept as wall-clock time on that date.
+        try {
+            timeOfDay = parseTime(text.substr(i)).seconds;
+        } catch (const format_error&) {
+            fail("<date>", text);
+        }
     }
     if (year < 30)
         year += 2000;
@@ -384,7 +438,8 @@ int64_t mpx_import::parseDate(const std::string& text)
         (month == 2 && day == 29 && !leap))
         fail("<date>", text);
     // Midnight of the date as a wall-clock value: the same whatever the machine's time zone.
-    return mpx::daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400;
+    return mpx::daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
+           timeOfDay;
 }
 
 duration_t mpx_import::parseTime(const std::string& text)
@@ -422,12 +477,13 @@ duration_t mpx_import::parseTime(const std::string& text)
     return time;
 }
 
-duration_t mpx_import::parseDurationEx(const std::string& text, int unit)
+duration_t mpx_import::parseDurationEx(const std::string& original, int unit)
 {
+    const std::string text = withDecimalPoint(original);
     double number = 0;
     size_t i = mpx::scanNumber(text, 0, number);
     if (i == 0)
-        fail("<duration>", text);
+        fail("<duration>", original);
     while (i < text.size() && text[i] == ' ')
         ++i;
     duration_t result;
@@ -450,7 +506,7 @@ duration_t mpx_import::parseDurationEx(const std::string& text, int unit)
             unit = unit_weeks;
             break;
         default:
-            fail("<duration>", text);
+            fail("<duration>", original);
         }
     }
     const double day = static_cast<double>(project_.minutes_per_day.seconds);
@@ -477,7 +533,7 @@ duration_t mpx_import::parseDurationEx(const std::string& text, int unit)
         break;
     }
     if (!std::isfinite(seconds) || std::fabs(seconds) > 9.0e18)
-        fail("<duration>", text);
+        fail("<duration>", original);
     result.seconds = std::llround(seconds);
     return result;
 }
@@ -492,19 +548,20 @@ duration_t mpx_import::parseWork(const std::string& text)
     return parseDurationEx(text, project_.work_format);
 }
 
-double mpx_import::parsePercent(const std::string& text)
+double mpx_import::parsePercent(const std::string& original)
 {
+    const std::string text = withDecimalPoint(original);
     double value = 0;
     size_t i = mpx::scanNumber(text, 0, value);
     if (i == 0)
-        fail("<percentage>", text);
+        fail("<percentage>", original);
     while (i < text.size() && text[i] == ' ')
         ++i;
     if (i == text.size())
         return value;
     if (text[i] == '%' && i + 1 == text.size())
         return value / 100;
-    fail("<percentage>", text);
+    fail("<percentage>", original);
 }
 
 int16_t mpx_import::parsePriority(const std::string& text)
@@ -1059,7 +1116,17 @@ bool mpx_import::readResourceColumn(project_resource& r, const field_def& column
     case 44:
         return readField(r.cost_per_use, money);
     case 45:
-        return readField(r.accrue_at, integer);
+        return readField(r.accrue_at, [this](const std::string& s) {
+            // Written as a name by Microsoft Project, as a number by others.
+            const std::string name = lowerCase(s);
+            if (name == "start")
+                return 0;
+            if (name == "end")
+                return 1;
+            if (name == "prorated")
+                return 2;
+            return parseInt(s);
+        });
     case 46:
         return readField(r.over_allocated, flag);
     case 47:
@@ -1238,8 +1305,18 @@ bool mpx_import::readTaskColumn(project_task& t, const field_def& column, bool& 
         return readField(t.priority, priority);
     case 98:
         return readField(t.uid, integer);
-    case 99:
-        return readField(t.mpx_outline_number, integer);
+    case 99: {
+        // Microsoft Project writes the dotted outline number here; that is kept as the outline number text.
+        const std::string text = readRawField();
+        if (!text.empty()) {
+            if (text.find('.') != std::string::npos &&
+                text.find_first_not_of("0123456789.") == std::string::npos)
+                t.outline_number = text;
+            else
+                t.mpx_outline_number = parseInt(text);
+        }
+        return atEndOfRecord_;
+    }
     case 123:
         return readField(t.hide_bar, flag);
     case 135:

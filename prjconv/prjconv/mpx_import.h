@@ -82,6 +82,7 @@ private:
     bool readText(std::string& target);
     void skipRestOfLine();
     void applyDefaultSettings();
+    std::string withDecimalPoint(const std::string& text) const;
     void currencyDefaults();
     void defaultsDefaults();
     void dateTimeDefaults();

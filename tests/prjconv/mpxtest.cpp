@@ -137,7 +137,13 @@ TEST_F(ValueKinds, DatesAndTimes)
     EXPECT_EQ(0, reader.parseDate("NA"));
     EXPECT_EQ(0, reader.parseDate("0"));
     EXPECT_EQ(date(2150, 7, 4), reader.parseDate("7/4/2150")); // past 2038
-    for (const char* bad : {"1/2/2024 8:00", "2/30/2024", "13/1/2024", "1-2-2024", "1/2", "x/1/2024"})
+    // Microsoft Project's own date formats: a day name before, a time of day after, the month by name.
+    EXPECT_EQ(date(2024, 1, 2) + 8 * hour, reader.parseDate("1/2/2024 8:00"));
+    EXPECT_EQ(date(2003, 7, 1) + 17 * hour + 1800, reader.parseDate("Tue 07/01/03 5:30 PM"));
+    EXPECT_EQ(date(2005, 11, 14) + 8 * hour, reader.parseDate("14 November 2005 08:00"));
+    EXPECT_EQ(date(2005, 11, 14), reader.parseDate("14 Nov 2005"));
+    for (const char* bad :
+         {"1/2/2024 8:00 tea", "14 Nowember 2005", "2/30/2024", "13/1/2024", "1-2-2024", "1/2", "x/1/2024"})
         expectError([&] { reader.parseDate(bad); }, "<date>");
     project.date_order = 1;
     EXPECT_EQ(date(2024, 2, 1), reader.parseDate("1/2/2024"));
@@ -172,6 +178,11 @@ TEST_F(ValueKinds, NumbersFlagsPercentagesConstraintsPriorities)
     expectError([&] { reader.parseInt("99999999999"); }, "<integer>");
     EXPECT_DOUBLE_EQ(7.5, reader.parseDouble("7.5"));
     expectError([&] { reader.parseDouble("7,5"); }, "<number>");
+    project.decimal_separator = ",";
+    EXPECT_DOUBLE_EQ(7.5, reader.parseDouble("7,5"));
+    EXPECT_DOUBLE_EQ(0.555, reader.parsePercent("55,5%"));
+    EXPECT_EQ(84 * hour, reader.parseDurationEx("10,5d", 2).seconds);
+    project.decimal_separator = ".";
     for (const char* yes : {"1", "YES", "true", "Yes"})
         EXPECT_TRUE(reader.parseBool(yes)) << yes;
     for (const char* no : {"0", "no", "FALSE"})
@@ -778,6 +789,24 @@ TEST(MpxRoundTrip, LagsKeepTheirLengthWhenDurationsAreInHours)
     read(first, back);
     EXPECT_EQ(2 * day8, back.tasks.at(90)->predecessors.front().link_lag.seconds);
     EXPECT_EQ(3 * day8 / 2, back.tasks.at(90)->duration.seconds);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MpxReader, NamesAndDottedNumbersThatMicrosoftProjectWrites)
+{
+    mpp::project_file p;
+    read("MPX,P,4.0\n40,Name,Accrue At\n50,A,Prorated\n50,B,start\n50,C,1\n"
+         "60,Name,Outline Number,Duration\n70,T,1.2.1,2d\n70,U,7,1d\n",
+         p);
+    EXPECT_EQ(2, p.resources.at(1)->accrue_at);
+    EXPECT_EQ(0, p.resources.at(2)->accrue_at);
+    EXPECT_EQ(1, p.resources.at(3)->accrue_at);
+    EXPECT_EQ("1.2.1", p.tasks.at(1)->outline_number);
+    EXPECT_EQ(2 * day8, p.tasks.at(1)->duration.seconds); // the column after it is still its own
+    EXPECT_EQ(7, p.tasks.at(2)->mpx_outline_number);
 }
 
 } // namespace
