@@ -41,3 +41,7 @@ endif()
 # The project file: XML through tinyxml2, optionally zlib-compressed.
 find_package(tinyxml2 REQUIRED)
 find_package(ZLIB REQUIRED)
+
+# Drawing: cairo for the scene library; expat for the Microsoft Project XML exchange.
+pkg_check_modules(cairo REQUIRED IMPORTED_TARGET cairo)
+find_package(EXPAT REQUIRED)
