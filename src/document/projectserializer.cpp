@@ -159,7 +159,16 @@ bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
     XMLElement* project = document.NewElement("project");
     project->SetAttribute("version", utf8(m_current.toString()).c_str());
     document.InsertEndChild(project);
-    constructRoot(project);
+    try {
+        if (!constructRoot(project)) {
+            LOG(ERROR) << "Project not saved: a section could not be written";
+            return false;
+        }
+    } catch (std::exception const& error) {
+        // A section that cannot write its values fails the save; the last good file stays as it was.
+        LOG(ERROR) << "Project not saved: " << error.what();
+        return false;
+    }
 
     tinyxml2::XMLPrinter printer(nullptr, true);
     document.Print(&printer);
@@ -337,11 +346,11 @@ bool ProjectSerializer::constructRoot(XMLElement* project)
 {
     constructSettings(project);
     constructStorepoints(project);
-    constructLayouts(project);
+    bool const layouts = constructLayouts(project);
     constructActivityFilters(project);
     constructCPMChecker(project, m_project->getCPMParams(), m_project->getCPMResults());
     constructUpdateMode(project);
-    return true;
+    return layouts;
 }
 
 bool ProjectSerializer::constructSettings(XMLElement* project)
@@ -381,6 +390,7 @@ bool ProjectSerializer::constructLayouts(XMLElement* project)
 {
     XMLElement* list = project->InsertNewChildElement("layouts");
     auto const active = m_project->getActiveLayout();
+    bool written = true;
     for (auto const& layout : m_project->layouts()) {
         XMLElement* element = list->InsertNewChildElement("layout");
         SchedulingOptions const& options = layout->schedulingOptions();
@@ -411,9 +421,12 @@ bool ProjectSerializer::constructLayouts(XMLElement* project)
         element->SetAttribute("layout_style", layout->currentView == NETWORK_VIEW ? "network" : "bar");
         element->SetAttribute("resource_graph_shown", text(layout->resourceGraphShown));
         layout->resourceGraphLayout.serialize(element->InsertNewChildElement("resource_graph_layout"));
-        layout->setModified(false);
+        if (!layout->serialize(element)) {
+            LOG(ERROR) << "<layout> " << layout->name() << " not written";
+            written = false;
+        }
     }
-    return true;
+    return written;
 }
 
 bool ProjectSerializer::constructActivityFilters(XMLElement* project)
@@ -595,6 +608,10 @@ bool ProjectSerializer::loadLayouts(XMLElement const* project, QuorvalVersion co
             // Older files kept one sort key by name; an unknown name still gives a key, without a column.
             bool const ascending = lowered(element->Attribute("sort_by_ascending")) == "true";
             layout->sortColumns = {SortColumn{legacySortColumn(key), ascending}};
+        }
+        if (!layout->deserialize(element, version)) {
+            LOG(ERROR) << "<layout> not self loaded";
+            return false;
         }
         layout->setModified(false);
         if (m_project->addLayout(layout) && isTrue(element->Attribute("active"), "yes"))

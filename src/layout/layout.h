@@ -336,6 +336,10 @@ public:
     bool loadTimescale(tinyxml2::XMLElement const* layoutElement);
     bool constructCurrencyOptions(tinyxml2::XMLElement* layoutElement) const;
     bool loadCurrencyOptions(tinyxml2::XMLElement const* layoutElement);
+    bool constructBars(tinyxml2::XMLElement* layoutElement) const;
+    // Replaces the styles when there is a `bars` child. Older files' comparison styles are renamed after
+    // their storepoint or dropped. A non-work word that names no behaviour throws boost::bad_lexical_cast.
+    bool loadBars(tinyxml2::XMLElement const* layoutElement, QuorvalVersion const& version);
     bool constructNetworkFormatting(tinyxml2::XMLElement* layoutElement) const;
     bool loadNetworkFormatting(tinyxml2::XMLElement const* layoutElement);
     bool constructNetworkStartNodeDates(tinyxml2::XMLElement* layoutElement) const;

@@ -1,15 +1,21 @@
 // The layout element of the project file: every section of a layout written and read in one fixed order.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <boost/any.hpp>
 #include <boost/lexical_cast.hpp>
 #include <glog/logging.h>
 #include <tinyxml2.h>
+#include <wx/brush.h>
 #include <wx/font.h>
+#include <wx/pen.h>
 
 #include "columns/column.h"
 #include "columns/columnmanager.h"
@@ -141,6 +147,69 @@ bool loadNodeDates(XMLElement const* layoutElement, char const* name, NodeDates&
         read = true;
     }
     return read;
+}
+
+// ---- Bar styles
+
+using TextGetter = BarDrawingInfo::TextInfo const& (BarDrawingInfo::*)() const;
+using TextSetter = void (BarDrawingInfo::*)(BarDrawingInfo::TextInfo const&);
+struct TextSlot {
+    char const* name;
+    TextGetter get;
+    TextSetter set;
+};
+TextSlot const kTopSlots[] = {
+    {"top left", &BarDrawingInfo::getTopLeftTextInfo, &BarDrawingInfo::setTopLeftTextInfo},
+    {"top center", &BarDrawingInfo::getTopCenterTextInfo, &BarDrawingInfo::setTopCenterTextInfo},
+    {"top right", &BarDrawingInfo::getTopRightTextInfo, &BarDrawingInfo::setTopRightTextInfo},
+    {"middle left", &BarDrawingInfo::getMiddleLeftTextInfo, &BarDrawingInfo::setMiddleLeftTextInfo}};
+TextSlot const kBottomSlots[] = {
+    {"middle right", &BarDrawingInfo::getMiddleRightTextInfo, &BarDrawingInfo::setMiddleRightTextInfo},
+    {"bottom left", &BarDrawingInfo::getBottomLeftTextInfo, &BarDrawingInfo::setBottomLeftTextInfo},
+    {"bottom center", &BarDrawingInfo::getBottomCenterTextInfo, &BarDrawingInfo::setBottomCenterTextInfo},
+    {"bottom right", &BarDrawingInfo::getBottomRightTextInfo, &BarDrawingInfo::setBottomRightTextInfo}};
+
+void writeText(XMLElement* group, char const* name, BarDrawingInfo::TextInfo const& text)
+{
+    if (text.getType() == BarDrawingInfo::TextInfo::TextType::None)
+        return;
+    XMLElement* element = group->InsertNewChildElement("text");
+    element->SetAttribute("name", name);
+    element->SetAttribute("type", utf8(BarDrawingInfo::TextInfo::typeToString(text.getType())).c_str());
+    element->SetAttribute("color", colourText(text.getColor()).c_str());
+    writeFontAttribute(element, "font", text.getFont());
+}
+
+void writeEndpoint(XMLElement* group, char const* name, BarDrawingInfo::EndpointInfo const& endpoint)
+{
+    using Info = BarDrawingInfo::EndpointInfo;
+    if (endpoint.getType() == Info::EndpointType::None)
+        return;
+    XMLElement* element = group->InsertNewChildElement("endpoint");
+    element->SetAttribute("name", name);
+    element->SetAttribute("type", utf8(Info::typeToString(endpoint.getType())).c_str());
+    element->SetAttribute("width", endpoint.getSize().GetWidth());
+    element->SetAttribute("height", endpoint.getSize().GetHeight());
+    element->SetAttribute("shape", utf8(Info::shapeToString(endpoint.getVectorShape())).c_str());
+    serializePen(element, endpoint.getVectorPen(), "outline_");
+    serializeBrush(element, endpoint.getVectorBrush(), "body_");
+}
+
+// The leading decimal integer of a text; 0 when there is none.
+int leadingInteger(char const* text)
+{
+    return text == nullptr ? 0 : std::atoi(text);
+}
+
+bool intMetadata(Storepoint const& storepoint, char const* key, int& value)
+{
+    if (!storepoint.hasMetadata(key))
+        return false;
+    int const* number = boost::any_cast<int>(&storepoint.metadata(key));
+    if (number == nullptr)
+        return false;
+    value = *number;
+    return true;
 }
 
 } // namespace
@@ -283,6 +352,157 @@ bool LayoutData::loadTimescale(XMLElement const* layoutElement)
     Timescale::Tier* tiers[] = {&m_timescale->top, &m_timescale->middle, &m_timescale->bottom};
     for (std::size_t i = 0; i < read.size(); ++i)
         *tiers[i] = read[i];
+    return true;
+}
+
+// ---- Bars
+
+bool LayoutData::constructBars(XMLElement* layoutElement) const
+{
+    XMLElement* list = layoutElement->InsertNewChildElement("bars");
+    for (auto const& bar : m_bars) {
+        XMLElement* group = list->InsertNewChildElement("bar_group");
+        group->SetAttribute("name", utf8(bar->getName()).c_str());
+        group->SetAttribute("description", utf8(bar->getDescription()).c_str());
+        group->SetAttribute("comparison", flag(bar->isComparison()));
+        for (TextSlot const& slot : kTopSlots)
+            writeText(group, slot.name, (*bar.*slot.get)());
+        writeEndpoint(group, "left", bar->getLeftEndpointInfo());
+        BarDrawingInfo::BarInfo const& centre = bar->getCenterBarInfo();
+        if (centre.getType() != BarDrawingInfo::BarInfo::BarType::None) {
+            XMLElement* element = group->InsertNewChildElement("bar");
+            element->SetAttribute("name", "center");
+            element->SetAttribute("type",
+                                  utf8(BarDrawingInfo::BarInfo::typeToString(centre.getType())).c_str());
+            std::ostringstream behaviour;
+            behaviour << centre.getNonWorkBehavior();
+            element->SetAttribute("non_works", behaviour.str().c_str());
+            element->SetAttribute("height", centre.getBarHeight());
+            serializePen(element, centre.getBarPen(), "outline_");
+            serializeBrush(element, centre.getBarBrush(), "body_");
+        }
+        writeEndpoint(group, "right", bar->getRightEndpointInfo());
+        for (TextSlot const& slot : kBottomSlots)
+            writeText(group, slot.name, (*bar.*slot.get)());
+    }
+    return true;
+}
+
+bool LayoutData::loadBars(XMLElement const* layoutElement, QuorvalVersion const& version)
+{
+    bool const legacy = version < wxString("0.52");
+    bool legacyComparisonsUsable = true;
+    if (legacy) {
+        // Revisions above 9 made the old "version.revision" names ambiguous.
+        for (ComparedStorepoint const& entry : m_comparisons) {
+            int revision = 0;
+            if (entry.storepoint && intMetadata(*entry.storepoint, "legacy-revision", revision) &&
+                revision > 9) {
+                legacyComparisonsUsable = false;
+                break;
+            }
+        }
+    }
+    XMLElement const* list = layoutElement->FirstChildElement("bars");
+    if (list == nullptr)
+        return true;
+    m_bars.clear();
+    m_modified = true;
+    bool const fonts = version >= wxString("0.29");
+    std::regex const legacyName("^Comparison ([0-9]+)\\.([0-9]+) (.*)$");
+    for (XMLElement const* group = firstElement(list, "bar_group", "bar"); group != nullptr;
+         group = nextSiblingElement(group, "bar_group", "bar")) {
+        auto bar = std::make_shared<BarDrawingInfo>(fromUtf8(group->Attribute("name")),
+                                                    fromUtf8(group->Attribute("description")));
+        char const* comparison = group->Attribute("comparison");
+        if (comparison == nullptr)
+            comparison = group->Attribute("temporary");
+        bar->setComparison(lowered(comparison) == "true");
+        if (legacy && bar->isComparison()) {
+            if (!legacyComparisonsUsable)
+                continue;
+            std::string const name = utf8(bar->getName());
+            std::smatch match;
+            if (!std::regex_match(name, match, legacyName))
+                continue;
+            int const number = boost::lexical_cast<std::int32_t>(match[1].str());
+            int const revision = boost::lexical_cast<std::int32_t>(match[2].str());
+            std::shared_ptr<Storepoint> found;
+            for (auto const& storepoint : m_projectManager ? m_projectManager->storepoints()
+                                                           : std::vector<std::shared_ptr<Storepoint>>()) {
+                int v = 0;
+                int r = 0;
+                if (intMetadata(*storepoint, "legacy-version", v) &&
+                    intMetadata(*storepoint, "legacy-revision", r) && v == number && r == revision) {
+                    found = storepoint;
+                    break;
+                }
+            }
+            if (!found)
+                continue;
+            bar->setName(
+                wxString::Format("%s (comparison) %s", found->name(), fromUtf8(match[3].str().c_str())));
+        }
+        for (XMLElement const* text = firstElement(group, "text", "textinfo"); text != nullptr;
+             text = nextSiblingElement(text, "text", "textinfo")) {
+            char const* name = text->Attribute("name");
+            for (auto const* slots : {kTopSlots, kBottomSlots}) {
+                for (int i = 0; i < 4; ++i) {
+                    if (!equals(name, slots[i].name))
+                        continue;
+                    BarDrawingInfo::TextInfo info((*bar.*slots[i].get)());
+                    info.setType(BarDrawingInfo::TextInfo::stringToType(fromUtf8(text->Attribute("type"))));
+                    info.setColor(textColour(text->Attribute("color")));
+                    if (fonts) {
+                        wxFont const* font = text->Attribute("font") != nullptr
+                                                 ? listFont(deserializeAttributeFont(text, "font"))
+                                                 : deserializeChildFont(text);
+                        if (font != nullptr)
+                            info.setFont(*font);
+                    }
+                    (*bar.*slots[i].set)(info);
+                }
+            }
+        }
+        for (XMLElement const* mark = firstElement(group, "endpoint", "endpointinfo"); mark != nullptr;
+             mark = nextSiblingElement(mark, "endpoint", "endpointinfo")) {
+            using Info = BarDrawingInfo::EndpointInfo;
+            char const* name = mark->Attribute("name");
+            bool const left = equals(name, "left");
+            if (!left && !equals(name, "right"))
+                continue;
+            Info info(left ? bar->getLeftEndpointInfo() : bar->getRightEndpointInfo());
+            info.setType(Info::stringToType(fromUtf8(mark->Attribute("type"))));
+            info.setSize(
+                wxSize(leadingInteger(mark->Attribute("width")), leadingInteger(mark->Attribute("height"))));
+            info.setVectorShape(Info::stringToShape(fromUtf8(mark->Attribute("shape"))));
+            info.setVectorPen(deserializePen(mark, "outline_"));
+            info.setVectorBrush(deserializeBrush(mark, "body_"));
+            if (left)
+                bar->setLeftEndpointInfo(info);
+            else
+                bar->setRightEndpointInfo(info);
+        }
+        XMLElement const* centre = firstElement(group, "bar", "barinfo");
+        if (centre != nullptr && equals(centre->Attribute("name"), "center")) {
+            using Info = BarDrawingInfo::BarInfo;
+            Info info;
+            info.setType(Info::stringToType(fromUtf8(centre->Attribute("type"))));
+            if (char const* word = centre->Attribute("non_works")) {
+                std::istringstream in(word);
+                Info::NonWorkBehavior behaviour = Info::NonWorkBehavior::Ignored;
+                in >> std::noskipws >> behaviour;
+                if (in.fail() || in.peek() != std::char_traits<char>::eof())
+                    throw boost::bad_lexical_cast();
+                info.setNonWorkBehavior(behaviour);
+            }
+            info.setBarHeight(leadingInteger(centre->Attribute("height")));
+            info.setBarPen(deserializePen(centre, "outline_"));
+            info.setBarBrush(deserializeBrush(centre, "body_"));
+            bar->setCenterBarInfo(info);
+        }
+        m_bars.push_back(std::move(bar));
+    }
     return true;
 }
 
@@ -441,6 +661,7 @@ bool LayoutData::serialize(XMLElement* layoutElement, LayoutViewState const* vie
     constructTimescale(layoutElement);
     constructCurrencyOptions(layoutElement);
     constructNetworkFormatting(layoutElement);
+    constructBars(layoutElement);
     constructCodeOptions(layoutElement);
     constructNetworkLines(layoutElement);
     constructNetworkStartNodeDates(layoutElement);
@@ -458,7 +679,9 @@ bool LayoutData::deserialize(XMLElement const* layoutElement, QuorvalVersion con
         setTrackNewest(lowered(trackNewest) == "true");
     else
         m_trackNewest = false;
-    m_sightlines.deserialize(layoutElement->FirstChildElement("sightlines"), version);
+    // The sightline reader needs an element to read; without one the layout keeps its sightlines.
+    if (XMLElement const* sightlines = layoutElement->FirstChildElement("sightlines"))
+        m_sightlines.deserialize(sightlines, version);
     loadCriticalSettings(layoutElement);
     loadComparisons(layoutElement);
     if (trackNewest == nullptr)
@@ -477,7 +700,14 @@ bool LayoutData::deserialize(XMLElement const* layoutElement, QuorvalVersion con
     loadCurrencyOptions(layoutElement);
     loadNetworkLines(layoutElement);
     loadNetworkFormatting(layoutElement);
-    loadCodeOptions(layoutElement, version, *getActiveComparison().storepoint->activityManager());
+    loadBars(layoutElement, version);
+    if (m_activeStorepoint) {
+        loadCodeOptions(layoutElement, version, *getActiveComparison().storepoint->activityManager());
+    } else {
+        // Grouping levels link to the codes of the shown storepoint; a layout that shows none (as it was
+        // written) keeps its levels rather than failing the whole project.
+        LOG(WARNING) << "Code options of layout '" << m_name << "' not read: no active storepoint";
+    }
     loadNetworkStartNodeDates(layoutElement);
     loadNetworkFinishNodeDates(layoutElement);
     loadRolledUpStates(layoutElement);

@@ -16,6 +16,7 @@
 
 #include "../support/logcapture.h"
 #include "columns/column.h"
+#include "columns/columnmanager.h"
 #include "document/projectcontainer.h"
 #include "document/projectmanager.h"
 #include "layout/activityfilter.h"
@@ -146,7 +147,9 @@ TEST_F(ProjectSerializerTest, ContainerForms)
     EXPECT_EQ('\0', plain.back());
     EXPECT_NE(std::string::npos, plain.rfind("</project>"));
     EXPECT_EQ(plain.size() - 1 - std::string("</project>").size(), plain.rfind("</project>"));
-    EXPECT_EQ(std::string::npos, plain.find('\n')) << "compact print";
+    // Compact print: no line breaks between elements (a column's two-line label keeps its own).
+    EXPECT_EQ(std::string::npos, plain.find(">\n")) << "compact print";
+    EXPECT_EQ(std::string::npos, plain.find("\n<")) << "compact print";
 
     std::string const compressed = save(true);
     std::string const header = "QVX!!!!|VERSION=4.5|COMPRESSION=yes|!!!!XVQ\n";
@@ -500,8 +503,49 @@ void fillRichProject(ProjectManager& project)
     network->rowBackground = wxColour(10, 20, 30);
     network->showNonDrivingRelationships = false;
     network->resourceGraphShown = true;
+    // The layout's own sections, each away from its defaults.
+    network->setNewestAsActive();
+    network->setTrackNewest(false);
+    network->sortColumns = {SortColumn{network->columns()->availableColumns(true).at(1), false}};
+    network->currencySymbol = wxString::FromUTF8("\xe2\x82\xac");
+    network->currencySymbolPosition = 3;
+    network->networkNodesVisible = false;
+    network->networkLineHeight = 52;
+    network->networkCompletedColour = wxColour(1, 2, 3);
+    network->setNetworkLine("A30", 4);
+    network->setNetworkLine("A10", 2);
+    wxFont const* dateFont =
+        wxTheFontList->FindOrCreateFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_BOLD);
+    network->networkStartNodeDates["A30"] = NodeDateOptions{true, NodeDateOptions::Left, dateFont, *wxBLUE};
+    network->networkStartNodeDates["A10"] = NodeDateOptions{true, NodeDateOptions::Right, dateFont, *wxRED};
+    network->networkFinishNodeDates["A20"] = NodeDateOptions{true, NodeDateOptions::Bottom, dateFont, *wxRED};
     project.addLayout(network);
+
+    // A bar chart comparing the update with the baseline, grouped by phase, in its own date and time form.
+    auto const compared = std::make_shared<LayoutData>("Compared", &project);
+    compared->setTrackNewest(false);
+    compared->setActiveStorepoint(second, true);
+    compared->addComparison(base, true);
+    compared->syncCodes(std::vector<wxString>{"Phase"});
+    DateFormat format;
+    format.setDateOrder(DateOrder::YMD);
+    format.setDateSeperator("-");
+    format.setFourDigitYear(true);
+    format.setMilitary(true);
+    compared->setDateFormat(format);
+    Timescale timescale = LayoutData::defaultTimescale(schedule::Weeks);
+    timescale.middle.shown = false;
+    compared->setTimescale(timescale);
+    project.addLayout(compared);
+
     project.addDefaultFilters();
+    auto const filtered = std::make_shared<LayoutData>("Filtered", &project);
+    filtered->setTrackNewest(false);
+    filtered->setActiveStorepoint(base, true);
+    AppliedFilters filters(&project);
+    filters.addFilter(FilterOption(project.activityFilters().front(), true, FilterOption::Exclude));
+    filtered->setAppliedFilters(filters);
+    project.addLayout(filtered);
 }
 
 } // namespace
@@ -533,7 +577,7 @@ TEST(ProjectSerializerRoundTrip, RichProjectSavesReopensAndSavesTheSameBytes)
         EXPECT_TRUE(reopened.isUpdateMode());
         ASSERT_TRUE(reopened.beginUpdateSnapshot());
         EXPECT_EQ(project.beginUpdateSnapshot()->uuid(), reopened.beginUpdateSnapshot()->uuid());
-        EXPECT_EQ(2u, reopened.layouts().size());
+        EXPECT_EQ(4u, reopened.layouts().size());
         EXPECT_EQ(6u, reopened.activityFilters().size());
         EXPECT_EQ(3, reopened.getCPMParams().m_openStarts);
         auto const base = reopened.getStorepoint(project.storepoints().front()->uuid());
@@ -550,6 +594,22 @@ TEST(ProjectSerializerRoundTrip, RichProjectSavesReopensAndSavesTheSameBytes)
         EXPECT_FALSE(network->showNonDrivingRelationships);
         EXPECT_TRUE(network->resourceGraphShown);
         EXPECT_FALSE(network->isModified());
+        EXPECT_FALSE(network->getTrackNewest());
+        EXPECT_EQ(52u, network->networkLineHeight);
+        EXPECT_EQ(2u, network->networkStartNodeDates.size());
+        ASSERT_EQ(1u, network->sortColumns.size());
+        EXPECT_FALSE(network->sortColumns.front().ascending);
+        auto const compared = reopened.getLayout("Compared");
+        ASSERT_TRUE(compared);
+        EXPECT_EQ(2u, compared->getComparisons().size());
+        EXPECT_EQ(DateOrder::YMD, compared->dateFormat().getDateOrder());
+        EXPECT_FALSE(compared->timescale()->middle.shown);
+        EXPECT_EQ(1u, compared->getTrimmedCodeOptions().size());
+        auto const filtered = reopened.getLayout("Filtered");
+        ASSERT_TRUE(filtered);
+        std::vector<FilterOption> options;
+        filtered->getAppliedFilters().getFilters(options);
+        EXPECT_EQ(1u, options.size());
     }
 }
 
@@ -598,12 +658,15 @@ TEST_F(ProjectSerializerTest, LayoutAttributesWrittenInOrder)
     EXPECT_EQ(expected, text.substr(at, expected.size()));
     std::size_t const tail = text.find("\" row_foreground=", at);
     ASSERT_NE(std::string::npos, tail);
+    // The layout's own sections follow, beginning with its attributes.
     std::string const rest = "\" row_foreground=\"rgb(0, 0, 0)\" row_background=\"rgb(255, 255, 255)\" "
                              "row_grid_lines_color=\"rgb(192, 192, 192)\" show_relationships=\"true\" "
                              "show_nondriving_relationships=\"true\" "
                              "show_retained_logic_relationships=\"true\" layout_style=\"bar\" "
-                             "resource_graph_shown=\"false\"><resource_graph_layout ";
+                             "resource_graph_shown=\"false\" track_newest=\"";
     EXPECT_EQ(rest, text.substr(tail, rest.size()));
+    std::size_t const children = text.find('>', tail);
+    EXPECT_EQ("><resource_graph_layout ", text.substr(children, 24));
 
     ProjectManager reopened;
     ASSERT_TRUE(open(reopened, save(false)));

@@ -17,6 +17,7 @@
 #include "model/projectaccess.h"
 #include "model/storepoint.h"
 #include "style/attributetexts.h"
+#include "style/bardrawinginfo.h"
 #include "tests/support/logcapture.h"
 
 using tinyxml2::XMLElement;
@@ -152,6 +153,7 @@ TEST_F(LayoutElementTest, ChildrenInOrderAndModifiedCleared)
                                                "comparisons",
                                                "timescale",
                                                "currency",
+                                               "bars",
                                                "code_options",
                                                "network_lines",
                                                "network_start_node_dates",
@@ -502,5 +504,80 @@ TEST_F(LayoutElementTest, MalformedSectionsFailTheReadCleanly)
         auto const layout = std::make_shared<LayoutData>("R", &m_project);
         EXPECT_THROW(layout->deserialize(element, kCurrent), std::exception) << c.name;
         EXPECT_FALSE(layout->rememberedNetworkView) << c.name;
+    }
+}
+
+TEST_F(LayoutElementTest, BarsEmptyAbsentAndReadRules)
+{
+    m_layout->clearBars();
+    XMLElement* element = write(*m_layout);
+    EXPECT_EQ(nullptr, element->FirstChildElement("bars")->FirstChildElement());
+    EXPECT_TRUE(read(element)->bars().empty());
+    element->DeleteChild(element->FirstChildElement("bars"));
+    EXPECT_EQ(7u, read(element)->bars().size());
+
+    XMLElement* bars =
+        parse("<layout><bars><bar_group name=\"A\" comparison=\"TRUE\">"
+              "<text name=\"Top left\" type=\"Id\" color=\"rgb(1, 2, 3)\"/>"
+              "<text name=\"top left\" type=\"Description\" color=\"rgb(4, 5, 6)\" font=\"points: 13;\"/>"
+              "<endpoint name=\"left\" type=\"Vector\" shape=\"Rounded Rectangle\"/>"
+              "<bar name=\"middle\" type=\"Rectangle\"/><bar name=\"center\" type=\"Rectangle\"/>"
+              "</bar_group><bar name=\"B\" temporary=\"yes\"><barinfo name=\"center\" type=\"RECTANGLE\" "
+              "non_works=\"Neck\" height=\"7px\"/></bar></bars></layout>");
+    ASSERT_TRUE(m_layout->loadBars(bars, kCurrent));
+    ASSERT_EQ(2u, m_layout->bars().size());
+    BarDrawingInfo const& a = *m_layout->bars()[0];
+    EXPECT_TRUE(a.isComparison());
+    EXPECT_EQ(BarDrawingInfo::TextInfo::TextType::Description, a.getTopLeftTextInfo().getType());
+    EXPECT_EQ(wxColour(4, 5, 6), a.getTopLeftTextInfo().getColor());
+    EXPECT_EQ(13, a.getTopLeftTextInfo().getFont()->GetPointSize());
+    EXPECT_EQ(wxSize(0, 0), a.getLeftEndpointInfo().getSize());
+    EXPECT_EQ(BarDrawingInfo::EndpointInfo::VectorShape::Rectangle, a.getLeftEndpointInfo().getVectorShape());
+    EXPECT_EQ(BarDrawingInfo::BarInfo::BarType::None, a.getCenterBarInfo().getType());
+    BarDrawingInfo const& b = *m_layout->bars()[1];
+    EXPECT_FALSE(b.isComparison());
+    EXPECT_EQ(BarDrawingInfo::BarInfo::BarType::Rectangle, b.getCenterBarInfo().getType());
+    EXPECT_EQ(BarDrawingInfo::BarInfo::NonWorkBehavior::Neck, b.getCenterBarInfo().getNonWorkBehavior());
+    EXPECT_EQ(7, b.getCenterBarInfo().getBarHeight());
+
+    XMLElement* spaced = parse("<layout><bars><bar_group name=\"C\"><bar name=\"center\" type=\"Rectangle\" "
+                               "non_works=\" neck\"/></bar_group></bars></layout>");
+    EXPECT_THROW(m_layout->loadBars(spaced, kCurrent), boost::bad_lexical_cast);
+}
+
+TEST_F(LayoutElementTest, OlderFilesFontsAndComparisonStyleNames)
+{
+    m_project.second->metadata("legacy-version") = 2;
+    m_project.second->metadata("legacy-revision") = 3;
+    m_layout->addComparison(m_project.second, false);
+    std::string const text =
+        "<layout><bars>"
+        "<bar_group name=\"Comparison 2.3 Bar Activity\" comparison=\"true\"/>"
+        "<bar_group name=\"Copy of Bar Activity\" comparison=\"true\"/>"
+        "<bar name=\"Plain\"><textinfo name=\"top left\" type=\"Id\" fontface=\"DejaVu Serif\" "
+        "fontpoint=\"15\"/></bar>"
+        "</bars></layout>";
+    struct Case {
+        char const* version;
+        int revision;
+        std::vector<std::string> names;
+        int plainPoints;
+    };
+    Case const cases[] = {
+        {"0.51", 3, {"Second (comparison) Bar Activity", "Plain"}, 15},
+        {"0.28", 3, {"Second (comparison) Bar Activity", "Plain"}, 8},
+        {"0.51", 10, {"Plain"}, 15},
+        {"0.52", 3, {"Comparison 2.3 Bar Activity", "Copy of Bar Activity", "Plain"}, 15},
+    };
+    for (Case const& c : cases) {
+        m_project.second->metadata("legacy-revision") = c.revision;
+        XMLElement* element = parse(text);
+        ASSERT_TRUE(m_layout->loadBars(element, QuorvalVersion(c.version)));
+        std::vector<std::string> names;
+        for (auto const& bar : m_layout->bars())
+            names.push_back(bar->getName().utf8_string());
+        EXPECT_EQ(c.names, names) << c.version << " " << c.revision;
+        EXPECT_EQ(c.plainPoints, m_layout->bars().back()->getTopLeftTextInfo().getFont()->GetPointSize())
+            << c.version;
     }
 }
