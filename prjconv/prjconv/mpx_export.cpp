@@ -137,6 +137,10 @@ std::string mpx_export::convertRate(const pay_rate& rate) const
 {
     if (rate.unit == 0)
         return std::string();
+    // MPX has no rate per minute, and a bare "/" reads as per hour: such a rate goes out as its hourly
+    // amount.
+    if (rate.unit == per_minute)
+        return convertMoney(rate.amount * 60) + "/h";
     std::string text = convertMoney(rate.amount) + "/";
     switch (rate.unit) {
     case per_hour:

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "prjconv/prjconv/dataconv.h"
 #include "prjconv/prjconv/mpx_export.h"
 #include "prjconv/prjconv/mpx_fields.h"
 #include "prjconv/prjconv/mpx_import.h"
@@ -223,6 +224,7 @@ TEST_F(ValueKinds, MoneyAndRates)
     expectError([&] { reader.parseRate("$10/x"); }, "<rate>");
     EXPECT_EQ("", writer.convertRate(mpp::pay_rate{100000, 0}));
     EXPECT_EQ("$10.00/d", writer.convertRate(mpp::pay_rate{100000, mpp::per_day}));
+    EXPECT_EQ("$6.00/h", writer.convertRate(mpp::pay_rate{1000, mpp::per_minute}));
 
     project.currency_symbol = "EUR";
     project.currency_symbol_position = 2;
@@ -775,6 +777,7 @@ TEST(MpxRoundTrip, WriteReadWriteIsIdenticalInEveryTimeZone)
         EXPECT_EQ(11, back.resources.at(11)->uid);
         EXPECT_EQ("x,y", back.resources.at(11)->extra_fields[0]);
         EXPECT_EQ((std::vector<std::string>{"Text1", "Local Notes"}), back.extra_task_field_names);
+        EXPECT_EQ(12345000, mpp::wtocur("$1,234.50", back.currency_locale));
     }
 }
 
