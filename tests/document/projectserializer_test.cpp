@@ -736,6 +736,33 @@ TEST(ProjectSerializerRoot, LayoutReadRules)
     EXPECT_FALSE(openRoot(kSettings + "<layouts numitems=\"two\"><layout name=\"L\"/></layouts>"));
 }
 
+// A damaged section fails the open without ending the program; a date format that cannot be read is the
+// one section that only costs its own settings.
+TEST(ProjectSerializerRoot, DamagedLayoutSectionsFailTheOpenCleanly)
+{
+    struct Case {
+        char const* layout;
+        bool opens;
+    };
+    Case const cases[] = {
+        {"<layout name=\"L\" network_line_height=\"tall\"/>", false},
+        {"<layout name=\"L\"><currency symbol=\"$\" position=\"before\" digits=\"2\"/></layout>", false},
+        {"<layout name=\"L\"><timescale><tier level=\"1\" unit=\"eons\"/></timescale></layout>", false},
+        {"<layout name=\"L\"><bars><bar_group name=\"B\"><bar name=\"center\" non_works=\"x\"/></bar_group>"
+         "</bars></layout>",
+         false},
+        {"<layout name=\"L\"><date_format order=\"DMY\"/></layout>", true},
+    };
+    for (Case const& c : cases) {
+        auto const project = openRoot(kSettings + "<layouts>" + c.layout + "</layouts>");
+        EXPECT_EQ(c.opens, project != nullptr) << c.layout;
+        if (project) {
+            ASSERT_TRUE(project->getLayout("L"));
+            EXPECT_EQ(DateOrder::MDY, project->getLayout("L")->dateFormat().getDateOrder());
+        }
+    }
+}
+
 TEST(ProjectSerializerRoot, LayoutsReplaceTheProjectsOwnAndOneIsActive)
 {
     // Two layouts of one name: the second is refused by the project but the read goes on.
