@@ -1,5 +1,6 @@
 #include "prjconv/prjconv/mpx_export.h"
 
+#include <climits>
 #include <stdexcept>
 
 #include "prjconv/prjconv/mpx_fields.h"
@@ -139,7 +140,7 @@ std::string mpx_export::convertRate(const pay_rate& rate) const
         return std::string();
     // MPX has no rate per minute, and a bare "/" reads as per hour: such a rate goes out as its hourly
     // amount.
-    if (rate.unit == per_minute)
+    if (rate.unit == per_minute && rate.amount <= LLONG_MAX / 60 && rate.amount >= LLONG_MIN / 60)
         return convertMoney(rate.amount * 60) + "/h";
     std::string text = convertMoney(rate.amount) + "/";
     switch (rate.unit) {
