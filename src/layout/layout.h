@@ -336,6 +336,12 @@ public:
     bool loadTimescale(tinyxml2::XMLElement const* layoutElement);
     bool constructCurrencyOptions(tinyxml2::XMLElement* layoutElement) const;
     bool loadCurrencyOptions(tinyxml2::XMLElement const* layoutElement);
+    // Loose texts only when there are some; images as PNG in Base64 with their byte count.
+    bool constructLooseTexts(tinyxml2::XMLElement* layoutElement) const;
+    bool constructLooseImages(tinyxml2::XMLElement* layoutElement) const;
+    // Never fail: a picture that is not a PNG of bounded size is kept as an image that is not valid.
+    bool loadLooseTexts(tinyxml2::XMLElement const* layoutElement);
+    bool loadLooseImages(tinyxml2::XMLElement const* layoutElement);
     bool constructBars(tinyxml2::XMLElement* layoutElement) const;
     // Replaces the styles when there is a `bars` child. Older files' comparison styles are renamed after
     // their storepoint or dropped. A non-work word that names no behaviour throws boost::bad_lexical_cast.

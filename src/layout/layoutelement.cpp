@@ -1,6 +1,8 @@
 // The layout element of the project file: every section of a layout written and read in one fixed order.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -15,6 +17,8 @@
 #include <tinyxml2.h>
 #include <wx/brush.h>
 #include <wx/font.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/pen.h>
 
 #include "columns/column.h"
@@ -24,7 +28,11 @@
 #include "document/quorvalversion.h"
 #include "document/xmlnames.h"
 #include "document/xmltext.h"
+#include "layout/activityfilter.h"
+#include "layout/base64.h"
 #include "layout/layout.h"
+#include "layout/looseimage.h"
+#include "model/activitymanager.h"
 #include "model/projectaccess.h"
 #include "model/storepoint.h"
 #include "style/attributetexts.h"
@@ -212,6 +220,65 @@ bool intMetadata(Storepoint const& storepoint, char const* key, int& value)
     return true;
 }
 
+// ---- Loose objects
+
+// A file's picture is data from anywhere: its byte count and its pixel count are bounded before the
+// toolkit decodes it.
+constexpr long kMaxImageBytes = 32L * 1024 * 1024;
+constexpr std::uint64_t kMaxImagePixels = 64ULL * 1024 * 1024;
+constexpr int kMaxImageWidth = 8192;
+
+std::string looseDateText(boost::posix_time::ptime const& date)
+{
+    return date.is_special() ? std::string() : filterDateTimeToText(date);
+}
+
+boost::posix_time::ptime looseDate(char const* text)
+{
+    auto const date = textToFilterDateTime(text == nullptr ? std::string() : std::string(text));
+    return date ? *date : boost::posix_time::ptime();
+}
+
+std::string gText(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+// Whole days from a to b; 0 when either is not a date.
+std::int32_t daysBetween(boost::posix_time::ptime const& a, boost::posix_time::ptime const& b)
+{
+    if (a.is_special() || b.is_special())
+        return 0;
+    return schedule::RealBasePeriod::unitsBetween(a, b, schedule::Days);
+}
+
+// The picture of a PNG's bytes, refused (null image) for any other type and for pixel counts beyond the
+// bound.
+wxImage decodePng(std::string const& bytes)
+{
+    static unsigned char const signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), signature, sizeof signature) != 0)
+        return wxImage();
+    auto const be32 = [&](std::size_t at) {
+        return (std::uint32_t(static_cast<unsigned char>(bytes[at])) << 24) |
+               (std::uint32_t(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+               (std::uint32_t(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+               std::uint32_t(static_cast<unsigned char>(bytes[at + 3]));
+    };
+    if (std::uint64_t(be32(16)) * be32(20) > kMaxImagePixels)
+        return wxImage();
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxLogNull quiet;
+    wxImage image;
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG))
+        return wxImage();
+    return image;
+}
+
 } // namespace
 
 // ---- Date format
@@ -352,6 +419,137 @@ bool LayoutData::loadTimescale(XMLElement const* layoutElement)
     Timescale::Tier* tiers[] = {&m_timescale->top, &m_timescale->middle, &m_timescale->bottom};
     for (std::size_t i = 0; i < read.size(); ++i)
         *tiers[i] = read[i];
+    return true;
+}
+
+// ---- Loose texts and images
+
+bool LayoutData::constructLooseTexts(XMLElement* layoutElement) const
+{
+    if (m_looseTexts.empty())
+        return true;
+    XMLElement* list = layoutElement->InsertNewChildElement("loose_texts");
+    for (auto const& entry : m_looseTexts) {
+        LooseText const& text = *entry.second;
+        XMLElement* element = list->InsertNewChildElement("loose_text");
+        element->SetAttribute("text", utf8(text.getText()).c_str());
+        element->SetAttribute("date", looseDateText(text.getAnchorDate()).c_str());
+        element->SetAttribute("line", text.getLine());
+        if (text.getFont() != nullptr)
+            serializeChildFont(element, *text.getFont());
+        element->SetAttribute("color", colourText(text.getColour()).c_str());
+    }
+    return true;
+}
+
+bool LayoutData::loadLooseTexts(XMLElement const* layoutElement)
+{
+    XMLElement const* list = layoutElement->FirstChildElement("loose_texts");
+    if (list == nullptr)
+        return true;
+    for (XMLElement const* element = list->FirstChildElement("loose_text"); element != nullptr;
+         element = element->NextSiblingElement("loose_text")) {
+        auto text = std::make_shared<LooseText>(
+            fromUtf8(element->Attribute("text")), looseDate(element->Attribute("date")),
+            leadingInteger(element->Attribute("line")), deserializeChildFont(element), LooseObject::TopLeft);
+        text->setColour(textColour(element->Attribute("color")));
+        int const id = static_cast<int>(m_looseTexts.size());
+        m_looseTexts[id] = std::move(text);
+    }
+    return true;
+}
+
+bool LayoutData::constructLooseImages(XMLElement* layoutElement) const
+{
+    XMLElement* list = layoutElement->InsertNewChildElement("loose_images");
+    ActivityManager const* manager = activeManager();
+    boost::posix_time::ptime const start = manager ? manager->getProjectStart() : boost::posix_time::ptime();
+    std::int32_t const days = manager ? daysBetween(start, manager->getLatestDate()) : 0;
+    int const highestLine = getHighestNetworkLine();
+    for (auto const& entry : m_looseImages) {
+        LooseImage const& image = *entry.second;
+        std::string data;
+        if (image.getSourceImage().IsOk()) {
+            if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+                wxImage::AddHandler(new wxPNGHandler);
+            wxMemoryOutputStream stream;
+            if (!image.getSourceImage().SaveFile(stream, wxBITMAP_TYPE_PNG) || !stream.IsOk()) {
+                LOG(ERROR) << "Loose image " << entry.first << " could not be encoded and is left out";
+                continue;
+            }
+            data.resize(stream.GetSize());
+            stream.CopyTo(&data[0], data.size());
+        }
+        std::string text;
+        base64::encode(data.begin(), data.end(), std::back_inserter(text));
+        XMLElement* element = list->InsertNewChildElement("loose_image");
+        element->SetAttribute("filename", utf8(image.getFileName().GetFullPath()).c_str());
+        wxImage const& shown = image.getImage(1);
+        element->SetAttribute("width", shown.IsOk() ? shown.GetWidth() : 0);
+        element->SetAttribute("height", shown.IsOk() ? shown.GetHeight() : 0);
+        element->SetAttribute("date", looseDateText(image.getAnchorDate()).c_str());
+        element->SetAttribute("line", image.getLine());
+        element->SetAttribute("dc_width", days * 10);
+        element->SetAttribute("dc_height",
+                              static_cast<unsigned>(std::max(highestLine, 0)) * networkLineHeight);
+        element->SetAttribute("x", gText(double(daysBetween(start, image.getAnchorDate())) / days).c_str());
+        element->SetAttribute("y", gText(double(image.getLine()) / highestLine).c_str());
+        element->SetAttribute("content-length", static_cast<unsigned>(data.size()));
+        element->SetText(text.c_str());
+    }
+    return true;
+}
+
+bool LayoutData::loadLooseImages(XMLElement const* layoutElement)
+{
+    XMLElement const* list = layoutElement->FirstChildElement("loose_images");
+    if (list == nullptr)
+        return true;
+    ActivityManager const* manager = activeManager();
+    boost::posix_time::ptime const start = manager ? manager->getProjectStart() : boost::posix_time::ptime();
+    std::int32_t const days = manager ? daysBetween(start, manager->getLatestDate()) : 0;
+    for (XMLElement const* element = list->FirstChildElement("loose_image"); element != nullptr;
+         element = element->NextSiblingElement()) {
+        std::int64_t length = 0;
+        if (element->QueryInt64Attribute("content-length", &length) != tinyxml2::XML_SUCCESS ||
+            length > kMaxImageBytes)
+            continue;
+        wxImage picture;
+        if (length > 0) {
+            char const* encoded = element->GetText();
+            std::string const text = encoded == nullptr ? std::string() : std::string(encoded);
+            std::string bytes;
+            base64::decode(text.begin(), text.end(), std::back_inserter(bytes));
+            if (bytes.size() > static_cast<std::size_t>(length))
+                bytes.resize(static_cast<std::size_t>(length));
+            picture = decodePng(bytes);
+        }
+        boost::posix_time::ptime date;
+        int line = 0;
+        if (element->Attribute("date") != nullptr && element->Attribute("line") != nullptr) {
+            date = looseDate(element->Attribute("date"));
+            line = leadingInteger(element->Attribute("line"));
+        } else {
+            auto const fraction = [&](char const* name) {
+                double value = 0;
+                element->QueryDoubleAttribute(name, &value);
+                return std::isfinite(value) ? value : 0.0;
+            };
+            if (!start.is_special())
+                date = start + boost::gregorian::days(static_cast<long>(std::trunc(days * fraction("x"))));
+            line = static_cast<int>(std::trunc(getHighestNetworkLine() * fraction("y")));
+        }
+        int width = 0;
+        int height = 0;
+        element->QueryIntAttribute("width", &width);
+        element->QueryIntAttribute("height", &height);
+        width = std::clamp(width, 0, kMaxImageWidth);
+        auto image =
+            std::make_shared<LooseImage>(wxFileName(fromUtf8(element->Attribute("filename"))), picture, date,
+                                         line, wxSize(width, height), LooseObject::TopLeft);
+        int const id = static_cast<int>(m_looseImages.size());
+        m_looseImages[id] = std::move(image);
+    }
     return true;
 }
 
@@ -660,6 +858,8 @@ bool LayoutData::serialize(XMLElement* layoutElement, LayoutViewState const* vie
     constructComparisons(layoutElement);
     constructTimescale(layoutElement);
     constructCurrencyOptions(layoutElement);
+    constructLooseTexts(layoutElement);
+    constructLooseImages(layoutElement);
     constructNetworkFormatting(layoutElement);
     constructBars(layoutElement);
     constructCodeOptions(layoutElement);
@@ -699,6 +899,8 @@ bool LayoutData::deserialize(XMLElement const* layoutElement, QuorvalVersion con
     loadTimescale(layoutElement);
     loadCurrencyOptions(layoutElement);
     loadNetworkLines(layoutElement);
+    loadLooseTexts(layoutElement);
+    loadLooseImages(layoutElement);
     loadNetworkFormatting(layoutElement);
     loadBars(layoutElement, version);
     if (m_activeStorepoint) {

@@ -14,6 +14,9 @@
 #include "columns/column.h"
 #include "columns/columnmanager.h"
 #include "document/quorvalversion.h"
+#include "layout/base64.h"
+#include "layout/looseimage.h"
+#include "model/activitymanager.h"
 #include "model/projectaccess.h"
 #include "model/storepoint.h"
 #include "style/attributetexts.h"
@@ -153,6 +156,7 @@ TEST_F(LayoutElementTest, ChildrenInOrderAndModifiedCleared)
                                                "comparisons",
                                                "timescale",
                                                "currency",
+                                               "loose_images",
                                                "bars",
                                                "code_options",
                                                "network_lines",
@@ -580,4 +584,105 @@ TEST_F(LayoutElementTest, OlderFilesFontsAndComparisonStyleNames)
         EXPECT_EQ(c.plainPoints, m_layout->bars().back()->getTopLeftTextInfo().getFont()->GetPointSize())
             << c.version;
     }
+}
+
+TEST(Base64, LineBreaksPaddingAndTolerantDecoding)
+{
+    auto const encode = [](std::string const& bytes) {
+        std::string text;
+        base64::encode(bytes.begin(), bytes.end(), std::back_inserter(text));
+        return text;
+    };
+    auto const decode = [](std::string const& text) {
+        std::string bytes;
+        base64::decode(text.begin(), text.end(), std::back_inserter(bytes));
+        return bytes;
+    };
+    EXPECT_EQ("", encode(""));
+    EXPECT_EQ("TWFu", encode("Man"));
+    EXPECT_EQ("TWE=", encode("Ma"));
+    EXPECT_EQ("TQ==", encode("M"));
+    std::string const line = encode(std::string(57, 'x'));
+    EXPECT_EQ(78u, line.size());
+    EXPECT_EQ("\r\n", line.substr(76));
+    std::string const longer = encode(std::string(58, 'x'));
+    EXPECT_EQ(line + "eA==", longer);
+
+    EXPECT_EQ(std::string(58, 'x'), decode(longer));
+    EXPECT_EQ("Man", decode(" TW\r\nFu "));
+    EXPECT_EQ("M", decode("TQ"));
+    EXPECT_EQ("Man", decode("TWFuT"));
+    std::string all;
+    for (int i = 0; i < 256; ++i)
+        all.push_back(static_cast<char>(i));
+    EXPECT_EQ(all, decode(encode(all)));
+}
+
+TEST_F(LayoutElementTest, LooseTextsAndImagesRoundTrip)
+{
+    ActivityManager& manager = *m_project.first->activityManager();
+    manager.setProjectStart(boost::posix_time::ptime(boost::gregorian::date(2024, 3, 1)));
+    boost::posix_time::ptime const anchor(boost::gregorian::date(2024, 3, 5), boost::posix_time::hours(8));
+    auto text = std::make_shared<LooseText>(wxString::FromUTF8("Pier \xc3\xa9"), anchor, 3, font(10),
+                                            LooseObject::TopLeft);
+    text->setColour(wxColour(9, 8, 7));
+    m_layout->looseTexts()[4] = text;
+    m_layout->looseTexts()[9] =
+        std::make_shared<LooseText>("Undated", boost::posix_time::ptime(), 1, font(9), LooseObject::TopLeft);
+    wxImage picture(3, 2);
+    picture.SetRGB(0, 0, 200, 10, 20);
+    m_layout->looseImages()[0] = std::make_shared<LooseImage>(wxFileName("/tmp/logo.png"), picture, anchor, 2,
+                                                              wxSize(0, 0), LooseObject::TopLeft);
+    m_layout->looseImages()[1] = std::make_shared<LooseImage>(wxFileName("gone.png"), wxImage(), anchor, 1,
+                                                              wxSize(0, 0), LooseObject::TopLeft);
+
+    XMLElement* element = write(*m_layout);
+    XMLElement const* first = element->FirstChildElement("loose_images")->FirstChildElement("loose_image");
+    EXPECT_GT(first->UnsignedAttribute("content-length"), 8u);
+    EXPECT_EQ(0u, first->NextSiblingElement()->UnsignedAttribute("content-length"));
+    auto const r = read(element);
+    ASSERT_EQ(2u, r->looseTexts().size());
+    LooseText const& back = *r->looseTexts().at(0);
+    EXPECT_EQ(text->getText(), back.getText());
+    EXPECT_EQ(anchor, back.getAnchorDate());
+    EXPECT_EQ(3, back.getLine());
+    EXPECT_EQ(font(10), back.getFont());
+    EXPECT_EQ(wxColour(9, 8, 7), back.getColour());
+    EXPECT_TRUE(r->looseTexts().at(1)->getAnchorDate().is_not_a_date_time());
+    ASSERT_EQ(2u, r->looseImages().size());
+    LooseImage const& image = *r->looseImages().at(0);
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(3, image.getSourceImage().GetWidth());
+    EXPECT_EQ(200, image.getSourceImage().GetRed(0, 0));
+    EXPECT_EQ(anchor, image.getAnchorDate());
+    EXPECT_FALSE(r->looseImages().at(1)->isValid());
+}
+
+TEST_F(LayoutElementTest, LooseImagesFromOtherPicturesFractionsAndBounds)
+{
+    ActivityManager& manager = *m_project.first->activityManager();
+    manager.setProjectStart(boost::posix_time::ptime(boost::gregorian::date(2024, 3, 1)));
+    std::string gif = "GIF89a";
+    std::string encoded;
+    base64::encode(gif.begin(), gif.end(), std::back_inserter(encoded));
+    XMLElement* element =
+        parse("<layout><loose_images>"
+              "<loose_image content-length=\"6\" date=\"Tue, 05 Mar 2024 08:00:00\" line=\"4\" "
+              "x=\"9\" y=\"9\">" +
+              encoded +
+              "</loose_image>"
+              "<loose_image x=\"0\" y=\"0\">AAAA</loose_image>"
+              "<picture content-length=\"99999999999\">AAAA</picture>"
+              "<picture content-length=\"0\" x=\"0.5\" y=\"nan\" width=\"2000000000\"/>"
+              "</loose_images></layout>");
+    ASSERT_TRUE(m_layout->loadLooseImages(element));
+    ASSERT_EQ(2u, m_layout->looseImages().size());
+    LooseImage const& gifImage = *m_layout->looseImages().at(0);
+    EXPECT_FALSE(gifImage.isValid());
+    EXPECT_EQ(4, gifImage.getLine());
+    EXPECT_EQ(boost::posix_time::ptime(boost::gregorian::date(2024, 3, 5), boost::posix_time::hours(8)),
+              gifImage.getAnchorDate());
+    LooseImage const& placed = *m_layout->looseImages().at(1);
+    EXPECT_EQ(0, placed.getLine());
+    EXPECT_FALSE(placed.getAnchorDate().is_special());
 }
