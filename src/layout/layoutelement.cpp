@@ -35,6 +35,7 @@
 #include "model/activitymanager.h"
 #include "model/projectaccess.h"
 #include "model/storepoint.h"
+#include "model/utils.h"
 #include "style/attributetexts.h"
 #include "style/wxfonttext.h"
 
@@ -336,6 +337,193 @@ DateFormat deserializeDateFormat(XMLElement const* parent, QuorvalVersion const&
             format.setMonthFormat(entry.format);
     }
     return format;
+}
+
+// ---- Page layout
+
+namespace {
+
+char const* const kFooterLocations[] = {"bottom", "right"};
+char const* const kFooterPages[] = {"all pages", "first page", "last page", "no pages"};
+
+// A text that is wholly a decimal number gives it; else the index of the word, case ignored; else nothing.
+boost::optional<int> footerValue(char const* text, char const* const* words, int count)
+{
+    if (text == nullptr)
+        return boost::none;
+    try {
+        return boost::lexical_cast<std::int32_t>(text);
+    } catch (boost::bad_lexical_cast const&) {
+    }
+    wxString const word = lowered(text);
+    for (int i = 0; i < count; ++i) {
+        if (word == words[i])
+            return i;
+    }
+    return boost::none;
+}
+
+std::string pngBytes(wxImage const& image)
+{
+    if (!image.IsOk())
+        return std::string();
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryOutputStream stream;
+    if (!image.SaveFile(stream, wxBITMAP_TYPE_PNG) || !stream.IsOk())
+        return std::string();
+    std::string data(stream.GetSize(), '\0');
+    if (!data.empty())
+        stream.CopyTo(&data[0], data.size());
+    return data;
+}
+
+void writeLogo(XMLElement* pageLayout, int id, wxString const& path, wxImage const& image)
+{
+    if (path.empty())
+        return;
+    XMLElement* logo = pageLayout->InsertNewChildElement("logo");
+    logo->SetAttribute("id", id);
+    logo->SetAttribute("original_path", utf8(path).c_str());
+    if (path == "default")
+        return;
+    std::string const data = pngBytes(image);
+    if (data.empty())
+        return;
+    std::string text;
+    base64::encode(data.begin(), data.end(), std::back_inserter(text));
+    logo->SetAttribute("content-length", static_cast<unsigned>(data.size()));
+    logo->SetText(text.c_str());
+}
+
+// An alignment outside the three words cannot be written; writing it empty would fail the next open.
+template <typename Align> std::string alignmentText(Align align)
+{
+    std::string const text = boost::lexical_cast<std::string>(align);
+    if (text.empty())
+        throw boost::bad_lexical_cast();
+    return text;
+}
+
+} // namespace
+
+bool serializePageLayout(PageLayoutSettings const& settings, XMLElement* parent)
+{
+    using P = PageLayoutSettings;
+    XMLElement* element = parent->InsertNewChildElement("page_layout");
+    element->SetAttribute("range_start", utf8(P::DateRangeEndToString(settings.getRangeStart())).c_str());
+    element->SetAttribute("range_finish", utf8(P::DateRangeEndToString(settings.getRangeFinish())).c_str());
+    if (settings.getRangeStart() == P::Custom)
+        element->SetAttribute("custom_start_date", looseDateText(settings.getCustomStartDate()).c_str());
+    if (settings.getRangeFinish() == P::Custom)
+        element->SetAttribute("custom_finish_date", looseDateText(settings.getCustomFinishDate()).c_str());
+    element->SetAttribute("fit_pages", settings.getFitPages());
+    element->SetAttribute("user_scale", settings.getUserScale());
+    element->SetAttribute("buffer", settings.getBuffer());
+    element->SetAttribute("cpm_cover_sheet", flag(settings.getCpmCoverSheet()));
+    // A location without a word (no footer) is written as its number, so that it survives a reload.
+    int const location = settings.getFooterLocation();
+    element->SetAttribute("footer_location", location == 0 || location == 1
+                                                 ? kFooterLocations[location]
+                                                 : std::to_string(location).c_str());
+    int const pages = settings.getFooterPages();
+    element->SetAttribute("footer_pages",
+                          pages >= 0 && pages < 4 ? kFooterPages[pages] : std::to_string(pages).c_str());
+    element->SetAttribute("description", utf8(settings.getDescription()).c_str());
+    writeFontAttribute(element, "description_font", settings.getDescriptionFont());
+    element->SetAttribute("description_foreground", colourText(settings.getDescriptionColour()).c_str());
+    element->SetAttribute("description_horizontal_align",
+                          alignmentText(settings.getHorizontalAlignment()).c_str());
+    element->SetAttribute("description_vertical_align",
+                          alignmentText(settings.getVerticalAlignment()).c_str());
+    writeLogo(element, 1, settings.getLogo1Path(), settings.getLogo1Image());
+    writeLogo(element, 2, settings.getLogo2Path(), settings.getLogo2Image());
+    return true;
+}
+
+void deserializePageLayout(PageLayoutSettings& settings, XMLElement const* parent)
+{
+    using P = PageLayoutSettings;
+    XMLElement const* element = firstElement(parent, "page_layout", "pagelayout");
+    if (element == nullptr)
+        return;
+    if (char const* start = element->Attribute("start")) {
+        settings.setRangeStart(P::Custom);
+        settings.setCustomStartDate(looseDate(start));
+    } else {
+        settings.setRangeStart(P::StringToDateRangeEnd(fromUtf8(element->Attribute("range_start"))));
+        if (settings.getRangeStart() == P::Custom)
+            settings.setCustomStartDate(looseDate(element->Attribute("custom_start_date")));
+    }
+    if (char const* finish = element->Attribute("finish")) {
+        settings.setRangeFinish(P::Custom);
+        settings.setCustomFinishDate(looseDate(finish));
+    } else {
+        settings.setRangeFinish(P::StringToDateRangeEnd(fromUtf8(element->Attribute("range_finish"))));
+        if (settings.getRangeFinish() == P::Custom)
+            settings.setCustomFinishDate(looseDate(element->Attribute("custom_finish_date")));
+    }
+    settings.setFitPages(cast<std::int32_t>(firstAttribute(element, "fit_pages", "fitpages")));
+    if (char const* text = firstAttribute(element, "user_scale", "userscale"))
+        settings.setUserScale(cast<std::int32_t>(text));
+    if (char const* text = element->Attribute("buffer"))
+        settings.setBuffer(cast<std::int32_t>(text));
+    settings.setCpmCoverSheet(equals(firstAttribute(element, "cpm_cover_sheet", "coversheet"), "true"));
+    if (auto location =
+            footerValue(firstAttribute(element, "footer_location", "footerlocation"), kFooterLocations, 2))
+        settings.setFooterLocation(*location);
+    if (auto pages = footerValue(firstAttribute(element, "footer_pages", "footerpages"), kFooterPages, 4))
+        settings.setFooterPages(*pages);
+    settings.setLogo2Path(wxString());
+    settings.setLogo2Image(wxImage());
+    settings.setDescription(fromUtf8(element->Attribute("description")));
+    if (element->Attribute("description_font") != nullptr)
+        settings.setDescriptionFont(listFont(deserializeAttributeFont(element, "description_font")));
+    if (char const* text = element->Attribute("description_foreground"))
+        settings.setDescriptionColour(textColour(text));
+    if (char const* text = element->Attribute("description_horizontal_align"))
+        settings.setHorizontalAlignment(boost::lexical_cast<HAlign>(std::string(text)));
+    if (char const* text = element->Attribute("description_vertical_align"))
+        settings.setVerticalAlignment(boost::lexical_cast<VAlign>(std::string(text)));
+
+    wxString paths[2] = {wxString(), wxString()};
+    wxImage images[2];
+    for (XMLElement const* logo = element->FirstChildElement("logo"); logo != nullptr;
+         logo = logo->NextSiblingElement("logo")) {
+        int id = 0;
+        if (logo->QueryIntAttribute("id", &id) != tinyxml2::XML_SUCCESS || id == 0)
+            continue;
+        int const index = id == 1 ? 0 : 1;
+        paths[index] = fromUtf8(logo->Attribute("original_path"));
+        images[index] = wxImage();
+        std::int64_t length = 0;
+        if (paths[index] == "default" ||
+            logo->QueryInt64Attribute("content-length", &length) != tinyxml2::XML_SUCCESS || length <= 0 ||
+            length > kMaxImageBytes)
+            continue;
+        char const* encoded = logo->GetText();
+        std::string const text = encoded == nullptr ? std::string() : std::string(encoded);
+        std::string bytes;
+        base64::decode(text.begin(), text.end(), std::back_inserter(bytes));
+        if (bytes.size() > static_cast<std::size_t>(length))
+            bytes.resize(static_cast<std::size_t>(length));
+        images[index] = decodePng(bytes);
+    }
+    // Older files name picture files; this machine's files are not read behind the user's back, so such a
+    // logo keeps its path and no picture until the user picks the file again.
+    char const* older[2] = {element->Attribute("logo1path"), element->Attribute("logo2path")};
+    for (int i = 0; i < 2; ++i) {
+        wxString const path = !paths[i].empty() ? paths[i] : fromUtf8(older[i]);
+        if (path.empty() && older[i] == nullptr)
+            continue;
+        if (i == 0) {
+            settings.setLogo1Path(path);
+            settings.setLogo1Image(images[i]);
+        } else {
+            settings.setLogo2Path(path);
+            settings.setLogo2Image(images[i]);
+        }
+    }
 }
 
 // ---- Sort
@@ -854,6 +1042,7 @@ bool LayoutData::serialize(XMLElement* layoutElement, LayoutViewState const* vie
     ok = m_columns->serialize(layoutElement) && ok;
     ok = m_appliedFilters.serializeFilters(layoutElement) && ok;
     ok = serializeDateFormat(m_dateFormat, layoutElement) && ok;
+    ok = serializePageLayout(pageLayout, layoutElement) && ok;
     constructCriticalSettings(layoutElement);
     constructComparisons(layoutElement);
     constructTimescale(layoutElement);
@@ -913,6 +1102,8 @@ bool LayoutData::deserialize(XMLElement const* layoutElement, QuorvalVersion con
     loadNetworkStartNodeDates(layoutElement);
     loadNetworkFinishNodeDates(layoutElement);
     loadRolledUpStates(layoutElement);
+    if (version >= wxString("0.27"))
+        deserializePageLayout(pageLayout, layoutElement);
     loadViewSettings(layoutElement);
     m_modified = false;
     return true;

@@ -536,6 +536,12 @@ void fillRichProject(ProjectManager& project)
     Timescale timescale = LayoutData::defaultTimescale(schedule::Weeks);
     timescale.middle.shown = false;
     compared->setTimescale(timescale);
+    compared->pageLayout.setFooterLocation(PageLayoutSettings::NoFooterLocation);
+    compared->pageLayout.setDescription("Bridge & approaches");
+    compared->pageLayout.setLogo1Path("logo.png");
+    wxImage logo(2, 2);
+    logo.SetRGB(0, 1, 30, 60, 90);
+    compared->pageLayout.setLogo1Image(logo);
     project.addLayout(compared);
 
     project.addDefaultFilters();
@@ -605,6 +611,9 @@ TEST(ProjectSerializerRoundTrip, RichProjectSavesReopensAndSavesTheSameBytes)
         EXPECT_EQ(DateOrder::YMD, compared->dateFormat().getDateOrder());
         EXPECT_FALSE(compared->timescale()->middle.shown);
         EXPECT_EQ(1u, compared->getTrimmedCodeOptions().size());
+        EXPECT_EQ(PageLayoutSettings::NoFooterLocation, compared->pageLayout.getFooterLocation());
+        ASSERT_TRUE(compared->pageLayout.getLogo1Image().IsOk());
+        EXPECT_EQ(60, compared->pageLayout.getLogo1Image().GetGreen(0, 1));
         auto const filtered = reopened.getLayout("Filtered");
         ASSERT_TRUE(filtered);
         std::vector<FilterOption> options;

@@ -153,6 +153,7 @@ TEST_F(LayoutElementTest, ChildrenInOrderAndModifiedCleared)
                                                "columns",
                                                "applied_filters",
                                                "date_format",
+                                               "page_layout",
                                                "comparisons",
                                                "timescale",
                                                "currency",
@@ -685,4 +686,89 @@ TEST_F(LayoutElementTest, LooseImagesFromOtherPicturesFractionsAndBounds)
     LooseImage const& placed = *m_layout->looseImages().at(1);
     EXPECT_EQ(0, placed.getLine());
     EXPECT_FALSE(placed.getAnchorDate().is_special());
+}
+
+TEST_F(LayoutElementTest, PageLayoutRoundTripLogosAndVersionGate)
+{
+    PageLayoutSettings& page = m_layout->pageLayout;
+    page.setRangeStart(PageLayoutSettings::Custom);
+    page.setCustomStartDate(
+        boost::posix_time::ptime(boost::gregorian::date(2024, 5, 6), boost::posix_time::hours(9)));
+    page.setRangeFinish(PageLayoutSettings::DataDate);
+    page.setFitPages(3);
+    page.setUserScale(80);
+    page.setBuffer(-2);
+    page.setCpmCoverSheet(true);
+    page.setFooterLocation(PageLayoutSettings::NoFooterLocation);
+    page.setFooterPages(PageLayoutSettings::LastPage);
+    page.setDescription(wxString::FromUTF8("Br\xc3\xbc"
+                                           "cke"));
+    page.setDescriptionFont(font(12));
+    page.setHorizontalAlignment(HAlign::Right);
+    page.setVerticalAlignment(VAlign::Bottom);
+    wxImage logo(4, 4);
+    logo.SetRGB(1, 1, 7, 8, 9);
+    page.setLogo1Path("/nowhere/logo.png");
+    page.setLogo1Image(logo);
+    page.setLogo2Path("default");
+
+    XMLElement* element = write(*m_layout);
+    auto const r = read(element);
+    PageLayoutSettings const& back = r->pageLayout;
+    EXPECT_EQ(PageLayoutSettings::Custom, back.getRangeStart());
+    EXPECT_EQ(page.getCustomStartDate(), back.getCustomStartDate());
+    EXPECT_EQ(PageLayoutSettings::DataDate, back.getRangeFinish());
+    EXPECT_EQ(3, back.getFitPages());
+    EXPECT_EQ(80, back.getUserScale());
+    EXPECT_EQ(-2, back.getBuffer());
+    EXPECT_TRUE(back.getCpmCoverSheet());
+    EXPECT_EQ(PageLayoutSettings::NoFooterLocation, back.getFooterLocation());
+    EXPECT_EQ(PageLayoutSettings::LastPage, back.getFooterPages());
+    EXPECT_EQ(page.getDescription(), back.getDescription());
+    EXPECT_EQ(font(12), back.getDescriptionFont());
+    EXPECT_EQ(HAlign::Right, back.getHorizontalAlignment());
+    EXPECT_EQ(VAlign::Bottom, back.getVerticalAlignment());
+    EXPECT_EQ("/nowhere/logo.png", back.getLogo1Path());
+    ASSERT_TRUE(back.getLogo1Image().IsOk());
+    EXPECT_EQ(8, back.getLogo1Image().GetGreen(1, 1));
+    EXPECT_EQ("default", back.getLogo2Path());
+
+    // Files before page layouts existed keep the layout's own.
+    auto const older = read(element, QuorvalVersion("0.26"));
+    EXPECT_EQ(1, older->pageLayout.getFitPages());
+}
+
+TEST_F(LayoutElementTest, PageLayoutOlderFormsAndBadAlignments)
+{
+    XMLElement* element =
+        parse("<layout><pagelayout start=\"Mon, 06 May 2024 09:00:00\" finish=\"garbage\" fitpages=\"2\" "
+              "coversheet=\"TRUE\" footerlocation=\"RIGHT\" footerpages=\"Last Page\" "
+              "logo1path=\"/etc/hostname\"/></layout>");
+    PageLayoutSettings page;
+    deserializePageLayout(page, element);
+    EXPECT_EQ(PageLayoutSettings::Custom, page.getRangeStart());
+    EXPECT_EQ(boost::posix_time::ptime(boost::gregorian::date(2024, 5, 6), boost::posix_time::hours(9)),
+              page.getCustomStartDate());
+    EXPECT_EQ(PageLayoutSettings::Custom, page.getRangeFinish());
+    EXPECT_TRUE(page.getCustomFinishDate().is_not_a_date_time());
+    EXPECT_EQ(2, page.getFitPages());
+    EXPECT_FALSE(page.getCpmCoverSheet());
+    EXPECT_EQ(1, page.getFooterLocation());
+    EXPECT_EQ(2, page.getFooterPages());
+    // The path is kept; the file behind it is not read.
+    EXPECT_EQ("/etc/hostname", page.getLogo1Path());
+    EXPECT_FALSE(page.getLogo1Image().IsOk());
+    EXPECT_TRUE(page.getLogo2Path().empty());
+
+    XMLElement* bad =
+        parse("<layout><page_layout fit_pages=\"1\" description_horizontal_align=\"middle\"/></layout>");
+    EXPECT_THROW(deserializePageLayout(page, bad), boost::bad_lexical_cast);
+    XMLElement* noPages = parse("<layout><page_layout/></layout>");
+    EXPECT_THROW(deserializePageLayout(page, noPages), boost::bad_lexical_cast);
+
+    page.setHorizontalAlignment(static_cast<HAlign>(9));
+    tinyxml2::XMLDocument document;
+    XMLElement* out = document.NewElement("layout");
+    document.InsertEndChild(out);
+    EXPECT_THROW(serializePageLayout(page, out), boost::bad_lexical_cast);
 }
