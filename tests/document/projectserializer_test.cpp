@@ -257,6 +257,20 @@ TEST_F(ProjectSerializerTest, SavingShorterProjectLeavesNoOldBytes)
     EXPECT_EQ(save(false), file.contents());
 }
 
+// A layout section that cannot write its values fails the save instead of ending the program, and the
+// file written before stays as it was.
+TEST_F(ProjectSerializerTest, LayoutThatCannotBeWrittenFailsTheSave)
+{
+    TempFile file;
+    ASSERT_TRUE(m_project.serializer().serialize(file.fd(), false));
+    std::string const good = file.contents();
+    m_project.getActiveLayout()->pageLayout.setVerticalAlignment(static_cast<VAlign>(5));
+    std::string bytes;
+    EXPECT_FALSE(m_project.serializer().serializeToBytes(false, bytes));
+    EXPECT_FALSE(m_project.serializer().serialize(file.fd(), false));
+    EXPECT_EQ(good, file.contents());
+}
+
 TEST_F(ProjectSerializerTest, SaveByPathReplacesFile)
 {
     TempFile file;
