@@ -772,3 +772,28 @@ TEST_F(LayoutElementTest, PageLayoutOlderFormsAndBadAlignments)
     document.InsertEndChild(out);
     EXPECT_THROW(serializePageLayout(page, out), boost::bad_lexical_cast);
 }
+
+TEST_F(LayoutElementTest, OlderAppliedFiltersNameAndTheCurrentOneWins)
+{
+    AppliedFilters filters(&m_project);
+    filters.addFilter(FilterOption(ActivityFilter("Current", true), true, FilterOption::Include));
+    m_layout->setAppliedFilters(filters);
+    XMLElement* element = write(*m_layout);
+    XMLElement* current = element->FirstChildElement("applied_filters");
+    XMLElement* older = current->DeepClone(&m_document)->ToElement();
+    older->SetName("appliedfilters");
+    older->FirstChildElement()->FirstChildElement()->SetAttribute("name", "Older");
+    element->InsertEndChild(older);
+
+    auto const names = [](LayoutData const& layout) {
+        std::vector<FilterOption> options;
+        layout.getAppliedFilters().getFilters(options);
+        std::vector<std::string> result;
+        for (FilterOption const& option : options)
+            result.push_back(option.filter.getName().utf8_string());
+        return result;
+    };
+    EXPECT_EQ(std::vector<std::string>{"Current"}, names(*read(element)));
+    element->DeleteChild(current);
+    EXPECT_EQ(std::vector<std::string>{"Older"}, names(*read(element)));
+}
