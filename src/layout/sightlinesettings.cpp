@@ -150,6 +150,9 @@ bool SightlineSettings::serializeSightline(tinyxml2::XMLElement* layoutElement) 
 
 bool SightlineSettings::deserialize(tinyxml2::XMLElement const* element, QuorvalVersion const& version)
 {
+    // No element: the settings stay as they are.
+    if (element == nullptr)
+        return true;
     auto attribute = [element](char const* name, char const* olderName) {
         return firstAttribute(element, name, olderName);
     };

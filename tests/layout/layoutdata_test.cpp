@@ -639,3 +639,11 @@ TEST_F(LayoutDataTest, SwitchingStorepointKeepsLevelsOfCodesItHas)
     EXPECT_EQ(wxColour(1, 2, 3), now[1].backgroundColor());
     EXPECT_EQ(other->activityManager()->getInternalActivityCode("Phase").lock(), now[1].link().lock());
 }
+
+TEST(SightlineSettingsRead, NoElementLeavesTheSettings)
+{
+    SightlineSettings settings;
+    settings.dataDateShown = false;
+    EXPECT_TRUE(settings.deserialize(nullptr, QuorvalVersion("4.5")));
+    EXPECT_FALSE(settings.dataDateShown);
+}
