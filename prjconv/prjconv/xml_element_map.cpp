@@ -1,6 +1,7 @@
 // The reader's dispatch tables: the element paths of a Microsoft Project XML document that the reader takes,
 // each with what it does to the record being read. Both tables stay sorted by the byte order of their
 // lower-case paths, which the binary search of the reader relies on.
+#include <algorithm>
 #include <type_traits>
 
 #include "prjconv/prjconv/xml_import.h"
@@ -13,6 +14,13 @@ namespace {
 template <typename T> void setInt(T& field, long value)
 {
     field = static_cast<T>(value);
+}
+
+// Minutes to seconds, held to a count of seconds that cannot overflow.
+int64_t minutesToSeconds(long minutes)
+{
+    const long limit = 1000000000L;
+    return static_cast<int64_t>(std::max(-limit, std::min(limit, minutes))) * 60;
 }
 
 } // namespace
@@ -249,9 +257,8 @@ const xml_import::element_handler_entry xml_import::elementHandlerTable_[] = {
     ROW("/project/lastsaved", x.file_.current_date = x.parseDate(t)),
     ROW("/project/manager", x.file_.manager = t),
     ROW("/project/microsoftprojectserverurl", x.file_.microsoft_project_server_url = x.parseBool(t)),
-    ROW("/project/minutesperday", x.file_.minutes_per_day.seconds = static_cast<int64_t>(x.parseInt(t)) * 60),
-    ROW("/project/minutesperweek",
-        x.file_.minutes_per_week.seconds = static_cast<int64_t>(x.parseInt(t)) * 60),
+    ROW("/project/minutesperday", x.file_.minutes_per_day.seconds = minutesToSeconds(x.parseInt(t))),
+    ROW("/project/minutesperweek", x.file_.minutes_per_week.seconds = minutesToSeconds(x.parseInt(t))),
     ROW("/project/movecompletedendsback", x.file_.move_completed_ends_back = x.parseBool(t)),
     ROW("/project/movecompletedendsforward", x.file_.move_completed_ends_forward = x.parseBool(t)),
     ROW("/project/moveremainingstartsback", x.file_.move_remaining_starts_back = x.parseBool(t)),

@@ -81,6 +81,19 @@ long long saturate(__int128 value)
     return static_cast<long long>(value);
 }
 
+// amount x seconds x count / 3600, truncated toward zero and held within 64 bits; exact in 128 bits unless
+// the product is out of reach anyway, when it saturates.
+long long scaleRate(long long amount, long long seconds, long long count)
+{
+    const long double estimate = static_cast<long double>(amount) * static_cast<long double>(seconds) *
+                                 static_cast<long double>(count);
+    if (estimate > 1e37L)
+        return std::numeric_limits<long long>::max();
+    if (estimate < -1e37L)
+        return std::numeric_limits<long long>::min();
+    return saturate(static_cast<__int128>(amount) * seconds * count / 3600);
+}
+
 template <typename Table> const Table* findRow(const Table* first, size_t count, const char* path)
 {
     const Table* last = first + count;
@@ -355,8 +368,9 @@ long long xml_import::parseDecimal(const std::string& text) const
 {
     const size_t point = text.find('.');
     const std::string whole = text.substr(0, point);
+    const __int128 limit = std::numeric_limits<long long>::max();
     bool negative = false;
-    long long amount = 0;
+    __int128 amount = 0;
     for (size_t i = 0; i < whole.size(); ++i) {
         if (i == 0 && whole[i] == '-') {
             negative = true;
@@ -364,21 +378,23 @@ long long xml_import::parseDecimal(const std::string& text) const
         }
         if (whole[i] < '0' || whole[i] > '9')
             fail("<currency>");
-        // Beyond what ten-thousandths in 64 bits can hold.
-        if (amount > (std::numeric_limits<long long>::max() / 10000 - 9) / 10)
-            fail("<currency>");
         amount = amount * 10 + (whole[i] - '0');
+        // Beyond what ten-thousandths in 64 bits can hold.
+        if (amount > limit / 10000)
+            fail("<currency>");
     }
     amount *= 10000;
     if (point != std::string::npos) {
-        long long worth = 1000;
+        int worth = 1000;
         for (size_t i = point + 1; i < text.size() && worth > 0; ++i, worth /= 10) {
             if (text[i] < '0' || text[i] > '9')
                 fail("<currency>");
             amount += (text[i] - '0') * worth;
         }
     }
-    return negative ? -amount : amount;
+    if (amount > limit)
+        fail("<currency>");
+    return static_cast<long long>(negative ? -amount : amount);
 }
 
 duration_t xml_import::parseTime(const std::string& text) const
@@ -866,19 +882,20 @@ void xml_import::fixBaseline()
 
 long long xml_import::adjustHourlyRate(long long amount, int32_t unit) const
 {
-    const __int128 a = amount;
+    const long long day = file_.minutes_per_day.seconds;
+    const long long week = file_.minutes_per_week.seconds;
     switch (unit) {
     case per_minute:
         // Like the longer units, a per-minute rate arrives per hour and goes back to its own unit.
-        return saturate(a / 60);
+        return amount / 60;
     case per_day:
-        return saturate(a * file_.minutes_per_day.seconds / 3600);
+        return scaleRate(amount, day, 1);
     case per_week:
-        return saturate(a * file_.minutes_per_week.seconds / 3600);
+        return scaleRate(amount, week, 1);
     case per_month:
-        return saturate(a * file_.minutes_per_day.seconds * file_.days_per_month / 3600);
+        return scaleRate(amount, day, file_.days_per_month);
     case per_year:
-        return saturate(a * file_.minutes_per_week.seconds * 52 / 3600);
+        return scaleRate(amount, week, 52);
     default:
         return amount;
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <glog/logging.h>
 #include <mutex>
@@ -348,6 +349,18 @@ TEST(XmlImport, ResourcesRatesCalendarsAndExtraFields)
     // Numbered after the first, which had no ID either; its calendar names nothing.
     ASSERT_EQ(p.resources.count(2), 1u);
     EXPECT_FALSE(p.resources[2]->calendar);
+}
+
+TEST(XmlImport, AbsurdWorkingTimesSaturateRates)
+{
+    mpp::project_file p;
+    read(doc("<MinutesPerDay>9223372036854775807</MinutesPerDay><DaysPerMonth>2147483647</DaysPerMonth>"
+             "<Resources><Resource><UID>1</UID><StandardRate>922337203685477</StandardRate>"
+             "<StandardRateFormat>5</StandardRateFormat><OvertimeRate>-922337203685477</OvertimeRate>"
+             "<OvertimeRateFormat>5</OvertimeRateFormat></Resource></Resources>"),
+         p);
+    EXPECT_EQ(p.resources[1]->standard_rate.amount, INT64_MAX);
+    EXPECT_EQ(p.resources[1]->overtime_rate.amount, INT64_MIN);
 }
 
 TEST(XmlImport, TaskExtraFieldsAndAssignments)

@@ -304,6 +304,15 @@ TEST(XmlRoundTrip, XmllintAcceptsWhatIsWritten)
     EXPECT_TRUE(xmllintAccepts(write(mpp::project_file())));
 }
 
+TEST(XmlRoundTrip, CutDocumentsFailCleanly)
+{
+    const std::string xml = write(richFixture());
+    for (size_t length = 0; length < xml.size(); length += 5) {
+        mpp::project_file p;
+        EXPECT_THROW(read(xml.substr(0, length), p), mpp::format_error) << length;
+    }
+}
+
 // Every element the writer puts into a document is one the reader has a row for, apart from the few the
 // format only writes.
 TEST(XmlRoundTrip, TheReaderKnowsTheWritersVocabulary)
