@@ -85,4 +85,9 @@ TEST(ProjectFuzzRegression, OlderFilesRefuseCountsTooFarToWalk)
         EXPECT_FALSE(open(project, contents(kFolder / c.file)));
         EXPECT_TRUE(log.contains(google::GLOG_ERROR, c.log));
     }
+
+    // Dates of 2009 in days, counted on calendars with days off, are well within reach.
+    ProjectManager project;
+    ASSERT_TRUE(open(project, contents(kFolder / "legacy-within-reach.qvx")));
+    EXPECT_EQ(2u, project.storepoints().size());
 }
