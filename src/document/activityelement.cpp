@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <stdexcept>
+#include <unordered_set>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -452,8 +453,9 @@ wxString numbered(wxString const& stem, int number, int width)
 }
 
 // The first name of the series that neither the file nor this load uses.
-wxString freeId(wxString const& stem, int width, std::set<wxString> const& fileIds,
-                std::set<wxString> const& used)
+using IdSet = std::unordered_set<wxString, boost::hash<wxString>>;
+
+wxString freeId(wxString const& stem, int width, IdSet const& fileIds, IdSet const& used)
 {
     for (int number = 1;; ++number) {
         wxString const id = numbered(stem, number, width);
@@ -581,12 +583,13 @@ bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersio
     optionalAttribute(list, "numitems", 0, textToInt);
 
     // Generated and renamed IDs must not take an ID that a later element brings.
-    std::set<wxString> fileIds;
+    IdSet fileIds;
     for (auto const* element = list->FirstChildElement("activity"); element != nullptr;
          element = element->NextSiblingElement("activity"))
         fileIds.insert(fromUtf8(element->Attribute("id")));
 
-    std::set<wxString> used;
+    IdSet used;
+    bool const namedCalendars = version >= "0.53";
     for (auto const* element = list->FirstChildElement("activity"); element != nullptr;
          element = element->NextSiblingElement("activity")) {
         wxString id = fromUtf8(element->Attribute("id"));
@@ -615,7 +618,7 @@ bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersio
                 throw std::runtime_error("Activity " + utf8(id) + " could not be added");
         }
 
-        if (version >= "0.53" && !calendarName.empty()) {
+        if (namedCalendars && !calendarName.empty()) {
             if (CalendarPtr const calendar = manager.lookupCalendar(calendarName))
                 manager.assignCalendar(stored, calendar);
             else

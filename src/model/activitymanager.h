@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,8 +58,9 @@ public:
     using CodeAssignments =
         std::unordered_map<wxString, std::unordered_map<wxString, wxString, WxStringHash>, WxStringHash>;
     // (code, value) to the IDs that carry it, each set kept sorted.
-    using CodeValueIndex = std::unordered_map<std::pair<wxString, wxString>, std::set<wxString>,
-                                              boost::hash<std::pair<wxString, wxString>>>;
+    using CodeValueIndex =
+        std::unordered_map<std::pair<wxString, wxString>, std::unordered_set<wxString, WxStringHash>,
+                           boost::hash<std::pair<wxString, wxString>>>;
     using ExplanationTable = std::unordered_map<Activity const*, Explanation>;
     using IgnoredRelationships =
         std::unordered_map<Relationship, std::unordered_set<Relationship, RelationshipHash>,

@@ -10,10 +10,18 @@
 namespace {
 
 using CodeList = std::vector<std::shared_ptr<ActivityCode>>;
-// Ordered sets: inserting one ID costs a lookup, not a shift of every later ID, so reading a file with tens
-// of thousands of activities per value stays fast; several criteria still combine by merging.
-using IdSet = std::set<wxString>;
+// Hash sets: assigning costs one lookup, so reading a file with tens of thousands of activities per value
+// stays fast. Queries, which are rare, sort what they hand out, so that their order never depends on the
+// hash.
+using IdSet = ActivityManager::CodeValueIndex::mapped_type;
 using IdList = std::vector<wxString>;
+
+IdList sortedIds(IdSet const& ids)
+{
+    IdList list(ids.begin(), ids.end());
+    std::sort(list.begin(), list.end());
+    return list;
+}
 
 ActivityCode* findCode(CodeList const& codes, wxString const& name)
 {
@@ -226,8 +234,7 @@ wxString ActivityManager::deleteActivityCodeValue(wxString const& code, wxString
     }
     auto const found = m_codeValueIndex.find(std::make_pair(code, value));
     if (found != m_codeValueIndex.end()) {
-        IdSet const ids = found->second;
-        for (auto const& id : ids)
+        for (auto const& id : sortedIds(found->second))
             unassignCode(id, code);
     }
     return result;
@@ -476,12 +483,13 @@ IdList matchingIds(ActivityManager::CodeValueIndex const& index,
         if (entry == index.end() || entry->second.empty())
             return IdList();
         if (first) {
-            running.assign(entry->second.begin(), entry->second.end());
+            running = sortedIds(entry->second);
             first = false;
             continue;
         }
+        IdList const next = sortedIds(entry->second);
         IdList both;
-        std::set_intersection(running.begin(), running.end(), entry->second.begin(), entry->second.end(),
+        std::set_intersection(running.begin(), running.end(), next.begin(), next.end(),
                               std::back_inserter(both));
         running.swap(both);
         if (running.empty())
@@ -498,7 +506,7 @@ ActivityManager::getMatchingCodedActivities(std::pair<wxString, wxString> const&
     auto const entry = m_codeValueIndex.find(criterion);
     if (entry == m_codeValueIndex.end())
         return std::vector<Activity const*>();
-    return activitiesOf(*this, entry->second);
+    return activitiesOf(*this, sortedIds(entry->second));
 }
 
 std::vector<Activity const*> ActivityManager::getMatchingCodedActivities(CodeValueMap const& criteria) const
