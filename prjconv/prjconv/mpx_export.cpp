@@ -421,68 +421,50 @@ int numberForName(const static_field_def* first, const static_field_def* last, c
 }
 } // namespace
 
+void mpx_export::writeDefinitionRecord(const char* record, const std::bitset<256>& fields, int lastField,
+                                       const static_field_def* table, const static_field_def* tableLast,
+                                       const std::vector<std::string>& extras, bool numeric)
+{
+    beginRecord(record);
+    bool linkWritten = false;
+    for (int n = 1; n <= lastField; ++n) {
+        if (!fields.test(static_cast<std::size_t>(n)))
+            continue;
+        if (isLinkField(n)) {
+            if (!linkWritten)
+                writeRawField(numeric ? convertInt(firstLinkField) : std::string("Predecessors"));
+            linkWritten = true;
+        } else if (auto row = findFieldByNumber(table, tableLast, n)) {
+            writeRawField(numeric ? convertInt(row->number) : std::string(row->name));
+        }
+    }
+    for (const std::string& name : extras)
+        writeRawField(numeric ? convertInt(numberForName(table, tableLast, name)) : convertText(name));
+    endRecord();
+}
+
 void mpx_export::writeTextResourceDefinitionRecord()
 {
-    beginRecord("40");
-    for (int n = 1; n <= 49; ++n)
-        if (project_.resource_fields.test(n))
-            if (auto row = findFieldByNumber(staticResourceFields_, staticResourceFieldLast_, n))
-                writeRawField(row->name);
-    for (const std::string& name : project_.extra_resource_field_names)
-        writeRawField(convertText(name));
-    endRecord();
+    writeDefinitionRecord("40", project_.resource_fields, 49, staticResourceFields_, staticResourceFieldLast_,
+                          project_.extra_resource_field_names, false);
 }
 
 void mpx_export::writeNumericResourceDefinitionRecord()
 {
-    beginRecord("41");
-    for (int n = 1; n <= 49; ++n)
-        if (project_.resource_fields.test(n))
-            if (auto row = findFieldByNumber(staticResourceFields_, staticResourceFieldLast_, n))
-                writeRawField(convertInt(row->number));
-    for (const std::string& name : project_.extra_resource_field_names)
-        writeRawField(convertInt(numberForName(staticResourceFields_, staticResourceFieldLast_, name)));
-    endRecord();
+    writeDefinitionRecord("41", project_.resource_fields, 49, staticResourceFields_, staticResourceFieldLast_,
+                          project_.extra_resource_field_names, true);
 }
 
 void mpx_export::writeTextTaskDefinitionRecord()
 {
-    beginRecord("60");
-    bool linkWritten = false;
-    for (int n = 1; n <= 151; ++n) {
-        if (!project_.task_fields.test(n))
-            continue;
-        if (isLinkField(n)) {
-            if (!linkWritten)
-                writeRawField("Predecessors");
-            linkWritten = true;
-        } else if (auto row = findFieldByNumber(staticTaskFields_, staticTaskFieldLast_, n)) {
-            writeRawField(row->name);
-        }
-    }
-    for (const std::string& name : project_.extra_task_field_names)
-        writeRawField(convertText(name));
-    endRecord();
+    writeDefinitionRecord("60", project_.task_fields, 151, staticTaskFields_, staticTaskFieldLast_,
+                          project_.extra_task_field_names, false);
 }
 
 void mpx_export::writeNumericTaskDefinitionRecord()
 {
-    beginRecord("61");
-    bool linkWritten = false;
-    for (int n = 1; n <= 151; ++n) {
-        if (!project_.task_fields.test(n))
-            continue;
-        if (isLinkField(n)) {
-            if (!linkWritten)
-                writeRawField(convertInt(firstLinkField));
-            linkWritten = true;
-        } else if (auto row = findFieldByNumber(staticTaskFields_, staticTaskFieldLast_, n)) {
-            writeRawField(convertInt(row->number));
-        }
-    }
-    for (const std::string& name : project_.extra_task_field_names)
-        writeRawField(convertInt(numberForName(staticTaskFields_, staticTaskFieldLast_, name)));
-    endRecord();
+    writeDefinitionRecord("61", project_.task_fields, 151, staticTaskFields_, staticTaskFieldLast_,
+                          project_.extra_task_field_names, true);
 }
 
 void mpx_export::writeResource(const project_resource& resource)

@@ -1,14 +1,18 @@
 // Writes a project tree as an MPX file.
 #pragma once
 
+#include <bitset>
 #include <list>
 #include <locale>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "prjconv/prjconv/records.h"
 
 namespace mpp {
+
+struct static_field_def;
 
 // Writes the whole project; throws std::runtime_error when the stream fails to take a line.
 void exportProjectMpx(std::ostream& out, const project_file& project);
@@ -26,6 +30,11 @@ public:
     void writeCalendarHoursRecord(int dayIndex, const calendar_day& day, int record);
     void writeCalendarExceptionRecord(const calendar_exclusion& exception, int record);
     void writeProjectHeaderRecord();
+    // A definition record names the carried fields, by name (text) or by number, then the extra fields; the
+    // link fields share one column.
+    void writeDefinitionRecord(const char* record, const std::bitset<256>& fields, int lastField,
+                               const static_field_def* table, const static_field_def* tableLast,
+                               const std::vector<std::string>& extras, bool numeric);
     void writeTextResourceDefinitionRecord();
     void writeNumericResourceDefinitionRecord();
     void writeResourceRecord(const project_resource& resource);
