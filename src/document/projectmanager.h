@@ -86,6 +86,7 @@ public:
 
     // ---- Settings
     schedule::BaseUnit baseUnit() const override { return m_baseUnit; }
+    wxString projectTitle() const override { return m_title; }
     Storepoint* activeLayoutStorepoint() const override;
     // Throws boost::bad_lexical_cast for a unit without a text.
     wxString getBaseUnitString() const;

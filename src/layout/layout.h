@@ -410,8 +410,3 @@ bool layout_name_less(std::shared_ptr<LayoutData> const& a, std::shared_ptr<Layo
 bool serializeDateFormat(DateFormat const& format, tinyxml2::XMLElement* parent);
 DateFormat deserializeDateFormat(tinyxml2::XMLElement const* parent, QuorvalVersion const& version);
 
-// The `page_layout` child of the layout element. An alignment that cannot be written or read, and a number
-// that does not convert, throw boost::bad_lexical_cast. A logo travels only as its embedded PNG: a path read
-// from a file is never opened on this machine.
-bool serializePageLayout(PageLayoutSettings const& settings, tinyxml2::XMLElement* parent);
-void deserializePageLayout(PageLayoutSettings& settings, tinyxml2::XMLElement const* parent);

@@ -407,9 +407,10 @@ template <typename Align> std::string alignmentText(Align align)
 
 } // namespace
 
-bool serializePageLayout(PageLayoutSettings const& settings, XMLElement* parent)
+bool PageLayoutSettings::serialize(XMLElement* parent) const
 {
     using P = PageLayoutSettings;
+    P const& settings = *this;
     XMLElement* element = parent->InsertNewChildElement("page_layout");
     element->SetAttribute("range_start", utf8(P::DateRangeEndToString(settings.getRangeStart())).c_str());
     element->SetAttribute("range_finish", utf8(P::DateRangeEndToString(settings.getRangeFinish())).c_str());
@@ -441,12 +442,13 @@ bool serializePageLayout(PageLayoutSettings const& settings, XMLElement* parent)
     return true;
 }
 
-void deserializePageLayout(PageLayoutSettings& settings, XMLElement const* parent)
+bool PageLayoutSettings::deserialize(XMLElement const* parent)
 {
     using P = PageLayoutSettings;
+    P& settings = *this;
     XMLElement const* element = firstElement(parent, "page_layout", "pagelayout");
     if (element == nullptr)
-        return;
+        return true;
     if (char const* start = element->Attribute("start")) {
         settings.setRangeStart(P::Custom);
         settings.setCustomStartDate(looseDate(start));
@@ -495,7 +497,7 @@ void deserializePageLayout(PageLayoutSettings& settings, XMLElement const* paren
             continue;
         int const index = id == 1 ? 0 : 1;
         paths[index] = fromUtf8(logo->Attribute("original_path"));
-        images[index] = wxImage();
+        images[index] = paths[index] == "default" ? builtInLogoImage() : wxImage();
         std::int64_t length = 0;
         if (paths[index] == "default" ||
             logo->QueryInt64Attribute("content-length", &length) != tinyxml2::XML_SUCCESS || length <= 0 ||
@@ -524,6 +526,8 @@ void deserializePageLayout(PageLayoutSettings& settings, XMLElement const* paren
             settings.setLogo2Image(images[i]);
         }
     }
+    m_valid = true;
+    return true;
 }
 
 // ---- Sort
@@ -1042,7 +1046,10 @@ bool LayoutData::serialize(XMLElement* layoutElement, LayoutViewState const* vie
     ok = m_columns->serialize(layoutElement) && ok;
     ok = m_appliedFilters.serializeFilters(layoutElement) && ok;
     ok = serializeDateFormat(m_dateFormat, layoutElement) && ok;
-    ok = serializePageLayout(pageLayout, layoutElement) && ok;
+    // A layout never printed still saves initialised settings: the project's own defaults.
+    if (!pageLayout.isValid())
+        pageLayout.setToDefaults(m_projectManager);
+    ok = pageLayout.serialize(layoutElement) && ok;
     constructCriticalSettings(layoutElement);
     constructComparisons(layoutElement);
     constructTimescale(layoutElement);
@@ -1103,7 +1110,7 @@ bool LayoutData::deserialize(XMLElement const* layoutElement, QuorvalVersion con
     loadNetworkFinishNodeDates(layoutElement);
     loadRolledUpStates(layoutElement);
     if (version >= wxString("0.27"))
-        deserializePageLayout(pageLayout, layoutElement);
+        pageLayout.deserialize(layoutElement);
     loadViewSettings(layoutElement);
     m_modified = false;
     return true;

@@ -5,7 +5,10 @@
 
 #include "libschedule/src/clock.h"
 #include "model/activitymanager.h"
+#include "model/projectaccess.h"
 #include "model/storepoint.h"
+#include "style/art.h"
+#include "style/bitmapmanager.h"
 #include "style/fonts.h"
 
 namespace {
@@ -37,6 +40,42 @@ PageLayoutSettings::PageLayoutSettings()
       m_descriptionFont(wxTheFontList->FindOrCreateFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
                                                         wxFONTWEIGHT_NORMAL, false, ARIAL_FACE_NAME))
 {
+}
+
+void PageLayoutSettings::setToDefaults(ProjectAccess const* project)
+{
+    m_rangeStart = ProjectStart;
+    m_rangeFinish = ProjectFinish;
+    m_customStartDate = startOfToday();
+    m_customFinishDate = m_customStartDate;
+    m_fitPages = 1;
+    m_userScale = 100;
+    m_buffer = 7;
+    m_logo1Path.clear();
+    m_logo1Image = wxImage();
+    m_logo2Path = "default";
+    m_logo2Image = builtInLogoImage();
+    m_cpmCoverSheet = true;
+    m_footerLocation = FooterBottom;
+    m_footerPages = AllPages;
+    m_description = project != nullptr ? project->projectTitle() : wxString();
+    m_descriptionFont = wxTheFontList->FindOrCreateFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
+                                                        wxFONTWEIGHT_NORMAL, false, ARIAL_FACE_NAME);
+    m_descriptionColour = wxColour(0, 0, 0);
+    m_horizontalAlignment = HAlign::Center;
+    m_verticalAlignment = VAlign::Top;
+    m_valid = true;
+}
+
+wxImage const& PageLayoutSettings::builtInLogoImage()
+{
+    static wxImage const logo = [] {
+        wxBitmap const& bitmap =
+            theBitmapManager.getBitmap("quorval_logo_white_png", quorval_logo_white_png,
+                                       static_cast<unsigned int>(quorval_logo_white_png_size));
+        return bitmap.IsOk() ? bitmap.ConvertToImage() : wxImage();
+    }();
+    return logo;
 }
 
 pt::ptime PageLayoutSettings::getStartDate(Storepoint const* storepoint) const

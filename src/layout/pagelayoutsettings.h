@@ -10,6 +10,10 @@
 
 #include "model/utils.h"
 
+class ProjectAccess;
+namespace tinyxml2 {
+class XMLElement;
+}
 class Storepoint;
 class wxFont;
 
@@ -26,8 +30,25 @@ public:
     // printed or saved.
     PageLayoutSettings();
 
-    // Whether the settings were initialised, by the project's defaults or from a file.
+    // The settings a layout is first printed or saved with: the whole project on one page with the
+    // CPM-checker cover sheet, and a footer at the bottom of every page with the project's title and the
+    // program's logo. Without a project the description is empty.
+    void setToDefaults(ProjectAccess const* project);
+
+    // Whether the settings were initialised, by the project's defaults or from a file. The setters leave it
+    // as it is: whoever edits settings that were never initialised sets them to the defaults first, or the
+    // layout's first save replaces them with the defaults.
     bool isValid() const { return m_valid; }
+
+    // The program's own logo, the picture of the logo path "default"; decoded once and shared.
+    static wxImage const& builtInLogoImage();
+
+    // The `page_layout` child of the layout element. An alignment that cannot be written or read, and a
+    // number that does not convert, throw boost::bad_lexical_cast. A logo travels only as its embedded PNG
+    // (the built-in one as its name): a path read from a file is never opened on this machine, and such a
+    // logo is missing until the user picks its file again. A read marks the settings initialised.
+    bool serialize(tinyxml2::XMLElement* parent) const;
+    bool deserialize(tinyxml2::XMLElement const* parent);
 
     // The ends of the printed range for a storepoint. The project finish is the latest current finish.
     // Without a storepoint the ends that need one are not a date-time.
@@ -66,6 +87,10 @@ public:
     void setLogo1Image(wxImage const& image) { m_logo1Image = image; }
     wxImage const& getLogo2Image() const { return m_logo2Image; }
     void setLogo2Image(wxImage const& image) { m_logo2Image = image; }
+    // A logo that names a picture file the project does not carry (a project file keeps only a path to it,
+    // which is never read behind the user's back): it prints nothing until the user picks the file again.
+    bool isLogo1Missing() const { return isMissing(m_logo1Path, m_logo1Image); }
+    bool isLogo2Missing() const { return isMissing(m_logo2Path, m_logo2Image); }
     bool getCpmCoverSheet() const { return m_cpmCoverSheet; }
     void setCpmCoverSheet(bool print) { m_cpmCoverSheet = print; }
     int getFooterLocation() const { return m_footerLocation; }
@@ -85,6 +110,11 @@ public:
     void setVerticalAlignment(VAlign align) { m_verticalAlignment = align; }
 
 private:
+    static bool isMissing(wxString const& path, wxImage const& image)
+    {
+        return !path.empty() && path != "default" && !image.IsOk();
+    }
+
     DateRangeEnd m_rangeStart = ProjectStart;
     DateRangeEnd m_rangeFinish = ProjectFinish;
     boost::posix_time::ptime m_customStartDate;

@@ -6,6 +6,7 @@
 
 #include <boost/signals2/connection.hpp>
 #include <boost/uuid/uuid.hpp>
+#include <wx/string.h>
 
 #include "libschedule/src/baseunit.h"
 
@@ -19,6 +20,8 @@ public:
 
     // The unit of every storepoint's schedule.
     virtual schedule::BaseUnit baseUnit() const = 0;
+    // The project's title, its first information text.
+    virtual wxString projectTitle() const = 0;
     // The storepoint the active layout shows; null when it shows none.
     virtual Storepoint* activeLayoutStorepoint() const = 0;
     virtual std::shared_ptr<Storepoint> getNewestStorepoint() const = 0;

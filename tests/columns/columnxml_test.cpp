@@ -97,6 +97,7 @@ TEST_F(ColumnXmlTest, CodeColumnsNeedTheActiveStorepointsCode)
         std::shared_ptr<Storepoint> storepoint = std::make_shared<Storepoint>("S", nullptr, false);
         std::vector<std::shared_ptr<Storepoint>> all{storepoint};
         schedule::BaseUnit baseUnit() const override { return schedule::Days; }
+        wxString projectTitle() const override { return "Bridge"; }
         Storepoint* activeLayoutStorepoint() const override { return storepoint.get(); }
         std::shared_ptr<Storepoint> getNewestStorepoint() const override { return storepoint; }
         bool hasStorepoint(std::shared_ptr<Storepoint> const& s) const override { return s == storepoint; }

@@ -550,6 +550,7 @@ void fillRichProject(ProjectManager& project)
     Timescale timescale = LayoutData::defaultTimescale(schedule::Weeks);
     timescale.middle.shown = false;
     compared->setTimescale(timescale);
+    compared->pageLayout.setToDefaults(&project);
     compared->pageLayout.setFooterLocation(PageLayoutSettings::NoFooterLocation);
     compared->pageLayout.setDescription("Bridge & approaches");
     compared->pageLayout.setLogo1Path("logo.png");

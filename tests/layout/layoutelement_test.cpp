@@ -36,6 +36,7 @@ public:
     {
     }
     schedule::BaseUnit baseUnit() const override { return schedule::Days; }
+    wxString projectTitle() const override { return "Bridge"; }
     Storepoint* activeLayoutStorepoint() const override { return newest.get(); }
     std::shared_ptr<Storepoint> getNewestStorepoint() const override { return newest; }
     bool hasStorepoint(std::shared_ptr<Storepoint> const& s) const override
@@ -691,6 +692,7 @@ TEST_F(LayoutElementTest, LooseImagesFromOtherPicturesFractionsAndBounds)
 TEST_F(LayoutElementTest, PageLayoutRoundTripLogosAndVersionGate)
 {
     PageLayoutSettings& page = m_layout->pageLayout;
+    page.setToDefaults(&m_project);
     page.setRangeStart(PageLayoutSettings::Custom);
     page.setCustomStartDate(
         boost::posix_time::ptime(boost::gregorian::date(2024, 5, 6), boost::posix_time::hours(9)));
@@ -738,6 +740,68 @@ TEST_F(LayoutElementTest, PageLayoutRoundTripLogosAndVersionGate)
     EXPECT_EQ(1, older->pageLayout.getFitPages());
 }
 
+TEST_F(LayoutElementTest, FirstSaveWritesTheProjectsPageLayoutDefaults)
+{
+    PageLayoutSettings const& page = m_layout->pageLayout;
+    ASSERT_FALSE(page.isValid());
+    XMLElement* element = write(*m_layout);
+    EXPECT_TRUE(page.isValid());
+    EXPECT_EQ(PageLayoutSettings::ProjectStart, page.getRangeStart());
+    EXPECT_EQ(PageLayoutSettings::ProjectFinish, page.getRangeFinish());
+    EXPECT_TRUE(page.getCpmCoverSheet());
+    EXPECT_EQ(PageLayoutSettings::FooterBottom, page.getFooterLocation());
+    EXPECT_EQ(PageLayoutSettings::AllPages, page.getFooterPages());
+    EXPECT_EQ("Bridge", page.getDescription());
+    EXPECT_TRUE(page.getLogo1Path().empty());
+    EXPECT_EQ("default", page.getLogo2Path());
+    ASSERT_TRUE(page.getLogo2Image().IsOk());
+    EXPECT_EQ(784, page.getLogo2Image().GetWidth());
+    EXPECT_FALSE(page.isLogo2Missing());
+
+    XMLElement const* written = element->FirstChildElement("page_layout");
+    ASSERT_NE(nullptr, written);
+    EXPECT_STREQ("true", written->Attribute("cpm_cover_sheet"));
+    EXPECT_STREQ("all pages", written->Attribute("footer_pages"));
+    EXPECT_STREQ("Bridge", written->Attribute("description"));
+    // The built-in logo travels as its name only.
+    XMLElement const* logo = written->FirstChildElement("logo");
+    ASSERT_NE(nullptr, logo);
+    EXPECT_STREQ("2", logo->Attribute("id"));
+    EXPECT_STREQ("default", logo->Attribute("original_path"));
+    EXPECT_EQ(nullptr, logo->Attribute("content-length"));
+    EXPECT_EQ(nullptr, logo->GetText());
+    EXPECT_EQ(nullptr, logo->NextSiblingElement("logo"));
+
+    // Read back, the name gives the built-in picture, and the settings count as initialised.
+    auto const back = read(element);
+    EXPECT_TRUE(back->pageLayout.isValid());
+    EXPECT_TRUE(back->pageLayout.getLogo2Image().IsOk());
+    EXPECT_EQ(408, back->pageLayout.getLogo2Image().GetHeight());
+}
+
+TEST_F(LayoutElementTest, LogosWithoutTheirPictureAreMissing)
+{
+    // An embedded picture that does not decode, and a path with nothing embedded: neither is opened from
+    // the disk, and both are marked missing so that the user can pick the files again.
+    XMLElement* element = parse(
+        "<layout><page_layout fit_pages=\"1\">"
+        "<logo id=\"1\" original_path=\"/tmp/a.png\" content-length=\"4\">AAAAAA==</logo>"
+        "<logo id=\"2\" original_path=\"/etc/hostname\"/></page_layout></layout>");
+    PageLayoutSettings page;
+    ASSERT_TRUE(page.deserialize(element));
+    EXPECT_EQ("/tmp/a.png", page.getLogo1Path());
+    EXPECT_TRUE(page.isLogo1Missing());
+    EXPECT_EQ("/etc/hostname", page.getLogo2Path());
+    EXPECT_TRUE(page.isLogo2Missing());
+
+    // Picking the picture again ends it; no logo at all is not missing.
+    wxImage picked(3, 3);
+    page.setLogo1Image(picked);
+    EXPECT_FALSE(page.isLogo1Missing());
+    page.setLogo2Path(wxString());
+    EXPECT_FALSE(page.isLogo2Missing());
+}
+
 TEST_F(LayoutElementTest, PageLayoutOlderFormsAndBadAlignments)
 {
     XMLElement* element =
@@ -745,7 +809,7 @@ TEST_F(LayoutElementTest, PageLayoutOlderFormsAndBadAlignments)
               "coversheet=\"TRUE\" footerlocation=\"RIGHT\" footerpages=\"Last Page\" "
               "logo1path=\"/etc/hostname\"/></layout>");
     PageLayoutSettings page;
-    deserializePageLayout(page, element);
+    page.deserialize(element);
     EXPECT_EQ(PageLayoutSettings::Custom, page.getRangeStart());
     EXPECT_EQ(boost::posix_time::ptime(boost::gregorian::date(2024, 5, 6), boost::posix_time::hours(9)),
               page.getCustomStartDate());
@@ -762,15 +826,15 @@ TEST_F(LayoutElementTest, PageLayoutOlderFormsAndBadAlignments)
 
     XMLElement* bad =
         parse("<layout><page_layout fit_pages=\"1\" description_horizontal_align=\"middle\"/></layout>");
-    EXPECT_THROW(deserializePageLayout(page, bad), boost::bad_lexical_cast);
+    EXPECT_THROW(page.deserialize(bad), boost::bad_lexical_cast);
     XMLElement* noPages = parse("<layout><page_layout/></layout>");
-    EXPECT_THROW(deserializePageLayout(page, noPages), boost::bad_lexical_cast);
+    EXPECT_THROW(page.deserialize(noPages), boost::bad_lexical_cast);
 
     page.setHorizontalAlignment(static_cast<HAlign>(9));
     tinyxml2::XMLDocument document;
     XMLElement* out = document.NewElement("layout");
     document.InsertEndChild(out);
-    EXPECT_THROW(serializePageLayout(page, out), boost::bad_lexical_cast);
+    EXPECT_THROW(page.serialize(out), boost::bad_lexical_cast);
 }
 
 TEST_F(LayoutElementTest, OlderAppliedFiltersNameAndTheCurrentOneWins)

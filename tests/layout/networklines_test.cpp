@@ -31,6 +31,7 @@ public:
     {
     }
     schedule::BaseUnit baseUnit() const override { return schedule::Days; }
+    wxString projectTitle() const override { return "Bridge"; }
     Storepoint* activeLayoutStorepoint() const override { return storepoint.get(); }
     std::shared_ptr<Storepoint> getNewestStorepoint() const override { return storepoint; }
     bool hasStorepoint(std::shared_ptr<Storepoint> const& s) const override { return s == storepoint; }

@@ -32,6 +32,7 @@ class Project : public ProjectAccess {
 public:
     Project() : storepoint(std::make_shared<Storepoint>("Base", nullptr, true)), all{storepoint} {}
     schedule::BaseUnit baseUnit() const override { return schedule::Days; }
+    wxString projectTitle() const override { return "Bridge"; }
     Storepoint* activeLayoutStorepoint() const override { return storepoint.get(); }
     std::shared_ptr<Storepoint> getNewestStorepoint() const override { return storepoint; }
     bool hasStorepoint(std::shared_ptr<Storepoint> const& s) const override

@@ -34,6 +34,7 @@ pt::ptime at(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 class FakeProject final : public ProjectAccess {
 public:
     schedule::BaseUnit baseUnit() const override { return unit; }
+    wxString projectTitle() const override { return "Bridge"; }
     Storepoint* activeLayoutStorepoint() const override { return shown; }
     std::shared_ptr<Storepoint> getNewestStorepoint() const override { return nullptr; }
     bool hasStorepoint(std::shared_ptr<Storepoint> const&) const override { return false; }
