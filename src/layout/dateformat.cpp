@@ -8,8 +8,8 @@
 
 namespace {
 
-// The separators go into the pattern as they are: a per-cent sign in one starts a token. Times that are
-// not real date-times have no text, and neither has an empty pattern, which the toolkit refuses.
+// Times that are not real date-times have no text, and neither has an empty pattern, which the toolkit
+// refuses.
 wxString formatLocal(boost::posix_time::ptime const& t, wxString const& pattern)
 {
     if (t.is_special() || pattern.empty())
@@ -19,6 +19,14 @@ wxString formatLocal(boost::posix_time::ptime const& t, wxString const& pattern)
     boost::posix_time::ptime const epoch(boost::gregorian::date(1970, 1, 1));
     wxLongLong const milliseconds((t - epoch).total_milliseconds());
     return wxDateTime(milliseconds).Format(pattern, wxDateTime::UTC);
+}
+
+// A separator is literal text in the pattern: its per-cent signs must not start a token.
+wxString literal(wxString const& text)
+{
+    wxString escaped(text);
+    escaped.Replace("%", "%%");
+    return escaped;
 }
 
 } // namespace
@@ -75,7 +83,7 @@ wxString DateFormat::datePattern() const
     }
     wxString const year = m_fourDigitYear ? "%Y" : "%y";
     wxString const day = "%d";
-    wxString const& s = m_dateSeparator;
+    wxString const s = literal(m_dateSeparator);
 
     switch (m_dateOrder) {
     case DateOrder::DMY:
@@ -98,8 +106,8 @@ wxString DateFormat::timePattern() const
 {
     // The 12-hour clock puts its AM or PM mark straight after the minutes.
     if (m_military)
-        return "%H" + m_timeSeparator + "%M";
-    return "%I" + m_timeSeparator + "%M%p";
+        return "%H" + literal(m_timeSeparator) + "%M";
+    return "%I" + literal(m_timeSeparator) + "%M%p";
 }
 
 wxString DateFormat::getFormattedDate(boost::posix_time::ptime const& t) const

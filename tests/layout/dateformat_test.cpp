@@ -71,6 +71,9 @@ TEST(DateFormatTest, FormatsBySettings)
         // Separators are copied as they are, empty or long.
         {[](DateFormat& f) { f.setDateSeperator(""); }, Date, "030415"},
         {[](DateFormat& f) { f.setTimeSeparator(" :"); }, DateAndTime, "03/04/15,01 :05PM"},
+        // A per-cent sign in a separator is shown, never taken as a token.
+        {[](DateFormat& f) { f.setDateSeperator("%Y"); }, Date, "03%Y04%Y15"},
+        {[](DateFormat& f) { f.setTimeSeparator("%"); }, Time, "01%05PM"},
         // Orders without a year ignore the year setting.
         {[](DateFormat& f) {
              f.setDateOrder(DateOrder::DM);
