@@ -1036,6 +1036,10 @@ bool LayoutData::loadComparisons(tinyxml2::XMLElement const* layoutElement)
         m_comparisons.push_back(entry.second);
     if (toActivate)
         setActiveStorepoint(toActivate, false);
+    else if (m_activeStorepoint && !isCompared(m_activeStorepoint))
+        // A list without an active entry (a layout saved before it showed a storepoint) still keeps the
+        // shown storepoint among the comparisons, as every other change does.
+        addComparison(m_activeStorepoint, true);
     m_modified = true;
     return true;
 }

@@ -71,6 +71,7 @@ public:
 
 class FakeViewState : public LayoutViewState {
 public:
+    bool showsLayout(LayoutData const&) const override { return true; }
     int scrollUnitsHoriz(ViewLayout kind) const override { return kind == NETWORK_VIEW ? 11 : 21; }
     int scrollUnitsVert(ViewLayout kind) const override { return kind == NETWORK_VIEW ? 12 : 22; }
     double deviceUnitsPerBaseUnit(ViewLayout kind) const override
@@ -738,6 +739,17 @@ TEST_F(LayoutElementTest, PageLayoutRoundTripLogosAndVersionGate)
     // Files before page layouts existed keep the layout's own.
     auto const older = read(element, QuorvalVersion("0.26"));
     EXPECT_EQ(1, older->pageLayout.getFitPages());
+}
+
+TEST_F(LayoutElementTest, LayoutSavedBeforeItShowedAStorepointReopens)
+{
+    // Tracking the newest storepoint, with no comparison written: the reader shows the newest one and keeps
+    // it compared, so the sections that need the shown storepoint read.
+    auto const unshown = std::make_shared<LayoutData>("U", nullptr);
+    XMLElement* element = write(*unshown);
+    auto const back = read(element);
+    ASSERT_EQ(1u, back->getComparisons().size());
+    EXPECT_EQ(m_project.newest, back->getActiveComparison().storepoint);
 }
 
 TEST_F(LayoutElementTest, FirstSaveWritesTheProjectsPageLayoutDefaults)
