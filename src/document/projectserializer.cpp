@@ -421,7 +421,7 @@ bool ProjectSerializer::constructLayouts(XMLElement* project)
         element->SetAttribute("layout_style", layout->currentView == NETWORK_VIEW ? "network" : "bar");
         element->SetAttribute("resource_graph_shown", text(layout->resourceGraphShown));
         layout->resourceGraphLayout.serialize(element->InsertNewChildElement("resource_graph_layout"));
-        if (!layout->serialize(element)) {
+        if (!layout->serialize(element, m_viewState)) {
             LOG(ERROR) << "<layout> " << layout->name() << " not written";
             written = false;
         }

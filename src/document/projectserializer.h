@@ -12,6 +12,7 @@
 #include "document/quorvalversion.h"
 #include "document/storepointelement.h"
 
+class LayoutViewState;
 class ProjectManager;
 class Storepoint;
 
@@ -35,6 +36,10 @@ public:
     bool serialize(int fd, bool compressed);
     // The bytes of the file.
     bool serializeToBytes(bool compressed, std::string& bytes);
+
+    // The view of this project's document, which records its scroll positions and scales in the element
+    // of the layout it shows; null while the project has no view (nothing is recorded then).
+    void setViewState(LayoutViewState const* view) { m_viewState = view; }
 
     // Reads into the project. Any failure, malformed content included, is logged and returns false; what
     // was read so far stays in the project, which the caller then discards.
@@ -75,6 +80,7 @@ private:
                   Progress const& progress);
 
     ProjectManager* m_project;
+    LayoutViewState const* m_viewState = nullptr;
     QuorvalVersion const m_lowestUnsupported{"0.00"};
     QuorvalVersion const m_highestUnsupported{"0.24"};
     QuorvalVersion const m_lowestDeprecated{"0.25"};

@@ -31,6 +31,7 @@ class Activity;
 class ActivityManager;
 class Column;
 class ColumnManager;
+class LayoutData;
 class LooseImage;
 class LooseText;
 class ProjectAccess;
@@ -65,6 +66,8 @@ struct SortColumn {
 class LayoutViewState {
 public:
     virtual ~LayoutViewState() = default;
+    // Whether the view shows this layout; only that layout's element records the view's state.
+    virtual bool showsLayout(LayoutData const& layout) const = 0;
     virtual int scrollUnitsHoriz(ViewLayout kind) const = 0;
     virtual int scrollUnitsVert(ViewLayout kind) const = 0;
     virtual double deviceUnitsPerBaseUnit(ViewLayout kind) const = 0;

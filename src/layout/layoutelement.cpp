@@ -990,6 +990,9 @@ bool LayoutData::serializeViewSettings(XMLElement* layoutElement, LayoutViewStat
                "with serialization without error.";
         return true;
     }
+    // Another layout's view state would open this one scrolled and scaled as that one was.
+    if (!view->showsLayout(*this))
+        return true;
     XMLElement* settings = layoutElement->InsertNewChildElement("view_settings");
     XMLElement* scroll = settings->InsertNewChildElement("scroll_position");
     scroll->SetAttribute("network_horizontal", view->scrollUnitsHoriz(NETWORK_VIEW));

@@ -701,6 +701,34 @@ TEST_F(ProjectSerializerTest, LayoutAttributesWrittenInOrder)
     EXPECT_TRUE(layout->rowFont()->IsSameAs(*reopened.getActiveLayout()->rowFont()));
 }
 
+TEST_F(ProjectSerializerTest, ViewStateIsRecordedForTheLayoutTheViewShowsOnly)
+{
+    // A view showing the second layout; the first one is the active layout of the project.
+    struct ShownView : LayoutViewState {
+        LayoutData const* shown = nullptr;
+        bool showsLayout(LayoutData const& layout) const override { return &layout == shown; }
+        int scrollUnitsHoriz(ViewLayout kind) const override { return kind == NETWORK_VIEW ? 3 : 40; }
+        int scrollUnitsVert(ViewLayout kind) const override { return kind == NETWORK_VIEW ? 5 : 60; }
+        double deviceUnitsPerBaseUnit(ViewLayout) const override { return 12.5; }
+    } view;
+    auto const other = std::make_shared<LayoutData>("Other", &m_project);
+    other->setNewestAsActive();
+    m_project.addLayout(other);
+    view.shown = other.get();
+
+    m_project.serializer().setViewState(&view);
+    ProjectManager reopened;
+    ASSERT_TRUE(open(reopened, save(false)));
+    ASSERT_TRUE(reopened.getLayout("Other")->rememberedBarChartView);
+    EXPECT_EQ(40, reopened.getLayout("Other")->rememberedBarChartView->horizontalScroll);
+    EXPECT_EQ(12.5, reopened.getLayout("Other")->rememberedNetworkView->deviceUnitsPerBaseUnit);
+    EXPECT_FALSE(reopened.getLayout("Default Layout")->rememberedBarChartView);
+
+    // Without a view nothing is recorded, and the save still succeeds.
+    m_project.serializer().setViewState(nullptr);
+    EXPECT_EQ(std::string::npos, xml().find("<view_settings"));
+}
+
 TEST(ProjectSerializerRoot, LayoutReadRules)
 {
     struct Case {
