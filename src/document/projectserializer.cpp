@@ -40,6 +40,25 @@ using tinyxml2::XMLElement;
 
 namespace {
 
+// The layouts' modified marks as they were before a save; a save that fails puts them back, so the
+// project still shows the changes that did not reach the file.
+class ModifiedMarks {
+public:
+    explicit ModifiedMarks(ProjectManager const& project)
+    {
+        for (auto const& layout : project.layouts())
+            m_marks.emplace_back(layout, layout->isModified());
+    }
+    void restore() const
+    {
+        for (auto const& mark : m_marks)
+            mark.first->setModified(mark.second);
+    }
+
+private:
+    std::vector<std::pair<std::shared_ptr<LayoutData>, bool>> m_marks;
+};
+
 class Stopwatch {
 public:
     long milliseconds() const
@@ -159,14 +178,17 @@ bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
     XMLElement* project = document.NewElement("project");
     project->SetAttribute("version", utf8(m_current.toString()).c_str());
     document.InsertEndChild(project);
+    ModifiedMarks const marks(*m_project);
     try {
         if (!constructRoot(project)) {
             LOG(ERROR) << "Project not saved: a section could not be written";
+            marks.restore();
             return false;
         }
     } catch (std::exception const& error) {
         // A section that cannot write its values fails the save; the last good file stays as it was.
         LOG(ERROR) << "Project not saved: " << error.what();
+        marks.restore();
         return false;
     }
 
@@ -180,11 +202,12 @@ bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
 bool ProjectSerializer::serialize(wxString const& path, bool compressed)
 {
     Stopwatch const watch;
+    ModifiedMarks const marks(*m_project);
     std::string bytes;
-    if (!serializeToBytes(compressed, bytes))
+    if (!serializeToBytes(compressed, bytes) || !projectfile::writeProjectFile(path, bytes)) {
+        marks.restore();
         return false;
-    if (!projectfile::writeProjectFile(path, bytes))
-        return false;
+    }
     LOG(INFO) << "Time to serialize: " << watch.milliseconds() << "ms";
     return true;
 }
@@ -196,11 +219,12 @@ bool ProjectSerializer::serialize(int fd, bool compressed)
         LOG(ERROR) << "File descriptor not ok while serializing";
         return false;
     }
+    ModifiedMarks const marks(*m_project);
     std::string bytes;
-    if (!serializeToBytes(compressed, bytes))
+    if (!serializeToBytes(compressed, bytes) || !projectfile::writeProjectFile(fd, bytes)) {
+        marks.restore();
         return false;
-    if (!projectfile::writeProjectFile(fd, bytes))
-        return false;
+    }
     LOG(INFO) << "Time to serialize: " << watch.milliseconds() << "ms";
     return true;
 }

@@ -262,13 +262,24 @@ TEST_F(ProjectSerializerTest, SavingShorterProjectLeavesNoOldBytes)
 TEST_F(ProjectSerializerTest, LayoutThatCannotBeWrittenFailsTheSave)
 {
     TempFile file;
+    // The layout written before the one that fails keeps its unsaved changes too.
+    auto const first = m_project.getActiveLayout();
+    auto const failing = std::make_shared<LayoutData>("Second", &m_project);
+    failing->setNewestAsActive();
+    m_project.addLayout(failing);
     ASSERT_TRUE(m_project.serializer().serialize(file.fd(), false));
     std::string const good = file.contents();
-    m_project.getActiveLayout()->pageLayout.setVerticalAlignment(static_cast<VAlign>(5));
+    EXPECT_FALSE(first->isModified());
+    first->setModified(true);
+    failing->setModified(true);
+    failing->pageLayout.setVerticalAlignment(static_cast<VAlign>(5));
     std::string bytes;
     EXPECT_FALSE(m_project.serializer().serializeToBytes(false, bytes));
     EXPECT_FALSE(m_project.serializer().serialize(file.fd(), false));
+    EXPECT_FALSE(m_project.serializer().serialize(file.path(), false));
     EXPECT_EQ(good, file.contents());
+    EXPECT_TRUE(first->isModified());
+    EXPECT_TRUE(failing->isModified());
 }
 
 TEST_F(ProjectSerializerTest, SaveByPathReplacesFile)
@@ -278,7 +289,10 @@ TEST_F(ProjectSerializerTest, SaveByPathReplacesFile)
     ASSERT_TRUE(m_project.serializer().serialize(file.path(), true));
     ProjectManager reopened;
     EXPECT_TRUE(reopened.serializer().deserialize(file.path(), ignore(), {}));
+    // A file that cannot be written leaves the changes marked as unsaved.
+    reopened.getActiveLayout()->setModified(true);
     EXPECT_FALSE(reopened.serializer().serialize(wxString("/nonexistent-folder/x.qvx"), false));
+    EXPECT_TRUE(reopened.getActiveLayout()->isModified());
     EXPECT_FALSE(reopened.serializer().deserialize(wxString("/nonexistent-folder/x.qvx"), ignore(), {}));
 }
 
