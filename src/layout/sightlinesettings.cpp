@@ -60,14 +60,14 @@ wxString lineTypeOr(char const* text, char const* fallback)
     return wxString::FromUTF8(text != nullptr ? text : fallback);
 }
 
-// The leading digits after an optional sign, as the C library's atoi reads them, but limited to int so that
-// a long run of digits cannot overflow; 0 when there are none.
+// The leading digits after an optional sign, as the C library's atoi reads them, limited to 1..INT_MAX: a
+// long run of digits cannot overflow, and a grid drawn every 0 or fewer units would never advance.
 int spreadFromText(char const* text)
 {
     if (text == nullptr)
-        return 0;
+        return 1;
     long const value = std::strtol(text, nullptr, 10);
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+    return static_cast<int>(std::clamp<long>(value, 1, INT_MAX));
 }
 
 char const* visibilityText(SightlineSettings::NonWorkVisibility visibility)

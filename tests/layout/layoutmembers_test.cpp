@@ -425,7 +425,7 @@ TEST_F(SightlineXmlTest, MissingLinesAndLineTypesTakeTheirOlderMeaning)
     EXPECT_EQ(s.projectStartLineType, "Dotted");
     EXPECT_EQ(s.dataDateLineType, "Solid");
     EXPECT_EQ(s.majorLineType, "");
-    EXPECT_EQ(s.majorSpread, 0);
+    EXPECT_EQ(s.majorSpread, 1);
 
     s = read(kRequired +
              R"#(projectfinish="on" projectfinishcolor="rgb(1, 1, 1)" projectfinishlinetype="Solid" )#"
@@ -451,16 +451,18 @@ TEST_F(SightlineXmlTest, AttributeTexts)
     EXPECT_EQ(s.majorUnit, Weeks);
     EXPECT_EQ(s.minorUnit, Days);
     EXPECT_EQ(s.majorSpread, 3);
-    EXPECT_EQ(s.minorSpread, 0);
+    // No digits would be a spread of 0, and the grid drawing could never advance.
+    EXPECT_EQ(s.minorSpread, 1);
     // An unknown visibility word leaves the value alone.
     EXPECT_EQ(s.nonWorkVisibility, SightlineSettings::PerActivity);
 
-    // The current name wins over the older one, and a spread too long for an int is limited, not wrapped.
+    // The current name wins over the older one; a spread too long for an int is limited, not wrapped, and
+    // one below 1 is raised to 1.
     s = read(kRequired + R"#(project_start_color="rgb(1, 0, 0)" projectstartcolor="rgb(0, 1, 0)" )#"
                          R"#(major_spread="99999999999999999999" minor_spread="-99999999999999999999")#");
     EXPECT_EQ(s.projectStartColour, wxColour(1, 0, 0));
     EXPECT_EQ(s.majorSpread, std::numeric_limits<int>::max());
-    EXPECT_EQ(s.minorSpread, std::numeric_limits<int>::min());
+    EXPECT_EQ(s.minorSpread, 1);
 }
 
 TEST_F(SightlineXmlTest, AnUnknownUnitWordStopsTheReading)
