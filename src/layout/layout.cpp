@@ -422,6 +422,12 @@ bool LayoutData::setDateFormat(DateFormat const& format)
     return true;
 }
 
+void LayoutData::setPageLayoutSettings(PageLayoutSettings const& settings)
+{
+    pageLayout = settings;
+    m_modified = true;
+}
+
 void LayoutData::setRowFont(wxFont const* font)
 {
     m_rowFont = font;

@@ -208,6 +208,8 @@ public:
     void setShowOnlyCritical(bool showOnlyCritical);
     DateFormat const& dateFormat() const { return m_dateFormat; }
     bool setDateFormat(DateFormat const& format);
+    // The page-layout dialog edits a copy and stores it back here.
+    void setPageLayoutSettings(PageLayoutSettings const& settings);
 
     // ---- Docked panes (the flags are settings; these are the names the view uses)
     void setDockActivityEditor(bool dock) { dockActivityEditor = dock; }

@@ -784,6 +784,15 @@ TEST_F(LayoutElementTest, FirstSaveWritesTheProjectsPageLayoutDefaults)
     EXPECT_EQ(nullptr, logo->GetText());
     EXPECT_EQ(nullptr, logo->NextSiblingElement("logo"));
 
+    // Settings stored back from an edited copy mark the layout changed.
+    PageLayoutSettings edited = page;
+    edited.setFitPages(2);
+    m_layout->setModified(false);
+    m_layout->setPageLayoutSettings(edited);
+    EXPECT_TRUE(m_layout->isModified());
+    EXPECT_EQ(2, m_layout->pageLayout.getFitPages());
+    EXPECT_TRUE(m_layout->pageLayout.isValid());
+
     // Read back, the name gives the built-in picture, and the settings count as initialised.
     auto const back = read(element);
     EXPECT_TRUE(back->pageLayout.isValid());
