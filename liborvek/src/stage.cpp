@@ -229,8 +229,16 @@ void Stage::processLazyRegistry()
 {
     std::vector<Actor*> waiting;
     waiting.swap(m_lazy);
-    for (Actor* actor : waiting)
-        registerActor(actor);
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        try {
+            registerActor(waiting[i]);
+        } catch (...) {
+            // An actor whose place cannot be resolved (its bound actor is gone) keeps waiting, with every
+            // actor after it, in their order.
+            m_lazy.insert(m_lazy.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(i), waiting.end());
+            throw;
+        }
+    }
 }
 
 bool Stage::isRegistered(Actor const* actor) const
@@ -243,7 +251,12 @@ void Stage::registerActor(Actor* actor)
     // An actor asked twice (its options named this stage again) stays registered once.
     if (m_registry.count(actor) != 0)
         return;
+    // The place first: it can throw (a bound actor that is gone), and then nothing is connected.
     ActorRegistration registration;
+    registration.left = actor->x();
+    registration.top = actor->y();
+    registration.right = registration.left + actor->width();
+    registration.bottom = registration.top + actor->height();
     registration.x = actor->subscribeToXChange(
         [this](std::shared_ptr<Actor> const& a, double old) { handleRegisteredXChangeDamage(a, old); });
     registration.y = actor->subscribeToYChange(
@@ -258,10 +271,6 @@ void Stage::registerActor(Actor* actor)
     registration.damage =
         actor->subscribeToDamage([this](std::shared_ptr<Actor> const& a, double x, double y, double w,
                                         double h) { handleRegisteredDamage(a, x, y, w, h); });
-    registration.left = actor->x();
-    registration.top = actor->y();
-    registration.right = registration.left + actor->width();
-    registration.bottom = registration.top + actor->height();
     m_index->tree.Insert(
         makeRect(registration.left, registration.top, registration.right, registration.bottom), actor);
     m_registry.emplace(actor, registration);
@@ -271,7 +280,12 @@ void Stage::unregisterActor(Actor* actor)
 {
     // An actor that never reached the registry has nothing indexed and has never been painted.
     m_lazy.erase(std::remove(m_lazy.begin(), m_lazy.end(), actor), m_lazy.end());
-    processLazyRegistry();
+    try {
+        processLazyRegistry();
+    } catch (std::exception const&) {
+        // Another actor cannot take its place yet; it stays waiting, and this actor still leaves. Actors
+        // leave from their destructors, where an exception would end the program.
+    }
     auto const found = m_registry.find(actor);
     if (found == m_registry.end())
         return;

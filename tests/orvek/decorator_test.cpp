@@ -223,6 +223,25 @@ TEST_F(DecoratorTest, YBinderFollowsItsTargetWithoutKeepingItAlive)
     EXPECT_THROW(second->y(), std::runtime_error);
 }
 
+// An actor bound to one that is gone cannot be placed; the stage keeps it waiting, and actors still leave the
+// stage from their destructors without ending the program.
+TEST_F(DecoratorTest, ActorBoundToOneThatIsGoneWaitsAndOthersStillLeave)
+{
+    auto target = swatch(0, 7, 5, 5);
+    auto bound = swatch(0, 0, 5, 5);
+    auto later = swatch(1, 1, 2, 2);
+    bound->applyDecorator(YBinder(target));
+    // None is registered yet: the stage registers waiting actors when one leaves or when it next paints.
+    target.reset();
+    EXPECT_FALSE(stage->isRegistered(bound.get()));
+    EXPECT_FALSE(stage->isRegistered(later.get()));
+    EXPECT_THROW(stage->processLazyRegistry(), std::bad_weak_ptr);
+
+    bound.reset();
+    stage->processLazyRegistry();
+    EXPECT_TRUE(stage->isRegistered(later.get()));
+}
+
 // Scrolling moves the actor's decorated position with the scroll, so that it stays at one place on the device
 // and the stage re-indexes it and repaints the place it left.
 TEST_F(DecoratorTest, StaticPositionedHoldsItsActorOnTheDeviceWhileTheStageScrolls)
