@@ -44,26 +44,13 @@ PageLayoutSettings::PageLayoutSettings()
 
 void PageLayoutSettings::setToDefaults(ProjectAccess const* project)
 {
-    m_rangeStart = ProjectStart;
-    m_rangeFinish = ProjectFinish;
-    m_customStartDate = startOfToday();
-    m_customFinishDate = m_customStartDate;
-    m_fitPages = 1;
-    m_userScale = 100;
-    m_buffer = 7;
-    m_logo1Path.clear();
-    m_logo1Image = wxImage();
-    m_logo2Path = "default";
+    // The new settings' values, but for the printed footer with the title and the program's logo and the
+    // CPM-checker cover sheet.
+    *this = PageLayoutSettings();
     m_logo2Image = builtInLogoImage();
     m_cpmCoverSheet = true;
-    m_footerLocation = FooterBottom;
     m_footerPages = AllPages;
     m_description = project != nullptr ? project->projectTitle() : wxString();
-    m_descriptionFont = wxTheFontList->FindOrCreateFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
-                                                        wxFONTWEIGHT_NORMAL, false, ARIAL_FACE_NAME);
-    m_descriptionColour = wxColour(0, 0, 0);
-    m_horizontalAlignment = HAlign::Center;
-    m_verticalAlignment = VAlign::Top;
     m_valid = true;
 }
 

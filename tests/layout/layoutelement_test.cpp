@@ -792,6 +792,11 @@ TEST_F(LayoutElementTest, FirstSaveWritesTheProjectsPageLayoutDefaults)
     EXPECT_TRUE(m_layout->isModified());
     EXPECT_EQ(2, m_layout->pageLayout.getFitPages());
     EXPECT_TRUE(m_layout->pageLayout.isValid());
+    // The defaults replace every edit.
+    edited.setDescription("Draft");
+    edited.setToDefaults(&m_project);
+    EXPECT_EQ(1, edited.getFitPages());
+    EXPECT_EQ("Bridge", edited.getDescription());
 
     // Read back, the name gives the built-in picture, and the settings count as initialised.
     auto const back = read(element);
