@@ -455,11 +455,11 @@ wxString numbered(wxString const& stem, int number, int width)
 // The first name of the series that neither the file nor this load uses.
 using IdSet = std::unordered_set<wxString, boost::hash<wxString>>;
 
-wxString freeId(wxString const& stem, int width, IdSet const& fileIds, IdSet const& used)
+wxString freeId(wxString const& stem, int width, IdSet const& fileIds, ActivityManager const& manager)
 {
     for (int number = 1;; ++number) {
         wxString const id = numbered(stem, number, width);
-        if (fileIds.count(id) == 0 && used.count(id) == 0)
+        if (fileIds.count(id) == 0 && !manager.hasActivity(id))
             return id;
     }
 }
@@ -582,25 +582,30 @@ bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersio
         return true;
     optionalAttribute(list, "numitems", 0, textToInt);
 
-    // Generated and renamed IDs must not take an ID that a later element brings.
-    IdSet fileIds;
-    for (auto const* element = list->FirstChildElement("activity"); element != nullptr;
-         element = element->NextSiblingElement("activity"))
-        fileIds.insert(fromUtf8(element->Attribute("id")));
+    // Generated and renamed IDs must take neither an ID read so far (the manager holds those) nor one that
+    // a later element brings; the file's IDs are gathered only when an ID has to be made up.
+    boost::optional<IdSet> fileIds;
+    auto const freeIdFor = [&](wxString const& stem, int width) {
+        if (!fileIds) {
+            fileIds.emplace();
+            for (auto const* element = list->FirstChildElement("activity"); element != nullptr;
+                 element = element->NextSiblingElement("activity"))
+                fileIds->insert(fromUtf8(element->Attribute("id")));
+        }
+        return freeId(stem, width, *fileIds, manager);
+    };
 
-    IdSet used;
     bool const namedCalendars = version >= "0.53";
     for (auto const* element = list->FirstChildElement("activity"); element != nullptr;
          element = element->NextSiblingElement("activity")) {
         wxString id = fromUtf8(element->Attribute("id"));
         if (id.empty()) {
-            id = freeId("ID_MISSING_", 2, fileIds, used);
-        } else if (used.count(id) != 0) {
-            wxString const renamed = freeId(id + "_DUPLICATE_", 1, fileIds, used);
+            id = freeIdFor("ID_MISSING_", 2);
+        } else if (manager.hasActivity(id)) {
+            wxString const renamed = freeIdFor(id + "_DUPLICATE_", 1);
             LOG(ERROR) << "Duplicate activity ID '" << utf8(id) << "' renamed to '" << utf8(renamed) << "'";
             id = renamed;
         }
-        used.insert(id);
 
         ActivityCodeMap codes;
         std::string calendarName;
