@@ -414,4 +414,3 @@ bool layout_name_less(std::shared_ptr<LayoutData> const& a, std::shared_ptr<Layo
 // dateformat") when the element or one of its six attributes is missing.
 bool serializeDateFormat(DateFormat const& format, tinyxml2::XMLElement* parent);
 DateFormat deserializeDateFormat(tinyxml2::XMLElement const* parent, QuorvalVersion const& version);
-

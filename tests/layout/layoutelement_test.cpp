@@ -809,10 +809,10 @@ TEST_F(LayoutElementTest, LogosWithoutTheirPictureAreMissing)
 {
     // An embedded picture that does not decode, and a path with nothing embedded: neither is opened from
     // the disk, and both are marked missing so that the user can pick the files again.
-    XMLElement* element = parse(
-        "<layout><page_layout fit_pages=\"1\">"
-        "<logo id=\"1\" original_path=\"/tmp/a.png\" content-length=\"4\">AAAAAA==</logo>"
-        "<logo id=\"2\" original_path=\"/etc/hostname\"/></page_layout></layout>");
+    XMLElement* element =
+        parse("<layout><page_layout fit_pages=\"1\">"
+              "<logo id=\"1\" original_path=\"/tmp/a.png\" content-length=\"4\">AAAAAA==</logo>"
+              "<logo id=\"2\" original_path=\"/etc/hostname\"/></page_layout></layout>");
     PageLayoutSettings page;
     ASSERT_TRUE(page.deserialize(element));
     EXPECT_EQ("/tmp/a.png", page.getLogo1Path());

@@ -36,8 +36,8 @@ TEST(BitmapManager, RegistersOnceAndAnswersByName)
     EXPECT_EQ(408, logo.GetHeight());
 
     // A name keeps its first bitmap; later bytes are not decoded.
-    wxBitmap const& first = manager.getBitmap(
-        "logo_png", quorval_logo_white_png, static_cast<unsigned int>(quorval_logo_white_png_size));
+    wxBitmap const& first = manager.getBitmap("logo_png", quorval_logo_white_png,
+                                              static_cast<unsigned int>(quorval_logo_white_png_size));
     manager.preloadBitmap("logo_png", kNotPng, sizeof kNotPng);
     EXPECT_TRUE(manager.getBitmap("logo_png").IsOk());
     EXPECT_EQ(&first, &manager.getBitmap("logo_png"));
