@@ -488,6 +488,23 @@ void BM_OpenFromFile(benchmark::State& state, bool compressed)
     state.counters["file_bytes"] = double(bytes.size());
 }
 
+// Closing an opened project: what the user waits for while its activities, codes and indexes are freed.
+void BM_CloseProject(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string buffer = sample().plain;
+        auto project = std::make_unique<ProjectManager>();
+        bool const ok = project->serializer().deserializeBytes(buffer, quiet(), {});
+        state.ResumeTiming();
+        project.reset();
+        if (!ok) {
+            state.SkipWithError("could not open the project to close");
+            break;
+        }
+    }
+}
+
 void reportAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
                   wxString const& msg)
 {
@@ -507,6 +524,7 @@ BENCHMARK_CAPTURE(BM_SaveToFile, Plain, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SaveToFile, Compressed, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenFromFile, Plain, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenFromFile, Compressed, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseProject)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
