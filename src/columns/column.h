@@ -45,7 +45,7 @@ struct CellData {
     wxString text;
     // Empty when the cell shows nothing.
     boost::optional<CellValue> value;
-    // A placeholder text ("Unscheduled", "N/A") rather than a value; drawn lighter.
+    // A stand-in text ("Unscheduled", "N/A") shown instead of a value; drawn lighter.
     bool dimmed = false;
     // Drawn in the layout's bold row font.
     bool bold = false;

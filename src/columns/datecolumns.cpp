@@ -126,7 +126,7 @@ boost::optional<ShownDate::State> progressExclusion(Activity const& activity, Da
 }
 
 // A finish is set exactly when its last instant is, so the last instant answers for both. A current date
-// that is not set shows nothing: there is no date to write, and a placeholder would claim the scheduling
+// that is not set shows nothing: there is no date to write, and a stand-in text would claim the scheduling
 // run left it out.
 boost::optional<ShownDate::State> unsetExclusion(Activity const& activity, DateField field)
 {

@@ -2,7 +2,7 @@
 
 // The eight date columns: current, actual, early and late start and finish. The calendar-ordinal and
 // working-ordinal columns show the same dates as counts and share the rules below for which activities have
-// a date, which get a placeholder and how a written value reaches the activity.
+// a date, which show a stand-in text and how a written value reaches the activity.
 
 #include <algorithm>
 #include <cstddef>
@@ -89,7 +89,7 @@ bool applyDate(Activity* activity, std::shared_ptr<Storepoint> const& storepoint
 CellData workingVarianceCell(Activity const* activity, std::shared_ptr<Storepoint> const& storepoint,
                              Activity const* other, DateField field);
 
-// The cell of a placeholder or empty state.
+// The cell of a stand-in text ("Unscheduled", "N/A") or of an empty state.
 CellData stateCell(ShownDate::State state);
 // A right-aligned cell of a value.
 CellData valueCell(wxString const& text, CellValue const& value);

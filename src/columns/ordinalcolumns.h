@@ -2,7 +2,7 @@
 
 // The eight dates of the date columns shown as counts from the storepoint's project start: in calendar
 // units (calendar ordinals) or in working units of the activity's calendar (working ordinals). Which
-// activities have a value, which get a placeholder and when the actual mark shows follow the date columns.
+// activities have a value, which show a stand-in text and when the actual mark shows follow the date columns.
 
 #include "columns/datecolumns.h"
 
