@@ -8,10 +8,10 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <tinyxml2.h>
 
-#include "document/activityelement.h"
-#include "document/projectcontainer.h"
-#include "document/quorvalversion.h"
-#include "document/relationshipelement.h"
+#include "projectfile/activityelement.h"
+#include "projectfile/projectcontainer.h"
+#include "projectfile/quorvalversion.h"
+#include "projectfile/relationshipelement.h"
 #include "libschedule/src/clock.h"
 #include "model/activitymanager.h"
 

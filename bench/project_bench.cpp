@@ -32,7 +32,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include "document/projectcontainer.h"
+#include "projectfile/projectcontainer.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "libschedule/src/calendar.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/projectcontainer.h"
+#include "projectfile/projectcontainer.h"
 #include "fuzz/quietlogs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the project-file readers; see storepointreader.h. An input that crashes goes to
-// tests/data/fuzz/, where the document tests replay it.
+// tests/data/fuzz/, where the project-file tests replay it.
 #include <cstddef>
 #include <cstdint>
 

@@ -13,14 +13,14 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <tinyxml2.h>
 
-#include "document/activityelement.h"
-#include "document/calendarselement.h"
-#include "document/checkerelement.h"
-#include "document/codeselement.h"
-#include "document/costaccountselement.h"
-#include "document/quorvalversion.h"
-#include "document/relationshipelement.h"
-#include "document/resourceselement.h"
+#include "projectfile/activityelement.h"
+#include "projectfile/calendarselement.h"
+#include "projectfile/checkerelement.h"
+#include "projectfile/codeselement.h"
+#include "projectfile/costaccountselement.h"
+#include "projectfile/quorvalversion.h"
+#include "projectfile/relationshipelement.h"
+#include "projectfile/resourceselement.h"
 #include "libschedule/src/calendar.h"
 #include "model/activitymanager.h"
 #include "model/cpmparams.h"

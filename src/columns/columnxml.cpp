@@ -21,9 +21,9 @@
 #include "columns/ordinalcolumns.h"
 #include "columns/progresscolumns.h"
 #include "columns/variancecolumns.h"
-#include "document/fonttext.h"
-#include "document/quorvalversion.h"
-#include "document/xmlnames.h"
+#include "projectfile/fonttext.h"
+#include "projectfile/quorvalversion.h"
+#include "projectfile/xmlnames.h"
 #include "style/attributetexts.h"
 #include "style/wxfonttext.h"
 

@@ -12,7 +12,7 @@
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
-#include "exchange/export_sdef.h"
+#include "exchange/options/sdefoptions.h"
 #include "libschedule/src/baseunit.h"
 #include "model/cpmparams.h"
 #include "model/cpmresults.h"

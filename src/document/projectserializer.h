@@ -9,8 +9,8 @@
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
-#include "document/quorvalversion.h"
-#include "document/storepointelement.h"
+#include "projectfile/quorvalversion.h"
+#include "projectfile/storepointelement.h"
 
 class LayoutViewState;
 class ProjectManager;

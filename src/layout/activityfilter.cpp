@@ -16,10 +16,10 @@
 #include <wctype.h>
 #include <wx/debug.h>
 
-#include "document/legacydate.h"
-#include "document/xmlattribute.h"
-#include "document/xmlnames.h"
-#include "document/xmltext.h"
+#include "projectfile/legacydate.h"
+#include "projectfile/xmlattribute.h"
+#include "projectfile/xmlnames.h"
+#include "projectfile/xmltext.h"
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"

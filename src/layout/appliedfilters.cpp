@@ -6,7 +6,7 @@
 #include <glog/logging.h>
 #include <tinyxml2.h>
 
-#include "document/xmlnames.h"
+#include "projectfile/xmlnames.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "layout/sightlinesettings.h"
 #include "layout/timescale.h"
 #include "model/common.h"
-#include "resources/resourcegraph.h"
+#include "layout/resourcegraphlayout.h"
 #include "style/bardrawinginfo.h"
 
 class Activity;

@@ -7,10 +7,10 @@
 
 #include <tinyxml2.h>
 
-#include "document/fonttext.h"
-#include "document/quorvalversion.h"
-#include "document/xmlnames.h"
-#include "document/xmltext.h"
+#include "projectfile/fonttext.h"
+#include "projectfile/quorvalversion.h"
+#include "projectfile/xmlnames.h"
+#include "projectfile/xmltext.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <wx/gdicmn.h>
 #include <wx/pen.h>
 
-#include "document/fonttext.h"
-#include "document/xmltext.h"
+#include "projectfile/fonttext.h"
+#include "projectfile/xmltext.h"
 #include "style/fonts.h"
 
 namespace {

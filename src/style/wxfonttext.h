@@ -5,7 +5,7 @@
 
 #include <wx/colour.h>
 
-#include "document/fonttext.h"
+#include "projectfile/fonttext.h"
 
 class wxFont;
 

@@ -11,7 +11,7 @@
 #include "columns/columnmanager.h"
 #include "columns/datecolumns.h"
 #include "columns/identitycolumns.h"
-#include "document/quorvalversion.h"
+#include "projectfile/quorvalversion.h"
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/projectaccess.h"

@@ -17,7 +17,7 @@
 #include "../support/logcapture.h"
 #include "columns/column.h"
 #include "columns/columnmanager.h"
-#include "document/projectcontainer.h"
+#include "projectfile/projectcontainer.h"
 #include "document/projectmanager.h"
 #include "layout/activityfilter.h"
 #include "layout/layout.h"

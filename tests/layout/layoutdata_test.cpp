@@ -12,7 +12,7 @@
 
 #include "columns/columnmanager.h"
 #include "columns/identitycolumns.h"
-#include "document/quorvalversion.h"
+#include "projectfile/quorvalversion.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"

@@ -13,7 +13,7 @@
 
 #include "columns/column.h"
 #include "columns/columnmanager.h"
-#include "document/quorvalversion.h"
+#include "projectfile/quorvalversion.h"
 #include "layout/base64.h"
 #include "layout/looseimage.h"
 #include "model/activitymanager.h"

@@ -14,7 +14,7 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 
-#include "document/quorvalversion.h"
+#include "projectfile/quorvalversion.h"
 #include "layout/activityfilter.h"
 #include "layout/appliedfilters.h"
 #include "layout/looseimage.h"

@@ -1,0 +1,636 @@
+#include "projectfile/activityelement.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <unordered_set>
+
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/optional.hpp>
+#include <glog/logging.h>
+#include <tinyxml2.h>
+
+#include "projectfile/codeselement.h"
+#include "projectfile/legacydate.h"
+#include "projectfile/quorvalversion.h"
+#include "projectfile/xmlattribute.h"
+#include "projectfile/xmlnames.h"
+#include "projectfile/xmltext.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
+#include "model/activity.h"
+#include "model/activitycode.h"
+#include "model/activitymanager.h"
+#include "model/costaccount.h"
+#include "model/utils.h"
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+using CalendarPtr = std::shared_ptr<schedule::Calendar>;
+
+std::string utf8(wxString const& text)
+{
+    return text.utf8_string();
+}
+
+wxString fromUtf8(char const* text)
+{
+    return text ? wxString::FromUTF8(text) : wxString();
+}
+
+bool isSet(pt::ptime const& time)
+{
+    return !time.is_special();
+}
+
+pt::ptime todayAtMidnight()
+{
+    return pt::ptime(schedule::today());
+}
+
+void setDate(tinyxml2::XMLElement* element, char const* name, pt::ptime const& time)
+{
+    if (!time.is_not_a_date_time())
+        element->SetAttribute(name, dateTimeToText(time).c_str());
+}
+
+// The attribute under its current or older name, converted; the fallback when neither is there.
+template <typename Value, typename Convert>
+Value eitherAttribute(tinyxml2::XMLElement const* element, char const* name, char const* olderName,
+                      Value fallback, Convert convert)
+{
+    char const* const text = element->Attribute(name);
+    if (text != nullptr)
+        return convertAttribute(element, name, text, convert);
+    if (char const* const older = element->Attribute(olderName))
+        return convertAttribute(element, olderName, older, convert);
+    return fallback;
+}
+
+// As above, but the attribute must be there under one of its names.
+template <typename Convert>
+auto requiredEither(tinyxml2::XMLElement const* element, char const* name, char const* olderName,
+                    Convert convert) -> decltype(convert(std::string()))
+{
+    if (element->Attribute(name) == nullptr && element->Attribute(olderName) != nullptr)
+        return requiredAttribute(element, olderName, convert);
+    return requiredAttribute(element, name, convert);
+}
+
+schedule::BaseSpan legacySpan(std::string const& text)
+{
+    return deserializeLegacyDateTimeSpan(wxString::FromUTF8(text.c_str()));
+}
+
+pt::ptime legacyDateTimeOrNone(char const* text)
+{
+    boost::optional<pt::ptime> const time = parseLegacyDateTime(text);
+    return time ? *time : pt::ptime(pt::not_a_date_time);
+}
+
+struct DatePairs {
+    pt::ptime currentStart{pt::not_a_date_time};
+    pt::ptime currentFinish{pt::not_a_date_time};
+    pt::ptime actualStart{pt::not_a_date_time};
+    pt::ptime actualFinish{pt::not_a_date_time};
+    pt::ptime earlyStart{pt::not_a_date_time};
+    pt::ptime earlyFinish{pt::not_a_date_time};
+    pt::ptime lateStart{pt::not_a_date_time};
+    pt::ptime lateFinish{pt::not_a_date_time};
+};
+
+pt::ptime isoDate(tinyxml2::XMLElement const* element, char const* name, char const* olderName)
+{
+    return eitherAttribute(element, name, olderName, pt::ptime(pt::not_a_date_time), textToDateTime);
+}
+
+DatePairs readDates(tinyxml2::XMLElement const* element, wxString const& id, bool startActual,
+                    bool finishActual)
+{
+    DatePairs dates;
+    dates.currentStart = isoDate(element, "current_start", "currentStart");
+    dates.currentFinish = isoDate(element, "current_finish", "currentFinish");
+    dates.actualStart = isoDate(element, "actual_start", "actualStart");
+    dates.actualFinish = isoDate(element, "actual_finish", "actualFinish");
+    dates.earlyStart = isoDate(element, "early_start", "earlyStart");
+    dates.earlyFinish = isoDate(element, "early_finish", "earlyFinish");
+    dates.lateStart = isoDate(element, "late_start", "lateStart");
+    dates.lateFinish = isoDate(element, "late_finish", "lateFinish");
+    if (startActual && dates.actualStart.is_not_a_date_time()) {
+        LOG(INFO) << "Repairing missing actual start for activity " << utf8(id) << " ("
+                  << dateTimeToText(dates.currentStart) << ")";
+        dates.actualStart = dates.currentStart;
+    }
+    if (finishActual && dates.actualFinish.is_not_a_date_time()) {
+        LOG(INFO) << "Repairing missing actual finish for activity " << utf8(id) << " ("
+                  << dateTimeToText(dates.currentFinish) << ")";
+        dates.actualFinish = dates.currentFinish;
+    }
+    if (!dates.actualFinish.is_not_a_date_time() && dates.actualStart.is_not_a_date_time()) {
+        LOG(WARNING) << "Repairing actual finish with no actual start for activity " << utf8(id);
+        dates.actualFinish = pt::ptime(pt::not_a_date_time);
+    }
+    return dates;
+}
+
+// Older files leave the late dates and the duration at completion to be counted on the activity's calendar.
+// A calendar counts one unit at a time outward from its origin (its first query, which may be today), and
+// keeps a table or mask entry for every unit in between; its masks in units shorter than a day always reach
+// to today. A year in the thousands, a float of millions of units or years counted in seconds would take
+// minutes and gigabytes, so an activity whose counts would reach that far from the project's start or from
+// today is damaged, and refused before its calendar is asked.
+std::int64_t const kMostCountedDays = std::int64_t(1) << 16;
+std::int64_t const kMostCountedUnits = std::int64_t(1) << 24;
+
+// Whole units of the given unit between the two times, either way round; days for a day or longer.
+std::int64_t unitsApart(pt::ptime const& a, pt::ptime const& b, schedule::BaseUnit unit)
+{
+    pt::time_duration const distance = a > b ? a - b : b - a;
+    switch (unit) {
+    case schedule::Seconds:
+        return distance.total_seconds();
+    case schedule::Minutes:
+        return distance.total_seconds() / 60;
+    case schedule::Hours:
+        return distance.hours();
+    default:
+        return distance.hours() / 24;
+    }
+}
+
+void requireCountable(wxString const& id, pt::ptime const& projectStart, pt::ptime const& time,
+                      schedule::BaseUnit unit)
+{
+    if (time.is_special())
+        return;
+    for (pt::ptime const& from : {projectStart, todayAtMidnight()}) {
+        if (!from.is_special() && (unitsApart(from, time, schedule::Days) > kMostCountedDays ||
+                                   unitsApart(from, time, unit) > kMostCountedUnits))
+            throw std::runtime_error("Activity " + utf8(id) + " has a date (" + dateTimeToText(time) +
+                                     ") too far away to count on its calendar");
+    }
+}
+
+void requireCountable(wxString const& id, schedule::BaseSpan const& span)
+{
+    // The longest each unit can be, in days.
+    static double const kDaysPerUnit[] = {1.0 / 86400, 1.0 / 1440, 1.0 / 24, 1, 7, 31, 366};
+    std::int64_t const count = span.count < 0 ? -std::int64_t(span.count) : std::int64_t(span.count);
+    bool const known = span.unit >= schedule::Seconds && span.unit <= schedule::Years;
+    if (!known || count > kMostCountedUnits ||
+        double(count) * kDaysPerUnit[span.unit] > double(kMostCountedDays))
+        throw std::runtime_error("Activity " + utf8(id) + " has a float too long to count on its calendar");
+}
+
+DatePairs readLegacyDates(tinyxml2::XMLElement const* element, wxString const& id, schedule::BaseUnit unit,
+                          schedule::BaseSpan const& totalFloat, schedule::Calendar const& calendar,
+                          pt::ptime const& projectStart, bool startActual, bool finishActual)
+{
+    DatePairs dates;
+    dates.currentStart = legacyDateTimeOrNone(element->Attribute("start"));
+    pt::ptime const finish = legacyDateTimeOrNone(element->Attribute("finish"));
+    // Old files kept the last working day; its end is the start of the next unit.
+    dates.currentFinish = isSet(finish) ? pt::ptime(finish.date()) + schedule::BaseSpan(1, unit) : finish;
+    dates.earlyStart = dates.currentStart;
+    dates.earlyFinish = dates.currentFinish;
+    requireCountable(id, totalFloat);
+    requireCountable(id, projectStart, dates.currentStart, totalFloat.unit);
+    requireCountable(id, projectStart, dates.currentFinish, totalFloat.unit);
+    dates.lateStart = calendar.virtualSpanToStartDate(dates.currentStart, totalFloat);
+    dates.lateFinish = calendar.virtualSpanToFinishDate(dates.currentFinish, totalFloat);
+    if (startActual)
+        dates.actualStart = dates.currentStart;
+    if (finishActual)
+        dates.actualFinish = dates.currentFinish;
+    return dates;
+}
+
+// Some old files hold progress scaled up by hundreds (a text of 50000). Such a value is brought down the way
+// the reader of those files always did, dividing by the number of digits of its integer part, so that the
+// files keep showing what they showed.
+percent_t repairedPercent(percent_t percent)
+{
+    double const value = percent.value();
+    if (!(value > 100.0) || std::isinf(value))
+        return percent;
+    double const whole = std::round(value);
+    if (std::fabs(value - whole) > 1e-9 || std::fmod(whole, 100.0) != 0.0)
+        return percent;
+    double const digits = std::floor(std::log10(whole)) + 1.0;
+    return percent_t(whole / digits);
+}
+
+ConstraintType legacyConstraintType(char const* text, bool mandatory)
+{
+    std::string const type = text ? text : "";
+    if (type == "EarlyConstraint")
+        return mandatory ? MustStartOn : StartNoEarlier;
+    if (type == "LateConstraint")
+        return mandatory ? MustFinishOn : FinishNoEarlier;
+    return AsSoonAsPossible;
+}
+
+Constraint readConstraint(tinyxml2::XMLElement const* element, QuorvalVersion const& version)
+{
+    Constraint constraint;
+    char const* const dateText = element->Attribute("datetime");
+    if (version >= "0.53") {
+        constraint.type = Constraint::stringToType(fromUtf8(element->Attribute("type")));
+        if (dateText != nullptr)
+            constraint.date = convertAttribute(element, "datetime", dateText, textToDateTime);
+        return constraint;
+    }
+    if (version >= "0.50") {
+        constraint.type = Constraint::stringToType(fromUtf8(element->Attribute("type")));
+    } else {
+        char const* const mandatory = element->Attribute("Mandatory");
+        constraint.type = legacyConstraintType(element->Attribute("type"),
+                                               mandatory != nullptr && std::strcmp(mandatory, "true") == 0);
+    }
+    boost::optional<pt::ptime> const date = parseLegacyDateTime(dateText);
+    if (!date)
+        LOG(ERROR) << "Date parse attempt failed.";
+    constraint.date = date ? *date : pt::ptime(pt::not_a_date_time);
+    return constraint;
+}
+
+void readCodeAssignments(tinyxml2::XMLElement const* element, ActivityCodeMap& codes)
+{
+    for (auto const* child = element->FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        if (!isOneOf(child->Name(), "code_assignment", "assignedcode"))
+            continue;
+        char const* code = firstAttribute(child, "code", "activitycode");
+        if (code == nullptr)
+            code = requiredAttribute(child, "code");
+        wxString value = fromUtf8(firstAttribute(child, "value", "valuecode"));
+        if (value.empty())
+            value = ActivityCode::s_unassignedString;
+        codes[wxString::FromUTF8(code)] = value;
+    }
+}
+
+boost::uuids::uuid readCostAccount(tinyxml2::XMLElement const* element, Activity const& activity,
+                                   LegacyCostAccountIds const& legacyAccounts, ActivityManager const* manager)
+{
+    if (element->Attribute("cost_account") != nullptr)
+        return requiredAttribute(element, "cost_account", textToUuid);
+    if (element->Attribute("costaccount") == nullptr)
+        return activity.getCostAccount();
+    int const legacyId = requiredAttribute(element, "costaccount", textToInt);
+    std::shared_ptr<CostAccount> const root = manager ? manager->getRootCostAccount() : nullptr;
+    if (!root)
+        return activity.getCostAccount();
+    if (legacyId != -1) {
+        auto const found = legacyAccounts.find(legacyId);
+        if (found != legacyAccounts.end()) {
+            if (auto const account = root->findAccount(found->second))
+                return account->getUuid();
+        }
+    }
+    return root->getUuid();
+}
+
+CalendarPtr calendarForOlderDates(ActivityManager const* manager, std::string const& name)
+{
+    CalendarPtr calendar;
+    if (manager != nullptr) {
+        if (!name.empty())
+            calendar = manager->lookupCalendar(name);
+        if (!calendar)
+            calendar = manager->getDefaultCalendar();
+    }
+    return calendar ? calendar : schedule::BlankCalendar;
+}
+
+Activity readActivity(tinyxml2::XMLElement const* element, wxString const& id, ActivityCodeMap& codesOut,
+                      UserDefinedFieldLibrary const& library, QuorvalVersion const& version,
+                      schedule::BaseUnit defaultUnit, std::string& calendarNameOut,
+                      LegacyCostAccountIds const& legacyAccounts, ActivityIdToUuid& idToUuid,
+                      ActivityManager const* manager)
+{
+    bool const current = version >= "0.53";
+    char const* const calendarName = firstAttribute(element, "calendar", "calendarName");
+    calendarNameOut = calendarName ? calendarName : "";
+
+    schedule::BaseUnit const unit =
+        current ? optionalAttribute(element, "baseunit", defaultUnit, textToBaseUnit)
+                : optionalAttribute(element, "baseunit", defaultUnit, [](std::string const& text) {
+                      return legacyStringToBase(wxString::FromUTF8(text.c_str()));
+                  });
+    Activity activity(id, unit);
+
+    char const* const uuidText = element->Attribute("uuid");
+    if (uuidText != nullptr && version >= "4.5") {
+        activity.setUuid(convertAttribute(element, "uuid", uuidText, textToUuid));
+    } else {
+        auto const known = idToUuid.find(id);
+        if (known != idToUuid.end())
+            activity.setUuid(known->second);
+        else
+            idToUuid.emplace(id, activity.getUuid());
+    }
+
+    activity.setDescription(fromUtf8(element->Attribute("description")));
+    auto const spanReader = current ? textToSpan : legacySpan;
+    activity.setTotalFloat(
+        eitherAttribute(element, "total_float", "totalFloat", activity.getTotalFloat(), spanReader));
+    activity.setFreeFloat(
+        eitherAttribute(element, "free_float", "freeFloat", activity.getFreeFloat(), spanReader));
+
+    char const* const startType = element->Attribute("startType");
+    char const* const finishType = element->Attribute("finishType");
+    bool const typed = startType != nullptr && finishType != nullptr;
+    bool const startActual = typed && std::strcmp(startType, "Early") != 0;
+    bool const finishActual = typed && std::strcmp(finishType, "Early") != 0;
+
+    CalendarPtr const calendar = calendarForOlderDates(manager, calendarNameOut);
+    pt::ptime const projectStart = manager ? manager->getProjectStart() : pt::ptime(pt::not_a_date_time);
+    DatePairs dates = current ? readDates(element, id, startActual, finishActual)
+                              : readLegacyDates(element, id, unit, activity.getTotalFloat(), *calendar,
+                                                projectStart, startActual, finishActual);
+    if (!isSet(dates.currentStart) || !isSet(dates.currentFinish)) {
+        pt::ptime const today = todayAtMidnight();
+        dates.currentStart = isSet(dates.actualStart)  ? dates.actualStart
+                             : isSet(dates.earlyStart) ? dates.earlyStart
+                                                       : today;
+        dates.currentFinish = isSet(dates.actualFinish)  ? dates.actualFinish
+                              : isSet(dates.earlyFinish) ? dates.earlyFinish
+                                                         : today + pt::hours(24);
+    }
+    activity.setCurrentStart(dates.currentStart);
+    activity.setCurrentFinish(dates.currentFinish);
+    activity.setEarlyStart(dates.earlyStart);
+    activity.setEarlyFinish(dates.earlyFinish);
+    activity.setLateStart(dates.lateStart);
+    activity.setLateFinish(dates.lateFinish);
+    activity.setActualStart(dates.actualStart);
+    if (!dates.actualFinish.is_not_a_date_time())
+        activity.setActualFinish(dates.actualFinish);
+
+    // The type comes before the durations: a milestone or flag has no duration, and as a Task that is
+    // nothing left to do, which would mark an unstarted milestone complete.
+    activity.setType(Activity::stringToActivityType(fromUtf8(element->Attribute("type"))));
+
+    schedule::BaseSpan remaining;
+    if (current) {
+        activity.setOriginalDuration(requiredEither(element, "original_duration", "duration", textToSpan));
+        char const* const atCompletion = element->Attribute("duration_at_completion")
+                                             ? "duration_at_completion"
+                                         : element->Attribute("durationAtCompletion") ? "durationAtCompletion"
+                                         : element->Attribute("actualDuration")       ? "actualDuration"
+                                                                                : "duration_at_completion";
+        activity.setDurationAtCompletion(requiredAttribute(element, atCompletion, textToSpan));
+        remaining = requiredEither(element, "remaining_duration", "remainingDuration", textToSpan);
+    } else {
+        activity.setOriginalDuration(requiredAttribute(element, "duration", legacySpan));
+        requireCountable(id, projectStart, activity.getCurrentStart(), unit);
+        requireCountable(id, projectStart, activity.getCurrentFinish(), unit);
+        activity.setDurationAtCompletion(calendar->virtualWithinPeriod(
+            schedule::RealBasePeriod(activity.getCurrentStart(), activity.getCurrentFinish(), unit)));
+        remaining = requiredAttribute(element, "remainingDuration", legacySpan);
+    }
+    // The model refuses a negative remaining duration; the writer never writes one, so it is a damaged
+    // file, read as nothing left to do.
+    activity.setRemainingDuration(remaining.count < 0 ? schedule::BaseSpan(0, unit) : remaining);
+
+    if (element->Attribute("physical_percent_complete") != nullptr)
+        activity.setPhysicalPercentComplete(
+            repairedPercent(requiredAttribute(element, "physical_percent_complete", textToPercent)));
+
+    activity.setType(Activity::stringToActivityType(fromUtf8(element->Attribute("type"))));
+    // Through the setter again, so that a milestone's or flag's single actual date is complete.
+    activity.setActualStart(activity.getActualStart());
+
+    currency_t const budget = requiredEither(element, "total_cost", "totalCost", textToMoney);
+    char const* const explicitText = element->Attribute("explicit");
+    bool const billedExplicit = explicitText != nullptr && std::strcmp(explicitText, "true") == 0;
+    currency_t const billed = requiredAttribute(element, "billed", textToMoney);
+    activity.setCost(budget);
+    activity.setBilled(billed, billedExplicit);
+
+    if (element->Attribute("path_float") != nullptr) {
+        activity.setPathFloat(requiredAttribute(element, "path_float", spanReader));
+        if (char const* const invalid = element->Attribute("path_float_invalid"))
+            activity.setNegativePath(wxString::FromUTF8(invalid).CmpNoCase("false") != 0);
+    } else if (char const* const longest = element->Attribute("longest_path")) {
+        activity.setPathFloat(
+            schedule::BaseSpan(wxString::FromUTF8(longest).CmpNoCase("true") == 0 ? 0 : 1, unit));
+    } else {
+        activity.setPathFloat(schedule::BaseSpan(1, unit));
+    }
+
+    activity.setNotes(fromUtf8(element->Attribute("notes")));
+    if (current)
+        activity.setCreationTime(eitherAttribute(element, "creation_time", "creationTime",
+                                                 activity.getCreationTime(), textToDateTime));
+
+    activity.setCostAccount(readCostAccount(element, activity, legacyAccounts, manager));
+
+    for (auto const* constraint = element->FirstChildElement("constraint"); constraint != nullptr;
+         constraint = constraint->NextSiblingElement("constraint"))
+        activity.setConstraint(readConstraint(constraint, version));
+
+    readCodeAssignments(element, codesOut);
+
+    if (tinyxml2::XMLElement const* list = element->FirstChildElement("user_defined")) {
+        loadUserDefinedValues(list, library,
+                              [&activity](boost::uuids::uuid const& field, UserDefinedValue const& value) {
+                                  activity.setUserDefinedData(field, value);
+                              });
+    }
+    return activity;
+}
+
+wxString numbered(wxString const& stem, int number, int width)
+{
+    return stem + wxString::Format("%0*d", width, number);
+}
+
+// The first name of the series that neither the file nor this load uses.
+using IdSet = std::unordered_set<wxString, boost::hash<wxString>>;
+
+wxString freeId(wxString const& stem, int width, IdSet const& fileIds, ActivityManager const& manager)
+{
+    for (int number = 1;; ++number) {
+        wxString const id = numbered(stem, number, width);
+        if (fileIds.count(id) == 0 && !manager.hasActivity(id))
+            return id;
+    }
+}
+
+} // namespace
+
+bool constructActivity(tinyxml2::XMLElement* parent, Activity const& activity, ActivityCodeMap const& codes,
+                       std::shared_ptr<schedule::Calendar> const& calendar)
+{
+    tinyxml2::XMLElement* element = parent->InsertNewChildElement("activity");
+    element->SetAttribute("id", utf8(activity.getId()).c_str());
+    element->SetAttribute("type", utf8(Activity::activityTypeToString(activity.getType())).c_str());
+    element->SetAttribute("description", utf8(activity.getDescription()).c_str());
+    element->SetAttribute("uuid", uuidToText(activity.getUuid()).c_str());
+    element->SetAttribute("creation_time", dateTimeToText(activity.getCreationTime()).c_str());
+    element->SetAttribute("total_cost", moneyToText(activity.getBudget()).c_str());
+    element->SetAttribute("billed", moneyToText(activity.getBilled()).c_str());
+    element->SetAttribute("explicit", flagToText(activity.isBilledExplicit()).c_str());
+    setDate(element, "current_start", activity.getCurrentStart());
+    setDate(element, "current_finish", activity.getCurrentFinish());
+    setDate(element, "actual_start", activity.getActualStart());
+    setDate(element, "actual_finish", activity.getActualFinish());
+    setDate(element, "early_start", activity.getEarlyStart());
+    setDate(element, "early_finish", activity.getEarlyFinish());
+    setDate(element, "late_start", activity.getLateStart());
+    setDate(element, "late_finish", activity.getLateFinish());
+    // The stored durations, not the ones a milestone's type shows, so that a duration entered before a
+    // change of type survives the round trip. The remaining duration is the one progress shows: the model
+    // itself puts a finished activity's at 0 on reading.
+    element->SetAttribute("original_duration", spanToText(activity.getStoredOriginalDuration()).c_str());
+    element->SetAttribute("actual_duration", spanToText(activity.getActualDuration()).c_str());
+    element->SetAttribute("duration_at_completion",
+                          spanToText(activity.getStoredDurationAtCompletion()).c_str());
+    schedule::BaseSpan const remaining = activity.getRemainingDuration();
+    element->SetAttribute(
+        "remaining_duration",
+        spanToText(remaining.count > 0 ? remaining : schedule::BaseSpan(0, activity.getBaseUnit())).c_str());
+    element->SetAttribute("physical_percent_complete",
+                          percentToText(activity.getPhysicalPercentComplete()).c_str());
+    element->SetAttribute("calendar", calendar ? calendar->name().c_str() : "");
+    element->SetAttribute("cost_account", uuidToText(activity.getCostAccount()).c_str());
+    element->SetAttribute("notes", utf8(activity.getNotes()).c_str());
+    element->SetAttribute("free_float", spanToText(activity.getFreeFloat()).c_str());
+    element->SetAttribute("total_float", spanToText(activity.getTotalFloat()).c_str());
+    element->SetAttribute("path_float", spanToText(activity.getPathFloat()).c_str());
+    if (activity.isNegativePath())
+        element->SetAttribute("path_float_invalid", "true");
+    element->SetAttribute("baseunit", baseUnitToText(activity.getBaseUnit()).c_str());
+
+    Constraint const& constraint = activity.getConstraint();
+    if (constraint.type != AsSoonAsPossible) {
+        tinyxml2::XMLElement* child = element->InsertNewChildElement("constraint");
+        child->SetAttribute("type", utf8(Constraint::typeToString(constraint.type)).c_str());
+        child->SetAttribute(
+            "datetime",
+            dateTimeToText(constraint.date.is_not_a_date_time() ? todayAtMidnight() : constraint.date)
+                .c_str());
+    }
+    for (auto const& [code, value] : codes) {
+        if (value == ActivityCode::s_unassignedString)
+            continue;
+        tinyxml2::XMLElement* child = element->InsertNewChildElement("code_assignment");
+        child->SetAttribute("code", utf8(code).c_str());
+        child->SetAttribute("value", utf8(value).c_str());
+    }
+    constructUserDefinedValues(element, activity.getUserDefinedData());
+    return true;
+}
+
+bool constructActivities(tinyxml2::XMLElement* parent, std::vector<Activity const*> const& activities,
+                         ActivityManager const& manager)
+{
+    tinyxml2::XMLElement* list = parent->InsertNewChildElement("activities");
+    for (Activity const* activity : activities) {
+        CalendarPtr const calendar =
+            manager.usesDefaultCalendar(activity) ? CalendarPtr() : manager.assignedCalendar(activity);
+        constructActivity(list, *activity, manager.getAssignedCodes(activity->getId()), calendar);
+    }
+    return true;
+}
+
+bool constructActivities(tinyxml2::XMLElement* storepointElement, ActivityManager const& manager)
+{
+    std::vector<Activity const*> activities;
+    manager.getAllActivities(activities);
+    return constructActivities(storepointElement, activities, manager);
+}
+
+Activity loadActivity(tinyxml2::XMLElement const* element, ActivityCodeMap& codesOut,
+                      UserDefinedFieldLibrary const& library, QuorvalVersion const& version,
+                      schedule::BaseUnit defaultUnit, std::string& calendarNameOut,
+                      LegacyCostAccountIds const& legacyAccounts, ActivityIdToUuid& idToUuid,
+                      ActivityManager const* manager, wxString const& missingId)
+{
+    wxString id = fromUtf8(element->Attribute("id"));
+    if (id.empty())
+        id = missingId;
+    return readActivity(element, id, codesOut, library, version, defaultUnit, calendarNameOut, legacyAccounts,
+                        idToUuid, manager);
+}
+
+bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersion const& version,
+                    ActivityManager& manager, LegacyCostAccountIds const& legacyAccounts,
+                    ActivityIdToUuid& idToUuid)
+{
+    if (version < "0.25") {
+        LOG(ERROR) << "<activities> not loaded";
+        return false;
+    }
+    // Assignments are kept by ID and outlive the activities; the element replaces them too.
+    std::vector<wxString> assigned;
+    for (auto const& entry : manager.getAllActivityCodeAssignments())
+        assigned.push_back(entry.first);
+    for (wxString const& id : assigned)
+        manager.unassignAllCodes(id);
+    manager.clearActivities();
+
+    tinyxml2::XMLElement const* list = storepointElement->FirstChildElement("activities");
+    if (list == nullptr)
+        return true;
+    optionalAttribute(list, "numitems", 0, textToInt);
+
+    // Generated and renamed IDs must take neither an ID read so far (the manager holds those) nor one that
+    // a later element brings; the file's IDs are gathered only when an ID has to be made up.
+    boost::optional<IdSet> fileIds;
+    auto const freeIdFor = [&](wxString const& stem, int width) {
+        if (!fileIds) {
+            fileIds.emplace();
+            for (auto const* element = list->FirstChildElement("activity"); element != nullptr;
+                 element = element->NextSiblingElement("activity"))
+                fileIds->insert(fromUtf8(element->Attribute("id")));
+        }
+        return freeId(stem, width, *fileIds, manager);
+    };
+
+    bool const namedCalendars = version >= "0.53";
+    for (auto const* element = list->FirstChildElement("activity"); element != nullptr;
+         element = element->NextSiblingElement("activity")) {
+        wxString id = fromUtf8(element->Attribute("id"));
+        if (id.empty()) {
+            id = freeIdFor("ID_MISSING_", 2);
+        } else if (manager.hasActivity(id)) {
+            wxString const renamed = freeIdFor(id + "_DUPLICATE_", 1);
+            LOG(ERROR) << "Duplicate activity ID '" << utf8(id) << "' renamed to '" << utf8(renamed) << "'";
+            id = renamed;
+        }
+
+        ActivityCodeMap codes;
+        std::string calendarName;
+        Activity activity =
+            readActivity(element, id, codes, manager.getUserDefinedFieldsLibrary(), version,
+                         manager.getBaseUnit(), calendarName, legacyAccounts, idToUuid, &manager);
+        Activity* stored = manager.createActivity(activity);
+        if (stored == nullptr) {
+            // The ID is free, so the uuid is another activity's: a copied element, most likely.
+            activity.setUuid(randomUuid());
+            LOG(WARNING) << "Activity '" << utf8(id) << "' given the new uuid "
+                         << uuidToText(activity.getUuid());
+            stored = manager.createActivity(activity);
+            if (stored == nullptr)
+                throw std::runtime_error("Activity " + utf8(id) + " could not be added");
+        }
+
+        if (namedCalendars && !calendarName.empty()) {
+            if (CalendarPtr const calendar = manager.lookupCalendar(calendarName))
+                manager.assignCalendar(stored, calendar);
+            else
+                LOG(ERROR) << "No calendar named '" << calendarName << "' for activity '" << utf8(id)
+                           << "', it stays on the default calendar";
+        }
+        manager.assignCodes(id, codes);
+    }
+    return true;
+}

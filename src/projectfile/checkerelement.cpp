@@ -1,0 +1,260 @@
+#include "projectfile/checkerelement.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+#include <glog/logging.h>
+#include <tinyxml2.h>
+
+#include "projectfile/quorvalversion.h"
+#include "projectfile/xmlattribute.h"
+#include "projectfile/xmlnames.h"
+#include "projectfile/xmltext.h"
+#include "libschedule/src/clock.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/cpmparams.h"
+#include "model/cpmresults.h"
+#include "model/explanation.h"
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+struct Limit {
+    char const* name;
+    char const* olderName;
+    std::int32_t CPMParams::*field;
+};
+
+// In the order of the file.
+Limit const kLimits[] = {
+    {"open_starts", "openstart", &CPMParams::m_openStarts},
+    {"open_finishes", "openfin", &CPMParams::m_openFinishes},
+    {"excess_duration", "excessdur", &CPMParams::m_excessDuration},
+    {"excess_lag", "excesslag", &CPMParams::m_excessLag},
+    {"excess_free_float", "excessfloat", &CPMParams::m_excessFreeFloat},
+    {"excess_total_float", "excesstotalfloat", &CPMParams::m_excessTotalFloat},
+    {"constraints", "constraints", &CPMParams::m_constraints},
+    {"minimum_percent_critical", "perclow", &CPMParams::m_minimumPercentCritical},
+    {"maximum_percent_critical", "perchigh", &CPMParams::m_maximumPercentCritical},
+};
+
+struct Check {
+    char const* name;
+    char const* olderName;
+    CPMResultType CPMResults::*field;
+};
+
+Check const kChecks[] = {
+    {"open_starts", "openstart", &CPMResults::m_openStarts},
+    {"open_finishes", "openfinish", &CPMResults::m_openFinishes},
+    {"excess_duration", "duration", &CPMResults::m_excessDuration},
+    {"excess_lag", "lag", &CPMResults::m_excessLag},
+    {"excess_free_float", "freefloat", &CPMResults::m_excessFreeFloat},
+    {"excess_total_float", "totalfloat", &CPMResults::m_excessTotalFloat},
+    {"constraints", "constraints", &CPMResults::m_constraints},
+    {"percent_critical", "percentcritical", &CPMResults::m_percentCritical},
+};
+
+ExplanationType const kWrittenTypes[] = {ExcessiveDurationExplanation,   ExcessiveFreeFloatExplanation,
+                                         ExcessiveTotalFloatExplanation, ExcessiveLagExplanation,
+                                         NonExemptConstraintExplanation, OpenStartExplanation,
+                                         OpenFinishExplanation};
+
+std::string utf8(wxString const& text)
+{
+    return text.utf8_string();
+}
+
+wxString textAttribute(tinyxml2::XMLElement const* element, char const* name)
+{
+    char const* text = element->Attribute(name);
+    return text ? wxString::FromUTF8(text) : wxString();
+}
+
+bool idLess(Activity const* a, Activity const* b)
+{
+    // The natural order holds "A01" and "A1" equal; the plain text keeps even those apart.
+    if (a->getIdComponents() < b->getIdComponents())
+        return true;
+    if (b->getIdComponents() < a->getIdComponents())
+        return false;
+    return a->getId() < b->getId();
+}
+
+ExplanationType explanationType(std::string const& text)
+{
+    if (text == "No Type")
+        return NoExplanation;
+    if (text == "Constraint")
+        return NonExemptConstraintExplanation;
+    return Explanation::stringToType(wxString::FromUTF8(text));
+}
+
+pt::ptime runDate(tinyxml2::XMLElement const* element, QuorvalVersion const& version)
+{
+    pt::ptime const today(schedule::today());
+    if (!(version >= "0.53"))
+        return today;
+    char const* text = firstAttribute(element, "date", "dateran");
+    if (text == nullptr) {
+        LOG(WARNING) << "CPM checker results without a date, dated today";
+        return today;
+    }
+    try {
+        return textToDateTime(text);
+    } catch (boost::bad_lexical_cast const&) {
+        LOG(WARNING) << "Unreadable date \"" << text << "\" of the CPM checker results, dated today";
+        return today;
+    } catch (...) {
+        logUnreadableAttribute(element, element->Attribute("date") ? "date" : "dateran", text);
+        throw;
+    }
+}
+
+} // namespace
+
+bool constructExplanation(tinyxml2::XMLElement* parent, Activity const* activity,
+                          Explanation const& explanation)
+{
+    if (activity == nullptr) {
+        LOG(ERROR) << "Explanation without an activity not saved";
+        return false;
+    }
+    tinyxml2::XMLElement* element = parent->InsertNewChildElement("explanation");
+    element->SetAttribute("type", utf8(Explanation::typeToString(explanation.m_type)).c_str());
+    element->SetAttribute("id", utf8(activity->getId()).c_str());
+    element->SetAttribute("text", utf8(explanation.m_text).c_str());
+    return true;
+}
+
+bool constructExplanations(tinyxml2::XMLElement* parent, ActivityManager const& manager)
+{
+    tinyxml2::XMLElement* list = parent->InsertNewChildElement("cpm_checker_explanations");
+    for (ExplanationType const type : kWrittenTypes) {
+        // The tables are hashed by pointer; their own order would change from one run to the next.
+        std::vector<std::pair<Activity const*, Explanation const*>> entries;
+        for (auto const& [activity, explanation] : manager.explanationTable(type)) {
+            if (activity == nullptr || manager.findActivity(activity) == manager.activitiesEnd()) {
+                LOG(ERROR) << "Explanation \"" << utf8(explanation.m_text)
+                           << "\" of an activity no longer in the schedule not saved";
+                continue;
+            }
+            entries.emplace_back(activity, &explanation);
+        }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](auto const& a, auto const& b) { return idLess(a.first, b.first); });
+        for (auto const& [activity, explanation] : entries)
+            constructExplanation(list, activity, *explanation);
+    }
+    return true;
+}
+
+bool constructCPMParams(CPMParams const& params, tinyxml2::XMLElement* parent)
+{
+    tinyxml2::XMLElement* element = parent->InsertNewChildElement("parameters");
+    for (Limit const& limit : kLimits)
+        element->SetAttribute(limit.name, std::to_string(params.*limit.field).c_str());
+    return true;
+}
+
+bool constructCPMResults(tinyxml2::XMLElement* parent, CPMResults const& results)
+{
+    if (results.m_date.is_not_a_date_time())
+        return true;
+    tinyxml2::XMLElement* element = parent->InsertNewChildElement("results");
+    element->SetAttribute("date", dateTimeToText(results.m_date).c_str());
+    for (Check const& check : kChecks)
+        element->SetAttribute(check.name, utf8(CPMResults::typeToString(results.*check.field)).c_str());
+    return constructCPMParams(results.m_params, element);
+}
+
+bool constructCPMChecker(tinyxml2::XMLElement* parent, CPMParams const& params, CPMResults const& results)
+{
+    tinyxml2::XMLElement* element = parent->InsertNewChildElement("cpm_checker");
+    constructCPMParams(params, element);
+    return constructCPMResults(element, results);
+}
+
+bool loadExplanations(tinyxml2::XMLElement const* storepointElement, QuorvalVersion const&,
+                      ActivityManager& manager)
+{
+    tinyxml2::XMLElement const* list =
+        firstElement(storepointElement, "cpm_checker_explanations", "explainations");
+    if (list == nullptr)
+        return true;
+    for (auto const* item = firstElement(list, "explanation", "explaination"); item != nullptr;
+         item = nextSiblingElement(item, "explanation", "explaination")) {
+        wxString const id = textAttribute(item, "id");
+        char const* typeText = item->Attribute("type");
+        ExplanationType const type = explanationType(typeText ? typeText : "");
+        boost::optional<Activity const*> const activity = manager.getActivityPtr(id);
+        // Only the manager's own activities may key an explanation: any other pointer could dangle.
+        if (!activity || *activity == nullptr) {
+            LOG(WARNING) << "Explanation of unknown activity \"" << utf8(id) << "\" not loaded";
+            continue;
+        }
+        if (!manager.setExplanation(*activity, Explanation(textAttribute(item, "text"), type)))
+            LOG(WARNING) << "Explanation of type \"" << (typeText ? typeText : "") << "\" for activity \""
+                         << utf8(id) << "\" not loaded";
+    }
+    return true;
+}
+
+bool loadCPMParams(CPMParams& params, tinyxml2::XMLElement const* parent, QuorvalVersion const&)
+{
+    tinyxml2::XMLElement const* element = firstElement(parent, "parameters", "cpmparams");
+    if (element == nullptr)
+        return true;
+    for (Limit const& limit : kLimits) {
+        char const* name = element->Attribute(limit.name) ? limit.name : limit.olderName;
+        // Under neither name: logged and refused under the current one.
+        char const* text =
+            element->Attribute(name) ? element->Attribute(name) : requiredAttribute(element, limit.name);
+        params.*limit.field = convertAttribute(element, name, text, textToInt);
+    }
+    return true;
+}
+
+boost::optional<CPMResults> loadCPMResults(tinyxml2::XMLElement const* parent, QuorvalVersion const& version)
+{
+    tinyxml2::XMLElement const* element = firstElement(parent, "results", "cpmresults");
+    if (element == nullptr)
+        return boost::none;
+    CPMResults results;
+    results.m_date = runDate(element, version);
+    bool allPassed = true;
+    for (Check const& check : kChecks) {
+        char const* text = firstAttribute(element, check.name, check.olderName);
+        CPMResultType const result =
+            text ? CPMResults::stringToType(wxString::FromUTF8(text)) : CPMResultType::Failed;
+        results.*check.field = result;
+        allPassed = allPassed && result != CPMResultType::Failed;
+    }
+    char const* passed = element->Attribute("checkerPassed");
+    results.m_passed = passed ? std::strcmp(passed, "true") == 0 : allPassed;
+    loadCPMParams(results.m_params, element, version);
+    return results;
+}
+
+bool loadCPMChecker(tinyxml2::XMLElement const* rootElement, QuorvalVersion const& version, CPMParams& params,
+                    boost::optional<CPMResults>& results)
+{
+    tinyxml2::XMLElement const* checker = rootElement->FirstChildElement("cpm_checker");
+    if (checker == nullptr)
+        checker = rootElement;
+    CPMParams limits;
+    loadCPMParams(limits, checker, version);
+    boost::optional<CPMResults> const read = loadCPMResults(checker, version);
+    params = limits;
+    if (read)
+        results = read;
+    return true;
+}

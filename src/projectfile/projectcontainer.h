@@ -1,0 +1,61 @@
+#pragma once
+
+// The bytes of a .qvx file around its XML: either the XML text and one NUL, or a header line
+// "QVX!!!!|VERSION=...|COMPRESSION=...|!!!!XVQ\n" and a zlib stream of the same text and NUL.
+// The project serializer builds and walks the XML; these functions own the container, the disk and the
+// limits that keep a damaged or hostile file from doing harm.
+
+#include <cstddef>
+#include <string>
+
+#include <wx/string.h>
+
+#include "projectfile/quorvalversion.h"
+
+namespace projectfile {
+
+// The header line for a version, with "yes" or "no" and the closing line feed.
+wxString createHeaderString(QuorvalVersion const& version, bool compressed);
+
+// Header tests, on the header line without its line feed.
+bool isValidHeader(wxString const& header);
+QuorvalVersion getVersionFromHeader(wxString const& header);
+// "yes" and "no" in any case, trailing blanks ignored; any other word is logged and counts as "no".
+bool isCompressedFromHeader(wxString const& header);
+
+// The whole file for printed XML (the text without its NUL): the text and its NUL, or the current
+// version's header line and the compressed text and NUL. False, logged, when compression fails.
+bool encodeProjectFile(char const* xml, std::size_t size, bool compressed, std::string& bytes);
+
+// Writes every byte at the start of the open file, cuts off whatever followed and flushes it to disk.
+// A short or failed write (a full disk) is logged and returns false.
+bool writeProjectFile(int fd, std::string const& bytes);
+
+// Writes a new file beside the target and renames it over the target only once it is complete on
+// disk, so that a failed save leaves the old file untouched. A link is followed and stays a link; an
+// existing file keeps its permissions.
+bool writeProjectFile(wxString const& path, std::string const& bytes);
+
+// Reads the whole file from its start; a failed read is logged and returns false.
+bool readProjectFile(int fd, std::string& bytes);
+
+// Files shorter than this (the NUL the reader appends included) are refused.
+constexpr std::size_t kMinimumFileSize = 128;
+
+// The header candidate of a read buffer: within its first 128 bytes, the bytes before the first line feed,
+// or the first 127 when there is none. `length` receives how many bytes the header takes at the front,
+// line feed included (128 when no line feed was found).
+wxString headerCandidate(std::string const& buffer, std::size_t& length);
+
+// The largest XML text a compressed file may inflate to; the XML parser cannot take more.
+constexpr std::size_t kMaximumInflatedSize = std::size_t(1) << 31;
+
+// Inflates a zlib or gzip stream into `xml`. A damaged stream keeps what was inflated (the parser then
+// reports the damage); false, logged, when the content would exceed `limit` bytes.
+bool inflateProjectXml(char const* data, std::size_t size, std::string& xml,
+                       std::size_t limit = kMaximumInflatedSize);
+
+// The text of an ISO 8859-1 buffer in UTF-8.
+std::string latin1ToUtf8(std::string const& latin1);
+
+} // namespace projectfile

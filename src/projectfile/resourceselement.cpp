@@ -1,0 +1,198 @@
+#include "projectfile/resourceselement.h"
+
+#include <algorithm>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+#include <glog/logging.h>
+#include <tinyxml2.h>
+
+#include "projectfile/quorvalversion.h"
+#include "projectfile/xmlattribute.h"
+#include "projectfile/xmltext.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/resources.h"
+
+namespace {
+
+std::string utf8(wxString const& text)
+{
+    return text.utf8_string();
+}
+
+wxString textAttribute(tinyxml2::XMLElement const* element, char const* name)
+{
+    char const* text = element->Attribute(name);
+    return text ? wxString::FromUTF8(text) : wxString();
+}
+
+template <typename Value> std::string wordOf(Value value)
+{
+    std::ostringstream os;
+    os.imbue(std::locale::classic());
+    os << value;
+    return os.str();
+}
+
+// The model's stream input reads one word and throws for an unknown one; whatever follows that word would
+// be dropped without a trace, so a text with more in it is refused here.
+template <typename Value> Value wordToValue(std::string const& text)
+{
+    std::istringstream is(text);
+    is.imbue(std::locale::classic());
+    Value value{};
+    is >> value;
+    if (!is || is.peek() != std::istringstream::traits_type::eof())
+        throw boost::bad_lexical_cast(typeid(std::string), typeid(Value));
+    return value;
+}
+
+bool activityIdLess(ResourceAssignment const& a, ResourceAssignment const& b)
+{
+    // The natural order of the parts each activity keeps (no splitting per comparison); it holds "A01" and
+    // "A1" equal, and the plain text keeps even those apart.
+    Activity const* activityA = a.activity();
+    Activity const* activityB = b.activity();
+    if (activityA->getIdComponents() < activityB->getIdComponents())
+        return true;
+    if (activityB->getIdComponents() < activityA->getIdComponents())
+        return false;
+    return activityA->getId() < activityB->getId();
+}
+
+void constructAssignment(tinyxml2::XMLElement* parent, ResourceAssignment const& assignment)
+{
+    tinyxml2::XMLElement* element = parent->InsertNewChildElement("assignment");
+    element->SetAttribute("activity", utf8(assignment.activity()->getId()).c_str());
+    element->SetAttribute("fixedfield", wordOf(assignment.fixedType()).c_str());
+    element->SetAttribute("allocation", realToText(assignment.allocation()).c_str());
+    element->SetAttribute("accrueat", wordOf(assignment.accrual()).c_str());
+}
+
+void constructResource(tinyxml2::XMLElement* parent, ResourceLibrary const& library,
+                       std::shared_ptr<Resource> const& resource)
+{
+    tinyxml2::XMLElement* element = parent->InsertNewChildElement("resource");
+    element->SetAttribute("name", utf8(resource->getName()).c_str());
+    element->SetAttribute("uuid", uuidToText(resource->getUuid()).c_str());
+    element->SetAttribute("type", wordOf(resource->getType()).c_str());
+    element->SetAttribute("unitslabel", utf8(resource->getUnitsLabel()).c_str());
+    element->SetAttribute("maximum", realToText(resource->getMaximum()).c_str());
+    element->SetAttribute("monetarybase", baseUnitToText(resource->getMonetaryBase()).c_str());
+    element->SetAttribute("unitsperbase", std::to_string(resource->wholeUnitsPerBase()).c_str());
+    element->SetAttribute("monetaryrate", moneyToText(resource->getRate()).c_str());
+    element->SetAttribute("monetarycostperuse", moneyToText(resource->getCostPerUse()).c_str());
+
+    // The library keeps assignments in the order they were made; the file must not depend on that.
+    ResourceLibrary::Assignments assignments = library.assignments(resource);
+    assignments.erase(std::remove_if(assignments.begin(), assignments.end(),
+                                     [](ResourceAssignment const& a) { return a.activity() == nullptr; }),
+                      assignments.end());
+    std::stable_sort(assignments.begin(), assignments.end(), activityIdLess);
+    for (ResourceAssignment const& assignment : assignments)
+        constructAssignment(element, assignment);
+}
+
+void loadAssignments(tinyxml2::XMLElement const* resourceElement, ResourceLibrary& library,
+                     std::shared_ptr<Resource> const& resource, ActivityExtractor const& extractor)
+{
+    for (auto const* element = resourceElement->FirstChildElement("assignment"); element != nullptr;
+         element = element->NextSiblingElement()) {
+        wxString const id = textAttribute(element, "activity");
+        Activity const* activity = extractor.find(id);
+        if (activity == nullptr) {
+            LOG(WARNING) << "Assignment of resource \"" << utf8(resource->getName())
+                         << "\" to unknown activity \"" << utf8(id) << "\" not loaded";
+            continue;
+        }
+        auto const fixed =
+            requiredAttribute(element, "fixedfield", wordToValue<ResourceAssignment::FixedType>);
+        double const allocation = requiredAttribute(element, "allocation", textToReal);
+        auto const accrual =
+            requiredAttribute(element, "accrueat", wordToValue<ResourceAssignment::AccrueAt>);
+        // A second assignment of the same pair is refused there.
+        library.addAssignment(ResourceAssignment(activity, resource, fixed, allocation, accrual));
+    }
+}
+
+void loadResource(tinyxml2::XMLElement const* element, ResourceLibrary& library,
+                  ActivityExtractor const& extractor, LegacyResourceUuids& legacyUuids)
+{
+    wxString const name = textAttribute(element, "name");
+    wxString const unitsLabel = textAttribute(element, "unitslabel");
+    auto const type = requiredAttribute(element, "type", wordToValue<Resource::Type>);
+    double const maximum = requiredAttribute(element, "maximum", textToReal);
+    double const unitsPerBase = requiredAttribute(element, "unitsperbase", textToReal);
+    schedule::BaseUnit const base =
+        optionalAttribute(element, "monetarybase", schedule::Hours, textToBaseUnit);
+    // Read to the exact thousandth: a product with 1000 truncated toward zero turned 0.256 into 0.255.
+    currency_t const rate = requiredAttribute(element, "monetaryrate", textToMoney);
+    currency_t const costPerUse = requiredAttribute(element, "monetarycostperuse", textToMoney);
+
+    auto resource =
+        std::make_shared<Resource>(name, type, unitsLabel, maximum, base, unitsPerBase, rate, costPerUse);
+    if (char const* uuid = attributeText(element, "uuid")) {
+        resource->setUuid(convertAttribute(element, "uuid", uuid, textToUuid));
+    } else {
+        auto const known = legacyUuids.find(name);
+        if (known != legacyUuids.end())
+            resource->setUuid(known->second);
+        else
+            legacyUuids.emplace(name, resource->getUuid());
+    }
+
+    if (!library.addResource(resource)) {
+        // Their resource is not in the library; assignments to it would point at nothing the user can see.
+        LOG(ERROR) << "Assignments of refused resource \"" << utf8(name) << "\" not loaded";
+        return;
+    }
+    loadAssignments(element, library, resource, extractor);
+}
+
+} // namespace
+
+Activity const* ActivityManagerExtractor::find(wxString const& id) const
+{
+    boost::optional<Activity const*> const found = m_manager.getActivityPtr(id);
+    return found ? *found : nullptr;
+}
+
+bool constructResources(tinyxml2::XMLElement* parent, ResourceLibrary const& library)
+{
+    tinyxml2::XMLElement* list = parent->InsertNewChildElement("resources");
+    for (std::shared_ptr<Resource> const& resource : library.resources())
+        constructResource(list, library, resource);
+    return true;
+}
+
+bool constructResources(tinyxml2::XMLElement* parent, ActivityManager const& manager)
+{
+    return constructResources(parent, manager.resourceLibrary());
+}
+
+bool loadResources(tinyxml2::XMLElement const* parent, QuorvalVersion const& version,
+                   ResourceLibrary& library, ActivityExtractor const& extractor,
+                   LegacyResourceUuids& legacyUuids)
+{
+    if (version < "0.50")
+        return true;
+    tinyxml2::XMLElement const* list = parent->FirstChildElement("resources");
+    if (list == nullptr || list->FirstChildElement() == nullptr)
+        return true;
+    for (auto const* element = list->FirstChildElement("resource"); element != nullptr;
+         element = element->NextSiblingElement())
+        loadResource(element, library, extractor, legacyUuids);
+    return true;
+}
+
+bool loadResources(tinyxml2::XMLElement const* parent, QuorvalVersion const& version,
+                   ActivityManager& manager, LegacyResourceUuids& legacyUuids)
+{
+    ActivityManagerExtractor const extractor(manager);
+    return loadResources(parent, version, manager.resourceLibrary(), extractor, legacyUuids);
+}

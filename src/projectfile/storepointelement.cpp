@@ -1,0 +1,274 @@
+#include "projectfile/storepointelement.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+
+#include <boost/any.hpp>
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/lexical_cast/bad_lexical_cast.hpp>
+#include <boost/optional.hpp>
+#include <glog/logging.h>
+#include <tinyxml2.h>
+
+#include "projectfile/calendarselement.h"
+#include "projectfile/checkerelement.h"
+#include "projectfile/codeselement.h"
+#include "projectfile/legacydate.h"
+#include "projectfile/quorvalversion.h"
+#include "projectfile/relationshipelement.h"
+#include "projectfile/xmlattribute.h"
+#include "projectfile/xmlnames.h"
+#include "projectfile/xmltext.h"
+#include "libschedule/src/calendar.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+char const* const kLegacyVersion = "legacy-version";
+char const* const kLegacyRevision = "legacy-revision";
+
+void setText(tinyxml2::XMLElement* element, char const* name, std::string const& text)
+{
+    element->SetAttribute(name, text.c_str());
+}
+
+// A required attribute under its current or older name, converted. A missing one is a damaged file in the
+// same way as a text that does not convert, and leaves the same way, so that no caller reads past it.
+template <typename Convert>
+auto requiredEither(tinyxml2::XMLElement const* element, char const* name, char const* olderName,
+                    Convert convert) -> decltype(convert(std::string()))
+{
+    using Value = decltype(convert(std::string()));
+    if (char const* const text = element->Attribute(name))
+        return convertAttribute(element, name, text, convert);
+    if (char const* const text = element->Attribute(olderName))
+        return convertAttribute(element, olderName, text, convert);
+    LOG(ERROR) << "Missing attribute \"" << name << "\" in <" << element->Name() << ">";
+    throw boost::bad_lexical_cast(typeid(std::string), typeid(Value));
+}
+
+template <typename Convert>
+auto requiredOne(tinyxml2::XMLElement const* element, char const* name, Convert convert)
+    -> decltype(convert(std::string()))
+{
+    return requiredEither(element, name, name, convert);
+}
+
+// A data date of a current file; none when it is missing or its text does not convert, which the caller
+// repairs. A data date must be a day, so the texts of the special values count as not converting. Digits
+// that name no day (a month 13) are not a slip to repair but a damaged file: that leaves with the date
+// library's std::out_of_range.
+boost::optional<pt::ptime> currentDataDate(tinyxml2::XMLElement const* element, char const* name,
+                                           char const* olderName)
+{
+    char const* const attribute = element->Attribute(name) ? name : olderName;
+    char const* const text = element->Attribute(attribute);
+    if (text == nullptr)
+        return boost::none;
+    try {
+        pt::ptime const date = textToDateTime(text);
+        if (date.is_special())
+            return boost::none;
+        return date;
+    } catch (boost::bad_lexical_cast const&) {
+        return boost::none;
+    } catch (...) {
+        logUnreadableAttribute(element, attribute, text);
+        throw;
+    }
+}
+
+// Whether every part of a time can be written again: a time past the years the date library holds reads
+// but would make every later save of the project fail.
+bool writable(pt::ptime const& time)
+{
+    if (time.is_special())
+        return true;
+    try {
+        (void)time.date().year();
+        return true;
+    } catch (std::out_of_range const&) {
+        return false;
+    }
+}
+
+int legacyNumber(Storepoint const& storepoint, char const* key)
+{
+    int const* const number = boost::any_cast<int>(&storepoint.metadata(key));
+    if (number == nullptr)
+        throw std::runtime_error(std::string("Storepoint metadata ") + key + " is not a number");
+    return *number;
+}
+
+// Files that did not store a creation time get one a little after the data date, so that storepoints of
+// one file keep an order and rarely share a time. The older version and revision numbers give that order
+// where they exist.
+pt::ptime madeUpCreationTime(Storepoint const& storepoint)
+{
+    long long offset = 0;
+    if (storepoint.hasMetadata(kLegacyVersion) && storepoint.hasMetadata(kLegacyRevision))
+        offset = static_cast<long long>(legacyNumber(storepoint, kLegacyVersion)) * 100 +
+                 legacyNumber(storepoint, kLegacyRevision);
+    else
+        offset = std::rand() % 999 + 1;
+    pt::ptime const made = storepoint.dataDate() + pt::seconds(static_cast<long>(offset));
+    if (writable(made))
+        return made;
+    LOG(ERROR) << "Made-up creation time out of range, using the data date ("
+               << dateTimeToText(storepoint.dataDate()) << ")";
+    return storepoint.dataDate();
+}
+
+} // namespace
+
+bool constructStorepoint(tinyxml2::XMLElement* storepointElement, Storepoint const& storepoint)
+{
+    ActivityManager const& manager = *storepoint.activityManager();
+    setText(storepointElement, "name", storepoint.name().utf8_string());
+    setText(storepointElement, "uuid", uuidToText(storepoint.uuid()));
+    setText(storepointElement, "parent_uuid", uuidToText(storepoint.parentUuid()));
+    setText(storepointElement, "creation_time", dateTimeToText(storepoint.creationTime()));
+    setText(storepointElement, "start", dateTimeToText(storepoint.getProjectStart()));
+    setText(storepointElement, "data_date", dateTimeToText(storepoint.dataDate()));
+    setText(storepointElement, "proposed_data_date", dateTimeToText(storepoint.proposedDataDate()));
+    auto const& defaultCalendar = manager.getDefaultCalendar();
+    setText(storepointElement, "default_calendar", defaultCalendar ? defaultCalendar->name() : std::string());
+    setText(storepointElement, "id_increment", std::to_string(storepoint.IDIncrement()));
+
+    bool written = constructCalendars(storepointElement, manager);
+    written = constructActivityCodes(storepointElement, manager) && written;
+    written = constructUserDefined(storepointElement, manager) && written;
+    written = constructCodesUserDefined(storepointElement, manager) && written;
+    written = constructCodeValuesUserDefined(storepointElement, manager) && written;
+    written = constructActivities(storepointElement, manager) && written;
+    written = constructResources(storepointElement, manager) && written;
+    written = constructRelationships(storepointElement, manager) && written;
+    written = constructCostAccounts(storepointElement, manager) && written;
+    written = constructExplanations(storepointElement, manager) && written;
+    return written;
+}
+
+std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepointElement,
+                                           QuorvalVersion const& version, ProjectAccess* project,
+                                           StorepointReadTables& tables)
+{
+    tinyxml2::XMLElement const* const element = storepointElement;
+    bool const identified = version >= "0.52";
+    bool const isoDates = version >= "0.53";
+
+    wxString name = wxString::FromUTF8(element->Attribute("name") ? element->Attribute("name") : "");
+    if (!identified && (name == "HEAD" || name == "<current>"))
+        name = "Unnamed Storepoint";
+
+    // The file says which calendars the storepoint has; the standard ones would add to them.
+    auto storepoint = std::make_shared<Storepoint>(name, project, false);
+    ActivityManager& manager = *storepoint->activityManager();
+
+    if (identified) {
+        storepoint->setUuid(requiredOne(element, "uuid", textToUuid));
+        storepoint->setParentUuid(requiredEither(element, "parent_uuid", "parentuuid", textToUuid));
+    } else {
+        storepoint->metadata(kLegacyVersion) = int(requiredOne(element, "version", textToInt));
+        storepoint->metadata(kLegacyRevision) = int(requiredOne(element, "revision", textToInt));
+    }
+
+    if (isoDates) {
+        storepoint->setProjectStart(requiredOne(element, "start", textToDateTime));
+    } else {
+        boost::optional<pt::ptime> const start = parseLegacyDateTime(element->Attribute("start"));
+        if (!start) {
+            LOG(ERROR) << "Invalid datetime format for Project Start Date";
+            return nullptr;
+        }
+        storepoint->setProjectStart(*start);
+    }
+
+    bool const calendarsRead = loadCalendars(element, version, manager);
+    if (char const* const defaultName = firstAttribute(element, "default_calendar", "defaultcalendar"))
+        setDefaultCalendarByName(manager, defaultName);
+
+    if (char const* const increment = element->Attribute("id_increment")) {
+        int const step = convertAttribute(element, "id_increment", increment, textToInt);
+        // A step below 1 would propose the ID of the activity it numbers from.
+        if (step < 1)
+            LOG(ERROR) << "Bad ID increment " << step << ", keeping " << storepoint->IDIncrement();
+        else
+            storepoint->setIDIncrement(step);
+    }
+
+    // Cost accounts come before the activities that name them, the libraries before the codes and
+    // activities whose values they type, the activities before what refers to them by ID.
+    bool const accountsRead = loadCostAccounts(element, version, manager, tables.costAccounts);
+    loadUserDefined(element, version, manager);
+    loadCodesUserDefined(element, version, manager);
+    loadCodeValuesUserDefined(element, version, manager);
+    bool const codesRead = loadActivityCodes(element, version, manager);
+    bool const activitiesRead =
+        loadActivities(element, version, manager, tables.costAccounts, tables.idToUuid);
+    loadResources(element, version, manager, tables.resources);
+    bool const relationshipsRead = loadRelationships(element, version, manager);
+    if (version >= "0.23")
+        loadExplanations(element, version, manager);
+    if (!calendarsRead || !accountsRead || !codesRead || !activitiesRead || !relationshipsRead)
+        return nullptr;
+
+    if (isoDates) {
+        boost::optional<pt::ptime> const dataDate = currentDataDate(element, "data_date", "datadate");
+        if (dataDate) {
+            storepoint->setDataDate(*dataDate);
+        } else {
+            LOG(ERROR) << "Bad data date, repairing with start date ("
+                       << dateTimeToText(storepoint->getProjectStart()) << ")";
+            storepoint->setDataDate(storepoint->getProjectStart());
+        }
+    } else {
+        boost::optional<pt::ptime> const dataDate = parseLegacyDateTime(element->Attribute("datadate"));
+        if (!dataDate) {
+            LOG(ERROR) << "Invalid datetime format for Data Date";
+            return nullptr;
+        }
+        storepoint->setDataDate(*dataDate);
+    }
+
+    char const* const creationName = element->Attribute("creation_time") ? "creation_time" : "creationtime";
+    if (element->Attribute(creationName) == nullptr) {
+        storepoint->setCreationTime(madeUpCreationTime(*storepoint));
+    } else if (isoDates) {
+        storepoint->setCreationTime(
+            convertAttribute(element, creationName, element->Attribute(creationName), textToDateTime));
+    } else {
+        boost::optional<pt::ptime> const created = parseLegacyDateTime(element->Attribute("creationtime"));
+        if (!created) {
+            LOG(ERROR) << "Invalid datetime format for Creation Time";
+            return nullptr;
+        }
+        storepoint->setCreationTime(*created);
+    }
+
+    if (isoDates) {
+        boost::optional<pt::ptime> const proposed =
+            currentDataDate(element, "proposed_data_date", "proposeddatadate");
+        if (proposed) {
+            storepoint->setProposedDataDate(*proposed);
+        } else {
+            LOG(ERROR) << "Bad proposed data date, repairing with current data date ("
+                       << dateTimeToText(storepoint->dataDate()) << ")";
+            storepoint->setProposedDataDate(storepoint->dataDate());
+        }
+    } else {
+        boost::optional<pt::ptime> const proposed = parseLegacyDateTime(element->Attribute("proposeddatadate"));
+        if (!proposed) {
+            LOG(ERROR) << "Invalid datetime format for proposed DataDate";
+            return nullptr;
+        }
+        storepoint->setProposedDataDate(*proposed);
+    }
+    return storepoint;
+}
