@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,37 +26,6 @@ wxString headerField(wxString const& header, wxString const& key, std::size_t mi
         return wxString();
     std::size_t const end = header.find('|', start);
     return header.substr(start, end == wxString::npos ? wxString::npos : end - start);
-}
-
-bool writeAll(int fd, char const* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t const written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            LOG(ERROR) << "Could not write the project file: " << std::strerror(errno);
-            return false;
-        }
-        if (written == 0) {
-            LOG(ERROR) << "Could not write the project file: no space written";
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// The folder of a path, for the temporary file that replaces it.
-std::string folderOf(std::string const& path)
-{
-    std::size_t const slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
 }
 
 } // namespace
@@ -122,51 +89,6 @@ bool encodeProjectFile(char const* xml, std::size_t size, bool compressed, std::
     }
     bytes.resize(header.length() + compressedSize);
     return true;
-}
-
-bool writeProjectFile(int fd, std::string const& bytes)
-{
-    if (::lseek(fd, 0, SEEK_SET) < 0) {
-        LOG(ERROR) << "Could not write the project file: " << std::strerror(errno);
-        return false;
-    }
-    if (!writeAll(fd, bytes.data(), bytes.size()))
-        return false;
-    // An older, longer content must not survive behind the new end.
-    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) {
-        LOG(ERROR) << "Could not write the project file: " << std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-bool writeProjectFile(wxString const& path, std::string const& bytes)
-{
-    std::string target(path.fn_str());
-    // A link to the project is followed, so that the file it names is replaced and the link stays.
-    if (char* const resolved = ::realpath(target.c_str(), nullptr)) {
-        target = resolved;
-        std::free(resolved);
-    }
-    // An existing file keeps its permissions; a new one gets 0644.
-    struct stat existing {};
-    mode_t const mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-    std::string name = folderOf(target) + "/.qvx-save-XXXXXX";
-    int const fd = ::mkstemp(&name[0]);
-    if (fd < 0) {
-        LOG(ERROR) << "File descriptor not ok while serializing";
-        return false;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && writeProjectFile(fd, bytes);
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(name.c_str(), target.c_str()) != 0) {
-        LOG(ERROR) << "Could not replace the project file: " << std::strerror(errno);
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(name.c_str());
-    return ok;
 }
 
 bool readProjectFile(int fd, std::string& bytes)

@@ -27,13 +27,16 @@ bool isCompressedFromHeader(wxString const& header);
 // version's header line and the compressed text and NUL. False, logged, when compression fails.
 bool encodeProjectFile(char const* xml, std::size_t size, bool compressed, std::string& bytes);
 
-// Writes every byte at the start of the open file, cuts off whatever followed and flushes it to disk.
-// A short or failed write (a full disk) is logged and returns false.
+// Writes every byte at the start of the open file, cuts off whatever followed and flushes it to disk. The
+// whole size is reserved before the first byte is written, so that a save that cannot fit (a full disk, the
+// file-size limit) leaves the old content as it was. A failure is logged and returns false.
 bool writeProjectFile(int fd, std::string const& bytes);
 
-// Writes a new file beside the target and renames it over the target only once it is complete on
-// disk, so that a failed save leaves the old file untouched. A link is followed and stays a link; an
-// existing file keeps its permissions.
+// Saves by path without ever losing the last good file. Links are followed to the file they name in the
+// end (a dangling link makes that file; a loop fails). A file the user may not write is refused. A new
+// file beside the target replaces it only once complete, keeping the target's permissions and owner; a new
+// target gets 0666 through the umask. A file with other hard links, or whose owner a replacement cannot
+// keep, is written in place with a backup beside it until the new content is complete.
 bool writeProjectFile(wxString const& path, std::string const& bytes);
 
 // Reads the whole file from its start; a failed read is logged and returns false.

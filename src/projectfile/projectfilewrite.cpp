@@ -1,0 +1,299 @@
+// Writing a project file so that a failed save never costs the last good copy: the space is reserved
+// before the first byte is written, a new file replaces the old one only once it is complete, and where a
+// replacement would lose something (another hard link, the file's owner) the file is written in place with
+// a backup kept until the new content is complete.
+
+#include "projectfile/projectcontainer.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <glog/logging.h>
+
+namespace projectfile {
+
+namespace {
+
+// Past the file-size limit the kernel raises SIGXFSZ, whose default ends the program. While a project
+// file is written the signal is held back and dropped, so that the write fails with EFBIG instead.
+class FileSizeSignalHold {
+public:
+    FileSizeSignalHold()
+    {
+        sigemptyset(&m_signal);
+        sigaddset(&m_signal, SIGXFSZ);
+        pthread_sigmask(SIG_BLOCK, &m_signal, &m_previous);
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        // One already waiting or held back by the caller is not ours to take.
+        m_drop = !sigismember(&m_previous, SIGXFSZ) && !sigismember(&pending, SIGXFSZ);
+    }
+    ~FileSizeSignalHold()
+    {
+        if (m_drop) {
+            timespec const now{};
+            while (sigtimedwait(&m_signal, nullptr, &now) == SIGXFSZ) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    FileSizeSignalHold(FileSizeSignalHold const&) = delete;
+    FileSizeSignalHold& operator=(FileSizeSignalHold const&) = delete;
+
+private:
+    sigset_t m_signal;
+    sigset_t m_previous;
+    bool m_drop = false;
+};
+
+void logWriteError(char const* what)
+{
+    LOG(ERROR) << "Could not write the project file: " << what << ": " << std::strerror(errno);
+}
+
+bool writeAll(int fd, char const* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t const written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            logWriteError("write");
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            logWriteError("write");
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Makes sure the whole new content has room before anything is overwritten, so that a full disk or the
+// file-size limit fails the save while the old content is still whole.
+bool reserveSpace(int fd, std::size_t size)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        logWriteError("stat");
+        return false;
+    }
+    if (!S_ISREG(status.st_mode) || size == 0)
+        return true;
+    int const error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    if (error == 0)
+        return true;
+    // A file system that cannot reserve leaves the writes to find out.
+    if (error == EOPNOTSUPP || error == EINVAL || error == ENODEV)
+        return true;
+    // The emulation of reserving writes blocks one by one and may have grown the file before it failed.
+    struct stat after {};
+    if (::fstat(fd, &after) == 0 && after.st_size != status.st_size && ::ftruncate(fd, status.st_size) != 0)
+        logWriteError("truncate");
+    errno = error;
+    logWriteError("reserve space");
+    return false;
+}
+
+bool overwrite(int fd, std::string const& bytes)
+{
+    FileSizeSignalHold const hold;
+    if (::lseek(fd, 0, SEEK_SET) < 0 && errno != ESPIPE) {
+        logWriteError("seek");
+        return false;
+    }
+    if (!reserveSpace(fd, bytes.size()) || !writeAll(fd, bytes.data(), bytes.size()))
+        return false;
+    struct stat status {};
+    bool const regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    // An older, longer content must not survive behind the new end.
+    if (regular && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
+        logWriteError("truncate");
+        return false;
+    }
+    if (regular && ::fsync(fd) != 0) {
+        logWriteError("flush");
+        return false;
+    }
+    return true;
+}
+
+std::string folderOf(std::string const& path)
+{
+    std::size_t const slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+// The file a path names in the end: links are followed to their last target, which need not exist yet (a
+// dangling link makes the file it names). A loop, or a chain longer than the kernel would follow, fails.
+bool finalTarget(std::string path, std::string& target)
+{
+    constexpr int kMostLinks = 40;
+    for (int hops = 0;; ++hops) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) {
+            if (errno != ENOENT)
+                return false;
+            target = path;
+            return true;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            target = path;
+            return true;
+        }
+        if (hops == kMostLinks) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string link(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 4095) + 1, '\0');
+        ssize_t const length = ::readlink(path.c_str(), &link[0], link.size());
+        if (length < 0)
+            return false;
+        link.resize(static_cast<std::size_t>(length));
+        path = (link.empty() || link[0] == '/') ? link : folderOf(path) + "/" + link;
+    }
+}
+
+// A new file beside `target` with a name no one else uses, opened for writing. The mode goes through the
+// umask as any new file's does.
+int createBeside(std::string const& target, mode_t mode, std::string& name)
+{
+    static std::atomic<unsigned> counter{0};
+    std::string const folder = folderOf(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto const ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, "/.qvx-save-%d-%x-%llx", static_cast<int>(::getpid()),
+                      counter.fetch_add(1), static_cast<unsigned long long>(ticks) & 0xffffff);
+        name = folder + suffix;
+        int const fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Writes over the file itself, so that its other names and its owner stay. The old content is kept in a
+// backup beside it until the new one is complete, and written back when the new one fails.
+bool writeInPlace(std::string const& target, std::string const& bytes)
+{
+    int const fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        LOG(ERROR) << "File descriptor not ok while serializing: " << std::strerror(errno);
+        return false;
+    }
+    std::string old;
+    std::string backupName;
+    int const backup = readProjectFile(fd, old) ? createBeside(target, 0600, backupName) : -1;
+    bool backedUp = backup >= 0 && overwrite(backup, old);
+    if (backup >= 0 && ::close(backup) != 0)
+        backedUp = false;
+    if (!backedUp) {
+        LOG(ERROR) << "Project not saved: no backup of " << target << " could be made beside it";
+        if (backup >= 0)
+            ::unlink(backupName.c_str());
+        ::close(fd);
+        return false;
+    }
+    bool ok = overwrite(fd, bytes);
+    bool restored = false;
+    if (!ok)
+        restored = overwrite(fd, old);
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok || restored)
+        ::unlink(backupName.c_str());
+    else
+        LOG(ERROR) << "The last good project file is kept as " << backupName;
+    return ok;
+}
+
+// Writes the new file beside the target and renames it over the target once it is complete. False with
+// `inPlace` set when the replacement could not keep the target's owner.
+bool writeReplacing(std::string const& target, struct stat const* existing, std::string const& bytes,
+                    bool& inPlace)
+{
+    inPlace = false;
+    std::string name;
+    int const fd = createBeside(target, existing ? 0600 : 0666, name);
+    if (fd < 0) {
+        LOG(ERROR) << "File descriptor not ok while serializing: " << std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    if (existing) {
+        struct stat created {};
+        ok = ::fstat(fd, &created) == 0;
+        if (ok && (created.st_uid != existing->st_uid || created.st_gid != existing->st_gid) &&
+            ::fchown(fd, existing->st_uid, existing->st_gid) != 0)
+            inPlace = true;
+        ok = ok && !inPlace && ::fchmod(fd, existing->st_mode & 07777) == 0;
+    }
+    ok = ok && overwrite(fd, bytes);
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && ::rename(name.c_str(), target.c_str()) != 0) {
+        logWriteError("replace");
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(name.c_str());
+    return ok;
+}
+
+} // namespace
+
+bool writeProjectFile(int fd, std::string const& bytes)
+{
+    return overwrite(fd, bytes);
+}
+
+bool writeProjectFile(wxString const& path, std::string const& bytes)
+{
+    std::string target;
+    if (!finalTarget(std::string(path.fn_str()), target)) {
+        LOG(ERROR) << "File descriptor not ok while serializing: " << std::strerror(errno);
+        return false;
+    }
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0) {
+        if (errno != ENOENT) {
+            LOG(ERROR) << "File descriptor not ok while serializing: " << std::strerror(errno);
+            return false;
+        }
+        bool inPlace = false;
+        return writeReplacing(target, nullptr, bytes, inPlace);
+    }
+    // A file the user may not write is not replaced behind its back by renaming over it.
+    if (!S_ISREG(existing.st_mode) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (S_ISDIR(existing.st_mode))
+            errno = EISDIR;
+        LOG(ERROR) << "File descriptor not ok while serializing: " << std::strerror(errno);
+        return false;
+    }
+    // Renaming would split a file that has other names from them.
+    if (existing.st_nlink > 1)
+        return writeInPlace(target, bytes);
+    bool inPlace = false;
+    if (writeReplacing(target, &existing, bytes, inPlace))
+        return true;
+    return inPlace && writeInPlace(target, bytes);
+}
+
+} // namespace projectfile
