@@ -44,17 +44,38 @@ boost::optional<wxString> relationshipRuleRefusal(Relationship const& relationsh
     return boost::none;
 }
 
-Relationship reverseHammockPredecessor(Relationship const& relationship)
+namespace {
+
+bool startsAtHammock(Relationship const& relationship)
 {
-    Activity const* const hammock = relationship.getPredecessor();
-    if (!hammock || !relationship.getSuccessor() || hammock->getType() != Activity::Hammock)
-        return relationship;
+    return relationship.getPredecessor() && relationship.getSuccessor() &&
+           relationship.getPredecessor()->getType() == Activity::Hammock;
+}
+
+Relationship turnedAround(Relationship const& relationship)
+{
     Type type = relationship.getType();
     if (type == Relationship::FinishToStart)
         type = Relationship::StartToFinish;
     else if (type == Relationship::StartToFinish)
         type = Relationship::FinishToStart;
-    Relationship reversed(relationship.getSuccessor(), hammock, type);
-    reversed.m_lag = schedule::BaseSpan(0, hammock->getBaseUnit());
+    Relationship reversed(relationship.getSuccessor(), relationship.getPredecessor(), type);
+    reversed.m_lag = relationship.getLag();
     return reversed;
+}
+
+} // namespace
+
+Relationship reverseHammockPredecessor(Relationship const& relationship)
+{
+    if (!startsAtHammock(relationship))
+        return relationship;
+    Relationship reversed = turnedAround(relationship);
+    reversed.m_lag = schedule::BaseSpan(0, relationship.getPredecessor()->getBaseUnit());
+    return reversed;
+}
+
+Relationship asStored(Relationship const& relationship)
+{
+    return startsAtHammock(relationship) ? turnedAround(relationship) : relationship;
 }

@@ -15,3 +15,6 @@ boost::optional<wxString> relationshipRuleRefusal(Relationship const& relationsh
 // A relationship that starts at a hammock turned around so that the hammock is its successor: FS becomes SF
 // and SF becomes FS, and the lag becomes zero in the hammock's unit. Others come back unchanged.
 Relationship reverseHammockPredecessor(Relationship const& relationship);
+
+// The relationship as the schedule stores it: one that starts at a hammock is turned around, keeping its lag.
+Relationship asStored(Relationship const& relationship);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <wx/cmdproc.h>
+
+#include "commands/boundschedule.h"
+#include "commands/indirectrelationship.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+
+class CommandContext;
+class Resource;
+
+namespace schedule {
+class Calendar;
+}
+
+// Deletes activities with everything attached to them; Undo brings back each activity with its
+// relationships, code assignments, own calendar and resource assignments.
+class ActivityDeleteCommand : public wxCommand {
+public:
+    ActivityDeleteCommand(std::vector<Activity const*> const& activities, CommandContext* context);
+
+    bool Do() override;
+    bool Undo() override;
+
+private:
+    struct AssignmentRecord {
+        wxString activityId;
+        std::shared_ptr<Resource> resource;
+        int fixedType;
+        double allocation;
+        int accrual;
+    };
+
+    // The IDs given, each once, in the order given.
+    std::vector<wxString> m_ids;
+    CommandContext* m_context;
+    BoundSchedule m_schedule;
+    // Records of the last Do: the activities it deleted as they were, in order, and what was attached.
+    std::vector<Activity> m_deleted;
+    std::vector<IndirectRelationship> m_relationships;
+    std::map<wxString, ActivityManager::CodeValueMap> m_codes;
+    std::vector<std::pair<wxString, std::shared_ptr<schedule::Calendar>>> m_calendars;
+    std::vector<AssignmentRecord> m_assignments;
+};

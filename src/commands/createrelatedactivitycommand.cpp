@@ -1,0 +1,97 @@
+#include "commands/createrelatedactivitycommand.h"
+
+#include <glog/logging.h>
+
+#include "commands/commandcontext.h"
+#include "commands/relationshiprules.h"
+#include "commands/selectionrules.h"
+#include "model/activitymanager.h"
+
+namespace {
+
+constexpr char const* commandName = "create related activity command";
+
+} // namespace
+
+CreateRelatedActivityCommand::CreateRelatedActivityCommand(Activity const& activity,
+                                                           std::vector<IndirectRelationship> const& relationships,
+                                                           CommandContext* context)
+    : wxCommand(true, relationships.empty() ? "Create Related Activity" : "Create Activity"),
+      m_valid(context && activity.getId() != "-1"), m_activity(m_valid ? activity : Activity("-1")),
+      m_relationships(relationships), m_context(context)
+{
+}
+
+bool CreateRelatedActivityCommand::Do()
+{
+    if (!m_valid || !m_context || m_activity.getId() == "-1") {
+        LOG(ERROR) << "Invalid data in create related activity command Do";
+        m_valid = false;
+        return false;
+    }
+    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    if (!schedule)
+        return false;
+    ActivityManager& manager = *schedule.manager;
+    if (manager.hasActivity(m_activity.getId())) {
+        LOG(ERROR) << "Activity " << m_activity.getId().utf8_string()
+                   << " already exists in create related activity command Do";
+        return false;
+    }
+    if (!manager.createActivity(m_activity)) {
+        LOG(ERROR) << "Could not create activity in create related activity command Do";
+        return false;
+    }
+    selectOnly(m_context, schedule, m_activity.getId());
+    modifyAndUpdate(m_context, 0x580C, "create related activity command do");
+
+    for (auto entry = m_relationships.begin(); entry != m_relationships.end();) {
+        boost::optional<Relationship> const direct = entry->resolve(manager);
+        if (!direct) {
+            entry = m_relationships.erase(entry);
+            continue;
+        }
+        if (boost::optional<wxString> const refusal =
+                relationshipRuleRefusal(*direct, FlagSentence::WithoutFullStop)) {
+            m_context->showMessage(*refusal, "Cannot create relationship", CommandContext::MessageParent::None);
+            ++entry;
+            continue;
+        }
+        Relationship const relationship = reverseHammockPredecessor(*direct);
+        if (manager.createRelationship(relationship, true) != 4) {
+            entry = m_relationships.erase(entry);
+            continue;
+        }
+        *entry = IndirectRelationship(relationship);
+        ++entry;
+    }
+    modifyAndUpdate(m_context, 0x180D, "create related activity command do");
+    m_valid = true;
+    return true;
+}
+
+bool CreateRelatedActivityCommand::Undo()
+{
+    if (!m_valid || !m_context) {
+        LOG(ERROR) << "Invalid data in create related activity command Undo";
+        m_valid = false;
+        return false;
+    }
+    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    if (!schedule)
+        return false;
+    moveSelectionOffCreated(m_context, schedule, m_activity.getId());
+    for (IndirectRelationship const& relationship : m_relationships) {
+        if (boost::optional<Relationship> const direct = relationship.resolve(*schedule.manager))
+            schedule.manager->deleteRelationship(*direct);
+    }
+    if (!schedule.manager->deleteActivity(m_activity.getId())) {
+        LOG(ERROR) << "Could not delete activity in create related activity command Undo";
+        m_valid = false;
+        return false;
+    }
+    modifyAndUpdate(m_context, 0x180C, "create related activity command undo");
+    m_valid = true;
+    modifyAndUpdate(m_context, 0x180D, "create related activity command undo");
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <wx/string.h>
+
+class ActivityManager;
+class CommandContext;
+struct Schedule;
+
+// Before a created activity is taken away again, the selection moves to the activity enumerated just before
+// it; with fewer than two activities it is emptied; when the activity comes first it stays as it is.
+void moveSelectionOffCreated(CommandContext* context, Schedule const& schedule, wxString const& id);
+// The view's selection becomes the one activity, when the view shows the schedule.
+void selectOnly(CommandContext* context, Schedule const& schedule, wxString const& id);

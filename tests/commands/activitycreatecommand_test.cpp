@@ -1,0 +1,122 @@
+#include "commands/activitycreatecommand.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/activitydeletecommand.h"
+#include "commands/createrelatedactivitycommand.h"
+#include "model/activitymanager.h"
+#include "tests/commands/commandfixture.h"
+#include "tests/support/logcapture.h"
+
+namespace {
+
+using ActivityCreateCommandTest = CommandTest;
+
+Activity newActivity(wxString const& id)
+{
+    Activity activity(id);
+    activity.setDescription("New");
+    activity.setCurrentStart(at(2024, 7, 2, 8));
+    activity.setCurrentFinish(at(2024, 7, 2, 17));
+    return activity;
+}
+
+TEST_F(ActivityCreateCommandTest, CreateSelectsTheNewActivityAndUndoMovesTheSelectionBeforeIt)
+{
+    m_context.selectActivity(activity("A100"));
+    expectExactRoundTrip(new ActivityCreateCommand(newActivity("A105"), &m_context));
+    EXPECT_EQ(m_context.hints.front().flags, 0x580Cu);
+    EXPECT_EQ(m_context.hints.front().reason, "activity create command do");
+    EXPECT_EQ(m_context.hints.back().flags, 0x180Cu);
+    // A105 comes last in the enumeration, after A170.
+    EXPECT_EQ(m_context.selectedIds(), std::vector<std::string>{"A170"});
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(m_context.selectedIds(), std::vector<std::string>{"A105"});
+}
+
+TEST_F(ActivityCreateCommandTest, CreateWithATakenIdFailsAndNeverDeletesTheActivityThere)
+{
+    ProjectState const before = state();
+    LogCapture logs;
+    EXPECT_FALSE(submit(new ActivityCreateCommand(newActivity("A100"), &m_context)));
+    EXPECT_FALSE(m_processor.CanUndo());
+    EXPECT_TRUE(sameState(before, state()));
+    EXPECT_FALSE(submit(new ActivityCreateCommand(newActivity("-1"), &m_context)));
+    EXPECT_TRUE(logs.contains(google::GLOG_ERROR, "Invalid data in activity create command Do"));
+}
+
+TEST_F(ActivityCreateCommandTest, CreateRelatedIsNamedByItsRelationships)
+{
+    CreateRelatedActivityCommand unrelated(newActivity("B1"), {}, &m_context);
+    EXPECT_EQ(unrelated.GetName(), "Create Related Activity");
+    CreateRelatedActivityCommand related(
+        newActivity("B1"), {IndirectRelationship(Relationship::FinishToStart, "A100", "B1", {})}, &m_context);
+    EXPECT_EQ(related.GetName(), "Create Activity");
+}
+
+TEST_F(ActivityCreateCommandTest, CreateRelatedToAFlagShowsTheRuleAndStillCreates)
+{
+    Activity flag = copyOf("A170");
+    flag.setType(Activity::StartFlag);
+    ASSERT_TRUE(manager().setActivity(flag, "-1"));
+    ProjectState const before = state();
+    auto* command = new CreateRelatedActivityCommand(
+        newActivity("B1"), {IndirectRelationship(Relationship::FinishToStart, "A170", "B1", {})}, &m_context);
+    ASSERT_TRUE(submit(command));
+    ASSERT_EQ(m_context.messages.size(), 1u);
+    EXPECT_EQ(m_context.messages[0], "Activity A170 is a flag activity and may not have successors");
+    EXPECT_EQ(m_context.captions[0], "Cannot create relationship");
+    EXPECT_TRUE(hasActivity("B1"));
+    EXPECT_EQ(relationshipsOf("B1"), "");
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(sameState(before, state()));
+}
+
+TEST_F(ActivityCreateCommandTest, CreateRelatedToAHammockReversesTheRelationship)
+{
+    ProjectState const before = state();
+    ASSERT_TRUE(submit(new CreateRelatedActivityCommand(
+        newActivity("B1"),
+        {IndirectRelationship(Relationship::FinishToStart, "A150", "B1", schedule::BaseSpan(2, schedule::Days)),
+         IndirectRelationship(Relationship::FinishToStart, "A100", "B1", {})},
+        &m_context)));
+    EXPECT_EQ(relationshipsOf("B1"), "A100 FS B1, B1 SF A150");
+    std::vector<std::string> hints;
+    for (auto const& hint : m_context.hints)
+        hints.push_back(hint.reason);
+    EXPECT_EQ(hints, (std::vector<std::string>{"create related activity command do",
+                                               "create related activity command do"}));
+    EXPECT_EQ(m_context.hints[1].flags, 0x180Du);
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(sameState(before, state()));
+}
+
+TEST_F(ActivityCreateCommandTest, DeleteThenUndoRestoresRelationshipsCodesCalendarsAndResources)
+{
+    m_context.selectActivity(activity("A170"));
+    ProjectState const before = state();
+    ASSERT_TRUE(submit(new ActivityDeleteCommand({activity("A100"), activity("A110"), activity("A140")},
+                                                 &m_context)));
+    EXPECT_FALSE(hasActivity("A110"));
+    EXPECT_EQ(m_context.hints.back().flags, 0x180Du);
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(sameState(before, state()));
+    EXPECT_EQ(m_context.selectedIds(), (std::vector<std::string>{"A170", "A100", "A110", "A140"}));
+    ASSERT_TRUE(redo());
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(sameState(before, state()));
+}
+
+TEST_F(ActivityCreateCommandTest, DeleteUndoNeverBringsBackAnActivityItDidNotDelete)
+{
+    auto* command = new ActivityDeleteCommand({activity("A100"), activity("A170")}, &m_context);
+    Activity const* const gone = activity("A170");
+    ASSERT_TRUE(manager().deleteActivity(gone));
+    ProjectState const before = state();
+    ASSERT_TRUE(submit(command));
+    ASSERT_TRUE(undo());
+    EXPECT_TRUE(sameState(before, state()));
+    EXPECT_FALSE(hasActivity("A170"));
+}
+
+} // namespace
