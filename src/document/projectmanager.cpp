@@ -8,16 +8,21 @@
 #include <sstream>
 #include <tuple>
 
+#include <wx/font.h>
+
 #include <boost/lexical_cast.hpp>
 #include <boost/regex.hpp>
 #include <boost/uuid/nil_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
 #include <glog/logging.h>
 
+#include "document/balloonnotes.h"
 #include "document/projectserializer.h"
 #include "layout/activityfilter.h"
 #include "layout/dateformat.h"
 #include "layout/layout.h"
+#include "layout/networklines.h"
+#include "layout/organizations.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -75,13 +80,57 @@ struct storepoint_name_pred {
     std::string m_name;
 };
 
-ProjectManager::ProjectManager() : m_serializer(std::make_unique<ProjectSerializer>(this))
+class ProjectManager::OrganizationServices final : public OrganizationContext,
+                                                  public TextMeasurer,
+                                                  public DateMapper {
+public:
+    explicit OrganizationServices(ProjectManager& project) : m_project(project) {}
+
+    std::shared_ptr<LayoutData> activeLayout() const override { return m_project.getActiveLayout(); }
+    std::vector<CpmNoteAnchor*> cpmNotes() const override { return m_project.balloonNotepad().cpmNotes(); }
+
+    Extent measure(wxString const& text, wxFont const* font) const override
+    {
+        if (m_measurer != nullptr)
+            return m_measurer->measure(text, font);
+        // Without a view nothing is drawn: the font's pixel size keeps rows apart as a drawing would.
+        double const pixels = (font != nullptr && font->IsOk() ? font->GetPointSize() : 8) * 4.0 / 3.0;
+        return Extent{0.5 * pixels * static_cast<double>(text.length()), pixels};
+    }
+
+    double toX(boost::posix_time::ptime const& date) const override
+    {
+        return m_mapper != nullptr ? m_mapper->toX(date) : 0.0;
+    }
+
+    TextMeasurer const* m_measurer = nullptr;
+    DateMapper const* m_mapper = nullptr;
+
+private:
+    ProjectManager& m_project;
+};
+
+ProjectManager::ProjectManager()
+    : m_serializer(std::make_unique<ProjectSerializer>(this)),
+      m_services(std::make_unique<OrganizationServices>(*this)),
+      m_balloonNotepad(std::make_unique<BalloonNotepad>())
 {
     addDefaultLayoutIfNecessary();
+    m_barOrganization = std::make_unique<ActivityCodeBarOrganization>(*m_services, *m_services);
+    m_networkOrganization = std::make_unique<NetworkOrganization>(*m_services, *m_services);
+}
+
+void ProjectManager::setOrganizationServices(TextMeasurer const* measurer, DateMapper const* mapper)
+{
+    m_services->m_measurer = measurer;
+    m_services->m_mapper = mapper;
 }
 
 ProjectManager::~ProjectManager()
 {
+    // The organisations hold pointers into the storepoints and the notes; they go first.
+    m_barOrganization.reset();
+    m_networkOrganization.reset();
     m_serializer.reset();
     // Layouts may outlive the project in someone's hands; they must not call back into it.
     for (LayoutPtr const& layout : m_layouts)

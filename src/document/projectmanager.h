@@ -18,7 +18,12 @@
 #include "model/cpmresults.h"
 #include "model/projectaccess.h"
 
+class ActivityCodeBarOrganization;
 class ActivityFilter;
+class BalloonNotepad;
+class DateMapper;
+class NetworkOrganization;
+class TextMeasurer;
 class LayoutData;
 class ProjectSerializer;
 class Storepoint;
@@ -27,6 +32,11 @@ class Storepoint;
 // one, the progress-update mode with its snapshot, and the serializer that writes and reads its file.
 // Storepoints and layouts are kept in the order they joined the project, so the file lists them the same
 // way every time it is saved.
+//
+// It also owns the two organisations that arrange the activities into bar-chart rows and network lines, and
+// the balloon notes of the CPM checker. The organisations measure text and map dates through the view that
+// draws the project (setOrganizationServices); until one is bound they lay out by font size and put
+// floating copies at x 0, which only a drag in a view ever shows.
 class ProjectManager : public ProjectAccess {
 public:
     using LayoutPtr = std::shared_ptr<LayoutData>;
@@ -106,6 +116,13 @@ public:
 
     ProjectSerializer& serializer() { return *m_serializer; }
 
+    // ---- Organisations and balloon notes
+    ActivityCodeBarOrganization& barOrganization() { return *m_barOrganization; }
+    NetworkOrganization& networkOrganization() { return *m_networkOrganization; }
+    BalloonNotepad& balloonNotepad() { return *m_balloonNotepad; }
+    // The drawing view lends its text measurement and date scale; null unbinds (the view is going away).
+    void setOrganizationServices(TextMeasurer const* measurer, DateMapper const* mapper);
+
     wxString m_title;
     wxString m_description;
 
@@ -141,6 +158,12 @@ private:
     // The storepoint a branching update made; nil when the update works in place or is not known.
     boost::uuids::uuid m_updateBranchUuid{};
     std::unique_ptr<ProjectSerializer> m_serializer;
+    // The organisations' view of the project and of the drawing view's services.
+    class OrganizationServices;
+    std::unique_ptr<OrganizationServices> m_services;
+    std::unique_ptr<BalloonNotepad> m_balloonNotepad;
+    std::unique_ptr<ActivityCodeBarOrganization> m_barOrganization;
+    std::unique_ptr<NetworkOrganization> m_networkOrganization;
     boost::signals2::signal<void(LayoutPtr const&)> m_activeLayoutSwitched;
     boost::signals2::signal<void(StorepointPtr const&)> m_storepointAdded;
     boost::signals2::signal<void(StorepointPtr const&)> m_storepointRemoved;
