@@ -1,0 +1,127 @@
+#include "exchange/xer/encoding.h"
+
+namespace xer {
+
+namespace {
+
+// The code points of bytes 0x80 to 0xBF (1251) and 0x80 to 0x9F (1252); the rest map directly (1252) or to
+// U+0410 onward (1251). Bytes the code page leaves undefined keep their own value.
+char16_t const cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+char16_t const cp1251High[64] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
+// The length of the valid UTF-8 sequence at p, 0 when there is none.
+std::size_t utf8Sequence(unsigned char const* p, std::size_t left)
+{
+    unsigned char const c = p[0];
+    std::size_t length = 0;
+    char32_t minimum = 0;
+    char32_t value = 0;
+    if (c < 0x80) {
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        length = 2;
+        minimum = 0x80;
+        value = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3;
+        minimum = 0x800;
+        value = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4;
+        minimum = 0x10000;
+        value = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (length > left) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            return 0;
+        }
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+
+bool isHighLetter(unsigned char c)
+{
+    return c >= 0xC0 && c != 0xD7 && c != 0xF7;
+}
+
+void appendCodePoint(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+TextEncoding detectEncoding(char const* data, std::size_t size)
+{
+    auto const* bytes = reinterpret_cast<unsigned char const*>(data);
+    bool utf8 = true;
+    for (std::size_t i = 0; i < size;) {
+        std::size_t const length = utf8Sequence(bytes + i, size - i);
+        if (length == 0) {
+            utf8 = false;
+            break;
+        }
+        i += length;
+    }
+    if (utf8) {
+        return TextEncoding::Utf8;
+    }
+    std::size_t letters = 0;
+    std::size_t inRuns = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (!isHighLetter(bytes[i])) {
+            continue;
+        }
+        ++letters;
+        if ((i > 0 && isHighLetter(bytes[i - 1])) || (i + 1 < size && isHighLetter(bytes[i + 1]))) {
+            ++inRuns;
+        }
+    }
+    return letters > 0 && inRuns * 2 > letters ? TextEncoding::Windows1251 : TextEncoding::Windows1252;
+}
+
+void appendUtf8(std::string& out, char const* data, std::size_t size, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8) {
+        out.append(data, size);
+        return;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        auto const c = static_cast<unsigned char>(data[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (encoding == TextEncoding::Windows1252) {
+            appendCodePoint(out, c < 0xA0 ? cp1252High[c - 0x80] : c);
+        } else {
+            appendCodePoint(out, c < 0xC0 ? cp1251High[c - 0x80] : 0x0410 + (c - 0xC0));
+        }
+    }
+}
+
+} // namespace xer

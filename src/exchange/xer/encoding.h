@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace xer {
+
+// The character sets XER files come in: Primavera writes the Windows code page of the machine that
+// exported the file and names it nowhere, newer versions may write UTF-8.
+enum class TextEncoding { Utf8, Windows1252, Windows1251 };
+
+// UTF-8 when every byte sequence is valid UTF-8; otherwise Cyrillic (1251) when most letters above ASCII
+// stand in runs, as Russian words do, and Western (1252) when they stand alone, as accents do.
+TextEncoding detectEncoding(char const* data, std::size_t size);
+
+// Appends the bytes as UTF-8.
+void appendUtf8(std::string& out, char const* data, std::size_t size, TextEncoding encoding);
+
+} // namespace xer

@@ -1,0 +1,472 @@
+#include "exchange/xer/export_xer.h"
+
+#include <algorithm>
+#include <climits>
+#include <deque>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include <glog/logging.h>
+
+#include "document/projectmanager.h"
+#include "exchange/xer/filewrite.h"
+#include "exchange/xer/xercolumns.h"
+#include "layout/codeoptions.h"
+#include "layout/layout.h"
+#include "libschedule/src/clock.h"
+#include "model/activity.h"
+#include "model/activitycode.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace qvlexp {
+
+namespace {
+
+wxString const wbsLevelPrefix = "WBS Level ";
+
+bool isWbsLevelCode(wxString const& name)
+{
+    return name.StartsWith(wbsLevelPrefix);
+}
+
+// The digit of a code named exactly "WBS Level " and one digit; -1 for any other name.
+int wbsLevelDigit(wxString const& name)
+{
+    if (name.length() != wbsLevelPrefix.length() + 1 || !isWbsLevelCode(name)) {
+        return -1;
+    }
+    wxUniChar const c = name.Last();
+    return c >= '0' && c <= '9' ? static_cast<int>(c.GetValue() - '0') : -1;
+}
+
+// One band of the grouping: a code value under its parent band, its activities, and its child bands in the
+// order of their values in the next level's code ("<unassigned>" and unknown values last).
+struct Band {
+    wxString code;
+    wxString value;
+    std::vector<Activity const*> activities;
+    std::vector<std::unique_ptr<Band>> children;
+
+    Band* child(wxString const& childCode, wxString const& childValue)
+    {
+        for (auto const& c : children) {
+            if (c->code == childCode && c->value == childValue) {
+                return c.get();
+            }
+        }
+        children.push_back(std::make_unique<Band>());
+        children.back()->code = childCode;
+        children.back()->value = childValue;
+        return children.back().get();
+    }
+};
+
+void sortBands(Band& band, ActivityManager const& manager)
+{
+    if (band.children.empty()) {
+        return;
+    }
+    wxString const& code = band.children.front()->code;
+    ActivityCode const* order = manager.hasActivityCode(code) ? &manager.getActCode(code) : nullptr;
+    auto position = [order](Band const& b) {
+        return order && order->hasValue(b.value) ? order->valuePosition(b.value) : INT_MAX;
+    };
+    std::stable_sort(band.children.begin(), band.children.end(),
+                     [&](std::unique_ptr<Band> const& a, std::unique_ptr<Band> const& b) {
+                         return position(*a) < position(*b);
+                     });
+    for (auto const& c : band.children) {
+        sortBands(*c, manager);
+    }
+}
+
+} // namespace
+
+XerExportEngine::XerExportEngine(ProjectManager const* project, std::shared_ptr<ExportOptions> options)
+    : ExportEngine(project, std::move(options))
+{
+    m_xerOptions = dynamic_cast<XerExportOptions*>(m_options.get());
+    if (!m_xerOptions || m_xerOptions->format() != EXPORT_XER) {
+        LOG(ERROR) << "Export failure: Could not get the export options";
+        throw std::runtime_error("Export failure: Could not get the export options");
+    }
+    m_obs = std::make_unique<xer::OBSDummy>();
+    m_wbsRoot.reset(populateWBS(project, m_xerOptions->projectName, m_xerOptions->wbsShortName,
+                                m_xerOptions->codeConversion));
+}
+
+XerExportEngine::~XerExportEngine() = default;
+
+bool XerExportEngine::prepare()
+{
+    return chooseExportFile("Export XER File...", "XER Files|*.xer", ".xer", m_fileName);
+}
+
+bool XerExportEngine::run()
+{
+    if (m_fileName.empty()) {
+        LOG(ERROR) << "Empty filename during XER export";
+        return false;
+    }
+    std::ostringstream out;
+    writeXer(out);
+    xer::writeWholeFile(std::string(m_fileName.fn_str()), out.str());
+    return true;
+}
+
+Storepoint* XerExportEngine::storepoint() const
+{
+    ProjectManager::LayoutPtr const layout = m_manager ? m_manager->getActiveLayout() : nullptr;
+    Storepoint* storepoint = layout ? layout->SP() : nullptr;
+    if (!storepoint) {
+        throw std::runtime_error("Export failure: the active layout shows no storepoint");
+    }
+    return storepoint;
+}
+
+xer::Row XerExportEngine::row(int context) const
+{
+    xer::Row row;
+    row.m_context = context;
+    row.m_registry = &m_ids;
+    return row;
+}
+
+xer::WBSNode* XerExportEngine::populateWBS(ProjectManager const* project, wxString const& projectName,
+                                           wxString const& wbsShortName, XerCodeConversion conversion)
+{
+    auto root = std::make_unique<xer::WBSNode>();
+    root->m_shortName = wbsShortName.utf8_string();
+    root->m_name = projectName.utf8_string();
+
+    ProjectManager::LayoutPtr const layout = project ? project->getActiveLayout() : nullptr;
+    Storepoint* const storepoint = layout ? layout->SP() : nullptr;
+    if (!storepoint) {
+        return root.release();
+    }
+    ActivityManager const& manager = *storepoint->activityManager();
+
+    std::vector<CodeOptions> levels;
+    if (conversion == XER_WBS_FROM_LEVEL_CODES) {
+        for (CodeOptions const& options : layout->getCodeOptions()) {
+            if (wbsLevelDigit(options.code()) >= 0) {
+                levels.push_back(options);
+            }
+        }
+        std::stable_sort(levels.begin(), levels.end(), [](CodeOptions const& a, CodeOptions const& b) {
+            return wbsLevelDigit(a.code()) < wbsLevelDigit(b.code());
+        });
+    } else if (conversion == XER_WBS_FROM_LAYOUT_CODES) {
+        levels = layout->getTrimmedCodeOptions();
+    }
+
+    Band top;
+    std::vector<Activity const*> activities;
+    manager.getAllActivities(activities);
+    for (Activity const* activity : activities) {
+        Band* band = &top;
+        if (!levels.empty()) {
+            for (auto const& [code, value] :
+                 layout->getOrderedCodeAssignments(activity->getId(), levels, true)) {
+                if (value != ActivityCode::s_noneString) {
+                    band = band->child(code, value);
+                }
+            }
+        }
+        band->activities.push_back(activity);
+    }
+    sortBands(top, manager);
+
+    std::deque<std::pair<Band const*, xer::WBSNode*>> queue{{&top, root.get()}};
+    while (!queue.empty()) {
+        auto const [band, node] = queue.front();
+        queue.pop_front();
+        node->m_activities = band->activities;
+        int k = 0;
+        for (auto const& child : band->children) {
+            auto* childNode = new xer::WBSNode;
+            childNode->m_parent = node;
+            childNode->m_shortName = std::to_string(++k);
+            childNode->m_name = child->value.utf8_string();
+            node->m_children.push_back(childNode);
+            queue.emplace_back(child.get(), childNode);
+        }
+    }
+    return root.release();
+}
+
+void XerExportEngine::writeXer(std::ostream& out)
+{
+    writeHeader(out);
+    writeCALENDAR(out);
+    writePROJECT(out);
+    writePROJWBS(out);
+    writeTASK(out);
+    writeTASKPRED(out);
+    writeACTVTYPE(out);
+    writeACTVCODE(out);
+    writeTASKACTV(out);
+    writeOBS(out);
+    out << "%E";
+}
+
+void XerExportEngine::writeHeader(std::ostream& out) const
+{
+    out << "ERMHDR\t5.0.0\t" << xer::date_str(boost::posix_time::ptime(schedule::today()), false)
+        << "\tProject\t" << xer::USER << "\tPrimavera Admin\tERPM\tPrmConvert\tUSD\n";
+}
+
+void XerExportEngine::writeCALENDAR(std::ostream& out) const
+{
+    using namespace xer::calendar;
+    using C = xer::Column;
+    xer::Table table("CALENDAR");
+    table.addColumn(Id)
+        .addColumn(DefaultFlag)
+        .addColumn(ProjectId)
+        .addColumn(Type)
+        .addColumn(Name)
+        .addColumn(Data);
+    Storepoint* const sp = storepoint();
+    for (auto const& calendar : sp->activityManager()->getCalendars()) {
+        xer::Row r = row(C::Calendar | C::Project | C::Storepoint);
+        r.m_calendar = calendar;
+        r.m_project = m_manager;
+        r.m_storepoint = sp;
+        table.addRow(r);
+    }
+    out << table;
+}
+
+void XerExportEngine::writePROJECT(std::ostream& out) const
+{
+    using namespace xer::project;
+    using C = xer::Column;
+    xer::Table table("PROJECT");
+    table.addColumn(Id)
+        .addColumn(Flag)
+        .addColumn(CriticalDurationHours)
+        .addColumn(LastRecalculationDate)
+        .addColumn(PlanStartDate)
+        .addColumn(NameSeparatorCharacter)
+        .addColumn(ShortName)
+        .addColumn(CalendarId)
+        .addColumn(LoadedScopeLevel);
+    Storepoint* const sp = storepoint();
+    xer::Row r = row(C::Project | C::Storepoint | C::Wbs | C::Calendar);
+    r.m_project = m_manager;
+    r.m_storepoint = sp;
+    r.m_wbs = m_wbsRoot.get();
+    r.m_calendar = sp->activityManager()->getDefaultCalendar();
+    table.addRow(r);
+    out << table;
+}
+
+namespace {
+
+// The nodes breadth first: the project node, its children, then theirs, level by level.
+std::vector<xer::WBSNode const*> breadthFirst(xer::WBSNode const* root)
+{
+    std::vector<xer::WBSNode const*> nodes{root};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodes.insert(nodes.end(), nodes[i]->m_children.begin(), nodes[i]->m_children.end());
+    }
+    return nodes;
+}
+
+} // namespace
+
+void XerExportEngine::writePROJWBS(std::ostream& out) const
+{
+    using namespace xer::wbs;
+    using C = xer::Column;
+    xer::Table table("PROJWBS");
+    table.addColumn(Id)
+        .addColumn(ProjectId)
+        .addColumn(ObsId)
+        .addColumn(ProjectNodeFlag)
+        .addColumn(ParentId)
+        .addColumn(SequenceNumber)
+        .addColumn(ShortName)
+        .addColumn(Name);
+    for (xer::WBSNode const* node : breadthFirst(m_wbsRoot.get())) {
+        xer::Row r = row(C::Project | C::Obs | C::Wbs);
+        r.m_project = m_manager;
+        r.m_obs = m_obs.get();
+        r.m_wbs = node;
+        table.addRow(r);
+    }
+    out << table;
+}
+
+void XerExportEngine::writeTASK(std::ostream& out) const
+{
+    using namespace xer::task;
+    using C = xer::Column;
+    xer::Table table("TASK");
+    for (xer::Column const* column : {&Id,
+                                      &ProjectId,
+                                      &WbsId,
+                                      &CalendarId,
+                                      &PhysicalCompletePercent,
+                                      &PercentCompleteType,
+                                      &Type,
+                                      &DurationType,
+                                      &StatusCode,
+                                      &Code,
+                                      &Name,
+                                      &TotalFloatHours,
+                                      &FreeFloatHours,
+                                      &RemainingDurationHours,
+                                      &TargetDurationHours,
+                                      &ConstraintDate,
+                                      &ActualStartDate,
+                                      &ActualEndDate,
+                                      &LateStartDate,
+                                      &LateEndDate,
+                                      &EarlyStartDate,
+                                      &EarlyEndDate,
+                                      &RemainingStartDate,
+                                      &RemainingEndDate,
+                                      &xer::task::ConstraintType}) {
+        table.addColumn(*column);
+    }
+    ActivityManager const& manager = *storepoint()->activityManager();
+    for (xer::WBSNode const* node : breadthFirst(m_wbsRoot.get())) {
+        for (Activity const* activity : node->m_activities) {
+            xer::Row r = row(C::Activity | C::Project | C::Wbs | C::Calendar);
+            r.m_activity = activity;
+            r.m_project = m_manager;
+            r.m_wbs = node;
+            r.m_calendar = manager.assignedCalendar(activity);
+            table.addRow(r);
+        }
+    }
+    out << table;
+}
+
+void XerExportEngine::writeTASKPRED(std::ostream& out) const
+{
+    using namespace xer::relationship;
+    using C = xer::Column;
+    xer::Table table("TASKPRED");
+    table.addColumn(Id)
+        .addColumn(TaskSuccessorId)
+        .addColumn(TaskPredecessorId)
+        .addColumn(SuccessorProjectId)
+        .addColumn(PredecessorProjectId)
+        .addColumn(Type)
+        .addColumn(LagHours);
+    Storepoint* const sp = storepoint();
+    std::vector<Relationship> relationships;
+    sp->activityManager()->getAllRelationships(relationships);
+    for (Relationship const& relationship : relationships) {
+        xer::Row r = row(C::Relationship | C::Project | C::Storepoint);
+        r.m_relationship = relationship;
+        r.m_project = m_manager;
+        r.m_storepoint = sp;
+        table.addRow(r);
+    }
+    out << table;
+}
+
+void XerExportEngine::writeACTVTYPE(std::ostream& out) const
+{
+    using namespace xer::activitycode;
+    using C = xer::Column;
+    xer::Table table("ACTVTYPE");
+    table.addColumn(Id)
+        .addColumn(ShortLength)
+        .addColumn(SequenceNumber)
+        .addColumn(Type)
+        .addColumn(xer::project::Id)
+        .addColumn(WbsId)
+        .addColumn(Scope);
+    Storepoint* const sp = storepoint();
+    int sequence = 0;
+    for (auto const& code : sp->activityManager()->getActivityCodes()) {
+        ++sequence;
+        if (isWbsLevelCode(code->getCode())) {
+            continue;
+        }
+        xer::Row r = row(C::Code | C::Project | C::Storepoint | C::Sequence);
+        r.m_code = code.get();
+        r.m_project = m_manager;
+        r.m_storepoint = sp;
+        r.m_sequence = sequence;
+        table.addRow(r);
+    }
+    out << table;
+}
+
+void XerExportEngine::writeACTVCODE(std::ostream& out) const
+{
+    using namespace xer::activitycode;
+    using C = xer::Column;
+    xer::Table table("ACTVCODE");
+    table.addColumn(ValueId)
+        .addColumn(ValueParentId)
+        .addColumn(ValueCodeId)
+        .addColumn(ValueName)
+        .addColumn(ValueShortName)
+        .addColumn(SequenceNumber);
+    Storepoint* const sp = storepoint();
+    for (auto const& code : sp->activityManager()->getActivityCodes()) {
+        if (isWbsLevelCode(code->getCode())) {
+            continue;
+        }
+        int sequence = 0;
+        for (wxString const& value : code->getValues()) {
+            xer::Row r = row(C::Code | C::CodeValue | C::Storepoint | C::Sequence);
+            r.m_code = code.get();
+            r.m_codeValue = std::make_tuple(code->getCode(), value);
+            r.m_storepoint = sp;
+            r.m_sequence = ++sequence;
+            table.addRow(r);
+        }
+    }
+    out << table;
+}
+
+void XerExportEngine::writeTASKACTV(std::ostream& out) const
+{
+    using C = xer::Column;
+    xer::Table table("TASKACTV");
+    table.addColumn(xer::task::Id)
+        .addColumn(xer::activitycode::Id)
+        .addColumn(xer::activitycode::ValueId)
+        .addColumn(xer::project::Id);
+    Storepoint* const sp = storepoint();
+    ActivityManager const& manager = *sp->activityManager();
+    std::vector<Activity const*> activities;
+    manager.getAllActivities(activities);
+    for (Activity const* activity : activities) {
+        for (auto const& [code, value] : manager.getAssignedCodes(activity->getId())) {
+            if (isWbsLevelCode(code) || !manager.hasActivityCode(code)) {
+                continue;
+            }
+            xer::Row r = row(C::Activity | C::Code | C::CodeValue | C::Storepoint | C::Project);
+            r.m_activity = activity;
+            r.m_code = &manager.getActCode(code);
+            r.m_codeValue = std::make_tuple(code, value);
+            r.m_storepoint = sp;
+            r.m_project = m_manager;
+            table.addRow(r);
+        }
+    }
+    out << table;
+}
+
+void XerExportEngine::writeOBS(std::ostream& out) const
+{
+    xer::Table table("OBS");
+    table.addColumn(xer::obs::Id);
+    xer::Row r = row(xer::Column::Obs);
+    r.m_obs = m_obs.get();
+    table.addRow(r);
+    out << table;
+}
+
+} // namespace qvlexp

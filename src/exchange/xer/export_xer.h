@@ -1,0 +1,63 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "exchange/options/exportengine.h"
+#include "exchange/xer/xer.h"
+
+class Storepoint;
+
+namespace qvlexp {
+
+// Writes the storepoint the active layout shows as a Primavera XER file: calendars, project, a work
+// breakdown derived from activity codes, activities, relationships, code types, values and assignments, and
+// the OBS entry. The WBS is derived once, when the engine is made.
+class XerExportEngine : public ExportEngine {
+public:
+    // Owns the options from this call on; throws std::runtime_error for options of another format.
+    XerExportEngine(ProjectManager const* project, std::shared_ptr<ExportOptions> options);
+    ~XerExportEngine() override;
+
+    // Asks for the output file; true when one was chosen.
+    bool prepare() override;
+    // Writes the file; false when no file was chosen. Throws std::runtime_error when the file cannot be
+    // opened or fully written (the last good file of that name is left in place).
+    bool run() override;
+
+    // The output path, for callers that choose it without the dialog.
+    void setFileName(wxString const& fileName) { m_fileName = fileName; }
+    wxString const& fileName() const { return m_fileName; }
+
+    // A new WBS tree from the project's active layout; the caller owns it.
+    static xer::WBSNode* populateWBS(ProjectManager const* project, wxString const& projectName,
+                                     wxString const& wbsShortName, XerCodeConversion conversion);
+
+    // The whole file.
+    void writeXer(std::ostream& out);
+    void writeHeader(std::ostream& out) const;
+    void writeCALENDAR(std::ostream& out) const;
+    void writePROJECT(std::ostream& out) const;
+    void writePROJWBS(std::ostream& out) const;
+    void writeTASK(std::ostream& out) const;
+    void writeTASKPRED(std::ostream& out) const;
+    void writeACTVTYPE(std::ostream& out) const;
+    void writeACTVCODE(std::ostream& out) const;
+    void writeTASKACTV(std::ostream& out) const;
+    void writeOBS(std::ostream& out) const;
+
+private:
+    Storepoint* storepoint() const;
+    xer::Row row(int context) const;
+
+    // The writers are const in what they write; numbers are handed out as values are computed.
+    mutable xer::IdRegistry m_ids;
+    std::unique_ptr<xer::OBSDummy> m_obs;
+    std::unique_ptr<xer::WBSNode> m_wbsRoot;
+    XerExportOptions* m_xerOptions = nullptr;
+    wxString m_fileName;
+};
+
+} // namespace qvlexp

@@ -1,0 +1,452 @@
+#include "exchange/xer/import_xer.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include <glog/logging.h>
+#include <sqlite3.h>
+#include <wx/filename.h>
+
+#include "document/projectmanager.h"
+#include "exchange/options/exchangeui.h"
+#include "exchange/xer/encoding.h"
+#include "exchange/xer/sqlite.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace qvlimp {
+
+namespace {
+
+class CancellingXerImportDialog : public XerImportDialog {
+public:
+    bool ask(std::vector<wxString> const&, int&, std::vector<wxString>&) override
+    {
+        LOG(WARNING) << "XER import: nobody to ask how to organise the schedule (cancelled)";
+        return false;
+    }
+};
+
+std::shared_ptr<XerImportDialog>& installedDialog()
+{
+    static std::shared_ptr<XerImportDialog> dialog = std::make_shared<CancellingXerImportDialog>();
+    return dialog;
+}
+
+// The columns each import step reads, added to a staged table that lacks them.
+std::map<std::string, std::vector<std::string>> const& requiredColumns()
+{
+    static std::map<std::string, std::vector<std::string>> const columns = {
+        {"PROJECT", {"last_recalc_date", "plan_start_date", "proj_id"}},
+        {"CALENDAR", {"clndr_id", "clndr_name", "day_hr_cnt", "clndr_data", "base_clndr_id", "clndr_type"}},
+        {"PROJWBS", {"proj_id", "wbs_id", "wbs_name", "proj_node_flag", "seq_num", "parent_wbs_id"}},
+        {"TASK",
+         {"task_id",
+          "proj_id",
+          "wbs_id",
+          "clndr_id",
+          "phys_complete_pct",
+          "complete_pct_type",
+          "task_type",
+          "duration_type",
+          "status_code",
+          "task_code",
+          "task_name",
+          "total_float_hr_cnt",
+          "free_float_hr_cnt",
+          "remain_drtn_hr_cnt",
+          "target_drtn_hr_cnt",
+          "cstr_date",
+          "act_start_date",
+          "act_end_date",
+          "late_start_date",
+          "late_end_date",
+          "early_start_date",
+          "early_end_date",
+          "restart_date",
+          "reend_date",
+          "cstr_type",
+          "target_start_date",
+          "target_end_date"}},
+        {"TASKPRED", {"task_id", "pred_task_id", "pred_type", "lag_hr_cnt"}},
+        {"ACTVTYPE", {"actv_code_type_id", "actv_code_type", "seq_num", "actv_short_len"}},
+        {"ACTVCODE", {"actv_code_id", "actv_code_name", "actv_code_type_id", "seq_num", "short_name"}},
+        {"TASKACTV", {"task_id", "actv_code_type_id", "actv_code_id"}},
+    };
+    return columns;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The fields of one line: TABs separate them; a doubled quote is a quote; a quoted piece keeps its TABs (and
+// a doubled quote inside it is one quote); an unclosed quote takes the rest of the line.
+void splitLine(char const* line, std::size_t size, std::vector<std::string>& fields)
+{
+    fields.clear();
+    std::size_t pos = 0;
+    std::string field;
+    while (true) {
+        field.clear();
+        bool lineEnded = false;
+        while (pos < size) {
+            char const c = line[pos];
+            if (c == '\t') {
+                break;
+            }
+            if (c != '"') {
+                field += c;
+                ++pos;
+                continue;
+            }
+            if (pos + 1 < size && line[pos + 1] == '"') {
+                field += '"';
+                pos += 2;
+                continue;
+            }
+            // A quoted piece.
+            ++pos;
+            bool closed = false;
+            while (pos < size) {
+                if (line[pos] == '"') {
+                    if (pos + 1 < size && line[pos + 1] == '"') {
+                        field += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    closed = true;
+                    break;
+                }
+                field += line[pos++];
+            }
+            if (!closed) {
+                lineEnded = true;
+                break;
+            }
+        }
+        fields.push_back(field);
+        if (lineEnded || pos >= size || line[pos] != '\t') {
+            return;
+        }
+        ++pos;
+    }
+}
+
+// The table being filled: its insert statement inside its own transaction.
+struct StagedTable {
+    std::string name;
+    std::unique_ptr<xer::Statement> insert;
+    int columns = 0;
+};
+
+} // namespace
+
+bool XerImportDialogDefaults::ask(std::vector<wxString> const& codeTypes, int& organizeBy,
+                                  std::vector<wxString>& visibleCodes)
+{
+    organizeBy = ByWbs;
+    visibleCodes.assign(codeTypes.begin(), codeTypes.begin() + std::min<std::size_t>(4, codeTypes.size()));
+    return true;
+}
+
+XerImportDialog& xerImportDialog()
+{
+    return *installedDialog();
+}
+
+std::shared_ptr<XerImportDialog> setXerImportDialog(std::shared_ptr<XerImportDialog> dialog)
+{
+    if (!dialog) {
+        dialog = std::make_shared<CancellingXerImportDialog>();
+    }
+    installedDialog().swap(dialog);
+    return dialog;
+}
+
+XerImportEngine::XerImportEngine(ProjectManager* project, std::shared_ptr<ImportOptions> options)
+    : ImportEngine(project, std::move(options))
+{
+    m_xerOptions = dynamic_cast<XerImportOptions*>(m_options.get());
+    if (!m_xerOptions || m_xerOptions->format() != IMPORT_XER) {
+        LOG(ERROR) << "XER Import failure: Could not get the import options";
+        throw std::runtime_error("Import failure: Could not get the import options");
+    }
+}
+
+XerImportEngine::XerImportEngine(ProjectManager* project)
+    : XerImportEngine(project, std::make_shared<XerImportOptions>())
+{
+}
+
+XerImportEngine::~XerImportEngine()
+{
+    sqlite3_close(m_db);
+}
+
+bool XerImportEngine::prepare()
+{
+    wxString chosen;
+    if (!exchangeUi().chooseOpenFile("Import XER file...", "XER Files|*.xer;*.txt", chosen)) {
+        return false;
+    }
+    m_fileName = chosen;
+    return true;
+}
+
+ActivityManager& XerImportEngine::manager() const
+{
+    ProjectManager::LayoutPtr const layout = m_manager ? m_manager->getActiveLayout() : nullptr;
+    Storepoint* const storepoint = layout ? layout->SP() : nullptr;
+    if (!storepoint) {
+        throw std::runtime_error("Import failure: the new project has no storepoint to import into");
+    }
+    return *storepoint->activityManager();
+}
+
+void XerImportEngine::progress(int value, wxString const& message)
+{
+    if (m_progress) {
+        m_progress->update(value, message);
+    }
+}
+
+std::vector<std::string> XerImportEngine::addRequiredColumns(std::string const& table,
+                                                             std::vector<std::string> columns) const
+{
+    auto const required = requiredColumns().find(table);
+    if (required == requiredColumns().end()) {
+        return columns;
+    }
+    std::set<std::string> const present(columns.begin(), columns.end());
+    for (std::string const& column : required->second) {
+        if (present.count(column) == 0) {
+            columns.push_back(column);
+        }
+    }
+    return columns;
+}
+
+bool XerImportEngine::run()
+{
+    auto const started = std::chrono::steady_clock::now();
+    m_progress = exchangeUi().beginProgress("Importing XER", "Reading file", 100);
+    sqlite3_close(m_db);
+    m_db = xer::openStagingDatabase();
+    if (!m_db) {
+        throw std::runtime_error("Import failure: Could not create the staging database");
+    }
+    if (!stage()) {
+        return false;
+    }
+
+    std::vector<wxString> codeTypes;
+    {
+        xer::Statement types(m_db, "SELECT actv_code_type FROM ACTVTYPE ORDER BY seq_num ASC;");
+        if (types.ok()) {
+            int rc = 0;
+            while ((rc = types.step()) == SQLITE_ROW) {
+                codeTypes.push_back(wxString::FromUTF8(types.text(0)));
+            }
+            if (rc != SQLITE_DONE) {
+                LOG(ERROR) << "SQLITE3 error";
+                return false;
+            }
+        }
+    }
+
+    int organizeBy = XerImportDialog::ByWbs;
+    std::vector<wxString> visible;
+    if (!xerImportDialog().ask(codeTypes, organizeBy, visible)) {
+        return false;
+    }
+    m_organizeBy = organizeBy;
+    m_visibleCodes = visible;
+
+    ProjectManager::LayoutPtr const layout = m_manager->getActiveLayout();
+    importProjectInfo();
+    bool ok = importWbs();
+    if (m_organizeBy == XerImportDialog::ByWbs) {
+        layout->syncCodes();
+    }
+    ok = importCalendars() && ok;
+    ok = importActivities() && ok;
+    ok = importActivityCodes() && ok;
+    if (m_organizeBy == XerImportDialog::ByCodes) {
+        layout->syncCodes(m_visibleCodes);
+    }
+    ok = importRelationships() && ok;
+    LOG(INFO) << "Time to import XER: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                       started)
+                     .count()
+              << "ms";
+    return ok;
+}
+
+bool XerImportEngine::stage()
+{
+    auto const started = std::chrono::steady_clock::now();
+    std::ifstream file(std::string(m_fileName.fn_str()), std::ios::binary);
+    if (!file) {
+        LOG(ERROR) << "XER Import failure: Could not open the specified file for reading";
+        throw std::runtime_error("Import failure: Could not open the specified file for reading");
+    }
+    std::string const content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        throw std::runtime_error("Import failure: Could not read the whole file");
+    }
+    xer::TextEncoding const encoding = xer::detectEncoding(content.data(), content.size());
+    if (m_db == nullptr) {
+        m_db = xer::openStagingDatabase();
+    }
+
+    StagedTable current;
+    auto finishTable = [&]() {
+        if (current.insert) {
+            current.insert.reset();
+            xer::execute(m_db, "END TRANSACTION;");
+        }
+        current = StagedTable();
+    };
+
+    std::string tableName;
+    bool tableMade = false;
+    int shown = 0;
+    std::size_t lineNumber = 0;
+    std::vector<std::string> fields;
+    std::string utf8;
+    std::size_t pos = 0;
+    while (pos < content.size() || (pos == content.size() && lineNumber == 0)) {
+        std::size_t end = content.find('\n', pos);
+        if (end == std::string::npos) {
+            end = content.size();
+        }
+        std::size_t begin = pos;
+        std::size_t stop = end;
+        pos = end + 1;
+        while (begin < stop && isSpace(content[begin])) {
+            ++begin;
+        }
+        while (stop > begin && isSpace(content[stop - 1])) {
+            --stop;
+        }
+        char const* const line = content.data() + begin;
+        std::size_t const size = stop - begin;
+
+        if (lineNumber++ == 0) {
+            if (size < 6 || content.compare(begin, 6, "ERMHDR") != 0) {
+                LOG(ERROR) << "XER import error: Mising XER format file header";
+                if (!exchangeUi().askYesNo(
+                        "XER Import Error",
+                        "Missing XER format file header.\n\nWould you like to continue importing?")) {
+                    finishTable();
+                    return false;
+                }
+            }
+        } else if (size >= 2 && line[0] == '%') {
+            splitLine(line, size, fields);
+            std::string const& marker = fields[0];
+            if (marker == "%T") {
+                // Rows that come before the table's field line have no table to go to.
+                finishTable();
+                tableName = fields.size() > 1 ? fields[1] : std::string();
+                LOG(INFO) << "Found table " << tableName;
+            } else if (marker == "%F") {
+                finishTable();
+                std::vector<std::string> const fileColumns(fields.begin() + 1, fields.end());
+                std::vector<std::string> const columns = addRequiredColumns(tableName, fileColumns);
+                bool safe = xer::isSafeIdentifier(tableName) && !fileColumns.empty();
+                std::set<std::string> seen;
+                for (std::string const& column : columns) {
+                    std::string folded = column;
+                    for (char& c : folded) {
+                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    }
+                    safe = safe && xer::isSafeIdentifier(column) && seen.insert(folded).second;
+                }
+                if (!safe) {
+                    LOG(WARNING) << "XER import: table '" << tableName
+                                 << "' skipped: its name or field names are not plain names";
+                } else {
+                    std::string create = "CREATE TABLE " + xer::quoteIdentifier(tableName) + " ( ";
+                    std::string insert = "INSERT INTO " + xer::quoteIdentifier(tableName) + " (";
+                    std::string values;
+                    for (std::size_t i = 0; i < columns.size(); ++i) {
+                        create += (i ? ", " : "") + xer::quoteIdentifier(columns[i]);
+                        if (columns[i] == "seq_num") {
+                            create += " INTEGER";
+                        }
+                    }
+                    create += " );";
+                    for (std::size_t i = 0; i < fileColumns.size(); ++i) {
+                        insert += (i ? ", " : "") + xer::quoteIdentifier(fileColumns[i]);
+                        values += i ? ", ?" : "?";
+                    }
+                    insert += ") VALUES ( " + values + " );";
+                    if (xer::execute(m_db, create)) {
+                        tableMade = true;
+                        xer::execute(m_db, "BEGIN TRANSACTION;");
+                        current.name = tableName;
+                        current.insert = std::make_unique<xer::Statement>(m_db, insert);
+                        current.columns = static_cast<int>(fileColumns.size());
+                        if (!current.insert->ok()) {
+                            current.insert.reset();
+                            xer::execute(m_db, "END TRANSACTION;");
+                        }
+                    } else {
+                        LOG(WARNING) << "XER import: table '" << tableName << "' could not be staged";
+                    }
+                }
+            } else if (marker == "%R" && current.insert) {
+                int const count = std::min<int>(current.columns, static_cast<int>(fields.size()) - 1);
+                for (int i = 1; i <= count; ++i) {
+                    std::string const& field = fields[static_cast<std::size_t>(i)];
+                    if (field.empty()) {
+                        current.insert->bindNull(i);
+                    } else if (encoding == xer::TextEncoding::Utf8) {
+                        current.insert->bindText(i, field);
+                    } else {
+                        utf8.clear();
+                        xer::appendUtf8(utf8, field.data(), field.size(), encoding);
+                        current.insert->bindText(i, utf8);
+                    }
+                }
+                current.insert->step();
+                current.insert->reset();
+            }
+        }
+
+        int const percent =
+            content.empty() ? 50 : static_cast<int>(std::min(pos, content.size()) * 50 / content.size());
+        if (percent != shown) {
+            shown = percent;
+            progress(percent, wxString());
+        }
+        if (end == content.size()) {
+            break;
+        }
+    }
+    finishTable();
+
+    if (!tableMade) {
+        LOG(ERROR) << "XER import error: Found no tables";
+        return false;
+    }
+    LOG(INFO) << "Time to read XER file: "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                       started)
+                     .count()
+              << "ms";
+    return true;
+}
+
+} // namespace qvlimp

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <boost/container_hash/hash.hpp>
+#include <wx/string.h>
+
+#include "exchange/options/importengine.h"
+#include "exchange/xer/xercalendar.h"
+
+struct sqlite3;
+class ActivityManager;
+class ExchangeProgress;
+
+namespace schedule {
+class Calendar;
+}
+
+namespace qvlimp {
+
+// The question an XER import asks once the file is staged: organise the new schedule by its WBS or by
+// chosen activity code types. The application installs its dialog; without one the import is cancelled.
+class XerImportDialog {
+public:
+    enum Organize { ByWbs = 0, ByCodes = 1 };
+
+    virtual ~XerImportDialog() = default;
+    // The file's code type names in their order; false when the user cancels. On true, organizeBy and (for
+    // ByCodes) the checked code types, in list order.
+    virtual bool ask(std::vector<wxString> const& codeTypes, int& organizeBy,
+                     std::vector<wxString>& visibleCodes) = 0;
+};
+
+// Answers as the dialog starts out: organised by WBS, the first four code types checked.
+class XerImportDialogDefaults : public XerImportDialog {
+public:
+    bool ask(std::vector<wxString> const& codeTypes, int& organizeBy,
+             std::vector<wxString>& visibleCodes) override;
+};
+
+XerImportDialog& xerImportDialog();
+// Installs a dialog (null restores the one that cancels) and answers the one it replaces.
+std::shared_ptr<XerImportDialog> setXerImportDialog(std::shared_ptr<XerImportDialog> dialog);
+
+// Reads a Primavera XER file into the active storepoint of a new project: the whole file is staged in an
+// in-memory SQLite database, then project, WBS, calendars, activities, codes and relationships are built
+// from queries on it. Nothing from the file reaches SQL but bound values and checked, quoted names.
+class XerImportEngine : public ImportEngine {
+public:
+    XerImportEngine(ProjectManager* project, std::shared_ptr<ImportOptions> options);
+    explicit XerImportEngine(ProjectManager* project);
+    ~XerImportEngine() override;
+
+    bool prepare() override;
+    bool run() override;
+
+    void setFileName(wxString const& fileName) { m_fileName = fileName; }
+
+    std::vector<std::string> addRequiredColumns(std::string const& table,
+                                                std::vector<std::string> columns) const;
+    XerCalendar parseCalendarData(std::string const& text) const { return parseXerCalendarData(text); }
+
+    // The phases, public for the bench, which times them apart. Staging answers whether a table was made.
+    bool stage();
+    bool importProjectInfo();
+    bool importWbs();
+    bool importCalendars();
+    bool importActivities();
+    bool importActivityCodes();
+    bool importRelationships();
+
+    sqlite3* database() const { return m_db; }
+
+private:
+    using CalendarPtr = std::shared_ptr<schedule::Calendar>;
+
+    ActivityManager& manager() const;
+    void progress(int value, wxString const& message);
+    bool importCalendarRows(bool projectCalendars);
+    CalendarPtr defaultCalendarOrFirst();
+    double dayHours(CalendarPtr const& calendar) const;
+    // The key under which an XER task id is kept: its number in decimal, or the text when it is none.
+    static std::string taskKey(std::string const& text);
+
+    XerImportOptions* m_xerOptions = nullptr;
+    wxString m_fileName;
+    sqlite3* m_db = nullptr;
+    // Without a PROJWBS table every activity joins the schedule; with one, only those under its nodes.
+    bool m_hasWbsTable = false;
+    int m_organizeBy = XerImportDialog::ByWbs;
+    std::vector<wxString> m_visibleCodes;
+    std::unordered_map<std::string, wxString> m_activityIds;
+    std::unordered_map<std::uint32_t, CalendarPtr> m_calendars;
+    // Hours of a working day (the file may give a fraction, such as 7.5).
+    std::unordered_map<CalendarPtr, double> m_calendarDayHours;
+    std::unordered_map<unsigned, std::pair<wxString, wxString>> m_wbsCodes;
+    std::unordered_map<unsigned, std::unordered_set<unsigned>> m_wbsAncestors;
+    std::unique_ptr<ExchangeProgress> m_progress;
+};
+
+} // namespace qvlimp

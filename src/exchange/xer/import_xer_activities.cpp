@@ -1,0 +1,394 @@
+#include <cmath>
+#include <unordered_set>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <glog/logging.h>
+#include <sqlite3.h>
+
+#include "document/projectmanager.h"
+#include "exchange/options/exchangeui.h"
+#include "exchange/xer/import_xer.h"
+#include "exchange/xer/sqlite.h"
+#include "exchange/xer/xer.h"
+#include "exchange/xer/xerimportsupport.h"
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "model/activity.h"
+#include "model/activitycode.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace qvlimp {
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+enum TaskColumn {
+    TaskId,
+    ProjId,
+    WbsId,
+    ClndrId,
+    CompletePctType,
+    TaskType,
+    DurationType,
+    StatusCode,
+    TaskCode,
+    TaskName,
+    TotalFloat,
+    FreeFloat,
+    RemainDuration,
+    TargetDuration,
+    CstrDate,
+    ActStart,
+    ActEnd,
+    LateStart,
+    LateEnd,
+    EarlyStart,
+    EarlyEnd,
+    RemainStart,
+    RemainEnd,
+    CstrType,
+    TargetStart,
+    TargetEnd,
+    PhysPct,
+};
+
+pt::ptime dayStart(pt::ptime const& t)
+{
+    return t.is_special() ? t : pt::ptime(t.date());
+}
+
+pt::ptime dayEnd(pt::ptime const& t)
+{
+    return t.is_special() ? t : pt::ptime(t.date()) + pt::hours(24);
+}
+
+bool isReal(pt::ptime const& t)
+{
+    return !t.is_special();
+}
+
+// A date of the row, or none (with the date error logged) when the text is not one.
+boost::optional<pt::ptime> readDate(std::string const& text)
+{
+    if (text.empty()) {
+        return boost::none;
+    }
+    try {
+        return xer::date_from_str(text);
+    } catch (std::exception const&) {
+        return boost::none;
+    }
+}
+
+Activity::Type typeOf(std::string const& text)
+{
+    if (text == "TT_Mile") {
+        return Activity::StartMilestone;
+    }
+    if (text == "TT_FinMile") {
+        return Activity::FinishMilestone;
+    }
+    if (text == "TT_LOE") {
+        return Activity::Hammock;
+    }
+    return Activity::Task;
+}
+
+ConstraintType constraintOf(std::string const& text, bool& dated)
+{
+    static std::pair<char const*, ConstraintType> const table[] = {
+        {"CS_MEOB", FinishNoLater}, {"CS_MEOA", FinishNoEarlier}, {"CS_MANDSTART", MustStartOn},
+        {"CS_MSO", MustStartOn},    {"CS_MANDFIN", MustFinishOn}, {"CS_MEO", MustFinishOn},
+        {"CS_MSOB", StartNoLater},  {"CS_MSOA", StartNoEarlier},
+    };
+    dated = true;
+    for (auto const& entry : table) {
+        if (text == entry.first) {
+            return entry.second;
+        }
+    }
+    dated = false;
+    return text == "CS_ALAP" ? AsLateAsPossible : AsSoonAsPossible;
+}
+
+std::string activityText(wxString const& id)
+{
+    return " (activity '" + id.utf8_string() + "')";
+}
+
+} // namespace
+
+std::string XerImportEngine::taskKey(std::string const& text)
+{
+    boost::optional<std::uint32_t> const id = xer::parseUnsigned(text);
+    return id ? std::to_string(*id) : text;
+}
+
+double XerImportEngine::dayHours(CalendarPtr const& calendar) const
+{
+    auto const found = m_calendarDayHours.find(calendar);
+    return found != m_calendarDayHours.end() ? found->second : xer::HoursPerWorkDay;
+}
+
+bool XerImportEngine::importActivities()
+{
+    int total = 0;
+    {
+        xer::Statement count(m_db, "SELECT COUNT(*) FROM TASK;");
+        if (!count.ok()) {
+            return true;
+        }
+        count.step();
+        total = count.integer(0);
+    }
+    xer::Statement rows(m_db,
+                        "SELECT task_id, proj_id, wbs_id, clndr_id, complete_pct_type, task_type, "
+                        "duration_type, status_code, task_code, task_name, total_float_hr_cnt, "
+                        "free_float_hr_cnt, remain_drtn_hr_cnt, target_drtn_hr_cnt, cstr_date, "
+                        "act_start_date, act_end_date, late_start_date, late_end_date, early_start_date, "
+                        "early_end_date, restart_date, reend_date, cstr_type, target_start_date, "
+                        "target_end_date, phys_complete_pct FROM TASK;");
+    if (!rows.ok()) {
+        return true;
+    }
+    ActivityManager& am = manager();
+    Storepoint* const storepoint = m_manager->getActiveLayout()->SP();
+    schedule::BaseUnit const unit = m_manager->baseUnit();
+
+    std::vector<wxString> codeNames;
+    for (auto const& code : am.getActivityCodes()) {
+        codeNames.push_back(code->getCode());
+    }
+
+    int shown = 0;
+    int index = 0;
+    int rc = 0;
+    std::vector<char> assigned(codeNames.size());
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        int const i = index++;
+        auto text = [&rows](TaskColumn column) { return rows.text(column); };
+
+        // 1. The ID: the file's, or a made-up one when the file has none or the model refuses it.
+        std::string const code = text(TaskCode);
+        std::unique_ptr<Activity> activity;
+        if (code.empty()) {
+            LOG(WARNING) << "XER import: NULL task code (id) column";
+        } else {
+            try {
+                activity = std::make_unique<Activity>(xer::fromXerText(code), unit);
+            } catch (std::exception const&) {
+            }
+        }
+        if (!activity) {
+            activity = std::make_unique<Activity>(storepoint->getNewActivityIdAfterId(wxString()), unit);
+        }
+        wxString const id = activity->getId();
+
+        // 2. and 3. The calendar and its hours a day.
+        CalendarPtr calendar;
+        bool calendarFound = false;
+        if (text(ClndrId).empty()) {
+            LOG(WARNING) << "XER import: NULL calendar id column" << activityText(id);
+        } else if (boost::optional<std::uint32_t> const clndr = xer::parseUnsigned(text(ClndrId))) {
+            auto const found = m_calendars.find(*clndr);
+            if (found != m_calendars.end()) {
+                calendar = found->second;
+                calendarFound = true;
+            }
+        }
+        if (!calendar) {
+            calendar = am.getDefaultCalendar();
+        }
+        double const hoursPerDay = dayHours(calendar);
+        auto span = [&](double hours) {
+            return schedule::BaseSpan(static_cast<std::int32_t>(std::trunc(hours / hoursPerDay + 0.5)), unit);
+        };
+        auto workingUnits = [&](pt::ptime const& from, pt::ptime const& to) {
+            return calendar ? calendar->workingUnitsBetween(from, to, unit) : schedule::BaseSpan(0, unit);
+        };
+        auto missing = [&](char const* what) {
+            LOG(WARNING) << "XER import: NULL " << what << activityText(id);
+        };
+
+        // 4. and 5.
+        if (!text(TaskName).empty()) {
+            activity->setDescription(xer::fromXerText(text(TaskName)));
+        } else {
+            missing("task name (description) column");
+        }
+        if (!text(TaskType).empty()) {
+            activity->setType(typeOf(text(TaskType)));
+        } else {
+            missing("task type column");
+        }
+        bool const startMilestone = activity->getType() == Activity::StartMilestone;
+
+        // 6. to 11. The dates, each cut to its day.
+        boost::optional<pt::ptime> const earlyStart = readDate(text(EarlyStart));
+        boost::optional<pt::ptime> const earlyEnd = readDate(text(EarlyEnd));
+        if (earlyStart) {
+            activity->setEarlyStart(dayStart(*earlyStart));
+        }
+        if (earlyEnd && !startMilestone) {
+            activity->setEarlyFinish(dayEnd(*earlyEnd));
+        }
+        if (boost::optional<pt::ptime> const actualStart = readDate(text(ActStart))) {
+            activity->setStartActual(dayStart(*actualStart));
+        }
+        if (!startMilestone) {
+            if (boost::optional<pt::ptime> const actualEnd = readDate(text(ActEnd))) {
+                activity->setFinishActual(dayEnd(*actualEnd));
+            }
+        }
+        if (activity->hasActualStart()) {
+            activity->setCurrentStart(activity->getActualStart());
+        } else if (isReal(activity->getEarlyStart())) {
+            activity->setCurrentStart(activity->getEarlyStart());
+        } else if (boost::optional<pt::ptime> const remaining = readDate(text(RemainStart))) {
+            activity->setCurrentStart(dayStart(*remaining));
+        } else {
+            LOG(WARNING) << "XER import: no usable start date" << activityText(id);
+        }
+        if (activity->hasActualFinish()) {
+            activity->setCurrentFinish(activity->getActualFinish());
+        } else if (isReal(activity->getEarlyFinish())) {
+            activity->setCurrentFinish(activity->getEarlyFinish());
+        } else if (boost::optional<pt::ptime> const remaining = readDate(text(RemainEnd))) {
+            activity->setCurrentFinish(dayStart(*remaining));
+        } else if (!startMilestone) {
+            LOG(WARNING) << "XER import: no usable finish date" << activityText(id);
+        }
+
+        // 12. The original duration, from its hours or from the early dates.
+        boost::optional<double> const target = xer::parseDecimal(text(TargetDuration));
+        if (target) {
+            activity->setOriginalDuration(span(*target));
+        } else {
+            if (text(TargetDuration).empty()) {
+                missing("target_drtn_hr_cnt (original duration) column");
+            }
+            if (text(EarlyStart).empty()) {
+                missing("early start (for original duration) column");
+            } else if (text(EarlyEnd).empty()) {
+                missing("early finish (for original duration) column");
+            } else if (earlyStart && earlyEnd) {
+                try {
+                    activity->setOriginalDuration(workingUnits(dayStart(*earlyStart), dayEnd(*earlyEnd)));
+                } catch (std::exception const&) {
+                }
+            }
+        }
+
+        // 13. The duration at completion.
+        try {
+            activity->setDurationAtCompletion(
+                workingUnits(activity->getCurrentStart(), activity->getCurrentFinish()));
+        } catch (std::exception const&) {
+        }
+
+        // 14. to 17.
+        if (boost::optional<double> const remaining = xer::parseDecimal(text(RemainDuration))) {
+            activity->setRemainingDuration(span(*remaining));
+        } else if (text(RemainDuration).empty()) {
+            missing("remaining_drtn_hr_cnt (remaining duration) column");
+        }
+        if (boost::optional<double> const percent = xer::parseDecimal(text(PhysPct))) {
+            activity->setPhysicalPercentComplete(percent_t(*percent / 100.0));
+        } else if (text(PhysPct).empty()) {
+            missing("physical percent complete column");
+        }
+        if (text(LateEnd).empty()) {
+            missing("late end date (for total float) column");
+        } else if (boost::optional<pt::ptime> const lateEnd = readDate(text(LateEnd))) {
+            try {
+                activity->setTotalFloat(workingUnits(activity->getCurrentFinish(), dayEnd(*lateEnd)));
+            } catch (std::exception const&) {
+            }
+        }
+        if (boost::optional<double> const freeFloat = xer::parseDecimal(text(FreeFloat))) {
+            activity->setFreeFloat(span(*freeFloat));
+        } else if (text(FreeFloat).empty()) {
+            missing("free float hours column");
+        }
+
+        // 18. The constraint.
+        if (text(CstrType).empty()) {
+            missing("constraint type column");
+        } else {
+            bool dated = false;
+            Constraint constraint;
+            constraint.type = constraintOf(text(CstrType), dated);
+            if (!dated) {
+                activity->setConstraint(constraint);
+            } else if (boost::optional<pt::ptime> const date = readDate(text(CstrDate))) {
+                constraint.date = dayStart(*date);
+                activity->setConstraint(constraint);
+            } else {
+                LOG(WARNING) << "XER import: constraint without a readable date left out" << activityText(id);
+            }
+        }
+
+        // 19. The WBS decides whether the activity joins the schedule.
+        std::string const wbsText = text(WbsId);
+        boost::optional<std::uint32_t> const wbs = xer::parseUnsigned(wbsText);
+        if (!m_hasWbsTable) {
+            am.createActivity(*activity);
+            for (wxString const& name : codeNames) {
+                am.assignCode(id, name, ActivityCode::s_noneString);
+            }
+        } else if (wbsText.empty()) {
+            missing("wbs id column");
+        } else if (wbs && m_wbsAncestors.count(*wbs) == 0) {
+            LOG(WARNING) << "XER import: could not look up WBS parents" << activityText(id);
+        } else if (wbs && m_wbsCodes.count(*wbs) == 0) {
+            LOG(WARNING) << "XER import: could not look up WBS code and value" << activityText(id);
+        } else if (wbs) {
+            am.createActivity(*activity);
+            std::fill(assigned.begin(), assigned.end(), 0);
+            auto assign = [&](unsigned node) {
+                auto const found = m_wbsCodes.find(node);
+                if (found == m_wbsCodes.end()) {
+                    return;
+                }
+                am.assignCode(id, found->second.first, found->second.second);
+                for (std::size_t c = 0; c < codeNames.size(); ++c) {
+                    if (codeNames[c] == found->second.first) {
+                        assigned[c] = 1;
+                    }
+                }
+            };
+            assign(*wbs);
+            for (unsigned ancestor : m_wbsAncestors[*wbs]) {
+                assign(ancestor);
+            }
+            for (std::size_t c = 0; c < codeNames.size(); ++c) {
+                if (!assigned[c]) {
+                    am.assignCode(id, codeNames[c], ActivityCode::s_noneString);
+                }
+            }
+        }
+
+        // 20. and 21.
+        if (calendarFound && am.hasActivity(id)) {
+            if (boost::optional<Activity const*> const stored = am.getActivityPtr(id)) {
+                am.assignCalendar(*stored, calendar);
+            }
+        }
+        m_activityIds[taskKey(text(TaskId))] = id;
+
+        int const p = total > 0 ? static_cast<int>(static_cast<double>(i) / total * 25) : 0;
+        if (p != shown) {
+            shown = p;
+            progress(p + 50, "Creating activities");
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        LOG(ERROR) << "SQLITE3 error";
+        return false;
+    }
+    return true;
+}
+
+} // namespace qvlimp

@@ -1,0 +1,435 @@
+#include <deque>
+#include <tuple>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <glog/logging.h>
+#include <sqlite3.h>
+#include <wx/filename.h>
+
+#include "document/projectmanager.h"
+#include "exchange/xer/import_xer.h"
+#include "exchange/xer/sqlite.h"
+#include "exchange/xer/xer.h"
+#include "exchange/xer/xerimportsupport.h"
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
+#include "libschedule/src/nonwork.h"
+#include "model/activitycode.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace qvlimp {
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+pt::ptime todayMidnight()
+{
+    return pt::ptime(schedule::today());
+}
+
+// A date the step must have: the file's, or today at midnight with a warning when it is missing or
+// unreadable.
+pt::ptime projectDate(std::string const& text, char const* column)
+{
+    try {
+        return xer::date_from_str(text);
+    } catch (std::exception const&) {
+        LOG(WARNING) << "XER import: PROJECT " << column << " '" << text << "' is not a date; today is used";
+        return todayMidnight();
+    }
+}
+
+void sqliteError()
+{
+    LOG(ERROR) << "SQLITE3 error";
+}
+
+} // namespace
+
+bool XerImportEngine::importProjectInfo()
+{
+    ProjectManager::LayoutPtr const layout = m_manager->getActiveLayout();
+    layout->schedulingOptions().method = SchedulingMethod::StatusOnCurrent;
+    layout->setModified(true);
+    Storepoint* const storepoint = layout->SP();
+
+    xer::Statement query(m_db, "SELECT last_recalc_date, plan_start_date, wbs_name FROM PROJECT JOIN PROJWBS "
+                               "USING(proj_id);");
+    if (!query.ok()) {
+        m_manager->m_title = "XER import";
+        m_manager->m_description = "XER import from " + wxFileName(m_fileName).GetFullName();
+        storepoint->setProjectStart(todayMidnight());
+        storepoint->setDataDate(todayMidnight());
+        storepoint->setProposedDataDate(todayMidnight());
+        return true;
+    }
+    if (query.step() != SQLITE_ROW) {
+        return true;
+    }
+    pt::ptime const dataDate = projectDate(query.text(0), "last_recalc_date");
+    pt::ptime const start = projectDate(query.text(1), "plan_start_date");
+    wxString const name = xer::fromXerText(query.text(2));
+    m_manager->m_title = name;
+    m_manager->m_description = name;
+    storepoint->setProjectStart(start);
+    storepoint->setDataDate(dataDate);
+    storepoint->setProposedDataDate(dataDate);
+    return true;
+}
+
+bool XerImportEngine::importWbs()
+{
+    xer::Statement roots(
+        m_db, "SELECT wbs_id, wbs_name FROM PROJWBS WHERE proj_node_flag='Y' ORDER BY seq_num DESC;");
+    if (!roots.ok()) {
+        return true;
+    }
+    m_hasWbsTable = true;
+    std::deque<std::tuple<unsigned, wxString, int>> pending;
+    int rc = 0;
+    while ((rc = roots.step()) == SQLITE_ROW) {
+        boost::optional<std::uint32_t> const id = xer::parseUnsigned(roots.text(0));
+        if (!id) {
+            LOG(WARNING) << "XER import: PROJWBS row with wbs_id '" << roots.text(0) << "' skipped";
+            continue;
+        }
+        pending.emplace_back(*id, xer::fromXerText(roots.text(1)), 1);
+    }
+    if (rc != SQLITE_DONE) {
+        sqliteError();
+        return false;
+    }
+
+    ActivityManager& am = manager();
+    std::unordered_map<unsigned, unsigned> parents;
+    xer::Statement children(m_db, "SELECT wbs_id, wbs_name FROM PROJWBS WHERE parent_wbs_id=?1 "
+                                  "ORDER BY seq_num DESC, wbs_id DESC;");
+    while (!pending.empty()) {
+        auto const [id, name, level] = pending.back();
+        pending.pop_back();
+        // A node reached twice (a cycle or a repeated id in the file) is walked once.
+        if (m_wbsCodes.count(id) != 0) {
+            continue;
+        }
+        wxString const code = wxString::Format("WBS Level %d", level);
+        am.addNewCode(code);
+        am.addNewValue(code, name);
+        m_wbsCodes[id] = std::make_pair(code, name);
+
+        children.bindText(1, std::to_string(id));
+        while ((rc = children.step()) == SQLITE_ROW) {
+            boost::optional<std::uint32_t> const child = xer::parseUnsigned(children.text(0));
+            if (!child) {
+                LOG(WARNING) << "XER import: PROJWBS row with wbs_id '" << children.text(0) << "' skipped";
+                continue;
+            }
+            if (m_wbsCodes.count(*child) != 0) {
+                continue;
+            }
+            pending.emplace_back(*child, xer::fromXerText(children.text(1)), level + 1);
+            parents.emplace(*child, id);
+        }
+        children.reset();
+        if (rc != SQLITE_DONE) {
+            sqliteError();
+            return false;
+        }
+    }
+
+    for (auto const& entry : m_wbsCodes) {
+        std::unordered_set<unsigned>& ancestors = m_wbsAncestors[entry.first];
+        unsigned node = entry.first;
+        for (auto up = parents.find(node); up != parents.end(); up = parents.find(node)) {
+            node = up->second;
+            if (node == entry.first || !ancestors.insert(node).second) {
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool XerImportEngine::importCalendarRows(bool projectCalendars)
+{
+    ActivityManager& am = manager();
+    xer::Statement rows(
+        m_db, projectCalendars
+                  ? "SELECT clndr_id, default_flag, clndr_name, clndr_data, day_hr_cnt, base_clndr_id "
+                    "FROM CALENDAR WHERE clndr_type='CA_Project' OR clndr_type IS NULL;"
+                  : "SELECT clndr_id, default_flag, clndr_name, clndr_data, day_hr_cnt "
+                    "FROM CALENDAR WHERE clndr_type='CA_Base';");
+    if (!rows.ok()) {
+        return true;
+    }
+    bool first = true;
+    int rc = 0;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        if (first && !projectCalendars) {
+            am.clearCalendars();
+        }
+        first = false;
+        boost::optional<std::uint32_t> const id = xer::parseUnsigned(rows.text(0));
+        if (!id) {
+            LOG(WARNING) << "XER import: CALENDAR row with clndr_id '" << rows.text(0) << "' skipped";
+            continue;
+        }
+        std::string const name = rows.text(2);
+        if (name.empty()) {
+            LOG(WARNING) << "XER import: NULL calendar name column";
+            continue;
+        }
+        auto calendar = std::make_shared<schedule::Calendar>(xer::fromXerText(name).utf8_string());
+        if (!am.addCalendar(calendar)) {
+            LOG(WARNING) << "XER import: could not create calendar";
+            continue;
+        }
+        if (rows.text(1) != "N") {
+            am.setDefaultCalendar(calendar);
+        }
+
+        std::vector<std::shared_ptr<schedule::InternalWeekly>> copiedWeekly;
+        if (projectCalendars && !rows.text(5).empty()) {
+            boost::optional<std::uint32_t> const baseId = xer::parseUnsigned(rows.text(5));
+            if (!baseId) {
+                LOG(WARNING) << "XER import: calendar '" << name << "' has an unreadable base_clndr_id '"
+                             << rows.text(5) << "'";
+                continue;
+            }
+            auto const base = m_calendars.find(*baseId);
+            if (base != m_calendars.end()) {
+                for (std::shared_ptr<schedule::NonWork> const& rule : base->second->nonWork()) {
+                    std::shared_ptr<schedule::NonWork> copy = rule->clone();
+                    if (calendar->addNonWork(copy)) {
+                        if (auto weekly = std::dynamic_pointer_cast<schedule::InternalWeekly>(copy)) {
+                            copiedWeekly.push_back(weekly);
+                        }
+                    }
+                }
+            }
+        }
+
+        std::string const data = rows.text(3);
+        if (data.empty()) {
+            LOG(WARNING) << "XER import: NULL calendar data column";
+        } else {
+            try {
+                XerCalendar const parsed = parseCalendarData(data);
+                for (int day = 0; day < 7; ++day) {
+                    if (parsed.m_workDays[static_cast<std::size_t>(day)]) {
+                        for (auto it = copiedWeekly.begin(); it != copiedWeekly.end(); ++it) {
+                            if ((*it)->weekday().as_number() == day) {
+                                calendar->removeNonWork(*it);
+                                copiedWeekly.erase(it);
+                                break;
+                            }
+                        }
+                    } else {
+                        calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(
+                            boost::gregorian::greg_weekday(static_cast<unsigned short>(day))));
+                    }
+                }
+                for (XerCalendar::Exception const& exception : parsed.m_exceptions) {
+                    if (!exception.m_working) {
+                        calendar->addNonWork(std::make_shared<schedule::Daily>(
+                            exception.m_date.date(), schedule::pos_infin_date, 1, 1));
+                    }
+                }
+            } catch (std::exception const& e) {
+                LOG(WARNING) << "XER import: calendar data of '" << name << "' not readable (" << e.what()
+                             << ")";
+            }
+        }
+
+        std::string const hours = rows.text(4);
+        boost::optional<double> const dayHours = xer::parseDecimal(hours);
+        if (hours.empty()) {
+            LOG(WARNING) << "XER import: NULL hours per day calendar column";
+        }
+        m_calendarDayHours[calendar] = dayHours && *dayHours > 0.0 && *dayHours <= 24.0 ? *dayHours : 8.0;
+        m_calendars[*id] = calendar;
+    }
+    if (rc != SQLITE_DONE) {
+        if (projectCalendars) {
+            LOG(WARNING) << "SQLITE3 error";
+        } else {
+            sqliteError();
+        }
+        return false;
+    }
+    return true;
+}
+
+XerImportEngine::CalendarPtr XerImportEngine::defaultCalendarOrFirst()
+{
+    ActivityManager& am = manager();
+    if (!am.getDefaultCalendar() && !am.getCalendars().empty()) {
+        am.setDefaultCalendar(am.getCalendars().front());
+    }
+    return am.getDefaultCalendar();
+}
+
+bool XerImportEngine::importCalendars()
+{
+    if (!importCalendarRows(false) || !importCalendarRows(true)) {
+        defaultCalendarOrFirst();
+        return false;
+    }
+    ActivityManager& am = manager();
+    if (am.getDefaultCalendar()) {
+        return true;
+    }
+    xer::Statement mostUsed(m_db, "SELECT clndr_id, COUNT(*) AS c FROM TASK WHERE clndr_id IS NOT NULL "
+                                  "GROUP BY clndr_id ORDER BY c DESC LIMIT 1;");
+    if (mostUsed.ok()) {
+        int const rc = mostUsed.step();
+        if (rc == SQLITE_ROW) {
+            boost::optional<std::uint32_t> const id = xer::parseUnsigned(mostUsed.text(0));
+            auto const found = id ? m_calendars.find(*id) : m_calendars.end();
+            if (found != m_calendars.end()) {
+                am.setDefaultCalendar(found->second);
+            }
+        } else if (rc != SQLITE_DONE) {
+            sqliteError();
+            defaultCalendarOrFirst();
+            return false;
+        }
+    }
+    defaultCalendarOrFirst();
+    return true;
+}
+
+bool XerImportEngine::importActivityCodes()
+{
+    xer::Statement types(m_db, "SELECT actv_code_type_id, actv_code_type, actv_short_len FROM ACTVTYPE "
+                               "ORDER BY seq_num ASC;");
+    if (!types.ok()) {
+        return true;
+    }
+    xer::Statement values(m_db, "SELECT actv_code_id, actv_code_name, short_name FROM ACTVCODE "
+                                "WHERE actv_code_type_id=?1 ORDER BY seq_num ASC;");
+    xer::Statement assignments(
+        m_db, "SELECT task_id FROM TASKACTV WHERE actv_code_type_id=?1 AND actv_code_id=?2;");
+    ActivityManager& am = manager();
+
+    auto codeValueField = [&am](char const* name) {
+        if (UserDefinedField const* field = am.getCodeValuesUserDefinedFieldsLibrary().findByName(name)) {
+            return field->id();
+        }
+        UserDefinedField field(name, UserDefinedType::Text);
+        am.addCodeValuesUserDefinedField(field);
+        return field.id();
+    };
+    auto setValueData = [&am](wxString const& code, wxString const& value, boost::uuids::uuid const& field,
+                              std::string const& text) {
+        ActivityCode copy = am.getActCode(code);
+        copy.setUserDefinedValueData(value, field, UserDefinedValue(text));
+        am.setActCode(copy);
+    };
+
+    int rc = 0;
+    while ((rc = types.step()) == SQLITE_ROW) {
+        wxString const typeName = xer::fromXerText(types.text(1));
+        boost::optional<std::uint32_t> const typeId = xer::parseUnsigned(types.text(0));
+        if (!typeId) {
+            LOG(WARNING) << "XER import: ACTVTYPE row with actv_code_type_id '" << types.text(0)
+                         << "' skipped";
+            continue;
+        }
+        am.addNewCode(typeName);
+        if (!am.hasActivityCode(typeName)) {
+            LOG(WARNING) << "XER import: code type '" << typeName.utf8_string() << "' could not be created";
+            continue;
+        }
+        if (boost::optional<std::int32_t> const shortLength = xer::parseSigned(types.text(2))) {
+            boost::uuids::uuid fieldId;
+            if (UserDefinedField const* known =
+                    am.getCodesUserDefinedFieldsLibrary().findByName("XER: Short Length")) {
+                fieldId = known->id();
+            } else {
+                UserDefinedField added("XER: Short Length", UserDefinedType::Number);
+                am.addCodesUserDefinedField(added);
+                fieldId = added.id();
+            }
+            ActivityCode copy = am.getActCode(typeName);
+            copy.setUserDefinedData(fieldId, UserDefinedValue(static_cast<double>(*shortLength)));
+            am.setActCode(copy);
+        }
+
+        std::string const typeIdText = std::to_string(*typeId);
+        values.bindText(1, typeIdText);
+        int valueRc = 0;
+        while ((valueRc = values.step()) == SQLITE_ROW) {
+            std::string const xerName = values.text(1);
+            wxString valueName = xer::fromXerText(xerName);
+            boost::optional<std::uint32_t> const valueId = xer::parseUnsigned(values.text(0));
+            std::string const shortName = values.text(2);
+            if (!valueId) {
+                LOG(WARNING) << "XER import: ACTVCODE row with actv_code_id '" << values.text(0)
+                             << "' skipped";
+                continue;
+            }
+            if (!am.addNewValue(typeName, valueName)) {
+                wxString const shortText = xer::fromXerText(shortName);
+                wxString accepted;
+                if (!shortText.empty() && am.addNewValue(typeName, shortText)) {
+                    accepted = shortText;
+                } else {
+                    wxString const base = valueName.empty() ? shortText : valueName;
+                    if (!base.empty() && am.addNewValue(typeName, base)) {
+                        accepted = base;
+                    }
+                    for (unsigned n = 1; accepted.empty() && n < 100000; ++n) {
+                        wxString const candidate = base + wxString::Format("%u", n);
+                        if (am.addNewValue(typeName, candidate)) {
+                            accepted = candidate;
+                        }
+                    }
+                }
+                if (accepted.empty()) {
+                    LOG(WARNING) << "XER import: code value '" << xerName << "' could not be named";
+                    continue;
+                }
+                valueName = accepted;
+                setValueData(typeName, valueName, codeValueField("XER meta: Original Name"), xerName);
+            }
+            if (!shortName.empty()) {
+                setValueData(typeName, valueName, codeValueField("XER: Short Name"), shortName);
+            }
+
+            assignments.bindText(1, typeIdText);
+            assignments.bindText(2, std::to_string(*valueId));
+            int taskRc = 0;
+            while ((taskRc = assignments.step()) == SQLITE_ROW) {
+                boost::optional<std::uint32_t> const taskId = xer::parseUnsigned(assignments.text(0));
+                if (!taskId) {
+                    continue;
+                }
+                auto const activity = m_activityIds.find(std::to_string(*taskId));
+                if (activity != m_activityIds.end()) {
+                    am.assignCode(activity->second, typeName, valueName);
+                }
+            }
+            assignments.reset();
+            if (assignments.ok() && taskRc != SQLITE_DONE) {
+                sqliteError();
+                return false;
+            }
+        }
+        values.reset();
+        if (values.ok() && valueRc != SQLITE_DONE) {
+            sqliteError();
+            return false;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        sqliteError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace qvlimp

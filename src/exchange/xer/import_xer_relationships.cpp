@@ -1,0 +1,169 @@
+#include <cmath>
+
+#include <glog/logging.h>
+#include <sqlite3.h>
+
+#include "document/projectmanager.h"
+#include "exchange/xer/import_xer.h"
+#include "exchange/xer/sqlite.h"
+#include "exchange/xer/xerimportsupport.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+
+namespace qvlimp {
+
+namespace {
+
+Relationship::Type relationshipType(std::string const& text)
+{
+    static std::pair<char const*, Relationship::Type> const table[] = {
+        {"PR_SS", Relationship::StartToStart},   {"PR_SS1", Relationship::StartToStart},
+        {"PR_SF", Relationship::StartToFinish},  {"PR_SF1", Relationship::StartToFinish},
+        {"PR_FS", Relationship::FinishToStart},  {"PR_FS1", Relationship::FinishToStart},
+        {"PR_FF", Relationship::FinishToFinish}, {"PR_FF1", Relationship::FinishToFinish},
+    };
+    for (auto const& entry : table) {
+        if (text == entry.first) {
+            return entry.second;
+        }
+    }
+    return Relationship::NoType;
+}
+
+Relationship::Type reversed(Relationship::Type type)
+{
+    switch (type) {
+    case Relationship::StartToFinish:
+        return Relationship::FinishToStart;
+    case Relationship::FinishToStart:
+        return Relationship::StartToFinish;
+    default:
+        return type;
+    }
+}
+
+std::string utf8(wxString const& text)
+{
+    return text.utf8_string();
+}
+
+} // namespace
+
+bool XerImportEngine::importRelationships()
+{
+    int total = 0;
+    {
+        xer::Statement count(m_db, "SELECT COUNT(*) FROM TASKPRED;");
+        if (!count.ok()) {
+            return true;
+        }
+        count.step();
+        total = count.integer(0);
+    }
+    xer::Statement rows(m_db, "SELECT task_id, pred_task_id, pred_type, lag_hr_cnt FROM TASKPRED;");
+    if (!rows.ok()) {
+        return true;
+    }
+    ActivityManager& am = manager();
+    schedule::BaseUnit const unit = m_manager->baseUnit();
+    int shown = 0;
+    int index = 0;
+    int rc = 0;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        int const i = index++;
+        auto updateProgress = [&]() {
+            int const p = total > 0 ? static_cast<int>(static_cast<double>(i) / total * 25) : 0;
+            if (p != shown) {
+                shown = p;
+                progress(p + 75, "Creating relationships");
+            }
+        };
+        std::string const successorId = rows.text(0);
+        std::string const predecessorId = rows.text(1);
+        if (successorId.empty() || predecessorId.empty()) {
+            LOG(WARNING) << "Invalid predecessor or successor id";
+            updateProgress();
+            continue;
+        }
+        auto const successorEntry = m_activityIds.find(taskKey(successorId));
+        auto const predecessorEntry = m_activityIds.find(taskKey(predecessorId));
+        if (successorEntry == m_activityIds.end() || predecessorEntry == m_activityIds.end()) {
+            LOG(WARNING) << "No corresponding quorval activity matches this xer task id";
+            updateProgress();
+            continue;
+        }
+        if (!am.hasActivity(predecessorEntry->second) || !am.hasActivity(successorEntry->second)) {
+            LOG(WARNING) << "XER import: relationship between '" << utf8(predecessorEntry->second)
+                         << "' and '" << utf8(successorEntry->second)
+                         << "' skipped: an end is not in the schedule";
+            updateProgress();
+            continue;
+        }
+        Activity const* predecessor = *am.getActivityPtr(predecessorEntry->second);
+        Activity const* successor = *am.getActivityPtr(successorEntry->second);
+        Relationship relationship(predecessor, successor);
+        double const hoursPerDay = dayHours(am.assignedCalendar(successor));
+        std::int32_t lag = 0;
+        if (rows.text(3).empty()) {
+            LOG(WARNING) << "XER import: NULL lag column";
+        } else if (boost::optional<double> const hours = xer::parseDecimal(rows.text(3))) {
+            double const days = std::round(*hours / hoursPerDay);
+            lag = days > 1e9 ? 1000000000 : days < -1e9 ? -1000000000 : static_cast<std::int32_t>(days);
+        }
+        relationship.m_lag = schedule::BaseSpan(lag, unit);
+
+        std::string const typeText = rows.text(2);
+        wxString const pred = predecessor->getId();
+        wxString const succ = successor->getId();
+        if (typeText.empty()) {
+            LOG(WARNING) << "XER import: NULL pred type (relationship type) column (relationship '"
+                         << utf8(pred) << " Unknown " << utf8(succ) << "')";
+            continue;
+        }
+        Relationship::Type const type = relationshipType(typeText);
+        if (type == Relationship::NoType) {
+            continue;
+        }
+        relationship.m_type = type;
+        std::string const code = utf8(Relationship::typeToStringCode(type));
+        Relationship::Type const allowed =
+            compatibleRelationshipType(predecessor->getType(), successor->getType(), type);
+        if (allowed != type && allowed != Relationship::NoType) {
+            LOG(WARNING) << "Repairing relationship type for '" << utf8(pred) << "' " << code << " '"
+                         << utf8(succ) << "' to " << utf8(Relationship::typeToString(allowed));
+            relationship.m_type = allowed;
+        } else if (allowed == Relationship::NoType) {
+            Activity::Type const predecessorType = predecessor->getType();
+            if (predecessorType != Activity::StartFlag && predecessorType != Activity::FinishFlag &&
+                predecessorType != Activity::Hammock) {
+                LOG(ERROR) << "Could not find compatible relationship type for '" << utf8(pred) << "' "
+                           << code << " '" << utf8(succ) << "'";
+                continue;
+            }
+            Relationship::Type const flipped =
+                compatibleRelationshipType(successor->getType(), predecessorType, reversed(type));
+            if (flipped == Relationship::NoType) {
+                LOG(ERROR) << "Could not create compatible relationship type for '" << utf8(pred) << "' "
+                           << code << " '" << utf8(succ) << "'";
+                continue;
+            }
+            LOG(WARNING) << "Repairing relationship by flipping for '" << utf8(pred) << "' " << code << " '"
+                         << utf8(succ) << "' to '" << utf8(succ) << "' "
+                         << utf8(Relationship::typeToStringCode(flipped)) << " '" << utf8(pred) << "'";
+            relationship.setPredecessor(successor);
+            relationship.setSuccessor(predecessor);
+            relationship.m_lag = schedule::BaseSpan(-lag, unit);
+            relationship.m_type = flipped;
+        }
+        // Loops are accepted as the file has them; scheduling reports them.
+        am.createRelationship(relationship, false);
+        updateProgress();
+    }
+    if (rc != SQLITE_DONE) {
+        LOG(WARNING) << "SQLITE3 error";
+        return false;
+    }
+    return true;
+}
+
+} // namespace qvlimp

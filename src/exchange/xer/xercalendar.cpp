@@ -1,0 +1,266 @@
+#include "exchange/xer/xercalendar.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/lexical_cast.hpp>
+
+#include "exchange/xer/xercolumns.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/nonwork.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+namespace {
+
+// Day numbers count from 1899-12-30: 1899-12-31 is 1.
+gr::date const exceptionsEpoch(1899, 12, 31);
+
+} // namespace
+
+namespace xer {
+namespace calendar {
+
+std::string calendar_data_fn(Row const& row)
+{
+    ActivityManager const& manager = *row.m_storepoint->activityManager();
+    pt::ptime const earliest = manager.getEarliestDate();
+    pt::ptime const latest = manager.getLatestDate();
+
+    std::set<int> weekdays;
+    std::set<long> dates;
+    bool const haveSpan = !earliest.is_special() && !latest.is_special() && earliest < latest;
+    for (std::shared_ptr<schedule::NonWork> const& rule : row.m_calendar->nonWork()) {
+        if (auto const* weekly = dynamic_cast<schedule::InternalWeekly const*>(rule.get())) {
+            weekdays.insert(weekly->weekday().as_number());
+            continue;
+        }
+        if (!haveSpan) {
+            continue;
+        }
+        for (pt::time_period const& day : rule->nonWorkingWithin(pt::time_period(earliest, latest))) {
+            long const n = (day.begin().date() - exceptionsEpoch).days() + 1;
+            if (n >= 1) {
+                dates.insert(n);
+            }
+        }
+    }
+
+    char workDay[128];
+    std::snprintf(workDay, sizeof workDay,
+                  "(0||%%d()((0||0(s|%02d:00|f|%02d:00)())(0||1(s|%02d:00|f|%02d:00)())))", WorkDayStartHour,
+                  WorkDayLunchStartHour, WorkDayLunchEndHour, WorkDayEndHour);
+    std::string out = "(0||CalendarData()((0||DaysOfWeek()(";
+    char buffer[160];
+    for (int s = 1; s <= 7; ++s) {
+        if (weekdays.count(s - 1) != 0) {
+            std::snprintf(buffer, sizeof buffer, "(0||%d()())", s);
+        } else {
+            std::snprintf(buffer, sizeof buffer, workDay, s);
+        }
+        out += buffer;
+    }
+    out += "))(0||Exceptions()(";
+    int v = 0;
+    for (long n : dates) {
+        std::snprintf(buffer, sizeof buffer, "(0||%d(d|%ld)())", v++, n);
+        out += buffer;
+    }
+    out += "))))";
+    return out;
+}
+
+} // namespace calendar
+} // namespace xer
+
+namespace qvlimp {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isWord(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// Primavera lays the text out with blanks and DEL pairs between entries.
+bool isFiller(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x7f';
+}
+
+// Matches `(` digits `||` at pos; the index text is returned. pos moves past the bars.
+bool entryStart(std::string const& text, std::size_t& pos, std::string& index)
+{
+    if (pos >= text.size() || text[pos] != '(') {
+        return false;
+    }
+    std::size_t p = pos + 1;
+    std::size_t const begin = p;
+    while (p < text.size() && isDigit(text[p])) {
+        ++p;
+    }
+    if (p == begin || text.compare(p, 2, "||") != 0) {
+        return false;
+    }
+    index = text.substr(begin, p - begin);
+    pos = p + 2;
+    return true;
+}
+
+// `(` digits `||` word `()(`: a section or day header. The label is returned; end is just past the header.
+bool header(std::string const& text, std::size_t pos, std::string& label, std::size_t& end)
+{
+    std::string index;
+    if (!entryStart(text, pos, index)) {
+        return false;
+    }
+    std::size_t const begin = pos;
+    while (pos < text.size() && isWord(text[pos])) {
+        ++pos;
+    }
+    if (pos == begin || text.compare(pos, 3, "()(") != 0) {
+        return false;
+    }
+    label = text.substr(begin, pos - begin);
+    end = pos + 3;
+    return true;
+}
+
+// `(0||` digits `(d|` digits `)(`: an exception header; the date number text is returned.
+bool exceptionHeader(std::string const& text, std::size_t pos, std::string& dateNumber, std::size_t& end)
+{
+    std::string index;
+    if (!entryStart(text, pos, index) || index != "0") {
+        return false;
+    }
+    std::size_t const running = pos;
+    while (pos < text.size() && isDigit(text[pos])) {
+        ++pos;
+    }
+    if (pos == running || text.compare(pos, 3, "(d|") != 0) {
+        return false;
+    }
+    pos += 3;
+    std::size_t const begin = pos;
+    while (pos < text.size() && isDigit(text[pos])) {
+        ++pos;
+    }
+    if (pos == begin || text.compare(pos, 2, ")(") != 0) {
+        return false;
+    }
+    dateNumber = text.substr(begin, pos - begin);
+    end = pos + 2;
+    return true;
+}
+
+// The body of a section: from just after its header to the parenthesis that closes its child list.
+std::string sectionBody(std::string const& text, std::size_t start)
+{
+    if (start >= text.size()) {
+        throw std::length_error("calendar data section without a body");
+    }
+    int depth = 0;
+    std::size_t pos = start;
+    for (; pos < text.size(); ++pos) {
+        if (text[pos] == '(') {
+            ++depth;
+        } else if (text[pos] == ')') {
+            if (--depth < 0) {
+                break;
+            }
+        }
+    }
+    return text.substr(start, pos - start);
+}
+
+// An entry whose header is followed (past any filler) by a child entry has work periods.
+bool hasChildren(std::string const& body, std::size_t pos)
+{
+    while (pos < body.size() && isFiller(body[pos])) {
+        ++pos;
+    }
+    return pos < body.size() && body[pos] == '(';
+}
+
+void readDays(std::string const& body, XerCalendar& calendar)
+{
+    std::size_t pos = 0;
+    while ((pos = body.find('(', pos)) != std::string::npos) {
+        std::string label;
+        std::size_t end = 0;
+        if (header(body, pos, label, end) && std::all_of(label.begin(), label.end(), isDigit)) {
+            unsigned const day = boost::lexical_cast<std::uint32_t>(label);
+            if (day >= 1 && day <= 7) {
+                calendar.m_workDays[day - 1] = hasChildren(body, end);
+            }
+            pos = end;
+        } else {
+            ++pos;
+        }
+    }
+}
+
+void readExceptions(std::string const& body, XerCalendar& calendar)
+{
+    std::set<XerCalendar::Exception> exceptions(calendar.m_exceptions.begin(), calendar.m_exceptions.end());
+    std::size_t pos = 0;
+    while ((pos = body.find('(', pos)) != std::string::npos) {
+        std::string number;
+        std::size_t end = 0;
+        if (exceptionHeader(body, pos, number, end)) {
+            std::uint32_t const n = boost::lexical_cast<std::uint32_t>(number);
+            XerCalendar::Exception exception;
+            exception.m_date = pt::ptime(exceptionsEpoch) + gr::days(static_cast<long>(n) - 1);
+            exception.m_working = hasChildren(body, end);
+            exceptions.insert(exception);
+            pos = end;
+        } else {
+            ++pos;
+        }
+    }
+    calendar.m_exceptions.assign(exceptions.begin(), exceptions.end());
+}
+
+} // namespace
+
+XerCalendar parseXerCalendarData(std::string const& text)
+{
+    XerCalendar calendar;
+    std::size_t pos = 0;
+    while ((pos = text.find('(', pos)) != std::string::npos) {
+        std::string label;
+        std::size_t end = 0;
+        if (!header(text, pos, label, end)) {
+            ++pos;
+            continue;
+        }
+        if (label == "DaysOfWeek") {
+            readDays(sectionBody(text, end), calendar);
+        } else if (label == "Exceptions") {
+            readExceptions(sectionBody(text, end), calendar);
+        }
+        // Headers inside a section are looked at too; they are ignored unless they name a section.
+        pos = end;
+    }
+    if (std::none_of(calendar.m_workDays.begin(), calendar.m_workDays.end(),
+                     [](bool work) { return work; })) {
+        for (int day = 1; day <= 5; ++day) {
+            calendar.m_workDays[day] = true;
+        }
+    }
+    return calendar;
+}
+
+} // namespace qvlimp

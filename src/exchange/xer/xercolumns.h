@@ -1,0 +1,122 @@
+#pragma once
+
+#include <string>
+
+#include "exchange/xer/xer.h"
+
+class ActivityCode;
+class ActivityManager;
+
+// The fixed columns of the XER tables an export writes, each a field name, a value function and the
+// objects of a row it reads. Tables take copies.
+namespace xer {
+
+extern std::string const YES;
+extern std::string const NO;
+extern std::string const NULL_FIELD;
+extern std::string const USER;
+
+// A column of a table by field name; throws std::runtime_error "unsupported xer column" for a table
+// without a lookup list or a field its list lacks. Names are compared exactly.
+Column const& standard_xer_column(std::string const& table, std::string const& field);
+
+// The short length of a code type: its "XER: Short Length" value, else 7.
+int code_short_length(ActivityManager const& manager, ActivityCode const& code);
+// The short name of a code value at a 1-based position of its code, at most the code's short length long.
+std::string code_value_short_name(ActivityManager const& manager, ActivityCode const& code,
+                                  wxString const& value, int sequence);
+// A WBS short name read as a signed 32-bit number, written back as a whole number; "0" for anything else.
+std::string wbs_sequence_number(std::string const& shortName);
+
+extern Column const DummyColumn;
+
+namespace obs {
+std::string obs_id_fn(Row const& row);
+extern Column const Id;
+} // namespace obs
+
+namespace calendar {
+std::string calendar_id_fn(Row const& row);
+std::string default_flag_fn(Row const& row);
+std::string project_id_fn(Row const& row);
+std::string calendar_type_fn(Row const& row);
+std::string calendar_name_fn(Row const& row);
+std::string calendar_data_fn(Row const& row);
+extern Column const Id, DefaultFlag, ProjectId, Type, Name, Data;
+} // namespace calendar
+
+namespace project {
+std::string project_id_fn(Row const& row);
+std::string project_flag_fn(Row const& row);
+std::string critical_duration_hours_fn(Row const& row);
+std::string last_recalc_date_fn(Row const& row);
+std::string plan_start_date_fn(Row const& row);
+std::string name_sep_char_fn(Row const& row);
+std::string proj_short_name_fn(Row const& row);
+std::string calendar_id_fn(Row const& row);
+std::string loaded_scope_level_fn(Row const& row);
+extern Column const Id, Flag, CriticalDurationHours, LastRecalculationDate, PlanStartDate,
+    NameSeparatorCharacter, ShortName, CalendarId, LoadedScopeLevel;
+} // namespace project
+
+namespace wbs {
+std::string wbs_id_fn(Row const& row);
+std::string project_id_fn(Row const& row);
+std::string obs_id_fn(Row const& row);
+std::string wbs_project_node_flag_fn(Row const& row);
+std::string parent_wbs_id_fn(Row const& row);
+std::string wbs_sequence_number_fn(Row const& row);
+std::string wbs_short_name_fn(Row const& row);
+std::string wbs_name_fn(Row const& row);
+extern Column const Id, ProjectId, ObsId, ProjectNodeFlag, ParentId, SequenceNumber, ShortName, Name;
+} // namespace wbs
+
+namespace relationship {
+std::string task_pred_id_fn(Row const& row);
+std::string successor_task_id_fn(Row const& row);
+std::string predecessor_task_id_fn(Row const& row);
+std::string relationship_type_fn(Row const& row);
+std::string relationship_lag_hours_fn(Row const& row);
+extern Column const Id, TaskSuccessorId, TaskPredecessorId, SuccessorProjectId, PredecessorProjectId, Type,
+    LagHours;
+} // namespace relationship
+
+namespace activitycode {
+std::string code_id_fn(Row const& row);
+std::string short_length_fn(Row const& row);
+std::string sequence_num_fn(Row const& row);
+std::string code_type_fn(Row const& row);
+std::string wbs_id_fn(Row const& row);
+std::string code_scope_fn(Row const& row);
+std::string value_id_fn(Row const& row);
+std::string value_parent_id_fn(Row const& row);
+std::string value_code_id_fn(Row const& row);
+std::string value_name_fn(Row const& row);
+std::string value_short_name_fn(Row const& row);
+extern Column const Id, ShortLength, SequenceNumber, Type, WbsId, Scope, ValueId, ValueParentId, ValueCodeId,
+    ValueName, ValueShortName;
+} // namespace activitycode
+
+namespace task {
+// The columns the TASK writer adds, in its order.
+extern Column const Id, ProjectId, WbsId, CalendarId, PhysicalCompletePercent, PercentCompleteType, Type,
+    DurationType, StatusCode, Code, Name, TotalFloatHours, FreeFloatHours, RemainingDurationHours,
+    TargetDurationHours, ConstraintDate, ActualStartDate, ActualEndDate, LateStartDate, LateEndDate,
+    EarlyStartDate, EarlyEndDate, RemainingStartDate, RemainingEndDate, ConstraintType;
+// The columns only the lookup reaches.
+extern Column const EstimationWeight, NewFeedbackFlag, LockRemaining, AutoComputeActuals, ReviewType,
+    ResourceId, ActualLaborUnits, RemainingLaborUnits, TargetLaborUnits, TargetNonLaborUnits,
+    ActualNonLaborUnits, RemainingNonLaborUnits, ExpectedEndDate, TargetStartDate, TargetEndDate,
+    ReviewEndDate, RemainingLateStartDate, RemainingLateEndDate, ActivityLevelingPriority, SuspendDate,
+    ResumeDate, FloatPath, FloatPathOrder, MethodologyGuid, Constraint2Date, Constraint2Type, DrivingPathFlag,
+    ActualThisPeriodLaborUnits, ActualThisPeriodNonLaborUnits, ExternalEarlyStartDate, ExternalLateEndDate,
+    CreateDate, UpdateDate, CreateUser, UpdateUser;
+
+std::string task_id_fn(Row const& row);
+std::string update_user_fn(Row const& row);
+std::string create_user_fn(Row const& row);
+// The physical percent complete as the column writes it: "100", "0" or two decimals.
+std::string percent_text(double fraction);
+} // namespace task
+
+} // namespace xer

@@ -1,0 +1,356 @@
+#include <cmath>
+#include <cstdio>
+
+#include "exchange/xer/xercolumns.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
+#include "model/activity.h"
+#include "model/utils.h"
+
+namespace xer {
+namespace task {
+
+namespace {
+
+using Type_ = ::Activity::Type;
+
+Activity const& activity(Row const& row)
+{
+    return *row.m_activity;
+}
+
+bool complete(Row const& row)
+{
+    return activity(row).hasActualFinish();
+}
+
+bool started(Row const& row)
+{
+    return activity(row).hasActualStart();
+}
+
+bool finishType(Row const& row)
+{
+    return ::Activity::isFinishType(activity(row).getType());
+}
+
+std::string hours(schedule::BaseSpan const& span)
+{
+    return std::to_string(static_cast<long long>(span.count) * HoursPerWorkDay);
+}
+
+std::string startText(boost::posix_time::ptime const& t)
+{
+    return start_date_str(t, true);
+}
+
+std::string endText(boost::posix_time::ptime const& t)
+{
+    return end_date_str(t, true);
+}
+
+std::string constant(std::string const& text)
+{
+    return text;
+}
+
+} // namespace
+
+std::string task_id_fn(Row const& row)
+{
+    return std::to_string(row.m_registry->id(row.m_activity));
+}
+std::string project_id_fn(Row const& row)
+{
+    return std::to_string(row.m_registry->id(row.m_project));
+}
+std::string wbs_id_fn(Row const& row)
+{
+    return std::to_string(row.m_registry->id(row.m_wbs));
+}
+std::string calendar_id_fn(Row const& row)
+{
+    return std::to_string(row.m_registry->id(row.m_calendar));
+}
+
+std::string percent_text(double fraction)
+{
+    double const p = fraction * 100.0;
+    if (std::fabs(p - 100.0) < 0.0001) {
+        return "100";
+    }
+    if (std::fabs(p) < 0.0001) {
+        return "0";
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", p);
+    return buffer;
+}
+
+std::string physical_complete_percent_fn(Row const& row)
+{
+    return percent_text(activity(row).getPhysicalPercentComplete().value());
+}
+std::string complete_percentage_type_fn(Row const&)
+{
+    return "CP_Drtn";
+}
+std::string task_type_fn(Row const& row)
+{
+    switch (activity(row).getType()) {
+    case ::Activity::StartMilestone:
+        return "TT_Mile";
+    case ::Activity::FinishMilestone:
+        return "TT_FinMile";
+    case ::Activity::Hammock:
+        return "TT_LOE";
+    default:
+        return "TT_Task";
+    }
+}
+std::string duration_type_fn(Row const&)
+{
+    return "DT_FixedDrtn";
+}
+std::string task_status_code_fn(Row const& row)
+{
+    if (complete(row)) {
+        return "TK_Complete";
+    }
+    return started(row) ? "TK_Active" : "TK_NotStart";
+}
+// Primavera reads every value as text of its own: the UTF-8 form keeps every character, whatever the
+// machine's locale.
+std::string task_code_fn(Row const& row)
+{
+    return activity(row).getId().utf8_string();
+}
+std::string task_name_fn(Row const& row)
+{
+    return activity(row).getDescription().utf8_string();
+}
+std::string total_float_hours_fn(Row const& row)
+{
+    return complete(row) ? NULL_FIELD : hours(activity(row).getTotalFloat());
+}
+std::string free_float_hours_fn(Row const& row)
+{
+    return complete(row) ? NULL_FIELD : hours(activity(row).getFreeFloat());
+}
+std::string remaining_duration_hours_fn(Row const& row)
+{
+    return hours(activity(row).getRemainingDuration());
+}
+std::string target_duration_hours_fn(Row const& row)
+{
+    return hours(activity(row).getOriginalDuration());
+}
+std::string constraint_date_fn(Row const& row)
+{
+    Constraint const& constraint = activity(row).getConstraint();
+    return constraint.type == AsSoonAsPossible ? NULL_FIELD : date_str(constraint.date, true);
+}
+std::string actual_start_date_fn(Row const& row)
+{
+    if (!started(row)) {
+        return NULL_FIELD;
+    }
+    return finishType(row) ? endText(activity(row).getCurrentLast())
+                           : startText(activity(row).getCurrentStart());
+}
+std::string actual_end_date_fn(Row const& row)
+{
+    return complete(row) ? endText(activity(row).getCurrentLast()) : NULL_FIELD;
+}
+std::string late_start_date_fn(Row const& row)
+{
+    if (complete(row)) {
+        return NULL_FIELD;
+    }
+    if (finishType(row)) {
+        return endText(activity(row).getLateLast());
+    }
+    return activity(row).getLateStart().is_not_a_date_time() ? NULL_FIELD
+                                                             : startText(activity(row).getLateStart());
+}
+std::string late_end_date_fn(Row const& row)
+{
+    if (complete(row) || activity(row).getLateLast().is_not_a_date_time()) {
+        return NULL_FIELD;
+    }
+    return endText(activity(row).getLateLast());
+}
+std::string early_start_date_fn(Row const& row)
+{
+    if (complete(row)) {
+        return NULL_FIELD;
+    }
+    Activity const& a = activity(row);
+    if (finishType(row)) {
+        return endText(a.getCurrentLast());
+    }
+    // The start of the remaining work: as many working units before the current finish as remain.
+    schedule::BaseSpan const remaining = a.getRemainingDuration();
+    if (row.m_calendar && !a.getCurrentFinish().is_special()) {
+        try {
+            return startText(row.m_calendar->virtualSpanToStartDate(
+                a.getCurrentFinish(), schedule::BaseSpan(-remaining.count, remaining.unit)));
+        } catch (std::exception const&) {
+            // A calendar without working time there: the current start is the best the file can say.
+        }
+    }
+    return startText(a.getCurrentStart());
+}
+std::string early_end_date_fn(Row const& row)
+{
+    return complete(row) ? NULL_FIELD : endText(activity(row).getCurrentLast());
+}
+std::string constraint_type_fn(Row const& row)
+{
+    switch (activity(row).getConstraint().type) {
+    case AsLateAsPossible:
+        return "CS_ALAP";
+    case FinishNoEarlier:
+        return "CS_MEOA";
+    case FinishNoLater:
+        return "CS_MEOB";
+    case MustStartOn:
+        return "CS_MANDSTART";
+    case MustFinishOn:
+        return "CS_MANDFIN";
+    case StartNoEarlier:
+        return "CS_MSOA";
+    case StartNoLater:
+        return "CS_MSOB";
+    default:
+        return NULL_FIELD;
+    }
+}
+
+std::string estimation_weight_fn(Row const&)
+{
+    return "1";
+}
+std::string no_fn(Row const&)
+{
+    return NO;
+}
+std::string zero_fn(Row const&)
+{
+    return "0";
+}
+std::string empty_fn(Row const&)
+{
+    return NULL_FIELD;
+}
+std::string review_type_fn(Row const&)
+{
+    return "RV_OK";
+}
+std::string target_start_date_fn(Row const& row)
+{
+    return startText(activity(row).getCurrentStart());
+}
+std::string target_end_date_fn(Row const& row)
+{
+    return endText(activity(row).getCurrentLast());
+}
+std::string remaining_late_start_date_fn(Row const& row)
+{
+    if (complete(row)) {
+        return NULL_FIELD;
+    }
+    return finishType(row) ? endText(activity(row).getLateLast()) : startText(activity(row).getLateStart());
+}
+std::string remaining_late_end_date_fn(Row const& row)
+{
+    return complete(row) ? NULL_FIELD : endText(activity(row).getLateLast());
+}
+std::string activity_leveling_priority_fn(Row const&)
+{
+    return "PT_Normal";
+}
+std::string create_date_fn(Row const& row)
+{
+    return date_str(activity(row).getCreationTime(), true);
+}
+std::string update_date_fn(Row const&)
+{
+    return date_str(schedule::now(), true);
+}
+std::string create_user_fn(Row const&)
+{
+    return constant(USER);
+}
+std::string update_user_fn(Row const&)
+{
+    return constant(USER);
+}
+
+int const A = Column::Activity;
+int const N = Column::None;
+
+Column const Id("task_id", &task_id_fn, A);
+Column const ProjectId("proj_id", &project_id_fn, Column::Project);
+Column const WbsId("wbs_id", &wbs_id_fn, Column::Wbs);
+Column const CalendarId("clndr_id", &calendar_id_fn, Column::Calendar);
+Column const PhysicalCompletePercent("phys_complete_pct", &physical_complete_percent_fn, A);
+Column const PercentCompleteType("complete_pct_type", &complete_percentage_type_fn, N);
+Column const Type("task_type", &task_type_fn, A);
+Column const DurationType("duration_type", &duration_type_fn, N);
+Column const StatusCode("status_code", &task_status_code_fn, A);
+Column const Code("task_code", &task_code_fn, A);
+Column const Name("task_name", &task_name_fn, A);
+Column const TotalFloatHours("total_float_hr_cnt", &total_float_hours_fn, A);
+Column const FreeFloatHours("free_float_hr_cnt", &free_float_hours_fn, A);
+Column const RemainingDurationHours("remain_drtn_hr_cnt", &remaining_duration_hours_fn, A);
+Column const TargetDurationHours("target_drtn_hr_cnt", &target_duration_hours_fn, A);
+Column const ConstraintDate("cstr_date", &constraint_date_fn, A);
+Column const ActualStartDate("act_start_date", &actual_start_date_fn, A);
+Column const ActualEndDate("act_end_date", &actual_end_date_fn, A);
+Column const LateStartDate("late_start_date", &late_start_date_fn, A);
+Column const LateEndDate("late_end_date", &late_end_date_fn, A);
+Column const EarlyStartDate("early_start_date", &early_start_date_fn, A);
+Column const EarlyEndDate("early_end_date", &early_end_date_fn, A);
+Column const RemainingStartDate("restart_date", &early_start_date_fn, A);
+Column const RemainingEndDate("reend_date", &early_end_date_fn, A);
+Column const ConstraintType("cstr_type", &constraint_type_fn, A);
+
+Column const EstimationWeight("est_wt", &estimation_weight_fn, N);
+Column const NewFeedbackFlag("rev_fdbk_flag", &no_fn, N);
+Column const LockRemaining("lock_plan_flag", &no_fn, N);
+Column const AutoComputeActuals("auto_compute_act_flag", &no_fn, N);
+Column const ReviewType("review_type", &review_type_fn, N);
+Column const ResourceId("rsrc_id", &empty_fn, N);
+Column const ActualLaborUnits("act_work_qty", &zero_fn, N);
+Column const RemainingLaborUnits("remain_work_qty", &zero_fn, N);
+Column const TargetLaborUnits("target_work_qty", &zero_fn, N);
+Column const TargetNonLaborUnits("target_equip_qty", &zero_fn, N);
+Column const ActualNonLaborUnits("act_equip_qty", &zero_fn, N);
+Column const RemainingNonLaborUnits("remain_equip_qty", &zero_fn, N);
+Column const ExpectedEndDate("expect_end_date", &empty_fn, A);
+Column const TargetStartDate("target_start_date", &target_start_date_fn, A);
+Column const TargetEndDate("target_end_date", &target_end_date_fn, A);
+Column const ReviewEndDate("review_end_date", &empty_fn, N);
+Column const RemainingLateStartDate("rem_late_start_date", &remaining_late_start_date_fn, A);
+Column const RemainingLateEndDate("rem_late_end_date", &remaining_late_end_date_fn, A);
+Column const ActivityLevelingPriority("priority_type", &activity_leveling_priority_fn, N);
+Column const SuspendDate("suspend_date", &empty_fn, N);
+Column const ResumeDate("resume_date", &empty_fn, N);
+Column const FloatPath("float_path", &empty_fn, N);
+Column const FloatPathOrder("float_path_order", &empty_fn, N);
+Column const MethodologyGuid("tmpl_guid", &empty_fn, N);
+Column const Constraint2Date("cstr_date2", &empty_fn, N);
+Column const Constraint2Type("cstr_type2", &empty_fn, N);
+Column const DrivingPathFlag("driving_path_flag", &no_fn, N);
+Column const ActualThisPeriodLaborUnits("act_this_per_work_qty", &zero_fn, N);
+Column const ActualThisPeriodNonLaborUnits("act_this_per_equip_qty", &zero_fn, N);
+Column const ExternalEarlyStartDate("external_early_start_date", &empty_fn, N);
+Column const ExternalLateEndDate("external_late_end_date", &empty_fn, N);
+Column const CreateDate("create_date", &create_date_fn, A);
+Column const UpdateDate("update_date", &update_date_fn, N);
+Column const CreateUser("create_user", &create_user_fn, N);
+Column const UpdateUser("update_user", &create_user_fn, N);
+
+} // namespace task
+} // namespace xer

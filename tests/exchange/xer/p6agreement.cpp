@@ -1,0 +1,200 @@
+#include "tests/exchange/xer/p6agreement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+
+#include "document/projectmanager.h"
+#include "exchange/xer/encoding.h"
+#include "exchange/xer/import_xer.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+std::vector<std::string> split(std::string const& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t const tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) {
+            return fields;
+        }
+        start = tab + 1;
+    }
+}
+
+// The calendar date of a "YYYY-MM-DD HH:MM" text, or not-a-date.
+boost::gregorian::date dayOf(std::string const& text)
+{
+    if (text.size() < 10) {
+        return boost::gregorian::date();
+    }
+    try {
+        return boost::gregorian::from_simple_string(text.substr(0, 10));
+    } catch (std::exception const&) {
+        return boost::gregorian::date();
+    }
+}
+
+// Primavera's late and early finishes fall on the working day; ours are the last instant before midnight.
+bool sameDay(pt::ptime const& ours, std::string const& theirs)
+{
+    boost::gregorian::date const day = dayOf(theirs);
+    return !day.is_special() && !ours.is_special() && ours.date() == day;
+}
+
+} // namespace
+
+XerTables::XerTables(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string const content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    xer::TextEncoding const encoding = xer::detectEncoding(content.data(), content.size());
+    std::istringstream lines(content);
+    std::string raw;
+    std::string table;
+    std::vector<std::string> fields;
+    while (std::getline(lines, raw)) {
+        while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ')) {
+            raw.pop_back();
+        }
+        std::string line;
+        xer::appendUtf8(line, raw.data(), raw.size(), encoding);
+        std::vector<std::string> parts = split(line);
+        if (parts[0] == "%T" && parts.size() > 1) {
+            table = parts[1];
+            tables[table];
+        } else if (parts[0] == "%F") {
+            fields.assign(parts.begin() + 1, parts.end());
+        } else if (parts[0] == "%R") {
+            Row row;
+            for (std::size_t i = 0; i < fields.size() && i + 1 < parts.size(); ++i) {
+                row[fields[i]] = parts[i + 1];
+            }
+            tables[table].push_back(row);
+        }
+    }
+}
+
+std::vector<XerTables::Row> const& XerTables::rows(std::string const& table) const
+{
+    static std::vector<Row> const none;
+    auto const found = tables.find(table);
+    return found == tables.end() ? none : found->second;
+}
+
+std::string P6Agreement::line(std::string const& file) const
+{
+    auto share = [this](int n) { return compared ? 100.0 * n / compared : 0.0; };
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer,
+                  "%s: %d activities, early %.1f%%, late %.1f%%, total float %.1f%%, all %.1f%% (%s)",
+                  file.c_str(), compared, share(early), share(late), share(totalFloat), share(all),
+                  options.c_str());
+    return buffer;
+}
+
+P6Agreement p6Agreement(std::string const& path, ProjectManager& project)
+{
+    auto previous = qvlimp::setXerImportDialog(std::make_shared<qvlimp::XerImportDialogDefaults>());
+    qvlimp::XerImportEngine engine(&project);
+    engine.setFileName(wxString::FromUTF8(path));
+    bool const imported = engine.run();
+    qvlimp::setXerImportDialog(previous);
+    if (!imported) {
+        throw std::runtime_error("import of " + path + " failed");
+    }
+
+    XerTables const file(path);
+    P6Agreement result;
+    SchedulingOptions options;
+    for (auto const& row : file.rows("SCHEDOPTIONS")) {
+        auto flag = [&row](char const* name) {
+            auto const found = row.find(name);
+            return found != row.end() && found->second == "Y";
+        };
+        if (flag("sched_progress_override")) {
+            options.outOfSequenceLogic = OutOfSequenceLogic::ProgressOverride;
+        }
+        result.options = flag("sched_progress_override") ? "progress override" : "retained logic";
+        break;
+    }
+    if (result.options.empty()) {
+        result.options = "no SCHEDOPTIONS: retained logic";
+    }
+    Storepoint& sp = *project.getActiveLayout()->SP();
+    ActivityManager& am = *sp.activityManager();
+    am.scheduleActivities(sp.dataDate(), options);
+
+    std::map<std::string, double> dayHours;
+    for (auto const& row : file.rows("CALENDAR")) {
+        double hours = 8.0;
+        auto const found = row.find("day_hr_cnt");
+        if (found != row.end() && !found->second.empty()) {
+            hours = std::atof(found->second.c_str());
+        }
+        dayHours[row.at("clndr_id")] = hours > 0 ? hours : 8.0;
+    }
+    for (auto const& row : file.rows("TASK")) {
+        auto value = [&row](char const* name) {
+            auto const found = row.find(name);
+            return found == row.end() ? std::string() : found->second;
+        };
+        if (value("status_code") == "TK_Complete" ||
+            !am.hasActivity(wxString::FromUTF8(value("task_code")))) {
+            continue;
+        }
+        Activity const* a = *am.getActivityPtr(wxString::FromUTF8(value("task_code")));
+        ++result.compared;
+        bool const finishOnly = Activity::isFinishType(a->getType());
+        bool const early = (finishOnly || sameDay(a->getEarlyStart(), value("early_start_date"))) &&
+                           sameDay(a->getEarlyLast(), value("early_end_date"));
+        bool const late = (finishOnly || sameDay(a->getLateStart(), value("late_start_date"))) &&
+                          sameDay(a->getLateLast(), value("late_end_date"));
+        auto const hours = dayHours.find(value("clndr_id"));
+        double const perDay = hours == dayHours.end() ? 8.0 : hours->second;
+        bool const totalFloat =
+            !value("total_float_hr_cnt").empty() &&
+            std::lround(std::atof(value("total_float_hr_cnt").c_str()) / perDay) == a->getTotalFloat().count;
+        result.early += early;
+        result.late += late;
+        result.totalFloat += totalFloat;
+        result.all += early && late && totalFloat;
+    }
+    return result;
+}
+
+std::vector<std::string> xerSamples()
+{
+    std::vector<std::string> files;
+    // The folder beside the repository, or another named by the environment (a worktree has none beside it).
+    char const* const named = std::getenv("QUORVAL_XER_SAMPLES");
+    std::filesystem::path const folder = named ? named : QUORVAL_XER_SAMPLES;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        return files;
+    }
+    for (auto const& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".xer") {
+            files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+class ProjectManager;
+
+// An XER file read plainly, table by table, apart from the importer: rows as field name to UTF-8 text.
+struct XerTables {
+    using Row = std::map<std::string, std::string>;
+    std::map<std::string, std::vector<Row>> tables;
+
+    explicit XerTables(std::string const& path);
+    std::vector<Row> const& rows(std::string const& table) const;
+};
+
+// How far a schedule computed here agrees with the one Primavera stored in the file: imported, scheduled with
+// the options SCHEDOPTIONS names, and compared activity by activity (dates by day, floats in days).
+struct P6Agreement {
+    int compared = 0;
+    int early = 0;
+    int late = 0;
+    int totalFloat = 0;
+    int all = 0;
+    std::string options;
+
+    std::string line(std::string const& file) const;
+};
+
+// Imports the file into the project (through the XER engine) and schedules it; throws when the import fails.
+P6Agreement p6Agreement(std::string const& path, ProjectManager& project);
+
+// The sample files, sorted; empty when the folder is absent.
+std::vector<std::string> xerSamples();

@@ -1,0 +1,283 @@
+#include <cstdlib>
+#include <ctime>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "exchange/exporter.h"
+#include "exchange/xer/sqlite.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
+#include "libschedule/src/nonwork.h"
+#include "model/activity.h"
+#include "model/activitycode.h"
+#include "tests/exchange/xer/xertestsupport.h"
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+namespace {
+
+pt::ptime at(int y, int m, int d, int h = 0)
+{
+    return pt::ptime(gr::date(y, m, d), pt::hours(h));
+}
+
+class XerExchangeTest : public ::testing::Test, public XerImportTestBase {
+protected:
+    // Three activities on a five-day calendar with a holiday, linked FS+2 and FF, two of them coded.
+    void buildSchedule(XerProject& project)
+    {
+        ActivityManager& am = project.am();
+        auto calendar = std::make_shared<schedule::Calendar>("Five Day");
+        calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::greg_weekday(gr::Saturday)));
+        calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::greg_weekday(gr::Sunday)));
+        calendar->addNonWork(
+            std::make_shared<schedule::Daily>(gr::date(2015, 3, 12), schedule::pos_infin_date, 1, 1));
+        am.addCalendar(calendar);
+        am.setDefaultCalendar(calendar);
+        project.sp().setProjectStart(at(2015, 3, 2));
+        project.sp().setDataDate(at(2015, 3, 2));
+        auto add = [&](char const* id, char const* description, Activity::Type type, int days) {
+            Activity a(id);
+            a.setDescription(wxString::FromUTF8(description));
+            a.setType(type);
+            a.setOriginalDuration(schedule::BaseSpan(days, schedule::Days));
+            a.setRemainingDuration(schedule::BaseSpan(days, schedule::Days));
+            return am.createActivity(a);
+        };
+        Activity const* a = add("A10", "Dig \"deep\"\tnow", Activity::Task, 5);
+        Activity const* b = add("A20", "Pour\nconcrete", Activity::Task, 3);
+        Activity const* m = add("M30", "Handover", Activity::FinishMilestone, 0);
+        Relationship fs(a, b, Relationship::FinishToStart);
+        fs.m_lag = schedule::BaseSpan(2, schedule::Days);
+        am.createRelationship(fs, true);
+        am.createRelationship(Relationship(b, m, Relationship::FinishToFinish), true);
+        am.addNewCode("Phase");
+        am.addNewValue("Phase", "Design");
+        am.addNewValue("Phase", "Build");
+        am.assignCode("A10", "Phase", "Design");
+        am.assignCode("A20", "Phase", "Build");
+        SchedulingOptions options;
+        ASSERT_TRUE(am.scheduleActivities(at(2015, 3, 2), options));
+    }
+};
+
+std::size_t count(std::string const& text, std::string const& what)
+{
+    std::size_t n = 0;
+    for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(XerExchangeTest, AnEmptyScheduleWritesEveryTableWithNumbersFrom1000)
+{
+    XerProject project(false);
+    project.am().addCalendar(std::make_shared<schedule::Calendar>("Only"));
+    project.am().setDefaultCalendar(project.am().getCalendars().front());
+    schedule::ScopedClock clock(at(2024, 5, 6, 12));
+    std::string const text = exportText(project.pm);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              "ERMHDR\t5.0.0\t2024-05-06\tProject\tadmin\tPrimavera Admin\tERPM\tPrmConvert\tUSD");
+    EXPECT_NE(text.find("\n%R\t1000\tY\t1001\tCA_Project\tOnly\t"), std::string::npos);
+    EXPECT_NE(text.find("%R\t1002\t1001\t1003\tY\t\t0\t\tQuorval Export\n"), std::string::npos);
+    EXPECT_EQ(count(text, "\n%T\t"), 9u);
+    EXPECT_EQ(text.substr(text.size() - 3), "\n%E");
+}
+
+TEST_F(XerExchangeTest, AnExportedScheduleImportsBackIntact)
+{
+    XerProject source;
+    buildSchedule(source);
+    std::string const path = writeFile("roundtrip.xer", exportText(source.pm));
+
+    XerProject target;
+    ASSERT_TRUE(importFile(target.pm, path));
+    ActivityManager& am = target.am();
+    ASSERT_EQ(am.getActivityCount(), 3u);
+    Activity const* a = *am.getActivityPtr("A10");
+    Activity const* b = *am.getActivityPtr("A20");
+    EXPECT_EQ(a->getDescription(), wxString::FromUTF8("Dig \"deep\"\tnow"));
+    EXPECT_EQ(b->getDescription(), "Pour\nconcrete");
+    EXPECT_EQ(a->getOriginalDuration().count, 5);
+    EXPECT_EQ(b->getRemainingDuration().count, 3);
+    EXPECT_EQ((*am.getActivityPtr("M30"))->getType(), Activity::FinishMilestone);
+    EXPECT_EQ(a->getEarlyStart(), (*source.am().getActivityPtr("A10"))->getEarlyStart());
+    EXPECT_EQ(b->getEarlyFinish(), (*source.am().getActivityPtr("A20"))->getEarlyFinish());
+
+    ASSERT_EQ(a->getSuccessors().size(), 1u);
+    EXPECT_EQ(a->getSuccessors()[0].getType(), Relationship::FinishToStart);
+    EXPECT_EQ(a->getSuccessors()[0].getLag().count, 2);
+    ASSERT_EQ(b->getSuccessors().size(), 1u);
+    EXPECT_EQ(b->getSuccessors()[0].getType(), Relationship::FinishToFinish);
+
+    ASSERT_EQ(am.getCalendars().size(), 1u);
+    EXPECT_EQ(am.getDefaultCalendar()->name(), "Five Day");
+    // The weekend stays a weekly rule; the holiday inside the schedule's span comes back as one dated day.
+    EXPECT_EQ(am.getDefaultCalendar()->nonWork().size(), 3u);
+    EXPECT_TRUE(am.hasActivityCode("Phase"));
+    EXPECT_EQ(am.getActivityCodeValues("Phase"), (std::vector<wxString>{"Design", "Build"}));
+    EXPECT_EQ(am.getAssignedCodeValue("A20", "Phase"), "Build");
+    EXPECT_EQ(am.getAssignedCodeValue("A10", "WBS Level 1"), "Quorval Export");
+}
+
+TEST_F(XerExchangeTest, AnExportThatCannotWriteItsFileReportsFailureAndKeepsTheOldFile)
+{
+    XerProject project(true);
+    buildSchedule(project);
+    qvlexp::Exporter toMissingFolder(&project.pm);
+    fake.ui->path = "/nonexistent-folder/plan.xer";
+    EXPECT_FALSE(toMissingFolder(EXPORT_XER));
+    ASSERT_EQ(fake.ui->boxes.size(), 1u);
+    EXPECT_TRUE(fake.ui->boxes[0].StartsWith("Export Error: Could not open file for writing."));
+
+    struct stat full {};
+    if (stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode) && access("/dev/full", W_OK) == 0) {
+        qvlexp::XerExportEngine toFullDisk(&project.pm, std::make_shared<qvlexp::XerExportOptions>());
+        toFullDisk.setFileName("/dev/full");
+        EXPECT_THROW(toFullDisk.run(), std::runtime_error);
+    }
+
+    std::string const path = writeFile("kept.xer", "last good");
+    qvlexp::Exporter good(&project.pm);
+    fake.ui->path = wxString::FromUTF8(path.substr(0, path.size() - 4));
+    EXPECT_TRUE(good(EXPORT_XER));
+    std::ifstream in(path);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.substr(0, 6), "ERMHDR");
+}
+
+TEST_F(XerExchangeTest, FileTextNeverReachesSqlAsStatements)
+{
+    std::string const victim = ::testing::TempDir() + "attached.db";
+    std::remove(victim.c_str());
+    std::string const crafted =
+        "ERMHDR\t8.0\n"
+        "%T\tTASK ( x ); ATTACH DATABASE '" +
+        victim +
+        "' AS y; CREATE TABLE y.t\n"
+        "%F\ta\n%R\t1\n"
+        "%T\tPROJWBS\n%F\twbs_id\twbs_name) ; ATTACH DATABASE '" +
+        victim +
+        "' AS z; --\n%R\t1\tx\n"
+        "%T\tCALENDAR\n%F\tclndr_id\tdefault_flag\tclndr_name\tclndr_type\n%R\t1\tY\tStandard'); DROP TABLE "
+        "CALENDAR; --\tCA_Base\n"
+        "%T\tTASK\n%F\ttask_id\ttask_code\ttask_name\tclndr_id\n%R\t7\tA1'--\tx\t1\n%E";
+    std::string const path = writeFile("crafted.xer", crafted);
+    XerProject project;
+    EXPECT_TRUE(importFile(project.pm, path));
+    EXPECT_NE(access(victim.c_str(), F_OK), 0) << "a crafted table name created a file";
+    EXPECT_EQ(project.am().getCalendars().size(), 1u);
+    EXPECT_EQ(project.am().getCalendars()[0]->name(), "Standard'); DROP TABLE CALENDAR; --");
+    // No WBS table was staged (its field names were refused): the activity still joins the schedule.
+    EXPECT_TRUE(project.am().hasActivity("A1'--"));
+
+    sqlite3* db = xer::openStagingDatabase();
+    EXPECT_FALSE(xer::execute(db, "ATTACH DATABASE '" + victim + "' AS w;"));
+    sqlite3_close(db);
+    EXPECT_NE(access(victim.c_str(), F_OK), 0);
+    EXPECT_FALSE(xer::isSafeIdentifier("sqlite_master"));
+    EXPECT_FALSE(xer::isSafeIdentifier("a b"));
+    EXPECT_TRUE(xer::isSafeIdentifier("task_id"));
+}
+
+TEST_F(XerExchangeTest, BadNumbersDatesAndIdsSkipTheirValueOrRowNeverTheProgram)
+{
+    std::string const text =
+        "ERMHDR\t8.0\n"
+        "%T\tPROJECT\n%F\tproj_id\tlast_recalc_date\tplan_start_date\n%R\t1\tsoon\t2015-13-45\n"
+        "%T\tCALENDAR\n%F\tclndr_id\tdefault_flag\tclndr_name\tday_hr_cnt\tclndr_type\tclndr_data\tbase_"
+        "clndr_id\n"
+        "%R\tx\tY\tBad\t8\tCA_Base\t\t\n%R\t2\tY\tGood\tlots\tCA_Base\t(0||DaysOfWeek()((0||99999999999()()))"
+        ")\t\n"
+        "%R\t3\tN\tDerived\t8\tCA_Project\t\t-\n"
+        "%T\tPROJWBS\n%F\twbs_id\tproj_id\twbs_name\tproj_node_flag\tparent_wbs_id\tseq_num\n"
+        "%R\t10\t1\tRoot\tY\t\t1\n%R\tzz\t1\tBad\tN\t10\t2\n%R\t11\t1\tLoop\tN\t12\t3\n%"
+        "R\t12\t1\tLoop2\tN\t11\t4\n"
+        "%T\tTASK\n%F\ttask_id\twbs_id\tclndr_id\ttask_code\ttarget_drtn_hr_cnt\tremain_drtn_hr_cnt\tearly_"
+        "start_date\t"
+        "early_end_date\trestart_date\treend_date\tcstr_type\tcstr_date\tphys_complete_pct\n"
+        "%R\t1\t10\tq\tT1\tten\t-\t2015-03-02 08:00\t2015-03-06 17:00\tbad\tbad\tCS_MSOA\tnever\t1e999\n"
+        "%R\tx\t10\t2\tT2\t16\t16\t\t\tbad\tbad\tCS_ALAP\t\t50\n"
+        "%T\tTASKPRED\n%F\ttask_id\tpred_task_id\tpred_type\tlag_hr_cnt\n%R\tx\t1\tPR_FS\t8\n%R\tx\t1\tPR_"
+        "FS\tabc\n"
+        "%R\t1\tx\tPR_ZZ\t8\n%E";
+    XerProject project;
+    EXPECT_NO_THROW(importFile(project.pm, writeFile("bad.xer", text)));
+    ActivityManager& am = project.am();
+    EXPECT_EQ(am.getActivityCount(), 2u);
+    EXPECT_EQ((*am.getActivityPtr("T1"))->getOriginalDuration().count, 5);
+    EXPECT_EQ((*am.getActivityPtr("T1"))->getConstraint().type, AsSoonAsPossible);
+    EXPECT_EQ((*am.getActivityPtr("T2"))->getOriginalDuration().count, 2);
+    EXPECT_EQ(am.getCalendars().size(), 2u);
+}
+
+TEST_F(XerExchangeTest, DatesDoNotMoveWithTheMachinesTimeZone)
+{
+    XerProject source;
+    buildSchedule(source);
+    std::string const path = writeFile("zones.xer", exportText(source.pm));
+    char const* const saved = std::getenv("TZ");
+    std::string const previous = saved ? saved : "";
+    std::string reference;
+    for (char const* zone : {"UTC", "Europe/Berlin", "Australia/Sydney", "America/Los_Angeles"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        XerProject target;
+        ASSERT_TRUE(importFile(target.pm, path));
+        Activity const* a = *target.am().getActivityPtr("A20");
+        std::string const dates = pt::to_simple_string(a->getEarlyStart()) +
+                                  pt::to_simple_string(a->getEarlyFinish()) +
+                                  pt::to_simple_string(target.sp().dataDate());
+        std::string const again = exportText(target.pm);
+        std::string const rows = again.substr(again.find("%T\tTASK\n"));
+        if (reference.empty()) {
+            reference = dates + rows;
+        }
+        EXPECT_EQ(dates + rows, reference) << zone;
+    }
+    if (saved) {
+        setenv("TZ", previous.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
+
+TEST_F(XerExchangeTest, RelationshipLoopsFromAFileAreKeptAndNothingLaterHangs)
+{
+    std::string const text =
+        "ERMHDR\t8.0\n%T\tTASK\n%F\ttask_id\ttask_code\ttarget_drtn_hr_cnt\tearly_start_date\t"
+        "early_end_date\n%R\t1\tA\t8\t2015-03-02 08:00\t2015-03-02 17:00\n"
+        "%R\t2\tB\t8\t2015-03-03 08:00\t2015-03-03 17:00\n"
+        "%T\tTASKPRED\n%F\ttask_id\tpred_task_id\tpred_type\tlag_hr_cnt\n"
+        "%R\t2\t1\tPR_FS\t0\n%R\t1\t2\tPR_FS\t0\n%E";
+    XerProject project(true);
+    project.am().setDefaultCalendar(project.am().getCalendars().front());
+    ASSERT_TRUE(importFile(project.pm, writeFile("loop.xer", text)));
+    ActivityManager& am = project.am();
+    EXPECT_EQ((*am.getActivityPtr("A"))->getSuccessors().size(), 1u);
+    EXPECT_EQ((*am.getActivityPtr("B"))->getSuccessors().size(), 1u);
+    EXPECT_FALSE(am.scheduleActivities(at(2015, 3, 2), SchedulingOptions()));
+    EXPECT_NE(exportText(project.pm).find("%T\tTASKPRED"), std::string::npos);
+}
+
+TEST_F(XerExchangeTest, AFileWithoutHeaderAsksAndAFileWithoutTablesFails)
+{
+    XerProject project;
+    fake.ui->yes = false;
+    EXPECT_FALSE(importFile(project.pm, writeFile("noheader.xer", "%T\tTASK\n%F\ttask_id\n%R\t1\n")));
+    ASSERT_EQ(fake.ui->boxes.size(), 1u);
+    EXPECT_TRUE(fake.ui->boxes[0].StartsWith("XER Import Error: Missing XER format file header."));
+    fake.ui->yes = true;
+    EXPECT_FALSE(importFile(project.pm, writeFile("empty.xer", "")));
+    EXPECT_THROW(importFile(project.pm, "/nonexistent-folder/none.xer"), std::runtime_error);
+}

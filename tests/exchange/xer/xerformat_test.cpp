@@ -1,0 +1,176 @@
+#include <sstream>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/optional/optional_io.hpp>
+#include <gtest/gtest.h>
+
+#include "exchange/xer/xer.h"
+#include "exchange/xer/xercalendar.h"
+#include "exchange/xer/xercolumns.h"
+#include "exchange/xer/xerimportsupport.h"
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+pt::ptime at(int y, int m, int d, int h = 0, int min = 0, int s = 0)
+{
+    return pt::ptime(boost::gregorian::date(y, m, d), pt::time_duration(h, min, s));
+}
+
+std::string upperName(xer::Row const&)
+{
+    return "a\"b";
+}
+
+} // namespace
+
+TEST(XerFormatTest, ValuesAreEscapedSoThatNoValueBreaksItsRow)
+{
+    struct Case {
+        std::string value;
+        std::string written;
+    } const cases[] = {
+        {"plain", "plain"},
+        {"5\" pipe", "5\"\" pipe"},
+        {"a\tb", "\"a\tb\""},
+        {"a\"\tb", "\"a\"\"\tb\""},
+        {"line\nbreak", "line\x7f\x7f"
+                        "break"},
+        {"crlf\r\nend", "crlf\x7f\x7f"
+                        "end"},
+        {"", ""},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(xer::Column::escapeData(c.value), c.written) << c.value;
+        EXPECT_EQ(c.written.find('\n'), std::string::npos);
+    }
+}
+
+TEST(XerFormatTest, ATableIsAnEmptyLineItsNameItsFieldsAndItsRows)
+{
+    xer::IdRegistry ids;
+    xer::Table empty("OBS");
+    empty.addColumn(xer::obs::Id);
+    std::ostringstream out;
+    out << empty;
+    EXPECT_EQ(out.str(), "\n%T\tOBS\n%F\tobs_id\n");
+
+    xer::Table table("T");
+    table.addColumn(xer::Column("a", &upperName, 0)).addColumn(xer::Column("b", &xer::dummy_column_fn, 0));
+    xer::Row row;
+    row.m_registry = &ids;
+    table.addRow(row);
+    out.str("");
+    out << table;
+    EXPECT_EQ(out.str(), "\n%T\tT\n%F\ta\tb\n%R\ta\"\"b\t\n");
+}
+
+TEST(XerFormatTest, NumbersAreHandedOutOnceFrom1000AcrossAllKinds)
+{
+    xer::IdRegistry ids;
+    xer::OBSDummy obs;
+    xer::WBSNode node;
+    EXPECT_EQ(ids.id(&obs), 1000u);
+    EXPECT_EQ(ids.id(&node), 1001u);
+    EXPECT_EQ(ids.id(&obs), 1000u);
+    EXPECT_EQ(ids.id(std::make_tuple(wxString("Phase"), wxString("One"))), 1002u);
+    EXPECT_EQ(ids.id(std::make_tuple(wxString("Phase"), wxString("One"))), 1002u);
+}
+
+TEST(XerFormatTest, DateTextsAreTheWallClockFieldsBothWays)
+{
+    EXPECT_EQ(xer::date_str(at(2015, 3, 6, 9, 5, 59), true), "2015-03-06 09:05");
+    EXPECT_EQ(xer::date_str(at(2015, 3, 6, 9, 5), false), "2015-03-06");
+    EXPECT_EQ(xer::date_str(pt::ptime(), true), "");
+    EXPECT_EQ(xer::start_date_str(at(2015, 3, 6, 23, 30), true), "2015-03-06 08:00");
+    EXPECT_EQ(xer::end_date_str(at(2015, 3, 6, 0, 10), true), "2015-03-06 17:00");
+
+    EXPECT_EQ(xer::date_from_str("2024-03-04 10:00"), at(2024, 3, 4, 10));
+    EXPECT_EQ(xer::date_from_str("2024-03-04"), at(2024, 3, 4));
+    EXPECT_EQ(xer::date_from_str("2024-03-04 "), at(2024, 3, 4));
+    for (char const* bad : {"", "2024-03-04 10:00:00", "24-03-04", "x2024-03-04", "2024-13-01", "2024-02-30",
+                            "2024-01-01 24:00", "9999999999"}) {
+        EXPECT_THROW(xer::date_from_str(bad), std::runtime_error) << bad;
+    }
+}
+
+TEST(XerFormatTest, ShortNamesSequenceNumbersAndPercents)
+{
+    EXPECT_EQ(xer::wbs_sequence_number("007"), "7");
+    EXPECT_EQ(xer::wbs_sequence_number("+5"), "5");
+    EXPECT_EQ(xer::wbs_sequence_number("-12"), "-12");
+    EXPECT_EQ(xer::wbs_sequence_number("-0"), "0");
+    for (char const* zero : {"12a", "", " ", "99999999999"}) {
+        EXPECT_EQ(xer::wbs_sequence_number(zero), "0") << zero;
+    }
+    EXPECT_EQ(xer::task::percent_text(0.375), "37.50");
+    EXPECT_EQ(xer::task::percent_text(0.9999999), "100");
+    EXPECT_EQ(xer::task::percent_text(0.0000001), "0");
+}
+
+TEST(XerFormatTest, ColumnsAreFoundByTableAndExactFieldName)
+{
+    EXPECT_EQ(&xer::standard_xer_column("TASKPRED", "proj_id"), &xer::relationship::SuccessorProjectId);
+    EXPECT_EQ(&xer::standard_xer_column("TASK", "update_user"), &xer::task::UpdateUser);
+    EXPECT_THROW(xer::standard_xer_column("CALENDAR", "default_flag"), std::runtime_error);
+    EXPECT_THROW(xer::standard_xer_column("ACTVTYPE", "seq_num"), std::runtime_error);
+    EXPECT_THROW(xer::standard_xer_column("task", "task_id"), std::runtime_error);
+}
+
+TEST(XerCalendarTextTest, ReadsTheWeekAndTheExceptions)
+{
+    std::string const text =
+        "(0||CalendarData()((0||DaysOfWeek()((0||1()())(0||2()((0||0(s|08:00|f|12:00)())(0||1(s|13:00|f|17:"
+        "00)())))"
+        "(0||3()((0||0(s|08:00|f|12:00)())(0||1(s|13:00|f|17:00)())))(0||4()((0||0(s|08:00|f|12:00)())(0||1("
+        "s|13:"
+        "00|f|17:00)())))(0||5()((0||0(s|08:00|f|12:00)())(0||1(s|13:00|f|17:00)())))(0||6()((0||0(s|08:00|f|"
+        "12:00)"
+        "())(0||1(s|13:00|f|17:00)())))(0||7()())))(0||Exceptions()((0||0(d|45651)())(0||1(d|45652)())))))";
+    qvlimp::XerCalendar const calendar = qvlimp::parseXerCalendarData(text);
+    std::array<bool, 7> const week{{false, true, true, true, true, true, false}};
+    EXPECT_EQ(calendar.m_workDays, week);
+    ASSERT_EQ(calendar.m_exceptions.size(), 2u);
+    EXPECT_EQ(calendar.m_exceptions[0].m_date, at(2024, 12, 25));
+    EXPECT_EQ(calendar.m_exceptions[1].m_date, at(2024, 12, 26));
+    EXPECT_FALSE(calendar.m_exceptions[1].m_working);
+
+    // Primavera's layout with DEL pairs and blanks, a work exception, a wrong index, a day given twice.
+    qvlimp::XerCalendar const laidOut = qvlimp::parseXerCalendarData(
+        "(0||CalendarData()(\x7f\x7f  (0||DaysOfWeek()(\x7f\x7f (0||6()())(0||6()(\x7f\x7f "
+        "(0||0(s|08:00|f|16:00)()))"
+        "(0||0()())(0||8()())))\x7f\x7f (0||Exceptions()( (0||0(d|45651)( (0||0(s|08:00|f|12:00)())))"
+        "(3||1(d|45652)())(0||2(d|45651)())))))");
+    EXPECT_TRUE(laidOut.m_workDays[5]);
+    ASSERT_EQ(laidOut.m_exceptions.size(), 2u);
+    EXPECT_FALSE(laidOut.m_exceptions[0].m_working);
+    EXPECT_TRUE(laidOut.m_exceptions[1].m_working);
+
+    std::array<bool, 7> const weekdays{{false, true, true, true, true, true, false}};
+    EXPECT_EQ(
+        qvlimp::parseXerCalendarData("(0||DaysOfWeek()((0||1()())(0||2()())(0||3()())(0||4()())(0||5()())"
+                                     "(0||6()())(0||7()())))")
+            .m_workDays,
+        weekdays);
+    EXPECT_EQ(qvlimp::parseXerCalendarData("").m_workDays,
+              (std::array<bool, 7>{{true, true, true, true, true, true, true}}));
+    EXPECT_THROW(qvlimp::parseXerCalendarData("(0||DaysOfWeek()("), std::length_error);
+    EXPECT_ANY_THROW(qvlimp::parseXerCalendarData("(0||DaysOfWeek()((0||99999999999()())))"));
+}
+
+TEST(XerImportNumbersTest, IdentifiersAndDecimalsAreReadStrictly)
+{
+    EXPECT_EQ(xer::parseUnsigned("+5"), 5u);
+    EXPECT_EQ(xer::parseUnsigned("-1"), 4294967295u);
+    EXPECT_FALSE(xer::parseUnsigned("4294967296"));
+    EXPECT_FALSE(xer::parseUnsigned("12a"));
+    EXPECT_FALSE(xer::parseUnsigned(""));
+    EXPECT_EQ(xer::parseDecimal("35.9"), 35.9);
+    EXPECT_FALSE(xer::parseDecimal("1,5"));
+    EXPECT_FALSE(xer::parseDecimal("nan"));
+    EXPECT_FALSE(xer::parseDecimal("inf"));
+    EXPECT_EQ(xer::fromXerText("a\x7f\x7f"
+                               "b"),
+              "a\nb");
+}
