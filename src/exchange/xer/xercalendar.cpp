@@ -21,7 +21,7 @@ namespace gr = boost::gregorian;
 namespace {
 
 // Day numbers count from 1899-12-30: 1899-12-31 is 1.
-gr::date const exceptionsEpoch(1899, 12, 31);
+gr::date const xer_exceptions_epoch(1899, 12, 31);
 
 } // namespace
 
@@ -46,7 +46,7 @@ std::string calendar_data_fn(Row const& row)
             continue;
         }
         for (pt::time_period const& day : rule->nonWorkingWithin(pt::time_period(earliest, latest))) {
-            long const n = (day.begin().date() - exceptionsEpoch).days() + 1;
+            long const n = (day.begin().date() - xer_exceptions_epoch).days() + 1;
             if (n >= 1) {
                 dates.insert(n);
             }
@@ -222,7 +222,7 @@ void readExceptions(std::string const& body, XerCalendar& calendar)
         if (exceptionHeader(body, pos, number, end)) {
             std::uint32_t const n = boost::lexical_cast<std::uint32_t>(number);
             XerCalendar::Exception exception;
-            exception.m_date = pt::ptime(exceptionsEpoch) + gr::days(static_cast<long>(n) - 1);
+            exception.m_date = pt::ptime(xer_exceptions_epoch) + gr::days(static_cast<long>(n) - 1);
             exception.m_working = hasChildren(body, end);
             exceptions.insert(exception);
             pos = end;

@@ -287,6 +287,111 @@ std::string update_user_fn(Row const&)
     return constant(USER);
 }
 
+std::string new_feedback_flag_fn(Row const& row)
+{
+    return no_fn(row);
+}
+std::string lock_remaining_fn(Row const& row)
+{
+    return no_fn(row);
+}
+std::string auto_compute_actuals_fn(Row const& row)
+{
+    return no_fn(row);
+}
+std::string resource_id_fn_dummy(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string actual_labor_units_fn(Row const& row)
+{
+    return zero_fn(row);
+}
+std::string remaining_labor_units_fn(Row const& row)
+{
+    return zero_fn(row);
+}
+std::string target_labor_units_fn(Row const& row)
+{
+    return zero_fn(row);
+}
+std::string target_nonlabor_units_fn(Row const& row)
+{
+    return zero_fn(row);
+}
+std::string actual_nonlabor_units_fn(Row const& row)
+{
+    return zero_fn(row);
+}
+std::string remaining_nonlabor_units_fn(Row const& row)
+{
+    return zero_fn(row);
+}
+std::string expected_end_date_fn(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string review_end_date_fn(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string suspend_date_fn(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string resume_date_fn(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string float_path_fn(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string float_path_order_fn(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string methodology_guid_fn(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string constraint_2_date_fn(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string constraint_2_type_fn(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string driving_path_flag_fn(Row const& row)
+{
+    return no_fn(row);
+}
+std::string actual_this_period_labor_units_fn(Row const& row)
+{
+    return zero_fn(row);
+}
+std::string actual_this_period_nonlabor_units_fn(Row const& row)
+{
+    return zero_fn(row);
+}
+std::string external_early_start_date_fn(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string external_late_end_date_fn(Row const& row)
+{
+    return empty_fn(row);
+}
+std::string remaining_start_date_fn(Row const& row)
+{
+    return early_start_date_fn(row);
+}
+std::string remaining_end_date_fn(Row const& row)
+{
+    return early_end_date_fn(row);
+}
+
 int const A = Column::Activity;
 int const N = Column::None;
 
@@ -312,41 +417,42 @@ Column const LateStartDate("late_start_date", &late_start_date_fn, A);
 Column const LateEndDate("late_end_date", &late_end_date_fn, A);
 Column const EarlyStartDate("early_start_date", &early_start_date_fn, A);
 Column const EarlyEndDate("early_end_date", &early_end_date_fn, A);
-Column const RemainingStartDate("restart_date", &early_start_date_fn, A);
-Column const RemainingEndDate("reend_date", &early_end_date_fn, A);
+Column const RemainingStartDate("restart_date", &remaining_start_date_fn, A);
+Column const RemainingEndDate("reend_date", &remaining_end_date_fn, A);
 Column const ConstraintType("cstr_type", &constraint_type_fn, A);
 
 Column const EstimationWeight("est_wt", &estimation_weight_fn, N);
-Column const NewFeedbackFlag("rev_fdbk_flag", &no_fn, N);
-Column const LockRemaining("lock_plan_flag", &no_fn, N);
-Column const AutoComputeActuals("auto_compute_act_flag", &no_fn, N);
+Column const NewFeedbackFlag("rev_fdbk_flag", &new_feedback_flag_fn, N);
+Column const LockRemaining("lock_plan_flag", &lock_remaining_fn, N);
+Column const AutoComputeActuals("auto_compute_act_flag", &auto_compute_actuals_fn, N);
 Column const ReviewType("review_type", &review_type_fn, N);
-Column const ResourceId("rsrc_id", &empty_fn, N);
-Column const ActualLaborUnits("act_work_qty", &zero_fn, N);
-Column const RemainingLaborUnits("remain_work_qty", &zero_fn, N);
-Column const TargetLaborUnits("target_work_qty", &zero_fn, N);
-Column const TargetNonLaborUnits("target_equip_qty", &zero_fn, N);
-Column const ActualNonLaborUnits("act_equip_qty", &zero_fn, N);
-Column const RemainingNonLaborUnits("remain_equip_qty", &zero_fn, N);
-Column const ExpectedEndDate("expect_end_date", &empty_fn, A);
+Column const ResourceId("rsrc_id", &resource_id_fn_dummy, N);
+Column const ActualLaborUnits("act_work_qty", &actual_labor_units_fn, N);
+Column const RemainingLaborUnits("remain_work_qty", &remaining_labor_units_fn, N);
+Column const TargetLaborUnits("target_work_qty", &target_labor_units_fn, N);
+Column const TargetNonLaborUnits("target_equip_qty", &target_nonlabor_units_fn, N);
+Column const ActualNonLaborUnits("act_equip_qty", &actual_nonlabor_units_fn, N);
+Column const RemainingNonLaborUnits("remain_equip_qty", &remaining_nonlabor_units_fn, N);
+Column const ExpectedEndDate("expect_end_date", &expected_end_date_fn, A);
 Column const TargetStartDate("target_start_date", &target_start_date_fn, A);
 Column const TargetEndDate("target_end_date", &target_end_date_fn, A);
-Column const ReviewEndDate("review_end_date", &empty_fn, N);
+Column const ReviewEndDate("review_end_date", &review_end_date_fn, N);
 Column const RemainingLateStartDate("rem_late_start_date", &remaining_late_start_date_fn, A);
 Column const RemainingLateEndDate("rem_late_end_date", &remaining_late_end_date_fn, A);
 Column const ActivityLevelingPriority("priority_type", &activity_leveling_priority_fn, N);
-Column const SuspendDate("suspend_date", &empty_fn, N);
-Column const ResumeDate("resume_date", &empty_fn, N);
-Column const FloatPath("float_path", &empty_fn, N);
-Column const FloatPathOrder("float_path_order", &empty_fn, N);
-Column const MethodologyGuid("tmpl_guid", &empty_fn, N);
-Column const Constraint2Date("cstr_date2", &empty_fn, N);
-Column const Constraint2Type("cstr_type2", &empty_fn, N);
-Column const DrivingPathFlag("driving_path_flag", &no_fn, N);
-Column const ActualThisPeriodLaborUnits("act_this_per_work_qty", &zero_fn, N);
-Column const ActualThisPeriodNonLaborUnits("act_this_per_equip_qty", &zero_fn, N);
-Column const ExternalEarlyStartDate("external_early_start_date", &empty_fn, N);
-Column const ExternalLateEndDate("external_late_end_date", &empty_fn, N);
+Column const SuspendDate("suspend_date", &suspend_date_fn, N);
+Column const ResumeDate("resume_date", &resume_date_fn, N);
+Column const FloatPath("float_path", &float_path_fn, N);
+Column const FloatPathOrder("float_path_order", &float_path_order_fn, N);
+Column const MethodologyGuid("tmpl_guid", &methodology_guid_fn, N);
+Column const Constraint2Date("cstr_date2", &constraint_2_date_fn, N);
+Column const Constraint2Type("cstr_type2", &constraint_2_type_fn, N);
+Column const DrivingPathFlag("driving_path_flag", &driving_path_flag_fn, N);
+Column const ActualThisPeriodLaborUnits("act_this_per_work_qty", &actual_this_period_labor_units_fn, N);
+Column const ActualThisPeriodNonLaborUnits("act_this_per_equip_qty", &actual_this_period_nonlabor_units_fn,
+                                           N);
+Column const ExternalEarlyStartDate("external_early_start_date", &external_early_start_date_fn, N);
+Column const ExternalLateEndDate("external_late_end_date", &external_late_end_date_fn, N);
 Column const CreateDate("create_date", &create_date_fn, A);
 Column const UpdateDate("update_date", &update_date_fn, N);
 Column const CreateUser("create_user", &create_user_fn, N);

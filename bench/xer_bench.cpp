@@ -1,0 +1,261 @@
+// XER import and export on a generated 100,000-activity schedule (written by the export engine) and on the
+// largest sample Primavera wrote, with the staging of a file timed apart from the import steps, against the
+// time SQLite itself takes to load the same rows. Needs a display: xvfb-run -a build/bench/xer_bench
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <glog/logging.h>
+#include <sqlite3.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "document/projectmanager.h"
+#include "exchange/options/exchangeui.h"
+#include "exchange/xer/export_xer.h"
+#include "exchange/xer/import_xer.h"
+#include "exchange/xer/sqlite.h"
+#include "layout/layout.h"
+#include "libschedule/src/clock.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "tests/exchange/xer/p6agreement.h"
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+constexpr int kActivities = 100000;
+pt::ptime const kStart(boost::gregorian::date(2025, 1, 6));
+
+std::string g_generatedPath;
+std::string g_samplePath;
+
+void reportAssert(wxString const&, int, wxString const&, wxString const&, wxString const& message)
+{
+    std::fprintf(stderr, "toolkit assertion: %s\n", message.utf8_string().c_str());
+}
+
+// A chain of work packages: each activity follows the one before it, every seventh also one six back.
+void generate(ProjectManager& pm)
+{
+    pm.createBlankStorepoint("Current", true);
+    Storepoint& sp = *pm.getActiveLayout()->SP();
+    ActivityManager& am = *sp.activityManager();
+    am.setDefaultCalendar(am.getCalendars().front());
+    sp.setProjectStart(kStart);
+    sp.setDataDate(kStart);
+    am.addNewCode("Area");
+    for (int v = 0; v < 10; ++v) {
+        am.addNewValue("Area", wxString::Format("Area %d", v));
+    }
+    std::vector<Activity const*> made;
+    made.reserve(kActivities);
+    for (int i = 0; i < kActivities; ++i) {
+        Activity activity(wxString::Format("A%d", 1000 + 10 * i), schedule::Days);
+        activity.setDescription(wxString::Format("Work package %d", i));
+        schedule::BaseSpan const duration(1 + i % 10, schedule::Days);
+        activity.setOriginalDuration(duration);
+        activity.setRemainingDuration(duration);
+        made.push_back(am.createActivity(activity));
+        am.assignCode(activity.getId(), "Area", wxString::Format("Area %d", i % 10));
+        if (i > 0) {
+            am.createRelationship(Relationship(made[i - 1], made[i], Relationship::FinishToStart), false);
+        }
+        if (i >= 6 && i % 7 == 0) {
+            am.createRelationship(Relationship(made[i - 6], made[i], Relationship::StartToStart), false);
+        }
+    }
+    am.scheduleActivities(kStart, SchedulingOptions());
+}
+
+class NoUi : public ExchangeUi {
+public:
+    void showError(wxString const&, wxString const&) override {}
+    void showMessage(wxString const&, wxString const&) override {}
+    bool askYesNo(wxString const&, wxString const&) override { return true; }
+    bool chooseSaveFile(wxString const&, wxString const&, wxString&) override { return false; }
+    bool chooseOpenFile(wxString const&, wxString const&, wxString&) override { return false; }
+    std::unique_ptr<ExchangeProgress> beginProgress(wxString const&, wxString const&, int) override
+    {
+        return nullptr;
+    }
+};
+
+std::unique_ptr<ProjectManager> emptyProject()
+{
+    auto pm = std::make_unique<ProjectManager>();
+    pm->createBlankStorepoint("Current", false);
+    return pm;
+}
+
+// Staging alone: the file read, split and inserted.
+void BM_XerStage(benchmark::State& state, std::string const* path)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pm = emptyProject();
+        qvlimp::XerImportEngine engine(pm.get());
+        engine.setFileName(wxString::FromUTF8(*path));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(engine.stage());
+        state.PauseTiming();
+        pm.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The whole import: staging and the steps that build the schedule.
+void BM_XerImport(benchmark::State& state, std::string const* path)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pm = emptyProject();
+        state.ResumeTiming();
+        {
+            qvlimp::XerImportEngine engine(pm.get());
+            engine.setFileName(wxString::FromUTF8(*path));
+            benchmark::DoNotOptimize(engine.run());
+        }
+        state.PauseTiming();
+        pm.reset();
+        state.ResumeTiming();
+    }
+}
+
+// What SQLite itself takes for the same rows: the tables as staged, one prepared insert per table in one
+// transaction, the fields split beforehand.
+struct SplitTable {
+    std::string name;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+};
+
+std::vector<SplitTable> splitFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<SplitTable> tables;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, '\t')) {
+            fields.push_back(field);
+        }
+        if (fields.size() > 1 && fields[0] == "%T") {
+            tables.push_back(SplitTable{fields[1], {}, {}});
+        } else if (!tables.empty() && fields.size() > 1 && fields[0] == "%F") {
+            tables.back().columns.assign(fields.begin() + 1, fields.end());
+        } else if (!tables.empty() && !fields.empty() && fields[0] == "%R") {
+            tables.back().rows.emplace_back(fields.begin() + 1, fields.end());
+        }
+    }
+    return tables;
+}
+
+void BM_SqliteLoad(benchmark::State& state, std::string const* path)
+{
+    std::vector<SplitTable> const tables = splitFile(*path);
+    for (auto _ : state) {
+        sqlite3* db = xer::openStagingDatabase();
+        xer::execute(db, "BEGIN TRANSACTION;");
+        for (SplitTable const& table : tables) {
+            std::string create = "CREATE TABLE " + table.name + " (";
+            std::string insert = "INSERT INTO " + table.name + " VALUES (";
+            for (std::size_t i = 0; i < table.columns.size(); ++i) {
+                create += (i ? ", " : "") + table.columns[i];
+                insert += i ? ", ?" : "?";
+            }
+            xer::execute(db, create + ");");
+            xer::Statement statement(db, insert + ");");
+            for (auto const& row : table.rows) {
+                for (std::size_t i = 0; i < row.size() && i < table.columns.size(); ++i) {
+                    if (row[i].empty()) {
+                        statement.bindNull(static_cast<int>(i + 1));
+                    } else {
+                        statement.bindText(static_cast<int>(i + 1), row[i]);
+                    }
+                }
+                statement.step();
+                statement.reset();
+            }
+        }
+        xer::execute(db, "END TRANSACTION;");
+        sqlite3_close(db);
+    }
+}
+
+BENCHMARK_CAPTURE(BM_SqliteLoad, Generated100k, &g_generatedPath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_XerStage, Generated100k, &g_generatedPath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_XerImport, Generated100k, &g_generatedPath)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_SqliteLoad, LargestSample, &g_samplePath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_XerStage, LargestSample, &g_samplePath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_XerImport, LargestSample, &g_samplePath)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    google::InitGoogleLogging(argv[0]);
+    FLAGS_logtostderr = true;
+    FLAGS_minloglevel = google::GLOG_ERROR;
+
+    wxApp::SetInstance(new wxApp);
+    wxInitializer init(argc, argv);
+    if (!init.IsOk()) {
+        std::fprintf(stderr,
+                     "could not initialise the GUI toolkit (is an X server running? try xvfb-run -a)\n");
+        return 1;
+    }
+    wxSetAssertHandler(reportAssert);
+    setExchangeUi(std::make_shared<NoUi>());
+    qvlimp::setXerImportDialog(std::make_shared<qvlimp::XerImportDialogDefaults>());
+    schedule::ScopedClock const clock(pt::ptime(boost::gregorian::date(2025, 1, 2), pt::hours(9)));
+
+    g_generatedPath = (std::filesystem::temp_directory_path() / "quorval-xer-bench-100k.xer").string();
+    {
+        ProjectManager pm;
+        generate(pm);
+        qvlexp::XerExportEngine exporter(&pm, std::make_shared<qvlexp::XerExportOptions>());
+        exporter.setFileName(wxString::FromUTF8(g_generatedPath));
+        exporter.run();
+    }
+    benchmark::AddCustomContext("generated_activities", std::to_string(kActivities));
+    benchmark::AddCustomContext("generated_file_bytes",
+                                std::to_string(std::filesystem::file_size(g_generatedPath)));
+
+    std::uintmax_t largest = 0;
+    for (std::string const& sample : xerSamples()) {
+        ProjectManager pm;
+        pm.createBlankStorepoint("Current", false);
+        P6Agreement const agreement = p6Agreement(sample, pm);
+        std::string const name = std::filesystem::path(sample).filename().string();
+        benchmark::AddCustomContext("p6_agreement " + name, agreement.line(name));
+        if (std::filesystem::file_size(sample) > largest) {
+            largest = std::filesystem::file_size(sample);
+            g_samplePath = sample;
+        }
+    }
+    if (g_samplePath.empty()) {
+        g_samplePath = g_generatedPath;
+    }
+    benchmark::AddCustomContext("largest_sample", g_samplePath);
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove(g_generatedPath);
+    return 0;
+}
