@@ -42,8 +42,8 @@ namespace tinyxml2 {
 class XMLElement;
 }
 
-// The view kind a setting applies to.
-enum ViewLayout : int { BAR_CHART_VIEW = 0, NETWORK_VIEW = 1 };
+// The view kind a setting applies to; operations that take one read CURRENT_VIEW as the layout's own.
+enum ViewLayout : int { CURRENT_VIEW = -1, BAR_CHART_VIEW = 0, NETWORK_VIEW = 1 };
 
 // One compared storepoint of a layout: the bar chart draws one bar per entry in each activity's row.
 struct ComparedStorepoint {
@@ -231,13 +231,62 @@ public:
     SightlineSettings const& sightlineSettings() const { return m_sightlines; }
     bool setSightlineSettings(SightlineSettings const& settings);
 
-    // ---- Loose texts and images by number; a copy of a layout gets copies of them
+    // ---- Loose texts and images by id (0 and up, each table numbered on its own); a copy of a layout gets
+    // copies of them
     using LooseTexts = boost::container::flat_map<int, std::shared_ptr<LooseText>>;
     using LooseImages = boost::container::flat_map<int, std::shared_ptr<LooseImage>>;
     LooseTexts const& looseTexts() const { return m_looseTexts; }
     LooseImages const& looseImages() const { return m_looseImages; }
     LooseTexts& looseTexts() { return m_looseTexts; }
     LooseImages& looseImages() { return m_looseImages; }
+    // A copy under the largest id plus 1; -1 for a text without a date.
+    int addLooseText(LooseText const& text);
+    bool hasLooseText(int id) const;
+    // Throws std::runtime_error for an unknown id.
+    LooseText getLooseText(int id) const;
+    // The stored text takes every field of the argument; false for a text without a date or an unknown id.
+    bool setLooseText(int id, LooseText const& text);
+    bool deleteLooseText(int id);
+    // New copies of every text, entered into the map under their ids.
+    void getAllLooseTexts(LooseTexts& texts) const;
+    // A copy under the largest id plus 1; -1 for an image whose picture is not valid.
+    int addLooseImage(LooseImage const& image);
+    // The stored image itself (empty for an unknown id): a later set replaces it and leaves holders with it.
+    std::shared_ptr<LooseImage> getLooseImage(int id) const;
+    bool setLooseImage(int id, LooseImage const& image);
+    bool deleteLooseImage(int id);
+    void getAllLooseImages(LooseImages& images) const;
+
+    // ---- Zoom of each view kind, kept within 0.2 to 4
+    // Stores the clamped zoom of the bar chart or the network diagram and returns it; another kind stores
+    // nothing and returns the zoom as given. Does not mark the layout changed.
+    double setZoomLevel(double zoom, ViewLayout kind = CURRENT_VIEW);
+    // The network drawing and its organisation work at zoom 1 whatever the stored zoom.
+    double getZoomLevel(ViewLayout kind = CURRENT_VIEW) const;
+    // The stored zoom: the bar chart's for kind 0, the network diagram's for any other.
+    double getRealZoomLevel(ViewLayout kind = CURRENT_VIEW) const;
+
+    // ---- Network formatting; the setters leave the modified flag alone
+    wxFont const* getNetworkDescriptionFont() const { return networkDescriptionFont; }
+    void setNetworkDescriptionFont(wxFont const* font) { networkDescriptionFont = font; }
+    wxFont const* getNetworkNodeFont() const { return networkNodeFont; }
+    void setNetworkNodeFont(wxFont const* font) { networkNodeFont = font; }
+    wxColour getNetworkCompletedDurationColor() const { return networkCompletedColour; }
+    void setNetworkCompletedDurationColor(wxColour const& colour) { networkCompletedColour = colour; }
+    wxColour getNetworkNonCriticalDurationColor() const { return networkNonCriticalColour; }
+    void setNetworkNonCriticalDurationColor(wxColour const& colour) { networkNonCriticalColour = colour; }
+    unsigned getNetworkLineHeight() const { return networkLineHeight; }
+    void setNetworkLineHeight(unsigned height) { networkLineHeight = height; }
+
+    // ---- Start and finish dates beside network nodes, by activity ID
+    // Options that are not shown remove the entry, as hiding does; both mark the layout changed.
+    void showNetworkStartNodeDate(wxString const& id, NodeDateOptions const& options);
+    void showNetworkFinishNodeDate(wxString const& id, NodeDateOptions const& options);
+    void hideNetworkStartNodeDate(wxString const& id);
+    void hideNetworkFinishNodeDate(wxString const& id);
+    // HiddenNodeDate for an activity whose date is not shown.
+    NodeDateOptions getNetworkStartNodeDate(wxString const& id) const;
+    NodeDateOptions getNetworkFinishNodeDate(wxString const& id) const;
 
     // ---- Table columns, owned by the layout
     std::shared_ptr<ColumnManager> const& columns() const { return m_columns; }
