@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 
@@ -35,6 +36,15 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 std::int64_t unitTicks(BaseUnit unit)
 {
     return unit == Days ? kDayTicks : kMicrosPerSubDayUnit[unit];
+}
+
+// Beyond this many units from the origin a count would no longer fit the 32-bit positions.
+std::int64_t const kCountLimit = std::int64_t(1) << 30;
+
+CalendarRangeError tooFar(std::string const& name, BaseUnit unit, pt::ptime const& near)
+{
+    return CalendarRangeError("Calendar \"" + name + "\" cannot count " + formattedBaseUnit(unit, true, 0) +
+                              " that far from " + gr::to_iso_extended_string(near.date()));
 }
 
 void requireUnit(BaseUnit unit)
@@ -397,6 +407,38 @@ std::int32_t Calendar::countedWorkingDay(pt::ptime const& t, std::int32_t offset
     return m_ordinals[static_cast<std::size_t>(Days)][BasePoint(ordinal, Days)].ordinal;
 }
 
+std::int32_t Calendar::countedWorkingUnit(pt::ptime const& t, BasePoint const& point) const
+{
+    pt::ptime const first = skipNonWork(t, point.unit);
+    std::int32_t day = 0;
+    bool atMidnight = true;
+    if (!dayOf(first, day, atMidnight))
+        return tableWorkingReal(t, point);
+    std::int64_t const perDay = kMicrosPerDay / kMicrosPerSubDayUnit[point.unit];
+    // The first workable unit's day works, so the units before it count in full up to it.
+    std::int64_t const ordinal =
+        workingUnitsBefore(plainGridIndex(first, point.unit), point.unit) + point.ordinal;
+    std::int64_t const workingDay = floorDiv(ordinal, perDay);
+    if (workingDay > kCountLimit || workingDay < -kCountLimit)
+        throw tooFar(m_name, point.unit, first);
+    std::int32_t const realDay =
+        m_ordinals[static_cast<std::size_t>(Days)][BasePoint(static_cast<std::int32_t>(workingDay), Days)]
+            .ordinal;
+    std::int64_t const real = std::int64_t(realDay) * perDay + (ordinal - workingDay * perDay);
+    if (real > kCountLimit || real < -kCountLimit)
+        throw tooFar(m_name, point.unit, m_cacheOrigin);
+    return static_cast<std::int32_t>(real);
+}
+
+std::int64_t Calendar::workingUnitsBefore(std::int64_t real, BaseUnit unit) const
+{
+    std::int64_t const perDay = kMicrosPerDay / kMicrosPerSubDayUnit[unit];
+    std::int64_t const day = floorDiv(real, perDay);
+    auto const counted = static_cast<std::int32_t>(day);
+    std::int64_t const within = dayWorks(counted) ? real - day * perDay : 0;
+    return std::int64_t(workingDaysBefore(counted)) * perDay + within;
+}
+
 std::int64_t Calendar::plainGridIndex(pt::ptime const& t, BaseUnit unit) const
 {
     return floorDiv((t - m_cacheOrigin).ticks(), unitTicks(unit));
@@ -424,7 +466,9 @@ std::int32_t Calendar::workingReal(pt::ptime const& t, BasePoint const& point) c
         requireCountable(t, point.unit);
         if (usesPlainGrid(point.unit))
             return static_cast<std::int32_t>(plainGridIndex(t, point.unit) + point.ordinal);
-        return countedWorkingDay(t, point.ordinal);
+        if (point.unit == Days)
+            return countedWorkingDay(t, point.ordinal);
+        return countedWorkingUnit(t, point);
     }
     return tableWorkingReal(t, point);
 }
@@ -434,8 +478,7 @@ void Calendar::requireCountable(pt::ptime const& t, BaseUnit unit) const
     if (unit > Days || !hasCaches())
         return;
     std::int64_t const index = plainGridIndex(t, unit);
-    std::int64_t const limit = std::int64_t(1) << 30;
-    if (index > limit || index < -limit)
+    if (index > kCountLimit || index < -kCountLimit)
         throw CalendarRangeError("Calendar \"" + m_name + "\" cannot count " +
                                  formattedBaseUnit(unit, true, 0) + " between " +
                                  gr::to_iso_extended_string(m_cacheOrigin.date()) + " and " +
@@ -553,8 +596,13 @@ BaseSpan Calendar::workingUnitsBetween(pt::ptime const& begin, pt::ptime const& 
         std::int32_t to = 0;
         bool midnight = false;
         if (dayOf(lo, from, midnight) && dayOf(hi, to, midnight)) {
-            std::int32_t const n = workingDaysBefore(to) - workingDaysBefore(from);
-            return BaseSpan(reversed ? -n : n, unit);
+            std::int64_t const n = unit == Days ? workingDaysBefore(to) - workingDaysBefore(from)
+                                                : workingUnitsBefore(plainGridIndex(hi, unit), unit) -
+                                                      workingUnitsBefore(plainGridIndex(lo, unit), unit);
+            if (n > std::numeric_limits<std::int32_t>::max())
+                throw tooFar(m_name, unit, lo);
+            auto const count = static_cast<std::int32_t>(n);
+            return BaseSpan(reversed ? -count : count, unit);
         }
     }
     RealBasePeriod const forward(lo, hi, unit);

@@ -104,6 +104,9 @@ public:
     static void initializeCachesNoOp(Calendar* calendar, boost::posix_time::ptime const& t);
     void clearCaches();
     bool hasCaches() const { return !m_cacheOrigin.is_not_a_date_time(); }
+    // Whether counts in the unit are arithmetic on whole working days (every rule is a whole-day rule and
+    // the unit is a day or shorter), so that they cost no table or mask entry per unit counted.
+    bool countsByWholeDays(BaseUnit unit) const { return usesPlainGrid(unit) || countsDays(unit); }
     boost::posix_time::ptime const& cacheOrigin() const { return m_cacheOrigin; }
     WorkMask const& workMaskCache(BaseUnit unit) const { return m_workMasks.at(unit); }
 
@@ -139,10 +142,11 @@ private:
     bool realIsWorking(std::int32_t real, BaseUnit unit) const;
 
     // Fast paths. Every rule here is a whole-day rule, so for units up to a day the working units follow from
-    // which days work: a prefix count of working days answers Days queries with array look-ups, and a unit
-    // that no rule applies to is plain arithmetic on the grid.
+    // which days work: a prefix count of working days answers Days queries with array look-ups, and seconds,
+    // minutes and hours by arithmetic on it (a day works whole or not at all), however far apart their
+    // dates lie. A unit that no rule applies to is plain arithmetic on the grid.
     bool noRuleApplies(BaseUnit unit) const { return m_maxRuleUnit < static_cast<int>(unit); }
-    bool countsDays(BaseUnit unit) const { return unit == Days && m_wholeDayRules && !noRuleApplies(unit); }
+    bool countsDays(BaseUnit unit) const { return unit <= Days && m_wholeDayRules && !noRuleApplies(unit); }
     // The day, counted from the origin's day, that holds t; false when t lies too far away for the counts.
     bool dayOf(boost::posix_time::ptime const& t, std::int32_t& day, bool& atMidnight) const;
     // Working days from the origin's day up to, not including, the day (negative before the origin).
@@ -150,6 +154,12 @@ private:
     bool dayWorks(std::int32_t day) const { return workingDaysBefore(day + 1) != workingDaysBefore(day); }
     // The real Days unit of the working day `offset` working days from the first workable day at or after t.
     std::int32_t countedWorkingDay(boost::posix_time::ptime const& t, std::int32_t offset) const;
+    // The same for a unit shorter than a day: the real unit `point.ordinal` working units from the first
+    // workable one at or after t.
+    std::int32_t countedWorkingUnit(boost::posix_time::ptime const& t, BasePoint const& point) const;
+    // Working units of a unit shorter than a day from the origin's midnight up to, not including, grid unit
+    // `real` (negative before the origin).
+    std::int64_t workingUnitsBefore(std::int64_t real, BaseUnit unit) const;
     // The grid unit that holds t, for units up to a day, by arithmetic.
     std::int64_t plainGridIndex(boost::posix_time::ptime const& t, BaseUnit unit) const;
     bool usesPlainGrid(BaseUnit unit) const { return unit <= Days && noRuleApplies(unit); }

@@ -29,6 +29,7 @@
 #include "document/projectmanager.h"
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmlnames.h"
+#include "projectfile/xmlprinter.h"
 #include "projectfile/xmltext.h"
 #include "layout/activityfilter.h"
 #include "layout/layout.h"
@@ -192,8 +193,11 @@ bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
         return false;
     }
 
-    tinyxml2::XMLPrinter printer(nullptr, true);
+    XmlPrinter printer;
     document.Print(&printer);
+    if (printer.droppedControlCharacters() > 0)
+        LOG(WARNING) << "Left out " << printer.droppedControlCharacters()
+                     << " control characters that a project file cannot hold";
     // The printer's size counts the terminating NUL, which the container writes itself.
     return projectfile::encodeProjectFile(printer.CStr(), static_cast<std::size_t>(printer.CStrSize()) - 1,
                                           compressed, bytes);
@@ -423,6 +427,7 @@ bool ProjectSerializer::constructLayouts(XMLElement* project)
         element->SetAttribute("status_on_master", text(options.method == SchedulingMethod::StatusOnMaster));
         element->SetAttribute("ignore_actuals", text(!options.useActuals));
         element->SetAttribute("ignore_data_date", text(!options.useDataDate));
+        element->SetAttribute("ignore_constraints", text(!options.useConstraints));
         element->SetAttribute("status_on_current", text(options.method == SchedulingMethod::StatusOnCurrent));
         element->SetAttribute("retained_logic",
                               text(options.outOfSequenceLogic == OutOfSequenceLogic::RetainedLogic));
@@ -589,6 +594,9 @@ bool ProjectSerializer::loadLayouts(XMLElement const* project, QuorvalVersion co
             options.useActuals = equals(value, "false");
         if (char const* value = element->Attribute("ignore_data_date"))
             options.useDataDate = equals(value, "false");
+        // Older files have no word for it: their schedules used constraints.
+        if (char const* value = element->Attribute("ignore_constraints"))
+            options.useConstraints = equals(value, "false");
         if (isTrue(element->Attribute("status_on_current"), "yes"))
             options.method = SchedulingMethod::StatusOnCurrent;
         if (isTrue(element->Attribute("retained_logic"), "yes"))

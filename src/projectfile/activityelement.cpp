@@ -139,11 +139,12 @@ DatePairs readDates(tinyxml2::XMLElement const* element, wxString const& id, boo
 }
 
 // Older files leave the late dates and the duration at completion to be counted on the activity's calendar.
-// A calendar counts one unit at a time outward from its origin (its first query, which may be today), and
-// keeps a table or mask entry for every unit in between; its masks in units shorter than a day always reach
-// to today. A year in the thousands, a float of millions of units or years counted in seconds would take
-// minutes and gigabytes, so an activity whose counts would reach that far from the project's start or from
-// today is damaged, and refused before its calendar is asked.
+// A calendar whose rules are whole days counts days and shorter units by arithmetic on its working days;
+// any other counts one unit at a time outward from its origin (its first query, which may be today), and
+// keeps a table or mask entry for every unit in between, its masks in units shorter than a day reaching to
+// today. A year in the thousands, or a float of millions of units counted one by one, would take minutes
+// and gigabytes, so an activity whose counts would reach that far from the project's start or from today is
+// damaged, and refused before its calendar is asked.
 std::int64_t const kMostCountedDays = std::int64_t(1) << 16;
 std::int64_t const kMostCountedUnits = std::int64_t(1) << 24;
 
@@ -164,25 +165,26 @@ std::int64_t unitsApart(pt::ptime const& a, pt::ptime const& b, schedule::BaseUn
 }
 
 void requireCountable(wxString const& id, pt::ptime const& projectStart, pt::ptime const& time,
-                      schedule::BaseUnit unit)
+                      schedule::BaseUnit unit, schedule::Calendar const& calendar)
 {
     if (time.is_special())
         return;
+    bool const unitByUnit = !calendar.countsByWholeDays(unit);
     for (pt::ptime const& from : {projectStart, todayAtMidnight()}) {
         if (!from.is_special() && (unitsApart(from, time, schedule::Days) > kMostCountedDays ||
-                                   unitsApart(from, time, unit) > kMostCountedUnits))
+                                   (unitByUnit && unitsApart(from, time, unit) > kMostCountedUnits)))
             throw std::runtime_error("Activity " + utf8(id) + " has a date (" + dateTimeToText(time) +
                                      ") too far away to count on its calendar");
     }
 }
 
-void requireCountable(wxString const& id, schedule::BaseSpan const& span)
+void requireCountable(wxString const& id, schedule::BaseSpan const& span, schedule::Calendar const& calendar)
 {
     // The longest each unit can be, in days.
     static double const kDaysPerUnit[] = {1.0 / 86400, 1.0 / 1440, 1.0 / 24, 1, 7, 31, 366};
     std::int64_t const count = span.count < 0 ? -std::int64_t(span.count) : std::int64_t(span.count);
     bool const known = span.unit >= schedule::Seconds && span.unit <= schedule::Years;
-    if (!known || count > kMostCountedUnits ||
+    if (!known || (count > kMostCountedUnits && !calendar.countsByWholeDays(span.unit)) ||
         double(count) * kDaysPerUnit[span.unit] > double(kMostCountedDays))
         throw std::runtime_error("Activity " + utf8(id) + " has a float too long to count on its calendar");
 }
@@ -198,9 +200,9 @@ DatePairs readLegacyDates(tinyxml2::XMLElement const* element, wxString const& i
     dates.currentFinish = isSet(finish) ? pt::ptime(finish.date()) + schedule::BaseSpan(1, unit) : finish;
     dates.earlyStart = dates.currentStart;
     dates.earlyFinish = dates.currentFinish;
-    requireCountable(id, totalFloat);
-    requireCountable(id, projectStart, dates.currentStart, totalFloat.unit);
-    requireCountable(id, projectStart, dates.currentFinish, totalFloat.unit);
+    requireCountable(id, totalFloat, calendar);
+    requireCountable(id, projectStart, dates.currentStart, totalFloat.unit, calendar);
+    requireCountable(id, projectStart, dates.currentFinish, totalFloat.unit, calendar);
     dates.lateStart = calendar.virtualSpanToStartDate(dates.currentStart, totalFloat);
     dates.lateFinish = calendar.virtualSpanToFinishDate(dates.currentFinish, totalFloat);
     if (startActual)
@@ -389,8 +391,8 @@ Activity readActivity(tinyxml2::XMLElement const* element, wxString const& id, A
         remaining = requiredEither(element, "remaining_duration", "remainingDuration", textToSpan);
     } else {
         activity.setOriginalDuration(requiredAttribute(element, "duration", legacySpan));
-        requireCountable(id, projectStart, activity.getCurrentStart(), unit);
-        requireCountable(id, projectStart, activity.getCurrentFinish(), unit);
+        requireCountable(id, projectStart, activity.getCurrentStart(), unit, *calendar);
+        requireCountable(id, projectStart, activity.getCurrentFinish(), unit, *calendar);
         activity.setDurationAtCompletion(calendar->virtualWithinPeriod(
             schedule::RealBasePeriod(activity.getCurrentStart(), activity.getCurrentFinish(), unit)));
         remaining = requiredAttribute(element, "remainingDuration", legacySpan);
@@ -513,10 +515,9 @@ bool constructActivity(tinyxml2::XMLElement* parent, Activity const& activity, A
     if (constraint.type != AsSoonAsPossible) {
         tinyxml2::XMLElement* child = element->InsertNewChildElement("constraint");
         child->SetAttribute("type", utf8(Constraint::typeToString(constraint.type)).c_str());
-        child->SetAttribute(
-            "datetime",
-            dateTimeToText(constraint.date.is_not_a_date_time() ? todayAtMidnight() : constraint.date)
-                .c_str());
+        // The scheduler passes over a constraint without a date; writing one would pin the activity to the
+        // day of the save once the file is opened again.
+        setDate(child, "datetime", constraint.date);
     }
     for (auto const& [code, value] : codes) {
         if (value == ActivityCode::s_unassignedString)

@@ -59,26 +59,32 @@ TEST(ProjectFuzzRegression, SavedInputsReadToAnEndAndWhatOpensReopens)
     EXPECT_GT(replayed, 0);
 }
 
-// An older file leaves late dates and the duration at completion to be counted on the calendar, which walks
-// every unit between its origin (or today) and the date: such counts that would reach too far are refused.
+// An older file leaves late dates and the duration at completion to be counted on the calendar. Counts in
+// days and shorter units are arithmetic on the working days however far apart their dates lie; only dates
+// out of any schedule's reach are refused.
 TEST(ProjectFuzzRegression, OlderFilesRefuseCountsTooFarToWalk)
 {
     schedule::ScopedClock clock(kToday);
+    {
+        LogCapture log;
+        ProjectManager project;
+        EXPECT_FALSE(open(project, contents(kFolder / "legacy-finish-in-year-9164.qvx")));
+        EXPECT_TRUE(log.contains(google::GLOG_ERROR,
+                                 "Project file not loaded: Activity A1 has a date "
+                                 "(91640108T000000) too far away to count on its calendar"));
+    }
+    // Seconds (an unreadable unit) from 2009 to today, also through a day-off rule without a date: counted,
+    // not refused for their distance. The files fail on damage of their own.
     struct Case {
         char const* file;
         char const* log;
-    } const cases[] = {
-        // Seconds (an unreadable unit) from 2009 to today.
-        {"legacy-seconds-to-today.qvx", "Project file not loaded: Activity ID_MISSING_01 has a date "
-                                        "(20090105T080000) too far away to count on its calendar"},
-        // The same through a day-off rule without a date.
-        {"legacy-rule-without-date-seconds.qvx", "Project file not loaded: Activity ID_MISSING_01 has a date "
-                                                 "(20090108T080000) too far away to count on its calendar"},
-        // A finish in the year 9164, counted in days.
-        {"legacy-finish-in-year-9164.qvx", "Project file not loaded: Activity A1 has a date "
-                                           "(91640108T000000) too far away to count on its calendar"},
+    } const seconds[] = {
+        {"legacy-seconds-to-today.qvx",
+         "Project file not loaded: Missing attribute \"remainingDuration\" in <activity>"},
+        {"legacy-rule-without-date-seconds.qvx",
+         "Project file not loaded: Missing attribute \"remainingDuration\" in <activity>"},
     };
-    for (Case const& c : cases) {
+    for (Case const& c : seconds) {
         SCOPED_TRACE(c.file);
         LogCapture log;
         ProjectManager project;

@@ -689,7 +689,8 @@ TEST_F(ProjectSerializerTest, LayoutAttributesWrittenInOrder)
     ASSERT_NE(std::string::npos, at);
     std::string const expected =
         "<layout name=\"Default Layout\" active=\"true\" status_on_master=\"false\" ignore_actuals=\"false\" "
-        "ignore_data_date=\"true\" status_on_current=\"true\" retained_logic=\"false\" "
+        "ignore_data_date=\"true\" ignore_constraints=\"false\" status_on_current=\"true\" "
+        "retained_logic=\"false\" "
         "progress_override=\"true\" "
         "contiguous=\"true\" interruptible=\"false\" work_remaining=\"false\" auto_row_sizing=\"false\" "
         "custom_row_size=\"18\" row_font=\"";

@@ -235,6 +235,83 @@ TEST_F(CalendarTest, DatesFarFromTheFirstQueryAreAnsweredOrRefusedCleanly)
     EXPECT_THROW(plain.virtualSpanToFinishDate(at(2615, 6, 8), BaseSpan(1, Seconds)), CalendarRangeError);
 }
 
+namespace {
+
+// A rule in seconds that never applies: it keeps a calendar off its whole-day arithmetic, so that the
+// calendar counts unit by unit and serves as the reference for it.
+class NeverInSeconds : public NonWork {
+public:
+    NeverInSeconds() : NonWork(Seconds, pt::ptime(pt::neg_infin), pt::ptime(pt::pos_infin), 1, 0) {}
+    std::shared_ptr<NonWork> clone() const override { return std::make_shared<NeverInSeconds>(); }
+    bool intersects(pt::time_period const&) const override { return false; }
+};
+
+} // namespace
+
+TEST_F(CalendarTest, UnitsShorterThanADayCountByWholeDaysAsTheUnitByUnitWalkDoes)
+{
+    auto const counted = fiveDay();
+    counted->addNonWork(std::make_shared<Daily>(day(2015, 6, 10), day(2015, 6, 10), 1, 1));
+    auto const walked = std::make_shared<Calendar>(*counted);
+    walked->addNonWork(std::make_shared<NeverInSeconds>());
+    EXPECT_TRUE(counted->countsByWholeDays(Seconds));
+    EXPECT_FALSE(walked->countsByWholeDays(Seconds));
+    EXPECT_FALSE(counted->countsByWholeDays(Weeks));
+
+    // Around a weekend and a holiday (Wednesday 10 June), on and off the unit grid.
+    pt::ptime const times[] = {at(2015, 6, 5, 23, 59, 59), at(2015, 6, 6, 12),
+                               at(2015, 6, 8, 9, 30, 15),  at(2015, 6, 9, 23, 59, 30) + pt::microseconds(500),
+                               at(2015, 6, 10, 8),         at(2015, 6, 4, 22)};
+    int const counts[] = {-86401, -3600, -1, 0, 1, 59, 3600, 86399, 86400, 86401};
+    for (BaseUnit unit : {Seconds, Minutes, Hours}) {
+        for (pt::ptime const& t : times) {
+            // The walk keeps a table entry per working unit it passes; in seconds only a short stretch
+            // around the weekend is quick enough.
+            if (unit == Seconds && t != at(2015, 6, 5, 23, 59, 59) && t != at(2015, 6, 8, 9, 30, 15))
+                continue;
+            for (int n : counts) {
+                if (unit != Minutes && std::abs(n) > 3600)
+                    continue;
+                EXPECT_EQ(walked->virtualSpanToStartDate(t, BaseSpan(n, unit)),
+                          counted->virtualSpanToStartDate(t, BaseSpan(n, unit)))
+                    << unit << " " << t << " " << n;
+                EXPECT_EQ(walked->virtualSpanToLastDate(t, BaseSpan(n, unit)),
+                          counted->virtualSpanToLastDate(t, BaseSpan(n, unit)))
+                    << unit << " " << t << " " << n;
+            }
+            // Its masks keep a cell per unit from today on.
+            if (unit == Seconds)
+                continue;
+            for (pt::ptime const& other : times)
+                EXPECT_EQ(walked->workingUnitsBetween(t, other, unit),
+                          counted->workingUnitsBetween(t, other, unit))
+                    << unit << " " << t << " -> " << other;
+        }
+    }
+    // Seconds between Friday 23:59:59 and Monday 9:30:15.5: one on Friday, 9:30:15 on Monday.
+    EXPECT_EQ(counted->workingUnitsBetween(at(2015, 6, 5, 23, 59, 59),
+                                           at(2015, 6, 8, 9, 30, 15) + pt::microseconds(500000), Seconds),
+              BaseSpan(1 + 9 * 3600 + 30 * 60 + 15, Seconds));
+    // Backwards across the holiday.
+    EXPECT_EQ(counted->workingUnitsBetween(at(2015, 6, 11), at(2015, 6, 9, 12), Seconds),
+              BaseSpan(-12 * 3600, Seconds));
+}
+
+TEST_F(CalendarTest, SecondsAreCountedYearsAwayFromTodayAndTheOrigin)
+{
+    auto const calendar = fiveDay();
+    // Today is 3 June 2015; the dates lie twelve years before it.
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2003, 6, 7, 10), BaseSpan(1, Seconds)),
+              at(2003, 6, 9, 0, 0, 1));
+    EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2003, 6, 2), at(2003, 6, 9), Seconds)),
+              BaseSpan(5 * 86400, Seconds));
+    // A span of 52 weeks of working seconds, counted as days are.
+    EXPECT_EQ(calendar->virtualSpanToStartDate(at(2003, 1, 6), BaseSpan(260 * 86400, Seconds)),
+              at(2004, 1, 5));
+    EXPECT_EQ(calendar->virtualSpanToStartDate(at(2004, 1, 5), BaseSpan(-260 * 86400, Seconds)),
+              at(2003, 1, 6));
+}
+
 TEST_F(CalendarTest, NoWorkingTimeFailsInsteadOfHanging)
 {
     Calendar closed("Closed");

@@ -146,7 +146,8 @@ TEST_F(ActivityElementTest, WritesTheCurrentForm)
     activity.setPhysicalPercentComplete(percent_t(0.5));
     activity.setCostAccount(textToUuid(kChild));
     activity.setNegativePath(true);
-    // An AsSoonAsPossible constraint is no constraint, date or not; a dateless one is written for today.
+    // An AsSoonAsPossible constraint is no constraint, date or not; a dateless one is written without a
+    // date, so that reopening does not pin it to the day of the save.
     activity.setConstraint({AsSoonAsPossible, at(2015, 3, 9)});
     tinyxml2::XMLElement* list = parse("<activities/>");
     constructActivity(list, activity, {{"Area", ActivityCode::s_unassignedString}, {"Phase", "Design"}},
@@ -168,7 +169,7 @@ TEST_F(ActivityElementTest, WritesTheCurrentForm)
                                "><code_assignment code=\"Phase\" value=\"Design\"/><user_defined/></activity>"
                                "<activity " +
                                attributes + "calendar=\"\"" + tail +
-                               "><constraint type=\"StartNoLater\" datetime=\"20200615T000000\"/>"
+                               "><constraint type=\"StartNoLater\"/>"
                                "<user_defined/></activity>"
                                "</activities>");
 }
@@ -427,6 +428,36 @@ TEST_F(ActivityElementTest, OlderDateAndConstraintForms)
                                       c.version);
         EXPECT_EQ(read.getConstraint(), c.expected) << c.constraint;
     }
+}
+
+// The oldest files count in seconds, or in a unit word no longer known, which reads as seconds. Their dates
+// lie years before today, and a float of half a year is no rarity.
+TEST_F(ActivityElementTest, OlderActivitiesInSecondsOpenYearsAwayFromToday)
+{
+    for (char const* unit : {"seconds", "ticks"}) {
+        SCOPED_TRACE(unit);
+        Activity const read =
+            readOne(std::string("<activity id='A1' totalCost='0' billed='0' duration='s3600' "
+                                "remainingDuration='s3600' start='Mon, 05 Jan 2009 08:00:00' "
+                                "finish='Wed, 07 Jan 2009 17:00:00' totalFloat='s7200' "
+                                "baseunit='") +
+                        unit + "'/>",
+                    "0.52");
+        EXPECT_EQ(schedule::Seconds, read.getBaseUnit());
+        EXPECT_EQ(at(2009, 1, 7) + pt::seconds(1), read.getCurrentFinish());
+        // Monday from 08:00, all of Tuesday and the first second of Wednesday.
+        EXPECT_EQ(BaseSpan(16 * 3600 + 86400 + 1, schedule::Seconds), read.getDurationAtCompletion());
+        EXPECT_EQ(at(2009, 1, 5, 10), read.getLateStart());
+        EXPECT_EQ(at(2009, 1, 7, 2) + pt::seconds(1), read.getLateFinish());
+    }
+    // A float of 200 working days in seconds, from a start twelve years before today.
+    Activity const floating =
+        readOne("<activity id='A2' totalCost='0' billed='0' duration='s3600' remainingDuration='s3600' "
+                "start='Mon, 05 Jan 2009 08:00:00' finish='Tue, 06 Jan 2009 17:00:00' totalFloat='s17280000' "
+                "baseunit='seconds'/>",
+                "0.52");
+    // 200 working days of the five-day week are 40 weeks.
+    EXPECT_EQ(at(2009, 10, 12, 8), floating.getLateStart());
 }
 
 TEST_F(ActivityElementTest, MalformedElementsFailCleanly)
