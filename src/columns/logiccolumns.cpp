@@ -32,8 +32,15 @@ bool isDriving(Relationship const& relationship, ActivityManager const& manager)
     }
 }
 
-// "A100FS*, B200SS+2d": for each link the other end's ID, the type code, a lag that is not 0 and the
-// driving mark. The lag is written with "d" whatever its unit.
+// The letters after a lag's count, by unit: a 4-hour lag reads +4h, never +4d.
+char const* lagUnitSuffix(schedule::BaseUnit unit)
+{
+    static char const* const kSuffixes[] = {"s", "m", "h", "d", "w", "mo", "y"};
+    return schedule::isValidBaseUnit(unit) ? kSuffixes[unit] : "";
+}
+
+// "A100FS*, B200SS+2d": for each link the other end's ID, the type code, a lag that is not 0 with the
+// letters of its unit, and the driving mark.
 wxString relationshipText(std::vector<Relationship> const& relationships, bool predecessors,
                           ActivityManager const& manager)
 {
@@ -61,9 +68,9 @@ wxString relationshipText(std::vector<Relationship> const& relationships, bool p
         default:
             break;
         }
-        int const lag = relationship.getLag().count;
-        if (lag != 0)
-            text += wxString::Format("%s%dd", lag > 0 ? "+" : "", lag);
+        schedule::BaseSpan const& lag = relationship.getLag();
+        if (lag.count != 0)
+            text += wxString::Format("%s%d%s", lag.count > 0 ? "+" : "", lag.count, lagUnitSuffix(lag.unit));
         if (isDriving(relationship, manager))
             text += "*";
     }

@@ -147,6 +147,27 @@ TEST_F(LogicColumnsTest, RelationshipWithoutATypeShowsTheIdAndLagOnly)
     EXPECT_EQ(logs.size(), 0u);
 }
 
+TEST_F(LogicColumnsTest, ALagShowsTheLettersOfItsOwnUnit)
+{
+    struct {
+        BaseSpan lag;
+        wxString text;
+    } const cases[] = {
+        {BaseSpan(4, schedule::Hours), "P1FS+4h"},     {BaseSpan(-30, schedule::Minutes), "P1FS-30m"},
+        {BaseSpan(90, schedule::Seconds), "P1FS+90s"}, {BaseSpan(2, schedule::Days), "P1FS+2d"},
+        {BaseSpan(1, schedule::Weeks), "P1FS+1w"},     {BaseSpan(3, schedule::Months), "P1FS+3mo"},
+        {BaseSpan(-1, schedule::Years), "P1FS-1y"},
+    };
+    for (auto const& c : cases) {
+        Activity predecessor("P1");
+        Activity successor("S1");
+        Relationship relationship(&predecessor, &successor, Relationship::FinishToStart);
+        relationship.m_lag = c.lag;
+        successor.addPredecessorRelationship(relationship);
+        EXPECT_EQ(PredecessorsColumn().getCell(&successor, m_storepoint, m_layout).text, c.text);
+    }
+}
+
 TEST_F(LogicColumnsTest, ReadOnlyColumnsRefuseEveryValueAndRelationshipColumnsDoNotSort)
 {
     Activity activity = floating("A1", 0, 0);
