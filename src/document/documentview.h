@@ -1,0 +1,15 @@
+#pragma once
+
+// What the project document asks of its view; the project view implements it beside the toolkit's view.
+
+class ProjectStatusBar;
+
+class DocumentView {
+public:
+    virtual ~DocumentView() = default;
+
+    // True while the user steps through the CPM checker's findings.
+    virtual bool isCPMCheckingMode() const = 0;
+    // The status bar of the view's frame; null while the view has none.
+    virtual ProjectStatusBar* getStatusBar() const = 0;
+};

@@ -1,0 +1,185 @@
+#include "document/lockfile.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <boost/algorithm/string/trim.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/format.hpp>
+#include <boost/regex.hpp>
+#include <fcntl.h>
+#include <glog/logging.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "document/useridentity.h"
+#include "libschedule/src/clock.h"
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+// A lock is three short lines; anything beyond this is not read.
+constexpr std::size_t kMaximumLockSize = 64 * 1024;
+
+std::string narrow(wxString const& path)
+{
+    return std::string(path.fn_str());
+}
+
+std::string multibyte(wxString const& text)
+{
+    wxCharBuffer const buffer = text.mb_str(wxConvLibc);
+    return buffer.data() == nullptr ? text.utf8_string() : std::string(buffer.data());
+}
+
+bool writeAll(int fd, std::string const& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t const wrote = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+void parseLock(std::string const& text, LockFileData& data)
+{
+    static boost::regex const line("^(\\S+):\\s*(.*)$");
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string const piece = boost::algorithm::trim_copy(text.substr(start, end - start));
+        start = end + 1;
+        boost::smatch match;
+        if (!boost::regex_match(piece, match, line))
+            continue;
+        std::string const key = match[1];
+        std::string const value = match[2];
+        if (key == "owner") {
+            data.owner = value;
+        } else if (key == "computer_name") {
+            data.computerName = value;
+        } else if (key == "opened_on") {
+            try {
+                data.openedOn = pt::from_iso_string(value);
+            } catch (std::exception const& error) {
+                // A damaged time costs only itself: the file is still somebody's lock.
+                LOG(WARNING) << "Lock file names an unreadable opening time '" << value << "': " << error.what();
+                data.openedOn = pt::not_a_date_time;
+            }
+        }
+    }
+}
+
+} // namespace
+
+wxString lockFilePath(wxString const& projectPath)
+{
+    return projectPath + ".lock";
+}
+
+int createLockFile(wxString const& projectPath, bool& heldElsewhere)
+{
+    heldElsewhere = false;
+    std::string const path = narrow(lockFilePath(projectPath));
+    int const fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        int const error = errno;
+        heldElsewhere = error == EEXIST;
+        LOG(ERROR) << "File handle is not ok while creating lock file: " << std::strerror(error);
+        return -1;
+    }
+    pt::ptime const now = schedule::now();
+    pt::ptime const opened(now.date(), pt::seconds(now.time_of_day().total_seconds()));
+    std::string const text = (boost::format("owner: %s\ncomputer_name: %s\nopened_on: %s\n") %
+                              multibyte(userName()) % multibyte(computerName()) % pt::to_iso_string(opened))
+                                 .str();
+    if (!writeAll(fd, text))
+        LOG(ERROR) << "Could not write to lock file using write()";
+    return fd;
+}
+
+int createLockFile(wxString const& projectPath)
+{
+    bool heldElsewhere = false;
+    return createLockFile(projectPath, heldElsewhere);
+}
+
+boost::optional<LockFileData> lockFileData(wxString const& projectPath)
+{
+    std::string const path = narrow(lockFilePath(projectPath));
+    int const fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        struct stat entry {};
+        if (::lstat(path.c_str(), &entry) != 0) {
+            LOG(ERROR) << "Could not open lock file";
+            return boost::none;
+        }
+        // Something of the lock's name is there (a link, a file we may not read): it still locks the project.
+        LOG(WARNING) << "Lock file cannot be read: " << path;
+        return LockFileData();
+    }
+    struct stat entry {};
+    if (::fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode)) {
+        ::close(fd);
+        LOG(WARNING) << "Lock file is not a regular file: " << path;
+        return LockFileData();
+    }
+    std::string text;
+    char chunk[4048];
+    for (;;) {
+        ssize_t const got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            LOG(ERROR) << "File read error using read().";
+            ::close(fd);
+            return LockFileData();
+        }
+        if (got == 0 || text.size() >= kMaximumLockSize)
+            break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    LockFileData data;
+    parseLock(text, data);
+    return data;
+}
+
+bool removeLockFile(int fd, wxString const& projectPath)
+{
+    if (fd == -1)
+        return false;
+    ::close(fd);
+    if (::unlink(narrow(lockFilePath(projectPath)).c_str()) != 0) {
+        LOG(ERROR) << "Could not remove lock file.";
+        return false;
+    }
+    return true;
+}
+
+bool forcedRemoveLockFile(wxString const& projectPath)
+{
+    if (::unlink(narrow(lockFilePath(projectPath)).c_str()) != 0) {
+        LOG(ERROR) << "Could not remove lock file.";
+        return false;
+    }
+    return true;
+}
+
+wxString lockOwnerLabel(LockFileData const& data)
+{
+    return wxString(data.owner.c_str(), wxConvLibc) + "@" + wxString(data.computerName.c_str(), wxConvLibc);
+}
+
+wxString lockDateLabel(LockFileData const& data)
+{
+    return wxString(pt::to_simple_string(data.openedOn));
+}

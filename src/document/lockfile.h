@@ -1,0 +1,43 @@
+#pragma once
+
+// The advisory lock beside an open project: "<project path>.lock", three lines naming who opened the
+// project, on which computer and when. Only its presence counts; nothing in the system enforces it.
+
+#include <string>
+
+#include <boost/date_time/posix_time/ptime.hpp>
+#include <boost/optional.hpp>
+#include <wx/string.h>
+
+struct LockFileData {
+    std::string owner;
+    std::string computerName;
+    // not-a-date-time when the file names no readable time.
+    boost::posix_time::ptime openedOn{boost::posix_time::not_a_date_time};
+};
+
+// The lock file's path for a project.
+wxString lockFilePath(wxString const& projectPath);
+
+// Creates the project's lock and returns its descriptor, which stays open; -1 when it could not be made
+// (logged). The file is created only when no entry of that name exists, and a symbolic link is never
+// followed, so two programs can never both believe they made the lock. `heldElsewhere` tells the caller
+// that the lock already existed.
+int createLockFile(wxString const& projectPath, bool& heldElsewhere);
+int createLockFile(wxString const& projectPath);
+
+// The lock of the project, absent when there is none. Any entry of the lock's name is a lock, whatever it
+// holds: a file that cannot be read, or a time that does not parse, leaves those fields empty (logged).
+boost::optional<LockFileData> lockFileData(wxString const& projectPath);
+
+// Gives up the document's own lock: closes the descriptor and deletes the file. False when the descriptor
+// is -1 or the deletion failed (logged).
+bool removeLockFile(int fd, wxString const& projectPath);
+
+// Deletes the project's lock, whoever made it; false when that failed (logged).
+bool forcedRemoveLockFile(wxString const& projectPath);
+
+// The owner and computer as the file-locked dialog shows them: "owner@computer".
+wxString lockOwnerLabel(LockFileData const& data);
+// The opening time as the dialog shows it ("2024-Mar-05 14:30:00", or "not-a-date-time").
+wxString lockDateLabel(LockFileData const& data);

@@ -1,0 +1,542 @@
+#include "document/projectdocument.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+#include <boost/filesystem/path.hpp>
+#include <fcntl.h>
+#include <glog/logging.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+
+#include "document/backup.h"
+#include "document/documentview.h"
+#include "document/exchangedispatch.h"
+#include "document/filelocked.h"
+#include "document/lockfile.h"
+#include "document/messagebox.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "document/shell.h"
+#include "document/statusprogress.h"
+#include "document/updatehints.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/costaccount.h"
+#include "model/storepoint.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(ProjectDocument, wxDocument);
+
+namespace {
+
+long const kWarning = wxOK | wxICON_EXCLAMATION;
+
+std::string narrow(wxString const& path)
+{
+    return std::string(path.fn_str());
+}
+
+// The loading progress dialog: each report moves it one step on and shows its text when there is one.
+class LoadingProgress {
+public:
+    LoadingProgress()
+        : m_dialog(_("Loading Project"), _("Loading ..."), kSteps,
+                   wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE)
+    {
+        m_dialog.Centre(wxBOTH);
+    }
+
+    void report(wxString const& text)
+    {
+        // The last step would end the dialog; the reader may report more stages than the range holds.
+        m_step = std::min(m_step + 1, kSteps - 1);
+        if (text.empty())
+            m_dialog.Update(m_step);
+        else
+            m_dialog.Update(m_step, text);
+    }
+
+    void hide() { m_dialog.Hide(); }
+    void show() { m_dialog.Show(); }
+
+private:
+    static constexpr int kSteps = 13;
+    wxProgressDialog m_dialog;
+    int m_step = 0;
+};
+
+class Stopwatch {
+public:
+    long milliseconds() const
+    {
+        return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - m_start)
+                                     .count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+// Whether the file written through `fd` is what `path` names now, complete and not empty.
+bool savedFileComplete(int fd, wxString const& path)
+{
+    struct stat written {};
+    struct stat named {};
+    if (::stat(narrow(path).c_str(), &named) != 0) {
+        LOG(ERROR) << "File which was just saved does not exist";
+        return false;
+    }
+    if (::fstat(fd, &written) != 0 || written.st_dev != named.st_dev || written.st_ino != named.st_ino) {
+        LOG(ERROR) << "File which was just saved does not exist";
+        return false;
+    }
+    if (named.st_size == 0) {
+        LOG(ERROR) << "File which was just saved has zero bytes";
+        return false;
+    }
+    return true;
+}
+
+void showSaveError()
+{
+    showMessageBox(_("Sorry, could not save file."), _("Save Error"), kWarning, nullptr);
+    LOG(ERROR) << "Could not save document";
+}
+
+// A target that another user's lock holds is refused, so that nobody's open project is overwritten.
+bool refuseLockedTarget(wxString const& path, wxWindow* parent)
+{
+    auto const lock = lockFileData(path);
+    if (!lock)
+        return false;
+    LOG(ERROR) << "Save target is locked by " << lockOwnerLabel(*lock).utf8_string();
+    showMessageBox(wxString::Format(_("The file is open somewhere else (%s) and cannot be overwritten. "
+                                      "Use Save As to write to another file."),
+                                    lockOwnerLabel(*lock)),
+                   _("Could not save"), kWarning, parent);
+    return true;
+}
+
+} // namespace
+
+ImpFile const ImportFile;
+
+namespace {
+ProjectExchange* g_exchange = nullptr;
+}
+
+ProjectExchange* projectExchange()
+{
+    return g_exchange;
+}
+
+void setProjectExchange(ProjectExchange* exchange)
+{
+    g_exchange = exchange;
+}
+
+ProjectDocument::ProjectDocument() : wxDocument(nullptr), m_project(std::make_shared<ProjectManager>()) {}
+
+ProjectDocument::~ProjectDocument()
+{
+    // A document the toolkit deletes without closing (a failed creation) still lets go of its file.
+    if (m_projectFd != -1)
+        ::close(m_projectFd);
+    if (m_lockFd != -1)
+        removeLockFile(m_lockFd, GetFilename());
+}
+
+wxView* ProjectDocument::createView()
+{
+    wxDocTemplate* const templ = GetDocumentTemplate();
+    return templ == nullptr ? nullptr : templ->CreateView(this, m_creationFlags);
+}
+
+bool ProjectDocument::OnCreate(wxString const& path, long flags)
+{
+    if (ApplicationShell* const shell = applicationShell())
+        shell->showDashboard(false);
+    m_creationFlags = flags;
+    if (!path.empty()) {
+        std::array<std::pair<wxString const*, ImportFormat>, 6> const imports{{
+            {&ImportFile.MPX, IMPORT_MPX},
+            {&ImportFile.MSXML, IMPORT_MSXML},
+            {&ImportFile.P3, IMPORT_P3},
+            {&ImportFile.Suretrak, IMPORT_SURETRAK},
+            {&ImportFile.CSV, IMPORT_CSV},
+            {&ImportFile.XER, IMPORT_XER},
+        }};
+        for (auto const& import : imports) {
+            // A failed import leaves the document to the toolkit, which deletes it.
+            if (path == *import.first)
+                return OnImport(import.second);
+        }
+        return true;
+    }
+    return createNewProject();
+}
+
+bool ProjectDocument::OnOpenDocument(wxString const& path)
+{
+    Stopwatch const watch;
+    if (!OnSaveModified())
+        return false;
+    LoadingProgress progress;
+    progress.report(wxString());
+    m_readOnly = false;
+
+    if (auto const lock = lockFileData(path)) {
+        progress.hide();
+        if (wxTheApp != nullptr)
+            wxTheApp->ProcessPendingEvents();
+        FileLockedDialog dialog(GetDocumentWindow(), 10000, _("File Opened Elsewhere"));
+        dialog.setOwner(lockOwnerLabel(*lock));
+        dialog.setDate(lockDateLabel(*lock));
+        int const answer = dialog.ShowModal();
+        if (answer == wxID_CANCEL)
+            return false;
+        if (answer == wxID_OK) {
+            m_readOnly = true;
+        } else if (answer == FileLockedDialog::ID_REMOVE_LOCK && !forcedRemoveLockFile(path)) {
+            showMessageBox(_("Could not remove file lock. Project will be opened Read-Only."),
+                           _("Lock removal failed"), kWarning, GetDocumentWindow());
+            m_readOnly = true;
+        }
+        progress.show();
+    }
+
+    int const fd = ::open(narrow(path).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        LOG(ERROR) << "File descriptor not ok while deserializing. errno: " << errno;
+        showMessageBox(_("File could not be opened."), _("Open Error"), kWarning, GetDocumentWindow());
+        return false;
+    }
+    if (!m_readOnly) {
+        bool heldElsewhere = false;
+        m_lockFd = createLockFile(path, heldElsewhere);
+        if (heldElsewhere) {
+            // Someone locked the project between the check and now: never edit it from two places.
+            m_readOnly = true;
+            showMessageBox(_("The project was opened somewhere else at the same moment. Project will be opened "
+                             "Read-Only."),
+                           _("File Opened Elsewhere"), kWarning, GetDocumentWindow());
+        }
+    }
+    m_projectFd = fd;
+
+    ProjectSerializer& serializer = m_project->serializer();
+    bool read = false;
+    try {
+        read = serializer.deserialize(fd, [&](std::string text) { progress.report(wxString(text.c_str(), wxConvLibc)); },
+                                      ProjectSerializer::IdToUuid());
+    } catch (...) {
+        // Whatever a reader throws ends this open, never the program.
+        LOG(ERROR) << "Project file could not be read";
+        read = false;
+    }
+
+    auto const releaseFile = [&] {
+        ::close(m_projectFd);
+        m_projectFd = -1;
+        if (!m_readOnly)
+            removeLockFile(m_lockFd, path);
+        m_lockFd = -1;
+    };
+
+    if (!read) {
+        wxString message;
+        if (serializer.m_unsupported) {
+            LOG(ERROR) << "User attempted to open unsupported version of file format";
+            showMessageBox(_("The file you attempted to load was created as a now unsupported version of the file "
+                             "format. This file is only openable using an older version of this software. Sorry "
+                             "for any inconvience this may cause you."),
+                           _("Unsupported Version"), kWarning, GetDocumentWindow());
+        } else if (serializer.m_future) {
+            LOG(ERROR) << "User attempted to open future version of file format";
+            showMessageBox(_("The file you attempted to load was created using a later version of this software "
+                             "and is unsupported by the the version you are currently using. Please upgrade your "
+                             "copy of this software if you'd like to be able to open this file."),
+                           _("Unsupported Version"), kWarning, GetDocumentWindow());
+        } else {
+            LOG(ERROR) << "Unknown error while attempting to open file";
+            showMessageBox(_("There were errors while attempting to open file"), _("Open Error"), kWarning,
+                           GetDocumentWindow());
+        }
+        releaseFile();
+        return false;
+    }
+
+    bool const deprecated = serializer.m_deprecated;
+    if (deprecated) {
+        showMessageBox(
+            _("The Project you have just loaded was created as a now deprecated version of the Project file "
+              "format. This means that, while this file is still loadable, it most likely won't be in the future.  "
+              "To remedy this, please resave the file and it will be saved as a recent version of the file "
+              "format (just do a File|Save)."),
+            _("Deprecation Warning"), kWarning, GetDocumentWindow());
+    }
+    progress.report(_("Reading Storepoints"));
+    if (createView() == nullptr) {
+        LOG(ERROR) << "Could not create view";
+        releaseFile();
+        return false;
+    }
+    SetFilename(path, true);
+    SetDocumentSaved(true);
+    Modify(deprecated);
+    progress.report(_("Updating view ..."));
+    ProjectViewUpdateHints hints(UH_SYNC_SCROLLBARS | UH_REORGANIZE | UH_SYNC_SELECTION | UH_REFRESH_ALL,
+                                 "document opened");
+    UpdateAllViews(nullptr, &hints);
+    LOG(INFO) << "Time to load project: " << watch.milliseconds() << "ms";
+    return true;
+}
+
+bool ProjectDocument::OnSaveDocument(wxString const& path)
+{
+    if (path.empty()) {
+        LOG(ERROR) << "Empty file while trying to save document";
+        return false;
+    }
+    bool const ownFile = path == GetFilename() && GetDocumentSaved();
+    if (ownFile && m_readOnly) {
+        showMessageBox(_("Document was opened read-only and cannot be saved to its original filename. Use Save "
+                         "As to write to a new file."),
+                       _("Read-Only project"), kWarning, GetDocumentWindow());
+        return false;
+    }
+    // A document that holds no open file (an import never saved, or its file was lost) writes as a new file.
+    if (!ownFile || m_projectFd == -1)
+        return saveAs(path);
+    return saveInPlace(path);
+}
+
+bool ProjectDocument::saveInPlace(wxString const& path)
+{
+    auto const backup = backupFile(boost::filesystem::path(narrow(path)));
+    if (!m_project->serializer().serialize(m_projectFd, m_project->m_saveCompressed) ||
+        !savedFileComplete(m_projectFd, path)) {
+        // The file and the lock stay held, so that the next save can succeed; the backup keeps the last
+        // good contents until then.
+        showSaveError();
+        return false;
+    }
+    removeBackup(backup);
+    finishSave(path);
+    return true;
+}
+
+bool ProjectDocument::saveAs(wxString const& path)
+{
+    if (refuseLockedTarget(path, GetDocumentWindow()))
+        return false;
+    std::string const target = narrow(path);
+    struct stat existing {};
+    bool const existed = ::lstat(target.c_str(), &existing) == 0;
+    int const fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        LOG(ERROR) << "File descriptor not ok while serializing";
+        showMessageBox(_("File could not be opened for saving."), _("Could not save"), kWarning,
+                       GetDocumentWindow());
+        return false;
+    }
+    bool heldElsewhere = false;
+    int const lockFd = createLockFile(path, heldElsewhere);
+    if (heldElsewhere) {
+        ::close(fd);
+        refuseLockedTarget(path, GetDocumentWindow());
+        return false;
+    }
+    auto const backup = backupFile(boost::filesystem::path(target));
+    if (!m_project->serializer().serialize(fd, m_project->m_saveCompressed) || !savedFileComplete(fd, path)) {
+        // The document keeps the file and lock it had; the new name is given up again.
+        showSaveError();
+        removeLockFile(lockFd, path);
+        ::close(fd);
+        if (!existed) {
+            ::unlink(target.c_str());
+            removeBackup(backup);
+        }
+        return false;
+    }
+    removeBackup(backup);
+    if (m_projectFd != -1)
+        ::close(m_projectFd);
+    if (!m_readOnly)
+        removeLockFile(m_lockFd, GetFilename());
+    m_readOnly = false;
+    m_projectFd = fd;
+    m_lockFd = lockFd;
+    finishSave(path);
+    return true;
+}
+
+void ProjectDocument::finishSave(wxString const& path)
+{
+    Modify(false);
+    SetFilename(path, false);
+    SetDocumentSaved(true);
+}
+
+bool ProjectDocument::OnSaveModified()
+{
+    if (!IsModified())
+        return true;
+    int const answer =
+        showMessageBox(wxString::Format(_("Do you want to save changes to document %s?"), GetUserReadableName()),
+                       _("Save Changes?"), wxYES_NO | wxCANCEL | wxICON_QUESTION, GetDocumentWindow());
+    switch (answer) {
+    case wxYES:
+        return Save();
+    case wxNO:
+        Modify(false);
+        return true;
+    case wxCANCEL:
+        m_layoutChangesMarked = false;
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool ProjectDocument::OnNewDocument()
+{
+    return wxDocument::OnNewDocument();
+}
+
+bool ProjectDocument::Close()
+{
+    if (!m_cpmQuestionAsked) {
+        m_cpmQuestionAsked = true;
+        auto const* const view = dynamic_cast<DocumentView const*>(GetFirstView());
+        if (view != nullptr && view->isCPMCheckingMode()) {
+            int const answer = showMessageBox(
+                wxString("You are currently in CPM Checking mode. Changes made will be saved,\n") +
+                    "but you won't be able to continue where you left off here if you close.\n" +
+                    "Are you sure you want to close?",
+                _("CPM Checker"), wxYES_NO, nullptr);
+            if (answer == wxNO) {
+                m_cpmQuestionAsked = false;
+                return false;
+            }
+        }
+    }
+    auto const layout = m_project->getActiveLayout();
+    if (layout && layout->isModified() && !m_layoutChangesMarked)
+        Modify(true);
+    m_layoutChangesMarked = true;
+    return wxDocument::Close();
+}
+
+bool ProjectDocument::OnCloseDocument()
+{
+    if (!wxDocument::OnCloseDocument()) {
+        LOG(ERROR) << "Document closing base unsuccessful";
+        return false;
+    }
+    if (ApplicationShell* const shell = applicationShell()) {
+        shell->syncInterface(nullptr);
+        if (ProjectStatusBar* const statusBar = shell->currentStatusBar())
+            statusBar->clearFields();
+    }
+    if (m_projectFd != -1) {
+        ::close(m_projectFd);
+        m_projectFd = -1;
+    }
+    if (!m_readOnly)
+        removeLockFile(m_lockFd, GetFilename());
+    m_lockFd = -1;
+    LOG(INFO) << "Document closing successful";
+    return true;
+}
+
+bool ProjectDocument::OnImport(ImportFormat format)
+{
+    if (format == 0) {
+        LOG(ERROR) << "Invalid format while importing";
+        return false;
+    }
+    auto const storepoint = m_project->createBlankStorepoint("Storepoint 1", false);
+    auto const root = std::make_shared<CostAccount>("Total Project", storepoint->activityManager());
+    storepoint->activityManager()->setRootCostAccount(root);
+    if (auto const layout = m_project->getActiveLayout())
+        layout->addDefaultBars();
+
+    ApplicationShell* const shell = applicationShell();
+    wxWindow* const parent = shell != nullptr ? shell->mainWindow() : nullptr;
+    wxString path;
+    if (format & IMPORT_MPX || format & IMPORT_MSXML) {
+        wxFileDialog dialog(parent, _("Import project..."), wxString(), wxString(),
+                            format & IMPORT_MPX ? "MPX files|*.mpx;*.txt" : "Microsoft Project XML|*.xml;*.txt",
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() == wxID_CANCEL)
+            return false;
+        path = dialog.GetPath();
+        format = format & IMPORT_MPX ? IMPORT_MPX : IMPORT_MSXML;
+    } else if (format != IMPORT_P3 && format != IMPORT_SURETRAK && format != IMPORT_CSV && format != IMPORT_XER) {
+        LOG(ERROR) << "Failure importing";
+        return false;
+    }
+    ProjectExchange* const exchange = projectExchange();
+    if (exchange == nullptr) {
+        showMessageBox(_("This version of the program cannot import projects."), _("Import Error"), kWarning,
+                       parent);
+        LOG(ERROR) << "Failure importing";
+        return false;
+    }
+    unsigned result = 0;
+    try {
+        result = exchange->runImport(m_project.get(), format, path);
+    } catch (...) {
+        showMessageBox(_("The project could not be imported."), _("Import Error"), kWarning, parent);
+        result = 0;
+    }
+    if ((result & 0xff) != 1) {
+        LOG(ERROR) << "Failure importing";
+        return false;
+    }
+    wxView* const view = createView();
+    if (view == nullptr) {
+        LOG(ERROR) << "Could not create view while importing";
+        return false;
+    }
+    if (shell != nullptr)
+        shell->syncInterface(view);
+    ProjectViewUpdateHints hints(UH_SYNC_SCROLLBARS | UH_REORGANIZE | UH_SYNC_SELECTION | UH_REFRESH_ALL,
+                                 "schedule imported");
+    if ((result >> 8) & 0xff)
+        hints |= UH_FORCE_RESCHEDULE;
+    UpdateAllViews(nullptr, &hints);
+    return true;
+}
+
+bool ProjectDocument::OnExport(ExportFormat format)
+{
+    ProjectExchange* const exchange = projectExchange();
+    ApplicationShell* const shell = applicationShell();
+    wxWindow* const parent = shell != nullptr ? shell->mainWindow() : nullptr;
+    bool const known = (format & 0x67) != 0 || format == EXPORT_RELATIONSHIPS || (format & EXPORT_EXCEL) != 0;
+    bool exported = false;
+    if (known && exchange != nullptr) {
+        try {
+            exported = exchange->runExport(m_project.get(), format, parent);
+        } catch (...) {
+            showMessageBox(_("The project could not be exported."), _("Export Error"), kWarning, parent);
+            exported = false;
+        }
+    } else if (known) {
+        showMessageBox(_("This version of the program cannot export projects."), _("Export Error"), kWarning,
+                       parent);
+    }
+    if (!exported)
+        LOG(ERROR) << "Failure exporting";
+    return exported;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// The toolkit document of one open project: it owns the project, keeps the project file open and locked
+// from opening until closing, reads and writes it with progress and messages, builds new projects and
+// dispatches imports and exports.
+
+#include <memory>
+
+#include <wx/docview.h>
+
+#include "exchange/options/exportoptions.h"
+#include "exchange/options/importformat.h"
+#include "libschedule/src/baseunit.h"
+
+class ProjectManager;
+class Storepoint;
+class wxDateTime;
+
+class ProjectDocument : public wxDocument {
+    wxDECLARE_DYNAMIC_CLASS(ProjectDocument);
+
+public:
+    ProjectDocument();
+    ~ProjectDocument() override;
+    ProjectDocument(ProjectDocument const&) = delete;
+    ProjectDocument& operator=(ProjectDocument const&) = delete;
+
+    ProjectManager* PM() const { return m_project.get(); }
+    ProjectManager* projectManager() const { return m_project.get(); }
+
+    bool Close() override;
+    bool OnSaveDocument(wxString const& path) override;
+    bool OnOpenDocument(wxString const& path) override;
+    bool OnNewDocument() override;
+    bool OnCloseDocument() override;
+    bool OnSaveModified() override;
+    bool OnCreate(wxString const& path, long flags) override;
+
+    bool OnImport(ImportFormat format);
+    bool OnExport(ExportFormat format);
+
+    // Fills a storepoint that has its default calendar and project start with the rest of a new project:
+    // the cost accounts, the first activity and the four activity codes.
+    static void addDefaults(std::shared_ptr<Storepoint> const& storepoint, schedule::BaseUnit unit);
+
+    // Builds a new project from what the New Project dialog holds: title, description, first storepoint
+    // with the standard calendars, the chosen default calendar and start, filters, bars and defaults.
+    void buildNewProject(wxString const& title, wxString const& description, wxDateTime const& start,
+                         wxString const& calendarName);
+
+    bool isReadOnly() const { return m_readOnly; }
+    // The open project file and the held lock; -1 when there is none.
+    int projectDescriptor() const { return m_projectFd; }
+    int lockDescriptor() const { return m_lockFd; }
+
+private:
+    bool createNewProject();
+    bool saveAs(wxString const& path);
+    bool saveInPlace(wxString const& path);
+    // After a successful write: the document now belongs to the file at `path`.
+    void finishSave(wxString const& path);
+    // The view through the template, with the flags the document was created with; null when none was made.
+    wxView* createView();
+
+    // Held by a shared pointer only so that it is destroyed as what it is; the document is its one owner.
+    std::shared_ptr<ProjectManager> m_project;
+    int m_projectFd = -1;
+    int m_lockFd = -1;
+    bool m_readOnly = false;
+    long m_creationFlags = 0;
+    bool m_cpmQuestionAsked = false;
+    bool m_layoutChangesMarked = false;
+};

@@ -1,0 +1,343 @@
+#include "document/projectdocument.h"
+
+#include <csignal>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+
+#include "../support/logcapture.h"
+#include "document/filelocked.h"
+#include "document/lockfile.h"
+#include "document/useridentity.h"
+#include "document/projectmanager.h"
+#include "documentfixture.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace {
+
+using ProjectDocumentTest = DocumentFixture;
+
+std::string const kOtherLock = "owner: alice\ncomputer_name: far\nopened_on: 20240305T143000\n";
+
+// Makes the open project larger than the file it was read from.
+void growProject(ProjectDocument* document, int activities)
+{
+    auto const& manager = document->PM()->getActiveLayout()->SP()->activityManager();
+    for (int n = 0; n < activities; ++n)
+        manager->createActivity(Activity(wxString::Format("G%d", n)));
+    document->Modify(true);
+}
+
+// Files written past this size fail with EFBIG, as on a full disk, until the object goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+private:
+    rlimit m_previous{};
+};
+
+off_t sizeOf(std::string const& path)
+{
+    struct stat entry {};
+    return ::stat(path.c_str(), &entry) == 0 ? entry.st_size : -1;
+}
+
+TEST_F(ProjectDocumentTest, OpeningHoldsTheFileAndItsLockUntilClosing)
+{
+    std::string const file = writeProject("Plan.qvx");
+    ProjectDocument* const document = open(file);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->isReadOnly());
+    EXPECT_NE(document->projectDescriptor(), -1);
+    EXPECT_NE(document->lockDescriptor(), -1);
+    EXPECT_EQ(document->PM()->m_title, "Fixture");
+    ASSERT_EQ(viewOf(document)->updates.size(), 1u);
+    EXPECT_EQ(viewOf(document)->updates[0].first, 0x180Cu);
+    EXPECT_EQ(viewOf(document)->updates[0].second, "document opened");
+    auto const lock = lockFileData(wxString(file));
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(wxString(lock->owner), userName());
+
+    // The same file asked for again is the document already open.
+    EXPECT_EQ(open(file), document);
+
+    close(document);
+    EXPECT_FALSE(exists("Plan.qvx.lock"));
+    EXPECT_FALSE(m_shell.synced.empty());
+    EXPECT_EQ(m_shell.synced.back(), nullptr);
+}
+
+TEST_F(ProjectDocumentTest, ALockedProjectAsksFirst)
+{
+    std::string const file = writeProject("Plan.qvx");
+    writeFile("Plan.qvx.lock", kOtherLock);
+
+    struct Case {
+        int answer;
+        bool opens;
+        bool readOnly;
+        bool otherLockKept;
+    };
+    for (Case const& c : {Case{wxID_CANCEL, false, false, true}, Case{wxID_OK, true, true, true},
+                          Case{FileLockedDialog::ID_REMOVE_LOCK, true, false, false}}) {
+        SCOPED_TRACE(c.answer);
+        writeFile("Plan.qvx.lock", kOtherLock);
+        struct Answer : wxExpectModalBase<FileLockedDialog> {
+            explicit Answer(int value) : m_value(value) {}
+            int OnInvoked(FileLockedDialog* dialog) const override
+            {
+                EXPECT_EQ(dialog->ownerLabel()->GetLabel(), "alice@far");
+                EXPECT_EQ(dialog->dateLabel()->GetLabel(), "2024-Mar-05 14:30:00");
+                return m_value;
+            }
+            int m_value;
+        };
+        ProjectDocument* document = nullptr;
+        wxTEST_DIALOG(document = open(file), Answer(c.answer));
+        EXPECT_EQ(document != nullptr, c.opens);
+        EXPECT_EQ(readFile("Plan.qvx.lock") == kOtherLock, c.otherLockKept);
+        EXPECT_TRUE(m_messages.empty());
+        if (document == nullptr)
+            continue;
+        EXPECT_EQ(document->isReadOnly(), c.readOnly);
+        EXPECT_EQ(document->lockDescriptor() == -1, c.readOnly);
+        close(document);
+        // A read-only document leaves the other user's lock alone; its own lock goes with it.
+        EXPECT_EQ(exists("Plan.qvx.lock"), c.readOnly);
+    }
+}
+
+TEST_F(ProjectDocumentTest, AReadOnlyProjectSavesOnlyUnderANewName)
+{
+    std::string const file = writeProject("Plan.qvx");
+    writeFile("Plan.qvx.lock", kOtherLock);
+    ProjectDocument* document = nullptr;
+    wxTEST_DIALOG(document = open(file), wxExpectDismissableModal<FileLockedDialog>(wxID_OK));
+    ASSERT_NE(document, nullptr);
+    document->Modify(true);
+
+    EXPECT_FALSE(document->OnSaveDocument(wxString(file)));
+    EXPECT_TRUE(shown("Read-Only project"));
+    EXPECT_TRUE(document->IsModified());
+
+    EXPECT_TRUE(document->OnSaveDocument(wxString(path("Copy.qvx"))));
+    EXPECT_FALSE(document->isReadOnly());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(document->GetFilename(), path("Copy.qvx"));
+    EXPECT_TRUE(exists("Copy.qvx.lock"));
+    EXPECT_EQ(readFile("Plan.qvx.lock"), kOtherLock);
+    close(document);
+    EXPECT_FALSE(exists("Copy.qvx.lock"));
+    EXPECT_EQ(readFile("Plan.qvx.lock"), kOtherLock);
+}
+
+TEST_F(ProjectDocumentTest, AMalformedLockIsStillALock)
+{
+    std::string const file = writeProject("Plan.qvx");
+    writeFile("Plan.qvx.lock", "owner bob\nopened_on: yesterday\n\x01\x02");
+    struct Answer : wxExpectModalBase<FileLockedDialog> {
+        int OnInvoked(FileLockedDialog* dialog) const override
+        {
+            EXPECT_EQ(dialog->ownerLabel()->GetLabel(), "@");
+            EXPECT_EQ(dialog->dateLabel()->GetLabel(), "not-a-date-time");
+            return wxID_CANCEL;
+        }
+    };
+    ProjectDocument* document = nullptr;
+    wxTEST_DIALOG(document = open(file), Answer());
+    EXPECT_EQ(document, nullptr);
+}
+
+TEST_F(ProjectDocumentTest, FilesThatCannotBeReadOpenNothing)
+{
+    struct Case {
+        std::string name;
+        std::string text;
+        wxString caption;
+    };
+    std::string const valid = readFile(writeProject("Valid.qvx").substr(m_folder.size() + 1));
+    std::string future = valid;
+    future.replace(future.find("version=\"4.5\""), 13, "version=\"9.9\"");
+    std::string broken = valid.substr(0, valid.size() / 2);
+    std::string badNumber = valid;
+    badNumber.replace(badNumber.find("uuid=\"") + 6, 4, "zz!!");
+    for (Case const& c : {Case{"Future.qvx", future, "Unsupported Version"}, Case{"Cut.qvx", broken, "Open Error"},
+                          Case{"Unit.qvx", badNumber, "Open Error"}, Case{"Tiny.qvx", "<project/>", "Open Error"}}) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        writeFile(c.name, c.text);
+        EXPECT_EQ(open(path(c.name)), nullptr);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].caption, c.caption);
+        EXPECT_FALSE(exists(c.name + ".lock"));
+    }
+    EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
+
+    m_messages.clear();
+    EXPECT_EQ(open(path("Missing.qvx")), nullptr);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].message, "File could not be opened.");
+    EXPECT_EQ(m_messages[0].caption, "Open Error");
+}
+
+TEST_F(ProjectDocumentTest, SavingKeepsNoBackupOnceTheNewFileIsComplete)
+{
+    std::string const file = writeProject("Plan.qvx");
+    ProjectDocument* const document = open(file);
+    ASSERT_NE(document, nullptr);
+    // A backup left by an earlier failure is never touched.
+    writeFile("Plan.backup.qvx", "old");
+    growProject(document, 5);
+    EXPECT_TRUE(document->Save());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(exists("Plan.backup1.qvx"));
+    EXPECT_EQ(readFile("Plan.backup.qvx"), "old");
+
+    // The saved file reads back with what was added.
+    close(document);
+    ProjectDocument* const again = open(file);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->PM()->getActiveLayout()->SP()->activityManager()->hasActivity("G4"));
+}
+
+TEST_F(ProjectDocumentTest, AFullDiskKeepsTheBackupTheMarkAndTheFile)
+{
+    std::string const file = writeProject("Plan.qvx");
+    off_t const original = sizeOf(file);
+    ProjectDocument* const document = open(file);
+    ASSERT_NE(document, nullptr);
+    growProject(document, 2000);
+    {
+        FileSizeLimit const full(static_cast<rlim_t>(original + 64));
+        EXPECT_FALSE(document->Save());
+    }
+    EXPECT_TRUE(shown("Save Error"));
+    EXPECT_TRUE(document->IsModified());
+    ASSERT_TRUE(exists("Plan.backup.qvx"));
+    EXPECT_EQ(sizeOf(path("Plan.backup.qvx")), original);
+    EXPECT_NE(document->projectDescriptor(), -1);
+    EXPECT_TRUE(exists("Plan.qvx.lock"));
+
+    // With room again, the same document saves through the same file.
+    m_messages.clear();
+    EXPECT_TRUE(document->Save());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_GT(sizeOf(file), original);
+    EXPECT_FALSE(exists("Plan.backup1.qvx"));
+    close(document);
+    ProjectDocument* const again = open(file);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->PM()->getActiveLayout()->SP()->activityManager()->hasActivity("G1999"));
+}
+
+TEST_F(ProjectDocumentTest, SaveAsRefusesTargetsItCannotTake)
+{
+    std::string const file = writeProject("Plan.qvx");
+    ProjectDocument* const document = open(file);
+    ASSERT_NE(document, nullptr);
+    document->Modify(true);
+
+    // Another user's project.
+    writeProject("Theirs.qvx");
+    writeFile("Theirs.qvx.lock", kOtherLock);
+    std::string const theirs = readFile("Theirs.qvx");
+    EXPECT_FALSE(document->OnSaveDocument(wxString(path("Theirs.qvx"))));
+    EXPECT_TRUE(shown("Could not save"));
+    EXPECT_EQ(readFile("Theirs.qvx"), theirs);
+    EXPECT_EQ(readFile("Theirs.qvx.lock"), kOtherLock);
+
+    // A folder.
+    m_messages.clear();
+    ::mkdir(path("Folder.qvx").c_str(), 0755);
+    EXPECT_FALSE(document->OnSaveDocument(wxString(path("Folder.qvx"))));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].message, "File could not be opened for saving.");
+
+    // The document still belongs to its file.
+    EXPECT_EQ(document->GetFilename(), file);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(exists("Plan.qvx.lock"));
+    EXPECT_TRUE(document->Save());
+}
+
+TEST_F(ProjectDocumentTest, SaveAsMovesTheLock)
+{
+    std::string const file = writeProject("Plan.qvx");
+    ProjectDocument* const document = open(file);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->OnSaveDocument(wxString(path("Moved.qvx"))));
+    EXPECT_FALSE(exists("Plan.qvx.lock"));
+    EXPECT_TRUE(exists("Moved.qvx.lock"));
+    EXPECT_FALSE(exists("Moved.backup.qvx"));
+    EXPECT_EQ(document->GetFilename(), path("Moved.qvx"));
+    close(document);
+    EXPECT_FALSE(exists("Moved.qvx.lock"));
+}
+
+TEST_F(ProjectDocumentTest, ClosingAsksAboutUnsavedLayoutChangesAndCPMChecking)
+{
+    std::string const file = writeProject("Plan.qvx");
+    ProjectDocument* const document = open(file);
+    ASSERT_NE(document, nullptr);
+    document->PM()->getActiveLayout()->setModified(true);
+
+    viewOf(document)->cpmChecking = true;
+    m_answers = {wxNO};
+    EXPECT_FALSE(document->Close());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].caption, "CPM Checker");
+
+    m_messages.clear();
+    m_answers = {wxYES, wxCANCEL};
+    EXPECT_FALSE(document->Close());
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[1].caption, "Save Changes?");
+
+    // The CPM question is asked once; the save question every time.
+    m_messages.clear();
+    m_answers = {wxCANCEL};
+    EXPECT_FALSE(document->Close());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].caption, "Save Changes?");
+    EXPECT_TRUE(exists("Plan.qvx.lock"));
+}
+
+TEST_F(ProjectDocumentTest, ClosingEmptiesTheStatusBar)
+{
+    RecordingStatusBar bar;
+    m_shell.statusBar = &bar;
+    ProjectDocument* const document = open(writeProject("Plan.qvx"));
+    ASSERT_NE(document, nullptr);
+    close(document);
+    EXPECT_GE(bar.cleared, 1);
+}
+
+TEST_F(ProjectDocumentTest, ImportWithoutEnginesFailsCleanly)
+{
+    wxDocument* const document = m_manager->CreateDocument("<:IMPORT/XER", wxDOC_NEW);
+    EXPECT_EQ(document, nullptr);
+    EXPECT_TRUE(shown("Import Error"));
+    EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
+}
+
+} // namespace
