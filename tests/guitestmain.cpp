@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -28,5 +29,7 @@ int main(int argc, char** argv)
         return 1;
     }
     wxSetAssertHandler(failOnAssert);
+    // The toolkit's own messages go to the error stream: a message box kept for the exit would wait forever.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     return RUN_ALL_TESTS();
 }

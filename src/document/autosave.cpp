@@ -9,6 +9,7 @@
 #include <wx/docview.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include "document/documentview.h"
 #include "document/projectdocument.h"
@@ -140,6 +141,8 @@ void AutoSaveTimer::saveOpenProjects()
     }
     if (!wxDirExists(folder)) {
         LOG(INFO) << "autosave directory does not exist. Creating.";
+        // Reported in the log; the toolkit's own error box would interrupt the user for a background task.
+        wxLogNull const quiet;
         if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
             LOG(ERROR) << "Could not create autosave directory.";
             return;

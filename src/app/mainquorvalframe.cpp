@@ -1,0 +1,343 @@
+#include "app/mainquorvalframe.h"
+
+#include <csignal>
+
+#include <glog/logging.h>
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/toolbar.h>
+#include <wx/uri.h>
+#include <wx/utils.h>
+
+#include "app/about.h"
+#include "app/quorvalapp.h"
+#include "app/spellcheck.h"
+#include "app/statusbar.h"
+#include "document/exchangedispatch.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "layout/layout.h"
+#include "view/projectview.h"
+
+namespace {
+
+// The maker's web site; Check for Updates adds its page to it.
+wxString const kWebsite = "https://www.quorval.example/";
+
+// The tools that stand for docked panes, with the pane each follows ("" for the resource graph).
+struct PaneTool {
+    int id;
+    char const* pane;
+};
+PaneTool const kPaneTools[] = {{1023, "ae"},        {1024, "acs"},       {1025, "pred"}, {1026, "succ"},
+                               {1027, "resources"}, {1028, ""},          {1074, "tasknotes"},
+                               {1029, "userdefined"}};
+int const kProjectTools[] = {1105, 1136, 1147, 1148, 1149};
+int const kModeTools[] = {1152, 1153, 1150, 1151};
+
+void checkItem(wxMenu* menu, int id, bool check)
+{
+    if (wxMenuItem* const item = menu->FindItem(id))
+        item->Check(check);
+}
+
+void enableItem(wxMenu* menu, int id, bool enable)
+{
+    if (wxMenuItem* const item = menu->FindItem(id))
+        item->Enable(enable);
+}
+
+} // namespace
+
+wxWeakRef<QuorvalStatusBar> MainQuorvalFrame::m_statusBar;
+
+wxIMPLEMENT_CLASS(MainQuorvalFrame, wxDocMDIParentFrame);
+
+wxBEGIN_EVENT_TABLE(MainQuorvalFrame, wxDocMDIParentFrame)
+    EVT_MENU(MainQuorvalFrame::ID_HELP, MainQuorvalFrame::OnHelpQuorvalHelp)
+    EVT_MENU(MainQuorvalFrame::ID_CHECK_UPDATES, MainQuorvalFrame::OnHelpCheckForUpdates)
+    EVT_MENU(MainQuorvalFrame::ID_SEND_FEEDBACK, MainQuorvalFrame::OnHelpSendFeedback)
+    EVT_MENU(MainQuorvalFrame::ID_AUTO_SAVES, MainQuorvalFrame::OnHelpAutoSaves)
+    EVT_MENU(MainQuorvalFrame::ID_WEBSITE, MainQuorvalFrame::OnHelpQuorvalWebsite)
+    EVT_MENU(wxID_ABOUT, MainQuorvalFrame::OnHelpAbout)
+    EVT_MENU(MainQuorvalFrame::ID_IMPORT_MPX, MainQuorvalFrame::onToolsImportMpx)
+    EVT_MENU(MainQuorvalFrame::ID_IMPORT_MSXML, MainQuorvalFrame::onToolsImportMsXml)
+    EVT_MENU(MainQuorvalFrame::ID_IMPORT_CSV, MainQuorvalFrame::onToolsImportCsv)
+    EVT_MENU(MainQuorvalFrame::ID_IMPORT_XER, MainQuorvalFrame::onToolsImportXer)
+    EVT_MENU(MainQuorvalFrame::ID_FORCE_CRASH, MainQuorvalFrame::onDebugForceCrash)
+    EVT_MENU(MainQuorvalFrame::ID_SHOW_LOG, MainQuorvalFrame::onDebugShowLog)
+    EVT_SIZE(MainQuorvalFrame::OnSize)
+    EVT_CLOSE(MainQuorvalFrame::OnClose)
+    EVT_KEY_DOWN(MainQuorvalFrame::onKeyDown)
+    EVT_LEAVE_WINDOW(MainQuorvalFrame::OnMouseLeaveWindow)
+wxEND_EVENT_TABLE()
+
+MainQuorvalFrame::MainQuorvalFrame(wxDocManager* manager, wxFrame* parent, wxString const& title,
+                                   wxPoint const& pos, wxSize const& size, long style)
+    : wxDocMDIParentFrame(manager, parent, wxID_ANY, title, pos, size, style, "frame")
+{
+    SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+    startSpellChecker();
+    createMenus();
+    syncInterface(nullptr);
+}
+
+MainQuorvalFrame::~MainQuorvalFrame()
+{
+    if (m_spellCheckThread != nullptr) {
+        m_spellCheckThread->Wait();
+        delete m_spellCheckThread;
+        m_spellCheckThread = nullptr;
+    }
+    delete m_spellChecker.exchange(nullptr);
+}
+
+void MainQuorvalFrame::startSpellChecker()
+{
+    wxString const dictionaries = wxGetApp().m_installationPath + "Resources/dictionaries";
+    m_spellCheckThread = new SpellCheckInitializeThread(this, dictionaries);
+    if (m_spellCheckThread->Create() != wxTHREAD_NO_ERROR || m_spellCheckThread->Run() != wxTHREAD_NO_ERROR) {
+        LOG(ERROR) << "Could not initialize spellchecking interface";
+        // A joinable thread that never ran is an ordinary object: it is deleted, not asked to stop.
+        delete m_spellCheckThread;
+        m_spellCheckThread = nullptr;
+        m_spellChecker.store(nullptr);
+        m_spellCheckerReady.store(false);
+    }
+}
+
+void MainQuorvalFrame::createMenus()
+{
+    m_fileMenu = new wxMenu;
+    m_fileMenu->Append(wxID_NEW, _("&New...\tCtrl+N"), _("Create a new project."));
+    m_fileMenu->Append(wxID_OPEN, _("&Open...\tCtrl+O"), _("Open an existing Quorval project."));
+    m_fileMenu->AppendSeparator();
+    m_recentMenu = new wxMenu;
+    m_fileMenu->Append(ID_RECENT, _("&Recent Projects"), m_recentMenu, _("A list of projects you have recently worked on."));
+    m_fileMenu->AppendSeparator();
+    m_fileMenu->Append(wxID_EXIT, _("E&xit"), wxEmptyString);
+
+    m_toolsMenu = new wxMenu;
+    m_importMenu = new wxMenu;
+    m_importMenu->Append(ID_IMPORT_XER, _("Primavera P6 &XER..."), wxEmptyString);
+    m_importMenu->Append(ID_IMPORT_MSXML, _("Microsoft Pro&ject XML..."), wxEmptyString);
+    m_importMenu->Append(ID_IMPORT_MPX, _("&MPX..."), wxEmptyString);
+    m_importMenu->Append(ID_IMPORT_CSV, _("&CSV..."), wxEmptyString);
+    m_toolsMenu->Append(ID_IMPORT, _("&Import"), m_importMenu, wxEmptyString);
+
+    if (wxGetApp().setting<bool>("developer.tools.enable").value_or(false)) {
+        m_debugMenu = new wxMenu;
+        m_debugMenu->Append(ID_SHOW_LOG, _("Show Log"), wxEmptyString);
+        m_debugMenu->Append(ID_FORCE_CRASH, _("Force Crash"), wxEmptyString);
+    }
+
+    m_helpMenu = new wxMenu;
+    m_helpMenu->Append(ID_HELP, _("&Quorval Help...\tF1"), _("Read the User Manual."));
+    m_helpMenu->Append(ID_CHECK_UPDATES, _("&Check for Updates..."), _("Check the Quorval Website for updates."));
+    m_helpMenu->Append(ID_SEND_FEEDBACK, _("Send &Feedback..."), wxEmptyString);
+    m_helpMenu->Append(ID_AUTO_SAVES, _("Show Auto-&Saves..."), wxEmptyString);
+    m_helpMenu->Append(ID_WEBSITE, _("Quorval &Website..."), wxEmptyString);
+    m_helpMenu->Append(wxID_ABOUT, _("&About Quorval..."), wxEmptyString);
+
+    m_menuBar = new wxMenuBar;
+    m_menuBar->Append(m_fileMenu, _("&File"));
+    m_menuBar->Append(m_toolsMenu, _("&Tools"));
+    if (m_debugMenu != nullptr)
+        m_menuBar->Append(m_debugMenu, _("&Debug"));
+    m_menuBar->Append(m_helpMenu, _("&Help"));
+    SetMenuBar(m_menuBar);
+    if (GetDocumentManager() != nullptr)
+        GetDocumentManager()->FileHistoryUseMenu(m_recentMenu);
+}
+
+wxStatusBar* MainQuorvalFrame::OnCreateStatusBar(int, long style, wxWindowID id, wxString const& name)
+{
+    auto* const bar = new QuorvalStatusBar(this, id, style, name);
+    m_statusBar = bar;
+    return bar;
+}
+
+void MainQuorvalFrame::syncInterface(ProjectView* view)
+{
+    if (view == nullptr) {
+        wxToolBar* const toolBar = m_toolBar.get();
+        if (toolBar == nullptr)
+            return;
+        for (PaneTool const& tool : kPaneTools) {
+            toolBar->ToggleTool(tool.id, false);
+            toolBar->EnableTool(tool.id, false);
+        }
+        for (int id : kProjectTools)
+            toolBar->EnableTool(id, false);
+        toolBar->EnableTool(1100, false);
+        toolBar->EnableTool(1101, false);
+        toolBar->ToggleTool(1150, true);
+        for (int id : kModeTools)
+            toolBar->EnableTool(id, false);
+        return;
+    }
+    auto* const document = view->projectDocument();
+    auto const layout = document != nullptr ? document->PM()->getActiveLayout() : nullptr;
+    m_toolBar = view->m_toolBar;
+    if (wxToolBar* const toolBar = m_toolBar.get()) {
+        for (PaneTool const& tool : kPaneTools) {
+            toolBar->EnableTool(tool.id, true);
+            bool const shown = *tool.pane == '\0'
+                                   ? view->m_resourceWindow != nullptr && view->m_resourceWindow->IsShown()
+                                   : view->isDockPaneShown(tool.pane);
+            toolBar->ToggleTool(tool.id, shown);
+        }
+        for (int id : kProjectTools)
+            toolBar->EnableTool(id, true);
+        toolBar->EnableTool(1100, m_spellCheckerReady.load(std::memory_order_acquire));
+        toolBar->EnableTool(1101, !view->m_cpmCheckerRunning);
+        int const modeTool = view->m_networkEditMode ? 1150
+                             : view->m_drawingKind >= 0 && view->m_drawingKind <= 3
+                                 ? 1150 + view->m_drawingKind
+                                 : 0;
+        if (modeTool != 0)
+            toolBar->ToggleTool(modeTool, true);
+        bool const network = layout && layout->currentView == NETWORK_VIEW;
+        for (int id : kModeTools)
+            toolBar->EnableTool(id, network);
+    }
+    if (view->m_viewMenu != nullptr && layout) {
+        wxMenu* const menu = view->m_viewMenu;
+        checkItem(menu, 1067, layout->currentView == BAR_CHART_VIEW);
+        checkItem(menu, 1068, layout->currentView == NETWORK_VIEW);
+        bool const relationships = layout->showRelationships;
+        checkItem(menu, 1078, relationships);
+        enableItem(menu, 1079, relationships);
+        checkItem(menu, 1079, relationships && layout->showNonDrivingRelationships);
+        bool const retained = layout->schedulingOptions().outOfSequenceLogic == OutOfSequenceLogic::RetainedLogic;
+        enableItem(menu, 1080, relationships && retained);
+        checkItem(menu, 1080, relationships && layout->showRetainedLogicRelationships);
+        checkItem(menu, 1081, layout->workRemaining());
+        checkItem(menu, 1082, layout->showOnlyCritical());
+        checkItem(menu, 1073, view->isDockPaneShown("ae"));
+        checkItem(menu, 1084, view->isDockPaneShown("acs"));
+        checkItem(menu, 1069, view->isDockPaneShown("pred"));
+        checkItem(menu, 1070, view->isDockPaneShown("succ"));
+        checkItem(menu, 1071, view->isDockPaneShown("resources"));
+        checkItem(menu, 1074, view->isDockPaneShown("tasknotes"));
+        checkItem(menu, 1075, view->isDockPaneShown("userdefined"));
+    }
+    if (view->m_debugMenu != nullptr)
+        checkItem(view->m_debugMenu, 1157, wxGetApp().m_autoSaveEnabled);
+}
+
+wxString MainQuorvalFrame::updateCheckAddress(wxString const& version)
+{
+    wxURI const uri(kWebsite + "downloads/updatecheck.php?version=" + version);
+    return uri.BuildURI();
+}
+
+void MainQuorvalFrame::OnHelpQuorvalHelp(wxCommandEvent&)
+{
+    if (wxGetApp().m_helpController != nullptr)
+        wxGetApp().m_helpController->DisplayContents();
+}
+
+void MainQuorvalFrame::OnHelpCheckForUpdates(wxCommandEvent&)
+{
+    wxLaunchDefaultBrowser(updateCheckAddress(wxGetApp().getVersionString()));
+}
+
+void MainQuorvalFrame::OnHelpSendFeedback(wxCommandEvent&)
+{
+    wxMessageBox(_("Feedback cannot be sent from this version of the program."), _("Send Feedback"),
+                 wxOK | wxICON_INFORMATION, this);
+}
+
+void MainQuorvalFrame::OnHelpAutoSaves(wxCommandEvent&)
+{
+    wxString const folder = wxFileName(QuorvalApp::userDataDir(), "autosaves").GetFullPath();
+    // The folder itself is handed to the desktop's file manager: no command line is ever built from it.
+    if (!wxFileName::DirExists(folder))
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxLaunchDefaultApplication(folder);
+}
+
+void MainQuorvalFrame::OnHelpQuorvalWebsite(wxCommandEvent&)
+{
+    wxLaunchDefaultBrowser(kWebsite);
+}
+
+void MainQuorvalFrame::OnHelpAbout(wxCommandEvent&)
+{
+    AboutQuorval dialog(this, 10000, _("About Quorval"), wxDefaultPosition, wxDefaultSize,
+                        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    dialog.ShowModal();
+}
+
+void MainQuorvalFrame::importAs(wxString const& pseudoPath)
+{
+    if (GetDocumentManager() != nullptr)
+        GetDocumentManager()->CreateDocument(pseudoPath, wxDOC_NEW);
+}
+
+void MainQuorvalFrame::onToolsImportMpx(wxCommandEvent&)
+{
+    importAs(ImportFile.MPX);
+}
+
+void MainQuorvalFrame::onToolsImportMsXml(wxCommandEvent&)
+{
+    importAs(ImportFile.MSXML);
+}
+
+void MainQuorvalFrame::onToolsImportCsv(wxCommandEvent&)
+{
+    importAs(ImportFile.CSV);
+}
+
+void MainQuorvalFrame::onToolsImportXer(wxCommandEvent&)
+{
+    importAs(ImportFile.XER);
+}
+
+void MainQuorvalFrame::onDebugForceCrash(wxCommandEvent&)
+{
+    if (wxMessageBox(_("You sure you want to do this?"), _("Force Crash"), wxYES_NO) != wxNO)
+        std::raise(SIGTRAP);
+}
+
+void MainQuorvalFrame::onDebugShowLog(wxCommandEvent&)
+{
+    google::FlushLogFiles(google::GLOG_INFO);
+    // The logging library keeps a link to the newest INFO file under the program's name.
+    for (std::string const& folder : google::GetLoggingDirectories()) {
+        wxString const link = wxString(folder) + "/" + wxFileName(wxGetApp().m_applicationPathname).GetFullName() + ".INFO";
+        if (wxFileName::FileExists(link)) {
+            wxLaunchDefaultApplication(link);
+            return;
+        }
+    }
+}
+
+void MainQuorvalFrame::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+}
+
+void MainQuorvalFrame::OnClose(wxCloseEvent& event)
+{
+    wxGetApp().showDashboard(false);
+    event.Skip();
+    LOG(INFO) << "Main frame closed";
+}
+
+void MainQuorvalFrame::onKeyDown(wxKeyEvent& event)
+{
+    // Mouse actions on the charts arrive with the chart interaction; until then Escape has nothing to stop.
+    event.Skip();
+}
+
+void MainQuorvalFrame::OnMouseLeaveWindow(wxMouseEvent& event)
+{
+    SetCursor(*wxSTANDARD_CURSOR);
+    event.Skip();
+}

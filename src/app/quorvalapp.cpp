@@ -1,0 +1,308 @@
+#include "app/quorvalapp.h"
+
+#include <clocale>
+#include <cstring>
+
+#include <glog/logging.h>
+#include <wx/cmndata.h>
+#include <wx/dir.h>
+#include <wx/docview.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/fileconf.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
+
+#include "app/mainquorvalframe.h"
+#include "app/statusbar.h"
+#include "app/toolbar.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "style/defaultbars.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+wxIMPLEMENT_APP_NO_MAIN(QuorvalApp);
+
+wxString const QuorvalApp::ProductName = "Quorval Project Manager";
+
+wxPrintData* g_printData = nullptr;
+wxPageSetupDialogData* g_pageSetupDialogData = nullptr;
+
+namespace {
+
+// The logging library keeps a pointer to the program name for as long as the program runs.
+std::string s_programPath;
+
+std::string narrow(wxString const& text)
+{
+    return std::string(text.fn_str());
+}
+
+} // namespace
+
+QuorvalApp::QuorvalApp() : m_autoSaveTimer(this) {}
+
+QuorvalApp::~QuorvalApp()
+{
+    m_autoSaveTimer.Stop();
+    if (applicationShell() == this)
+        setApplicationShell(nullptr);
+}
+
+bool QuorvalApp::OnInit()
+{
+    s_programPath = argc > 0 ? narrow(argv[0]) : std::string("quorval");
+    if (!google::IsGoogleLoggingInitialized())
+        google::InitGoogleLogging(s_programPath.c_str());
+    LOG(INFO) << "Begin application initialization";
+    // The toolkit sets the C library's locale from the environment; numbers in files are read and written
+    // through the C library, so they keep the C form whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
+    setApplicationShell(this);
+    // Names first: the per-user folders are derived from the application name.
+    initApplicationDetails();
+    initPaths();
+    loadSettings();
+    m_colorSettings.initialize();
+    populateDefaultBars(m_colorSettings);
+    initGraphics();
+    wxToolTip::SetDelay(1500);
+
+    // The history file's folder may not exist yet in a new home; the configuration cannot create it.
+    wxFileName const history = wxFileConfig::GetLocalFile(GetAppName(), wxCONFIG_USE_LOCAL_FILE);
+    if (!history.DirExists())
+        wxFileName::Mkdir(history.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    m_fileHistoryConfig = new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString,
+                                           wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
+    m_docManager = new wxDocManager(0, true);
+    if (!m_defaultSchedulesPath.empty() && wxDirExists(m_defaultSchedulesPath))
+        m_docManager->SetLastDirectory(m_defaultSchedulesPath);
+    new wxDocTemplate(m_docManager, "Quorval Project (XML)", "*.qvx", wxEmptyString, "qvx", "Quorval Project Doc",
+                      "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(ProjectView),
+                      wxTEMPLATE_VISIBLE);
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    m_helpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+    m_helpController->Initialize(m_installationPath + "Resources/help/manual.htb");
+
+    m_mainFrame = new MainQuorvalFrame(m_docManager, nullptr, getProductName(), wxDefaultPosition,
+                                       wxSize(1200, 800), wxDEFAULT_FRAME_STYLE);
+    SetTopWindow(m_mainFrame);
+    m_mainFrame->Centre(wxBOTH);
+    m_mainFrame->Show(true);
+
+    g_printData = new wxPrintData;
+    g_pageSetupDialogData = new wxPageSetupDialogData;
+    *g_printData = g_pageSetupDialogData->GetPrintData();
+    g_printData->SetOrientation(wxLANDSCAPE);
+    g_pageSetupDialogData->SetPrintData(*g_printData);
+
+    m_docManager->FileHistoryLoad(*m_fileHistoryConfig);
+
+    if (!m_settingsProblem.empty()) {
+        wxMessageBox(wxString::Format(_("The settings file could not be read, so the built-in settings are used.\n\n%s"),
+                                      wxString::FromUTF8(m_settingsProblem)),
+                     _("Settings Error"), wxOK | wxICON_EXCLAMATION, m_mainFrame);
+    }
+
+    if (argc > 1) {
+        m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
+        m_openedFromCommandLine = true;
+    } else {
+        showDashboard(true);
+    }
+
+    unsigned int const seconds = setting<unsigned int>("autosave.seconds").value_or(600);
+    LOG(INFO) << "Starting auto-save timer with value of " << seconds << " seconds";
+    // A period of 0 would fire without pause; the timer takes at least one second.
+    m_autoSaveTimer.Start(static_cast<int>(std::max(1u, std::min(seconds, 2000000u)) * 1000), wxTIMER_CONTINUOUS);
+    LOG(INFO) << "Finished application initialization";
+    return true;
+}
+
+int QuorvalApp::OnExit()
+{
+    m_autoSaveTimer.Stop();
+    if (m_docManager != nullptr && m_fileHistoryConfig != nullptr)
+        m_docManager->FileHistorySave(*m_fileHistoryConfig);
+    delete m_fileHistoryConfig;
+    m_fileHistoryConfig = nullptr;
+    delete m_docManager;
+    m_docManager = nullptr;
+    delete m_helpController;
+    m_helpController = nullptr;
+    delete g_pageSetupDialogData;
+    g_pageSetupDialogData = nullptr;
+    delete g_printData;
+    g_printData = nullptr;
+    setApplicationShell(nullptr);
+    LOG(INFO) << "Application exit complete";
+    return 0;
+}
+
+void QuorvalApp::initApplicationDetails()
+{
+    LOG(INFO) << "Setting application name to '" << ProductName.utf8_string() << "'";
+    SetAppName(ProductName);
+    wxString const vendor = "Quorval Project Management Systems";
+    LOG(INFO) << "Setting vendor name to '" << vendor.utf8_string() << "'";
+    SetVendorName(vendor);
+}
+
+void QuorvalApp::initPaths()
+{
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    wxFileName const executable(paths.GetExecutablePath());
+    m_applicationPath = executable.GetPath(wxPATH_GET_VOLUME);
+    LOG(INFO) << "Using '" << m_applicationPath.utf8_string() << "' as application path";
+    m_applicationPathname = executable.GetFullPath();
+    LOG(INFO) << "Using '" << m_applicationPathname.utf8_string() << "' as application pathname";
+
+    wxString documents = paths.GetUserDir(wxStandardPaths::Dir_Documents);
+    wxString const home = wxFileName::GetHomeDir();
+    if (documents.empty() || wxFileName(documents).SameAs(wxFileName(home)))
+        documents = home + wxFILE_SEP_PATH + "Documents";
+    m_defaultSchedulesPath = documents + wxFILE_SEP_PATH + "Schedules";
+    LOG(INFO) << "Using '" << m_defaultSchedulesPath.utf8_string() << "' as user default schedules path";
+
+    wxFileName installation = wxFileName::DirName(m_applicationPath);
+    installation.RemoveLastDir();
+    m_installationPath = installation.GetPathWithSep();
+
+    if (!wxDirExists(m_defaultSchedulesPath)) {
+        LOG(INFO) << "User default schedules path does not exist. Creating.";
+        wxString const samples = m_defaultSchedulesPath + wxFILE_SEP_PATH + "Samples";
+        wxFileName::Mkdir(samples, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        LOG(INFO) << "Copying Samples into user default schedules path";
+        wxDir shipped(m_installationPath + "Resources/samples");
+        wxString file;
+        if (shipped.IsOpened()) {
+            for (bool more = shipped.GetFirst(&file, wxEmptyString, wxDIR_FILES); more; more = shipped.GetNext(&file))
+                wxCopyFile(shipped.GetNameWithSep() + file, samples + wxFILE_SEP_PATH + file, false);
+        }
+    }
+    LOG(INFO) << "Using '" << m_installationPath.utf8_string() << "' as application installation path";
+
+    wxString const data = userDataDir();
+    if (!wxDirExists(data)) {
+        LOG(INFO) << "User data directory ('" << data.utf8_string() << "') does not exist. Creating.";
+        wxFileName::Mkdir(data, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+}
+
+bool QuorvalApp::loadSettings()
+{
+    wxString const data = userDataDir();
+    m_settingsProblem = m_settings.load(narrow(wxFileName(data, "settings.dat").GetFullPath()), narrow(data));
+    return true;
+}
+
+wxString QuorvalApp::userDataDir()
+{
+    wxString base;
+    if (!wxGetEnv("XDG_DATA_HOME", &base) || !wxIsAbsolutePath(base))
+        base = wxFileName::GetHomeDir() + "/.local/share";
+    return base + wxFILE_SEP_PATH + wxTheApp->GetAppName();
+}
+
+wxFrame* QuorvalApp::createChildFrame(wxDocument* doc, wxView* view)
+{
+    auto* const document = dynamic_cast<ProjectDocument*>(doc);
+    wxString const title = document != nullptr ? document->PM()->m_title : getProductName();
+    return new CustomMDIChildFrame(document, dynamic_cast<ProjectView*>(view), m_mainFrame, wxID_ANY, title,
+                                   wxDefaultPosition, wxSize(1080, 768),
+                                   wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxWANTS_CHARS, "frame");
+}
+
+void QuorvalApp::showDashboard(bool show)
+{
+    if (m_dashboard != nullptr)
+        m_dashboard->Show(show);
+}
+
+wxString QuorvalApp::getProductName() const
+{
+    try {
+        return ProductName + wxString::Format(" %u", getVersion()[0]);
+    } catch (...) {
+        LOG(ERROR) << "Could not retrieve version";
+        return ProductName;
+    }
+}
+
+VersionValue QuorvalApp::getVersion() const
+{
+    return splitVersion(buildVersionText());
+}
+
+wxString QuorvalApp::getVersionString() const
+{
+    try {
+        VersionValue const version = getVersion();
+        return wxString::Format("%u.%u.%u.%u", version[0], version[1], version[2], version[3]);
+    } catch (...) {
+        return "0.0.0.0";
+    }
+}
+
+wxString QuorvalApp::BoolToString(bool value)
+{
+    return value ? "true" : "false";
+}
+
+bool QuorvalApp::StringToBool(wxString const& text)
+{
+    return text.IsSameAs("true", false);
+}
+
+wxWindow* QuorvalApp::mainWindow()
+{
+    return m_mainFrame;
+}
+
+void QuorvalApp::syncInterface(wxView* view)
+{
+    if (m_mainFrame != nullptr)
+        m_mainFrame->syncInterface(dynamic_cast<ProjectView*>(view));
+}
+
+ProjectStatusBar* QuorvalApp::currentStatusBar()
+{
+    return MainQuorvalFrame::m_statusBar.get();
+}
+
+void QuorvalApp::setCurrentStatusBar(ProjectStatusBar* statusBar)
+{
+    MainQuorvalFrame::m_statusBar = dynamic_cast<QuorvalStatusBar*>(statusBar);
+}
+
+boost::optional<std::string> QuorvalApp::settingText(std::string const& key) const
+{
+    return setting<std::string>(key);
+}
+
+boost::optional<unsigned int> QuorvalApp::settingNumber(std::string const& key) const
+{
+    return setting<unsigned int>(key);
+}
+
+boost::optional<bool> QuorvalApp::settingFlag(std::string const& key) const
+{
+    return setting<bool>(key);
+}
+
+wxToolBar* QuorvalApp::createProjectToolbar(wxFrame* frame)
+{
+    return CreateQuorvalToolbar(frame);
+}
+
+wxStatusBar* QuorvalApp::createProjectStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name)
+{
+    return new QuorvalStatusBar(parent, id, style, name);
+}

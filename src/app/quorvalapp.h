@@ -1,0 +1,97 @@
+#pragma once
+
+// The application object: start-up and exit, the program's folders and names, the settings, the shared
+// colours, bar styles, pictures and cursors, the document manager with the project template, the help
+// controller, the main frame and the auto-save timer. Every other part reaches it through wxGetApp().
+
+#include <string>
+
+#include <boost/optional.hpp>
+#include <wx/app.h>
+
+#include "app/settings.h"
+#include "app/version.h"
+#include "document/autosave.h"
+#include "document/shell.h"
+#include "style/colorsettings.h"
+
+class MainQuorvalFrame;
+class wxDocManager;
+class wxFileConfig;
+class wxHtmlHelpController;
+class wxPageSetupDialogData;
+class wxPrintData;
+
+class QuorvalApp : public wxApp, public ApplicationShell {
+public:
+    QuorvalApp();
+    ~QuorvalApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    void initPaths();
+    void initApplicationDetails();
+    bool loadSettings();
+    void initGraphics();
+    void initFullCursors();
+
+    wxFrame* createChildFrame(wxDocument* doc, wxView* view) override;
+    void showDashboard(bool show) override;
+
+    // The per-user data folder by the desktop's layout: $XDG_DATA_HOME (or ~/.local/share) and the
+    // application name. Settings and auto-saves live there.
+    static wxString userDataDir();
+
+    wxString getProductName() const;
+    VersionValue getVersion() const;
+    wxString getVersionString() const;
+
+    template <typename T>
+    boost::optional<T> setting(std::string const& key) const
+    {
+        return m_settings.get<T>(key);
+    }
+    static wxString BoolToString(bool value);
+    static bool StringToBool(wxString const& text);
+
+    // ApplicationShell
+    wxWindow* mainWindow() override;
+    wxDocManager* documentManager() override { return m_docManager; }
+    void syncInterface(wxView* view) override;
+    ProjectStatusBar* currentStatusBar() override;
+    void setCurrentStatusBar(ProjectStatusBar* statusBar) override;
+    boost::optional<std::string> settingText(std::string const& key) const override;
+    boost::optional<unsigned int> settingNumber(std::string const& key) const override;
+    boost::optional<bool> settingFlag(std::string const& key) const override;
+    bool autoSaveEnabled() const override { return m_autoSaveEnabled; }
+    void setAutoSaveEnabled(bool enabled) override { m_autoSaveEnabled = enabled; }
+    wxToolBar* createProjectToolbar(wxFrame* frame) override;
+    wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name) override;
+
+    static wxString const ProductName;
+
+    MainQuorvalFrame* m_mainFrame = nullptr;
+    wxHtmlHelpController* m_helpController = nullptr;
+    Settings m_settings;
+    ColorSettings m_colorSettings;
+    wxDocManager* m_docManager = nullptr;
+    wxFileConfig* m_fileHistoryConfig = nullptr;
+    wxString m_applicationPath;
+    wxString m_applicationPathname;
+    wxString m_installationPath;
+    wxString m_defaultSchedulesPath;
+    // The start window; it arrives with the dashboard.
+    wxWindow* m_dashboard = nullptr;
+    bool m_openedFromCommandLine = false;
+    bool m_autoSaveEnabled = true;
+    AutoSaveTimer m_autoSaveTimer;
+    // Why the settings file could not be read; shown once the main frame is up.
+    std::string m_settingsProblem;
+};
+
+wxDECLARE_APP(QuorvalApp);
+
+// The print settings shared by printing and page setup.
+extern wxPrintData* g_printData;
+extern wxPageSetupDialogData* g_pageSetupDialogData;

@@ -1,0 +1,82 @@
+#include "view/customchildframe.h"
+
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "document/projectdocument.h"
+#include "document/shell.h"
+#include "view/projectview.h"
+
+CustomMDIChildFrame::CustomMDIChildFrame(ProjectDocument* document, ProjectView* view, wxMDIParentFrame* parent,
+                                         wxWindowID id, wxString const& title, wxPoint const& pos,
+                                         wxSize const& size, long style, wxString const& name)
+    : wxDocMDIChildFrame(document, view, parent, id, title, pos, size, style, name)
+{
+    m_sizer = new wxBoxSizer(wxVERTICAL);
+    m_managedWindow = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+                                  "managed");
+    m_sizer->Add(m_managedWindow, 1, wxEXPAND);
+    SetSizer(m_sizer);
+}
+
+wxStatusBar* CustomMDIChildFrame::CreateStatusBar(int number, long style, wxWindowID id, wxString const& name)
+{
+    if (m_statusBar != nullptr)
+        return m_statusBar;
+    m_statusBar = OnCreateStatusBar(number, style, id, name);
+    if (m_statusBar != nullptr) {
+        m_sizer->Add(m_statusBar, 0, wxEXPAND);
+        Layout();
+    }
+    return m_statusBar;
+}
+
+wxStatusBar* CustomMDIChildFrame::OnCreateStatusBar(int number, long style, wxWindowID id, wxString const& name)
+{
+    if (ApplicationShell* const shell = applicationShell()) {
+        if (wxStatusBar* const bar = shell->createProjectStatusBar(this, id, style, name))
+            return bar;
+    }
+    auto* const bar = new wxStatusBar(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
+}
+
+void CustomMDIChildFrame::SetStatusText(wxString const& text, int number)
+{
+    if (m_statusBar != nullptr)
+        m_statusBar->SetStatusText(text, number);
+}
+
+void CustomMDIChildFrame::SetStatusWidths(int count, int const widths[])
+{
+    if (m_statusBar != nullptr)
+        m_statusBar->SetStatusWidths(count, widths);
+}
+
+wxToolBar* CustomMDIChildFrame::CreateToolBar(long style, wxWindowID id, wxString const& name)
+{
+    if (m_toolBar != nullptr)
+        return m_toolBar;
+    if (style == -1)
+        style = wxTB_HORIZONTAL | wxTB_FLAT | wxBORDER_NONE;
+    m_toolBar = new wxToolBar(this, id, wxDefaultPosition, wxDefaultSize, style, name);
+    m_sizer->Insert(0, m_toolBar, 0, wxEXPAND);
+    return m_toolBar;
+}
+
+void CustomMDIChildFrame::SetToolBar(wxToolBar* toolBar)
+{
+    if (toolBar == m_toolBar) {
+        Layout();
+        return;
+    }
+    if (m_toolBar != nullptr)
+        m_sizer->Detach(m_toolBar);
+    m_toolBar = toolBar;
+    if (m_toolBar != nullptr)
+        m_sizer->Insert(0, m_toolBar, 0, wxEXPAND);
+    Layout();
+}
