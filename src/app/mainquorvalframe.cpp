@@ -16,7 +16,7 @@
 #include "app/quorvalapp.h"
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
-#include "document/exchangedispatch.h"
+#include "exchange/options/impfile.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
@@ -281,22 +281,22 @@ void MainQuorvalFrame::importAs(wxString const& pseudoPath)
 
 void MainQuorvalFrame::onToolsImportMpx(wxCommandEvent&)
 {
-    importAs(ImportFile.MPX);
+    importAs(ImportFile.mpx);
 }
 
 void MainQuorvalFrame::onToolsImportMsXml(wxCommandEvent&)
 {
-    importAs(ImportFile.MSXML);
+    importAs(ImportFile.msxml);
 }
 
 void MainQuorvalFrame::onToolsImportCsv(wxCommandEvent&)
 {
-    importAs(ImportFile.CSV);
+    importAs(ImportFile.csv);
 }
 
 void MainQuorvalFrame::onToolsImportXer(wxCommandEvent&)
 {
-    importAs(ImportFile.XER);
+    importAs(ImportFile.xer);
 }
 
 void MainQuorvalFrame::onDebugForceCrash(wxCommandEvent&)

@@ -1,28 +1,16 @@
 #pragma once
 
-// How the open project reaches the import and export engines, which live above it: the engines' dispatch
-// installs itself here. The paths through which the Tools > Import items ask for an import are here too.
+// How the open project reaches the import and export engines, which live above it: the application
+// installs the engines' dispatch here.
 
 #include <wx/string.h>
 
 #include "exchange/options/exportoptions.h"
-#include "exchange/options/importformat.h"
+#include "exchange/options/impfile.h"
+#include "exchange/options/importoptions.h"
 
 class ProjectManager;
 class wxWindow;
-
-// The import pseudo-paths: a new document asked for at one of these runs the import instead of starting
-// an empty project.
-struct ImpFile {
-    wxString MPX{"<:IMPORT/MPX"};
-    wxString MSXML{"<:IMPORT/MSXML"};
-    wxString P3{"<:IMPORT/P3:>"};
-    wxString Suretrak{"<:IMPORT/Suretrak:>"};
-    wxString CSV{"<:IMPORT/CSV"};
-    wxString XER{"<:IMPORT/XER"};
-    wxString SDEF{"<:IMPORT/SDEF"};
-};
-extern ImpFile const ImportFile;
 
 class ProjectExchange {
 public:

@@ -1,6 +1,5 @@
 #include "document/projectdocument.h"
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -127,8 +126,6 @@ bool refuseLockedTarget(wxString const& path, wxWindow* parent)
 
 } // namespace
 
-ImpFile const ImportFile;
-
 namespace {
 ProjectExchange* g_exchange = nullptr;
 }
@@ -166,19 +163,9 @@ bool ProjectDocument::OnCreate(wxString const& path, long flags)
         shell->showDashboard(false);
     m_creationFlags = flags;
     if (!path.empty()) {
-        std::array<std::pair<wxString const*, ImportFormat>, 6> const imports{{
-            {&ImportFile.MPX, IMPORT_MPX},
-            {&ImportFile.MSXML, IMPORT_MSXML},
-            {&ImportFile.P3, IMPORT_P3},
-            {&ImportFile.Suretrak, IMPORT_SURETRAK},
-            {&ImportFile.CSV, IMPORT_CSV},
-            {&ImportFile.XER, IMPORT_XER},
-        }};
-        for (auto const& import : imports) {
-            // A failed import leaves the document to the toolkit, which deletes it.
-            if (path == *import.first)
-                return OnImport(import.second);
-        }
+        // A failed import leaves the document to the toolkit, which deletes it.
+        if (int const format = ImportFile.formatOf(path))
+            return OnImport(static_cast<ImportFormat>(format));
         return true;
     }
     return createNewProject();

@@ -9,7 +9,7 @@
 #include <wx/docview.h>
 
 #include "exchange/options/exportoptions.h"
-#include "exchange/options/importformat.h"
+#include "exchange/options/importoptions.h"
 #include "libschedule/src/baseunit.h"
 
 class ProjectManager;
