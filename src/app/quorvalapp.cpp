@@ -93,6 +93,9 @@ bool QuorvalApp::OnInit()
     m_mainFrame = new MainQuorvalFrame(m_docManager, nullptr, getProductName(), wxDefaultPosition,
                                        wxSize(1200, 800), wxDEFAULT_FRAME_STYLE);
     SetTopWindow(m_mainFrame);
+    // Imports and exports ask their questions in the toolkit's dialogs over the main frame.
+    setExchangeUi(std::make_shared<ToolkitExchangeUi>(m_mainFrame));
+    setProjectExchange(&m_exchange);
     m_mainFrame->Centre(wxBOTH);
     m_mainFrame->Show(true);
 
@@ -140,6 +143,8 @@ int QuorvalApp::OnExit()
     g_pageSetupDialogData = nullptr;
     delete g_printData;
     g_printData = nullptr;
+    setProjectExchange(nullptr);
+    setExchangeUi(nullptr);
     setApplicationShell(nullptr);
     LOG(INFO) << "Application exit complete";
     return 0;

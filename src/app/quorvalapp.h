@@ -9,6 +9,7 @@
 #include <boost/optional.hpp>
 #include <wx/app.h>
 
+#include "app/exchangedialogs.h"
 #include "app/settings.h"
 #include "app/version.h"
 #include "document/autosave.h"
@@ -86,6 +87,7 @@ public:
     bool m_openedFromCommandLine = false;
     bool m_autoSaveEnabled = true;
     AutoSaveTimer m_autoSaveTimer;
+    EngineDispatch m_exchange;
     // Why the settings file could not be read; shown once the main frame is up.
     std::string m_settingsProblem;
 };

@@ -16,10 +16,12 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include "app/about.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/version.h"
 #include "apptest.h"
@@ -68,6 +70,21 @@ TEST(StartupTest, NumbersInFilesKeepTheirFormWhateverTheUsersLanguage)
 {
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     EXPECT_EQ(wxString::Format("%.2f", 1.5), "1.50");
+}
+
+TEST(StartupTest, TheSpellingEngineLoadsBesideTheGui)
+{
+    std::string const dictionary = std::string(app().m_installationPath.fn_str()) + "Resources/dictionaries/en_US.dic";
+    if (!fs::exists(dictionary))
+        GTEST_SKIP() << "no en_US dictionary installed";
+    MainQuorvalFrame* const frame = app().m_mainFrame;
+    for (int n = 0; n < 200 && !frame->m_spellCheckerReady.load(); ++n)
+        wxMilliSleep(50);
+    ASSERT_TRUE(frame->m_spellCheckerReady.load());
+    SpellCheckEngine const* const engine = frame->m_spellChecker.load();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(engine->IsWordInDictionary("schedule"));
+    EXPECT_FALSE(engine->IsWordInDictionary("schedlue"));
 }
 
 TEST(VersionTest, FourNumbersOrNothing)

@@ -11,6 +11,7 @@
 #include <wx/testing.h>
 
 #include "../support/logcapture.h"
+#include "document/exchangedispatch.h"
 #include "document/filelocked.h"
 #include "document/lockfile.h"
 #include "document/useridentity.h"
@@ -330,6 +331,32 @@ TEST_F(ProjectDocumentTest, ClosingEmptiesTheStatusBar)
     ASSERT_NE(document, nullptr);
     close(document);
     EXPECT_GE(bar.cleared, 1);
+}
+
+TEST_F(ProjectDocumentTest, AnImportFillsANewDocumentThroughTheEngines)
+{
+    struct Engines : ProjectExchange {
+        unsigned runImport(ProjectManager* project, ImportFormat format, wxString const& path) override
+        {
+            formats.push_back(format);
+            EXPECT_TRUE(path.empty());
+            project->getActiveLayout()->SP()->activityManager()->createActivity(Activity("X1"));
+            return 0x0101;
+        }
+        bool runExport(ProjectManager*, ExportFormat, wxWindow*) override { return true; }
+        std::vector<ImportFormat> formats;
+    } engines;
+    setProjectExchange(&engines);
+    auto* const document = dynamic_cast<ProjectDocument*>(m_manager->CreateDocument("<:IMPORT/CSV", wxDOC_NEW));
+    setProjectExchange(nullptr);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(engines.formats, std::vector<ImportFormat>{IMPORT_CSV});
+    EXPECT_TRUE(document->PM()->getActiveLayout()->SP()->activityManager()->hasActivity("X1"));
+    EXPECT_EQ(document->lockDescriptor(), -1);
+    ASSERT_EQ(viewOf(document)->updates.size(), 1u);
+    EXPECT_EQ(viewOf(document)->updates[0].first, 0x180Eu);
+    EXPECT_EQ(viewOf(document)->updates[0].second, "schedule imported");
+    EXPECT_NE(document->GetFilename(), "<:IMPORT/CSV");
 }
 
 TEST_F(ProjectDocumentTest, ImportWithoutEnginesFailsCleanly)

@@ -1,0 +1,95 @@
+#include "app/exchangedialogs.h"
+
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+
+#include "exchange/exporter.h"
+#include "exchange/importer.h"
+
+namespace {
+
+class DialogProgress : public ExchangeProgress {
+public:
+    DialogProgress(wxString const& title, wxString const& message, int maximum, wxWindow* parent)
+        : m_maximum(std::max(1, maximum)),
+          m_dialog(title, message, m_maximum, parent, wxPD_APP_MODAL | wxPD_AUTO_HIDE)
+    {
+    }
+    void update(int value, wxString const& message) override
+    {
+        // The toolkit refuses a value past its range.
+        int const step = std::max(0, std::min(value, m_maximum));
+        if (message.empty())
+            m_dialog.Update(step);
+        else
+            m_dialog.Update(step, message);
+    }
+
+private:
+    int m_maximum;
+    wxProgressDialog m_dialog;
+};
+
+} // namespace
+
+void ToolkitExchangeUi::showError(wxString const& caption, wxString const& text)
+{
+    wxMessageBox(text, caption, wxOK | wxICON_ERROR, m_parent);
+}
+
+void ToolkitExchangeUi::showMessage(wxString const& caption, wxString const& text)
+{
+    wxMessageBox(text, caption, wxOK, m_parent);
+}
+
+bool ToolkitExchangeUi::askYesNo(wxString const& caption, wxString const& text)
+{
+    return wxMessageBox(text, caption, wxYES_NO | wxICON_QUESTION, m_parent) == wxYES;
+}
+
+bool ToolkitExchangeUi::chooseSaveFile(wxString const& title, wxString const& wildcard, wxString& path)
+{
+    wxFileDialog dialog(m_parent, title, wxString(), path, wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return true;
+}
+
+bool ToolkitExchangeUi::chooseOpenFile(wxString const& title, wxString const& wildcard, wxString& path)
+{
+    wxFileDialog dialog(m_parent, title, wxString(), path, wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return true;
+}
+
+std::unique_ptr<ExchangeProgress> ToolkitExchangeUi::beginProgress(wxString const& title, wxString const& message,
+                                                                   int maximum)
+{
+    return std::make_unique<DialogProgress>(title, message, maximum, m_parent);
+}
+
+unsigned EngineDispatch::runImport(ProjectManager* project, ImportFormat format, wxString const& path)
+{
+    qvlimp::Importer importer(project);
+    if (format == IMPORT_MPX || format == IMPORT_MSXML) {
+        std::unique_ptr<qvlimp::PrjconvImportOptions> options;
+        if (format == IMPORT_MPX)
+            options = std::make_unique<qvlimp::MpxImportOptions>();
+        else
+            options = std::make_unique<qvlimp::MsXmlImportOptions>();
+        options->options = qvlimp::Importer::blankImportOptions(true);
+        options->path = path;
+        return importer(options.release());
+    }
+    return importer(format);
+}
+
+bool EngineDispatch::runExport(ProjectManager* project, ExportFormat format, wxWindow*)
+{
+    qvlexp::Exporter exporter(project);
+    return exporter(format);
+}
