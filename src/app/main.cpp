@@ -18,5 +18,7 @@ int main(int argc, char** argv)
     }
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
+    // Named here so that the application object comes along from its library.
+    wxApp::SetInstance(new QuorvalApp);
     return wxEntry(argc, argv);
 }

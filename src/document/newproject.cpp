@@ -86,7 +86,9 @@ void NewProject::CreateControls()
 
     top->Add(5, 5, 0, wxALL, 5);
     auto* const buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK, _("&OK")));
+    auto* const ok = new wxButton(this, wxID_OK, _("&OK"));
+    ok->SetDefault();
+    buttons->AddButton(ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, _("&Cancel")));
     buttons->Realize();
     top->Add(buttons, 0, wxGROW | wxALL, 5);

@@ -2,6 +2,7 @@
 // frame's tool bar and status bar, documents through the main frame, and the About box.
 
 #include <clocale>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -286,6 +287,19 @@ TEST(AboutTest, PictureVersionAndNotices)
     EXPECT_EQ(dialog.m_picture->GetBitmap().GetWidth(), 300);
     EXPECT_TRUE(dialog.m_licenseText->GetValue().StartsWith("Quorval Project Manager"));
     EXPECT_FALSE(dialog.m_licenseText->IsEditable());
+}
+
+TEST(ProgramTest, TheProgramStartsAndKeepsRunning)
+{
+    std::string const home = testHome() + "/program";
+    fs::create_directories(home);
+    // Still running after three seconds (ended by the time-out) and its folders made: the program started.
+    std::string const command = "HOME='" + home + "' timeout 3 " + std::string(QUORVAL_PROGRAM) + " >/dev/null 2>&1";
+    int const status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 124);
+    EXPECT_TRUE(fs::is_directory(home + "/.local/share/Quorval Project Manager"));
+    EXPECT_TRUE(fs::is_directory(home + "/Documents/Schedules/Samples"));
 }
 
 TEST(ProgramTest, WithoutADisplayItSaysSoAndStops)
