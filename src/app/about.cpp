@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "app/quorvalapp.h"
+#include "document/dialogcreation.h"
 #include "style/bitmapmanager.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(AboutQuorval, wxDialog);
@@ -40,15 +41,7 @@ AboutQuorval::AboutQuorval(wxWindow* parent, wxWindowID id, wxString const& capt
 bool AboutQuorval::Create(wxWindow* parent, wxWindowID id, wxString const& caption, wxPoint const& pos,
                           wxSize const& size, long style)
 {
-    SetWindowVariant(wxWINDOW_VARIANT_SMALL);
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style, "dialog"))
-        return false;
-    CreateControls();
-    if (GetSizer() != nullptr)
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return createDialog(this, parent, id, caption, pos, size, style, true, [this] { CreateControls(); }, "dialog");
 }
 
 void AboutQuorval::CreateControls()

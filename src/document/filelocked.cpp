@@ -1,5 +1,7 @@
 #include "document/filelocked.h"
 
+#include "document/dialogcreation.h"
+
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/icon.h>
@@ -29,14 +31,7 @@ FileLockedDialog::FileLockedDialog(wxWindow* parent, wxWindowID id, wxString con
 bool FileLockedDialog::Create(wxWindow* parent, wxWindowID id, wxString const& caption, wxPoint const& pos,
                               wxSize const& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style))
-        return false;
-    CreateControls();
-    if (GetSizer() != nullptr)
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return createDialog(this, parent, id, caption, pos, size, style, false, [this] { CreateControls(); });
 }
 
 void FileLockedDialog::CreateControls()

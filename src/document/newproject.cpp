@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "document/dialogcreation.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/shell.h"
@@ -43,15 +44,7 @@ NewProject::NewProject(wxWindow* parent, wxWindowID id, wxString const& caption,
 bool NewProject::Create(wxWindow* parent, wxWindowID id, wxString const& caption, wxPoint const& pos,
                         wxSize const& size, long style)
 {
-    SetWindowVariant(wxWINDOW_VARIANT_SMALL);
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxDialog::Create(parent, id, caption, pos, size, style))
-        return false;
-    CreateControls();
-    if (GetSizer() != nullptr)
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
-    return true;
+    return createDialog(this, parent, id, caption, pos, size, style, true, [this] { CreateControls(); });
 }
 
 void NewProject::CreateControls()
