@@ -24,8 +24,14 @@
 
 namespace {
 
-// The maker's web site; Check for Updates adds its page to it.
-wxString const kWebsite = "https://www.quorval.example/";
+// The maker's web site (a setting); Check for Updates adds its page to it.
+wxString website()
+{
+    wxString address = wxString::FromUTF8(wxGetApp().setting<std::string>("help.website").value_or(std::string()));
+    if (!address.EndsWith("/"))
+        address += "/";
+    return address;
+}
 
 // The tools that stand for docked panes, with the pane each follows ("" for the resource graph).
 struct PaneTool {
@@ -231,7 +237,7 @@ void MainQuorvalFrame::syncInterface(ProjectView* view)
 
 wxString MainQuorvalFrame::updateCheckAddress(wxString const& version)
 {
-    wxURI const uri(kWebsite + "downloads/updatecheck.php?version=" + version);
+    wxURI const uri(website() + "downloads/updatecheck.php?version=" + version);
     return uri.BuildURI();
 }
 
@@ -263,7 +269,7 @@ void MainQuorvalFrame::OnHelpAutoSaves(wxCommandEvent&)
 
 void MainQuorvalFrame::OnHelpQuorvalWebsite(wxCommandEvent&)
 {
-    wxLaunchDefaultBrowser(kWebsite);
+    wxLaunchDefaultBrowser(website());
 }
 
 void MainQuorvalFrame::OnHelpAbout(wxCommandEvent&)

@@ -28,6 +28,8 @@ std::string Settings::load(std::string const& path, std::string const& dataFolde
     m_defaults.put("autosave.seconds", "600");
     m_defaults.put("autosave.maximum", "6");
     m_defaults.put("autosave.path", (boost::filesystem::path(dataFolder) / "autosaves").string());
+    // The maker's web site, which Help > Website and Check for Updates open.
+    m_defaults.put("help.website", "https://www.quorval.example/");
     return problem;
 }
 

@@ -65,6 +65,7 @@ TEST_F(SettingsTest, UserValuesOverTheDefaults)
         EXPECT_EQ(m_settings.get<unsigned int>("autosave.maximum"), 6u);
         EXPECT_EQ(m_settings.get<bool>("developer.tools.enable"), c.developer);
         EXPECT_EQ(m_settings.get<std::string>("autosave.path"), c.path);
+        EXPECT_EQ(m_settings.get<std::string>("help.website"), std::string("https://www.quorval.example/"));
     }
 }
 
