@@ -31,6 +31,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "layout/layout.h"
 #include "model/storepoint.h"
 #include "style/bitmapmanager.h"
 #include "view/customchildframe.h"
@@ -220,6 +221,49 @@ TEST_F(ProjectFrameTest, TheFrameHasTheProjectToolBar)
     EXPECT_FALSE(toolBar->GetToolEnabled(1105));
     EXPECT_FALSE(toolBar->GetToolEnabled(1101));
     EXPECT_TRUE(toolBar->GetToolState(1150));
+}
+
+TEST_F(ProjectFrameTest, TheToolsAndViewMenuFollowTheLayout)
+{
+    auto const layout = m_document->PM()->getActiveLayout();
+    wxMenu viewMenu;
+    viewMenu.AppendRadioItem(1067, "&Barchart\tCtrl+B");
+    viewMenu.AppendRadioItem(1068, "&Network Diagram\tCtrl+D");
+    for (int id : {1078, 1079, 1080, 1081, 1082, 1073, 1084, 1069, 1070, 1071, 1074, 1075})
+        viewMenu.AppendCheckItem(id, wxString::Format("item %d", id));
+    m_view->m_viewMenu = &viewMenu;
+
+    layout->currentView = NETWORK_VIEW;
+    m_view->m_networkEditMode = false;
+    m_view->m_drawingKind = 2;
+    layout->showRelationships = false;
+    layout->showNonDrivingRelationships = true;
+    layout->showRetainedLogicRelationships = true;
+    app().m_mainFrame->syncInterface(m_view);
+    wxToolBar* const toolBar = m_view->m_toolBar;
+    for (int id : {1150, 1151, 1152, 1153})
+        EXPECT_TRUE(toolBar->GetToolEnabled(id)) << id;
+    EXPECT_TRUE(toolBar->GetToolState(1152));
+    EXPECT_FALSE(toolBar->GetToolState(1150));
+    EXPECT_TRUE(viewMenu.IsChecked(1068));
+    EXPECT_FALSE(viewMenu.IsEnabled(1079));
+    EXPECT_FALSE(viewMenu.IsChecked(1079));
+    EXPECT_FALSE(viewMenu.IsEnabled(1080));
+    EXPECT_FALSE(viewMenu.IsChecked(1080));
+
+    layout->showRelationships = true;
+    layout->schedulingOptions().outOfSequenceLogic = OutOfSequenceLogic::ProgressOverride;
+    app().m_mainFrame->syncInterface(m_view);
+    EXPECT_TRUE(viewMenu.IsEnabled(1079));
+    EXPECT_TRUE(viewMenu.IsChecked(1079));
+    EXPECT_FALSE(viewMenu.IsEnabled(1080));
+    EXPECT_FALSE(viewMenu.IsChecked(1075));
+
+    layout->currentView = BAR_CHART_VIEW;
+    app().m_mainFrame->syncInterface(m_view);
+    EXPECT_TRUE(viewMenu.IsChecked(1067));
+    EXPECT_FALSE(toolBar->GetToolEnabled(1152));
+    m_view->m_viewMenu = nullptr;
 }
 
 TEST_F(ProjectFrameTest, TheStatusBarReportsProgressAndTheMouseDate)
