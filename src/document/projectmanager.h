@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <boost/container_hash/hash.hpp>
+#include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/signals2/signal.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
@@ -125,6 +127,19 @@ public:
 
     wxString m_title;
     wxString m_description;
+    // The project information only the Microsoft Project exchange brings in and takes out; the project file
+    // does not keep it.
+    wxString m_company;
+    wxString m_manager;
+    wxString m_comments;
+    wxString m_subject;
+    wxString m_author;
+    wxString m_category;
+    wxString m_keywords;
+    int m_revision = 0;
+    boost::posix_time::ptime m_creationTime;
+    // Microsoft Project's setting that new tasks start on the current date.
+    std::uint8_t m_newTasksStartToday = 0;
 
     // SDEF export settings, in the order the SDEF export options carry them.
     std::string m_sdefProjectName;
