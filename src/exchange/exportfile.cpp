@@ -1,0 +1,113 @@
+#include "exchange/exportfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <glog/logging.h>
+
+namespace fs = std::filesystem;
+
+namespace exchange {
+
+namespace {
+
+mode_t currentUmask()
+{
+    mode_t const mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+ExportFile::ExportFile(wxString const& fileName) : m_fileName(fileName) {}
+
+ExportFile::~ExportFile()
+{
+    discard();
+}
+
+bool ExportFile::fail(wxString const& what, int error)
+{
+    m_error = what;
+    if (error != 0)
+        m_error += ": " + wxString::FromUTF8(std::strerror(error));
+    LOG(ERROR) << "Export of '" << m_fileName.utf8_string() << "' failed: " << m_error.utf8_string();
+    discard();
+    return false;
+}
+
+void ExportFile::discard()
+{
+    if (m_stream.is_open())
+        m_stream.close();
+    if (!m_temporary.empty()) {
+        std::error_code ignored;
+        fs::remove(m_temporary, ignored);
+        m_temporary.clear();
+    }
+}
+
+bool ExportFile::open()
+{
+    if (m_fileName.empty())
+        return fail("no file name was given", 0);
+    std::error_code error;
+    fs::path target(std::string(m_fileName.fn_str()));
+    // A link is followed, so that the file it names gets the new text and the link stays.
+    fs::path const resolved = fs::weakly_canonical(target, error);
+    if (!error)
+        target = resolved;
+    if (fs::is_directory(target, error))
+        return fail("'" + m_fileName + "' is a folder", 0);
+    m_target = target.string();
+    std::string pattern = m_target + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int const fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return fail("cannot create a file in the folder of '" + m_fileName + "'", errno);
+    ::close(fd);
+    m_temporary = name.data();
+    m_stream.open(m_temporary, std::ios::binary | std::ios::trunc);
+    if (!m_stream)
+        return fail("cannot write '" + m_fileName + "'", errno);
+    return true;
+}
+
+bool ExportFile::commit()
+{
+    if (!m_stream.is_open())
+        return fail("the file was not opened", 0);
+    m_stream.flush();
+    if (!m_stream)
+        return fail("cannot write all of '" + m_fileName + "'", errno);
+    m_stream.close();
+    if (m_stream.fail())
+        return fail("cannot write all of '" + m_fileName + "'", errno);
+    int const fd = ::open(m_temporary.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        int const error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return fail("cannot write all of '" + m_fileName + "'", error);
+    }
+    ::close(fd);
+    struct stat existing;
+    mode_t const mode =
+        ::stat(m_target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~currentUmask();
+    ::chmod(m_temporary.c_str(), mode);
+    if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        return fail("cannot put '" + m_fileName + "' in place", errno);
+    m_temporary.clear();
+    return true;
+}
+
+} // namespace exchange

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include <boost/date_time/posix_time/ptime.hpp>
+
+#include "libschedule/src/baseunit.h"
+#include "model/common.h"
+
+// Values crossing between the model and the Microsoft Project file library's records. The library keeps
+// dates as wall-clock seconds since 1970 counted as if in UTC, money in ten-thousandths and lengths in
+// seconds; the model keeps wall-clock date-times, thousandths and spans counted in a unit. No conversion
+// here goes through the machine's time zone, so a file reads and writes the same dates anywhere.
+namespace exchange {
+
+// The working time a file measures its lengths in: a day of so many seconds, a week of so many.
+struct WorkingTime {
+    std::int64_t secondsPerDay = 8 * 3600;
+    std::int64_t secondsPerWeek = 40 * 3600;
+    std::int32_t daysPerMonth = 20;
+
+    // A file without a length of day (or with one shorter than a minute) is taken as 8 hours a day, so
+    // that no length is ever divided by zero.
+    static WorkingTime of(std::int64_t secondsPerDay, std::int64_t secondsPerWeek, std::int32_t daysPerMonth);
+};
+
+// 0 for not-a-date-time and the infinities, which the library reads as "no date".
+std::int64_t fileTime(boost::posix_time::ptime const& time);
+// 0 and times a date-time cannot hold (before 1400 or after 9999) give not-a-date-time.
+boost::posix_time::ptime modelTime(std::int64_t seconds);
+
+// The span as seconds of working time: days and longer units through the working time, hours, minutes and
+// seconds as they are.
+std::int64_t workingSeconds(schedule::BaseSpan const& span, WorkingTime const& working);
+// The seconds one unit stands for in working time.
+std::int64_t unitSeconds(schedule::BaseUnit unit, WorkingTime const& working);
+// The largest of days, hours, minutes and seconds in which each of the lengths is a whole count; the
+// preferred unit first, when it holds them all.
+schedule::BaseUnit wholeUnit(std::initializer_list<std::int64_t> seconds, WorkingTime const& working,
+                             schedule::BaseUnit preferred = schedule::Days);
+// Seconds of working time counted in the unit (truncated toward zero), held at the bounds of a span's count.
+schedule::BaseSpan workingSpan(std::int64_t seconds, schedule::BaseUnit unit, WorkingTime const& working);
+
+// Thousandths to ten-thousandths and back; the way back truncates toward zero.
+std::int64_t fileMoney(currency_t amount);
+currency_t modelMoney(std::int64_t tenThousandths);
+
+} // namespace exchange

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <boost/container/flat_map.hpp>
+#include <wx/string.h>
+
+#include "exchange/mppvalues.h"
+#include "exchange/options/exportoptions.h"
+#include "libschedule/src/baseunit.h"
+#include "prjconv/prjconv/records.h"
+
+class Activity;
+class ActivityManager;
+class ProjectManager;
+class Relationship;
+class Storepoint;
+struct Constraint;
+
+namespace qvlexp {
+
+using IdNumbers = boost::container::flat_map<wxString, int>;
+
+// The conversions of model values into the Microsoft Project records, steered by the export's options.
+class PrjconvConverters {
+public:
+    explicit PrjconvConverters(PrjconvExportOptions* options);
+
+    // The values every exported project starts from.
+    void defaultPrjconvProject(mpp::project_file& file) const;
+
+    static mpp::duration_unit convertBaseUnit(schedule::BaseUnit unit);
+    // A duration, lag or float as seconds of working time in days of the given hours; an hour stays an hour.
+    static mpp::duration_t convertDuration(schedule::BaseSpan const& span, int hoursPerDay);
+    static mpp::constraint_type convertConstraintType(Constraint const& constraint);
+    // The constraint's date and time as a file time; 0 without a date.
+    static std::int64_t convertConstraintDate(Constraint const& constraint);
+    // The link from the predecessor's unique ID to the relationship's successor, the lag kept in its unit.
+    mpp::task_dep convertRelationship(Relationship const& relationship, int predecessorUid,
+                                      int hoursPerDay) const;
+    // Fills the freshly made task from the activity and its predecessor relationships.
+    bool convertActivity(Activity const& activity, int uid, int id,
+                         std::vector<Relationship> const& predecessors, IdNumbers const& predecessorUids,
+                         int hoursPerDay, mpp::shared_ptr<mpp::project_task> const& task) const;
+
+protected:
+    bool isSet(ImExOption option) const;
+    bool isXml() const;
+
+    PrjconvExportOptions* m_options;
+};
+
+// One export of the active storepoint into a Microsoft Project record: the numbering of the activities, and
+// the pass that fills the record's project information, calendars and tasks.
+class PrjconvExportHelper : public PrjconvConverters {
+public:
+    // Numbers the activities present now.
+    PrjconvExportHelper(ProjectManager const* manager, PrjconvExportOptions* options);
+    virtual ~PrjconvExportHelper();
+
+    void generateIdMap();
+    // The record the next pass fills; the helper owns it from now on.
+    void setProjectFile(std::unique_ptr<mpp::project_file> file);
+    mpp::project_file* projectFile() const { return m_file.get(); }
+
+    // True when the record is complete; false when the pass discarded it (no calendar to write).
+    bool exportProjectFile();
+    bool exportProjectFile_FileInfo();
+    bool exportProjectFile_DefaultsInfo();
+    bool exportProjectFile_CurrencyInfo();
+    bool exportProjectFile_ProjectInfo();
+    bool exportProjectFile_Calendars();
+    bool exportProjectFile_Tasks();
+
+    IdNumbers const& uniqueIds() const { return m_uniqueIds; }
+    IdNumbers const& ids() const { return m_ids; }
+
+protected:
+    Storepoint* storepoint() const;
+
+    IdNumbers m_uniqueIds;
+    IdNumbers m_ids;
+    ProjectManager const* m_manager;
+    bool m_success = false;
+    std::unique_ptr<mpp::project_file> m_file;
+};
+
+} // namespace qvlexp

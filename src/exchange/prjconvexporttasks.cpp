@@ -1,0 +1,221 @@
+#include <algorithm>
+#include <cmath>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <glog/logging.h>
+
+#include "document/projectmanager.h"
+#include "exchange/activityorder.h"
+#include "exchange/prjconvexport.h"
+#include "exchange/quorvalidnote.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/relationship.h"
+#include "model/storepoint.h"
+
+namespace pt = boost::posix_time;
+
+namespace qvlexp {
+
+namespace {
+
+std::string utf8(wxString const& text)
+{
+    return text.utf8_string();
+}
+
+// Microsoft Project's working day runs from 08:00 to 17:00: starts go out at the beginning of their day,
+// finishes (the last instant of the activity) at the end of theirs.
+std::int64_t startTime(pt::ptime const& start)
+{
+    return start.is_special() ? 0 : exchange::fileTime(pt::ptime(start.date(), pt::hours(8)));
+}
+
+std::int64_t finishTime(pt::ptime const& last)
+{
+    return last.is_special() ? 0 : exchange::fileTime(pt::ptime(last.date(), pt::hours(17)));
+}
+
+exchange::WorkingTime workingTime(int hoursPerDay)
+{
+    std::int64_t const day = static_cast<std::int64_t>(hoursPerDay) * 3600;
+    return exchange::WorkingTime::of(day, day * 5, 20);
+}
+
+// The unit Microsoft Project shows a lag in; the lag's seconds carry its length.
+std::int32_t lagFormat(schedule::BaseUnit unit)
+{
+    switch (unit) {
+    case schedule::Seconds:
+    case schedule::Minutes:
+        return mpp::unit_minutes;
+    case schedule::Hours:
+        return mpp::unit_hours;
+    case schedule::Weeks:
+        return mpp::unit_weeks;
+    case schedule::Months:
+    case schedule::Years:
+        return mpp::unit_months;
+    default:
+        return mpp::unit_days;
+    }
+}
+
+} // namespace
+
+mpp::duration_t PrjconvConverters::convertDuration(schedule::BaseSpan const& span, int hoursPerDay)
+{
+    std::int64_t const seconds = exchange::workingSeconds(span, workingTime(hoursPerDay));
+    return mpp::duration_t{false, seconds, false};
+}
+
+mpp::constraint_type PrjconvConverters::convertConstraintType(Constraint const& constraint)
+{
+    if (constraint.type >= AsSoonAsPossible && constraint.type <= StartNoLater)
+        return static_cast<mpp::constraint_type>(constraint.type);
+    return mpp::as_soon_as_possible;
+}
+
+std::int64_t PrjconvConverters::convertConstraintDate(Constraint const& constraint)
+{
+    return exchange::fileTime(constraint.date);
+}
+
+mpp::task_dep PrjconvConverters::convertRelationship(Relationship const& relationship, int predecessorUid,
+                                                     int hoursPerDay) const
+{
+    mpp::task_dep link;
+    link.uid = predecessorUid;
+    link.cross_project = false;
+    switch (relationship.getType()) {
+    case Relationship::StartToStart:
+        link.type = mpp::start_to_start;
+        break;
+    case Relationship::StartToFinish:
+        link.type = mpp::start_to_finish;
+        break;
+    case Relationship::FinishToFinish:
+        link.type = mpp::finish_to_finish;
+        break;
+    default:
+        link.type = mpp::finish_to_start;
+        break;
+    }
+    // The lag keeps its own unit: two hours go out as two hours, shown in hours.
+    link.link_lag = convertDuration(relationship.getLag(), hoursPerDay);
+    link.lag_format = lagFormat(relationship.getLag().unit);
+    return link;
+}
+
+bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int id,
+                                        std::vector<Relationship> const& predecessors,
+                                        IdNumbers const& predecessorUids, int hoursPerDay,
+                                        mpp::shared_ptr<mpp::project_task> const& task) const
+{
+    mpp::project_task& t = *task;
+    t.id = id;
+    t.uid = uid;
+    t.mpx_outline_number = id;
+    t.name = utf8(activity.getDescription());
+    t.outline_level = "1";
+    t.priority = 500;
+    t.type = mpp::fixed_duration;
+    t.fixed_cost_accrual = mpp::accrue_prorated;
+    t.create_date = isXml() ? exchange::fileTime(activity.getCreationTime()) : 0;
+
+    Activity::Type const type = activity.getType();
+    // A milestone has one date: a start milestone (or flag) opens its day, a finish milestone closes it.
+    if (Activity::isStartType(type)) {
+        t.start = t.finish = startTime(activity.getCurrentStart());
+        t.early_start = t.early_finish = startTime(activity.getEarlyStart());
+        t.late_start = t.late_finish = startTime(activity.getLateStart());
+    } else if (Activity::isFinishType(type)) {
+        t.start = t.finish = finishTime(activity.getCurrentLast());
+        t.early_start = t.early_finish = finishTime(activity.getEarlyLast());
+        t.late_start = t.late_finish = finishTime(activity.getLateLast());
+    } else {
+        t.start = startTime(activity.getCurrentStart());
+        t.finish = finishTime(activity.getCurrentLast());
+        t.early_start = startTime(activity.getEarlyStart());
+        t.early_finish = finishTime(activity.getEarlyLast());
+        t.late_start = startTime(activity.getLateStart());
+        t.late_finish = finishTime(activity.getLateLast());
+    }
+    // The model leaves the early dates of an unscheduled activity open; its current dates stand in.
+    if (t.early_start == 0)
+        t.early_start = t.start;
+    if (t.early_finish == 0)
+        t.early_finish = t.finish;
+    // In Microsoft Project XML both milestone kinds are milestones, the time of day telling which end of its
+    // day one marks. MPX dates have no time, so there a finish milestone is a task of no length.
+    t.milestone = isXml() ? Activity::isSingleDated(type) : Activity::isStartType(type);
+    t.critical = activity.getTotalFloat().count <= 0;
+    if (!activity.getEarlyFinish().is_special()) {
+        t.free_slack = convertDuration(activity.getFreeFloat(), hoursPerDay);
+        t.total_slack = convertDuration(activity.getTotalFloat(), hoursPerDay);
+    }
+    double const fraction = activity.getAtCompletionPercentComplete().value();
+    // MPX carries the fraction, Microsoft Project XML a whole percentage.
+    t.percent_complete = isXml() ? std::round(fraction * 100.0) : fraction;
+    t.cost = exchange::fileMoney(activity.getBudget());
+    bool const started = activity.hasActualStart() || activity.hasActualFinish();
+    t.actual_start = activity.hasActualStart() ? t.start : 0;
+    t.actual_finish = activity.hasActualFinish() ? t.finish : 0;
+    t.actual_duration =
+        started ? convertDuration(activity.getActualDuration(), hoursPerDay) : mpp::duration_t();
+    t.actual_cost = started ? exchange::fileMoney(activity.getBilled()) : 0;
+    t.duration = convertDuration(activity.getOriginalDuration(), hoursPerDay);
+    t.remaining_duration = convertDuration(activity.getRemainingDuration(), hoursPerDay);
+    t.remaining_cost = t.cost - t.actual_cost;
+    Constraint const& constraint = activity.getConstraint();
+    if (constraint.type != AsSoonAsPossible) {
+        t.constraint_type = convertConstraintType(constraint);
+        t.constraint_date = convertConstraintDate(constraint);
+    }
+
+    std::string notes = utf8(activity.getNotes());
+    std::string previous;
+    exchange::takeIdLine(notes, {exchange::kXmlIdLabel, exchange::kMpxIdLabel}, previous);
+    t.notes = exchange::appendIdLine(notes, exchange::kQuorvalIdLabel, utf8(activity.getId()));
+
+    for (Relationship const& relationship : predecessors) {
+        Activity const* const predecessor = relationship.getPredecessor();
+        if (!predecessor)
+            continue;
+        if (relationship.getType() < Relationship::StartToStart ||
+            relationship.getType() > Relationship::FinishToFinish) {
+            LOG(WARNING) << "MS Project export: the relationship from '" << utf8(predecessor->getId())
+                         << "' to '" << utf8(activity.getId()) << "' has no type and is left out";
+            continue;
+        }
+        auto const found = predecessorUids.find(predecessor->getId());
+        if (found == predecessorUids.end())
+            continue;
+        t.predecessors.push_back(convertRelationship(relationship, found->second, hoursPerDay));
+    }
+    return true;
+}
+
+bool PrjconvExportHelper::exportProjectFile_Tasks()
+{
+    if (!isSet(IMEX_TASKS))
+        return true;
+    ActivityManager const& manager = *storepoint()->activityManager();
+    int const hoursPerDay =
+        static_cast<int>(std::max<std::int64_t>(1, m_file->minutes_per_day.seconds / 3600));
+    for (Activity const* activity : exchange::activitiesInIdOrder(manager)) {
+        auto const uid = m_uniqueIds.find(activity->getId());
+        auto const id = m_ids.find(activity->getId());
+        // Activities added after the numbering have no number and stay out.
+        if (uid == m_uniqueIds.end() || id == m_ids.end())
+            continue;
+        auto task = std::make_shared<mpp::project_task>();
+        convertActivity(*activity, uid->second, id->second,
+                        manager.getActivityPredecessorRelationships(activity), m_uniqueIds, hoursPerDay,
+                        task);
+        m_file->tasks[task->uid] = task;
+    }
+    return true;
+}
+
+} // namespace qvlexp

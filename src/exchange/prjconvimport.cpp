@@ -1,0 +1,267 @@
+#include "exchange/prjconvimport.h"
+
+#include <algorithm>
+
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <glog/logging.h>
+
+#include "document/projectmanager.h"
+#include "exchange/options/exchangeui.h"
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
+#include "libschedule/src/nonwork.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace gr = boost::gregorian;
+namespace pt = boost::posix_time;
+
+namespace qvlimp {
+
+namespace {
+
+wxString text(std::string const& utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+// The midnight of the time's day; today for no time.
+pt::ptime dayOrToday(std::int64_t fileTime)
+{
+    pt::ptime const time = exchange::modelTime(fileTime);
+    return time.is_special() ? pt::ptime(schedule::today()) : pt::ptime(time.date());
+}
+
+} // namespace
+
+PrjconvConverters::PrjconvConverters(PrjconvImportOptions* options, ProjectManager* manager)
+    : m_options(options), m_manager(manager)
+{
+}
+
+PrjconvConverters::~PrjconvConverters() = default;
+
+bool PrjconvConverters::isSet(ImExOption option) const
+{
+    // The map's own lookup: an option asked for is entered as off, so the map shows what was consulted.
+    return m_options && m_options->options[option];
+}
+
+bool PrjconvConverters::isXml() const
+{
+    return m_options && m_options->format() == IMPORT_MSXML;
+}
+
+Storepoint* PrjconvConverters::storepoint() const
+{
+    auto const active = layout();
+    return active ? active->SP() : nullptr;
+}
+
+std::shared_ptr<LayoutData> PrjconvConverters::layout() const
+{
+    return m_manager ? m_manager->getActiveLayout() : nullptr;
+}
+
+// ---- The pass
+
+PrjconvImportHelper::PrjconvImportHelper(ProjectManager* manager, PrjconvImportOptions* options)
+    : PrjconvConverters(options, manager)
+{
+}
+
+PrjconvImportHelper::~PrjconvImportHelper() = default;
+
+void PrjconvImportHelper::advance(unsigned by, wxString const& message)
+{
+    m_position += by;
+    // A new message always shows; the bar alone moves a thousandth of its length at a time, so that a
+    // large file does not spend its time redrawing it.
+    if (m_progress && (!message.empty() || m_position >= m_shown + m_step)) {
+        m_progress->update(static_cast<int>(m_position), message);
+        m_shown = m_position;
+    }
+}
+
+bool PrjconvImportHelper::importProjectFile()
+{
+    if (!m_file || !storepoint())
+        return false;
+    mpp::project_file const& file = *m_file;
+    auto const fields = static_cast<unsigned>(file.extra_task_field_names.size());
+    auto const calendars = static_cast<unsigned>(file.calendars.size());
+    auto const tasks = static_cast<unsigned>(file.tasks.size());
+    unsigned const maximum = fields + calendars + 13 * tasks + 25;
+    m_position = 0;
+    m_shown = 0;
+    m_step = std::max(1u, maximum / 1000);
+    m_progress = exchangeUi().beginProgress("Importing...", "Beginning import", static_cast<int>(maximum));
+    advance(0, "File Information");
+    advance(5, "Project Defaults");
+    importProjectFile_DefaultsInfo();
+    advance(5, "Currency Information");
+    importProjectFile_CurrencyInfo();
+    advance(5, "Date/Time Information");
+    advance(5, "Project Information");
+    importProjectFile_ProjectInfo();
+    advance(5);
+    advance(0, "Task Fields");
+    advance(fields);
+    advance(0, "Project Calendars");
+    unsigned const calendarsStart = m_position;
+    bool const calendarsDone = importProjectFile_Calendars();
+    m_position = calendarsStart + calendars;
+    advance(0, wxString());
+    advance(0, "Tasks");
+    bool const tasksDone = importProjectFile_Tasks();
+    advance(0, "Task Relationships");
+    importProjectFile_Predecessors();
+    m_position = maximum;
+    advance(0, "Importing complete");
+    m_progress.reset();
+    return calendarsDone && tasksDone;
+}
+
+bool PrjconvImportHelper::importProjectFile_DefaultsInfo()
+{
+    if (isSet(IMEX_WORK_UNIT))
+        m_manager->setBaseUnits(schedule::Days);
+    if (isXml())
+        m_manager->m_newTasksStartToday = m_file->new_task_start_date ? 1 : 0;
+    return true;
+}
+
+bool PrjconvImportHelper::importProjectFile_CurrencyInfo()
+{
+    auto const active = layout();
+    if (!active)
+        return false;
+    active->currencySymbol = text(m_file->currency_symbol);
+    active->currencySymbolPosition = m_file->currency_symbol_position;
+    active->currencyDigits = m_file->currency_digits;
+    active->currencyThousandsSeparator = text(m_file->thousands_separator);
+    active->currencyDecimalSeparator = text(m_file->decimal_separator);
+    return true;
+}
+
+bool PrjconvImportHelper::importProjectFile_ProjectInfo()
+{
+    mpp::project_file const& file = *m_file;
+    ProjectManager& project = *m_manager;
+    Storepoint& sp = *storepoint();
+    if (isSet(IMEX_PROJECT_NAME))
+        project.m_title = text(file.title.empty() ? file.name : file.title);
+    if (isSet(IMEX_PROJECT_COMPANY))
+        project.m_company = text(file.company);
+    if (isSet(IMEX_PROJECT_MANAGER))
+        project.m_manager = text(file.manager);
+    if (isSet(IMEX_PROJECT_COMMENTS))
+        project.m_comments = text(file.comments);
+    isSet(IMEX_PROJECT_CALENDAR_NAME);
+    if (isSet(IMEX_PROJECT_START))
+        sp.setProjectStart(dayOrToday(file.start_date));
+    std::int64_t const dataDate = isXml() && isSet(IMEX_PROJECT_STATUS_DATE) && file.status_date != 0
+                                      ? file.status_date
+                                      : file.start_date;
+    sp.setDataDate(dayOrToday(dataDate));
+    sp.setProposedDataDate(sp.dataDate());
+    if (isSet(IMEX_PROJECT_SUBJECT))
+        project.m_subject = text(file.subject);
+    if (isSet(IMEX_PROJECT_AUTHOR))
+        project.m_author = text(file.author);
+    if (isXml() && isSet(IMEX_PROJECT_CATEGORY))
+        project.m_category = text(file.category);
+    if (isSet(IMEX_PROJECT_KEYWORDS))
+        project.m_keywords = text(file.keywords);
+    if (isXml() && isSet(IMEX_PROJECT_REVISION))
+        project.m_revision = file.revision;
+    if (isXml() && isSet(IMEX_PROJECT_CREATION_DATE))
+        project.m_creationTime = exchange::modelTime(file.creation_date);
+    return true;
+}
+
+bool PrjconvImportHelper::importProjectFile_Calendars()
+{
+    mpp::project_file const& file = *m_file;
+    m_working = exchange::WorkingTime::of(file.minutes_per_day.seconds, file.minutes_per_week.seconds,
+                                          file.days_per_month);
+    if (file.minutes_per_day.seconds < 60)
+        LOG(WARNING) << "MS Project import: the file gives no length of a working day; days of 8 hours are "
+                        "taken";
+    ActivityManager& manager = *storepoint()->activityManager();
+    std::string base = file.calendar_name;
+    std::string marked;
+    // Day types of calendars by unique ID, for calendars whose days follow their base calendar.
+    std::unordered_map<std::int32_t, mpp::project_calendar const*> byUid;
+    for (auto const& entry : file.calendars) {
+        if (entry.second)
+            byUid[entry.second->uid] = entry.second.get();
+    }
+    if (isSet(IMEX_CALENDARS)) {
+        for (auto const& entry : file.calendars) {
+            if (!entry.second)
+                continue;
+            mpp::project_calendar const& record = *entry.second;
+            wxString const name = text(record.name);
+            std::vector<wxString> const& chosen = m_options->calendars;
+            if (!chosen.empty() && std::find(chosen.begin(), chosen.end(), name) == chosen.end())
+                continue;
+            auto calendar = manager.lookupCalendar(record.name);
+            if (!calendar) {
+                calendar = std::make_shared<schedule::Calendar>(record.name);
+                manager.addCalendar(calendar);
+            }
+            if (marked.empty() && record.is_base_calendar)
+                marked = record.name;
+            auto const parent = byUid.find(record.base_calendar_uid);
+            for (int weekday = 0; weekday < 7; ++weekday) {
+                std::int32_t type = record.week_days[weekday].day_type;
+                // A day "as the base calendar" takes the base calendar's day.
+                if (type == 2 && parent != byUid.end() && parent->second != &record)
+                    type = parent->second->week_days[weekday].day_type;
+                if (type == 0)
+                    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(
+                        gr::greg_weekday(static_cast<unsigned short>(weekday))));
+            }
+            for (auto const& exception : record.exceptions) {
+                if (!exception || exception->day.working_time_count != 0 || exception->day.day_type != 0)
+                    continue;
+                pt::ptime const from = exchange::modelTime(exception->from_date);
+                pt::ptime const to = exchange::modelTime(exception->to_date);
+                if (from.is_special())
+                    continue;
+                gr::date const first = from.date();
+                // An exception that ends before it starts (or has no end) holds its first day alone.
+                gr::date const last = to.is_special() || to.date() < first ? first : to.date();
+                auto const days = static_cast<unsigned>((last - first).days() + 1);
+                calendar->addNonWork(
+                    std::make_shared<schedule::Daily>(first, schedule::pos_infin_date, 1, days));
+            }
+            advance(1, "Project Calendars");
+        }
+    }
+    // The default calendar: the one the user chose, the file's, the one it marks as base; never none while
+    // the storepoint has a calendar.
+    std::string const wanted = !m_options->baseCalendarOverride.empty()
+                                   ? m_options->baseCalendarOverride.utf8_string()
+                                   : (base.empty() ? marked : base);
+    auto chosenDefault = manager.lookupCalendar(wanted);
+    if (!chosenDefault && !marked.empty())
+        chosenDefault = manager.lookupCalendar(marked);
+    if (manager.getCalendars().empty()) {
+        for (auto const& calendar : ActivityManager::standardCalendars())
+            manager.addCalendar(calendar);
+    }
+    if (!chosenDefault) {
+        if (!wanted.empty())
+            LOG(WARNING) << "MS Project import: no calendar named '" << wanted
+                         << "'; the first calendar becomes the default";
+        chosenDefault = manager.getCalendars().front();
+    }
+    manager.setDefaultCalendar(chosenDefault);
+    return true;
+}
+
+} // namespace qvlimp

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include <boost/container/flat_map.hpp>
+#include <boost/container/flat_set.hpp>
+#include <boost/optional.hpp>
+#include <wx/string.h>
+
+#include "exchange/mppvalues.h"
+#include "exchange/options/importoptions.h"
+#include "model/activity.h"
+#include "model/relationship.h"
+#include "prjconv/prjconv/records.h"
+
+class ExchangeProgress;
+class LayoutData;
+class ProjectManager;
+class Storepoint;
+
+namespace qvlimp {
+
+// The conversions of a Microsoft Project record's values into the model, steered by the import's options,
+// and what the tasks leave behind for the relationships and the codes.
+class PrjconvConverters {
+public:
+    using CodeValues = boost::container::flat_map<wxString, boost::container::flat_set<wxString>>;
+
+    PrjconvConverters(PrjconvImportOptions* options, ProjectManager* manager);
+    virtual ~PrjconvConverters();
+
+    // A new activity made from the task, not yet in any storepoint.
+    Activity convertActivity(mpp::project_task const& task);
+    // The relationship of one of the task's predecessor links (asPredecessor false: the task is the
+    // successor); empty, with a warning, when the link cannot be made.
+    boost::optional<Relationship> convertRelationship(mpp::shared_ptr<mpp::project_task> const& task,
+                                                      bool asPredecessor, mpp::task_dep const& link);
+    // A length of working time, kept in days when it is whole days and in hours, minutes or seconds
+    // otherwise, so that nothing is cut away.
+    schedule::BaseSpan convertDuration(mpp::duration_t const& duration) const;
+    // Types 0 to 7 give the constraint of the same number on the date's day and set the flag; others clear
+    // it.
+    static Constraint convertConstraint(std::int32_t type, std::int64_t date, bool& isConstrained);
+    static schedule::BaseUnit convertBaseUnit(mpp::duration_unit unit);
+
+    mpp::project_file* projectFile() const { return m_file.get(); }
+    void setProjectFile(std::unique_ptr<mpp::project_file> file) { m_file = std::move(file); }
+    CodeValues const& codes() const { return m_codes; }
+
+protected:
+    bool isSet(ImExOption option) const;
+    bool isXml() const;
+    Storepoint* storepoint() const;
+    std::shared_ptr<LayoutData> layout() const;
+    // An ID the storepoint does not hold yet, starting from the given one.
+    wxString freeId(wxString const& id) const;
+    // The length of the duration in the unit the days of this file (or, for elapsed lengths, whole days of 24
+    // hours) count in.
+    exchange::WorkingTime const& workingTimeOf(mpp::duration_t const& duration) const;
+
+    PrjconvImportOptions* m_options;
+    ProjectManager* m_manager;
+    std::unique_ptr<mpp::project_file> m_file;
+    CodeValues m_codes;
+    // Task ID to the ID of the activity made from it.
+    std::unordered_map<int, wxString> m_taskNumbers;
+    exchange::WorkingTime m_working;
+};
+
+// The pass that copies a Microsoft Project record into the active storepoint, under a progress dialog.
+class PrjconvImportHelper : public PrjconvConverters {
+public:
+    PrjconvImportHelper(ProjectManager* manager, PrjconvImportOptions* options);
+    ~PrjconvImportHelper() override;
+
+    // The result of the tasks step: false when some task could not become an activity.
+    bool importProjectFile();
+    bool importProjectFile_DefaultsInfo();
+    bool importProjectFile_CurrencyInfo();
+    bool importProjectFile_ProjectInfo();
+    bool importProjectFile_Calendars();
+    bool importProjectFile_Tasks();
+    bool importProjectFile_Predecessors();
+
+private:
+    void advance(unsigned by, wxString const& message = wxString());
+
+    std::unique_ptr<ExchangeProgress> m_progress;
+    unsigned m_position = 0;
+    unsigned m_shown = 0;
+    unsigned m_step = 1;
+};
+
+} // namespace qvlimp

@@ -1,0 +1,391 @@
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <glog/logging.h>
+
+#include "document/projectmanager.h"
+#include "exchange/prjconvimport.h"
+#include "exchange/quorvalidnote.h"
+#include "layout/codeoptions.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace gr = boost::gregorian;
+namespace pt = boost::posix_time;
+
+namespace qvlimp {
+
+namespace {
+
+// Of the extra task fields, the first six are looked at; those that hold the user's own texts become codes.
+std::size_t const kCodeFields = 6;
+
+wxString text(std::string const& utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+bool isTextField(std::string const& name)
+{
+    if (name.size() < 5 || name.compare(0, 4, "Text") != 0)
+        return false;
+    return std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A start-type date: the midnight that begins its day.
+pt::ptime startOf(std::int64_t fileTime)
+{
+    pt::ptime const time = exchange::modelTime(fileTime);
+    return time.is_special() ? time : pt::ptime(time.date());
+}
+
+// A finish-type date: the midnight that ends its day, since a model finish is the end of the last working
+// day.
+pt::ptime finishOf(std::int64_t fileTime)
+{
+    pt::ptime const time = exchange::modelTime(fileTime);
+    return time.is_special() ? time : pt::ptime(time.date() + gr::days(1));
+}
+
+// A milestone's one date: at a time of day before noon it opens its day, later it closes it.
+bool isMorning(std::int64_t fileTime)
+{
+    pt::ptime const time = exchange::modelTime(fileTime);
+    return time.is_special() || time.time_of_day() < pt::hours(12);
+}
+
+std::int64_t magnitude(mpp::duration_t const& duration)
+{
+    return std::max<std::int64_t>(0, duration.signedSeconds());
+}
+
+schedule::BaseUnit lagUnit(std::int32_t format)
+{
+    switch (format & 15) {
+    case mpp::unit_minutes:
+        return schedule::Minutes;
+    case mpp::unit_hours:
+        return schedule::Hours;
+    case mpp::unit_weeks:
+        return schedule::Weeks;
+    case mpp::unit_months:
+        return schedule::Months;
+    default:
+        return schedule::Days;
+    }
+}
+
+exchange::WorkingTime const kElapsed = exchange::WorkingTime::of(86400, 7 * 86400, 30);
+
+} // namespace
+
+exchange::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t const& duration) const
+{
+    return duration.elapsed ? kElapsed : m_working;
+}
+
+schedule::BaseSpan PrjconvConverters::convertDuration(mpp::duration_t const& duration) const
+{
+    exchange::WorkingTime const& working = workingTimeOf(duration);
+    std::int64_t const seconds = duration.signedSeconds();
+    return exchange::workingSpan(seconds, exchange::wholeUnit({seconds}, working), working);
+}
+
+Constraint PrjconvConverters::convertConstraint(std::int32_t type, std::int64_t date, bool& isConstrained)
+{
+    Constraint constraint;
+    isConstrained = type >= mpp::as_soon_as_possible && type <= mpp::start_no_later_than;
+    if (!isConstrained)
+        return constraint;
+    constraint.type = static_cast<ConstraintType>(type);
+    // No constraint needs no date; one with a date keeps its day.
+    if (type != mpp::as_soon_as_possible)
+        constraint.date = startOf(date);
+    return constraint;
+}
+
+schedule::BaseUnit PrjconvConverters::convertBaseUnit(mpp::duration_unit)
+{
+    return schedule::Days;
+}
+
+wxString PrjconvConverters::freeId(wxString const& wanted) const
+{
+    ActivityManager const& manager = *storepoint()->activityManager();
+    wxString id = wanted;
+    wxString prefix;
+    unsigned number = 0;
+    if (!Activity::splitId(id, prefix, number)) {
+        // An ID without digits gets a number to count up.
+        prefix = id + "-";
+        number = 0;
+    }
+    // Each turn tries a new number, and at most every activity holds one of them.
+    for (std::uint32_t tries = 0; manager.hasActivity(id) && tries <= manager.getActivityCount() + 1; ++tries)
+        id = prefix + wxString::Format("%u", ++number);
+    return id;
+}
+
+Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
+{
+    Storepoint& sp = *storepoint();
+    ActivityManager& manager = *sp.activityManager();
+    int const number = task.id >= 0 ? task.id : task.uid;
+    wxString const fileId = wxString::Format("%d", number);
+    std::string notes = task.notes;
+    std::string carried;
+    wxString id = fileId;
+    if (exchange::takeIdLine(notes, {exchange::kQuorvalIdLabel}, carried) && !text(carried).empty())
+        id = text(carried);
+    if (manager.hasActivity(id))
+        id = freeId(id);
+    if (id != fileId)
+        notes = exchange::appendIdLine(notes, isXml() ? exchange::kXmlIdLabel : exchange::kMpxIdLabel,
+                                       std::to_string(number));
+
+    // The durations decide the activity's unit: whole days stay days, anything finer keeps its hours.
+    std::int64_t const original = magnitude(task.duration);
+    std::int64_t const remaining = magnitude(task.remaining_duration);
+    std::int64_t const actual = magnitude(task.actual_duration);
+    exchange::WorkingTime const& working = workingTimeOf(task.duration);
+    schedule::BaseUnit const unit =
+        exchange::wholeUnit({original, remaining, actual}, working, m_manager->baseUnit());
+    Activity activity(id, unit);
+    activity.setDescription(text(task.name));
+    activity.setNotes(text(notes));
+    if (isXml())
+        activity.setCreationTime(exchange::modelTime(task.create_date));
+
+    Activity::Type type = Activity::Task;
+    if (task.milestone)
+        type = isMorning(task.start != 0 ? task.start : task.finish) ? Activity::StartMilestone
+                                                                     : Activity::FinishMilestone;
+    else if (original == 0)
+        type = Activity::FinishMilestone;
+    activity.setType(type);
+
+    bool const startDated = !Activity::isFinishType(type);
+    bool const finishDated = !Activity::isStartType(type);
+    if (startDated) {
+        if (task.early_start != 0)
+            activity.setEarlyStart(startOf(task.early_start));
+        if (task.late_start != 0)
+            activity.setLateStart(startOf(task.late_start));
+        if (task.actual_start != 0)
+            activity.setStartActual(startOf(task.actual_start));
+        if (task.start != 0)
+            activity.setCurrentStart(startOf(task.start));
+        else if (!activity.getActualStart().is_special())
+            activity.setCurrentStart(activity.getActualStart());
+        else if (!activity.getEarlyStart().is_special())
+            activity.setCurrentStart(activity.getEarlyStart());
+        else
+            activity.setCurrentStart(sp.dataDate());
+    }
+    if (finishDated) {
+        if (task.early_finish != 0)
+            activity.setEarlyFinish(finishOf(task.early_finish));
+        if (task.late_finish != 0)
+            activity.setLateFinish(finishOf(task.late_finish));
+        if (task.actual_finish != 0)
+            activity.setFinishActual(finishOf(task.actual_finish));
+        if (task.finish != 0)
+            activity.setCurrentFinish(finishOf(task.finish));
+        else if (activity.hasActualFinish())
+            activity.setCurrentFinish(activity.getActualFinish());
+        else if (!activity.getEarlyFinish().is_special())
+            activity.setCurrentFinish(activity.getEarlyFinish());
+        else
+            activity.setCurrentFinish(sp.dataDate() + convertDuration(task.duration) +
+                                      schedule::BaseSpan(1, schedule::Days));
+    }
+
+    activity.setOriginalDuration(exchange::workingSpan(original, unit, working));
+    // Once work has been done, the length at completion is what was done and what is left.
+    bool const started = task.actual_start != 0 || task.actual_finish != 0;
+    activity.setDurationAtCompletion(exchange::workingSpan(
+        started && actual + remaining > 0 ? actual + remaining : original, unit, working));
+    activity.setRemainingDuration(exchange::workingSpan(remaining, unit, working));
+
+    if (task.actual_cost <= 0) {
+        activity.setCost(exchange::modelMoney(task.cost));
+        activity.setBilled(exchange::modelMoney(task.cost - task.remaining_cost), false);
+    } else {
+        // With actual costs the file knows the cost to date: it stands as entered.
+        activity.setCost(exchange::modelMoney(task.cost));
+        activity.setBilled(exchange::modelMoney(task.actual_cost), true);
+    }
+
+    bool constrained = false;
+    Constraint const constraint = convertConstraint(task.constraint_type, task.constraint_date, constrained);
+    if (constrained)
+        activity.setConstraint(constraint);
+
+    std::size_t const fields =
+        std::min({kCodeFields, m_file->extra_task_field_names.size(), task.extra_fields.size()});
+    for (std::size_t i = 0; i < fields; ++i) {
+        std::string const& name = m_file->extra_task_field_names[i];
+        if (isTextField(name) && !task.extra_fields[i].empty())
+            m_codes[text(name)].insert(text(task.extra_fields[i]));
+    }
+    return activity;
+}
+
+boost::optional<Relationship>
+PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const& task, bool asPredecessor,
+                                       mpp::task_dep const& link)
+{
+    auto const& tasks = m_file->tasks;
+    auto const self = task ? tasks.find(task->uid) : tasks.end();
+    if (self == tasks.end()) {
+        LOG(WARNING) << "Could not find mpp successor '" << (task ? task->uid : 0)
+                     << "'. Skipping relationship.";
+        return boost::none;
+    }
+    auto const other = tasks.find(link.uid);
+    if (other == tasks.end() || !other->second) {
+        LOG(WARNING) << "Could not find mpp predecessor '" << link.uid << "'. Skipping relationship.";
+        return boost::none;
+    }
+    auto const selfNumber = m_taskNumbers.find(self->second->uid);
+    if (selfNumber == m_taskNumbers.end()) {
+        LOG(WARNING) << "Could not find quorval successor id for '" << self->second->id
+                     << "'. Skipping relationship.";
+        return boost::none;
+    }
+    auto const otherNumber = m_taskNumbers.find(other->second->uid);
+    if (otherNumber == m_taskNumbers.end()) {
+        LOG(WARNING) << "Could not find quorval predecessor id for '" << other->second->id
+                     << "'. Skipping relationship.";
+        return boost::none;
+    }
+    ActivityManager const& manager = *storepoint()->activityManager();
+    wxString const& successorId = asPredecessor ? otherNumber->second : selfNumber->second;
+    wxString const& predecessorId = asPredecessor ? selfNumber->second : otherNumber->second;
+    auto const successor = manager.getActivityPtr(successorId);
+    auto const predecessor = manager.getActivityPtr(predecessorId);
+    if (!successor || !predecessor) {
+        if (!successor)
+            LOG(WARNING) << "Could not find quorval successor '" << successorId.utf8_string()
+                         << "'. Skipping relationship.";
+        if (!predecessor)
+            LOG(WARNING) << "Could not find quorval predecessor '" << predecessorId.utf8_string()
+                         << "'. Skipping relationship.";
+        return boost::none;
+    }
+    Relationship::Type requested = Relationship::NoType;
+    switch (link.type) {
+    case mpp::finish_to_finish:
+        requested = Relationship::FinishToFinish;
+        break;
+    case mpp::finish_to_start:
+        requested = Relationship::FinishToStart;
+        break;
+    case mpp::start_to_finish:
+        requested = Relationship::StartToFinish;
+        break;
+    case mpp::start_to_start:
+        requested = Relationship::StartToStart;
+        break;
+    }
+    Relationship::Type const type =
+        requested == Relationship::NoType
+            ? Relationship::NoType
+            : compatibleRelationshipType((*predecessor)->getType(), (*successor)->getType(), requested);
+    if (type == Relationship::NoType) {
+        LOG(WARNING) << "The link from '" << predecessorId.utf8_string() << "' to '"
+                     << successorId.utf8_string()
+                     << "' has no type the two activities allow. Skipping relationship.";
+        return boost::none;
+    }
+    Relationship relationship(*predecessor, *successor, type);
+    exchange::WorkingTime const& working = workingTimeOf(link.link_lag);
+    std::int64_t const lag = link.link_lag.signedSeconds();
+    relationship.m_lag =
+        exchange::workingSpan(lag, exchange::wholeUnit({lag}, working, lagUnit(link.lag_format)), working);
+    return relationship;
+}
+
+// ---- Steps
+
+bool PrjconvImportHelper::importProjectFile_Tasks()
+{
+    m_taskNumbers.clear();
+    bool result = true;
+    ActivityManager& manager = *storepoint()->activityManager();
+    auto const active = layout();
+    bool const tasks = isSet(IMEX_TASKS);
+    if (tasks) {
+        int line = 0;
+        for (auto const& entry : m_file->tasks) {
+            advance(8);
+            if (!entry.second)
+                continue;
+            mpp::project_task const& task = *entry.second;
+            // The project's own summary task is not work of the project.
+            if (isXml() && task.id == 0)
+                continue;
+            Activity const* const added = manager.createActivity(convertActivity(task));
+            if (!added) {
+                result = false;
+                continue;
+            }
+            m_taskNumbers[task.uid] = added->getId();
+            active->setNetworkLine(added->getId(), ++line);
+        }
+    }
+    for (auto const& code : m_codes) {
+        manager.addNewCode(code.first);
+        for (wxString const& value : code.second)
+            manager.addNewValue(code.first, value);
+    }
+    active->syncCodes();
+    std::set<wxString> used;
+    if (tasks) {
+        std::vector<std::string> const& names = m_file->extra_task_field_names;
+        for (auto const& entry : m_file->tasks) {
+            auto const activity = entry.second ? m_taskNumbers.find(entry.second->uid) : m_taskNumbers.end();
+            if (activity == m_taskNumbers.end())
+                continue;
+            std::vector<std::string> const& values = entry.second->extra_fields;
+            std::size_t const fields = std::min({kCodeFields, names.size(), values.size()});
+            for (std::size_t i = 0; i < fields; ++i) {
+                if (!isTextField(names[i]) || values[i].empty())
+                    continue;
+                if (manager.setActivityCode(activity->second, text(names[i]), text(values[i])))
+                    used.insert(text(names[i]));
+            }
+        }
+    }
+    active->injectNetworkLines(0, static_cast<int>(used.size()), true);
+    std::vector<CodeOptions> options = active->getCodeOptions();
+    for (CodeOptions& option : options) {
+        option.setLast();
+        option.setShown(used.count(option.code()) != 0);
+    }
+    active->setCodeOptions(options);
+    return result;
+}
+
+bool PrjconvImportHelper::importProjectFile_Predecessors()
+{
+    if (!isSet(IMEX_TASK_RELATIONSHIPS) || !isSet(IMEX_TASKS))
+        return true;
+    ActivityManager& manager = *storepoint()->activityManager();
+    for (auto const& entry : m_file->tasks) {
+        if (entry.second) {
+            for (mpp::task_dep const& link : entry.second->predecessors) {
+                if (auto const relationship = convertRelationship(entry.second, false, link))
+                    manager.createRelationship(*relationship, true);
+            }
+        }
+        advance(3);
+    }
+    return true;
+}
+
+} // namespace qvlimp

@@ -1,0 +1,228 @@
+#include "tests/exchange/fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/nonwork.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/resources.h"
+#include "model/storepoint.h"
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+namespace fs = std::filesystem;
+
+namespace exchangetest {
+
+namespace {
+
+class CountingProgress : public ExchangeProgress {
+public:
+    explicit CountingProgress(FakeExchangeUi& ui) : m_ui(ui) {}
+    void update(int value, wxString const&) override
+    {
+        EXPECT_LE(value, m_ui.progressMaximum);
+        EXPECT_GE(value, m_ui.progressLast);
+        m_ui.progressLast = value;
+    }
+
+private:
+    FakeExchangeUi& m_ui;
+};
+
+} // namespace
+
+pt::ptime at(int year, int month, int day, int hour, int minute)
+{
+    return pt::ptime(gr::date(year, month, day), pt::hours(hour) + pt::minutes(minute));
+}
+
+void FakeExchangeUi::showError(wxString const& caption, wxString const& text)
+{
+    errors.emplace_back(caption, text);
+}
+
+void FakeExchangeUi::showMessage(wxString const& caption, wxString const& text)
+{
+    messages.emplace_back(caption, text);
+}
+
+bool FakeExchangeUi::askYesNo(wxString const&, wxString const& text)
+{
+    questions.push_back(text);
+    return answer;
+}
+
+bool FakeExchangeUi::chooseSaveFile(wxString const& title, wxString const&, wxString& chosen)
+{
+    dialogTitles.push_back(title);
+    chosen = path;
+    return !path.empty();
+}
+
+bool FakeExchangeUi::chooseOpenFile(wxString const& title, wxString const&, wxString& chosen)
+{
+    dialogTitles.push_back(title);
+    chosen = path;
+    return !path.empty();
+}
+
+std::unique_ptr<ExchangeProgress> FakeExchangeUi::beginProgress(wxString const&, wxString const&, int maximum)
+{
+    progressMaximum = maximum;
+    progressLast = -1;
+    return std::make_unique<CountingProgress>(*this);
+}
+
+ScopedFakeUi::ScopedFakeUi() : m_ui(std::make_shared<FakeExchangeUi>()), m_previous(setExchangeUi(m_ui)) {}
+
+ScopedFakeUi::~ScopedFakeUi()
+{
+    setExchangeUi(m_previous);
+}
+
+SampleProject::SampleProject() : m_clock(at(2024, 3, 4, 9)), m_project(emptyProject())
+{
+    ActivityManager& am = manager();
+    storepoint().setProjectStart(at(2024, 3, 4));
+    storepoint().setDataDate(at(2024, 3, 4));
+    auto const fiveDay = am.lookupCalendar("5 Day");
+    fiveDay->addNonWork(
+        std::make_shared<schedule::Daily>(gr::date(2024, 3, 29), schedule::pos_infin_date, 1, 1));
+    fiveDay->addNonWork(
+        std::make_shared<schedule::Yearly>(gr::date(2023, 12, 25), schedule::pos_infin_date, 1, 0, false, 0));
+    am.setDefaultCalendar(fiveDay);
+
+    auto add = [&](char const* id, Activity::Type type, schedule::BaseSpan duration,
+                   char const* description) {
+        Activity activity(id, duration.unit);
+        activity.setType(type);
+        activity.setDescription(description);
+        activity.setOriginalDuration(duration);
+        activity.setDurationAtCompletion(duration);
+        activity.setCurrentStart(at(2024, 3, 4));
+        activity.setCurrentFinish(at(2024, 3, 4) + duration);
+        return am.createActivity(activity);
+    };
+    using schedule::BaseSpan;
+    Activity* a10 = add("A10", Activity::Task, BaseSpan(5, schedule::Days), "Design");
+    add("A20", Activity::StartMilestone, BaseSpan(0, schedule::Days), "Kick-off");
+    add("A30", Activity::Task, BaseSpan(12, schedule::Hours), "Survey, north \"phase\"");
+    add("A40", Activity::FinishMilestone, BaseSpan(0, schedule::Days), "Handover");
+    add("A50", Activity::StartFlag, BaseSpan(0, schedule::Days), "Start flag");
+    add("A60", Activity::FinishFlag, BaseSpan(0, schedule::Days), "Finish flag");
+    add("A70", Activity::Hammock, BaseSpan(1, schedule::Days), "Hammock");
+    add("A80", Activity::Task, BaseSpan(10, schedule::Days), "Build");
+    add("A90", Activity::Task, BaseSpan(3, schedule::Days), "Test");
+
+    Activity values = *a10;
+    values.setCost(currency_t(1234500));
+    values.setNotes("Check site");
+    values.setConstraint(Constraint{StartNoEarlier, at(2024, 3, 5)});
+    am.setActivity(values, "-1");
+    values = *am.getActivityPtr("A80").get();
+    values.setStartActual(at(2024, 3, 4));
+    values.setRemainingDuration(BaseSpan(4, schedule::Days));
+    am.setActivity(values, "-1");
+
+    auto link = [&](char const* from, char const* to, Relationship::Type type, BaseSpan lag) {
+        Relationship relationship(am.getActivityPtr(from).get(), am.getActivityPtr(to).get(), type);
+        relationship.m_lag = lag;
+        EXPECT_EQ(am.createRelationship(relationship, true), 4) << from << " -> " << to;
+    };
+    link("A20", "A10", Relationship::StartToStart, BaseSpan(0, schedule::Days));
+    link("A10", "A30", Relationship::StartToStart, BaseSpan(2, schedule::Days));
+    link("A10", "A80", Relationship::FinishToFinish, BaseSpan(4, schedule::Hours));
+    link("A30", "A40", Relationship::StartToFinish, BaseSpan(-1, schedule::Days));
+    link("A80", "A90", Relationship::FinishToStart, BaseSpan(2, schedule::Days));
+    link("A30", "A90", Relationship::FinishToStart, BaseSpan(4, schedule::Hours));
+    link("A10", "A70", Relationship::StartToStart, BaseSpan(0, schedule::Days));
+    link("A90", "A70", Relationship::FinishToFinish, BaseSpan(0, schedule::Days));
+
+    am.addNewCode("Phase");
+    am.addNewValue("Phase", "Design");
+    am.addNewValue("Phase", "Build");
+    am.setActivityCode("A10", "Phase", "Design");
+    am.setActivityCode("A80", "Phase", "Build");
+    auto crew = std::make_shared<Resource>("Crew", Resource::Type(0), "Hours", 8.0, schedule::Hours, 1.0,
+                                           currency_t(50000), currency_t(0));
+    am.resourceLibrary().addResource(crew);
+    am.resourceLibrary().addAssignment(ResourceAssignment(
+        am.getActivityPtr("A10").get(), crew, ResourceAssignment::Total, 40.0, ResourceAssignment::Prorated));
+
+    m_project->m_title = "Sample project";
+    m_project->m_company = "Quorval Builders";
+    EXPECT_TRUE(am.scheduleActivities(at(2024, 3, 4), SchedulingOptions()));
+}
+
+Storepoint& SampleProject::storepoint()
+{
+    return *m_project->getActiveLayout()->SP();
+}
+
+ActivityManager& SampleProject::manager()
+{
+    return *storepoint().activityManager();
+}
+
+Activity const& SampleProject::activity(wxString const& id)
+{
+    auto const found = manager().getActivityPtr(id);
+    if (!found)
+        throw std::runtime_error("no activity " + id.utf8_string());
+    return **found;
+}
+
+std::unique_ptr<ProjectManager> emptyProject()
+{
+    auto project = std::make_unique<ProjectManager>();
+    project->createBlankStorepoint("Storepoint 1", true);
+    return project;
+}
+
+std::string readFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "quorval-exchange-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary folder");
+    m_folder = name.data();
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(m_folder, ignored);
+}
+
+std::string TempFolder::path(std::string const& name) const
+{
+    return (fs::path(m_folder) / name).string();
+}
+
+std::string samplesFolder(std::string const& kind)
+{
+    fs::path const folder = fs::path(QUORVAL_SAMPLES_DIR) / kind;
+    std::error_code error;
+    return fs::is_directory(folder, error) ? folder.string() : std::string();
+}
+
+} // namespace exchangetest

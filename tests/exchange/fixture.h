@@ -1,0 +1,103 @@
+#pragma once
+
+// What the exchange tests share: a project that holds every kind of thing a schedule exchanges, and the user
+// interface the engines ask through, answered by the test.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/date_time/posix_time/ptime.hpp>
+#include <wx/string.h>
+
+#include "document/projectmanager.h"
+#include "exchange/options/exchangeui.h"
+#include "libschedule/src/clock.h"
+
+class Activity;
+class ActivityManager;
+class Storepoint;
+
+namespace exchangetest {
+
+boost::posix_time::ptime at(int year, int month, int day, int hour = 0, int minute = 0);
+
+// Answers the engines' questions as told and keeps what they would have shown.
+class FakeExchangeUi : public ExchangeUi {
+public:
+    void showError(wxString const& caption, wxString const& text) override;
+    void showMessage(wxString const& caption, wxString const& text) override;
+    bool askYesNo(wxString const& caption, wxString const& text) override;
+    bool chooseSaveFile(wxString const& title, wxString const& wildcard, wxString& path) override;
+    bool chooseOpenFile(wxString const& title, wxString const& wildcard, wxString& path) override;
+    std::unique_ptr<ExchangeProgress> beginProgress(wxString const& title, wxString const& message,
+                                                    int maximum) override;
+
+    // The path the next file dialog answers with; empty cancels it.
+    wxString path;
+    bool answer = true;
+    std::vector<std::pair<wxString, wxString>> errors;
+    std::vector<std::pair<wxString, wxString>> messages;
+    std::vector<wxString> questions;
+    std::vector<wxString> dialogTitles;
+    int progressMaximum = -1;
+    int progressLast = -1;
+};
+
+// Installs a fake user interface for the test's lifetime.
+class ScopedFakeUi {
+public:
+    ScopedFakeUi();
+    ~ScopedFakeUi();
+    FakeExchangeUi& operator*() { return *m_ui; }
+    FakeExchangeUi* operator->() { return m_ui.get(); }
+
+private:
+    std::shared_ptr<FakeExchangeUi> m_ui;
+    std::shared_ptr<ExchangeUi> m_previous;
+};
+
+// A project with one storepoint "Storepoint 1" on the clock of Monday 4 March 2024, 09:00:
+// - calendars "5 Day" (the default, with Good Friday 29 March 2024 and every 25 December off), "6 Day",
+//   "7 Day";
+// - A10 a 5-day task (budget 1234.50, notes, start-no-earlier constraint), A20 a start milestone, A30 a task
+//   of 12 hours whose description holds a comma and double quotes, A40 a finish milestone, A50 a start flag,
+//   A60 a finish flag, A70 a hammock, A80 a started 10-day task with 4 days left, A90 a 3-day task;
+// - links of all four types with lags in days and hours (one negative);
+// - the code "Phase" with two values, a resource with an assignment;
+// - scheduled from the data date 4 March 2024.
+class SampleProject {
+public:
+    SampleProject();
+
+    ProjectManager& project() { return *m_project; }
+    Storepoint& storepoint();
+    ActivityManager& manager();
+    Activity const& activity(wxString const& id);
+
+private:
+    schedule::ScopedClock m_clock;
+    std::unique_ptr<ProjectManager> m_project;
+};
+
+// A new empty project with one storepoint, as an import finds it.
+std::unique_ptr<ProjectManager> emptyProject();
+
+// The text of a file.
+std::string readFile(std::string const& path);
+// A fresh folder under the test temporary folder, removed by the destructor.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    std::string path(std::string const& name) const;
+
+private:
+    std::string m_folder;
+};
+
+// The shared sample folder, or empty when it is not there.
+std::string samplesFolder(std::string const& kind);
+
+} // namespace exchangetest

@@ -1,0 +1,107 @@
+#include "exchange/mppvalues.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+
+#include "tests/exchange/fixture.h"
+
+namespace {
+
+namespace pt = boost::posix_time;
+using exchangetest::at;
+using schedule::BaseSpan;
+
+// Runs the body under each of the time zones, then restores the machine's.
+template <typename Body> void underEveryZone(Body body)
+{
+    char const* const saved = std::getenv("TZ");
+    std::string const previous = saved ? saved : "";
+    for (char const* zone : {"UTC", "Europe/Berlin", "Australia/Sydney", "America/Los_Angeles"}) {
+        SCOPED_TRACE(zone);
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        body();
+    }
+    if (saved)
+        ::setenv("TZ", previous.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST(MppValues, DatesAreWallClockInEveryZone)
+{
+    underEveryZone([] {
+        // Midnight, a time inside Berlin's spring-forward gap, and times past 2038 and before 1970.
+        struct Case {
+            pt::ptime time;
+            std::int64_t seconds;
+        } const cases[] = {
+            {at(2024, 3, 4), 1709510400},
+            {at(2024, 3, 31, 2, 30), 1711852200},
+            {at(2040, 1, 1, 8), 2209017600},
+            {at(1969, 12, 31, 17), -25200},
+            {at(9999, 12, 31, 23, 59), 253402300740},
+        };
+        for (Case const& c : cases) {
+            EXPECT_EQ(exchange::fileTime(c.time), c.seconds) << c.time;
+            EXPECT_EQ(exchange::modelTime(c.seconds), c.time) << c.seconds;
+        }
+    });
+}
+
+TEST(MppValues, NoDateBothWays)
+{
+    EXPECT_EQ(exchange::fileTime(pt::ptime(pt::not_a_date_time)), 0);
+    EXPECT_EQ(exchange::fileTime(pt::ptime(pt::pos_infin)), 0);
+    EXPECT_TRUE(exchange::modelTime(0).is_not_a_date_time());
+    // Beyond what a model date can hold: no date rather than an exception.
+    EXPECT_TRUE(exchange::modelTime(253402300800LL).is_not_a_date_time());
+    EXPECT_TRUE(exchange::modelTime(-17987443201LL).is_not_a_date_time());
+}
+
+TEST(MppValues, LengthsKeepTheirUnit)
+{
+    exchange::WorkingTime const working;
+    struct Case {
+        BaseSpan span;
+        std::int64_t seconds;
+    } const cases[] = {
+        {BaseSpan(5, schedule::Days), 144000},  {BaseSpan(12, schedule::Hours), 43200},
+        {BaseSpan(-2, schedule::Days), -57600}, {BaseSpan(90, schedule::Minutes), 5400},
+        {BaseSpan(1, schedule::Weeks), 144000}, {BaseSpan(7, schedule::Seconds), 7},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(exchange::workingSeconds(c.span, working), c.seconds);
+        schedule::BaseUnit const unit = exchange::wholeUnit({c.seconds}, working, c.span.unit);
+        EXPECT_EQ(exchange::workingSpan(c.seconds, unit, working), c.span);
+    }
+    // Without a preference: whole days stay days, anything finer keeps the finest unit that holds it.
+    EXPECT_EQ(exchange::wholeUnit({144000, 28800}, working), schedule::Days);
+    EXPECT_EQ(exchange::wholeUnit({144000, 43200}, working), schedule::Hours);
+    EXPECT_EQ(exchange::wholeUnit({90}, working), schedule::Seconds);
+    EXPECT_EQ(exchange::wholeUnit({-7200}, working), schedule::Hours);
+}
+
+TEST(MppValues, ADayOfNoHoursNeverDivides)
+{
+    exchange::WorkingTime const working = exchange::WorkingTime::of(0, 0, 0);
+    EXPECT_EQ(working.secondsPerDay, 8 * 3600);
+    EXPECT_EQ(working.daysPerMonth, 20);
+    EXPECT_EQ(exchange::workingSpan(57600, schedule::Days, working), BaseSpan(2, schedule::Days));
+    // A count past a span's range is held at its bound.
+    EXPECT_EQ(exchange::workingSpan(1LL << 40, schedule::Seconds, working).count, 2147483647);
+}
+
+TEST(MppValues, MoneyInTenThousandths)
+{
+    EXPECT_EQ(exchange::fileMoney(currency_t(1234500)), 12345000);
+    EXPECT_EQ(exchange::modelMoney(12345678).value(), 1234567);
+    EXPECT_EQ(exchange::modelMoney(-15).value(), -1);
+}
+
+} // namespace

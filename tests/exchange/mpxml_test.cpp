@@ -1,0 +1,436 @@
+// The MPX and Microsoft Project XML engines on real files: export, import, the round trip between them, the
+// files other programs wrote, and what happens when a file cannot be written or read.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+
+#include "exchange/export_mpxml.h"
+#include "exchange/import_mpxml.h"
+#include "exchange/quorvalidnote.h"
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "prjconv/prjconv/mpx_import.h"
+#include "prjconv/prjconv/xml_import.h"
+#include "tests/exchange/fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace pt = boost::posix_time;
+using exchangetest::at;
+using exchangetest::SampleProject;
+using exchangetest::TempFolder;
+using schedule::BaseSpan;
+
+// Confirms the import options as they start, with the given scheduling choice, and counts its calls.
+class AcceptingImportDialog : public qvlimp::PrjconvImportDialog {
+public:
+    bool choose(wxString const& path, mpp::project_file const&,
+                qvlimp::PrjconvImportChoices& choices) override
+    {
+        ++calls;
+        chosenPath = path;
+        choices.scheduleAfterImport = schedule;
+        return accept;
+    }
+    int calls = 0;
+    bool accept = true;
+    bool schedule = false;
+    wxString chosenPath;
+};
+
+class ScopedImportDialog {
+public:
+    ScopedImportDialog()
+        : m_dialog(std::make_shared<AcceptingImportDialog>()),
+          m_previous(qvlimp::setPrjconvImportDialog(m_dialog))
+    {
+    }
+    ~ScopedImportDialog() { qvlimp::setPrjconvImportDialog(m_previous); }
+    AcceptingImportDialog* operator->() { return m_dialog.get(); }
+
+private:
+    std::shared_ptr<AcceptingImportDialog> m_dialog;
+    std::shared_ptr<qvlimp::PrjconvImportDialog> m_previous;
+};
+
+std::shared_ptr<qvlexp::PrjconvExportOptions> exportOptions(ExportFormat format)
+{
+    std::shared_ptr<qvlexp::PrjconvExportOptions> options;
+    if (format == EXPORT_MPX)
+        options = std::make_shared<qvlexp::MpxExportOptions>();
+    else
+        options = std::make_shared<qvlexp::MsXmlExportOptions>();
+    options->options = blankImExOptions(true);
+    options->calendars = {"5 Day", "6 Day", "7 Day"};
+    options->baseCalendar = "5 Day";
+    return options;
+}
+
+std::unique_ptr<qvlexp::PrjconvFileExportEngine> exportEngine(ProjectManager const& project,
+                                                              ExportFormat format)
+{
+    if (format == EXPORT_MPX)
+        return std::make_unique<qvlexp::MpxExportEngine>(&project, exportOptions(format));
+    return std::make_unique<qvlexp::MsXmlExportEngine>(&project, exportOptions(format));
+}
+
+std::unique_ptr<qvlimp::PrjconvFileImportEngine> importEngine(ProjectManager& project, ImportFormat format,
+                                                              std::string const& path)
+{
+    std::shared_ptr<qvlimp::PrjconvImportOptions> options;
+    if (format == IMPORT_MPX)
+        options = std::make_shared<qvlimp::MpxImportOptions>();
+    else
+        options = std::make_shared<qvlimp::MsXmlImportOptions>();
+    options->path = wxString::FromUTF8(path);
+    if (format == IMPORT_MPX)
+        return std::make_unique<qvlimp::MpxImportEngine>(&project, options);
+    return std::make_unique<qvlimp::MsXmlImportEngine>(&project, options);
+}
+
+// A new project as the document makes it for an import: one storepoint without calendars.
+std::unique_ptr<ProjectManager> importTarget()
+{
+    auto project = std::make_unique<ProjectManager>();
+    project->createBlankStorepoint("Storepoint 1", false);
+    return project;
+}
+
+ActivityManager& managerOf(ProjectManager const& project)
+{
+    return *project.getActiveLayout()->SP()->activityManager();
+}
+
+using Link = std::tuple<std::string, std::string, int, int, int>;
+
+std::set<Link> links(ActivityManager const& manager)
+{
+    std::vector<Relationship> all;
+    manager.getAllRelationships(all);
+    std::set<Link> out;
+    for (Relationship const& r : all)
+        out.emplace(r.getPredecessor()->getId().utf8_string(), r.getSuccessor()->getId().utf8_string(),
+                    r.getType(), r.getLag().count, r.getLag().unit);
+    return out;
+}
+
+bool xmlIsWellFormed(std::string const& path)
+{
+    std::string const command = std::string(QUORVAL_XMLLINT) + " --noout '" + path + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+class MpxXmlEngines : public ::testing::TestWithParam<ExportFormat> {
+protected:
+    ImportFormat importFormat() const { return GetParam() == EXPORT_MPX ? IMPORT_MPX : IMPORT_MSXML; }
+    std::string fileName() const { return GetParam() == EXPORT_MPX ? "sample.mpx" : "sample.xml"; }
+
+    // Exports the sample and reads the file back into a new project.
+    std::unique_ptr<ProjectManager> roundTrip(SampleProject& sample)
+    {
+        m_ui->path = wxString::FromUTF8(m_folder.path(fileName()));
+        auto engine = exportEngine(sample.project(), GetParam());
+        EXPECT_TRUE(engine->prepare());
+        EXPECT_TRUE(engine->run());
+        EXPECT_TRUE(m_ui->errors.empty());
+        auto target = importTarget();
+        auto importer = importEngine(*target, importFormat(), m_folder.path(fileName()));
+        EXPECT_TRUE(importer->prepare());
+        EXPECT_TRUE(importer->run());
+        return target;
+    }
+
+    exchangetest::ScopedFakeUi m_ui;
+    ScopedImportDialog m_dialog;
+    TempFolder m_folder;
+};
+
+TEST_P(MpxXmlEngines, ExportAsksForTheFileAndAddsTheExtension)
+{
+    SampleProject sample;
+    auto engine = exportEngine(sample.project(), GetParam());
+    m_ui->path = wxString::FromUTF8(m_folder.path("plan"));
+    ASSERT_TRUE(engine->prepare());
+    EXPECT_EQ(engine->fileName(), m_ui->path + (GetParam() == EXPORT_MPX ? ".mpx" : ".xml"));
+    m_ui->path = wxString::FromUTF8(m_folder.path("plan.txt"));
+    ASSERT_TRUE(engine->prepare());
+    EXPECT_EQ(engine->fileName(), m_ui->path);
+    ASSERT_TRUE(engine->run());
+    ASSERT_TRUE(engine->run()) << "a second run makes the record afresh";
+    EXPECT_TRUE(fs::exists(m_folder.path("plan.txt")));
+    m_ui->path.clear();
+    EXPECT_FALSE(engine->prepare());
+}
+
+TEST_P(MpxXmlEngines, RoundTripKeepsWhatTheFormatHolds)
+{
+    SampleProject sample;
+    auto back = roundTrip(sample);
+    ActivityManager& manager = managerOf(*back);
+    EXPECT_EQ(back->m_title, "Sample project");
+    EXPECT_EQ(back->m_company, "Quorval Builders");
+    ASSERT_EQ(manager.getActivityCount(), sample.manager().getActivityCount());
+    EXPECT_EQ(links(manager), links(sample.manager()));
+    // Flags become milestones and the hammock a task: the formats have neither.
+    std::map<std::string, Activity::Type> const types = {{"A10", Activity::Task},
+                                                         {"A20", Activity::StartMilestone},
+                                                         {"A30", Activity::Task},
+                                                         {"A40", Activity::FinishMilestone},
+                                                         {"A50", Activity::StartMilestone},
+                                                         {"A60", Activity::FinishMilestone},
+                                                         {"A70", Activity::Task},
+                                                         {"A80", Activity::Task},
+                                                         {"A90", Activity::Task}};
+    for (auto const& [id, type] : types) {
+        SCOPED_TRACE(id);
+        Activity const& original = sample.activity(id);
+        Activity const& copy = **manager.getActivityPtr(id);
+        EXPECT_EQ(copy.getType(), type);
+        EXPECT_EQ(copy.getDescription(), original.getDescription());
+        // The task's number in the file is remembered below the notes, as a line of its own.
+        std::string const label = GetParam() == EXPORT_MPX ? "MPX ID: " : "XML ID: ";
+        EXPECT_EQ(copy.getNotes().utf8_string(),
+                  exchange::appendIdLine(original.getNotes().utf8_string(), label.c_str(),
+                                         std::to_string(id[1] - '0')));
+        EXPECT_EQ(copy.getBudget(), original.getBudget());
+        EXPECT_EQ(copy.getConstraint(), original.getConstraint());
+        EXPECT_EQ(copy.getCurrentStart().date(), original.getCurrentStart().date());
+        EXPECT_EQ(copy.getCurrentLast().date(), original.getCurrentLast().date());
+        if (type != Activity::Task || id == "A70")
+            continue;
+        EXPECT_EQ(copy.getOriginalDuration(), original.getOriginalDuration());
+        EXPECT_EQ(copy.getRemainingDuration(), original.getRemainingDuration());
+        EXPECT_EQ(copy.hasActualStart(), original.hasActualStart());
+    }
+    // The calendars with their weekends and holidays; the default is the base calendar.
+    auto const five = manager.lookupCalendar("5 Day");
+    ASSERT_TRUE(five);
+    EXPECT_EQ(manager.getDefaultCalendar(), five);
+    EXPECT_EQ(manager.getCalendars().size(), 3u);
+    for (pt::ptime const& day : {at(2024, 3, 29), at(2024, 12, 25), at(2024, 3, 9)})
+        EXPECT_TRUE(five->interrupted(pt::time_period(day, pt::hours(24)), schedule::Days)) << day;
+    EXPECT_FALSE(five->interrupted(pt::time_period(at(2024, 3, 28), pt::hours(24)), schedule::Days));
+
+    // Scheduled again, the copy keeps the original's dates.
+    ASSERT_TRUE(manager.scheduleActivities(at(2024, 3, 4), SchedulingOptions()));
+    for (char const* id : {"A10", "A20", "A30", "A40", "A80", "A90"}) {
+        EXPECT_EQ((*manager.getActivityPtr(id))->getEarlyStart(), sample.activity(id).getEarlyStart()) << id;
+        EXPECT_EQ((*manager.getActivityPtr(id))->getEarlyFinish(), sample.activity(id).getEarlyFinish())
+            << id;
+    }
+}
+
+TEST_P(MpxXmlEngines, DatesDoNotMoveWithTheTimeZone)
+{
+    SampleProject sample;
+    char const* const saved = std::getenv("TZ");
+    std::string const previous = saved ? saved : "";
+    for (char const* zone : {"Europe/Berlin", "Australia/Sydney", "America/Los_Angeles"}) {
+        SCOPED_TRACE(zone);
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        auto back = roundTrip(sample);
+        for (char const* id : {"A10", "A40", "A80"}) {
+            Activity const& copy = **managerOf(*back).getActivityPtr(id);
+            EXPECT_EQ(copy.getCurrentStart(), pt::ptime(sample.activity(id).getCurrentStart().date())) << id;
+        }
+        EXPECT_EQ(back->getActiveLayout()->SP()->getProjectStart(), at(2024, 3, 4));
+    }
+    if (saved)
+        ::setenv("TZ", previous.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST_P(MpxXmlEngines, ImportAsksTheDialogAndReportsScheduling)
+{
+    SampleProject sample;
+    m_ui->path = wxString::FromUTF8(m_folder.path(fileName()));
+    auto engine = exportEngine(sample.project(), GetParam());
+    ASSERT_TRUE(engine->prepare() && engine->run());
+
+    m_dialog->accept = false;
+    auto target = importTarget();
+    auto cancelled = importEngine(*target, importFormat(), m_folder.path(fileName()));
+    EXPECT_FALSE(cancelled->run());
+    EXPECT_EQ(m_dialog->calls, 1);
+    EXPECT_EQ(managerOf(*target).getActivityCount(), 0u);
+
+    m_dialog->accept = true;
+    m_dialog->schedule = true;
+    target = importTarget();
+    auto importer = importEngine(*target, importFormat(), m_folder.path(fileName()));
+    EXPECT_TRUE(importer->run());
+    EXPECT_TRUE(importer->scheduleAfterImport());
+    EXPECT_EQ(m_dialog->chosenPath, wxString::FromUTF8(m_folder.path(fileName())));
+}
+
+TEST_P(MpxXmlEngines, AFileThatCannotBeWrittenIsAFailure)
+{
+    SampleProject sample;
+    fs::create_directory(m_folder.path(fileName()));
+    for (std::string const& path : {m_folder.path("missing/plan"), m_folder.path(fileName())}) {
+        m_ui->errors.clear();
+        m_ui->path = wxString::FromUTF8(path);
+        auto engine = exportEngine(sample.project(), GetParam());
+        ASSERT_TRUE(engine->prepare());
+        EXPECT_FALSE(engine->run()) << path;
+        ASSERT_EQ(m_ui->errors.size(), 1u);
+        EXPECT_EQ(m_ui->errors[0].first, "Export Error");
+    }
+    EXPECT_TRUE(fs::is_directory(m_folder.path(fileName())));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.path("")), fs::directory_iterator()), 1);
+}
+
+TEST_P(MpxXmlEngines, AFileThatCannotBeReadFailsAtOnce)
+{
+    auto target = importTarget();
+    std::string const missing = m_folder.path("missing.file");
+    std::string const empty = m_folder.path("empty.file");
+    std::ofstream(empty).flush();
+    for (std::string const& path : {missing, empty}) {
+        m_ui->errors.clear();
+        auto engine = importEngine(*target, importFormat(), path);
+        EXPECT_FALSE(engine->run()) << path;
+        ASSERT_EQ(m_ui->errors.size(), 1u);
+        EXPECT_EQ(m_ui->errors[0].first,
+                  GetParam() == EXPORT_MPX ? "MPX Import Error" : "Microsoft XML Import Error");
+    }
+    EXPECT_EQ(m_dialog->calls, 0);
+}
+
+TEST_P(MpxXmlEngines, AnOptionSetOfAnotherFormatIsRefused)
+{
+    SampleProject sample;
+    ExportFormat const other = GetParam() == EXPORT_MPX ? EXPORT_MSXML : EXPORT_MPX;
+    auto options = exportOptions(other);
+    if (GetParam() == EXPORT_MPX)
+        EXPECT_THROW(qvlexp::MpxExportEngine(&sample.project(), options), std::runtime_error);
+    else
+        EXPECT_THROW(qvlexp::MsXmlExportEngine(&sample.project(), options), std::runtime_error);
+    std::shared_ptr<qvlimp::ImportOptions> csv = std::make_shared<qvlimp::CsvImportOptions>();
+    if (GetParam() == EXPORT_MPX)
+        EXPECT_THROW(qvlimp::MpxImportEngine(&sample.project(), csv), std::runtime_error);
+    else
+        EXPECT_THROW(qvlimp::MsXmlImportEngine(&sample.project(), csv), std::runtime_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MpxXmlEngines, ::testing::Values(EXPORT_MPX, EXPORT_MSXML),
+                         [](auto const& info) { return info.param == EXPORT_MPX ? "Mpx" : "Xml"; });
+
+TEST(MsXmlExport, OthersCanReadTheFileAndItIsNamedAfterItself)
+{
+    exchangetest::ScopedFakeUi ui;
+    TempFolder folder;
+    SampleProject sample;
+    ui->path = wxString::FromUTF8(folder.path("Bridge plan.xml"));
+    qvlexp::MsXmlExportEngine engine(&sample.project(), exportOptions(EXPORT_MSXML));
+    ASSERT_TRUE(engine.prepare() && engine.run());
+    if (std::string(QUORVAL_XMLLINT).empty())
+        GTEST_SKIP() << "xmllint is not installed";
+    EXPECT_TRUE(xmlIsWellFormed(folder.path("Bridge plan.xml")));
+    mpp::project_file file;
+    std::ifstream in(folder.path("Bridge plan.xml"), std::ios::binary);
+    mpp::importProjectXml(in, file);
+    std::string const text = exchangetest::readFile(folder.path("Bridge plan.xml"));
+    EXPECT_EQ(text.find(folder.path("")), std::string::npos) << "no folder of the file goes into it";
+}
+
+// ---- Files other programs wrote
+
+struct SampleCounts {
+    std::size_t tasks = 0;
+    std::size_t links = 0;
+    std::size_t calendars = 0;
+};
+
+// What the file holds as the library reads it: the tasks a project gets (without the summary task of an XML
+// file) and the links between two of them.
+SampleCounts countsOf(mpp::project_file const& file, bool xml)
+{
+    SampleCounts counts;
+    counts.calendars = file.calendars.size();
+    std::set<int> imported;
+    for (auto const& entry : file.tasks) {
+        if (xml && entry.second->id == 0)
+            continue;
+        imported.insert(entry.first);
+        ++counts.tasks;
+    }
+    for (auto const& entry : file.tasks) {
+        if (!imported.count(entry.first))
+            continue;
+        std::set<std::pair<int, int>> seen;
+        for (mpp::task_dep const& link : entry.second->predecessors)
+            if (imported.count(link.uid) && link.uid != entry.first &&
+                seen.emplace(link.uid, link.type).second)
+                ++counts.links;
+    }
+    return counts;
+}
+
+void importSamples(char const* kind, ImportFormat format)
+{
+    std::string const folder = exchangetest::samplesFolder(kind);
+    if (folder.empty())
+        GTEST_SKIP() << "no sample files";
+    exchangetest::ScopedFakeUi ui;
+    ScopedImportDialog dialog;
+    int files = 0;
+    for (auto const& entry : fs::directory_iterator(folder)) {
+        std::string const path = entry.path().string();
+        SCOPED_TRACE(path);
+        ++files;
+        mpp::project_file file;
+        std::ifstream in(path, std::ios::binary);
+        try {
+            if (format == IMPORT_MPX)
+                mpp::importProjectMpx(in, file);
+            else
+                mpp::importProjectXml(in, file);
+        } catch (std::exception const& error) {
+            // A file the library cannot read is refused cleanly: a message, no project.
+            auto project = importTarget();
+            ui->errors.clear();
+            EXPECT_FALSE(importEngine(*project, format, path)->run());
+            EXPECT_EQ(ui->errors.size(), 1u) << error.what();
+            continue;
+        }
+        SampleCounts const expected = countsOf(file, format == IMPORT_MSXML);
+        auto project = importTarget();
+        ASSERT_TRUE(importEngine(*project, format, path)->run());
+        ActivityManager& manager = managerOf(*project);
+        EXPECT_EQ(manager.getActivityCount(), expected.tasks);
+        std::vector<Relationship> relationships;
+        manager.getAllRelationships(relationships);
+        EXPECT_EQ(relationships.size(), expected.links);
+        EXPECT_EQ(manager.getCalendars().size(),
+                  std::max<std::size_t>(expected.calendars, 3u * !expected.calendars));
+        ASSERT_TRUE(manager.getDefaultCalendar());
+        Storepoint const& sp = *project->getActiveLayout()->SP();
+        EXPECT_TRUE(manager.scheduleActivities(sp.dataDate(), SchedulingOptions()));
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST(PrjconvSamples, EveryMpxFileImportsAndSchedules)
+{
+    importSamples("mpx", IMPORT_MPX);
+}
+
+TEST(PrjconvSamples, EveryXmlFileImportsAndSchedules)
+{
+    importSamples("mspdi", IMPORT_MSXML);
+}
+
+} // namespace

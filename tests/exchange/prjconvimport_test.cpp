@@ -1,0 +1,253 @@
+#include "exchange/prjconvimport.h"
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+
+#include "layout/codeoptions.h"
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/nonwork.h"
+#include "model/activitycode.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "tests/exchange/fixture.h"
+
+namespace {
+
+namespace pt = boost::posix_time;
+using exchangetest::at;
+using schedule::BaseSpan;
+
+std::int64_t fileTime(int year, int month, int day, int hour = 0)
+{
+    return exchange::fileTime(at(year, month, day, hour));
+}
+
+mpp::duration_t seconds(std::int64_t value)
+{
+    return mpp::duration_t{false, value, false};
+}
+
+std::shared_ptr<mpp::project_task> addTask(mpp::project_file& file, int uid, int id, char const* name,
+                                           std::int64_t duration)
+{
+    auto task = std::make_shared<mpp::project_task>();
+    task->uid = uid;
+    task->id = id;
+    task->name = name;
+    task->duration = seconds(duration);
+    task->remaining_duration = seconds(duration);
+    task->start = fileTime(2024, 3, 4, 8);
+    task->finish = fileTime(2024, 3, 5, 17);
+    file.tasks[uid] = task;
+    return task;
+}
+
+std::shared_ptr<mpp::project_calendar> addCalendar(mpp::project_file& file, int uid, char const* name)
+{
+    auto calendar = std::make_shared<mpp::project_calendar>();
+    calendar->uid = uid;
+    calendar->name = name;
+    calendar->base_calendar_uid = -1;
+    for (auto& day : calendar->week_days)
+        day.day_type = 1;
+    file.calendars[name] = calendar;
+    return calendar;
+}
+
+// A record as a reader leaves it: two calendars, a summary task and tasks that try each rule.
+class PrjconvImportTest : public ::testing::Test {
+protected:
+    PrjconvImportTest()
+    {
+        m_file.minutes_per_day = seconds(28800);
+        m_file.minutes_per_week = seconds(144000);
+        m_file.days_per_month = 20;
+        m_file.title = "Bridge";
+        m_file.start_date = fileTime(2024, 3, 4, 8);
+        m_file.status_date = fileTime(2024, 3, 11, 17);
+        auto standard = addCalendar(m_file, 1, "Standard");
+        standard->is_base_calendar = true;
+        standard->week_days[0].day_type = 0;
+        standard->week_days[6].day_type = 0;
+        auto christmas = std::make_shared<mpp::calendar_exclusion>();
+        christmas->from_date = fileTime(2024, 12, 24);
+        christmas->to_date = fileTime(2024, 12, 26, 23);
+        standard->exceptions.push_back(christmas);
+        auto night = addCalendar(m_file, 2, "Night");
+        night->base_calendar_uid = 1;
+        night->week_days[0].day_type = 2;
+        night->week_days[3].day_type = 0;
+        m_file.extra_task_field_names = {"Text1", "Cost1", "Text3"};
+
+        addTask(m_file, 0, 0, "Project summary", 5 * 28800);
+        auto dig = addTask(m_file, 1, 1, "Dig", 12 * 3600);
+        dig->extra_fields = {"North", "12", "Wet"};
+        auto pour = addTask(m_file, 2, 2, "Pour", 2 * 28800);
+        pour->notes = "Cure\n\nQuorval ID: A100";
+        pour->extra_fields = {"South"};
+        auto again = addTask(m_file, 3, 3, "Again", 28800);
+        again->notes = "Quorval ID: A100";
+        auto word = addTask(m_file, 4, 4, "Word", 28800);
+        word->notes = "Quorval ID: START";
+        auto word2 = addTask(m_file, 5, 5, "Word again", 28800);
+        word2->notes = "Quorval ID: START";
+        auto done = addTask(m_file, 6, 6, "Done", 0);
+        done->milestone = true;
+        done->start = done->finish = fileTime(2024, 3, 8, 17);
+        auto flat = addTask(m_file, 7, 12, "Zero", 0);
+
+        mpp::task_dep lag;
+        lag.uid = 1;
+        lag.type = mpp::finish_to_start;
+        lag.link_lag = seconds(2 * 3600);
+        lag.lag_format = mpp::unit_hours;
+        pour->predecessors.push_back(lag);
+        mpp::task_dep missing;
+        missing.uid = 99;
+        pour->predecessors.push_back(missing);
+        mpp::task_dep ss;
+        ss.uid = 2;
+        ss.type = mpp::start_to_start;
+        ss.link_lag = seconds(-28800);
+        ss.lag_format = mpp::unit_days;
+        again->predecessors.push_back(ss);
+    }
+
+    bool import(ImportFormat format, ImExOptionMap const& options = blankImExOptions(true))
+    {
+        m_options =
+            format == IMPORT_MPX
+                ? std::shared_ptr<qvlimp::PrjconvImportOptions>(std::make_shared<qvlimp::MpxImportOptions>())
+                : std::make_shared<qvlimp::MsXmlImportOptions>();
+        m_options->options = options;
+        m_helper = std::make_unique<qvlimp::PrjconvImportHelper>(m_project.get(), m_options.get());
+        m_helper->setProjectFile(std::make_unique<mpp::project_file>(m_file));
+        return m_helper->importProjectFile();
+    }
+
+    ActivityManager& manager() { return *m_project->getActiveLayout()->SP()->activityManager(); }
+    Activity const& activity(char const* id)
+    {
+        auto const found = manager().getActivityPtr(id);
+        if (!found)
+            throw std::runtime_error(std::string("no activity ") + id);
+        return **found;
+    }
+
+    schedule::ScopedClock m_clock{at(2024, 5, 6, 9)};
+    exchangetest::ScopedFakeUi m_ui;
+    std::unique_ptr<ProjectManager> m_project = std::make_unique<ProjectManager>();
+    mpp::project_file m_file;
+    std::shared_ptr<qvlimp::PrjconvImportOptions> m_options;
+    std::unique_ptr<qvlimp::PrjconvImportHelper> m_helper;
+
+    void SetUp() override
+    {
+        // An import starts from a storepoint without calendars.
+        m_project->createBlankStorepoint("Storepoint 1", false);
+    }
+};
+
+TEST_F(PrjconvImportTest, ProjectSettingsAndCalendars)
+{
+    EXPECT_TRUE(import(IMPORT_MSXML));
+    EXPECT_EQ(m_project->m_title, "Bridge");
+    Storepoint const& sp = *m_project->getActiveLayout()->SP();
+    EXPECT_EQ(sp.getProjectStart(), at(2024, 3, 4));
+    EXPECT_EQ(sp.dataDate(), at(2024, 3, 11));
+    EXPECT_EQ(sp.proposedDataDate(), at(2024, 3, 11));
+    ASSERT_EQ(manager().getCalendars().size(), 2u);
+    auto const standard = manager().lookupCalendar("Standard");
+    EXPECT_EQ(manager().getDefaultCalendar(), standard);
+    pt::time_duration const day = pt::hours(24);
+    EXPECT_TRUE(standard->interrupted(pt::time_period(at(2024, 3, 9), day), schedule::Days));
+    EXPECT_FALSE(standard->interrupted(pt::time_period(at(2024, 3, 11), day), schedule::Days));
+    for (int d : {24, 25, 26})
+        EXPECT_TRUE(standard->interrupted(pt::time_period(at(2024, 12, d), day), schedule::Days)) << d;
+    EXPECT_FALSE(standard->interrupted(pt::time_period(at(2024, 12, 27), day), schedule::Days));
+    // A day "as the base calendar" follows the base: Sunday is off on the night shift too.
+    auto const night = manager().lookupCalendar("Night");
+    EXPECT_TRUE(night->interrupted(pt::time_period(at(2024, 3, 10), day), schedule::Days));
+    EXPECT_TRUE(night->interrupted(pt::time_period(at(2024, 3, 6), day), schedule::Days));
+    EXPECT_FALSE(night->interrupted(pt::time_period(at(2024, 3, 9), day), schedule::Days));
+    // The progress ran up to its end and no further.
+    EXPECT_EQ(m_ui->progressLast, m_ui->progressMaximum);
+}
+
+TEST_F(PrjconvImportTest, WithoutCalendarsTheStandardOnesAndADefault)
+{
+    ImExOptionMap options = blankImExOptions(true);
+    options[IMEX_CALENDARS] = false;
+    m_file.minutes_per_day = seconds(0);
+    EXPECT_TRUE(import(IMPORT_MPX, options));
+    ASSERT_EQ(manager().getCalendars().size(), 3u);
+    ASSERT_TRUE(manager().getDefaultCalendar());
+    EXPECT_EQ(manager().getDefaultCalendar()->name(), "5 Day");
+    // A file without a length of day counts days of 8 hours.
+    EXPECT_EQ(activity("START").getOriginalDuration(), BaseSpan(1, schedule::Days));
+}
+
+TEST_F(PrjconvImportTest, TasksBecomeActivities)
+{
+    EXPECT_FALSE(m_file.tasks.empty());
+    EXPECT_TRUE(import(IMPORT_MSXML));
+    // The summary task of a Microsoft Project XML file stays out.
+    EXPECT_FALSE(manager().hasActivity("0"));
+    Activity const& dig = activity("1");
+    EXPECT_EQ(dig.getDescription(), "Dig");
+    EXPECT_EQ(dig.getOriginalDuration(), BaseSpan(12, schedule::Hours));
+    EXPECT_EQ(dig.getCurrentStart(), at(2024, 3, 4));
+    EXPECT_EQ(dig.getCurrentFinish(), at(2024, 3, 6));
+
+    Activity const& pour = activity("A100");
+    EXPECT_EQ(pour.getNotes(), "Cure\n\nXML ID: 2");
+    EXPECT_EQ(pour.getOriginalDuration(), BaseSpan(2, schedule::Days));
+    // The same carried ID again, and a carried ID without digits twice: each gets one of its own.
+    EXPECT_EQ(activity("A101").getDescription(), "Again");
+    EXPECT_EQ(activity("START").getDescription(), "Word");
+    EXPECT_EQ(activity("START-1").getDescription(), "Word again");
+
+    // A milestone at the end of its day closes it; a task of no length is a finish milestone.
+    EXPECT_EQ(activity("6").getType(), Activity::FinishMilestone);
+    EXPECT_EQ(activity("6").getCurrentFinish(), at(2024, 3, 9));
+    EXPECT_EQ(activity("12").getType(), Activity::FinishMilestone);
+}
+
+TEST_F(PrjconvImportTest, LinksKeepTheirLagUnits)
+{
+    EXPECT_TRUE(import(IMPORT_MSXML));
+    std::vector<Relationship> const& into = manager().getActivityPredecessorRelationships(&activity("A100"));
+    ASSERT_EQ(into.size(), 1u) << "the link to a missing task is skipped";
+    EXPECT_EQ(into[0].getType(), Relationship::FinishToStart);
+    EXPECT_EQ(into[0].getLag(), BaseSpan(2, schedule::Hours));
+    std::vector<Relationship> const& again = manager().getActivityPredecessorRelationships(&activity("A101"));
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].getType(), Relationship::StartToStart);
+    EXPECT_EQ(again[0].getLag(), BaseSpan(-1, schedule::Days));
+}
+
+TEST_F(PrjconvImportTest, TextFieldsBecomeCodes)
+{
+    EXPECT_TRUE(import(IMPORT_MPX));
+    std::vector<wxString> names;
+    for (auto const& code : manager().getActivityCodes())
+        names.push_back(code->getCode());
+    EXPECT_EQ(names, (std::vector<wxString>{"Text1", "Text3"}));
+    EXPECT_EQ(manager().getAssignedCodeValue("1", "Text1"), "North");
+    EXPECT_EQ(manager().getAssignedCodeValue("1", "Text3"), "Wet");
+    EXPECT_EQ(manager().getAssignedCodeValue("A100", "Text1"), "South");
+    for (CodeOptions const& option : m_project->getActiveLayout()->getCodeOptions())
+        EXPECT_TRUE(option.isShown());
+}
+
+TEST_F(PrjconvImportTest, WithoutTasksNothingButSettings)
+{
+    ImExOptionMap options = blankImExOptions(true);
+    options[IMEX_TASKS] = false;
+    EXPECT_TRUE(import(IMPORT_MSXML, options));
+    EXPECT_EQ(manager().getActivityCount(), 0u);
+    EXPECT_EQ(manager().getCalendars().size(), 2u);
+}
+
+} // namespace
