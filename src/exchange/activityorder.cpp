@@ -6,7 +6,7 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 
-namespace exchange {
+namespace qvlexch {
 
 std::vector<Activity const*> activitiesInIdOrder(ActivityManager const& manager)
 {
@@ -22,4 +22,4 @@ std::vector<Activity const*> activitiesInIdOrder(ActivityManager const& manager)
     return activities;
 }
 
-} // namespace exchange
+} // namespace qvlexch

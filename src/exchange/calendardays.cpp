@@ -11,7 +11,7 @@
 namespace gr = boost::gregorian;
 namespace pt = boost::posix_time;
 
-namespace exchange {
+namespace qvlexch {
 
 std::vector<gr::date> ruleDays(schedule::NonWork const& rule, gr::date const& first, gr::date const& end)
 {
@@ -43,4 +43,4 @@ bool isWeeklyDayOff(schedule::NonWork const& rule)
     return dynamic_cast<schedule::InternalWeekly const*>(&rule) != nullptr;
 }
 
-} // namespace exchange
+} // namespace qvlexch

@@ -9,7 +9,7 @@ class Calendar;
 class NonWork;
 } // namespace schedule
 
-namespace exchange {
+namespace qvlexch {
 
 // The days from first up to, not including, end on which the rule is non-work, in date order.
 std::vector<boost::gregorian::date> ruleDays(schedule::NonWork const& rule,
@@ -25,4 +25,4 @@ std::vector<boost::gregorian::date> holidays(schedule::Calendar const& calendar,
 // Whether the rule is one of the calendar's standing weekly days off.
 bool isWeeklyDayOff(schedule::NonWork const& rule);
 
-} // namespace exchange
+} // namespace qvlexch

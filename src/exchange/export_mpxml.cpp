@@ -70,7 +70,7 @@ bool PrjconvFileExportEngine::run()
             "Nothing was exported: the export needs at least one of the project's calendars.");
         return false;
     }
-    exchange::ExportFile file(m_fileName);
+    qvlexch::ExportFile file(m_fileName);
     if (file.open()) {
         m_format.write(file.stream(), *projectFile());
         if (file.commit())

@@ -5,6 +5,8 @@
 #include <glog/logging.h>
 
 #include "exchange/exceptiontext.h"
+#include "exchange/export_csv.h"
+#include "exchange/export_mpxml.h"
 #include "exchange/options/exchangeui.h"
 #include "exchange/options/exportengine.h"
 #include "exchange/xer/export_xer.h"
@@ -17,6 +19,12 @@ std::unique_ptr<ExportEngine> createExportEngine(ProjectManager const* manager,
     switch (options->format()) {
     case EXPORT_XER:
         return std::make_unique<XerExportEngine>(manager, std::move(options));
+    case EXPORT_MPX:
+        return std::make_unique<MpxExportEngine>(manager, std::move(options));
+    case EXPORT_MSXML:
+        return std::make_unique<MsXmlExportEngine>(manager, std::move(options));
+    case EXPORT_CSV:
+        return std::make_unique<CsvExportEngine>(manager, std::move(options));
     default:
         return nullptr;
     }

@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace exchange {
+namespace qvlexch {
 
 namespace {
 
@@ -110,4 +110,4 @@ bool ExportFile::commit()
     return true;
 }
 
-} // namespace exchange
+} // namespace qvlexch

@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-namespace exchange {
+namespace qvlexch {
 
 // The file an export writes. The text goes into a new file beside the target, which takes the target's place
 // only once every byte is known to be on disk: an export that fails leaves no partial file behind and the
@@ -39,4 +39,4 @@ private:
     wxString m_error;
 };
 
-} // namespace exchange
+} // namespace qvlexch

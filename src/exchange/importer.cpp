@@ -4,6 +4,8 @@
 
 #include "document/projectmanager.h"
 #include "exchange/exceptiontext.h"
+#include "exchange/import_csv.h"
+#include "exchange/import_mpxml.h"
 #include "exchange/options/exchangeui.h"
 #include "exchange/options/importengine.h"
 #include "exchange/xer/import_xer.h"
@@ -17,6 +19,12 @@ std::unique_ptr<ImportEngine> createImportEngine(ProjectManager* manager,
     switch (options->format()) {
     case IMPORT_XER:
         return std::make_unique<XerImportEngine>(manager, std::move(options));
+    case IMPORT_MPX:
+        return std::make_unique<MpxImportEngine>(manager, std::move(options));
+    case IMPORT_MSXML:
+        return std::make_unique<MsXmlImportEngine>(manager, std::move(options));
+    case IMPORT_CSV:
+        return std::make_unique<CsvImportEngine>(manager, std::move(options));
     default:
         return nullptr;
     }

@@ -8,7 +8,7 @@
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
 
-namespace exchange {
+namespace qvlexch {
 
 namespace {
 
@@ -127,4 +127,4 @@ currency_t modelMoney(std::int64_t tenThousandths)
     return currency_t(tenThousandths / 10);
 }
 
-} // namespace exchange
+} // namespace qvlexch

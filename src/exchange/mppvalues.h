@@ -12,7 +12,7 @@
 // dates as wall-clock seconds since 1970 counted as if in UTC, money in ten-thousandths and lengths in
 // seconds; the model keeps wall-clock date-times, thousandths and spans counted in a unit. No conversion
 // here goes through the machine's time zone, so a file reads and writes the same dates anywhere.
-namespace exchange {
+namespace qvlexch {
 
 // The working time a file measures its lengths in: a day of so many seconds, a week of so many.
 struct WorkingTime {
@@ -46,4 +46,4 @@ schedule::BaseSpan workingSpan(std::int64_t seconds, schedule::BaseUnit unit, Wo
 std::int64_t fileMoney(currency_t amount);
 currency_t modelMoney(std::int64_t tenThousandths);
 
-} // namespace exchange
+} // namespace qvlexch

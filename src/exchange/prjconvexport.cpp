@@ -61,8 +61,8 @@ void addExceptions(mpp::project_calendar& record, std::vector<gr::date> const& d
         while (last + 1 < days.size() && days[last + 1] == days[last] + gr::days(1))
             ++last;
         auto exception = std::make_shared<mpp::calendar_exclusion>();
-        exception->from_date = exchange::fileTime(pt::ptime(days[i]));
-        exception->to_date = exchange::fileTime(pt::ptime(days[last], pt::hours(23) + pt::minutes(59)));
+        exception->from_date = qvlexch::fileTime(pt::ptime(days[i]));
+        exception->to_date = qvlexch::fileTime(pt::ptime(days[last], pt::hours(23) + pt::minutes(59)));
         exception->day.day_type = 0;
         exception->day.working_time_count = 0;
         record.exceptions.push_back(exception);
@@ -176,7 +176,7 @@ void PrjconvExportHelper::generateIdMap()
     Storepoint const* const sp = storepoint();
     if (!sp)
         return;
-    std::vector<Activity const*> const activities = exchange::activitiesInIdOrder(*sp->activityManager());
+    std::vector<Activity const*> const activities = qvlexch::activitiesInIdOrder(*sp->activityManager());
     // Filled in key order at once: inserting one by one into the sorted maps would move them every time.
     std::vector<std::pair<wxString, int>> numbers;
     numbers.reserve(activities.size());
@@ -255,7 +255,7 @@ bool PrjconvExportHelper::exportProjectFile_ProjectInfo()
     if (isSet(IMEX_PROJECT_CALENDAR_NAME))
         file.calendar_name = utf8(m_options->baseCalendar);
     if (isSet(IMEX_PROJECT_START))
-        file.start_date = exchange::fileTime(sp.getProjectStart());
+        file.start_date = qvlexch::fileTime(sp.getProjectStart());
     if (isSet(IMEX_PROJECT_SUBJECT))
         file.subject = utf8(project.m_subject);
     if (isSet(IMEX_PROJECT_AUTHOR))
@@ -267,9 +267,9 @@ bool PrjconvExportHelper::exportProjectFile_ProjectInfo()
     if (isXml() && isSet(IMEX_PROJECT_REVISION))
         file.revision = project.m_revision;
     if (isXml() && isSet(IMEX_PROJECT_STATUS_DATE))
-        file.status_date = exchange::fileTime(sp.dataDate());
+        file.status_date = qvlexch::fileTime(sp.dataDate());
     if (isXml() && isSet(IMEX_PROJECT_CREATION_DATE))
-        file.creation_date = exchange::fileTime(project.m_creationTime);
+        file.creation_date = qvlexch::fileTime(project.m_creationTime);
     return true;
 }
 
@@ -307,7 +307,7 @@ bool PrjconvExportHelper::exportProjectFile_Calendars()
             }
         }
         if (!first.is_special() && !end.is_special())
-            addExceptions(*record, exchange::holidays(calendar, first, end));
+            addExceptions(*record, qvlexch::holidays(calendar, first, end));
         m_file->calendars[record->name] = record;
     }
     return count > 0;

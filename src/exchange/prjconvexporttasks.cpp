@@ -28,18 +28,18 @@ std::string utf8(wxString const& text)
 // finishes (the last instant of the activity) at the end of theirs.
 std::int64_t startTime(pt::ptime const& start)
 {
-    return start.is_special() ? 0 : exchange::fileTime(pt::ptime(start.date(), pt::hours(8)));
+    return start.is_special() ? 0 : qvlexch::fileTime(pt::ptime(start.date(), pt::hours(8)));
 }
 
 std::int64_t finishTime(pt::ptime const& last)
 {
-    return last.is_special() ? 0 : exchange::fileTime(pt::ptime(last.date(), pt::hours(17)));
+    return last.is_special() ? 0 : qvlexch::fileTime(pt::ptime(last.date(), pt::hours(17)));
 }
 
-exchange::WorkingTime workingTime(int hoursPerDay)
+qvlexch::WorkingTime workingTime(int hoursPerDay)
 {
     std::int64_t const day = static_cast<std::int64_t>(hoursPerDay) * 3600;
-    return exchange::WorkingTime::of(day, day * 5, 20);
+    return qvlexch::WorkingTime::of(day, day * 5, 20);
 }
 
 // The unit Microsoft Project shows a lag in; the lag's seconds carry its length.
@@ -65,7 +65,7 @@ std::int32_t lagFormat(schedule::BaseUnit unit)
 
 mpp::duration_t PrjconvConverters::convertDuration(schedule::BaseSpan const& span, int hoursPerDay)
 {
-    std::int64_t const seconds = exchange::workingSeconds(span, workingTime(hoursPerDay));
+    std::int64_t const seconds = qvlexch::workingSeconds(span, workingTime(hoursPerDay));
     return mpp::duration_t{false, seconds, false};
 }
 
@@ -78,7 +78,7 @@ mpp::constraint_type PrjconvConverters::convertConstraintType(Constraint const& 
 
 std::int64_t PrjconvConverters::convertConstraintDate(Constraint const& constraint)
 {
-    return exchange::fileTime(constraint.date);
+    return qvlexch::fileTime(constraint.date);
 }
 
 mpp::task_dep PrjconvConverters::convertRelationship(Relationship const& relationship, int predecessorUid,
@@ -121,7 +121,7 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
     t.priority = 500;
     t.type = mpp::fixed_duration;
     t.fixed_cost_accrual = mpp::accrue_prorated;
-    t.create_date = isXml() ? exchange::fileTime(activity.getCreationTime()) : 0;
+    t.create_date = isXml() ? qvlexch::fileTime(activity.getCreationTime()) : 0;
 
     Activity::Type const type = activity.getType();
     // A milestone has one date: a start milestone (or flag) opens its day, a finish milestone closes it.
@@ -157,13 +157,13 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
     double const fraction = activity.getAtCompletionPercentComplete().value();
     // MPX carries the fraction, Microsoft Project XML a whole percentage.
     t.percent_complete = isXml() ? std::round(fraction * 100.0) : fraction;
-    t.cost = exchange::fileMoney(activity.getBudget());
+    t.cost = qvlexch::fileMoney(activity.getBudget());
     bool const started = activity.hasActualStart() || activity.hasActualFinish();
     t.actual_start = activity.hasActualStart() ? t.start : 0;
     t.actual_finish = activity.hasActualFinish() ? t.finish : 0;
     t.actual_duration =
         started ? convertDuration(activity.getActualDuration(), hoursPerDay) : mpp::duration_t();
-    t.actual_cost = started ? exchange::fileMoney(activity.getBilled()) : 0;
+    t.actual_cost = started ? qvlexch::fileMoney(activity.getBilled()) : 0;
     t.duration = convertDuration(activity.getOriginalDuration(), hoursPerDay);
     t.remaining_duration = convertDuration(activity.getRemainingDuration(), hoursPerDay);
     t.remaining_cost = t.cost - t.actual_cost;
@@ -175,8 +175,8 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
 
     std::string notes = utf8(activity.getNotes());
     std::string previous;
-    exchange::takeIdLine(notes, {exchange::kXmlIdLabel, exchange::kMpxIdLabel}, previous);
-    t.notes = exchange::appendIdLine(notes, exchange::kQuorvalIdLabel, utf8(activity.getId()));
+    qvlexch::takeIdLine(notes, {qvlexch::kXmlIdLabel, qvlexch::kMpxIdLabel}, previous);
+    t.notes = qvlexch::appendIdLine(notes, qvlexch::kQuorvalIdLabel, utf8(activity.getId()));
 
     for (Relationship const& relationship : predecessors) {
         Activity const* const predecessor = relationship.getPredecessor();
@@ -203,7 +203,7 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
     ActivityManager const& manager = *storepoint()->activityManager();
     int const hoursPerDay =
         static_cast<int>(std::max<std::int64_t>(1, m_file->minutes_per_day.seconds / 3600));
-    for (Activity const* activity : exchange::activitiesInIdOrder(manager)) {
+    for (Activity const* activity : qvlexch::activitiesInIdOrder(manager)) {
         auto const uid = m_uniqueIds.find(activity->getId());
         auto const id = m_ids.find(activity->getId());
         // Activities added after the numbering have no number and stay out.

@@ -30,7 +30,7 @@ wxString text(std::string const& utf8)
 // The midnight of the time's day; today for no time.
 pt::ptime dayOrToday(std::int64_t fileTime)
 {
-    pt::ptime const time = exchange::modelTime(fileTime);
+    pt::ptime const time = qvlexch::modelTime(fileTime);
     return time.is_special() ? pt::ptime(schedule::today()) : pt::ptime(time.date());
 }
 
@@ -178,14 +178,14 @@ bool PrjconvImportHelper::importProjectFile_ProjectInfo()
     if (isXml() && isSet(IMEX_PROJECT_REVISION))
         project.m_revision = file.revision;
     if (isXml() && isSet(IMEX_PROJECT_CREATION_DATE))
-        project.m_creationTime = exchange::modelTime(file.creation_date);
+        project.m_creationTime = qvlexch::modelTime(file.creation_date);
     return true;
 }
 
 bool PrjconvImportHelper::importProjectFile_Calendars()
 {
     mpp::project_file const& file = *m_file;
-    m_working = exchange::WorkingTime::of(file.minutes_per_day.seconds, file.minutes_per_week.seconds,
+    m_working = qvlexch::WorkingTime::of(file.minutes_per_day.seconds, file.minutes_per_week.seconds,
                                           file.days_per_month);
     if (file.minutes_per_day.seconds < 60)
         LOG(WARNING) << "MS Project import: the file gives no length of a working day; days of 8 hours are "
@@ -228,8 +228,8 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
             for (auto const& exception : record.exceptions) {
                 if (!exception || exception->day.working_time_count != 0 || exception->day.day_type != 0)
                     continue;
-                pt::ptime const from = exchange::modelTime(exception->from_date);
-                pt::ptime const to = exchange::modelTime(exception->to_date);
+                pt::ptime const from = qvlexch::modelTime(exception->from_date);
+                pt::ptime const to = qvlexch::modelTime(exception->to_date);
                 if (from.is_special())
                     continue;
                 gr::date const first = from.date();

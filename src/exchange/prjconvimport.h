@@ -58,7 +58,7 @@ protected:
     wxString freeId(wxString const& id) const;
     // The length of the duration in the unit the days of this file (or, for elapsed lengths, whole days of 24
     // hours) count in.
-    exchange::WorkingTime const& workingTimeOf(mpp::duration_t const& duration) const;
+    qvlexch::WorkingTime const& workingTimeOf(mpp::duration_t const& duration) const;
 
     PrjconvImportOptions* m_options;
     ProjectManager* m_manager;
@@ -66,7 +66,7 @@ protected:
     CodeValues m_codes;
     // Task ID to the ID of the activity made from it.
     std::unordered_map<int, wxString> m_taskNumbers;
-    exchange::WorkingTime m_working;
+    qvlexch::WorkingTime m_working;
 };
 
 // The pass that copies a Microsoft Project record into the active storepoint, under a progress dialog.

@@ -39,7 +39,7 @@ bool isTextField(std::string const& name)
 // A start-type date: the midnight that begins its day.
 pt::ptime startOf(std::int64_t fileTime)
 {
-    pt::ptime const time = exchange::modelTime(fileTime);
+    pt::ptime const time = qvlexch::modelTime(fileTime);
     return time.is_special() ? time : pt::ptime(time.date());
 }
 
@@ -47,14 +47,14 @@ pt::ptime startOf(std::int64_t fileTime)
 // day.
 pt::ptime finishOf(std::int64_t fileTime)
 {
-    pt::ptime const time = exchange::modelTime(fileTime);
+    pt::ptime const time = qvlexch::modelTime(fileTime);
     return time.is_special() ? time : pt::ptime(time.date() + gr::days(1));
 }
 
 // A milestone's one date: at a time of day before noon it opens its day, later it closes it.
 bool isMorning(std::int64_t fileTime)
 {
-    pt::ptime const time = exchange::modelTime(fileTime);
+    pt::ptime const time = qvlexch::modelTime(fileTime);
     return time.is_special() || time.time_of_day() < pt::hours(12);
 }
 
@@ -79,20 +79,20 @@ schedule::BaseUnit lagUnit(std::int32_t format)
     }
 }
 
-exchange::WorkingTime const kElapsed = exchange::WorkingTime::of(86400, 7 * 86400, 30);
+qvlexch::WorkingTime const kElapsed = qvlexch::WorkingTime::of(86400, 7 * 86400, 30);
 
 } // namespace
 
-exchange::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t const& duration) const
+qvlexch::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t const& duration) const
 {
     return duration.elapsed ? kElapsed : m_working;
 }
 
 schedule::BaseSpan PrjconvConverters::convertDuration(mpp::duration_t const& duration) const
 {
-    exchange::WorkingTime const& working = workingTimeOf(duration);
+    qvlexch::WorkingTime const& working = workingTimeOf(duration);
     std::int64_t const seconds = duration.signedSeconds();
-    return exchange::workingSpan(seconds, exchange::wholeUnit({seconds}, working), working);
+    return qvlexch::workingSpan(seconds, qvlexch::wholeUnit({seconds}, working), working);
 }
 
 Constraint PrjconvConverters::convertConstraint(std::int32_t type, std::int64_t date, bool& isConstrained)
@@ -139,26 +139,26 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     std::string notes = task.notes;
     std::string carried;
     wxString id = fileId;
-    if (exchange::takeIdLine(notes, {exchange::kQuorvalIdLabel}, carried) && !text(carried).empty())
+    if (qvlexch::takeIdLine(notes, {qvlexch::kQuorvalIdLabel}, carried) && !text(carried).empty())
         id = text(carried);
     if (manager.hasActivity(id))
         id = freeId(id);
     if (id != fileId)
-        notes = exchange::appendIdLine(notes, isXml() ? exchange::kXmlIdLabel : exchange::kMpxIdLabel,
+        notes = qvlexch::appendIdLine(notes, isXml() ? qvlexch::kXmlIdLabel : qvlexch::kMpxIdLabel,
                                        std::to_string(number));
 
     // The durations decide the activity's unit: whole days stay days, anything finer keeps its hours.
     std::int64_t const original = magnitude(task.duration);
     std::int64_t const remaining = magnitude(task.remaining_duration);
     std::int64_t const actual = magnitude(task.actual_duration);
-    exchange::WorkingTime const& working = workingTimeOf(task.duration);
+    qvlexch::WorkingTime const& working = workingTimeOf(task.duration);
     schedule::BaseUnit const unit =
-        exchange::wholeUnit({original, remaining, actual}, working, m_manager->baseUnit());
+        qvlexch::wholeUnit({original, remaining, actual}, working, m_manager->baseUnit());
     Activity activity(id, unit);
     activity.setDescription(text(task.name));
     activity.setNotes(text(notes));
     if (isXml())
-        activity.setCreationTime(exchange::modelTime(task.create_date));
+        activity.setCreationTime(qvlexch::modelTime(task.create_date));
 
     Activity::Type type = Activity::Task;
     if (task.milestone)
@@ -204,20 +204,20 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
                                       schedule::BaseSpan(1, schedule::Days));
     }
 
-    activity.setOriginalDuration(exchange::workingSpan(original, unit, working));
+    activity.setOriginalDuration(qvlexch::workingSpan(original, unit, working));
     // Once work has been done, the length at completion is what was done and what is left.
     bool const started = task.actual_start != 0 || task.actual_finish != 0;
-    activity.setDurationAtCompletion(exchange::workingSpan(
+    activity.setDurationAtCompletion(qvlexch::workingSpan(
         started && actual + remaining > 0 ? actual + remaining : original, unit, working));
-    activity.setRemainingDuration(exchange::workingSpan(remaining, unit, working));
+    activity.setRemainingDuration(qvlexch::workingSpan(remaining, unit, working));
 
     if (task.actual_cost <= 0) {
-        activity.setCost(exchange::modelMoney(task.cost));
-        activity.setBilled(exchange::modelMoney(task.cost - task.remaining_cost), false);
+        activity.setCost(qvlexch::modelMoney(task.cost));
+        activity.setBilled(qvlexch::modelMoney(task.cost - task.remaining_cost), false);
     } else {
         // With actual costs the file knows the cost to date: it stands as entered.
-        activity.setCost(exchange::modelMoney(task.cost));
-        activity.setBilled(exchange::modelMoney(task.actual_cost), true);
+        activity.setCost(qvlexch::modelMoney(task.cost));
+        activity.setBilled(qvlexch::modelMoney(task.actual_cost), true);
     }
 
     bool constrained = false;
@@ -303,10 +303,10 @@ PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const&
         return boost::none;
     }
     Relationship relationship(*predecessor, *successor, type);
-    exchange::WorkingTime const& working = workingTimeOf(link.link_lag);
+    qvlexch::WorkingTime const& working = workingTimeOf(link.link_lag);
     std::int64_t const lag = link.link_lag.signedSeconds();
     relationship.m_lag =
-        exchange::workingSpan(lag, exchange::wholeUnit({lag}, working, lagUnit(link.lag_format)), working);
+        qvlexch::workingSpan(lag, qvlexch::wholeUnit({lag}, working, lagUnit(link.lag_format)), working);
     return relationship;
 }
 

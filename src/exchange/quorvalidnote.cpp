@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace exchange {
+namespace qvlexch {
 
 char const* const kQuorvalIdLabel = "Quorval ID: ";
 char const* const kMpxIdLabel = "MPX ID: ";
@@ -52,4 +52,4 @@ bool takeIdLine(std::string& notes, std::initializer_list<char const*> labels, s
     return true;
 }
 
-} // namespace exchange
+} // namespace qvlexch

@@ -7,7 +7,7 @@
 // import that had to renumber a task leaves the file's number in another such line. These put the lines in
 // and take them out again together with the blank line that parts them from the user's notes, so that notes
 // read back exactly as they were written, however often they travel. Texts are UTF-8.
-namespace exchange {
+namespace qvlexch {
 
 extern char const* const kQuorvalIdLabel;
 extern char const* const kMpxIdLabel;
@@ -21,4 +21,4 @@ std::string appendIdLine(std::string const& notes, char const* label, std::strin
 // export put in front of them) and answers true. Without one the notes stay as they are.
 bool takeIdLine(std::string& notes, std::initializer_list<char const*> labels, std::string& id);
 
-} // namespace exchange
+} // namespace qvlexch

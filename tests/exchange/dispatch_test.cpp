@@ -74,7 +74,7 @@ TEST_F(DispatchTest, EveryKindOfExceptionBecomesAnErrorBox)
 {
     // Options of another format, a library's bad number, and something that is no std::exception at all.
     qvlexp::Exporter refused(&pm);
-    EXPECT_FALSE(refused(new qvlexp::CsvExportOptions)); // no CSV engine here: an unknown format
+    EXPECT_FALSE(refused(new qvlexp::ExportOptions(static_cast<ExportFormat>(128)))); // an unknown format
     std::vector<std::function<void()>> throwers = {
         [] { throw boost::bad_lexical_cast(); },
         [] { throw 42; },

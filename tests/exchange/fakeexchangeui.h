@@ -19,6 +19,7 @@ public:
     std::function<void()> onChoose;
     std::vector<wxString> boxes;
     std::vector<int> progress;
+    int progressMaximum = -1;
 
     void showError(wxString const& caption, wxString const& text) override
     {
@@ -41,8 +42,9 @@ public:
     {
         return choose(chosen);
     }
-    std::unique_ptr<ExchangeProgress> beginProgress(wxString const&, wxString const&, int) override
+    std::unique_ptr<ExchangeProgress> beginProgress(wxString const&, wxString const&, int maximum) override
     {
+        progressMaximum = maximum;
         return std::make_unique<Progress>(progress);
     }
 

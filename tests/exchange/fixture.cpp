@@ -23,71 +23,9 @@ namespace fs = std::filesystem;
 
 namespace exchangetest {
 
-namespace {
-
-class CountingProgress : public ExchangeProgress {
-public:
-    explicit CountingProgress(FakeExchangeUi& ui) : m_ui(ui) {}
-    void update(int value, wxString const&) override
-    {
-        EXPECT_LE(value, m_ui.progressMaximum);
-        EXPECT_GE(value, m_ui.progressLast);
-        m_ui.progressLast = value;
-    }
-
-private:
-    FakeExchangeUi& m_ui;
-};
-
-} // namespace
-
 pt::ptime at(int year, int month, int day, int hour, int minute)
 {
     return pt::ptime(gr::date(year, month, day), pt::hours(hour) + pt::minutes(minute));
-}
-
-void FakeExchangeUi::showError(wxString const& caption, wxString const& text)
-{
-    errors.emplace_back(caption, text);
-}
-
-void FakeExchangeUi::showMessage(wxString const& caption, wxString const& text)
-{
-    messages.emplace_back(caption, text);
-}
-
-bool FakeExchangeUi::askYesNo(wxString const&, wxString const& text)
-{
-    questions.push_back(text);
-    return answer;
-}
-
-bool FakeExchangeUi::chooseSaveFile(wxString const& title, wxString const&, wxString& chosen)
-{
-    dialogTitles.push_back(title);
-    chosen = path;
-    return !path.empty();
-}
-
-bool FakeExchangeUi::chooseOpenFile(wxString const& title, wxString const&, wxString& chosen)
-{
-    dialogTitles.push_back(title);
-    chosen = path;
-    return !path.empty();
-}
-
-std::unique_ptr<ExchangeProgress> FakeExchangeUi::beginProgress(wxString const&, wxString const&, int maximum)
-{
-    progressMaximum = maximum;
-    progressLast = -1;
-    return std::make_unique<CountingProgress>(*this);
-}
-
-ScopedFakeUi::ScopedFakeUi() : m_ui(std::make_shared<FakeExchangeUi>()), m_previous(setExchangeUi(m_ui)) {}
-
-ScopedFakeUi::~ScopedFakeUi()
-{
-    setExchangeUi(m_previous);
 }
 
 SampleProject::SampleProject() : m_clock(at(2024, 3, 4, 9)), m_project(emptyProject())

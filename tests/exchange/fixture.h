@@ -1,7 +1,6 @@
 #pragma once
 
-// What the exchange tests share: a project that holds every kind of thing a schedule exchanges, and the user
-// interface the engines ask through, answered by the test.
+// What the exchange tests share: a project that holds every kind of thing a schedule exchanges, and files.
 
 #include <memory>
 #include <string>
@@ -12,7 +11,6 @@
 #include <wx/string.h>
 
 #include "document/projectmanager.h"
-#include "exchange/options/exchangeui.h"
 #include "libschedule/src/clock.h"
 
 class Activity;
@@ -22,41 +20,6 @@ class Storepoint;
 namespace exchangetest {
 
 boost::posix_time::ptime at(int year, int month, int day, int hour = 0, int minute = 0);
-
-// Answers the engines' questions as told and keeps what they would have shown.
-class FakeExchangeUi : public ExchangeUi {
-public:
-    void showError(wxString const& caption, wxString const& text) override;
-    void showMessage(wxString const& caption, wxString const& text) override;
-    bool askYesNo(wxString const& caption, wxString const& text) override;
-    bool chooseSaveFile(wxString const& title, wxString const& wildcard, wxString& path) override;
-    bool chooseOpenFile(wxString const& title, wxString const& wildcard, wxString& path) override;
-    std::unique_ptr<ExchangeProgress> beginProgress(wxString const& title, wxString const& message,
-                                                    int maximum) override;
-
-    // The path the next file dialog answers with; empty cancels it.
-    wxString path;
-    bool answer = true;
-    std::vector<std::pair<wxString, wxString>> errors;
-    std::vector<std::pair<wxString, wxString>> messages;
-    std::vector<wxString> questions;
-    std::vector<wxString> dialogTitles;
-    int progressMaximum = -1;
-    int progressLast = -1;
-};
-
-// Installs a fake user interface for the test's lifetime.
-class ScopedFakeUi {
-public:
-    ScopedFakeUi();
-    ~ScopedFakeUi();
-    FakeExchangeUi& operator*() { return *m_ui; }
-    FakeExchangeUi* operator->() { return m_ui.get(); }
-
-private:
-    std::shared_ptr<FakeExchangeUi> m_ui;
-    std::shared_ptr<ExchangeUi> m_previous;
-};
 
 // A project with one storepoint "Storepoint 1" on the clock of Monday 4 March 2024, 09:00:
 // - calendars "5 Day" (the default, with Good Friday 29 March 2024 and every 25 December off), "6 Day",

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "exchange/export_mpxml.h"
+#include "exchange/exporter.h"
 #include "exchange/import_mpxml.h"
+#include "exchange/importer.h"
 #include "exchange/quorvalidnote.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -19,6 +21,7 @@
 #include "model/storepoint.h"
 #include "prjconv/prjconv/mpx_import.h"
 #include "prjconv/prjconv/xml_import.h"
+#include "tests/exchange/fakeexchangeui.h"
 #include "tests/exchange/fixture.h"
 
 namespace {
@@ -137,11 +140,11 @@ protected:
     // Exports the sample and reads the file back into a new project.
     std::unique_ptr<ProjectManager> roundTrip(SampleProject& sample)
     {
-        m_ui->path = wxString::FromUTF8(m_folder.path(fileName()));
+        m_fake.ui->path = wxString::FromUTF8(m_folder.path(fileName()));
         auto engine = exportEngine(sample.project(), GetParam());
         EXPECT_TRUE(engine->prepare());
         EXPECT_TRUE(engine->run());
-        EXPECT_TRUE(m_ui->errors.empty());
+        EXPECT_TRUE(m_fake.ui->boxes.empty());
         auto target = importTarget();
         auto importer = importEngine(*target, importFormat(), m_folder.path(fileName()));
         EXPECT_TRUE(importer->prepare());
@@ -149,7 +152,7 @@ protected:
         return target;
     }
 
-    exchangetest::ScopedFakeUi m_ui;
+    ScopedFakeExchangeUi m_fake;
     ScopedImportDialog m_dialog;
     TempFolder m_folder;
 };
@@ -158,16 +161,16 @@ TEST_P(MpxXmlEngines, ExportAsksForTheFileAndAddsTheExtension)
 {
     SampleProject sample;
     auto engine = exportEngine(sample.project(), GetParam());
-    m_ui->path = wxString::FromUTF8(m_folder.path("plan"));
+    m_fake.ui->path = wxString::FromUTF8(m_folder.path("plan"));
     ASSERT_TRUE(engine->prepare());
-    EXPECT_EQ(engine->fileName(), m_ui->path + (GetParam() == EXPORT_MPX ? ".mpx" : ".xml"));
-    m_ui->path = wxString::FromUTF8(m_folder.path("plan.txt"));
+    EXPECT_EQ(engine->fileName(), m_fake.ui->path + (GetParam() == EXPORT_MPX ? ".mpx" : ".xml"));
+    m_fake.ui->path = wxString::FromUTF8(m_folder.path("plan.txt"));
     ASSERT_TRUE(engine->prepare());
-    EXPECT_EQ(engine->fileName(), m_ui->path);
+    EXPECT_EQ(engine->fileName(), m_fake.ui->path);
     ASSERT_TRUE(engine->run());
     ASSERT_TRUE(engine->run()) << "a second run makes the record afresh";
     EXPECT_TRUE(fs::exists(m_folder.path("plan.txt")));
-    m_ui->path.clear();
+    m_fake.ui->cancel = true;
     EXPECT_FALSE(engine->prepare());
 }
 
@@ -199,8 +202,8 @@ TEST_P(MpxXmlEngines, RoundTripKeepsWhatTheFormatHolds)
         // The task's number in the file is remembered below the notes, as a line of its own.
         std::string const label = GetParam() == EXPORT_MPX ? "MPX ID: " : "XML ID: ";
         EXPECT_EQ(copy.getNotes().utf8_string(),
-                  exchange::appendIdLine(original.getNotes().utf8_string(), label.c_str(),
-                                         std::to_string(id[1] - '0')));
+                  qvlexch::appendIdLine(original.getNotes().utf8_string(), label.c_str(),
+                                        std::to_string(id[1] - '0')));
         EXPECT_EQ(copy.getBudget(), original.getBudget());
         EXPECT_EQ(copy.getConstraint(), original.getConstraint());
         EXPECT_EQ(copy.getCurrentStart().date(), original.getCurrentStart().date());
@@ -255,7 +258,7 @@ TEST_P(MpxXmlEngines, DatesDoNotMoveWithTheTimeZone)
 TEST_P(MpxXmlEngines, ImportAsksTheDialogAndReportsScheduling)
 {
     SampleProject sample;
-    m_ui->path = wxString::FromUTF8(m_folder.path(fileName()));
+    m_fake.ui->path = wxString::FromUTF8(m_folder.path(fileName()));
     auto engine = exportEngine(sample.project(), GetParam());
     ASSERT_TRUE(engine->prepare() && engine->run());
 
@@ -280,13 +283,13 @@ TEST_P(MpxXmlEngines, AFileThatCannotBeWrittenIsAFailure)
     SampleProject sample;
     fs::create_directory(m_folder.path(fileName()));
     for (std::string const& path : {m_folder.path("missing/plan"), m_folder.path(fileName())}) {
-        m_ui->errors.clear();
-        m_ui->path = wxString::FromUTF8(path);
+        m_fake.ui->boxes.clear();
+        m_fake.ui->path = wxString::FromUTF8(path);
         auto engine = exportEngine(sample.project(), GetParam());
         ASSERT_TRUE(engine->prepare());
         EXPECT_FALSE(engine->run()) << path;
-        ASSERT_EQ(m_ui->errors.size(), 1u);
-        EXPECT_EQ(m_ui->errors[0].first, "Export Error");
+        ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+        EXPECT_TRUE(m_fake.ui->boxes[0].StartsWith("Export Error: "));
     }
     EXPECT_TRUE(fs::is_directory(m_folder.path(fileName())));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder.path("")), fs::directory_iterator()), 1);
@@ -299,12 +302,12 @@ TEST_P(MpxXmlEngines, AFileThatCannotBeReadFailsAtOnce)
     std::string const empty = m_folder.path("empty.file");
     std::ofstream(empty).flush();
     for (std::string const& path : {missing, empty}) {
-        m_ui->errors.clear();
+        m_fake.ui->boxes.clear();
         auto engine = importEngine(*target, importFormat(), path);
         EXPECT_FALSE(engine->run()) << path;
-        ASSERT_EQ(m_ui->errors.size(), 1u);
-        EXPECT_EQ(m_ui->errors[0].first,
-                  GetParam() == EXPORT_MPX ? "MPX Import Error" : "Microsoft XML Import Error");
+        ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+        EXPECT_TRUE(m_fake.ui->boxes[0].StartsWith(
+            GetParam() == EXPORT_MPX ? "MPX Import Error: " : "Microsoft XML Import Error: "));
     }
     EXPECT_EQ(m_dialog->calls, 0);
 }
@@ -325,15 +328,44 @@ TEST_P(MpxXmlEngines, AnOptionSetOfAnotherFormatIsRefused)
         EXPECT_THROW(qvlimp::MsXmlImportEngine(&sample.project(), csv), std::runtime_error);
 }
 
+TEST_P(MpxXmlEngines, ThroughTheFrontEnds)
+{
+    SampleProject sample;
+    m_fake.ui->path = wxString::FromUTF8(m_folder.path("front"));
+    qvlexp::PrjconvExportOptions* written =
+        GetParam() == EXPORT_MPX ? static_cast<qvlexp::PrjconvExportOptions*>(new qvlexp::MpxExportOptions)
+                                 : new qvlexp::MsXmlExportOptions;
+    written->options = blankImExOptions(true);
+    written->calendars = {"5 Day"};
+    written->baseCalendar = "5 Day";
+    qvlexp::Exporter exporter(&sample.project());
+    ASSERT_TRUE(exporter(written));
+    // Without a calendar nothing is written, and the user is told.
+    qvlexp::Exporter refused(&sample.project());
+    EXPECT_FALSE(refused(GetParam()));
+    ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+    EXPECT_TRUE(m_fake.ui->boxes[0].StartsWith("Export Error: "));
+
+    m_dialog->schedule = true;
+    auto target = importTarget();
+    qvlimp::PrjconvImportOptions* options =
+        GetParam() == EXPORT_MPX ? static_cast<qvlimp::PrjconvImportOptions*>(new qvlimp::MpxImportOptions)
+                                 : new qvlimp::MsXmlImportOptions;
+    options->path = m_fake.ui->path + (GetParam() == EXPORT_MPX ? ".mpx" : ".xml");
+    qvlimp::Importer importer(target.get());
+    EXPECT_EQ(importer(options), 0x0101);
+    EXPECT_EQ(managerOf(*target).getActivityCount(), 9u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, MpxXmlEngines, ::testing::Values(EXPORT_MPX, EXPORT_MSXML),
                          [](auto const& info) { return info.param == EXPORT_MPX ? "Mpx" : "Xml"; });
 
 TEST(MsXmlExport, OthersCanReadTheFileAndItIsNamedAfterItself)
 {
-    exchangetest::ScopedFakeUi ui;
+    ScopedFakeExchangeUi fake;
     TempFolder folder;
     SampleProject sample;
-    ui->path = wxString::FromUTF8(folder.path("Bridge plan.xml"));
+    fake.ui->path = wxString::FromUTF8(folder.path("Bridge plan.xml"));
     qvlexp::MsXmlExportEngine engine(&sample.project(), exportOptions(EXPORT_MSXML));
     ASSERT_TRUE(engine.prepare() && engine.run());
     if (std::string(QUORVAL_XMLLINT).empty())
@@ -384,7 +416,7 @@ void importSamples(char const* kind, ImportFormat format)
     std::string const folder = exchangetest::samplesFolder(kind);
     if (folder.empty())
         GTEST_SKIP() << "no sample files";
-    exchangetest::ScopedFakeUi ui;
+    ScopedFakeExchangeUi fake;
     ScopedImportDialog dialog;
     int files = 0;
     for (auto const& entry : fs::directory_iterator(folder)) {
@@ -401,9 +433,9 @@ void importSamples(char const* kind, ImportFormat format)
         } catch (std::exception const& error) {
             // A file the library cannot read is refused cleanly: a message, no project.
             auto project = importTarget();
-            ui->errors.clear();
+            fake.ui->boxes.clear();
             EXPECT_FALSE(importEngine(*project, format, path)->run());
-            EXPECT_EQ(ui->errors.size(), 1u) << error.what();
+            EXPECT_EQ(fake.ui->boxes.size(), 1u) << error.what();
             continue;
         }
         SampleCounts const expected = countsOf(file, format == IMPORT_MSXML);

@@ -18,12 +18,12 @@ using exchangetest::SampleProject;
 
 std::int64_t fileTime(int year, int month, int day, int hour = 0, int minute = 0)
 {
-    return exchange::fileTime(at(year, month, day, hour, minute));
+    return qvlexch::fileTime(at(year, month, day, hour, minute));
 }
 
 int pt_hour(std::int64_t time)
 {
-    return static_cast<int>(exchange::modelTime(time).time_of_day().hours());
+    return static_cast<int>(qvlexch::modelTime(time).time_of_day().hours());
 }
 
 // The sample filled into a record, as the engines do it.

@@ -1,5 +1,7 @@
 #include "exchange/prjconvimport.h"
 
+#include <algorithm>
+
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/exchange/fakeexchangeui.h"
 #include "tests/exchange/fixture.h"
 
 namespace {
@@ -20,7 +23,7 @@ using schedule::BaseSpan;
 
 std::int64_t fileTime(int year, int month, int day, int hour = 0)
 {
-    return exchange::fileTime(at(year, month, day, hour));
+    return qvlexch::fileTime(at(year, month, day, hour));
 }
 
 mpp::duration_t seconds(std::int64_t value)
@@ -136,7 +139,7 @@ protected:
     }
 
     schedule::ScopedClock m_clock{at(2024, 5, 6, 9)};
-    exchangetest::ScopedFakeUi m_ui;
+    ScopedFakeExchangeUi m_fake;
     std::unique_ptr<ProjectManager> m_project = std::make_unique<ProjectManager>();
     mpp::project_file m_file;
     std::shared_ptr<qvlimp::PrjconvImportOptions> m_options;
@@ -172,7 +175,9 @@ TEST_F(PrjconvImportTest, ProjectSettingsAndCalendars)
     EXPECT_TRUE(night->interrupted(pt::time_period(at(2024, 3, 6), day), schedule::Days));
     EXPECT_FALSE(night->interrupted(pt::time_period(at(2024, 3, 9), day), schedule::Days));
     // The progress ran up to its end and no further.
-    EXPECT_EQ(m_ui->progressLast, m_ui->progressMaximum);
+    ASSERT_FALSE(m_fake.ui->progress.empty());
+    EXPECT_EQ(m_fake.ui->progress.back(), m_fake.ui->progressMaximum);
+    EXPECT_TRUE(std::is_sorted(m_fake.ui->progress.begin(), m_fake.ui->progress.end()));
 }
 
 TEST_F(PrjconvImportTest, WithoutCalendarsTheStandardOnesAndADefault)

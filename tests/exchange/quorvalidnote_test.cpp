@@ -4,7 +4,7 @@
 
 namespace {
 
-using namespace exchange;
+using namespace qvlexch;
 
 TEST(QuorvalIdNote, AddedAfterABlankLineAndTakenBackExactly)
 {

@@ -1,0 +1,248 @@
+// The readers of the CSV import's field texts: what the CSV export writes, and what other programs write.
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <stdexcept>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/regex.hpp>
+#include <glog/logging.h>
+#include <wx/datetime.h>
+
+#include "exchange/import_csv.h"
+#include "libschedule/src/clock.h"
+#include "model/utils.h"
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+namespace qvlimp {
+
+namespace {
+
+[[noreturn]] void fail(std::string const& message, std::string const& logged)
+{
+    LOG(ERROR) << "CSV Import: " << logged;
+    throw std::runtime_error(message);
+}
+
+[[noreturn]] void fail(std::string const& message)
+{
+    fail(message, message);
+}
+
+std::string lower(std::string const& utf8)
+{
+    return wxString::FromUTF8(utf8).Lower().utf8_string();
+}
+
+// A number and the unit after it, as "5d", "+2.5 days", "-3" or "1 week" write them.
+struct Length {
+    double value = 0.0;
+    std::string unit;
+};
+
+Length parseLength(std::string const& text)
+{
+    static boost::regex const pattern("([-+]?\\d+\\.?\\d*)\\s*(\\w*)");
+    boost::smatch match;
+    if (!boost::regex_match(text, match, pattern))
+        fail("Invalid duration format, unable to parse");
+    std::string number = match[1].str();
+    if (!number.empty() && number[0] == '+')
+        number.erase(0, 1);
+    if (!number.empty() && number.back() == '.')
+        number.pop_back();
+    Length length;
+    auto const result = std::from_chars(number.data(), number.data() + number.size(), length.value);
+    if (result.ec != std::errc() || result.ptr != number.data() + number.size())
+        fail("Invalid duration format, unable to parse");
+    length.unit = lower(match[2].str());
+    // An "e" in front marks elapsed time, which counts as working time here.
+    if (!length.unit.empty() && length.unit[0] == 'e') {
+        length.unit.erase(0, 1);
+        if (length.unit.empty())
+            fail("Invalid duration unit");
+    }
+    return length;
+}
+
+enum class LengthKind { Days, Hours, Minutes, Seconds, Weeks, Months, Years };
+
+LengthKind kindOf(std::string const& unit)
+{
+    if (unit.empty())
+        return LengthKind::Days;
+    switch (unit[0]) {
+    case 'd':
+        return LengthKind::Days;
+    case 'h':
+        return LengthKind::Hours;
+    case 's':
+        return LengthKind::Seconds;
+    case 'w':
+        return LengthKind::Weeks;
+    case 'y':
+        return LengthKind::Years;
+    case 'm':
+        if (unit.size() > 1 && unit[1] == 'i')
+            return LengthKind::Minutes;
+        if (unit.size() > 1 && unit[1] == 'o')
+            return LengthKind::Months;
+        break;
+    }
+    fail("Invalid duration unit");
+}
+
+schedule::BaseSpan wholeSpan(double value, schedule::BaseUnit unit)
+{
+    // Halves round away from zero.
+    double const rounded = std::round(value);
+    if (!(std::fabs(rounded) <= std::numeric_limits<std::int32_t>::max()))
+        fail("Invalid duration format, unable to parse");
+    return schedule::BaseSpan(static_cast<std::int32_t>(rounded), unit);
+}
+
+} // namespace
+
+Activity::Type CsvImportEngine::parseMilestone(std::string const& text)
+{
+    std::string const word = lower(text);
+    static std::pair<char const*, Activity::Type> const words[] = {
+        {"start", Activity::StartMilestone},      {"finish", Activity::FinishMilestone},
+        {"milestone", Activity::FinishMilestone}, {"true", Activity::FinishMilestone},
+        {"yes", Activity::FinishMilestone},       {"no", Activity::Task}};
+    for (auto const& [key, type] : words) {
+        if (word.find(key) != std::string::npos)
+            return type;
+    }
+    fail("Invalid milestone type");
+}
+
+pt::ptime CsvImportEngine::parseDate(std::string const& text)
+{
+    if (text == "NA")
+        return pt::ptime(schedule::today());
+    // The form the export writes first: it reads the same in every region.
+    static boost::regex const iso("\\d{4}-\\d{2}-\\d{2}");
+    if (boost::regex_match(text, iso)) {
+        try {
+            return pt::ptime(gr::from_simple_string(text));
+        } catch (std::exception const&) {
+            fail("Invalid format for the specified date");
+        }
+    }
+    wxDateTime date;
+    wxString::const_iterator end;
+    if (!date.ParseDate(wxString::FromUTF8(text), &end) || !date.IsValid())
+        fail("Invalid format for the specified date");
+    if (date.GetYear() <= 999)
+        date.SetYear(date.GetYear() + 2000);
+    try {
+        return pt::ptime(ptime_from_wx(date).date());
+    } catch (std::exception const&) {
+        fail("Invalid format for the specified date");
+    }
+}
+
+bool CsvImportEngine::parseDateType(std::string const& text)
+{
+    std::string const word = lower(text);
+    return word == "actual" || word == "estimated";
+}
+
+schedule::BaseSpan CsvImportEngine::parseDuration(std::string const& text) const
+{
+    Length const length = parseLength(text);
+    double const hours = m_csvOptions->workdayHours;
+    double days = length.value;
+    switch (kindOf(length.unit)) {
+    case LengthKind::Days:
+        break;
+    case LengthKind::Hours:
+    case LengthKind::Minutes:
+    case LengthKind::Seconds:
+        // A working day of no hours holds no hour to count.
+        if (hours <= 0)
+            fail("Invalid duration unit");
+        days = length.value / (hours * (kindOf(length.unit) == LengthKind::Hours     ? 1
+                                        : kindOf(length.unit) == LengthKind::Minutes ? 60
+                                                                                     : 3600));
+        break;
+    case LengthKind::Weeks:
+        days = length.value * m_csvOptions->workdaysPerWeek;
+        break;
+    case LengthKind::Months:
+        days = length.value * m_csvOptions->workdaysPerWeek * 4;
+        break;
+    case LengthKind::Years:
+        days = length.value * m_csvOptions->workdaysPerYear;
+        break;
+    }
+    return wholeSpan(days, schedule::Days);
+}
+
+schedule::BaseSpan CsvImportEngine::parseLag(std::string const& text) const
+{
+    Length const length = parseLength(text);
+    switch (kindOf(length.unit)) {
+    case LengthKind::Hours:
+        if (length.value == std::floor(length.value))
+            return wholeSpan(length.value, schedule::Hours);
+        return wholeSpan(length.value * 60, schedule::Minutes);
+    case LengthKind::Minutes:
+        return wholeSpan(length.value, schedule::Minutes);
+    case LengthKind::Seconds:
+        return wholeSpan(length.value, schedule::Seconds);
+    default:
+        return parseDuration(text);
+    }
+}
+
+Constraint CsvImportEngine::parseConstraint(std::string const& type, std::string const& date)
+{
+    static std::map<std::string, ConstraintType> const keys = {{"as soon as possible", AsSoonAsPossible},
+                                                               {"assoonaspossible", AsSoonAsPossible},
+                                                               {"as late as possible", AsLateAsPossible},
+                                                               {"aslateaspossible", AsLateAsPossible},
+                                                               {"finish no earlier than", FinishNoEarlier},
+                                                               {"finishnoearlier", FinishNoEarlier},
+                                                               {"ef", FinishNoEarlier},
+                                                               {"l", FinishNoEarlier},
+                                                               {"finish no later than", FinishNoLater},
+                                                               {"finishnolater", FinishNoLater},
+                                                               {"must start on", MustStartOn},
+                                                               {"muststarton", MustStartOn},
+                                                               {"ms", MustStartOn},
+                                                               {"me", MustStartOn},
+                                                               {"on", MustStartOn},
+                                                               {"must finish on", MustFinishOn},
+                                                               {"mustfinishon", MustFinishOn},
+                                                               {"mf", MustFinishOn},
+                                                               {"ml", MustFinishOn},
+                                                               {"start no earlier than", StartNoEarlier},
+                                                               {"startnoearlier", StartNoEarlier},
+                                                               {"es", StartNoEarlier},
+                                                               {"e", StartNoEarlier},
+                                                               {"start no later than", StartNoLater},
+                                                               {"startnolater", StartNoLater}};
+    auto const found = keys.find(lower(type));
+    if (found == keys.end())
+        fail("Invalid format for constraint type");
+    return Constraint{found->second, parseDate(date)};
+}
+
+double CsvImportEngine::parseCurrency(std::string const& text)
+{
+    wxString amount = wxString::FromUTF8(text);
+    amount.Replace("$", "");
+    amount.Replace(",", "");
+    double value = 0.0;
+    if (!amount.ToCDouble(&value))
+        fail("Invalid currency format", "invalid currency format");
+    return value;
+}
+
+} // namespace qvlimp

@@ -1,0 +1,350 @@
+#include "exchange/import_csv.h"
+
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/regex.hpp>
+#include <glog/logging.h>
+#include <wx/filename.h>
+
+#include "document/projectmanager.h"
+#include "exchange/csvtext.h"
+#include "exchange/options/exchangeui.h"
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
+#include "model/activitymanager.h"
+#include "model/calendaractivity.h"
+#include "model/storepoint.h"
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+namespace qvlimp {
+
+namespace {
+
+char const* const kWrongOptions = "Import failure: Could not get the import options";
+char const* const kCannotOpen = "Import failure: Could not open the specified file for reading";
+
+// The columns the dialog offers, with their names.
+struct NamedColumn {
+    csv_column column;
+    char const* name;
+};
+NamedColumn const kColumns[] = {
+    {CSV_ACTIVITY_ID, "Activity ID"},
+    {CSV_DESCRIPTION, "Description"},
+    {CSV_ORIGINAL_DURATION, "Original Duration"},
+    {CSV_REMAINING_DURATION, "Remaining Duration"},
+    {CSV_START_TYPE, "Start Type"},
+    {CSV_START_DATE, "Start Date"},
+    {CSV_FINISH_TYPE, "Finish Type"},
+    {CSV_FINISH_DATE, "Finish Date"},
+    {CSV_CONSTRAINT_TYPE, "Constraint Type"},
+    {CSV_CONSTRAINT_DATE, "Constraint Date"},
+    {CSV_MILESTONE, "Milestone"},
+    {CSV_BUDGETED_COST, "Budgeted Cost"},
+    {CSV_PREDECESSORS, "Predecessors"},
+    {CSV_SUCCESSORS, "Successors"},
+};
+
+// Without a display nobody can choose: the import is cancelled.
+class CancellingCsvDialog : public CsvImportDialog {
+public:
+    bool choose(wxString const&, CsvImportChoices&) override { return false; }
+};
+
+std::shared_ptr<CsvImportDialog>& installedDialog()
+{
+    static std::shared_ptr<CsvImportDialog> dialog = std::make_shared<CancellingCsvDialog>();
+    return dialog;
+}
+
+CsvImportOptions* checkedOptions(std::shared_ptr<ImportOptions> const& options)
+{
+    if (!options || options->format() != IMPORT_CSV)
+        return nullptr;
+    return dynamic_cast<CsvImportOptions*>(options.get());
+}
+
+wxString text(std::string const& utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+} // namespace
+
+wxString csvColumnName(csv_column column)
+{
+    for (NamedColumn const& named : kColumns) {
+        if (named.column == column)
+            return named.name;
+    }
+    return wxString();
+}
+
+CsvColumnMap csvColumnsFromHeader(std::string const& header, char delimiter)
+{
+    CsvColumnMap columns;
+    for (auto const& field : qvlexch::csvParseFields(header, delimiter)) {
+        for (NamedColumn const& named : kColumns) {
+            if (field.second == named.name)
+                columns[named.column] = field.first;
+        }
+    }
+    return columns;
+}
+
+CsvImportChoices CsvImportChoices::forFile(wxString const& path)
+{
+    CsvImportChoices choices;
+    std::ifstream in(std::string(path.fn_str()), std::ios::binary);
+    qvlexch::CsvRecordReader reader(in, choices.delimiter);
+    std::string header;
+    int line = 0;
+    if (reader.next(header, line))
+        choices.indices = csvColumnsFromHeader(header, choices.delimiter);
+    return choices;
+}
+
+CsvImportDialog& csvImportDialog()
+{
+    return *installedDialog();
+}
+
+std::shared_ptr<CsvImportDialog> setCsvImportDialog(std::shared_ptr<CsvImportDialog> dialog)
+{
+    if (!dialog)
+        dialog = std::make_shared<CancellingCsvDialog>();
+    installedDialog().swap(dialog);
+    return dialog;
+}
+
+CsvImportEngine::CsvImportEngine(ProjectManager* manager, std::shared_ptr<ImportOptions> options)
+    : ImportEngine(manager, options), m_csvOptions(checkedOptions(options)),
+      m_earliestStart(pt::ptime(schedule::today()))
+{
+    if (!m_csvOptions) {
+        LOG(ERROR) << "CSV Import failure: Could not get the import options";
+        throw std::runtime_error(kWrongOptions);
+    }
+}
+
+void CsvImportEngine::setChoices(CsvImportChoices const& choices)
+{
+    m_indices = choices.indices;
+    m_csvOptions->header = choices.header;
+    m_csvOptions->startLine = std::max(0, choices.startLine);
+    m_csvOptions->workdayHours = choices.workdayHours;
+    m_csvOptions->workdaysPerWeek = choices.workdaysPerWeek;
+    m_csvOptions->workdaysPerYear = choices.workdaysPerYear;
+    m_delimiter = choices.delimiter;
+    m_scheduleAfterImport = choices.scheduleAfterImport;
+}
+
+bool CsvImportEngine::prepare()
+{
+    wxString path;
+    if (!exchangeUi().chooseOpenFile("Import CSV file...", "CSV Files|*.csv;*.txt", path))
+        return false;
+    m_filePath = path;
+    // The project is named after its file.
+    m_manager->m_title = wxFileName(path).GetName();
+    auto const layout = m_manager->getActiveLayout();
+    if (layout && layout->SP()) {
+        ActivityManager& manager = *layout->SP()->activityManager();
+        for (auto const& calendar : ActivityManager::standardCalendars()) {
+            if (!manager.lookupCalendar(calendar->name()))
+                manager.addCalendar(calendar);
+        }
+        manager.setDefaultCalendar(manager.lookupCalendar("5 Day"));
+    }
+    CsvImportChoices choices = CsvImportChoices::forFile(path);
+    if (!csvImportDialog().choose(path, choices))
+        return false;
+    setChoices(choices);
+    return true;
+}
+
+CsvImportEngine::ParsedLine CsvImportEngine::CsvParseLine(std::string const& line, char delimiter)
+{
+    return qvlexch::csvParseFields(line, delimiter);
+}
+
+bool CsvImportEngine::isMapped(csv_column column) const
+{
+    auto const found = m_indices.find(column);
+    return found != m_indices.end() && found->second > 0;
+}
+
+std::string const* CsvImportEngine::field(ParsedLine const& line, csv_column column) const
+{
+    auto const mapped = m_indices.find(column);
+    if (mapped == m_indices.end() || mapped->second <= 0)
+        return nullptr;
+    auto const found = line.find(mapped->second);
+    if (found == line.end() || found->second.empty())
+        return nullptr;
+    return &found->second;
+}
+
+Activity CsvImportEngine::makeActivity(ParsedLine const& line)
+{
+    Storepoint& sp = *m_manager->getActiveLayout()->SP();
+    ActivityManager& manager = *sp.activityManager();
+    std::string const* const idText = field(line, CSV_ACTIVITY_ID);
+    // A line without an ID gets the one the storepoint proposes; looking for it costs a sort, so only then.
+    wxString const id = idText ? text(qvlexch::unguardFormula(*idText)) : sp.getNewActivityIdAfterId("0");
+    Activity activity(id, m_manager->baseUnit());
+    CalendarActivity dated(&activity, manager.getDefaultCalendar());
+    dated.setCurrentStart(pt::ptime(schedule::today()), DurationLocked);
+    if (std::string const* type = field(line, CSV_MILESTONE))
+        activity.setType(parseMilestone(*type));
+    if (std::string const* description = field(line, CSV_DESCRIPTION))
+        activity.setDescription(text(qvlexch::unguardFormula(*description)));
+    std::string const* const start = field(line, CSV_START_DATE);
+    std::string const* const finish = field(line, CSV_FINISH_DATE);
+    if (start) {
+        pt::ptime const date = parseDate(*start);
+        if (date < m_earliestStart)
+            m_earliestStart = date;
+        dated.setCurrentStart(date, DurationLocked);
+    }
+    if (finish)
+        dated.setCurrentFinish(parseDate(*finish) + schedule::BaseSpan(1, schedule::Days), StartLocked);
+    if (std::string const* type = field(line, CSV_START_TYPE); type && start) {
+        if (parseDateType(*type))
+            activity.setStartActual(activity.getCurrentStart());
+        else
+            activity.setStartEarly();
+    }
+    if (std::string const* type = field(line, CSV_FINISH_TYPE); type && finish) {
+        if (parseDateType(*type))
+            activity.setFinishActual(activity.getCurrentFinish());
+        else
+            activity.setFinishEarly();
+    }
+    if (std::string const* duration = field(line, CSV_ORIGINAL_DURATION))
+        dated.setOriginalDuration(parseDuration(*duration), StartLocked);
+    if (std::string const* remaining = field(line, CSV_REMAINING_DURATION))
+        dated.setRemainingDuration(parseDuration(*remaining));
+    std::string const* const constraintType = field(line, CSV_CONSTRAINT_TYPE);
+    std::string const* const constraintDate = field(line, CSV_CONSTRAINT_DATE);
+    if (constraintType && constraintDate)
+        activity.setConstraint(parseConstraint(*constraintType, *constraintDate));
+    if (std::string const* cost = field(line, CSV_BUDGETED_COST))
+        activity.setCost(currency_t(std::llround(parseCurrency(*cost) * 1000.0)));
+    std::string const* relationships =
+        isMapped(CSV_PREDECESSORS) ? field(line, CSV_PREDECESSORS) : field(line, CSV_SUCCESSORS);
+    if (relationships) {
+        std::string const key = activity.getId().utf8_string();
+        std::string const value = qvlexch::unguardFormula(*relationships);
+        auto const [found, added] = m_relationshipIndex.emplace(key, m_relationships.size());
+        if (added)
+            m_relationships.emplace_back(key, value);
+        else
+            m_relationships[found->second].second = value;
+    }
+    bool const noStart = activity.getCurrentStart().is_not_a_date_time();
+    bool const noFinish = activity.getCurrentFinish().is_not_a_date_time();
+    if (noStart && noFinish)
+        dated.setCurrentStart(pt::ptime(schedule::today()), DurationLocked);
+    else if (noStart)
+        dated.setOriginalDuration(activity.getOriginalDuration(), FinishLocked);
+    else if (noFinish)
+        dated.setOriginalDuration(activity.getOriginalDuration(), StartLocked);
+    return activity;
+}
+
+bool CsvImportEngine::run()
+{
+    std::ifstream in(std::string(m_filePath.fn_str()), std::ios::binary);
+    if (m_filePath.empty() || !in.is_open()) {
+        LOG(ERROR) << "CSV Import failure: Could not open the specified file for reading";
+        throw std::runtime_error(kCannotOpen);
+    }
+    Storepoint& sp = *m_manager->getActiveLayout()->SP();
+    ActivityManager& manager = *sp.activityManager();
+    qvlexch::CsvRecordReader reader(in, m_delimiter);
+    std::string record;
+    int lineNumber = 0;
+    while (reader.next(record, lineNumber)) {
+        if (lineNumber <= m_csvOptions->startLine || record.empty())
+            continue;
+        try {
+            manager.createActivity(makeActivity(CsvParseLine(record, m_delimiter)));
+        } catch (std::exception const& error) {
+            wxString const message =
+                "Import Error: " + text(error.what()) + wxString::Format(" on line %d", lineNumber);
+            LOG(ERROR) << message.utf8_string();
+            if (!exchangeUi().askYesNo("CSV Import Error",
+                                       message + "\n\nWould you like to continue importing?"))
+                return false;
+        }
+    }
+    for (auto const& entry : m_relationships)
+        makeRelationships(entry.first, entry.second);
+    sp.setProjectStart(m_earliestStart);
+    sp.setDataDate(m_earliestStart);
+    sp.setProposedDataDate(sp.dataDate());
+    return true;
+}
+
+void CsvImportEngine::makeRelationships(std::string const& id, std::string const& relationships)
+{
+    // An entry names the other activity (word characters ending in a digit), then the type and the lag.
+    static boost::regex const entryPattern("(\\w*\\d+)(SS|SF|FS|FF)?\\s?([-+]{0,1}\\d+.*)?");
+    ActivityManager& manager = *m_manager->getActiveLayout()->SP()->activityManager();
+    bool const predecessors = isMapped(CSV_PREDECESSORS);
+    std::size_t begin = 0;
+    while (begin <= relationships.size()) {
+        std::size_t end = relationships.find(',', begin);
+        if (end == std::string::npos)
+            end = relationships.size();
+        std::string const piece = relationships.substr(begin, end - begin);
+        begin = end + 1;
+        std::size_t const first = piece.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos)
+            continue;
+        std::string const entry = piece.substr(first, piece.find_last_not_of(" \t\r\n") - first + 1);
+        boost::smatch match;
+        if (entry.find_first_not_of("-+.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 \t") !=
+                std::string::npos ||
+            !boost::regex_match(entry, match, entryPattern)) {
+            LOG(ERROR) << "CSV Import: Invalid relationship: \"" << entry << "\"";
+            throw std::runtime_error("Invalid relationship: \"" + entry + "\"");
+        }
+        wxString const other = text(match[1].str());
+        wxString const self = text(id);
+        wxString const predecessorId = predecessors ? other : self;
+        wxString const successorId = predecessors ? self : other;
+        auto const predecessor = manager.getActivityPtr(predecessorId);
+        auto const successor = manager.getActivityPtr(successorId);
+        if (!predecessor || !successor) {
+            if (!predecessor)
+                LOG(ERROR) << "Could not find relationship predecessor '" << predecessorId.utf8_string()
+                           << "'";
+            if (!successor)
+                LOG(ERROR) << "Could not find relationship successor '" << successorId.utf8_string() << "'";
+            return;
+        }
+        Relationship::Type type = Relationship::FinishToStart;
+        std::string const code = match[2].str();
+        if (code == "SS")
+            type = Relationship::StartToStart;
+        else if (code == "SF")
+            type = Relationship::StartToFinish;
+        else if (code == "FF")
+            type = Relationship::FinishToFinish;
+        Relationship relationship(*predecessor, *successor, type);
+        if (match[3].matched)
+            relationship.m_lag = parseLag(match[3].str());
+        manager.createRelationship(relationship, true);
+    }
+}
+
+} // namespace qvlimp

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <boost/container/flat_map.hpp>
+#include <boost/date_time/posix_time/ptime.hpp>
+#include <wx/string.h>
+
+#include "exchange/options/importengine.h"
+#include "model/activity.h"
+
+namespace qvlimp {
+
+// The activity field a column of the file can hold, in the column order of the CSV export.
+enum csv_column : std::int32_t {
+    CSV_ACTIVITY_ID = 0,
+    CSV_DESCRIPTION = 1,
+    CSV_ORIGINAL_DURATION = 2,
+    CSV_REMAINING_DURATION = 3,
+    CSV_PERCENT_COMPLETE = 4,
+    CSV_START_TYPE = 5,
+    CSV_START_DATE = 6,
+    CSV_FINISH_TYPE = 7,
+    CSV_FINISH_DATE = 8,
+    CSV_CONSTRAINT_TYPE = 9,
+    CSV_CONSTRAINT_DATE = 10,
+    CSV_MILESTONE = 11,
+    CSV_COST_ACCOUNT = 12,
+    CSV_BUDGETED_COST = 13,
+    CSV_COST_TO_DATE = 14,
+    CSV_PREDECESSORS = 15,
+    CSV_SUCCESSORS = 16,
+};
+
+// Column to the number of the field (from 1) that holds it; 0 or absent: not in the file.
+using CsvColumnMap = boost::container::flat_map<csv_column, int>;
+
+// What the CSV import dialog gives back.
+struct CsvImportChoices {
+    CsvColumnMap indices;
+    // "File includes column headers"; the start line already skips the header.
+    bool header = true;
+    // Lines skipped at the top of the file.
+    int startLine = 1;
+    int workdayHours = 8;
+    int workdaysPerWeek = 5;
+    int workdaysPerYear = 260;
+    char delimiter = ',';
+    // "Schedule immediately after importing".
+    bool scheduleAfterImport = false;
+
+    // The state the dialog starts in for a file: headers ticked, a comma, and each column whose name is the
+    // text of a header field mapped to that field.
+    static CsvImportChoices forFile(wxString const& path);
+};
+
+// The column names of the dialog, as the export writes them in its header; empty for the columns the dialog
+// does not offer.
+wxString csvColumnName(csv_column column);
+// The columns whose names are the texts of the header's fields.
+CsvColumnMap csvColumnsFromHeader(std::string const& header, char delimiter);
+
+// The CSV import dialog. The application installs the toolkit's dialog; without one the import is
+// cancelled. Tests install their own.
+class CsvImportDialog {
+public:
+    virtual ~CsvImportDialog() = default;
+    // False when the user cancels.
+    virtual bool choose(wxString const& path, CsvImportChoices& choices) = 0;
+};
+
+CsvImportDialog& csvImportDialog();
+// Installs a dialog (null restores the one that cancels) and answers the one it replaces.
+std::shared_ptr<CsvImportDialog> setCsvImportDialog(std::shared_ptr<CsvImportDialog> dialog);
+
+// The import of a CSV file of activities into the new project's storepoint: one activity per line, the
+// relationships from a predecessor or successor column, and the earliest start as the project's start.
+class CsvImportEngine : public ImportEngine {
+public:
+    using ParsedLine = std::unordered_map<int, std::string>;
+
+    // Throws std::runtime_error for an option set of another format; the set is released either way.
+    CsvImportEngine(ProjectManager* manager, std::shared_ptr<ImportOptions> options);
+
+    // Asks for the file, gives the storepoint the standard calendars and runs the CSV import dialog.
+    bool prepare() override;
+    // Reads the file; false when the user stopped at a line that could not be read. Throws
+    // std::runtime_error for a file that cannot be opened or a relationship that cannot be read.
+    bool run() override;
+
+    static ParsedLine CsvParseLine(std::string const& line, char delimiter);
+    // The activity of one line; throws std::runtime_error for a field that cannot be read.
+    Activity makeActivity(ParsedLine const& line);
+    // The relationships of one activity's relationship text.
+    void makeRelationships(std::string const& id, std::string const& text);
+
+    // The field parsers: each throws std::runtime_error with a short message for a text it cannot read.
+    static Activity::Type parseMilestone(std::string const& text);
+    static boost::posix_time::ptime parseDate(std::string const& text);
+    static bool parseDateType(std::string const& text);
+    // A duration in whole working days, converted with the option set's working time.
+    schedule::BaseSpan parseDuration(std::string const& text) const;
+    // A lag: hours, minutes and seconds keep their unit, days stay days, longer units become days.
+    schedule::BaseSpan parseLag(std::string const& text) const;
+    static Constraint parseConstraint(std::string const& type, std::string const& date);
+    static double parseCurrency(std::string const& text);
+
+    // For tests and for a caller that chose the file and the mapping itself.
+    void setFilePath(wxString const& path) { m_filePath = path; }
+    void setChoices(CsvImportChoices const& choices);
+    boost::posix_time::ptime const& earliestStart() const { return m_earliestStart; }
+
+private:
+    // A field's text when its column is mapped and the line has it; null otherwise (or when empty).
+    std::string const* field(ParsedLine const& line, csv_column column) const;
+    bool isMapped(csv_column column) const;
+
+    CsvImportOptions* m_csvOptions;
+    wxString m_filePath;
+    CsvColumnMap m_indices;
+    boost::posix_time::ptime m_earliestStart;
+    // Activity ID to its relationship text, in the order of the file.
+    std::vector<std::pair<std::string, std::string>> m_relationships;
+    std::unordered_map<std::string, std::size_t> m_relationshipIndex;
+    char m_delimiter = ',';
+};
+
+} // namespace qvlimp

@@ -1,0 +1,415 @@
+// CSV export, the CSV import with its field parsers, and the text rules both follow.
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+
+#include "exchange/csvtext.h"
+#include "exchange/export_csv.h"
+#include "exchange/exporter.h"
+#include "exchange/import_csv.h"
+#include "exchange/importer.h"
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "tests/exchange/fakeexchangeui.h"
+#include "tests/exchange/fixture.h"
+
+namespace {
+
+namespace pt = boost::posix_time;
+using exchangetest::at;
+using qvlimp::CsvImportEngine;
+using schedule::BaseSpan;
+
+std::vector<std::string> lines(std::string const& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// Takes the dialog's first state, with the given changes.
+class ChoosingCsvDialog : public qvlimp::CsvImportDialog {
+public:
+    bool choose(wxString const&, qvlimp::CsvImportChoices& choices) override
+    {
+        ++calls;
+        if (change)
+            change(choices);
+        return accept;
+    }
+    std::function<void(qvlimp::CsvImportChoices&)> change;
+    bool accept = true;
+    int calls = 0;
+};
+
+class CsvTest : public ::testing::Test {
+protected:
+    CsvTest() : m_previous(qvlimp::setCsvImportDialog(m_dialog)) {}
+    ~CsvTest() override { qvlimp::setCsvImportDialog(m_previous); }
+
+    std::string exportSample(bool predecessors)
+    {
+        auto options = std::make_shared<qvlexp::CsvExportOptions>();
+        if (predecessors)
+            options->options[IMEX_TASK_RELATIONSHIPS] = true;
+        qvlexp::CsvExportEngine engine(&m_sample.project(), options);
+        std::ostringstream out;
+        engine.writeLines(out, m_sample.manager());
+        return out.str();
+    }
+
+    std::string write(std::string const& name, std::string const& text)
+    {
+        std::string const path = m_folder.path(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // Imports the file through the import front end into a new project, as the document does.
+    std::unique_ptr<ProjectManager> importFile(std::string const& path, std::uint16_t expected = 1)
+    {
+        auto project = std::make_unique<ProjectManager>();
+        project->createBlankStorepoint("Storepoint 1", false);
+        m_fake.ui->path = wxString::FromUTF8(path);
+        qvlimp::Importer importer(project.get());
+        EXPECT_EQ(importer(IMPORT_CSV), expected);
+        return project;
+    }
+
+    static ActivityManager& managerOf(ProjectManager& project)
+    {
+        return *project.getActiveLayout()->SP()->activityManager();
+    }
+
+    exchangetest::SampleProject m_sample;
+    ScopedFakeExchangeUi m_fake;
+    exchangetest::TempFolder m_folder;
+    std::shared_ptr<ChoosingCsvDialog> m_dialog = std::make_shared<ChoosingCsvDialog>();
+    std::shared_ptr<qvlimp::CsvImportDialog> m_previous;
+};
+
+// ---- Text rules
+
+TEST(CsvText, FieldsAreQuotedAndGuardedAsNeeded)
+{
+    struct Case {
+        char const* text;
+        char const* field;
+    } const cases[] = {
+        {"plain", "plain"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"=SUM(A1)", "'=SUM(A1)"},
+        {"+1", "'+1"},
+        {"-cmd|' /C calc'!A0", "'-cmd|' /C calc'!A0"},
+        {"@import,x", "\"'@import,x\""},
+        {"'=x", "''=x"},
+        {"'quoted", "'quoted"},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(qvlexch::csvTextField(c.text), c.field) << c.text;
+        // What the import takes back is the text itself.
+        auto const fields = qvlexch::csvParseFields(c.field, ',');
+        ASSERT_EQ(fields.size(), 1u) << c.text;
+        EXPECT_EQ(qvlexch::unguardFormula(fields.at(1)), c.text);
+    }
+}
+
+TEST(CsvText, LinesSplitAsTheImportReadsThem)
+{
+    using Fields = std::vector<std::string>;
+    struct Case {
+        char const* line;
+        Fields fields;
+    } const cases[] = {
+        {"a,\"b,c\",d", {"a", "b,c", "d"}},
+        {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
+        {"a\"\"b,c", {"a\"b", "c"}},
+        {",x", {"", "x"}},
+        {"a;b", {"a;b"}},
+        {"a,", {"a", ""}},
+        {" padded , \tx\r", {"padded", "x"}},
+        {"a,\"b\"x,c", {"a", "b", "x", "c"}},
+        {"a,\"open,b", {"a", "\"open", "b"}},
+    };
+    for (Case const& c : cases) {
+        auto const fields = CsvImportEngine::CsvParseLine(c.line, ',');
+        Fields got;
+        for (std::size_t i = 1; i <= fields.size(); ++i)
+            got.push_back(fields.at(static_cast<int>(i)));
+        EXPECT_EQ(got, c.fields) << c.line;
+    }
+    EXPECT_TRUE(CsvImportEngine::CsvParseLine("", ',').empty());
+    EXPECT_EQ(CsvImportEngine::CsvParseLine("a\tb", '\t').size(), 2u);
+}
+
+TEST(CsvText, QuotedLineBreaksKeepARecordTogether)
+{
+    std::istringstream in("1,\"two\nlines\",x\n2,\"still\r\nopen\n3,y");
+    qvlexch::CsvRecordReader reader(in, ',');
+    std::string record;
+    int line = 0;
+    ASSERT_TRUE(reader.next(record, line));
+    EXPECT_EQ(line, 1);
+    EXPECT_EQ(CsvImportEngine::CsvParseLine(record, ',').at(2), "two\nlines");
+    ASSERT_TRUE(reader.next(record, line));
+    EXPECT_EQ(line, 3);
+    // An unclosed quote takes the rest: the record stays one, read as plain text.
+    EXPECT_EQ(record, "2,\"still\r\nopen\n3,y");
+    EXPECT_FALSE(reader.next(record, line));
+}
+
+// ---- Field parsers
+
+TEST(CsvParsers, DurationsAndLags)
+{
+    auto options = std::make_shared<qvlimp::CsvImportOptions>();
+    auto project = exchangetest::emptyProject();
+    CsvImportEngine engine(project.get(), options);
+    struct Case {
+        char const* text;
+        int days;
+    } const cases[] = {
+        {"5", 5},           {"5d", 5},       {"+5d", 5},      {"-3 d", -3}, {"2.5days", 3}, {"16h", 2},
+        {"960 minutes", 2}, {"2 weeks", 10}, {"1 month", 20}, {"1y", 260},  {"-2.5d", -3},  {"4h", 1},
+        {"5D", 5},          {"5 dys", 5},    {"0.4d", 0},     {"0.5d", 1},  {"-0.5d", -1},  {"3ed", 3},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(engine.parseDuration(c.text), BaseSpan(c.days, schedule::Days)) << c.text;
+    for (char const* bad : {".5d", "5 d.", "5 elapsed days", "5 m", "5 e", "5q", "1e400"})
+        EXPECT_THROW(engine.parseDuration(bad), std::runtime_error) << bad;
+    // Lags keep hours, minutes and seconds; days and longer units are days.
+    EXPECT_EQ(engine.parseLag("+4h"), BaseSpan(4, schedule::Hours));
+    EXPECT_EQ(engine.parseLag("-30min"), BaseSpan(-30, schedule::Minutes));
+    EXPECT_EQ(engine.parseLag("1.5h"), BaseSpan(90, schedule::Minutes));
+    EXPECT_EQ(engine.parseLag("-2d"), BaseSpan(-2, schedule::Days));
+    EXPECT_EQ(engine.parseLag("1w"), BaseSpan(5, schedule::Days));
+    // A working day of no hours holds no hours to count.
+    options->workdayHours = 0;
+    EXPECT_THROW(engine.parseDuration("8h"), std::runtime_error);
+    EXPECT_EQ(engine.parseDuration("2d"), BaseSpan(2, schedule::Days));
+}
+
+TEST(CsvParsers, MilestonesDateTypesConstraintsAndMoney)
+{
+    struct Milestone {
+        char const* text;
+        Activity::Type type;
+    } const milestones[] = {
+        {"Start Milestone", Activity::StartMilestone},
+        {"start", Activity::StartMilestone},
+        {"Finish Milestone", Activity::FinishMilestone},
+        {"Milestone", Activity::FinishMilestone},
+        {"Yes", Activity::FinishMilestone},
+        {"TRUE", Activity::FinishMilestone},
+        {"No", Activity::Task},
+        {"none", Activity::Task},
+        {"Not a milestone", Activity::FinishMilestone},
+    };
+    for (Milestone const& m : milestones)
+        EXPECT_EQ(CsvImportEngine::parseMilestone(m.text), m.type) << m.text;
+    for (char const* bad : {"Task", "Y", "N"})
+        EXPECT_THROW(CsvImportEngine::parseMilestone(bad), std::runtime_error) << bad;
+
+    EXPECT_TRUE(CsvImportEngine::parseDateType("Actual"));
+    EXPECT_TRUE(CsvImportEngine::parseDateType("estimated"));
+    EXPECT_FALSE(CsvImportEngine::parseDateType("Early"));
+    EXPECT_FALSE(CsvImportEngine::parseDateType("whatever"));
+
+    EXPECT_EQ(CsvImportEngine::parseConstraint("Must Start On", "2024-03-05"),
+              (Constraint{MustStartOn, at(2024, 3, 5)}));
+    EXPECT_EQ(CsvImportEngine::parseConstraint("StartNoEarlier", "2024-03-05").type, StartNoEarlier);
+    EXPECT_EQ(CsvImportEngine::parseConstraint("l", "2024-03-05").type, FinishNoEarlier);
+    EXPECT_THROW(CsvImportEngine::parseConstraint("SNET", "2024-03-05"), std::runtime_error);
+
+    EXPECT_DOUBLE_EQ(CsvImportEngine::parseCurrency("$1,500.00"), 1500.0);
+    EXPECT_DOUBLE_EQ(CsvImportEngine::parseCurrency("$-12.50"), -12.5);
+    EXPECT_DOUBLE_EQ(CsvImportEngine::parseCurrency("12,50"), 1250.0);
+    EXPECT_THROW(CsvImportEngine::parseCurrency("twelve"), std::runtime_error);
+}
+
+TEST(CsvParsers, DatesInTheIsoFormAndTheOldOnes)
+{
+    schedule::ScopedClock clock(at(2024, 5, 6, 9));
+    EXPECT_EQ(CsvImportEngine::parseDate("2024-03-05"), at(2024, 3, 5));
+    EXPECT_EQ(CsvImportEngine::parseDate("NA"), at(2024, 5, 6));
+    EXPECT_EQ(CsvImportEngine::parseDate("03/05/2024"), at(2024, 3, 5));
+    EXPECT_THROW(CsvImportEngine::parseDate("na-na"), std::runtime_error);
+    EXPECT_THROW(CsvImportEngine::parseDate("2024-02-30"), std::runtime_error);
+}
+
+// ---- The export
+
+TEST_F(CsvTest, HeaderAndOneLinePerActivityInIdOrder)
+{
+    std::vector<std::string> const without = lines(exportSample(false));
+    ASSERT_EQ(without.size(), 10u);
+    EXPECT_EQ(without[0], "Activity ID,Description,Original Duration,Remaining Duration,Percent Complete,"
+                          "Start Type,Start Date,Finish Type,Finish Date,Constraint Type,Constraint Date,"
+                          "Milestone,Cost Account,Budgeted Cost,Cost to Date");
+    EXPECT_EQ(without[1], "A10,Design,5d,5d,0%,Early,2024-03-05,Early,2024-03-11,StartNoEarlier,2024-03-05,,"
+                          ",$1234.50,$0.00");
+    // A description with a comma and quotes; twelve hours stay hours.
+    auto startsWith = [](std::string const& text, std::string const& start) {
+        return text.rfind(start, 0) == 0;
+    };
+    EXPECT_TRUE(startsWith(without[3], "A30,\"Survey, north \"\"phase\"\"\",12h,12h,")) << without[3];
+    EXPECT_NE(without[2].find(",Start Milestone,"), std::string::npos);
+    EXPECT_NE(without[4].find(",Finish Milestone,"), std::string::npos);
+
+    std::vector<std::string> const with = lines(exportSample(true));
+    auto endsWith = [](std::string const& text, std::string const& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_TRUE(endsWith(with[0], ",Predecessors"));
+    EXPECT_TRUE(endsWith(with[1], ",A20SS")) << with[1];
+    EXPECT_TRUE(endsWith(with[2], "$0.00,")) << with[2];
+    EXPECT_TRUE(endsWith(with[4], ",A30SF-1d")) << with[4];
+    EXPECT_TRUE(endsWith(with[8], ",A10FF+4h")) << with[8];
+    EXPECT_TRUE(endsWith(with[9], ",\"A80FS+2d,A30FS+4h\"")) << with[9];
+}
+
+// ---- The import
+
+TEST_F(CsvTest, RoundTripThroughTheFrontEnds)
+{
+    auto options = new qvlexp::CsvExportOptions;
+    options->options[IMEX_TASK_RELATIONSHIPS] = true;
+    std::string const path = m_folder.path("sample");
+    m_fake.ui->path = wxString::FromUTF8(path);
+    qvlexp::Exporter exporter(&m_sample.project());
+    ASSERT_TRUE(exporter(options));
+    m_dialog->change = [](qvlimp::CsvImportChoices& choices) { choices.scheduleAfterImport = true; };
+    auto back = importFile(path + ".csv", 0x0101);
+    EXPECT_EQ(back->m_title, "sample");
+    ActivityManager& manager = managerOf(*back);
+    ASSERT_EQ(manager.getActivityCount(), 9u);
+    Activity const& design = **manager.getActivityPtr("A10");
+    EXPECT_EQ(design.getDescription(), "Design");
+    EXPECT_EQ(design.getOriginalDuration(), BaseSpan(5, schedule::Days));
+    EXPECT_EQ(design.getCurrentStart(), at(2024, 3, 5));
+    EXPECT_EQ(design.getCurrentFinish(), at(2024, 3, 12));
+    EXPECT_EQ(design.getBudget(), currency_t(1234500));
+    EXPECT_EQ(design.getConstraint(), (Constraint{StartNoEarlier, at(2024, 3, 5)}));
+    EXPECT_EQ((*manager.getActivityPtr("A30"))->getDescription(), "Survey, north \"phase\"");
+    EXPECT_EQ((*manager.getActivityPtr("A20"))->getType(), Activity::StartMilestone);
+    EXPECT_EQ((*manager.getActivityPtr("A40"))->getType(), Activity::FinishMilestone);
+    Activity const& build = **manager.getActivityPtr("A80");
+    EXPECT_TRUE(build.hasActualStart());
+    EXPECT_EQ(build.getRemainingDuration(), m_sample.activity("A80").getRemainingDuration());
+    // Every relationship with its type and lag, hours included.
+    std::vector<Relationship> original, copied;
+    m_sample.manager().getAllRelationships(original);
+    manager.getAllRelationships(copied);
+    auto describe = [](std::vector<Relationship> const& list) {
+        std::set<std::string> out;
+        for (Relationship const& r : list)
+            out.insert(r.getPredecessor()->getId().utf8_string() + r.typeToStringCode().utf8_string() +
+                       r.getSuccessor()->getId().utf8_string() + qvlexp::csvSpan(r.getLag()));
+        return out;
+    };
+    EXPECT_EQ(describe(copied), describe(original));
+    EXPECT_EQ(back->getActiveLayout()->SP()->getProjectStart(), at(2024, 3, 4));
+    EXPECT_EQ(manager.getDefaultCalendar()->name(), "5 Day");
+}
+
+TEST_F(CsvTest, ALineThatCannotBeReadAsksWhetherToGoOn)
+{
+    std::string const path = write("lines.csv", "Activity ID,Description,Original Duration,Milestone\n"
+                                                "A1,First,2d,\n"
+                                                "A2,Second,two days,\n"
+                                                "\n"
+                                                "A3,Third,1d,Finish Milestone\n"
+                                                "A1,Again,4d,\n");
+    m_fake.ui->yes = true;
+    auto project = importFile(path);
+    ActivityManager& manager = managerOf(*project);
+    // The line that failed adds nothing; the later line with a taken ID is dropped.
+    EXPECT_EQ(manager.getActivityCount(), 2u);
+    EXPECT_EQ((*manager.getActivityPtr("A1"))->getDescription(), "First");
+    EXPECT_EQ((*manager.getActivityPtr("A3"))->getType(), Activity::FinishMilestone);
+    ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+    EXPECT_EQ(m_fake.ui->boxes[0],
+              "CSV Import Error: Import Error: Invalid duration format, unable to parse on "
+              "line 3\n\nWould you like to continue importing?");
+
+    m_fake.ui->boxes.clear();
+    m_fake.ui->yes = false;
+    importFile(path, 0);
+    EXPECT_EQ(m_fake.ui->boxes.size(), 1u);
+}
+
+TEST_F(CsvTest, RelationshipsFromEitherColumn)
+{
+    std::string const text = "Activity ID,Links\nA100,\nA200,\"A100FS+2d\"\nA300,\"A100SS,A999FS,A200FF\"\n";
+    std::string const path = write("links.csv", text);
+    for (qvlimp::csv_column column : {qvlimp::CSV_PREDECESSORS, qvlimp::CSV_SUCCESSORS}) {
+        m_dialog->change = [column](qvlimp::CsvImportChoices& choices) {
+            choices.indices[qvlimp::CSV_ACTIVITY_ID] = 1;
+            choices.indices[column] = 2;
+        };
+        auto project = importFile(path);
+        ActivityManager& manager = managerOf(*project);
+        Activity const* a100 = *manager.getActivityPtr("A100");
+        Activity const* a200 = *manager.getActivityPtr("A200");
+        std::vector<Relationship> all;
+        manager.getAllRelationships(all);
+        // The entries after a missing activity are dropped with it.
+        ASSERT_EQ(all.size(), 2u);
+        Relationship const& link = all[0].getLag().count == 2 ? all[0] : all[1];
+        EXPECT_EQ(link.getLag(), BaseSpan(2, schedule::Days));
+        EXPECT_EQ(link.getType(), Relationship::FinishToStart);
+        if (column == qvlimp::CSV_PREDECESSORS) {
+            EXPECT_EQ(link.getPredecessor(), a100);
+            EXPECT_EQ(link.getSuccessor(), a200);
+        } else {
+            EXPECT_EQ(link.getPredecessor(), a200);
+            EXPECT_EQ(link.getSuccessor(), a100);
+        }
+    }
+}
+
+TEST_F(CsvTest, UnreadableFilesAndRelationshipsFailTheImport)
+{
+    importFile(m_folder.path("missing.csv"), 0);
+    ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+    EXPECT_EQ(m_fake.ui->boxes[0],
+              "Import Error: Import failure: Could not open the specified file for reading");
+
+    m_fake.ui->boxes.clear();
+    m_dialog->change = [](qvlimp::CsvImportChoices& choices) {
+        choices.indices[qvlimp::CSV_ACTIVITY_ID] = 1;
+        choices.indices[qvlimp::CSV_PREDECESSORS] = 2;
+    };
+    importFile(write("bad.csv", "ID,Predecessors\nA1,\nA2,A-1\n"), 0);
+    ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+    EXPECT_EQ(m_fake.ui->boxes[0], "Import Error: Invalid relationship: \"A-1\"");
+
+    m_dialog->accept = false;
+    importFile(write("cancel.csv", "A1\n"), 0);
+}
+
+TEST_F(CsvTest, TheEarliestStartBecomesTheProjectStart)
+{
+    schedule::ScopedClock clock(at(2024, 5, 6, 9));
+    auto project = importFile(write("dates.csv", "Activity ID,Start Date,Finish Date\n"
+                                                 "A1,2024-06-03,2024-06-07\n"
+                                                 "A2,2024-04-01,2024-04-02\n"));
+    Storepoint const& sp = *project->getActiveLayout()->SP();
+    EXPECT_EQ(sp.getProjectStart(), at(2024, 4, 1));
+    EXPECT_EQ(sp.dataDate(), at(2024, 4, 1));
+    EXPECT_EQ(sp.proposedDataDate(), at(2024, 4, 1));
+    Activity const& first = **managerOf(*project).getActivityPtr("A1");
+    EXPECT_EQ(first.getCurrentFinish(), at(2024, 6, 8));
+    EXPECT_EQ(first.getOriginalDuration(), BaseSpan(5, schedule::Days));
+}
+
+} // namespace
