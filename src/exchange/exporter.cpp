@@ -6,7 +6,10 @@
 
 #include "exchange/exceptiontext.h"
 #include "exchange/export_csv.h"
+#include "exchange/export_excel.h"
 #include "exchange/export_mpxml.h"
+#include "exchange/export_rels.h"
+#include "exchange/export_sdef.h"
 #include "exchange/options/exchangeui.h"
 #include "exchange/options/exportengine.h"
 #include "exchange/xer/export_xer.h"
@@ -25,6 +28,12 @@ std::unique_ptr<ExportEngine> createExportEngine(ProjectManager const* manager,
         return std::make_unique<MsXmlExportEngine>(manager, std::move(options));
     case EXPORT_CSV:
         return std::make_unique<CsvExportEngine>(manager, std::move(options));
+    case EXPORT_EXCEL:
+        return std::make_unique<ExcelExportEngine>(manager, std::move(options));
+    case EXPORT_RELATIONSHIPS:
+        return std::make_unique<RelExportEngine>(manager, std::move(options));
+    case EXPORT_SDEF:
+        return std::make_unique<SdefExportEngine>(manager, std::move(options));
     default:
         return nullptr;
     }

@@ -57,6 +57,16 @@ void ExportFile::discard()
 
 bool ExportFile::open()
 {
+    if (!reserve())
+        return false;
+    m_stream.open(m_temporary, std::ios::binary | std::ios::trunc);
+    if (!m_stream)
+        return fail("cannot write '" + m_fileName + "'", errno);
+    return true;
+}
+
+bool ExportFile::reserve()
+{
     if (m_fileName.empty())
         return fail("no file name was given", 0);
     std::error_code error;
@@ -76,22 +86,21 @@ bool ExportFile::open()
         return fail("cannot create a file in the folder of '" + m_fileName + "'", errno);
     ::close(fd);
     m_temporary = name.data();
-    m_stream.open(m_temporary, std::ios::binary | std::ios::trunc);
-    if (!m_stream)
-        return fail("cannot write '" + m_fileName + "'", errno);
     return true;
 }
 
 bool ExportFile::commit()
 {
-    if (!m_stream.is_open())
+    if (m_temporary.empty())
         return fail("the file was not opened", 0);
-    m_stream.flush();
-    if (!m_stream)
-        return fail("cannot write all of '" + m_fileName + "'", errno);
-    m_stream.close();
-    if (m_stream.fail())
-        return fail("cannot write all of '" + m_fileName + "'", errno);
+    if (m_stream.is_open()) {
+        m_stream.flush();
+        if (!m_stream)
+            return fail("cannot write all of '" + m_fileName + "'", errno);
+        m_stream.close();
+        if (m_stream.fail())
+            return fail("cannot write all of '" + m_fileName + "'", errno);
+    }
     int const fd = ::open(m_temporary.c_str(), O_RDONLY);
     if (fd < 0 || ::fsync(fd) != 0) {
         int const error = errno;

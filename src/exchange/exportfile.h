@@ -20,6 +20,10 @@ public:
 
     // False, with the reason in error(), when the file cannot be made.
     bool open();
+    // Makes the new file without opening it, for a writer that writes by name and closes the file itself
+    // before commit.
+    bool reserve();
+    std::string const& temporaryPath() const { return m_temporary; }
     std::ostream& stream() { return m_stream; }
     // Writes everything out and puts the file in place; false, with the reason in error(), when any write
     // failed.

@@ -1,0 +1,164 @@
+#include "exchange/xlsxbook.h"
+
+#include <xlsxwriter.h>
+
+#include <wx/string.h>
+
+namespace qvlexch {
+
+XlsxBook::XlsxBook(std::string const& fileName)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    m_workbook = workbook_new_opt(fileName.c_str(), &options);
+    if (!m_workbook)
+        fail("the workbook could not be made");
+}
+
+XlsxBook::~XlsxBook()
+{
+    // A book that was never saved still has to be released; closing it writes what it holds.
+    if (m_workbook)
+        workbook_close(m_workbook);
+}
+
+bool XlsxBook::fail(std::string const& what)
+{
+    if (m_error.empty())
+        m_error = what;
+    return false;
+}
+
+XlsxBook::Format* XlsxBook::addFormat(std::uint8_t builtInNumberFormat)
+{
+    if (!m_workbook)
+        return nullptr;
+    lxw_format* const format = workbook_add_format(m_workbook);
+    if (!format) {
+        fail("a cell format could not be made");
+        return nullptr;
+    }
+    format_set_num_format_index(format, builtInNumberFormat);
+    return format;
+}
+
+XlsxBook::Sheet* XlsxBook::addSheet(std::string const& name)
+{
+    if (!m_workbook)
+        return nullptr;
+    lxw_error const valid = workbook_validate_sheet_name(m_workbook, name.c_str());
+    if (valid != LXW_NO_ERROR) {
+        fail("the sheet name \"" + name + "\" is refused: " + lxw_strerror(valid));
+        return nullptr;
+    }
+    lxw_worksheet* const sheet = workbook_add_worksheet(m_workbook, name.c_str());
+    if (!sheet) {
+        fail("the sheet \"" + name + "\" could not be added");
+        return nullptr;
+    }
+    m_sheets.push_back(std::unique_ptr<Sheet>(new Sheet(*this, sheet, name)));
+    return m_sheets.back().get();
+}
+
+double XlsxBook::datePack(int year, int month, int day, int hour, int minute, int second, int millisecond)
+{
+    lxw_datetime datetime{year, month, day, hour, minute, second + millisecond / 1000.0};
+    return lxw_datetime_to_excel_datetime(&datetime);
+}
+
+bool XlsxBook::defineName(std::string const& name, Sheet const& sheet, int firstRow, int lastRow,
+                          int firstColumn, int lastColumn)
+{
+    if (!m_workbook)
+        return false;
+    char first[LXW_MAX_CELL_NAME_LENGTH];
+    char last[LXW_MAX_CELL_NAME_LENGTH];
+    lxw_rowcol_to_cell_abs(first, static_cast<lxw_row_t>(firstRow), static_cast<lxw_col_t>(firstColumn),
+                           LXW_TRUE, LXW_TRUE);
+    lxw_rowcol_to_cell_abs(last, static_cast<lxw_row_t>(lastRow), static_cast<lxw_col_t>(lastColumn),
+                           LXW_TRUE, LXW_TRUE);
+    std::string const range = "=" + quotedSheetName(sheet.name()) + "!" + first + ":" + last;
+    lxw_error const result = workbook_define_name(m_workbook, name.c_str(), range.c_str());
+    return result == LXW_NO_ERROR ||
+           fail("the name " + name + " could not be defined: " + lxw_strerror(result));
+}
+
+bool XlsxBook::save()
+{
+    if (!m_workbook)
+        return false;
+    lxw_error const result = workbook_close(m_workbook);
+    m_workbook = nullptr;
+    return result == LXW_NO_ERROR ||
+           fail(std::string("the workbook could not be saved: ") + lxw_strerror(result));
+}
+
+XlsxBook::Sheet::Sheet(XlsxBook& book, lxw_worksheet* sheet, std::string name)
+    : m_book(book), m_sheet(sheet), m_name(std::move(name))
+{
+}
+
+bool XlsxBook::Sheet::check(int result, char const* what)
+{
+    if (result == LXW_NO_ERROR)
+        return true;
+    return m_book.fail(std::string(what) + " in sheet \"" + m_name +
+                       "\" failed: " + lxw_strerror(static_cast<lxw_error>(result)));
+}
+
+bool XlsxBook::Sheet::writeText(int row, int column, std::string const& text)
+{
+    return check(worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                        text.c_str(), nullptr),
+                 "writing a text");
+}
+
+bool XlsxBook::Sheet::writeNumber(int row, int column, double value, Format* format)
+{
+    return check(worksheet_write_number(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                        value, format),
+                 "writing a number");
+}
+
+bool XlsxBook::Sheet::writeBoolean(int row, int column, bool value)
+{
+    return check(worksheet_write_boolean(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                         value, nullptr),
+                 "writing a flag");
+}
+
+bool XlsxBook::Sheet::writeFormula(int row, int column, std::string const& formula)
+{
+    return check(worksheet_write_formula(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                         ("=" + formula).c_str(), nullptr),
+                 "writing a formula");
+}
+
+std::string validSheetName(std::string const& name)
+{
+    wxString text = wxString::FromUTF8(name);
+    for (wxChar const bad : {'[', ']', ':', '*', '?', '/', '\\'})
+        text.Replace(wxString(bad), "-");
+    while (!text.empty() && text[0] == '\'')
+        text.erase(0, 1);
+    if (text.length() > 31)
+        text.Truncate(31);
+    while (!text.empty() && text.Last() == '\'')
+        text.RemoveLast();
+    return text.empty() ? std::string("Sheet") : text.utf8_string();
+}
+
+std::string quotedSheetName(std::string const& name)
+{
+    std::string out = "'";
+    for (char c : name) {
+        if (c == '\'')
+            out += '\'';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+} // namespace qvlexch
