@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "prjconv/prjconv/classiclocale.h"
 #include "prjconv/prjconv/mpx_fields.h"
 
 namespace mpp {
@@ -129,7 +130,8 @@ std::string formatDouble(double value)
         out.str(std::string());
         out.precision(precision);
         out << value;
-        if (precision == 17 || value != value || std::strtod(out.str().c_str(), nullptr) == value)
+        double back = 0;
+        if (precision == 17 || value != value || (mpx::scanNumber(out.str(), 0, back) > 0 && back == value))
             break;
     }
     return out.str();
@@ -147,6 +149,7 @@ xml_export::xml_export(std::ostream& stream, const project_file& file) : stream_
 
 void xml_export::export_file()
 {
+    const classic_locale_scope classic(stream_);
     stream_ << "<?xml version=\"1.0\"?>";
     endLine();
     stream_ << "<Project xmlns=\"" << projectNamespace << "\">";

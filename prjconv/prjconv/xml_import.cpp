@@ -232,8 +232,9 @@ void xml_import::import()
     }
 
     in_.exceptions(savedMask);
+    // On the classic locale, as the MPX reader's: the user's locale decides nothing about a file's money.
     file_.currency_locale = std::locale(
-        std::locale(),
+        std::locale::classic(),
         new project_moneypunct(file_.currency_symbol, file_.currency_symbol_position, file_.currency_digits,
                                file_.thousands_separator, file_.decimal_separator));
     crossRefSuccessors();

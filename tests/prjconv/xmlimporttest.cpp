@@ -432,11 +432,18 @@ TEST(XmlElementMap, TablesAreSortedLowerCaseAndComplete)
         EXPECT_LT(
             std::strcmp(xml_import::startHandlerTable_[i - 1].path, xml_import::startHandlerTable_[i].path),
             0);
+    // Letter case is ASCII's, whatever the locale: a Turkish one has no lower-case form of I in one byte.
+    auto const lowered = [](const char* name) {
+        std::string lower;
+        for (const char* c = name; *c != '\0'; ++c)
+            lower += *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
+        return lower;
+    };
     for (size_t i = 1; i < xml_import::extraTaskFieldCount_; ++i)
-        EXPECT_LT(strcasecmp(xml_import::extraTaskFields_[i - 1], xml_import::extraTaskFields_[i]), 0);
+        EXPECT_LT(lowered(xml_import::extraTaskFields_[i - 1]), lowered(xml_import::extraTaskFields_[i]));
     for (size_t i = 1; i < xml_import::extraResourceFieldCount_; ++i)
-        EXPECT_LT(strcasecmp(xml_import::extraResourceFields_[i - 1], xml_import::extraResourceFields_[i]),
-                  0);
+        EXPECT_LT(lowered(xml_import::extraResourceFields_[i - 1]),
+                  lowered(xml_import::extraResourceFields_[i]));
 }
 
 TEST(XmlElementMap, EveryRowReachesItsRecord)

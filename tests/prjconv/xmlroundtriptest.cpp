@@ -332,7 +332,7 @@ TEST(XmlRoundTrip, TheReaderKnowsTheWritersVocabulary)
         }
         std::string lower;
         for (char c : name.substr(0, name.find(' ')))
-            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         const std::string elementPath = path + "/" + lower;
         const bool leaf = line.find("</", end) != std::string::npos;
         bool known = false;
