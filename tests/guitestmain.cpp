@@ -1,5 +1,6 @@
 // Test main for tests that need an initialised GUI toolkit (pens, fonts, colours, windows).
-// A bare wxInitializer would run wx as a console program, so a wxApp instance is installed first.
+// A bare wxInitializer would run wx as a console program, so a wxApp instance is installed first. Runs under
+// the locale the environment names, as the plain test main does.
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
+
+#include "tests/support/testlocale.h"
 
 namespace {
 
@@ -31,5 +34,8 @@ int main(int argc, char** argv)
     wxSetAssertHandler(failOnAssert);
     // The toolkit's own messages go to the error stream: a message box kept for the exit would wait forever.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    // After the toolkit, which sets the C locale from the environment on its own but not the C++ one.
+    if (!useEnvironmentLocale())
+        return 1;
     return RUN_ALL_TESTS();
 }

@@ -127,8 +127,11 @@ std::istream& operator>>(std::istream& is, BaseUnit& unit)
     std::string word;
     if (!(is >> std::ws >> word))
         return is;
-    for (char& c : word)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // ASCII's letter case, whatever the locale: a Turkish one would leave the I of MINUTES as it is.
+    for (char& c : word) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
     for (int u = 0; u < BaseUnitCount; ++u) {
         if (word == formattedBaseUnit(BaseUnit(u), true, 0)) {
             unit = BaseUnit(u);

@@ -8,12 +8,33 @@
 
 namespace {
 
+// The pattern with its AM/PM tokens written out. Many locales (German among them) have no such mark, and a
+// twelve-hour clock without it would show 13:05 as 01:05.
+wxString withDayHalf(wxString const& pattern, boost::posix_time::ptime const& t)
+{
+    wxString result;
+    for (auto it = pattern.begin(); it != pattern.end(); ++it) {
+        auto const next = it + 1;
+        if (*it == '%' && next != pattern.end() && (*next == 'p' || *next == '%')) {
+            if (*next == 'p')
+                result += t.time_of_day().hours() < 12 ? "AM" : "PM";
+            else
+                result += "%%";
+            it = next;
+            continue;
+        }
+        result += *it;
+    }
+    return result;
+}
+
 // Times that are not real date-times have no text, and neither has an empty pattern, which the toolkit
 // refuses.
-wxString formatLocal(boost::posix_time::ptime const& t, wxString const& pattern)
+wxString formatLocal(boost::posix_time::ptime const& t, wxString const& rawPattern)
 {
-    if (t.is_special() || pattern.empty())
+    if (t.is_special() || rawPattern.empty())
         return wxString();
+    wxString const pattern = withDayHalf(rawPattern, t);
     // The wall-clock fields are shown as they are: read as universal time, so that no time zone of the
     // machine can move them (a time in a daylight-saving gap would otherwise show an hour later).
     boost::posix_time::ptime const epoch(boost::gregorian::date(1970, 1, 1));

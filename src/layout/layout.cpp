@@ -27,6 +27,7 @@
 #include "model/activitymanager.h"
 #include "model/projectaccess.h"
 #include "model/storepoint.h"
+#include "model/utils.h"
 #include "style/attributetexts.h"
 #include "style/defaultbars.h"
 #include "style/fonts.h"
@@ -489,7 +490,7 @@ char const* flagText(bool flag)
 
 bool isTrueText(char const* text)
 {
-    return text != nullptr && wxString(text).Lower() == "true";
+    return text != nullptr && asciiLowered(text) == "true";
 }
 
 std::string colourText(wxColour const& colour)
@@ -530,7 +531,7 @@ bool LayoutData::constructCriticalSettings(tinyxml2::XMLElement* layoutElement) 
 bool LayoutData::loadCriticalSettings(tinyxml2::XMLElement const* layoutElement)
 {
     if (char const* method = layoutElement->Attribute("criticality_method")) {
-        wxString const lowered = wxString::FromUTF8(method).Lower();
+        std::string const lowered = asciiLowered(method);
         if (lowered == "total_float")
             criticalityMethod = TOTAL_FLOAT;
         else if (lowered == "path_float" || lowered == "longest_path")
@@ -944,7 +945,7 @@ namespace {
 // A legacy number: a decimal integer in the 32-bit range, optionally signed.
 int legacyNumber(char const* text)
 {
-    return boost::lexical_cast<int>(text == nullptr ? "" : text);
+    return textToInt(text == nullptr ? "" : text);
 }
 
 // The storepoint of the project whose legacy version and revision are these; a storepoint without them

@@ -1,5 +1,6 @@
 // The layout element of the project file: every section of a layout written and read in one fixed order.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <boost/any.hpp>
@@ -67,9 +70,9 @@ bool equals(char const* text, char const* word)
     return text != nullptr && std::strcmp(text, word) == 0;
 }
 
-wxString lowered(char const* text)
+std::string lowered(char const* text)
 {
-    return fromUtf8(text).Lower();
+    return asciiLowered(text == nullptr ? std::string() : std::string(text));
 }
 
 std::string colourText(wxColour const& colour)
@@ -82,10 +85,25 @@ wxColour textColour(char const* text)
     return toWxColour(stringToColor(text == nullptr ? std::string() : std::string(text)));
 }
 
-// A missing attribute converts like an empty text: it fails.
+// A number read as the lexical-cast library reads it in the C locale, whatever the user's (a German locale
+// would refuse 0.5, group thousands and read 1.000 as one thousand), and refused with its exception. A
+// missing attribute converts like an empty text: it fails.
 template <typename T> T cast(char const* text)
 {
-    return boost::lexical_cast<T>(text == nullptr ? std::string() : std::string(text));
+    std::string const word = text == nullptr ? std::string() : std::string(text);
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+        return textToInt(word);
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+        // One leading minus negates modulo 2^32, as the library does for unsigned targets.
+        bool const negative = !word.empty() && word[0] == '-';
+        std::uint32_t const magnitude = textToUnsigned(negative ? word.substr(1) : word);
+        if (negative && (word.size() < 2 || word[1] == '+' || word[1] == '-'))
+            throw boost::bad_lexical_cast(typeid(std::string), typeid(std::uint32_t));
+        return negative ? 0u - magnitude : magnitude;
+    } else {
+        static_assert(std::is_same_v<T, double>, "a number type the layout element reads");
+        return textToReal(word);
+    }
 }
 
 void writeFontAttribute(XMLElement* element, char const* name, wxFont const* font)
@@ -240,11 +258,12 @@ boost::posix_time::ptime looseDate(char const* text)
     return date ? *date : boost::posix_time::ptime();
 }
 
+// printf's "%g" as the C locale writes it, whatever the user's decimal separator.
 std::string gText(double value)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
+    auto const result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
 }
 
 // Whole days from a to b; 0 when either is not a date.
@@ -352,10 +371,10 @@ boost::optional<int> footerValue(char const* text, char const* const* words, int
     if (text == nullptr)
         return boost::none;
     try {
-        return boost::lexical_cast<std::int32_t>(text);
+        return cast<std::int32_t>(text);
     } catch (boost::bad_lexical_cast const&) {
     }
-    wxString const word = lowered(text);
+    std::string const word = lowered(text);
     for (int i = 0; i < count; ++i) {
         if (word == words[i])
             return i;
@@ -815,8 +834,8 @@ bool LayoutData::loadBars(XMLElement const* layoutElement, QuorvalVersion const&
             std::smatch match;
             if (!std::regex_match(name, match, legacyName))
                 continue;
-            int const number = boost::lexical_cast<std::int32_t>(match[1].str());
-            int const revision = boost::lexical_cast<std::int32_t>(match[2].str());
+            int const number = textToInt(match[1].str());
+            int const revision = textToInt(match[2].str());
             std::shared_ptr<Storepoint> found;
             for (auto const& storepoint : m_projectManager ? m_projectManager->storepoints()
                                                            : std::vector<std::shared_ptr<Storepoint>>()) {

@@ -1,7 +1,5 @@
 #include "layout/resourcegraphlayout.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include <glog/logging.h>
@@ -10,6 +8,7 @@
 #include "projectfile/fonttext.h"
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmltext.h"
+#include "model/utils.h"
 
 namespace {
 
@@ -44,10 +43,7 @@ wxColour colourOf(char const* text)
 // Any spelling of "true" counts, every other text is false.
 bool flagOf(char const* text)
 {
-    std::string word(text);
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return word == "true";
+    return asciiLowered(text) == "true";
 }
 
 schedule::BaseUnit unitOf(tinyxml2::XMLElement const* element, char const* name)

@@ -3,6 +3,8 @@
 #include <glog/logging.h>
 #include <tinyxml2.h>
 
+#include "model/utils.h"
+
 namespace {
 
 wxString fromUtf8(char const* text)
@@ -12,7 +14,7 @@ wxString fromUtf8(char const* text)
 
 bool isTrueText(char const* text)
 {
-    return text != nullptr && wxString(text).Lower() == "true";
+    return text != nullptr && asciiLowered(text) == "true";
 }
 
 } // namespace

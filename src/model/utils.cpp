@@ -44,6 +44,15 @@ wxDateTime wx_from_ptime(pt::ptime const& t)
     return result;
 }
 
+std::string asciiLowered(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
 schedule::BaseUnit legacyStringToBase(wxString const& text)
 {
     static std::unordered_map<std::string, schedule::BaseUnit> const units = {
@@ -51,7 +60,7 @@ schedule::BaseUnit legacyStringToBase(wxString const& text)
         {"days", schedule::Days},       {"weeks", schedule::Weeks},     {"months", schedule::Months},
         {"years", schedule::Years},
     };
-    auto const it = units.find(text.Lower().utf8_string());
+    auto const it = units.find(asciiLowered(text.utf8_string()));
     return it == units.end() ? schedule::Seconds : it->second;
 }
 

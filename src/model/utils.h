@@ -18,6 +18,10 @@
 boost::posix_time::ptime ptime_from_wx(wxDateTime const& dt);
 wxDateTime wx_from_ptime(boost::posix_time::ptime const& t);
 
+// The text with ASCII's capital letters made small and every other character kept: how file readers compare
+// words without regard to case, whatever the user's locale (a Turkish one lowers I to a dotless i).
+std::string asciiLowered(std::string text);
+
 // Readers of the unit and span forms of old project files; unknown texts give Seconds, or 0 Days.
 schedule::BaseUnit legacyStringToBase(wxString const& text);
 schedule::BaseSpan deserializeLegacyDateTimeSpan(wxString const& text);

@@ -4,11 +4,12 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
-#include <cctype>
 #include <stdexcept>
 #include <vector>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
+
+#include "model/utils.h"
 
 namespace {
 
@@ -17,17 +18,11 @@ char const* const kMonths[12] = {"january", "february", "march",     "april",   
 char const* const kWeekdays[7] = {"sunday",   "monday", "tuesday", "wednesday",
                                   "thursday", "friday", "saturday"};
 
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The index of the name that the word spells in full or by its first three letters; -1 when none.
 template <std::size_t N> int nameIndex(std::string const& word, char const* const (&names)[N])
 {
-    std::string const lowered = lower(word);
+    std::string const lowered = asciiLowered(word);
     for (std::size_t i = 0; i < N; ++i) {
         std::string const name = names[i];
         if (lowered == name || lowered == name.substr(0, 3))

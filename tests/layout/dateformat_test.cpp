@@ -1,5 +1,6 @@
 #include "layout/dateformat.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -31,8 +32,19 @@ TEST(DateFormatTest, DefaultsAreMonthDayYearOnTheTwelveHourClock)
 
 enum Operation { Date, Time, DateAndTime };
 
+// Month names come from the user's locale, as the desktop shows them; the cases below spell the English ones.
+class EnglishMonthNames {
+public:
+    EnglishMonthNames() : m_saved(std::setlocale(LC_TIME, nullptr)) { std::setlocale(LC_TIME, "C"); }
+    ~EnglishMonthNames() { std::setlocale(LC_TIME, m_saved.c_str()); }
+
+private:
+    std::string m_saved;
+};
+
 TEST(DateFormatTest, FormatsBySettings)
 {
+    EnglishMonthNames const english;
     struct {
         std::function<void(DateFormat&)> configure;
         Operation operation;

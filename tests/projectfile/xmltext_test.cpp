@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "model/common.h"
+#include "model/utils.h"
 
 namespace {
 
@@ -132,6 +133,9 @@ TEST(XmlTextBaseUnitTest, WordsInAnyCase)
     }
     EXPECT_EQ(textToBaseUnit("day"), schedule::Days);
     EXPECT_EQ(textToBaseUnit("MONTHS"), schedule::Months);
+    // Letter case is ASCII's in every locale: a Turkish one would keep the capital I.
+    EXPECT_EQ(textToBaseUnit("MINUTES"), schedule::Minutes);
+    EXPECT_EQ(legacyStringToBase("MINUTES"), schedule::Minutes);
     for (char const* text : {"", "Fortnights", "Days Days"})
         EXPECT_THROW(textToBaseUnit(text), boost::bad_lexical_cast) << text;
 }

@@ -1,6 +1,7 @@
 #include "exchange/options/sdefoptions.h"
 
 #include <istream>
+#include <locale>
 #include <ostream>
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -73,7 +74,7 @@ std::istream& operator>>(std::istream& is, SdefCodeMappingId& id)
     if (!(is >> word))
         return is;
     for (CodeField const& field : kCodeFields) {
-        if (boost::algorithm::iequals(word, field.streamText)) {
+        if (boost::algorithm::iequals(word, field.streamText, std::locale::classic())) {
             id = field.id;
             return is;
         }

@@ -1,5 +1,6 @@
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "exchange/xer/xercolumns.h"
 #include "libschedule/src/calendar.h"
@@ -82,9 +83,10 @@ std::string percent_text(double fraction)
     if (std::fabs(p) < 0.0001) {
         return "0";
     }
+    // "%.2f" as the C locale writes it: a decimal comma would not read back.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", p);
-    return buffer;
+    auto const result = std::to_chars(buffer, buffer + sizeof buffer, p, std::chars_format::fixed, 2);
+    return std::string(buffer, result.ptr);
 }
 
 std::string physical_complete_percent_fn(Row const& row)
