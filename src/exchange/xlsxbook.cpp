@@ -1,12 +1,46 @@
 #include "exchange/xlsxbook.h"
 
+#include <clocale>
+#include <locale.h>
+
 #include <xlsxwriter.h>
 
 #include <wx/string.h>
 
 namespace qvlexch {
 
-XlsxBook::XlsxBook(std::string const& fileName)
+// The calling thread's numeric conventions set to the C locale's for the object's life (the rest of the
+// process keeps its locale).
+class XlsxBook::CNumbers {
+public:
+    CNumbers()
+    {
+        locale_t const base = duplocale(uselocale(static_cast<locale_t>(nullptr)));
+        if (base == static_cast<locale_t>(nullptr))
+            return;
+        m_numbers = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (m_numbers == static_cast<locale_t>(nullptr)) {
+            freelocale(base);
+            return;
+        }
+        m_previous = uselocale(m_numbers);
+    }
+    ~CNumbers()
+    {
+        if (m_numbers == static_cast<locale_t>(nullptr))
+            return;
+        uselocale(m_previous);
+        freelocale(m_numbers);
+    }
+    CNumbers(CNumbers const&) = delete;
+    CNumbers& operator=(CNumbers const&) = delete;
+
+private:
+    locale_t m_numbers = static_cast<locale_t>(nullptr);
+    locale_t m_previous = static_cast<locale_t>(nullptr);
+};
+
+XlsxBook::XlsxBook(std::string const& fileName) : m_cNumbers(std::make_unique<CNumbers>())
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;

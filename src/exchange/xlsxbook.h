@@ -64,6 +64,11 @@ public:
 private:
     bool fail(std::string const& what);
 
+    // The library prints numbers with the C library's printf, which follows the locale: while the book
+    // lives its thread prints them in the C locale, so that no decimal comma reaches a cell. First, so that
+    // it outlasts the workbook.
+    class CNumbers;
+    std::unique_ptr<CNumbers> m_cNumbers;
     lxw_workbook* m_workbook = nullptr;
     std::vector<std::unique_ptr<Sheet>> m_sheets;
     std::string m_error;
