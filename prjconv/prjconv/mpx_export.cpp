@@ -221,20 +221,37 @@ int64_t mpx_export::secondsPerWeek() const
 std::string mpx_export::convertDurationEx(const duration_t& duration, int unit) const
 {
     double size;
+    const char* letter = "";
     switch (unit) {
     case unit_minutes:
         size = 60;
+        letter = "m";
         break;
     case unit_hours:
         size = 3600;
+        letter = "h";
+        break;
+    case unit_days:
+        size = static_cast<double>(secondsPerDay());
+        letter = "d";
         break;
     case unit_weeks:
         size = static_cast<double>(secondsPerWeek());
+        letter = "w";
         break;
     default:
+        // Counted in days, which a reader takes the default unit (months, or no unit at all) for unless
+        // told.
         size = static_cast<double>(secondsPerDay());
-        break;
+        return convertCount(duration, size) + (duration.elapsed ? "ed" : "d");
     }
+    // An elapsed duration keeps its "e", and then needs its unit letter: 3ed reads back as three days of
+    // the clock, a bare 3 as three working days.
+    return convertCount(duration, size) + (duration.elapsed ? std::string("e") + letter : std::string());
+}
+
+std::string mpx_export::convertCount(const duration_t& duration, double size) const
+{
     // A project without a working day or week would divide by zero; its lengths go out as zero.
     if (size == 0)
         return mpx::formatNumber(0);
@@ -271,8 +288,9 @@ void mpx_export::writeDependency(const std::list<task_dep>& links)
             double days = secondsPerDay() == 0 ? 0.0
                                                : static_cast<double>(link.link_lag.signedSeconds()) /
                                                      static_cast<double>(secondsPerDay());
-            // The unit letter keeps the lag in days whatever the reader's default duration units are.
-            text += (days >= 0 ? "+" : "") + mpx::formatNumber(days) + "d";
+            // The unit letter keeps the lag in days whatever the reader's default duration units are, and
+            // an elapsed lag elapsed.
+            text += (days >= 0 ? "+" : "") + mpx::formatNumber(days) + (link.link_lag.elapsed ? "ed" : "d");
         }
     }
     writeRawField(text);

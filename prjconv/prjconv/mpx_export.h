@@ -67,6 +67,8 @@ public:
     std::string convertDurationEx(const duration_t& duration, int unit) const;
 
 private:
+    // The duration's length in units of the size given, as a number.
+    std::string convertCount(const duration_t& duration, double size) const;
     void beginRecord(const std::string& number);
     void endRecord();
     void writeDayRanges(const calendar_day& day);

@@ -127,6 +127,19 @@ TEST_F(ValueKinds, Durations)
     mpp::duration_t flagged = secs(2 * day8);
     flagged.negative = true;
     EXPECT_EQ("-2", writer.convertDurationEx(flagged, 2));
+
+    // An elapsed duration keeps its mark with the letter of the unit it is counted in; a count in days for a
+    // default unit the writer cannot count in says so.
+    mpp::duration_t elapsed = secs(3 * day8);
+    elapsed.elapsed = true;
+    EXPECT_EQ("3ed", writer.convertDurationEx(elapsed, 2));
+    EXPECT_EQ("24eh", writer.convertDurationEx(elapsed, 1));
+    EXPECT_EQ("2d", writer.convertDurationEx(secs(2 * day8), 4));
+    for (const char* text : {"3ed", "24eh"}) {
+        const mpp::duration_t back = reader.parseDurationEx(text, 2);
+        EXPECT_TRUE(back.elapsed) << text;
+        EXPECT_EQ(3 * day8, back.seconds) << text;
+    }
 }
 
 TEST_F(ValueKinds, DatesAndTimes)
@@ -778,6 +791,27 @@ TEST(MpxRoundTrip, WriteReadWriteIsIdenticalInEveryTimeZone)
         EXPECT_EQ("x,y", back.resources.at(11)->extra_fields[0]);
         EXPECT_EQ((std::vector<std::string>{"Text1", "Local Notes"}), back.extra_task_field_names);
         EXPECT_EQ(12345000, mpp::wtocur("$1,234.50", back.currency_locale));
+    }
+}
+
+TEST(MpxRoundTrip, ElapsedDurationsAndLagsStayElapsed)
+{
+    for (int units : {2, 1, 4}) {
+        SCOPED_TRACE(units);
+        mpp::project_file p = richProject();
+        p.duration_format = units;
+        p.tasks.at(90)->duration.elapsed = true;
+        p.tasks.at(90)->predecessors.front().link_lag.elapsed = true;
+        mpp::project_file back;
+        read(write(p), back);
+        const mpp::project_task& task = *back.tasks.at(90);
+        EXPECT_TRUE(task.duration.elapsed);
+        EXPECT_EQ(p.tasks.at(90)->duration.seconds, task.duration.seconds);
+        EXPECT_TRUE(task.predecessors.front().link_lag.elapsed);
+        EXPECT_EQ(2 * day8, task.predecessors.front().link_lag.seconds);
+        // Durations that are not elapsed stay working time.
+        EXPECT_FALSE(back.tasks.at(100)->duration.elapsed);
+        EXPECT_EQ(p.tasks.at(100)->duration.seconds, back.tasks.at(100)->duration.seconds);
     }
 }
 
