@@ -206,6 +206,7 @@ const xml_import::element_handler_entry xml_import::elementHandlerTable_[] = {
         x.setWorkingTime(&working_time::to_time, x.parseTime(t))),
     ROW("/project/calendaruid", x.calendarUID_ = static_cast<int32_t>(x.parseInt(t))),
     ROW("/project/category", x.file_.category = t),
+    ROW("/project/comments", x.file_.comments = t),
     ROW("/project/company", x.file_.company = t),
     ROW("/project/creationdate", x.file_.creation_date = x.parseDate(t)),
     ROW("/project/criticalslacklimit", setInt(x.file_.critical_slack_limit, x.parseInt(t))),
@@ -213,6 +214,8 @@ const xml_import::element_handler_entry xml_import::elementHandlerTable_[] = {
     ROW("/project/currencysymbol", x.file_.currency_symbol = t),
     ROW("/project/currencysymbolposition",
         x.file_.currency_symbol_position = xml_import::currencyPositionCode(x.parseInt(t))),
+    // After LastSaved in the files Microsoft Project writes, so that the current date wins there too.
+    ROW("/project/currentdate", x.file_.current_date = x.parseDate(t)),
     ROW("/project/dayspermonth", setInt(x.file_.days_per_month, x.parseInt(t))),
     ROW("/project/defaultfinishtime", x.file_.default_finish_time = x.parseTime(t)),
     ROW("/project/defaultfixedcostaccrual",

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "prjconv/prjconv/classiclocale.h"
 #include "prjconv/prjconv/mpx_fields.h"
+#include "prjconv/prjconv/xml_import.h"
 
 namespace mpp {
 
@@ -150,6 +152,7 @@ xml_export::xml_export(std::ostream& stream, const project_file& file) : stream_
 void xml_export::export_file()
 {
     const classic_locale_scope classic(stream_);
+    numberCalendars();
     stream_ << "<?xml version=\"1.0\"?>";
     endLine();
     stream_ << "<Project xmlns=\"" << projectNamespace << "\">";
@@ -266,6 +269,41 @@ std::string xml_export::escapeText(const std::string& text)
         ++i;
     }
     return out;
+}
+
+// The extra texts the reader keeps are elements of the format that have no typed field; any other name (an
+// MPX column such as Text1 or Summary) is no element of a task or resource, or names one already written.
+const std::set<std::string>& xml_export::taskExtraElements()
+{
+    static const std::set<std::string> names = [] {
+        std::set<std::string> all(xml_import::extraTaskFields_,
+                                  xml_import::extraTaskFields_ + xml_import::extraTaskFieldCount_);
+        // Written with the typed fields of every task.
+        all.erase("IsNull");
+        all.erase("DurationFormat");
+        return all;
+    }();
+    return names;
+}
+
+const std::set<std::string>& xml_export::resourceExtraElements()
+{
+    static const std::set<std::string> names(xml_import::extraResourceFields_,
+                                             xml_import::extraResourceFields_ +
+                                                 xml_import::extraResourceFieldCount_);
+    return names;
+}
+
+void xml_export::writeExtraFields(const std::vector<std::string>& names,
+                                  const std::vector<std::string>& values,
+                                  const std::set<std::string>& elements)
+{
+    const size_t count = std::min(names.size(), values.size());
+    for (size_t i = 0; i < count; ++i) {
+        const std::string name = elementName(names[i]);
+        if (elements.count(name))
+            writeField(name.c_str(), values[i]);
+    }
 }
 
 std::string xml_export::elementName(const std::string& name)
@@ -417,14 +455,17 @@ int xml_export::getCalendarUID(const std::string& name) const
 void xml_export::writeProject()
 {
     const project_file& f = file_;
+    // Each field goes to the element the reader takes it from, so that a file read and written again keeps
+    // its name, title and comments where they were.
     writeField("UID", f.uid);
-    writeField("Name", f.title);
-    writeField("Title", f.comments);
+    writeField("Name", f.name);
+    writeField("Title", f.title);
     writeField("Subject", f.subject);
     writeField("Category", f.category);
     writeField("Company", f.company);
     writeField("Manager", f.manager);
     writeField("Author", f.author);
+    writeField("Comments", f.comments);
     writeField("CreationDate", getDate(f.creation_date));
     writeField("Revision", f.revision);
     writeField("ScheduleFromStart", !f.schedule_from_finish);
@@ -550,19 +591,59 @@ void xml_export::writeExtendedAttributeDef(const extended_attribute_def& def)
     }
 }
 
+void xml_export::numberCalendars()
+{
+    calendars_.clear();
+    std::set<int32_t> uids;
+    std::set<std::string> names;
+    for (const auto& entry : file_.calendars) {
+        if (!entry.second)
+            continue;
+        calendars_[entry.second.get()] = {entry.second->uid, entry.second->name};
+        uids.insert(entry.second->uid);
+        names.insert(entry.second->name);
+    }
+    // A calendar read from MPX for one resource belongs to that resource alone and is not among the
+    // project's: it is written after them, under a uid and a name no other calendar has, which the reader
+    // needs to find it again from the resource.
+    for (const auto& entry : file_.resources) {
+        const project_resource* resource = entry.second.get();
+        if (!resource || !resource->calendar || calendars_.count(resource->calendar.get()))
+            continue;
+        const project_calendar& calendar = *resource->calendar;
+        int32_t uid = calendar.uid;
+        while (uids.count(uid))
+            uid = uid == std::numeric_limits<int32_t>::max() ? 1 : uid + 1;
+        // Its own name when free, else its resource's, as Microsoft Project names resource calendars.
+        std::string name = calendar.name;
+        if (name.empty() || names.count(name))
+            name = !resource->name.empty() ? resource->name : "Resource " + std::to_string(resource->uid);
+        const std::string base = name;
+        for (int n = 2; names.count(name); ++n)
+            name = base + " " + std::to_string(n);
+        uids.insert(uid);
+        names.insert(name);
+        calendars_[&calendar] = {uid, name};
+        resourceCalendars_.push_back(&calendar);
+    }
+}
+
 void xml_export::writeCalendars()
 {
     group g(*this, "Calendars");
     for (const auto& entry : file_.calendars)
         if (entry.second)
             writeCalendar(*entry.second);
+    for (const project_calendar* calendar : resourceCalendars_)
+        writeCalendar(*calendar);
 }
 
 void xml_export::writeCalendar(const project_calendar& calendar)
 {
     group g(*this, "Calendar");
-    writeField("UID", calendar.uid);
-    writeField("Name", calendar.name);
+    const auto written = calendars_.find(&calendar);
+    writeField("UID", written != calendars_.end() ? written->second.uid : calendar.uid);
+    writeField("Name", written != calendars_.end() ? written->second.name : calendar.name);
     writeField("IsBaseCalendar", calendar.is_base_calendar);
     writeField("BaseCalendarUID", calendar.base_calendar_uid);
     auto workingTimes = [this](const calendar_day& day) {
@@ -662,6 +743,8 @@ void xml_export::writeTask(const project_task& t)
     writeField("Duration", getDuration(t.duration));
     writeField("DurationFormat", 7);
     writeField("Work", getDuration(t.work));
+    writeField("Stop", getDate(t.stop));
+    writeField("Resume", getDate(t.resume));
     writeField("EffortDriven", t.effort_driven);
     writeField("Recurring", t.recurring != 0);
     writeField("OverAllocated", t.over_allocated);
@@ -710,14 +793,7 @@ void xml_export::writeTask(const project_task& t)
     writeField("PhysicalPercentComplete", t.physical_percent_complete);
     writeField("EarnedValueMethod", t.earned_value_method);
 
-    // The reader keeps IsNull and DurationFormat among the extra texts, but a task already has both
-    // elements above; writing them again would give the task each element twice.
-    const size_t extras = std::min(file_.extra_task_field_names.size(), t.extra_fields.size());
-    for (size_t i = 0; i < extras; ++i) {
-        const std::string name = elementName(file_.extra_task_field_names[i]);
-        if (name != "IsNull" && name != "DurationFormat")
-            writeField(name.c_str(), t.extra_fields[i]);
-    }
+    writeExtraFields(file_.extra_task_field_names, t.extra_fields, taskExtraElements());
 
     for (const task_dep& link : t.predecessors) {
         group l(*this, "PredecessorLink");
@@ -823,15 +899,15 @@ void xml_export::writeResource(const project_resource& r)
     writeField("RemainingOvertimeCost", getDecimal(r.remaining_overtime_cost));
     writeField("WorkVariance", static_cast<int32_t>(r.work_variance.seconds));
     writeField("CostVariance", getDecimal(r.cost_variance));
-    if (r.calendar)
-        writeField("CalendarUID", r.calendar->uid);
+    if (r.calendar) {
+        const auto written = calendars_.find(r.calendar.get());
+        writeField("CalendarUID", written != calendars_.end() ? written->second.uid : r.calendar->uid);
+    }
     writeField("Notes", r.notes);
     writeField("IsGeneric", r.is_generic);
     writeField("IsInactive", r.is_inactive);
 
-    const size_t extras = std::min(file_.extra_resource_field_names.size(), r.extra_fields.size());
-    for (size_t i = 0; i < extras; ++i)
-        writeField(file_.extra_resource_field_names[i], r.extra_fields[i]);
+    writeExtraFields(file_.extra_resource_field_names, r.extra_fields, resourceExtraElements());
     writeExtendedAttributes(r.extended_attributes);
     for (const auto& entry : r.baselines) {
         if (!entry.second)

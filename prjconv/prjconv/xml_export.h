@@ -1,8 +1,11 @@
 // Writes a project tree as a Microsoft Project XML document.
 #pragma once
 
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "prjconv/prjconv/records.h"
 
@@ -72,10 +75,24 @@ public:
 private:
     void writeIndent();
     void endLine();
+    // The uid and name each calendar is written under, resource calendars of MPX files included.
+    void numberCalendars();
+    // The extra texts whose names are elements of the format without a typed field.
+    void writeExtraFields(const std::vector<std::string>& names, const std::vector<std::string>& values,
+                          const std::set<std::string>& elements);
+    static const std::set<std::string>& taskExtraElements();
+    static const std::set<std::string>& resourceExtraElements();
+
+    struct written_calendar {
+        int32_t uid;
+        std::string name;
+    };
 
     std::ostream& stream_;
     const project_file& file_;
     int32_t depth_ = 1;
+    std::map<const project_calendar*, written_calendar> calendars_;
+    std::vector<const project_calendar*> resourceCalendars_;
 };
 
 } // namespace mpp

@@ -237,6 +237,10 @@ void xml_import::import()
         std::locale::classic(),
         new project_moneypunct(file_.currency_symbol, file_.currency_symbol_position, file_.currency_digits,
                                file_.thousands_separator, file_.decimal_separator));
+    // The project's calendar goes by uid in this format and by name in the record, which the writer looks
+    // the uid up by: without the name a file read and written again would lose it.
+    if (const shared_ptr<project_calendar> calendar = findCalendar(calendarUID_))
+        file_.calendar_name = calendar->name;
     crossRefSuccessors();
     fixBaseline();
     fixRates();

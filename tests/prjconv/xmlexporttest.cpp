@@ -226,21 +226,46 @@ TEST(XmlExport, TextsAreEscapedAndKeptWellFormed)
     EXPECT_EQ(xml_export::escapeText("\xed\xa0\x80"), "\xc3\xad\xc2\xa0\xe2\x82\xac");
 }
 
-TEST(XmlExport, ExtraFieldNamesBecomeValidElementNames)
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Extra texts go out under the names of the format's elements only, and never as a second copy of an
+// element the writer has written already (an MPX column named Summary, the reader's IsNull).
+TEST(XmlExport, ExtraFieldsAreWrittenAsElementsOfTheFormatOnce)
 {
     mpp::project_file p;
-    p.extra_task_field_names = {"Two Words", "1st-field", "", "Empty"};
+    p.extra_task_field_names = {"Two Words", "1st-field", "",       "Hyper link",
+                                "ACWP",      "Summary",   "IsNull", "Empty"};
     auto task = addTask(p, 1);
-    task->extra_fields = {"x", "y", "z", ""};
+    task->summary = true;
+    task->extra_fields = {"x", "y", "z", "site", "12", "Yes", "0", ""};
     const std::string xml = write(p);
-    EXPECT_NE(xml.find("<TwoWords>x</TwoWords>"), std::string::npos);
-    EXPECT_NE(xml.find("<_1stfield>y</_1stfield>"), std::string::npos);
-    EXPECT_NE(xml.find("<_>z</_>"), std::string::npos);
-    EXPECT_EQ(xml.find("Empty"), std::string::npos);
+    EXPECT_NE(xml.find("<Hyperlink>site</Hyperlink>"), std::string::npos);
+    EXPECT_NE(xml.find("<ACWP>12</ACWP>"), std::string::npos);
+    for (const char* gone : {"TwoWords", "_1stfield", "<_>", "Empty", "Yes"})
+        EXPECT_EQ(xml.find(gone), std::string::npos) << gone;
+    EXPECT_EQ(occurrences(xml, "<Summary>"), 1u);
+    EXPECT_NE(xml.find("<Summary>1</Summary>"), std::string::npos);
+    EXPECT_EQ(occurrences(xml, "<IsNull>"), 1u);
 
     // A task with fewer values than names writes the ones it has.
+    p.extra_task_field_names = {"Hyperlink", "ACWP"};
     task->extra_fields = {"only"};
-    EXPECT_NE(write(p).find("<TwoWords>only</TwoWords>"), std::string::npos);
+    EXPECT_NE(write(p).find("<Hyperlink>only</Hyperlink>"), std::string::npos);
+
+    auto resource = std::make_shared<mpp::project_resource>();
+    resource->uid = 1;
+    p.resources[1] = resource;
+    p.extra_resource_field_names = {"Work Group", "Text1"};
+    resource->extra_fields = {"crew", "t"};
+    const std::string withResource = write(p);
+    EXPECT_NE(withResource.find("<WorkGroup>crew</WorkGroup>"), std::string::npos);
+    EXPECT_EQ(withResource.find("Text1"), std::string::npos);
 }
 
 // ---- task order

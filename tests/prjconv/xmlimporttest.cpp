@@ -411,7 +411,7 @@ TEST(XmlImport, ProjectFields)
 
 TEST(XmlElementMap, TablesAreSortedLowerCaseAndComplete)
 {
-    ASSERT_EQ(xml_import::elementHandlerCount_, 366u);
+    ASSERT_EQ(xml_import::elementHandlerCount_, 368u);
     ASSERT_EQ(xml_import::startHandlerCount_, 20u);
     int unhandled = 0;
     for (size_t i = 0; i < xml_import::elementHandlerCount_; ++i) {

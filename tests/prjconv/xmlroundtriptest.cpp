@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "prjconv/prjconv/mpx_import.h"
 #include "prjconv/prjconv/xml_export.h"
 #include "prjconv/prjconv/xml_import.h"
 
@@ -60,7 +61,12 @@ mpp::project_file richFixture()
 {
     mpp::project_file p;
     p.uid = "{1234}";
+    p.name = "plant.xml";
     p.title = "Plant & \"Tools\"";
+    p.comments = "Weekly update\nby the site office";
+    p.author = "Ana";
+    p.currency_symbol = "\xe2\x82\xac";
+    p.currency_digits = 2;
     p.minutes_per_day.seconds = 28800;
     p.minutes_per_week.seconds = 144000;
     p.days_per_month = 20;
@@ -141,6 +147,10 @@ mpp::project_file richFixture()
         task->extra_fields.assign(17, std::string());
         task->extra_fields[3] = "1";
         task->notes = "line one\nline two's";
+        if (uid == 2) {
+            task->stop = wallClock(2015, 3, 10, 17, 0);
+            task->resume = wallClock(2015, 3, 16, 8, 0);
+        }
         p.tasks[uid] = task;
     }
     mpp::task_dep link;
@@ -204,12 +214,6 @@ mpp::project_file richFixture()
     return p;
 }
 
-// Everything after the project's own fields, which the two sides name differently (Name and Title).
-std::string sections(const std::string& xml)
-{
-    return xml.substr(xml.find("  <OutlineCodes>"));
-}
-
 class ZoneGuard {
 public:
     explicit ZoneGuard(const char* zone)
@@ -247,8 +251,13 @@ TEST(XmlRoundTrip, RichScheduleComesBackUnchanged)
         EXPECT_EQ(xml, first) << "the text depends on the machine's zone";
         mpp::project_file back;
         read(xml, back);
-        EXPECT_EQ(sections(write(back)), sections(xml)) << zone;
+        // The whole document, the project's own fields included.
+        EXPECT_EQ(write(back), xml) << zone;
 
+        EXPECT_EQ(back.name, "plant.xml");
+        EXPECT_EQ(back.title, original.title);
+        EXPECT_EQ(back.comments, original.comments);
+        EXPECT_EQ(back.current_date, original.current_date);
         EXPECT_EQ(back.start_date, original.start_date);
         EXPECT_EQ(back.finish_date, wallClock(2045, 7, 1, 17, 0));
         EXPECT_TRUE(back.microsoft_project_server_url);
@@ -264,6 +273,8 @@ TEST(XmlRoundTrip, RichScheduleComesBackUnchanged)
         EXPECT_EQ(t2.fixed_cost_accrual, mpp::accrue_end);
         EXPECT_EQ(t2.constraint_type, mpp::start_no_later_than);
         EXPECT_EQ(t2.notes, "line one\nline two's");
+        EXPECT_EQ(t2.stop, wallClock(2015, 3, 10, 17, 0));
+        EXPECT_EQ(t2.resume, wallClock(2015, 3, 16, 8, 0));
         ASSERT_EQ(t2.predecessors.size(), 1u);
         EXPECT_EQ(t2.predecessors.front().type, mpp::start_to_start);
         EXPECT_EQ(t2.predecessors.front().link_lag.signedSeconds(), -3600);
@@ -290,6 +301,50 @@ TEST(XmlRoundTrip, RichScheduleComesBackUnchanged)
         EXPECT_EQ(c.exceptions.back()->from_date, wallClock(2040, 3, 3, 0, 0));
         EXPECT_EQ(c.exceptions.back()->day.working_times[0].to_time.seconds, 13 * 3600);
     }
+}
+
+// MPX keeps a resource's own calendar with the resource (record 55), apart from the project's calendars: the
+// XML document writes it among the calendars, under a uid and name of its own, and links the resource to it.
+TEST(XmlRoundTrip, ResourceCalendarsOfAnMpxFileAreWrittenAndLinked)
+{
+    const std::string mpx = "MPX,Microsoft Project for Windows,4.0,ANSI\n"
+                            "11,2,0,1,8,40,,,1,1\n"
+                            "12,0,1,480,/,:,AM,PM,0,0\n"
+                            "20,Standard,0,1,1,1,1,1,0\n"
+                            "25,2,8:00,12:00,13:00,17:00\n"
+                            "40,ID,Name,Unique ID,Base Calendar\n"
+                            "50,1,Fitter,5,Standard\n"
+                            "55,,2,1,1,1,1,1,2\n"
+                            "56,2,7:00,15:00\n"
+                            "50,2,Crane,6,Standard\n"
+                            "55,Standard,2,0,1,1,1,1,2\n";
+    mpp::project_file p;
+    std::istringstream in(mpx);
+    mpp::importProjectMpx(in, p);
+    ASSERT_TRUE(p.resources.at(5)->calendar);
+    ASSERT_EQ(p.calendars.size(), 1u);
+
+    const std::string xml = write(p);
+    mpp::project_file back;
+    read(xml, back);
+    ASSERT_EQ(back.calendars.size(), 3u);
+    const mpp::shared_ptr<mpp::project_calendar> fitter = back.resources.at(5)->calendar;
+    ASSERT_TRUE(fitter);
+    EXPECT_EQ(fitter->name, "Fitter");
+    EXPECT_FALSE(fitter->is_base_calendar);
+    EXPECT_EQ(back.resources.at(5)->base_calendar, "Standard");
+    const mpp::calendar_day& monday = fitter->week_days[1];
+    ASSERT_EQ(monday.working_time_count, 1);
+    EXPECT_EQ(monday.working_times[0].from_time.seconds, 7 * 3600);
+    EXPECT_EQ(monday.working_times[0].to_time.seconds, 15 * 3600);
+    // The crane's calendar has the project calendar's name and uid in the MPX file; written apart, it stays
+    // the crane's, with its Monday off.
+    const mpp::shared_ptr<mpp::project_calendar> crane = back.resources.at(6)->calendar;
+    ASSERT_TRUE(crane);
+    EXPECT_NE(crane, back.calendars.at("Standard"));
+    EXPECT_EQ(crane->week_days[1].day_type, 0);
+    EXPECT_NE(crane->uid, back.calendars.at("Standard")->uid);
+    EXPECT_NE(crane->uid, fitter->uid);
 }
 
 TEST(XmlRoundTrip, XmllintAcceptsWhatIsWritten)
@@ -346,8 +401,7 @@ TEST(XmlRoundTrip, TheReaderKnowsTheWritersVocabulary)
     std::map<std::string, int> writeOnly;
     for (auto& entry : unknown)
         writeOnly[entry.first] = 0;
-    EXPECT_EQ(writeOnly, (std::map<std::string, int>{{"/project/currentdate", 0},
-                                                     {"/project/projectexternallyedited", 0}}));
+    EXPECT_EQ(writeOnly, (std::map<std::string, int>{{"/project/projectexternallyedited", 0}}));
 }
 
 // ---- files saved by other programs
@@ -406,11 +460,11 @@ TEST(XmlSamples, SavedFilesAreRead)
         EXPECT_EQ(exceptions, e.exceptions);
         ASSERT_FALSE(p.calendars.empty());
 
-        // What was read writes a document that reads back to the same sections.
+        // What was read writes a document that reads back to the same document.
         const std::string xml = write(p);
         mpp::project_file back;
         read(xml, back);
-        EXPECT_EQ(sections(write(back)), sections(xml));
+        EXPECT_EQ(write(back), xml);
         if (xmllintAvailable()) {
             EXPECT_TRUE(xmllintAccepts(xml));
         }
