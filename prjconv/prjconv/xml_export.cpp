@@ -249,6 +249,10 @@ std::string xml_export::escapeText(const std::string& text)
             case '>':
                 out += "&gt;";
                 break;
+            case '\r':
+                // A reader turns a raw carriage return into a line feed; the reference keeps it.
+                out += "&#13;";
+                break;
             default:
                 // Control characters other than tab and line breaks cannot stand in an XML document at all.
                 if (allowedInXml(b))

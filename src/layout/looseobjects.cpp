@@ -17,6 +17,16 @@ template <typename Table> int nextId(Table const& table)
     return table.empty() ? 0 : table.rbegin()->first + 1;
 }
 
+// what: "text" or "image", for the log line of an unknown id.
+template <typename Table> bool eraseById(Table& table, int id, char const* what)
+{
+    if (table.erase(id) == 0) {
+        LOG(ERROR) << "Could not find requested loose " << what << ": " << id;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int LayoutData::addLooseText(LooseText const& text)
@@ -62,10 +72,8 @@ bool LayoutData::setLooseText(int id, LooseText const& text)
 
 bool LayoutData::deleteLooseText(int id)
 {
-    if (m_looseTexts.erase(id) == 0) {
-        LOG(ERROR) << "Could not find requested loose text: " << id;
+    if (!eraseById(m_looseTexts, id, "text"))
         return false;
-    }
     m_modified = true;
     return true;
 }
@@ -112,10 +120,8 @@ bool LayoutData::setLooseImage(int id, LooseImage const& image)
 
 bool LayoutData::deleteLooseImage(int id)
 {
-    if (m_looseImages.erase(id) == 0) {
-        LOG(ERROR) << "Could not find requested loose image: " << id;
+    if (!eraseById(m_looseImages, id, "image"))
         return false;
-    }
     m_modified = true;
     return true;
 }

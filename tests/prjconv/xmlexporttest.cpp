@@ -214,6 +214,8 @@ TEST(XmlExport, TextsAreEscapedAndKeptWellFormed)
     EXPECT_EQ(xml_export::escapeText("a<b & c"), "a&lt;b &amp; c");
     EXPECT_EQ(xml_export::escapeText("say \"x\" > y"), "say &quot;x&quot; &gt; y");
     EXPECT_EQ(xml_export::escapeText("it's\nnew\tline"), "it's\nnew\tline");
+    // A carriage return would come back as a line feed.
+    EXPECT_EQ(xml_export::escapeText("a\r\nb"), "a&#13;\nb");
     // Characters XML cannot hold at all are dropped.
     EXPECT_EQ(xml_export::escapeText(std::string("a\x01\x1f"
                                                  "b\x7f",

@@ -63,7 +63,7 @@ mpp::project_file richFixture()
     p.uid = "{1234}";
     p.name = "plant.xml";
     p.title = "Plant & \"Tools\"";
-    p.comments = "Weekly update\nby the site office";
+    p.comments = "Weekly update\r\nby the site office";
     p.author = "Ana";
     p.currency_symbol = "\xe2\x82\xac";
     p.currency_digits = 2;
