@@ -1,5 +1,6 @@
 #include "exchange/exportfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,51 @@ mode_t currentUmask()
 }
 
 } // namespace
+
+namespace {
+
+std::size_t const kBlock = 1 << 20;
+
+} // namespace
+
+ExportFile::BlockBuffer::BlockBuffer(std::ofstream& file) : m_file(file), m_block(kBlock)
+{
+    setp(m_block.data(), m_block.data() + m_block.size());
+}
+
+bool ExportFile::BlockBuffer::drain()
+{
+    std::ptrdiff_t const pending = pptr() - pbase();
+    if (pending > 0)
+        m_file.write(pbase(), pending);
+    setp(m_block.data(), m_block.data() + m_block.size());
+    return static_cast<bool>(m_file);
+}
+
+ExportFile::BlockBuffer::int_type ExportFile::BlockBuffer::overflow(int_type c)
+{
+    if (!drain())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize ExportFile::BlockBuffer::xsputn(char const* text, std::streamsize count)
+{
+    std::streamsize written = 0;
+    while (written < count) {
+        if (pptr() == epptr() && !drain())
+            return written;
+        std::streamsize const room = std::min<std::streamsize>(epptr() - pptr(), count - written);
+        std::copy(text + written, text + written + room, pptr());
+        pbump(static_cast<int>(room));
+        written += room;
+    }
+    return written;
+}
 
 ExportFile::ExportFile(wxString const& fileName) : m_fileName(fileName) {}
 
@@ -94,6 +140,8 @@ bool ExportFile::commit()
     if (m_temporary.empty())
         return fail("the file was not opened", 0);
     if (m_stream.is_open()) {
+        if (!m_out || !m_buffer.drain())
+            return fail("cannot write all of '" + m_fileName + "'", errno);
         m_stream.flush();
         if (!m_stream)
             return fail("cannot write all of '" + m_fileName + "'", errno);

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <fstream>
+#include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -24,7 +28,9 @@ public:
     // before commit.
     bool reserve();
     std::string const& temporaryPath() const { return m_temporary; }
-    std::ostream& stream() { return m_stream; }
+    // Writers may flush after every line; the stream keeps its text in large blocks all the same, so that a
+    // file of millions of lines is not written a line at a time. Everything reaches the disk at commit.
+    std::ostream& stream() { return m_out; }
     // Writes everything out and puts the file in place; false, with the reason in error(), when any write
     // failed.
     bool commit();
@@ -33,6 +39,23 @@ public:
     wxString const& fileName() const { return m_fileName; }
 
 private:
+    // Collects what the writer writes and hands it to the file in blocks, ignoring the writer's flushes.
+    class BlockBuffer : public std::streambuf {
+    public:
+        explicit BlockBuffer(std::ofstream& file);
+        // Hands everything over to the file; false when the file refused some of it.
+        bool drain();
+
+    protected:
+        int_type overflow(int_type c) override;
+        std::streamsize xsputn(char const* text, std::streamsize count) override;
+        int sync() override { return 0; }
+
+    private:
+        std::ofstream& m_file;
+        std::vector<char> m_block;
+    };
+
     void discard();
     bool fail(wxString const& what, int error);
 
@@ -40,6 +63,8 @@ private:
     std::string m_target;
     std::string m_temporary;
     std::ofstream m_stream;
+    BlockBuffer m_buffer{m_stream};
+    std::ostream m_out{&m_buffer};
     wxString m_error;
 };
 

@@ -5,7 +5,6 @@
 #include <glog/logging.h>
 
 #include "document/projectmanager.h"
-#include "exchange/activityorder.h"
 #include "exchange/prjconvexport.h"
 #include "exchange/quorvalidnote.h"
 #include "model/activity.h"
@@ -203,7 +202,9 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
     ActivityManager const& manager = *storepoint()->activityManager();
     int const hoursPerDay =
         static_cast<int>(std::max<std::int64_t>(1, m_file->minutes_per_day.seconds / 3600));
-    for (Activity const* activity : qvlexch::activitiesInIdOrder(manager)) {
+    // The task table is keyed by unique ID, so the activities may come in any order.
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        Activity const* const activity = *it;
         auto const uid = m_uniqueIds.find(activity->getId());
         auto const id = m_ids.find(activity->getId());
         // Activities added after the numbering have no number and stay out.
