@@ -214,10 +214,11 @@ bool mpx_import::readText(std::string& target)
 
 bool mpx_import::parseBool(const std::string& text)
 {
+    // Microsoft Project writes MPX in the language of its user: German files say Ja and Nein.
     const std::string t = lowerCase(text);
-    if (t == "true" || t == "yes" || t == "1")
+    if (t == "true" || t == "yes" || t == "1" || t == "ja")
         return true;
-    if (t == "false" || t == "no" || t == "0")
+    if (t == "false" || t == "no" || t == "0" || t == "nein")
         return false;
     fail("<boolean>", text);
 }
@@ -348,16 +349,21 @@ int32_t mpx_import::parseConstraint(const std::string& text)
     static const char* const names[] = {
         "as soon as possible", "as late as possible", "finish no earlier than", "finish no later than",
         "must start on",       "must finish on",      "start no earlier than",  "start no later than"};
+    // The same in German files.
+    static const char* const german[] = {
+        "so früh wie möglich", "so spät wie möglich", "ende nicht früher als",   "ende nicht später als",
+        "muss anfangen am",    "muss enden am",       "anfang nicht früher als", "anfang nicht später als"};
     const std::string t = lowerCase(text);
     for (int i = 0; i < 8; ++i)
-        if (t == names[i])
+        if (t == names[i] || t == german[i])
             return i;
     fail("<constraint>", text);
 }
 
 int64_t mpx_import::parseDate(const std::string& text)
 {
-    if (text == "NA" || text == "0")
+    // NV is German for not available.
+    if (text == "NA" || text == "NV" || text == "0")
         return 0;
     const std::string& sep = project_.date_separator;
     auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
@@ -487,12 +493,16 @@ duration_t mpx_import::parseDurationEx(const std::string& original, int unit)
     while (i < text.size() && text[i] == ' ')
         ++i;
     duration_t result;
-    if (i < text.size() && text[i] == 'e') {
+    // Elapsed time is marked e, or f (fortlaufend) in German files.
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'f')) {
         result.elapsed = true;
         ++i;
     }
     if (i < text.size()) {
         switch (text[i]) {
+        case 't': // Tage
+            unit = unit_days;
+            break;
         case 'm':
             unit = i + 1 < text.size() && text[i + 1] == 'o' ? unit_months : unit_minutes;
             break;
@@ -601,8 +611,10 @@ void mpx_import::parseDependency(std::list<task_dep>& links, const std::string& 
         link.type = finish_to_start;
         link.lag_format = unit_days;
         if (i < text.size() && text[i] != ',') {
-            const char a = text[i], b = i + 1 < text.size() ? text[i + 1] : '\0';
-            if ((a != 'F' && a != 'S') || (b != 'F' && b != 'S'))
+            // German files name the ends Anfang and Ende: EA is finish-to-start.
+            auto end = [](char c) { return c == 'F' || c == 'E' ? 'F' : c == 'S' || c == 'A' ? 'S' : '\0'; };
+            const char a = end(text[i]), b = i + 1 < text.size() ? end(text[i + 1]) : '\0';
+            if (a == '\0' || b == '\0')
                 fail("<dependency list>", text);
             link.type = a == 'F' ? (b == 'F' ? finish_to_finish : finish_to_start)
                                  : (b == 'F' ? start_to_finish : start_to_start);
@@ -1119,11 +1131,11 @@ bool mpx_import::readResourceColumn(project_resource& r, const field_def& column
         return readField(r.accrue_at, [this](const std::string& s) {
             // Written as a name by Microsoft Project, as a number by others.
             const std::string name = lowerCase(s);
-            if (name == "start")
+            if (name == "start" || name == "anfang")
                 return 0;
-            if (name == "end")
+            if (name == "end" || name == "ende")
                 return 1;
-            if (name == "prorated")
+            if (name == "prorated" || name == "anteilig")
                 return 2;
             return parseInt(s);
         });

@@ -219,6 +219,29 @@ TEST_F(ValueKinds, NumbersFlagsPercentagesConstraintsPriorities)
     EXPECT_EQ(500, reader.parsePriority("medium"));
 }
 
+// A German Microsoft Project writes its MPX words in German.
+TEST_F(ValueKinds, GermanWords)
+{
+    EXPECT_TRUE(reader.parseBool("Ja"));
+    EXPECT_FALSE(reader.parseBool("Nein"));
+    EXPECT_EQ(0, reader.parseDate("NV"));
+    mpp::duration_t const days = reader.parseDurationEx("50t", 1);
+    EXPECT_EQ(50 * day8, days.seconds);
+    EXPECT_FALSE(days.elapsed);
+    mpp::duration_t const elapsed = reader.parseDurationEx("3ft", 2);
+    EXPECT_EQ(3 * day8, elapsed.seconds);
+    EXPECT_TRUE(elapsed.elapsed);
+    EXPECT_EQ(0, reader.parseConstraint("So früh wie möglich"));
+    EXPECT_EQ(6, reader.parseConstraint("Anfang nicht früher als"));
+    EXPECT_EQ(3, reader.parseConstraint("Ende nicht später als"));
+    std::list<mpp::task_dep> links;
+    reader.parseDependency(links, "10EA+1t,12AA,14EE,16AE");
+    ASSERT_EQ(4u, links.size());
+    EXPECT_EQ(mpp::finish_to_start, links.front().type);
+    EXPECT_EQ(day8, links.front().link_lag.seconds);
+    EXPECT_EQ(mpp::start_to_finish, links.back().type);
+}
+
 TEST_F(ValueKinds, MoneyAndRates)
 {
     EXPECT_EQ("$1,234.56", writer.convertMoney(12345678));

@@ -31,8 +31,6 @@ TEST(MpxSamples, EveryFileArrivesWhole)
     const std::filesystem::path folder(QUORVAL_MPX_SAMPLES);
     if (!std::filesystem::is_directory(folder))
         GTEST_SKIP() << "no sample folder at " << folder;
-    // Files that a German Microsoft Project saved.
-    const std::set<std::string> localized = {"sample.de.mpx"};
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".mpx" && entry.path().extension() != ".MPX")
@@ -54,14 +52,8 @@ TEST(MpxSamples, EveryFileArrivesWhole)
             resources += number == "50";
             tasks += number == "70";
         }
+        // A German Microsoft Project writes its words in German (Ja, NV, 50t, EA); they read the same.
         mpp::project_file p;
-        if (localized.count(entry.path().filename().string())) {
-            // Value texts in another language ("50t", "Nein") are no MPX values this reader knows: the file
-            // ends in a format error, keeping what came before it.
-            EXPECT_THROW(read(text, p), mpp::format_error);
-            EXPECT_FALSE(p.calendars.empty());
-            continue;
-        }
         ASSERT_NO_THROW(read(text, p));
         EXPECT_EQ(calendars, p.calendars.size());
         EXPECT_EQ(resources, p.resources.size());
