@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "style/cairoimage.h"
+
 namespace {
 
 // A scaled side, at least one pixel; a factor that is not a number gives one pixel too.
@@ -47,8 +49,52 @@ LooseImage::LooseImage(wxFileName const& file, wxImage const& picture,
         Rescale(size.GetWidth());
 }
 
+LooseImage::LooseImage(LooseImage const& other)
+    : LooseObject(other), m_displayed(other.m_displayed), m_source(other.m_source),
+      m_zoomCopy(other.m_zoomCopy), m_fileName(other.m_fileName)
+{
+}
+
+LooseImage& LooseImage::operator=(LooseImage const& other)
+{
+    if (this != &other) {
+        dropSurfaces();
+        LooseObject::operator=(other);
+        m_displayed = other.m_displayed;
+        m_source = other.m_source;
+        m_zoomCopy = other.m_zoomCopy;
+        m_fileName = other.m_fileName;
+    }
+    return *this;
+}
+
+LooseImage::~LooseImage()
+{
+    dropSurfaces();
+}
+
+void LooseImage::dropSurfaces() const
+{
+    if (m_displayedSurface != nullptr)
+        cairo_surface_destroy(m_displayedSurface);
+    if (m_zoomSurface != nullptr)
+        cairo_surface_destroy(m_zoomSurface);
+    m_displayedSurface = nullptr;
+    m_zoomSurface = nullptr;
+}
+
+cairo_surface_t* LooseImage::getCairoSurface(double zoom) const
+{
+    wxImage const& picture = getImage(zoom);
+    cairo_surface_t*& cache = zoom >= 1.0 ? m_displayedSurface : m_zoomSurface;
+    if (cache == nullptr)
+        cache = wximage_to_cairo_surface(picture);
+    return cache;
+}
+
 bool LooseImage::Rescale(int width)
 {
+    dropSurfaces();
     m_zoomCopy = wxImage();
     // A picture that failed to load has no size to scale from; it stays unplaceable instead of dividing
     // by zero.
@@ -73,6 +119,10 @@ wxImage const& LooseImage::getImage(double zoom) const
     int const width = scaledLength(m_displayed.GetWidth(), zoom);
     if (m_zoomCopy.IsOk() && m_zoomCopy.GetWidth() == width)
         return m_zoomCopy;
+    if (m_zoomSurface != nullptr) {
+        cairo_surface_destroy(m_zoomSurface);
+        m_zoomSurface = nullptr;
+    }
     m_zoomCopy = m_displayed.Scale(width, scaledLength(m_displayed.GetHeight(), zoom), wxIMAGE_QUALITY_HIGH);
     return m_zoomCopy.IsOk() ? m_zoomCopy : wxNullImage;
 }

@@ -2,6 +2,8 @@
 
 // Free annotations of a network diagram: texts and pictures anchored at a date and a network line.
 
+#include <cairo.h>
+
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <wx/colour.h>
 #include <wx/filename.h>
@@ -68,6 +70,10 @@ public:
     // is. The height of the size is not used: the aspect ratio is kept.
     LooseImage(wxFileName const& file, wxImage const& picture, boost::posix_time::ptime const& anchorDate,
                int line, wxSize const& size, AnchorPosition position);
+    // Copies share the pictures but start without drawing surfaces of their own.
+    LooseImage(LooseImage const& other);
+    LooseImage& operator=(LooseImage const& other);
+    ~LooseImage();
 
     // A picture that failed to load makes an image that cannot be placed.
     bool isValid() const { return m_displayed.IsOk(); }
@@ -80,6 +86,10 @@ public:
     // of it below, kept until the zoom changes its width; the toolkit's null image for an invalid image.
     wxImage const& getImage(double zoom) const;
 
+    // The surface of getImage(zoom), made on first request and kept, owned by the image, until its picture
+    // changes; the caller must not destroy it.
+    cairo_surface_t* getCairoSurface(double zoom) const;
+
     // As loaded from the user's file or the project file; this is what the file stores.
     wxImage const& getSourceImage() const { return m_source; }
     wxFileName const& getFileName() const { return m_fileName; }
@@ -89,4 +99,8 @@ private:
     wxImage m_source;
     mutable wxImage m_zoomCopy;
     wxFileName m_fileName;
+    mutable cairo_surface_t* m_displayedSurface = nullptr;
+    mutable cairo_surface_t* m_zoomSurface = nullptr;
+
+    void dropSurfaces() const;
 };

@@ -18,6 +18,7 @@
 #include <wx/string.h>
 
 #include "layout/codeoptions.h"
+#include "layout/geometry.h"
 #include "layout/layout.h"
 #include "model/relationship.h"
 
@@ -28,18 +29,6 @@ class LayoutData;
 class Storepoint;
 class wxFont;
 
-// A point and a rectangle in device units.
-struct dpoint {
-    double x = 0.0;
-    double y = 0.0;
-};
-
-struct drect {
-    double x = 0.0;
-    double y = 0.0;
-    double width = 0.0;
-    double height = 0.0;
-};
 
 // ---- What organisations ask of the world around them, so that they run without a display
 

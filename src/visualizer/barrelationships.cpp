@@ -1,0 +1,138 @@
+// A relationship of the bar chart: right-angled segments from the predecessor's bar end to the successor's,
+// never running back across the predecessor's bar, coloured by its state, with an arrowhead on the
+// successor's mark and a region made of its segments.
+#include "visualizer/schedulevisualizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/brush.h>
+#include <wx/pen.h>
+
+#include "libschedule/src/calendar.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "visualizer/mouseregion.h"
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+// The application's relationship pen: grey, 2 wide, dotted.
+wxColour const kRelationshipGrey(180, 180, 180);
+constexpr int kRelationshipWidth = 2;
+constexpr wxPenStyle kRelationshipStyle = wxPENSTYLE_DOT;
+
+int markHeight(BarDrawingInfo const* style, bool atStart)
+{
+    if (style == nullptr)
+        return 0;
+    auto const& end = atStart ? style->getLeftEndpointInfo() : style->getRightEndpointInfo();
+    if (end.getType() != BarDrawingInfo::EndpointInfo::EndpointType::None)
+        return end.getSize().GetHeight();
+    return style->getCenterBarInfo().getBarHeight();
+}
+
+} // namespace
+
+bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBarRelationship* item,
+                                             ComparedStorepoint const& compared, int activeLine, int lineCount,
+                                             MouseRegionList& regions)
+{
+    auto const layout = activeLayout();
+    Relationship const& relationship = item->m_relationship;
+    Activity const* predecessor = relationship.getPredecessor();
+    Activity const* successor = relationship.getSuccessor();
+    if (!layout || predecessor == nullptr || successor == nullptr)
+        return false;
+
+    double const x1 = dateX(item->m_fromStart ? predecessor->getCurrentStart() : predecessor->getCurrentFinish());
+    pt::ptime successorTime = item->m_toStart ? successor->getCurrentStart() : successor->getCurrentFinish();
+    if (item->m_toStart && successor->hasActualStart() && !successor->hasActualFinish() && item->m_driving &&
+        !item->m_ignored && compared.storepoint) {
+        if (auto const calendar = compared.storepoint->activityManager()->assignedCalendar(successor)) {
+            schedule::BaseSpan const remaining = successor->getRemainingDuration();
+            successorTime = calendar->virtualSpanToStartDate(successor->getCurrentFinish(),
+                                                             schedule::BaseSpan(-remaining.count, remaining.unit));
+        }
+    }
+    double const x2 = dateX(successorTime);
+    double const areaRight = paint.area.x + paint.area.width;
+    if (std::min(x1, x2) > areaRight || std::max(x1, x2) < paint.area.x)
+        return false;
+
+    wxColour colour = kRelationshipGrey;
+    wxPenStyle style = kRelationshipStyle;
+    int layer = 342;
+    if (item->m_retainedLogic) {
+        colour = wxColour(168, 57, 255);
+        layer = 340;
+    } else if (item->m_ignored) {
+        colour = wxColour(230, 230, 230);
+        layer = 343;
+    } else if (layout->criticalRelationships && layout->isCritical(predecessor) && layout->isCritical(successor) &&
+               item->m_driving) {
+        colour = layout->criticalColour;
+        style = wxPENSTYLE_SOLID;
+        layer = 341;
+    }
+    if (item->m_driving) {
+        style = wxPENSTYLE_SOLID;
+        layer = 341;
+    }
+    wxPen const* const linePen = wxThePenList->FindOrCreatePen(colour, kRelationshipWidth, style);
+
+    int const N = std::max(1, lineCount);
+    int const L = static_cast<int>(item->m_predecessorHeight / N);
+    double const o = (activeLine - 1) * L;
+    double const yP = item->m_predecessorY, yS = item->m_successorY;
+    double const cP = yP + L / 2 + o, cS = yS + L / 2 + o;
+    double const areaBottom = paint.area.y + paint.area.height;
+
+    std::vector<std::pair<dpoint, dpoint>> segments;
+    bool const finishFrom = relationship.m_type == Relationship::FinishToStart ||
+                            relationship.m_type == Relationship::FinishToFinish;
+    bool const direct = finishFrom ? x2 >= x1 : x2 < x1;
+    if (direct) {
+        bool const horizontalIn = std::max(x1, x2) >= paint.area.x && std::min(x1, x2) <= areaRight &&
+                                  yP + o + L >= paint.area.y && yP + o <= areaBottom;
+        if (horizontalIn)
+            segments.push_back({{x1, cP}, {x2, cP}});
+        bool const verticalIn = x2 - 2 <= areaRight && x2 + 4 >= paint.area.x &&
+                                std::max(cP, cS) >= paint.area.y && std::min(cP, cS) <= areaBottom;
+        if (verticalIn)
+            segments.push_back({{x2, cP}, {x2, cS}});
+    } else {
+        double const e = yS <= yP ? yP : yP + N * L;
+        segments.push_back({{x1, cP}, {x1, e}});
+        segments.push_back({{x1, e}, {x2, e}});
+        segments.push_back({{x2, e}, {x2, cS}});
+    }
+
+    std::vector<MR_Line*> lines;
+    for (auto const& segment : segments) {
+        queue<RO_Line>(paint.context, segment.first.x, segment.first.y, segment.second.x, segment.second.y, layer,
+                       linePen);
+        if (compared.storepoint == layout->getActiveStorepoint())
+            lines.push_back(new MR_Line(segment.first, segment.second, layer));
+    }
+    if (!lines.empty())
+        regions.push_back(new MR_Relationship(predecessor, successor, relationship.m_type, item->m_retainedLogic,
+                                              item->m_ignored, &lines, layer));
+
+    int const h = markHeight(item->m_successorDrawingInfo.get(), item->m_toStart);
+    wxColour const dark(std::max(0, colour.Red() - 80), std::max(0, colour.Green() - 80),
+                        std::max(0, colour.Blue() - 80));
+    wxPen const* const arrowPen = wxThePenList->FindOrCreatePen(dark, 1, wxPENSTYLE_SOLID);
+    wxBrush const* const arrowBrush = wxTheBrushList->FindOrCreateBrush(colour, wxBRUSHSTYLE_SOLID);
+    if (yP <= yS) {
+        double const tip = yS + L / 2 - h / 2 + o;
+        queue<RO_Triangle>(paint.context, x2, tip, x2 - 3, tip - 5, x2 + 3, tip - 5, layer, arrowPen, arrowBrush);
+    } else {
+        double const tip = yS - 1 + L / 2 + h / 2 + o;
+        double const base = yS + 4 + L / 2 + h / 2 + o;
+        queue<RO_Triangle>(paint.context, x2, tip, x2 - 3, base, x2 + 3, base, layer, arrowPen, arrowBrush);
+    }
+    return true;
+}

@@ -1,0 +1,601 @@
+// The chart furniture a paint pass queues around the rows: the walk over rows and nodes, relationships,
+// balloon notes, data date and update range, non-work shading, project start and finish, today, sightlines,
+// the rubber band, the relating trace line and the network's activity-code bands.
+#include "visualizer/schedulevisualizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <glog/logging.h>
+#include <wx/brush.h>
+#include <wx/font.h>
+#include <wx/pen.h>
+#include <wx/settings.h>
+
+#include "document/balloonnotes.h"
+#include "document/projectmanager.h"
+#include "layout/codeoptions.h"
+#include "layout/networklines.h"
+#include "libschedule/src/clock.h"
+#include "model/activity.h"
+#include "model/activitycode.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "style/fonts.h"
+#include "visualizer/mouseregion.h"
+#include "visualizer/visualizerview.h"
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+namespace {
+
+wxPen const* pen(wxColour const& colour, int width, int style = wxPENSTYLE_SOLID)
+{
+    return wxThePenList->FindOrCreatePen(colour, width, static_cast<wxPenStyle>(style));
+}
+
+wxBrush const* brush(wxColour const& colour)
+{
+    return wxTheBrushList->FindOrCreateBrush(colour, wxBRUSHSTYLE_SOLID);
+}
+
+wxFont const* font(int points, wxFontWeight weight, wxFontStyle style = wxFONTSTYLE_NORMAL)
+{
+    return wxTheFontList->FindOrCreateFont(points, wxFONTFAMILY_DEFAULT, style, weight, false, ARIAL_FACE_NAME);
+}
+
+// The four vertical-line labels share one font, made on first use.
+wxFont const* labelFont()
+{
+    static wxFont const* const label = font(7, wxFONTWEIGHT_BOLD);
+    return label;
+}
+
+wxColour withAlpha(wxColour const& colour, int alpha)
+{
+    return wxColour(colour.Red(), colour.Green(), colour.Blue(), static_cast<unsigned char>(alpha));
+}
+
+double bottom(drect const& r)
+{
+    return r.y + r.height;
+}
+
+} // namespace
+
+int line_type_to_pen_style(wxString const& lineType)
+{
+    if (lineType == "Solid")
+        return wxPENSTYLE_SOLID;
+    if (lineType == "Dotted")
+        return wxPENSTYLE_DOT;
+    if (lineType == "Long Dash")
+        return wxPENSTYLE_LONG_DASH;
+    if (lineType == "Short Dash")
+        return wxPENSTYLE_SHORT_DASH;
+    if (lineType == "Dot Dash")
+        return wxPENSTYLE_DOT_DASH;
+    return -1;
+}
+
+// ---- Rows and nodes
+
+bool ScheduleVisualizer::queueActivities(PaintData const& paint, MouseRegionList& regions, int layout,
+                                         bool highlightSelection)
+{
+    drect const box = boxSelectionRect();
+    if (layout == NETWORK_VIEW) {
+        NetworkOrganization& network = project().networkOrganization();
+        int const a = static_cast<int>(network.highestLine());
+        int const u = static_cast<int>(network.unassignedLines());
+        int const pitch = networkLinePitch();
+        if (u > 0) {
+            double const y = (a + 1) * pitch + 5;
+            queue<RO_Line>(paint.context, paint.area.x, y, paint.area.x + paint.area.width, y, 509,
+                           pen(wxColour(140, 160, 200), 1));
+            wxFont const* const dividerFont = font(12, wxFONTWEIGHT_BOLD);
+            wxString const text = "Line numbers unassigned";
+            double const w = RenderOperation::measureString(text, dividerFont, paint.context).first;
+            queue<RO_Text>(paint.context, paint.area.x + paint.area.width / 2 - w / 2, y, text, 509,
+                           wxColour(100, 120, 160), dividerFont);
+            queue<RO_Rectangle>(paint.context, drect{paint.area.x, y, paint.area.width, bottom(paint.area) - y}, 652,
+                                wxTRANSPARENT_PEN, brush(wxColour(245, 250, 255)));
+        }
+        for (OrganizedItem* item : network.items()) {
+            if (item->type() == ORGANIZED_NETWORKACTIVITY || item->type() == ORGANIZED_LOOSENETWORKACTIVITY)
+                drawVisualActivity(paint, regions, static_cast<OrganizedActivity*>(item), network, highlightSelection,
+                                   box);
+        }
+        if (m_networkPainter != nullptr)
+            m_networkPainter->drawNetworkNewActivityPreview(paint);
+        return true;
+    }
+    if (layout != BAR_CHART_VIEW)
+        return true;
+    ActivityCodeBarOrganization& bars = project().barOrganization();
+    // A copy: drawing must not see the list change under it.
+    std::vector<OrganizedItem*> const rows = bars.rows();
+    double const visibleBottom = bottom(paint.visible);
+    double const boxBottom = box.y + box.height;
+    for (OrganizedItem* item : rows) {
+        double top = 0.0, height = 0.0;
+        if (item->type() == ORGANIZED_ACTIVITYCODEVALUE) {
+            auto* band = static_cast<OrganizedActivityCodeValue*>(item);
+            top = band->m_y;
+            height = band->m_height;
+        } else if (item->type() == ORGANIZED_BARACTIVITY) {
+            auto* row = static_cast<OrganizedBarActivity*>(item);
+            top = std::trunc(row->m_y);
+            height = row->m_height;
+        } else {
+            continue;
+        }
+        if (top > visibleBottom && top > boxBottom)
+            break;
+        double const rowBottom = top + std::trunc(height);
+        if (rowBottom < paint.visible.y && rowBottom < box.y)
+            continue;
+        if (item->type() == ORGANIZED_ACTIVITYCODEVALUE)
+            drawVisualBarActivityCodeValue(paint, regions, static_cast<OrganizedActivityCodeValue*>(item), bars,
+                                           highlightSelection, box);
+        else
+            drawVisualActivity(paint, regions, static_cast<OrganizedActivity*>(item), bars, highlightSelection, box);
+    }
+    return true;
+}
+
+bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout)
+{
+    if (layout != BAR_CHART_VIEW)
+        return true;
+    auto const layoutData = activeLayout();
+    if (!layoutData || !layoutData->showRelationships || layoutData->getActiveStorepointLine() == 0)
+        return true;
+    ComparedStorepoint const* active = nullptr;
+    try {
+        active = &layoutData->getActiveComparison();
+    } catch (std::exception const& error) {
+        LOG(ERROR) << "No active comparison to draw relationships: " << error.what();
+        return true;
+    }
+    int const activeLine = layoutData->getActiveStorepointLine();
+    int const lines = static_cast<int>(layoutData->getHighComparisonLine());
+    for (OrganizedItem* item : project().barOrganization().items()) {
+        if (item->type() != ORGANIZED_BARRELATIONSHIP)
+            continue;
+        auto* relationship = static_cast<OrganizedBarRelationship*>(item);
+        if (!relationship->m_driving && !layoutData->showNonDrivingRelationships)
+            continue;
+        if (relationship->m_retainedLogic &&
+            (!relationship->m_driving || !layoutData->showRetainedLogicRelationships))
+            continue;
+        double const low = std::min(relationship->m_predecessorY, relationship->m_successorY);
+        double const high = std::max(relationship->m_predecessorY, relationship->m_successorY);
+        if (low > bottom(paint.visible) || high < paint.visible.y)
+            continue;
+        drawBarRelationship(paint, relationship, *active, activeLine, lines, regions);
+    }
+    return true;
+}
+
+// ---- Balloon notes
+
+bool ScheduleVisualizer::queueBalloonNotes(PaintData const& paint, MouseRegionList& regions, int layout,
+                                           BalloonNotepad& notepad)
+{
+    if (layout != BAR_CHART_VIEW && layout != NETWORK_VIEW)
+        return true;
+    std::vector<BalloonNote*> notes;
+    notepad.getBalloonNotes(notes, BN_ALL);
+    int const pitch = networkLinePitch();
+    int const assigned = static_cast<int>(project().networkOrganization().highestLine());
+    for (BalloonNote* note : notes) {
+        if (!note->isOriginSet() || note->isHandled())
+            continue;
+        wxPoint const origin = note->getOrigin(*this, static_cast<ViewLayout>(layout));
+        double y = origin.y;
+        if (layout == NETWORK_VIEW)
+            y = origin.y > 0 ? origin.y * pitch : pitch * (assigned + 2 - origin.y);
+        queue<RO_BalloonNote>(paint.context, note, origin.x, y, 5, 25, ZO_BALLOONNOTE, font(8, wxFONTWEIGHT_NORMAL),
+                              regions, pen(wxColour(0, 0, 0), 1), brush(wxColour(255, 255, 225)));
+    }
+    return true;
+}
+
+// ---- Data date
+
+bool ScheduleVisualizer::queueDataDate(PaintData const& paint, MouseRegionList& regions)
+{
+    auto const layout = activeLayout();
+    Storepoint const* storepoint = layout ? layout->SP() : nullptr;
+    if (storepoint == nullptr || storepoint->dataDate().is_special() || storepoint->proposedDataDate().is_special())
+        return false;
+    SightlineSettings const& settings = layout->sightlineSettings();
+    if (!settings.dataDateShown)
+        return false;
+    int const style = line_type_to_pen_style(settings.dataDateLineType);
+    if (style < 0) {
+        LOG(ERROR) << "Invalid line type for data date";
+        return false;
+    }
+    wxColour const colour = settings.dataDateColour;
+    wxColour const highlight = withAlpha(settings.getUpdateHighlight(), 96);
+    pt::ptime const& proposed = storepoint->proposedDataDate();
+    int const n = schedule::RealBasePeriod::unitsBetween(storepoint->dataDate(), proposed, baseUnit());
+    double const D = std::trunc(dateX(proposed - schedule::BaseSpan(n, baseUnit())));
+    double const P = std::trunc(dateX(proposed));
+    double const lineBottom = bottom(paint.area) + 3;
+    queue<RO_Line>(paint.context, D, paint.area.y - 3, D, lineBottom, ZO_DATADATELINE,
+                   pen(withAlpha(colour, 128), 2, style));
+    if (std::abs(P - D) >= 4) {
+        queue<RO_Rectangle>(paint.context, drect{std::min(D, P) - 1, paint.area.y, std::abs(D - P) + 3, paint.area.height},
+                            ZO_UPDATERANGE, wxTRANSPARENT_PEN, brush(highlight));
+        queue<RO_Line>(paint.context, P, paint.area.y - 3, P, lineBottom, ZO_DATADATELINE, pen(colour, 2, style));
+    }
+    if (!m_view->inUpdateMode()) {
+        double const w = RenderOperation::measureString("Project Finish", labelFont(), paint.context).first;
+        queue<RO_RotatedText>(paint.context, P - 5, bottom(paint.area) - 5 - w - 5, -90.0, "Data Date",
+                              ZO_DATADATELINE, colour, labelFont());
+    } else {
+        regions.push_back(new MR_DataDate(P - 2.5, paint.area.y, 3, paint.area.height, 410));
+    }
+    return true;
+}
+
+// ---- Shared non-work shading
+
+bool ScheduleVisualizer::queueNonWorkDays(PaintData const& paint)
+{
+    double const scale = currentScale();
+    if (scale <= 0) {
+        LOG(ERROR) << "Base units too small to draw NonWork days";
+        return false;
+    }
+    auto const layout = activeLayout();
+    if (scale <= 5 || !layout || layout->SP() == nullptr)
+        return false;
+    SightlineSettings const& settings = layout->sightlineSettings();
+    // Per-activity shading is drawn inside each row instead.
+    if (settings.nonWorkVisibility != SightlineSettings::Shared)
+        return false;
+    ActivityManager const& manager = *layout->SP()->activityManager();
+    wxPen const* const border = pen(settings.nonWorkBorderColour, 1);
+    wxBrush const* const fill = brush(settings.nonWorkBackgroundColour);
+    int const first = xOrdinal(std::max(0.0, paint.visible.x));
+    int const last = xOrdinal(std::max(0.0, paint.visible.x + paint.visible.width));
+    schedule::BaseUnit const unit = baseUnit();
+    for (int k = first; k <= last; ++k) {
+        pt::ptime const d = m_start + schedule::BaseSpan(k, unit);
+        double const x = (m_leadIn + schedule::RealBasePeriod::unitsBetween(m_start, d, unit)) * scale;
+        pt::ptime const end = d + schedule::BaseSpan(1, unit) - pt::microseconds(1);
+        if (manager.isNonWorkOnAllActiveCalendars(pt::time_period(d, end), unit))
+            queue<RO_Rectangle>(paint.context, drect{x, paint.area.y - 1, (x + scale) - x, paint.area.height + 2}, 562,
+                                border, fill);
+    }
+    return true;
+}
+
+// ---- Sightlines
+
+bool ScheduleVisualizer::queueSightlines(PaintData const& paint)
+{
+    if (currentScale() <= 0) {
+        LOG(ERROR) << "Base units too small to draw sightlines";
+        return false;
+    }
+    auto const layout = activeLayout();
+    if (!layout)
+        return true;
+    SightlineSettings const& s = layout->sightlineSettings();
+    if (s.majorShown)
+        drawSightlines(paint, s.majorLineType, s.majorColour, s.majorSpread, s.majorUnit, true);
+    if (s.minorShown)
+        drawSightlines(paint, s.minorLineType, s.minorColour, s.minorSpread, s.minorUnit, false);
+    return true;
+}
+
+bool ScheduleVisualizer::drawSightlines(PaintData const& paint, wxString const& lineType, wxColour const& colour,
+                                        int interval, schedule::BaseUnit unit, bool major)
+{
+    int const style = line_type_to_pen_style(lineType);
+    if (style < 0) {
+        LOG(ERROR) << "Unknown line type for sightlines";
+        return false;
+    }
+    switch (unit) {
+    case schedule::Days:
+        return drawSightlinesDays(paint, style, colour, interval, major);
+    case schedule::Weeks:
+        return drawSightlinesWeeks(paint, style, colour, interval, major);
+    case schedule::Months:
+        return drawSightlinesMonths(paint, style, colour, interval, major);
+    case schedule::Years:
+        return drawSightlinesYears(paint, style, colour, interval, major);
+    default:
+        LOG(ERROR) << "Unknown units for sightlines";
+        return false;
+    }
+}
+
+namespace {
+
+pt::ptime projectStartOf(std::shared_ptr<LayoutData> const& layout)
+{
+    return layout && layout->SP() != nullptr ? layout->SP()->getProjectStart() : pt::ptime();
+}
+
+} // namespace
+
+bool ScheduleVisualizer::drawSightlinesDays(PaintData const& paint, int style, wxColour const& colour,
+                                            int interval, bool major)
+{
+    pt::ptime const ps = projectStartOf(activeLayout());
+    if (ps.is_special())
+        return false;
+    drawSightlineSteps(paint, pt::ptime(ps.date()), schedule::BaseSpan(interval, schedule::Days), style, colour,
+                       major);
+    return true;
+}
+
+bool ScheduleVisualizer::drawSightlinesWeeks(PaintData const& paint, int style, wxColour const& colour,
+                                             int interval, bool major)
+{
+    pt::ptime const ps = projectStartOf(activeLayout());
+    if (ps.is_special())
+        return false;
+    pt::ptime anchor = ps;
+    if (ps.date().day_of_week() != gr::Monday) {
+        int const back = (ps.date().day_of_week().as_number() + 6) % 7;
+        anchor = pt::ptime(ps.date() - gr::days(back));
+    }
+    drawSightlineSteps(paint, anchor, schedule::BaseSpan(interval, schedule::Weeks), style, colour, major);
+    return true;
+}
+
+bool ScheduleVisualizer::drawSightlinesMonths(PaintData const& paint, int style, wxColour const& colour,
+                                              int interval, bool major)
+{
+    pt::ptime const ps = projectStartOf(activeLayout());
+    if (ps.is_special())
+        return false;
+    pt::ptime const anchor(gr::date(ps.date().year(), ps.date().month(), 1));
+    drawSightlineSteps(paint, anchor, schedule::BaseSpan(interval, schedule::Months), style, colour, major);
+    return true;
+}
+
+bool ScheduleVisualizer::drawSightlinesYears(PaintData const& paint, int style, wxColour const& colour,
+                                             int interval, bool major)
+{
+    pt::ptime const ps = projectStartOf(activeLayout());
+    if (ps.is_special())
+        return false;
+    pt::ptime const anchor(gr::date(ps.date().year(), 1, 1));
+    drawSightlineSteps(paint, anchor, schedule::BaseSpan(interval, schedule::Years), style, colour, major);
+    return true;
+}
+
+void ScheduleVisualizer::drawSightlineSteps(PaintData const& paint, pt::ptime anchor, schedule::BaseSpan const& step,
+                                            int style, wxColour const& colour, bool major)
+{
+    // A file may hold a spread below 1; the grid must still advance.
+    schedule::BaseSpan const stride(std::max(1, step.count), step.unit);
+    pt::ptime b = xDate(paint.visible.x);
+    pt::ptime const e = xDate(paint.visible.x + paint.visible.width);
+    if (b.is_special())
+        b = getEarliestVisibleDate();
+    if (e.is_special() || b.is_special())
+        return;
+    pt::ptime t = anchor;
+    while (b < t)
+        t -= stride;
+    t += stride;
+    wxPen const* const linePen = pen(colour, 1, style);
+    double const scale = currentScale();
+    while (t <= e) {
+        double const x =
+            std::trunc((m_leadIn + schedule::RealBasePeriod::unitsBetween(m_start, t, baseUnit())) * scale);
+        queue<RO_Line>(paint.context, x, paint.area.y, x, bottom(paint.area), major ? 510 : 511, linePen);
+        t += stride;
+    }
+}
+
+// ---- Project start, project finish, today
+
+bool ScheduleVisualizer::queueVerticalLine(PaintData const& paint, pt::ptime const& date, wxColour const& colour,
+                                           wxString const& lineType, wxString const& label, double labelLift,
+                                           char const* what)
+{
+    int const style = line_type_to_pen_style(lineType);
+    if (style < 0) {
+        LOG(ERROR) << what;
+        return false;
+    }
+    if (date.is_special())
+        return false;
+    double const x =
+        std::trunc((m_leadIn + schedule::RealBasePeriod::unitsBetween(m_start, date, baseUnit())) * currentScale());
+    queue<RO_Line>(paint.context, x, paint.area.y, x, bottom(paint.area) + 1, ZO_PROJECTSTART, pen(colour, 2, style));
+    // Turned to read upward, a label's glyphs lie left of its position: the start label sits left of its
+    // line, the others right of theirs.
+    double labelX = x - 5;
+    if (label != "Project Start")
+        labelX = x + RenderOperation::measureString(label, labelFont(), paint.context).second + 2;
+    queue<RO_RotatedText>(paint.context, labelX, bottom(paint.area) - 5 - labelLift, -90.0, label, ZO_PROJECTSTART,
+                          colour, labelFont());
+    return true;
+}
+
+bool ScheduleVisualizer::queueProjectStart(PaintData const& paint)
+{
+    auto const layout = activeLayout();
+    if (!layout || !layout->sightlineSettings().projectStartShown)
+        return false;
+    if (currentScale() <= 0) {
+        LOG(ERROR) << "Base units too small to draw project start";
+        return false;
+    }
+    SightlineSettings const& s = layout->sightlineSettings();
+    return queueVerticalLine(paint, projectStartOf(layout), s.projectStartColour, s.projectStartLineType,
+                             "Project Start", 0, "Invalid line type for project start");
+}
+
+bool ScheduleVisualizer::queueProjectFinish(PaintData const& paint)
+{
+    auto const layout = activeLayout();
+    if (!layout || !layout->sightlineSettings().projectFinishShown || layout->SP() == nullptr)
+        return false;
+    if (currentScale() <= 0) {
+        LOG(ERROR) << "Base units too small to draw project finish";
+        return false;
+    }
+    SightlineSettings const& s = layout->sightlineSettings();
+    return queueVerticalLine(paint, layout->SP()->activityManager()->getLatestDate(), s.projectFinishColour,
+                             s.projectFinishLineType, "Project Finish", 0, "Invalid line type for project finish");
+}
+
+bool ScheduleVisualizer::queueToday(PaintData const& paint)
+{
+    auto const layout = activeLayout();
+    if (!layout || !layout->sightlineSettings().todayShown)
+        return false;
+    if (currentScale() <= 0) {
+        LOG(ERROR) << "Base units too small to draw today";
+        return false;
+    }
+    SightlineSettings const& s = layout->sightlineSettings();
+    pt::ptime const today(m_today.is_special() ? schedule::today() : m_today.date());
+    // The today label starts above the space a project-finish label takes.
+    double const lift = RenderOperation::measureString("Project Finish", labelFont(), paint.context).first + 5;
+    return queueVerticalLine(paint, today, s.todayColour, s.todayLineType, "Today", lift,
+                             "Invalid line type for today sightline");
+}
+
+// ---- Rubber band and relating trace
+
+bool ScheduleVisualizer::queueMiscellaneous(PaintData const& paint)
+{
+    queueBoxSelectionBox(paint);
+    queueRelatingTraceLine(paint);
+    return true;
+}
+
+bool ScheduleVisualizer::queueBoxSelectionBox(PaintData const& paint)
+{
+    ChartActionPreview const preview = m_view->actionPreview();
+    if (!preview.boxSelection.active || preview.boxSelection.finished)
+        return true;
+    wxColour const s = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    wxColour const fill((s.Red() + 765) / 4, (s.Green() + 765) / 4, (s.Blue() + 765) / 4, 128);
+    queue<RO_Rectangle>(paint.context, preview.boxSelection.band, ZO_BOXSELECTION, pen(withAlpha(s, 200), 1),
+                        brush(fill));
+    return true;
+}
+
+bool ScheduleVisualizer::queueRelatingTraceLine(PaintData const& paint)
+{
+    ChartActionPreview::RelatingTrace const trace = m_view->actionPreview().relatingTrace;
+    if (!trace.relating || trace.relateFinished)
+        return true;
+    wxColour const colour = trace.targetValid ? wxColour(0, 255, 0) : wxColour(255, 0, 0);
+    queue<RO_Line>(paint.context, trace.tracePoint.x, trace.tracePoint.y, trace.endPoint.x, trace.endPoint.y,
+                   ZO_BALLOONNOTE, pen(colour, 2, wxPENSTYLE_DOT));
+    wxPen const* const grey = pen(*wxLIGHT_GREY, 1);
+    for (double y : {trace.bandTop, trace.bandBottom})
+        queue<RO_Line>(paint.context, trace.tracePoint.x - 10, y, trace.tracePoint.x + 7, y, ZO_BALLOONNOTE, grey);
+    return true;
+}
+
+// ---- Activity-code bands of the network
+
+bool ScheduleVisualizer::queueNetworkActivityCodes(PaintData const& paint, MouseRegionList& regions)
+{
+    auto const layout = activeLayout();
+    if (!layout || !(layout->networkLabelsVisible || layout->networkOutlinesVisible ||
+                     layout->networkBackgroundsVisible))
+        return true;
+    OrganizedActivityCodeValue const* root = project().barOrganization().root();
+    if (root == nullptr)
+        return true;
+    std::vector<CodeOptions> options{CodeOptions()};
+    std::vector<CodeOptions> const shown = layout->getTrimmedCodeOptions();
+    options.insert(options.end(), shown.begin(), shown.end());
+    queueNetworkActivityCode(root, {options.cbegin(), options.cend()}, paint, regions);
+    return true;
+}
+
+wxRect ScheduleVisualizer::queueNetworkActivityCode(
+    OrganizedActivityCodeValue const* band,
+    std::pair<std::vector<CodeOptions>::const_iterator, std::vector<CodeOptions>::const_iterator> options,
+    PaintData const& paint, MouseRegionList& regions)
+{
+    auto const layout = activeLayout();
+    wxRect box;
+    bool first = true;
+    auto unite = [&](wxRect const& other) {
+        box = first ? other : box.Union(other);
+        first = false;
+    };
+    if (options.first != options.second) {
+        for (auto const& child : band->m_children)
+            unite(queueNetworkActivityCode(child.second, {options.first + 1, options.second}, paint, regions));
+    }
+    double const G = networkLinePitch();
+    for (OrganizedActivity* row : band->m_activities) {
+        Activity const* activity = row->getActiveActivity();
+        if (activity == nullptr)
+            continue;
+        int const line = layout->getNetworkLine(activity->getId());
+        int const x1 = static_cast<int>(dateX(activity->getCurrentStart()));
+        int const x2 = static_cast<int>(dateX(activity->getCurrentFinish()) - 1);
+        int const y1 = static_cast<int>(line * G - G / 2);
+        int const y2 = static_cast<int>(line * G + G / 2);
+        unite(wxRect(wxPoint(x1, y1), wxPoint(x2, y2)));
+    }
+    if (band->m_parent == nullptr || options.first == options.second)
+        return box;
+
+    CodeOptions const& level = *options.first;
+    bool const unassigned = band->m_value == ActivityCode::s_unassignedString;
+    wxString const text = unassigned ? wxString("No value assigned") : band->m_value;
+    wxColour const B = level.backgroundColor();
+    auto mix = [&](double k, double a) {
+        auto channel = [&](int c) { return static_cast<unsigned char>(std::trunc(c * k / 255 + a + 0.5)); };
+        return wxColour(channel(B.Red()), channel(B.Green()), channel(B.Blue()));
+    };
+    wxColour const textColour = B;
+    wxColour const outline = mix(125, 100);
+    wxColour const background = mix(40, 215);
+    bool const outlines = layout->networkOutlinesVisible, backgrounds = layout->networkBackgroundsVisible;
+    if (layout->networkLabelsVisible) {
+        wxFont const* bandFont = level.font();
+        if (bandFont == nullptr || !bandFont->IsOk())
+            bandFont = font(8, wxFONTWEIGHT_NORMAL);
+        if (unassigned)
+            bandFont = wxTheFontList->FindOrCreateFont(bandFont->GetPointSize(), bandFont->GetFamily(),
+                                                       wxFONTSTYLE_ITALIC, bandFont->GetWeight(),
+                                                       bandFont->GetUnderlined(), bandFont->GetFaceName());
+        int const hh =
+            static_cast<int>(RenderOperation::measureString("Mg", bandFont, paint.context).second + 6);
+        box.y -= hh;
+        box.height += hh;
+        int tx = box.x + 3;
+        if (box.x + 3 <= 4 && box.x + box.width - 1 >= 6)
+            tx = 10;
+        if (!outlines && !backgrounds)
+            queue<RO_Text>(paint.context, tx, box.y, text, ZO_NETWORKACTIVITYCODETEXT, textColour, bandFont);
+        else
+            queue<RO_ClippedText>(paint.context, tx, box.y + 3, box.x + box.width - 1 - tx, hh + 3, text,
+                                  ZO_NETWORKACTIVITYCODETEXT, 0L, textColour, bandFont);
+        regions.push_back(new MR_NetworkCodeHeading(box.x, box.y, box.width, hh, 530, band->valuePath()));
+    }
+    if (outlines)
+        queue<RO_Rectangle>(paint.context, drect{double(box.x), double(box.y), double(box.width), double(box.height)},
+                            533, pen(outline, 1), wxTRANSPARENT_BRUSH);
+    if (backgrounds)
+        queue<RO_Rectangle>(paint.context, drect{double(box.x), double(box.y), double(box.width), double(box.height)},
+                            534 + static_cast<int>(options.second - options.first), wxTRANSPARENT_PEN,
+                            brush(background));
+    return box;
+}

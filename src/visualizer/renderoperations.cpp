@@ -1,0 +1,264 @@
+#include "visualizer/renderoperations.h"
+
+#include <cmath>
+
+#include <wx/brush.h>
+#include <wx/pen.h>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSin60 = 0.8660254037844386;
+
+void fillAndStroke(cairo_t* context, wxPen const* pen, wxBrush const* brush)
+{
+    if (draws_fill(brush)) {
+        set_source_colour(context, brush->GetColour());
+        cairo_fill_preserve(context);
+    }
+    if (draws_outline(pen)) {
+        set_source_colour(context, pen->GetColour());
+        cairo_set_line_width(context, pen->GetWidth());
+        cairo_stroke(context);
+    }
+}
+
+} // namespace
+
+void RenderOperation::draw(cairo_t* context)
+{
+    cairo_save(context);
+    cairo_new_path(context);
+    doDraw(context);
+    cairo_restore(context);
+}
+
+bool RO_GreaterThan(RenderOperation const* a, RenderOperation const* b)
+{
+    return a->layer() > b->layer();
+}
+
+void set_source_colour(cairo_t* context, wxColour const& colour)
+{
+    cairo_set_source_rgba(context, colour.Red() / 255.0, colour.Green() / 255.0, colour.Blue() / 255.0,
+                          colour.Alpha() / 255.0);
+}
+
+double snap_to_pixel(double c, int width)
+{
+    double const whole = std::trunc(c + 0.5);
+    return width % 2 != 0 ? whole - 0.5 : whole;
+}
+
+bool draws_outline(wxPen const* pen)
+{
+    return pen != nullptr && pen->IsOk() && *pen != wxNullPen && pen != wxTRANSPARENT_PEN &&
+           pen->GetStyle() != wxPENSTYLE_TRANSPARENT;
+}
+
+bool draws_fill(wxBrush const* brush)
+{
+    return brush != nullptr && brush->IsOk() && *brush != wxNullBrush && brush != wxTRANSPARENT_BRUSH &&
+           brush->GetStyle() != wxBRUSHSTYLE_TRANSPARENT;
+}
+
+void apply_wxpen_to_cairo(wxPen const* pen, cairo_t* context)
+{
+    if (pen == nullptr || !pen->IsOk())
+        return;
+    set_source_colour(context, pen->GetColour());
+    double const w = pen->GetWidth();
+    cairo_set_line_width(context, w);
+    switch (pen->GetStyle()) {
+    case wxPENSTYLE_SOLID:
+        cairo_set_dash(context, nullptr, 0, 0);
+        break;
+    case wxPENSTYLE_DOT: {
+        double const dashes[] = {w, w};
+        cairo_set_dash(context, dashes, 2, 0);
+        break;
+    }
+    case wxPENSTYLE_LONG_DASH: {
+        double const dashes[] = {5 * w, w};
+        cairo_set_dash(context, dashes, 2, 0);
+        break;
+    }
+    case wxPENSTYLE_SHORT_DASH: {
+        double const dashes[] = {3 * w, w};
+        cairo_set_dash(context, dashes, 2, 0);
+        break;
+    }
+    case wxPENSTYLE_DOT_DASH: {
+        double const dashes[] = {w, w, 3 * w, w};
+        cairo_set_dash(context, dashes, 4, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- Lines and shapes
+
+RO_Line::RO_Line(cairo_t* context, double x1, double y1, double x2, double y2, int layer, wxPen const* pen)
+    : RenderOperation(context, layer), m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2), m_pen(pen)
+{
+}
+
+void RO_Line::doDraw(cairo_t* context)
+{
+    if (m_pen == nullptr || !m_pen->IsOk())
+        return;
+    int const width = m_pen->GetWidth();
+    cairo_move_to(context, snap_to_pixel(m_x1, width), snap_to_pixel(m_y1, width));
+    cairo_line_to(context, snap_to_pixel(m_x2, width), snap_to_pixel(m_y2, width));
+    apply_wxpen_to_cairo(m_pen, context);
+    cairo_stroke(context);
+}
+
+RO_Rectangle::RO_Rectangle(cairo_t* context, dpoint origin, dsize size, int layer, wxPen const* pen,
+                           wxBrush const* brush)
+    : RenderOperation(context, layer), m_x(origin.x), m_y(origin.y), m_width(size.width),
+      m_height(size.height), m_pen(pen), m_brush(brush)
+{
+}
+
+RO_Rectangle::RO_Rectangle(cairo_t* context, drect rect, int layer, wxPen const* pen, wxBrush const* brush)
+    : RO_Rectangle(context, dpoint{rect.x, rect.y}, dsize{rect.width, rect.height}, layer, pen, brush)
+{
+}
+
+void RO_Rectangle::doDraw(cairo_t* context)
+{
+    if (draws_fill(m_brush)) {
+        cairo_rectangle(context, m_x, m_y, m_width, m_height);
+        set_source_colour(context, m_brush->GetColour());
+        cairo_fill(context);
+    }
+    if (draws_outline(m_pen)) {
+        int const w = m_pen->GetWidth();
+        double const left = snap_to_pixel(m_x, w), top = snap_to_pixel(m_y, w);
+        double const right = snap_to_pixel(m_x + m_width, w), bottom = snap_to_pixel(m_y + m_height, w);
+        cairo_rectangle(context, left, top, right - left, bottom - top);
+        set_source_colour(context, m_pen->GetColour());
+        cairo_set_line_width(context, w);
+        cairo_stroke(context);
+    }
+}
+
+RO_RoundedRectangle::RO_RoundedRectangle(cairo_t* context, dpoint origin, dsize size, double radius, int layer,
+                                         wxPen const* pen, wxBrush const* brush)
+    : RO_Rectangle(context, origin, size, layer, pen, brush), m_radius(radius)
+{
+}
+
+namespace {
+
+void roundedPath(cairo_t* context, double left, double top, double right, double bottom, double r)
+{
+    cairo_new_sub_path(context);
+    cairo_arc(context, left + r, top + r, r, kPi, 3 * kPi / 2);
+    cairo_arc(context, right - r, top + r, r, 3 * kPi / 2, 2 * kPi);
+    cairo_arc(context, right - r, bottom - r, r, 0, kPi / 2);
+    cairo_arc(context, left + r, bottom - r, r, kPi / 2, kPi);
+    cairo_close_path(context);
+}
+
+} // namespace
+
+void RO_RoundedRectangle::doDraw(cairo_t* context)
+{
+    if (draws_fill(m_brush)) {
+        roundedPath(context, m_x, m_y, m_x + m_width, m_y + m_height, m_radius);
+        set_source_colour(context, m_brush->GetColour());
+        cairo_fill(context);
+    }
+    if (draws_outline(m_pen)) {
+        int const w = m_pen->GetWidth();
+        roundedPath(context, snap_to_pixel(m_x, w), snap_to_pixel(m_y, w), snap_to_pixel(m_x + m_width, w),
+                    snap_to_pixel(m_y + m_height, w), m_radius);
+        set_source_colour(context, m_pen->GetColour());
+        cairo_set_line_width(context, w);
+        cairo_stroke(context);
+    }
+}
+
+RO_Circle::RO_Circle(cairo_t* context, double x, double y, double radius, int layer, wxPen const* pen,
+                     wxBrush const* brush)
+    : RenderOperation(context, layer), m_x(x), m_y(y), m_radius(radius), m_pen(pen), m_brush(brush)
+{
+}
+
+void RO_Circle::doDraw(cairo_t* context)
+{
+    cairo_translate(context, m_x + m_radius, m_y + m_radius);
+    cairo_arc(context, 0, 0, m_radius, 0, 2 * kPi);
+    fillAndStroke(context, m_pen, m_brush);
+    cairo_new_path(context);
+}
+
+RO_Triangle::RO_Triangle(cairo_t* context, double x1, double y1, double x2, double y2, double x3, double y3,
+                         int layer, wxPen const* pen, wxBrush const* brush)
+    : RenderOperation(context, layer), m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2), m_x3(x3), m_y3(y3), m_pen(pen),
+      m_brush(brush)
+{
+}
+
+RO_Triangle::RO_Triangle(cairo_t* context, double cx, double cy, double side, int layer, wxPen const* pen,
+                         wxBrush const* brush)
+    : RenderOperation(context, layer), m_pen(pen), m_brush(brush)
+{
+    double const r = (side / 2) / kSin60;
+    m_x1 = cx;
+    m_y1 = cy - r;
+    m_x2 = cx + side / 2;
+    m_y2 = cy + r / 2;
+    m_x3 = cx - side / 2;
+    m_y3 = cy + r / 2;
+}
+
+RO_Triangle::RO_Triangle(cairo_t* context, double cx, double cy, double side, double angle, int layer,
+                         wxPen const* pen, wxBrush const* brush)
+    : RenderOperation(context, layer), m_pen(pen), m_brush(brush)
+{
+    double const r = (side / 2) / kSin60;
+    double const a = angle * kPi / 180.0;
+    auto turn = [&](double dx, double dy, double& x, double& y) {
+        x = cx + std::trunc(dx * std::cos(a) - dy * std::sin(a) + 0.5);
+        y = cy + std::trunc(dx * std::sin(a) + dy * std::cos(a) + 0.5);
+    };
+    turn(0, -r, m_x1, m_y1);
+    turn(side / 2, r / 2, m_x2, m_y2);
+    turn(-side / 2, r / 2, m_x3, m_y3);
+}
+
+void RO_Triangle::doDraw(cairo_t* context)
+{
+    cairo_move_to(context, m_x1, m_y1);
+    cairo_line_to(context, m_x2, m_y2);
+    cairo_line_to(context, m_x3, m_y3);
+    cairo_close_path(context);
+    fillAndStroke(context, m_pen, m_brush);
+    cairo_new_path(context);
+}
+
+RO_Image::RO_Image(cairo_t* context, cairo_surface_t* image, double x, double y, double width, double height,
+                   int layer)
+    : RenderOperation(context, layer), m_x(x), m_y(y), m_width(width), m_height(height), m_image(image)
+{
+}
+
+RO_Image::RO_Image(cairo_t* context, cairo_surface_t* image, drect rect, int layer)
+    : RO_Image(context, image, rect.x, rect.y, rect.width, rect.height, layer)
+{
+}
+
+void RO_Image::doDraw(cairo_t* context)
+{
+    if (m_image == nullptr)
+        return;
+    cairo_set_source_surface(context, m_image, m_x, m_y);
+    cairo_rectangle(context, m_x, m_y, m_width, m_height);
+    cairo_set_operator(context, CAIRO_OPERATOR_OVER);
+    cairo_fill(context);
+}

@@ -1,0 +1,281 @@
+#pragma once
+
+// The drawing engine of one project view: the date-to-x scale of each chart kind, the pools of render
+// operations a paint pass queues, the layered queue that paints them, and the routines that queue the bar
+// chart, the activity table and the chart furniture. It draws nothing by itself and keeps no model data:
+// every pass queues everything again from the model.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <boost/date_time/posix_time/ptime.hpp>
+#include <boost/optional.hpp>
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+#include <wx/position.h>
+#include <wx/string.h>
+
+#include "layout/geometry.h"
+#include "layout/layout.h"
+#include "layout/organizations.h"
+#include "style/bardrawinginfo.h"
+#include "visualizer/activitybaroperations.h"
+#include "visualizer/balloonnoteoperation.h"
+#include "visualizer/renderoperations.h"
+
+class Activity;
+class BalloonNotepad;
+class CodeOptions;
+class ColumnManager;
+class MouseRegionList;
+class ProjectManager;
+class Storepoint;
+class VisualizerView;
+namespace schedule {
+class WorkMask;
+}
+
+// What one paint pass hands to every queue routine.
+struct PaintData {
+    drect area;
+    drect visible;
+    cairo_t* context = nullptr;
+    int resolutionX = 96;
+    int resolutionY = 96;
+};
+
+// The network diagram's drawing, which lives with the chart interaction above this library: the
+// visualizer hands it the network items while it queues a network layout.
+class NetworkPainter {
+public:
+    virtual ~NetworkPainter() = default;
+    virtual bool drawVisualNetworkOrganizedActivity(PaintData const& paint, MouseRegionList& regions,
+                                                    OrganizedActivity* item, bool highlightSelection,
+                                                    drect const& extraArea) = 0;
+    virtual bool drawNetworkNewActivityPreview(PaintData const& paint) = 0;
+};
+
+class ScheduleVisualizer : public TextMeasurer, public DateMapper, public LayoutViewState {
+public:
+    // Layers named by the drawing code.
+    enum : int {
+        ZO_NONWORK = 560,
+        ZO_PROJECTSTART = 460,
+        ZO_DATADATELINE = 410,
+        ZO_NETWORKIMAGE = 400,
+        ZO_NETWORKLABELS = 190,
+        ZO_ACTIVITYTEXTINFO = 130,
+        ZO_NETWORKACTIVITYCODETEXT = 117,
+        ZO_UPDATERANGE = 115,
+        ZO_BOXSELECTION = 110,
+        ZO_BALLOONNOTE = 100
+    };
+
+    explicit ScheduleVisualizer(VisualizerView* view);
+    ScheduleVisualizer(ScheduleVisualizer const&) = delete;
+    ScheduleVisualizer& operator=(ScheduleVisualizer const&) = delete;
+    ~ScheduleVisualizer() override;
+
+    // Rebinds the view, lends the project this visualizer's measurement and scale, and starts the chart
+    // at the project start.
+    bool setProjectView(VisualizerView* view);
+    VisualizerView* view() const { return m_view; }
+    ProjectManager& project() const;
+    std::shared_ptr<LayoutData> activeLayout() const;
+    // The organisation of the view's current kind.
+    Organization& organization() const;
+    void setNetworkPainter(NetworkPainter* painter) { m_networkPainter = painter; }
+
+    // ---- Scale
+    double getDeviceUnitsPerBaseUnit(int layout) const;
+    bool setDeviceUnitsPerBaseUnit(double value, int layout, bool noModify);
+    // Zero when the end is not after the chart's left edge.
+    double getDeviceUnitsPerBaseUnitToFit(int width, boost::posix_time::ptime const& end) const;
+    double currentScale() const;
+
+    // ---- Start
+    void setStart(boost::posix_time::ptime const& start, int leadIn);
+    void setStartDateOverride(boost::posix_time::ptime const& start, int leadIn);
+    void setStartToProjectStart();
+    void removeStartDateOverride();
+    void clearDevUnitCache();
+    boost::posix_time::ptime getEarliestVisibleDate() const;
+    boost::posix_time::ptime const& start() const { return m_start; }
+    int leadIn() const { return m_leadIn; }
+
+    // ---- Conversions, in device units of the current scale
+    double dateX(boost::posix_time::ptime const& date,
+                 boost::posix_time::ptime const& origin = boost::posix_time::ptime(), int offset = -1) const;
+    int xOrdinal(double x, boost::posix_time::ptime origin = boost::posix_time::ptime(), int offset = -1) const;
+    boost::posix_time::ptime xDate(double x, boost::posix_time::ptime const& origin = boost::posix_time::ptime(),
+                                   int offset = -1) const;
+    double periodWidth(boost::posix_time::ptime const& date, schedule::BaseSpan const& span) const;
+    int getLineWidth(int column) const;
+    wxPosition findActivity(Activity const* activity) const;
+    schedule::BaseUnit baseUnit() const;
+
+    // ---- The organisations' and the project file's view of this visualizer
+    Extent measure(wxString const& text, wxFont const* font) const override;
+    double toX(boost::posix_time::ptime const& date) const override { return dateX(date); }
+    bool showsLayout(LayoutData const& layout) const override;
+    int scrollUnitsHoriz(ViewLayout kind) const override;
+    int scrollUnitsVert(ViewLayout kind) const override;
+    double deviceUnitsPerBaseUnit(ViewLayout kind) const override { return getDeviceUnitsPerBaseUnit(kind); }
+
+    // ---- Queue
+    template <class Operation, class... Args> Operation& queue(Args&&... args)
+    {
+        auto& pool = std::get<std::vector<Operation>>(m_pools);
+        pool.emplace_back(std::forward<Args>(args)...);
+        return pool.back();
+    }
+    unsigned drawQueue(cairo_t* context);
+    std::uint64_t poolCapacity() const;
+    std::size_t queuedCount() const;
+    // The operations of one type queued so far in this pass (for the painters' own tests).
+    template <class Operation> std::vector<Operation> const& pool() const
+    {
+        return std::get<std::vector<Operation>>(m_pools);
+    }
+
+    // ---- Queued chart elements
+    bool queueActivities(PaintData const& paint, MouseRegionList& regions, int layout, bool highlightSelection);
+    bool queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout);
+    bool queueBalloonNotes(PaintData const& paint, MouseRegionList& regions, int layout, BalloonNotepad& notepad);
+    bool queueDataDate(PaintData const& paint, MouseRegionList& regions);
+    bool queueMiscellaneous(PaintData const& paint);
+    bool queueBoxSelectionBox(PaintData const& paint);
+    bool queueRelatingTraceLine(PaintData const& paint);
+    bool queueNonWorkDays(PaintData const& paint);
+    bool queueSightlines(PaintData const& paint);
+    bool drawSightlines(PaintData const& paint, wxString const& lineType, wxColour const& colour, int interval,
+                        schedule::BaseUnit unit, bool major);
+    bool drawSightlinesDays(PaintData const& paint, int style, wxColour const& colour, int interval, bool major);
+    bool drawSightlinesWeeks(PaintData const& paint, int style, wxColour const& colour, int interval, bool major);
+    bool drawSightlinesMonths(PaintData const& paint, int style, wxColour const& colour, int interval,
+                              bool major);
+    bool drawSightlinesYears(PaintData const& paint, int style, wxColour const& colour, int interval, bool major);
+    bool queueProjectStart(PaintData const& paint);
+    bool queueProjectFinish(PaintData const& paint);
+    bool queueToday(PaintData const& paint);
+    bool queueNetworkActivityCodes(PaintData const& paint, MouseRegionList& regions);
+    wxRect queueNetworkActivityCode(OrganizedActivityCodeValue const* band,
+                                    std::pair<std::vector<CodeOptions>::const_iterator,
+                                              std::vector<CodeOptions>::const_iterator> options,
+                                    PaintData const& paint, MouseRegionList& regions);
+    // "Now" for the today line; the application's clock unless a test sets one.
+    void setToday(boost::posix_time::ptime const& today) { m_today = today; }
+
+    // ---- Bar elements
+    bool drawVisualActivity(PaintData const& paint, MouseRegionList& regions, OrganizedActivity* item,
+                            Organization& organization, bool highlightSelection, drect const& boxSelection);
+    bool drawVisualActivityLeftEndpoint(PaintData const& paint, wxRect const& rect,
+                                        BarDrawingInfo::EndpointInfo const& endpoint, bool raised);
+    bool drawVisualActivityRightEndpoint(PaintData const& paint, wxRect const& rect,
+                                         BarDrawingInfo::EndpointInfo const& endpoint, bool raised);
+    bool drawVisualActivityCenterBar(PaintData const& paint, double width, dpoint position,
+                                     BarDrawingInfo::BarInfo const& bar, int layer, int height);
+    bool drawVisualActivityCenterBar(PaintData const& paint, std::vector<std::tuple<double, double>> const& spans,
+                                     double y, BarDrawingInfo::BarInfo const& bar, int layer,
+                                     boost::optional<double> height);
+    bool drawVisualActivityText(PaintData const& paint, dpoint const& position,
+                                BarDrawingInfo::TextInfo const& text, wxString const& value);
+
+    // ---- Bar-chart rows
+    bool drawVisualBarActivity(PaintData const& paint, MouseRegionList& regions, OrganizedBarActivity* row,
+                               Organization& organization, bool highlightSelection, drect const& boxSelection);
+    std::shared_ptr<BarDrawingInfo> makeBarCritical(std::shared_ptr<BarDrawingInfo const> const& style,
+                                                    Activity const* activity) const;
+    static std::shared_ptr<BarDrawingInfo> makeBarSelected(std::shared_ptr<BarDrawingInfo const> const& style);
+    std::shared_ptr<BarDrawingInfo> makeCriticalTaskBar(std::shared_ptr<BarDrawingInfo const> const& style) const;
+    std::shared_ptr<BarDrawingInfo>
+    makeCriticalMilestoneBar(std::shared_ptr<BarDrawingInfo const> const& style) const;
+    std::shared_ptr<BarDrawingInfo> makeCriticalFlagBar(std::shared_ptr<BarDrawingInfo const> const& style) const;
+    bool drawVisualBarActivityLeftEndpoint(PaintData const& paint, MouseRegionList* regions,
+                                           OrganizedBarActivity* row, Organization& organization);
+    bool drawVisualBarActivityRightEndpoint(PaintData const& paint, MouseRegionList* regions,
+                                            OrganizedBarActivity* row, Organization& organization);
+    bool drawVisualBarActivityCenterBar(PaintData const& paint, MouseRegionList* regions, OrganizedBarActivity* row,
+                                        Organization& organization, bool selected);
+    bool drawVisualBarActivityTopLeftText(PaintData const&, MouseRegionList*, OrganizedBarActivity*, Organization&);
+    bool drawVisualBarActivityTopCenterText(PaintData const&, MouseRegionList*, OrganizedBarActivity*,
+                                            Organization&);
+    bool drawVisualBarActivityTopRightText(PaintData const&, MouseRegionList*, OrganizedBarActivity*, Organization&);
+    bool drawVisualBarActivityMiddleLeftText(PaintData const&, MouseRegionList*, OrganizedBarActivity*,
+                                             Organization&);
+    bool drawVisualBarActivityMiddleRightText(PaintData const&, MouseRegionList*, OrganizedBarActivity*,
+                                              Organization&);
+    bool drawVisualBarActivityBottomLeftText(PaintData const&, MouseRegionList*, OrganizedBarActivity*,
+                                             Organization&);
+    bool drawVisualBarActivityBottomCenterText(PaintData const&, MouseRegionList*, OrganizedBarActivity*,
+                                               Organization&);
+    bool drawVisualBarActivityBottomRightText(PaintData const&, MouseRegionList*, OrganizedBarActivity*,
+                                              Organization&);
+
+    // ---- Code-band summary bars
+    bool drawVisualBarActivityCodeValue(PaintData const& paint, MouseRegionList& regions,
+                                        OrganizedActivityCodeValue* band, Organization& organization,
+                                        bool highlightSelection, drect const& boxSelection);
+    void drawVisualBarActivityCodeValueBarMask(PaintData const& paint, schedule::WorkMask const& mask,
+                                               std::shared_ptr<BarDrawingInfo const> const& style, unsigned height,
+                                               OrganizedActivityCodeValue* band, unsigned line);
+    void drawVisualBarActivityCodeValuePointMask(PaintData const& paint, schedule::WorkMask const& mask,
+                                                 BarDrawingInfo::EndpointInfo const& endpoint, unsigned height,
+                                                 OrganizedActivityCodeValue* band, unsigned line);
+
+    // ---- Relationship lines
+    bool drawBarRelationship(PaintData const& paint, OrganizedBarRelationship* relationship,
+                             ComparedStorepoint const& compared, int activeLine, int lineCount,
+                             MouseRegionList& regions);
+
+    // ---- Activity table
+    bool queueListControl(PaintData const& paint, bool partialRows, int columnLimit, bool interactive,
+                          MouseRegionList& regions);
+    bool drawListActivity(PaintData const& paint, OrganizedBarActivity* row, int columnLimit, bool interactive,
+                          MouseRegionList& regions);
+    bool drawActivityCodeValue(PaintData const& paint, OrganizedActivityCodeValue* band, CodeOptions const& options,
+                               int level, int columnLimit, MouseRegionList& regions);
+    bool queueListControlHeader(PaintData const& paint, MouseRegionList& regions, ColumnManager& columns);
+    int listCodeValueLeftPadding(unsigned level) const;
+
+    // The box-selection rectangle of the running action, or (-1, -1, 0, 0).
+    drect boxSelectionRect() const;
+    // The network line pitch: the layout's line height at zoom 1, whole units.
+    int networkLinePitch() const;
+
+private:
+    bool queueVerticalLine(PaintData const& paint, boost::posix_time::ptime const& date, wxColour const& colour,
+                           wxString const& lineType, wxString const& label, double labelLift, char const* what);
+    void queueNonWorkShading(PaintData const& paint, OrganizedBarActivity const& row, Activity const* activity);
+    void drawSightlineSteps(PaintData const& paint, boost::posix_time::ptime anchor, schedule::BaseSpan const& step,
+                            int style, wxColour const& colour, bool major);
+
+    std::vector<RenderOperation*> m_queue;
+    std::tuple<std::vector<RO_Line>, std::vector<RO_Rectangle>, std::vector<RO_RoundedRectangle>,
+               std::vector<RO_BalloonNote>, std::vector<RO_Text>, std::vector<RO_RotatedText>,
+               std::vector<RO_ClippedText>, std::vector<RO_RegionsText>, std::vector<RO_Circle>,
+               std::vector<RO_Triangle>, std::vector<RO_Image>, std::vector<RO_ActivityBar>,
+               std::vector<RO_ActivityEndpoint>>
+        m_pools;
+    double m_referenceScale = 6.0;
+    double m_networkScale = 6.0;
+    double m_barchartScale = 6.0;
+    boost::posix_time::ptime m_start;
+    int m_leadIn = 7;
+    int m_defaultLeadIn = 7;
+    VisualizerView* m_view;
+    NetworkPainter* m_networkPainter = nullptr;
+    boost::posix_time::ptime m_today;
+};
+
+// The text a bar text slot shows for an activity.
+wxString get_bar_text(BarDrawingInfo::TextInfo::TextType type, Activity const* activity,
+                      std::shared_ptr<Storepoint> const& storepoint, VisualizerView* view);
+
+// Line type texts of the sightline settings to pen styles; -1 for an unknown text.
+int line_type_to_pen_style(wxString const& lineType);
