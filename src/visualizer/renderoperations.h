@@ -172,6 +172,9 @@ private:
     void doDraw(cairo_t* context) override;
 };
 
+// The number of texts the shared extent cache holds; it starts over past its bound.
+std::size_t extent_cache_size();
+
 // ---- Text helpers
 
 struct word_wrap_t {

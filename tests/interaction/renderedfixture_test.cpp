@@ -1,0 +1,1 @@
+#include "interaction/offscreenchart.h"

@@ -1,0 +1,240 @@
+#include "visualizer/renderoperations.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/brush.h>
+#include <wx/font.h>
+#include <wx/image.h>
+#include <wx/pen.h>
+
+#include "liborvek/src/surface.h"
+#include "style/fonts.h"
+#include "tests/visualizer/canvas.h"
+#include "visualizer/activitybaroperations.h"
+
+namespace {
+
+wxPen const* pen(wxColour const& colour, int width, wxPenStyle style = wxPENSTYLE_SOLID)
+{
+    return wxThePenList->FindOrCreatePen(colour, width, style);
+}
+
+wxBrush const* brush(wxColour const& colour)
+{
+    return wxTheBrushList->FindOrCreateBrush(colour, wxBRUSHSTYLE_SOLID);
+}
+
+wxFont const* font(int points)
+{
+    return wxTheFontList->FindOrCreateFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                                           false, ARIAL_FACE_NAME);
+}
+
+wxColour const black(0, 0, 0);
+
+TEST(PixelSnapping, OddLinesRunOnPixelCentresAndEvenLinesOnEdges)
+{
+    EXPECT_DOUBLE_EQ(9.5, snap_to_pixel(10.2, 1));
+    EXPECT_DOUBLE_EQ(20.5, snap_to_pixel(20.6, 1));
+    EXPECT_DOUBLE_EQ(10.0, snap_to_pixel(10.2, 2));
+    EXPECT_DOUBLE_EQ(21.0, snap_to_pixel(20.6, 2));
+    EXPECT_DOUBLE_EQ(-3.5, snap_to_pixel(-3.7, 1));
+
+    Canvas thin;
+    RO_Line(thin.cr(), 10.2, 5.7, 20.6, 5.7, 0, pen(black, 1)).draw(thin.cr());
+    EXPECT_TRUE(thin.is(15, 5, 0, 0, 0));
+    EXPECT_TRUE(thin.white(15, 4));
+    EXPECT_TRUE(thin.white(15, 6));
+    EXPECT_FALSE(thin.white(9, 5)) << "the line starts on the centre of pixel 9";
+    EXPECT_TRUE(thin.white(8, 5));
+
+    Canvas thick;
+    RO_Line(thick.cr(), 10.2, 5.7, 20.6, 5.7, 0, pen(black, 2)).draw(thick.cr());
+    EXPECT_TRUE(thick.is(15, 5, 0, 0, 0));
+    EXPECT_TRUE(thick.is(15, 6, 0, 0, 0));
+    EXPECT_TRUE(thick.white(15, 4));
+    EXPECT_TRUE(thick.white(15, 7));
+}
+
+TEST(RO_Rectangle, SkipsTransparentFillsAndOutlinesAndOutlinesSolidly)
+{
+    wxColour const red(255, 0, 0);
+    Canvas outlineOnly;
+    RO_Rectangle(outlineOnly.cr(), drect{10, 10, 20, 20}, 0, pen(black, 1), wxTRANSPARENT_BRUSH).draw(outlineOnly.cr());
+    EXPECT_TRUE(outlineOnly.is(9, 15, 0, 0, 0));
+    EXPECT_TRUE(outlineOnly.white(20, 20));
+
+    Canvas fillOnly;
+    RO_Rectangle(fillOnly.cr(), drect{10, 10, 20, 20}, 0, &wxNullPen, brush(red)).draw(fillOnly.cr());
+    EXPECT_TRUE(fillOnly.is(20, 20, 255, 0, 0));
+    EXPECT_TRUE(fillOnly.white(9, 15));
+
+    // A dotted pen still draws a rectangle's outline solid: every pixel of the left edge is inked.
+    Canvas dotted;
+    RO_Rectangle(dotted.cr(), drect{10, 10, 20, 20}, 0, pen(black, 1, wxPENSTYLE_DOT), wxTRANSPARENT_BRUSH)
+        .draw(dotted.cr());
+    for (int y = 11; y < 29; ++y)
+        EXPECT_TRUE(dotted.is(9, y, 0, 0, 0)) << y;
+    Canvas dottedLine;
+    RO_Line(dottedLine.cr(), 10, 40, 60, 40, 0, pen(black, 1, wxPENSTYLE_DOT)).draw(dottedLine.cr());
+    // Dots of the pen's width, on then off, never one solid run.
+    int solid = 0, inked = 0;
+    for (int x = 10; x < 60; ++x) {
+        solid += dottedLine.is(x, 39, 0, 0, 0) ? 1 : 0;
+        inked += dottedLine.white(x, 39) ? 0 : 1;
+    }
+    EXPECT_LT(solid, 50);
+    EXPECT_GT(inked, 20);
+}
+
+TEST(BevelColours, FollowTheShadingTable)
+{
+    struct Row {
+        wxColour base, darker, highlight, shadow;
+    } const rows[] = {
+        {{174, 250, 0}, {127, 183, 0}, {215, 255, 81}, {108, 164, 0}},
+        {{128, 128, 128}, {95, 95, 95}, {180, 180, 180}, {76, 76, 76}},
+        {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {236, 236, 236}},
+        {{0, 0, 0}, {0, 0, 0}, {57, 57, 57}, {0, 0, 0}},
+    };
+    for (Row const& row : rows) {
+        BevelColours const bevel = bevel_colours(row.base);
+        EXPECT_EQ(row.darker, bevel.darker) << row.base.GetAsString().utf8_string();
+        EXPECT_EQ(row.highlight, bevel.highlight) << row.base.GetAsString().utf8_string();
+        EXPECT_EQ(row.shadow, bevel.shadow) << row.base.GetAsString().utf8_string();
+    }
+}
+
+BarDrawingInfo::BarInfo barInfo(BarDrawingInfo::BarInfo::NonWorkBehavior behavior)
+{
+    BarDrawingInfo::BarInfo info(BarDrawingInfo::BarInfo::BarType::Rectangle);
+    info.setBarBrush(brush(wxColour(128, 128, 128)));
+    info.setBarHeight(15);
+    info.setNonWorkBehavior(behavior);
+    return info;
+}
+
+TEST(RO_ActivityBar, NecksAcrossGapsAndIgnoresThemOtherwise)
+{
+    using Behavior = BarDrawingInfo::BarInfo::NonWorkBehavior;
+    RO_ActivityBar::Spans const spans{{0, 30}, {40, 30}};
+    Canvas neck;
+    RO_ActivityBar(neck.cr(), barInfo(Behavior::Neck), spans, 10, 15, 150).draw(neck.cr());
+    // Over the spans the bar has its full height; across the gap only the neck from a fifth to four fifths.
+    EXPECT_FALSE(neck.white(15, 11));
+    EXPECT_FALSE(neck.white(35, 17));
+    EXPECT_TRUE(neck.white(35, 11));
+    EXPECT_TRUE(neck.white(35, 23));
+
+    for (Behavior behavior : {Behavior::Ignored, Behavior::Lighten, Behavior::Darken}) {
+        Canvas plain;
+        RO_ActivityBar(plain.cr(), barInfo(behavior), spans, 10, 15, 150).draw(plain.cr());
+        EXPECT_TRUE(plain.is(35, 17, 128, 128, 128)) << static_cast<int>(behavior);
+        EXPECT_TRUE(plain.is(35, 10, 95, 95, 95)) << "darker rim";
+        EXPECT_TRUE(plain.white(71, 17));
+    }
+}
+
+TEST(RO_ActivityEndpoint, CentresItsShapeInTheBoxAndDrawsOnlyVectorMarks)
+{
+    BarDrawingInfo::EndpointInfo endpoint(BarDrawingInfo::EndpointInfo::EndpointType::Vector);
+    endpoint.setVectorBrush(brush(wxColour(128, 128, 128)));
+    Canvas canvas;
+    RO_ActivityEndpoint(canvas.cr(), endpoint, wxRect(100, 50, 20, 20), 120).draw(canvas.cr());
+    EXPECT_TRUE(canvas.is(104, 54, 76, 76, 76)) << canvas.at(104, 54);
+    EXPECT_TRUE(canvas.is(115, 65, 76, 76, 76)) << canvas.at(115, 65);
+    EXPECT_TRUE(canvas.white(103, 54));
+    EXPECT_TRUE(canvas.white(116, 65));
+    EXPECT_TRUE(canvas.is(110, 60, 128, 128, 128));
+
+    for (auto type : {BarDrawingInfo::EndpointInfo::EndpointType::None,
+                      BarDrawingInfo::EndpointInfo::EndpointType::Bitmap,
+                      BarDrawingInfo::EndpointInfo::EndpointType::Text}) {
+        endpoint.setType(type);
+        Canvas nothing;
+        RO_ActivityEndpoint(nothing.cr(), endpoint, wxRect(100, 50, 20, 20), 120).draw(nothing.cr());
+        EXPECT_TRUE(nothing.white(110, 60));
+    }
+}
+
+TEST(TextMeasurement, MeasuresOncePerFaceSizeAndText)
+{
+    Canvas canvas;
+    cairo_font_face_t* const face = orvek::cairo_font_from_wx(font(7));
+    std::size_t const before = extent_cache_size();
+    cairo_text_extents_t const first = RenderOperation::measureString("Cache me", face, 9.0, canvas.cr());
+    RenderOperation::measureString("Cache me", face, 9.0, canvas.cr());
+    EXPECT_EQ(before + 1, extent_cache_size());
+    RenderOperation::measureString("Cache me", font(7), canvas.cr());
+    EXPECT_EQ(before + 2, extent_cache_size()) << "9 px and 9.333 px are separate entries";
+    auto const bigger = RenderOperation::measureString("Cache me", font(14), canvas.cr());
+    EXPECT_GT(bigger.first, first.width);
+}
+
+TEST(WordWrap, BreaksBetweenWordsAndGivesAnOverlongWordALineOfItsOwn)
+{
+    Canvas canvas;
+    cairo_font_face_t* const face = orvek::cairo_font_from_wx(font(8));
+    double const size = 11;
+    double const one = RenderOperation::measureString(" alpha", face, size, canvas.cr()).width;
+    word_wrap_t const two = word_wrap("alpha beta", one + 1, canvas.cr(), face, size);
+    EXPECT_EQ((std::vector<wxString>{"alpha ", "beta "}), two.lines);
+    EXPECT_DOUBLE_EQ(one + 1, two.width);
+
+    word_wrap_t const single = word_wrap("unbreakable", 5, canvas.cr(), face, size);
+    EXPECT_EQ((std::vector<wxString>{"", "unbreakable "}), single.lines);
+
+    word_wrap_t const fits = word_wrap("alpha beta", 1000, canvas.cr(), face, size);
+    EXPECT_EQ(std::vector<wxString>{"alpha beta"}, fits.lines);
+    EXPECT_TRUE(word_wrap("", 100, canvas.cr(), face, size).lines.empty());
+}
+
+TEST(ImageConversion, PremultipliesOnTheWayInAndBackOnTheWayOut)
+{
+    wxImage plain(2, 1);
+    plain.SetRGB(0, 0, 200, 100, 50);
+    cairo_surface_t* const rgb = wximage_to_cairo_surface(plain);
+    EXPECT_EQ(CAIRO_FORMAT_RGB24, cairo_image_surface_get_format(rgb));
+    cairo_surface_destroy(rgb);
+
+    wxImage translucent(2, 1);
+    translucent.SetRGB(0, 0, 200, 100, 50);
+    translucent.InitAlpha();
+    translucent.SetAlpha(0, 0, 128);
+    cairo_surface_t* const argb = wximage_to_cairo_surface(translucent);
+    ASSERT_EQ(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_format(argb));
+    auto const pixel = *reinterpret_cast<std::uint32_t const*>(cairo_image_surface_get_data(argb));
+    EXPECT_EQ((128u << 24) | (100u << 16) | (50u << 8) | 25u, pixel);
+    EXPECT_EQ(128, translucent.GetAlpha(0, 0)) << "the caller's image is not changed";
+
+    wxImage const back = cairo_image_surface_to_wximage(argb);
+    ASSERT_TRUE(back.IsOk());
+    EXPECT_NEAR(200, back.GetRed(0, 0), 1);
+    EXPECT_NEAR(100, back.GetGreen(0, 0), 1);
+    EXPECT_NEAR(50, back.GetBlue(0, 0), 1);
+    EXPECT_EQ(128, back.GetAlpha(0, 0));
+    cairo_surface_destroy(argb);
+}
+
+TEST(ImageConversion, ReadsRowsAtTheSurfacesStride)
+{
+    int const width = 3, height = 2, stride = 64;
+    std::vector<unsigned char> data(stride * height, 0);
+    auto* rows = data.data();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(rows + y * stride);
+        for (int x = 0; x < width; ++x)
+            row[x] = 0xFF000000u | (std::uint32_t(10 * x + 100 * y) << 16);
+    }
+    cairo_surface_t* const surface =
+        cairo_image_surface_create_for_data(data.data(), CAIRO_FORMAT_ARGB32, width, height, stride);
+    wxImage const image = cairo_image_surface_to_wximage(surface);
+    cairo_surface_destroy(surface);
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(120, image.GetRed(2, 1));
+    EXPECT_EQ(100, image.GetRed(0, 1));
+    EXPECT_EQ(20, image.GetRed(2, 0));
+}
+
+} // namespace
