@@ -1,1 +1,172 @@
+// The shared fixture project painted as the window shows it, checked pixel by pixel where its dates say the
+// drawing must be.
 #include "interaction/offscreenchart.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "layout/layout.h"
+#include "layout/networklines.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "visualizer/schedulevisualizer.h"
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel at(cairo_surface_t* surface, int x, int y)
+{
+    auto const* row = reinterpret_cast<std::uint32_t const*>(cairo_image_surface_get_data(surface) +
+                                                            y * cairo_image_surface_get_stride(surface));
+    std::uint32_t const p = row[x];
+    return Pixel{int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)};
+}
+
+bool same(Pixel p, wxColour const& c, int tolerance = 0)
+{
+    return std::abs(p.r - c.Red()) <= tolerance && std::abs(p.g - c.Green()) <= tolerance &&
+           std::abs(p.b - c.Blue()) <= tolerance;
+}
+
+bool white(Pixel p)
+{
+    return p.r == 255 && p.g == 255 && p.b == 255;
+}
+
+class RenderedFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string const path = std::string(QUORVAL_TEST_DATA_DIR) + "/render_fixture.qvx";
+        ASSERT_TRUE(m_project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}));
+        auto const layout = m_project.getActiveLayout();
+        ASSERT_TRUE(layout && layout->SP() != nullptr);
+        ASSERT_TRUE(layout->SP()->activityManager()->scheduleActivities(layout->SP()->dataDate(),
+                                                                         layout->schedulingOptions()));
+        m_chart = std::make_unique<OffscreenChart>(m_project);
+        ASSERT_TRUE(m_chart->organize());
+        m_page.width = 1400;
+        m_page.height = 400;
+        m_surface = m_chart->render(m_page);
+        ASSERT_NE(nullptr, m_surface);
+        if (char const* out = std::getenv("QUORVAL_RENDER_PNG"))
+            cairo_surface_write_to_png(m_surface, out);
+    }
+    void TearDown() override
+    {
+        if (m_surface != nullptr)
+            cairo_surface_destroy(m_surface);
+    }
+
+    Activity const* activity(char const* id)
+    {
+        auto found = m_project.getActiveLayout()->SP()->activityManager()->getActivityPtr(id);
+        return found ? *found : nullptr;
+    }
+    OrganizedBarActivity const* row(Activity const* a)
+    {
+        int const line = m_project.barOrganization().findActivityVerticalLine(a);
+        return line < 0 ? nullptr
+                        : static_cast<OrganizedBarActivity const*>(m_project.barOrganization().rows()[line]);
+    }
+    // Chart user coordinates to page pixels.
+    int pageX(double x) const { return static_cast<int>(m_chart->chartLeft() + x - m_page.scrollX); }
+    int pageY(double y) const { return static_cast<int>(OffscreenChart::kHeaderHeight + y - m_page.scrollY); }
+    ScheduleVisualizer& visualizer() { return m_chart->visualizer(); }
+
+    ProjectManager m_project;
+    std::unique_ptr<OffscreenChart> m_chart;
+    OffscreenChart::Page m_page;
+    cairo_surface_t* m_surface = nullptr;
+};
+
+TEST_F(RenderedFixture, ACriticalBarRunsFromItsStartToItsFinishInTheCriticalColour)
+{
+    Activity const* frame = activity("A130");
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(m_project.getActiveLayout()->isCritical(frame));
+    OrganizedBarActivity const* bar = row(frame);
+    ASSERT_NE(nullptr, bar);
+    int const y = pageY(bar->m_y + 9);
+    int const start = pageX(visualizer().dateX(frame->getCurrentStart()));
+    int const finish = pageX(visualizer().dateX(frame->getCurrentFinish()));
+    wxColour const critical = m_project.getActiveLayout()->criticalColour;
+    EXPECT_TRUE(same(at(m_surface, start + 4, y), critical)) << "just inside the start";
+    EXPECT_TRUE(same(at(m_surface, finish - 4, y), critical)) << "just inside the finish";
+    EXPECT_FALSE(same(at(m_surface, start - 3, y), critical)) << "nothing before the start";
+    EXPECT_FALSE(same(at(m_surface, finish + 3, y), critical)) << "nothing after the finish";
+}
+
+TEST_F(RenderedFixture, ARelationshipLineEndsAtItsSuccessor)
+{
+    Activity const* foundations = activity("A120");
+    Activity const* frame = activity("A130");
+    MR_Relationship const* found = nullptr;
+    for (MouseRegion* region : m_chart->chartRegions().regions()) {
+        auto const* relationship = dynamic_cast<MR_Relationship const*>(region);
+        if (relationship != nullptr && relationship->m_predecessor == foundations && relationship->m_successor == frame)
+            found = relationship;
+    }
+    ASSERT_NE(nullptr, found);
+    ASSERT_FALSE(found->m_segments.empty());
+    MR_Line const* last = found->m_segments.back();
+    EXPECT_DOUBLE_EQ(visualizer().dateX(frame->getCurrentStart()), last->m_to.x);
+    EXPECT_DOUBLE_EQ(row(frame)->m_y + 9, last->m_to.y);
+    dpoint const middle{(last->m_from.x + last->m_to.x) / 2, (last->m_from.y + last->m_to.y) / 2};
+    EXPECT_FALSE(white(at(m_surface, pageX(middle.x), pageY(middle.y)))) << "the line is drawn where its region is";
+}
+
+TEST_F(RenderedFixture, TheDataDateLineStandsAtTheDataDate)
+{
+    auto const layout = m_project.getActiveLayout();
+    double const x = std::trunc(visualizer().dateX(layout->SP()->dataDate()));
+    wxColour const c = layout->sightlineSettings().dataDateColour;
+    // Half-transparent over white, two pixels wide on the left of the edge at x; below the last row.
+    wxColour const blended(static_cast<unsigned char>(c.Red() * 128 / 255.0 + 255 * 127 / 255.0 + 0.5),
+                           static_cast<unsigned char>(c.Green() * 128 / 255.0 + 255 * 127 / 255.0 + 0.5),
+                           static_cast<unsigned char>(c.Blue() * 128 / 255.0 + 255 * 127 / 255.0 + 0.5));
+    // The line may be dashed: some pixel of the two columns within a few rows below the last bar shows it,
+    // and the columns beside them never do.
+    int inked = 0, beside = 0;
+    for (int y = m_page.height - 90; y < m_page.height - 70; ++y) {
+        inked += same(at(m_surface, pageX(x) - 1, y), blended, 3) ? 1 : 0;
+        inked += same(at(m_surface, pageX(x), y), blended, 3) ? 1 : 0;
+        beside += same(at(m_surface, pageX(x) - 3, y), blended, 3) ? 1 : 0;
+        beside += same(at(m_surface, pageX(x) + 2, y), blended, 3) ? 1 : 0;
+    }
+    EXPECT_GT(inked, 10);
+    EXPECT_EQ(0, beside);
+}
+
+TEST_F(RenderedFixture, TheNetworkLayoutDrawsEveryShownNodeWithItsRegion)
+{
+    auto const network = m_project.getLayout("Network");
+    ASSERT_TRUE(network);
+    ASSERT_TRUE(m_project.setActiveLayout(network));
+    ASSERT_TRUE(m_chart->organize());
+    m_page.height = 600;
+    cairo_surface_t* const page = m_chart->render(m_page);
+    ASSERT_NE(nullptr, page);
+    std::size_t nodes = 0;
+    for (MouseRegion* region : m_chart->chartRegions().regions())
+        nodes += region->m_type == MR_NETWORKACTIVITY ? 1 : 0;
+    EXPECT_EQ(m_project.networkOrganization().shownActivityCount(), nodes);
+    Activity const* frame = activity("A130");
+    int const line = network->getNetworkLine(frame->getId());
+    double const bar = (visualizer().dateX(frame->getCurrentStart()) + visualizer().dateX(frame->getCurrentFinish())) / 2;
+    MouseRegion* hit = m_chart->chartRegions().findIntersectingRegion(dpoint{bar, line * 40.0}, MR_NETWORKACTIVITY);
+    ASSERT_NE(nullptr, hit);
+    EXPECT_EQ(frame, static_cast<MR_NetworkActivity*>(hit)->m_activity);
+    cairo_surface_destroy(page);
+}
+
+} // namespace
