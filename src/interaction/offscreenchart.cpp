@@ -94,8 +94,18 @@ cairo_surface_t* OffscreenChart::render(Page const& page)
         return nullptr;
     cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, page.width, page.height);
     cairo_t* const cr = cairo_create(surface);
+    paint(cr, page);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+void OffscreenChart::paint(cairo_t* cr, Page const& page)
+{
+    cairo_save(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+    cairo_restore(cr);
 
     ViewLayout const kind = m_view->getLayoutStyle();
     int const left = std::min(chartLeft(), page.width);
@@ -159,7 +169,4 @@ cairo_surface_t* OffscreenChart::render(Page const& page)
         v.drawQueue(cr);
         cairo_restore(cr);
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    return surface;
 }

@@ -65,6 +65,8 @@ public:
     bool organize();
     // A new ARGB32 surface the caller destroys; null when the page has no size.
     cairo_surface_t* render(Page const& page);
+    // Paints the whole page (chart and table or margin) onto a context of at least the page's size.
+    void paint(cairo_t* context, Page const& page);
     // Queues and draws only the chart area onto the context (no table, no margin); the bench's paint.
     unsigned paintChart(cairo_t* context, Page const& page, int chartWidth);
 

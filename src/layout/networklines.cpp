@@ -114,8 +114,16 @@ int LayoutData::getNetworkLine(wxString const& id)
 LayoutData::NetworkLineMap LayoutData::getNetworkLines(std::vector<Activity const*> const& activities)
 {
     NetworkLineMap lines;
-    for (Activity const* activity : activities)
-        lines[activity->getId()] = getNetworkLine(activity->getId());
+    // The highest line is found once: looking it up for every activity without a line would make a schedule
+    // of many new activities quadratic. New lines are handed out one after another, as single lookups do.
+    int highest = getHighestNetworkLine();
+    for (Activity const* activity : activities) {
+        auto const found = networkLines.find(activity->getId());
+        int const line = found != networkLines.end() ? found->second : ++highest;
+        if (found == networkLines.end())
+            networkLines.emplace(activity->getId(), line);
+        lines[activity->getId()] = line;
+    }
     return lines;
 }
 
@@ -446,12 +454,13 @@ bool NetworkOrganization::organizeLayout(LayoutData& layout, std::shared_ptr<Lay
     sortActivitiesByLayout(shown, true, active, shared);
 
     int unassigned = 0;
+    LayoutData::NetworkLineMap const lines = layout.getNetworkLines(shown);
     for (Activity const* activity : shown) {
         auto* node = new OrganizedNetworkActivity();
         m_items.push_back(node);
         for (ComparedStorepoint const& compared : comparisons)
             node->addActivity(compared.storepoint, activity, compared.storepoint.get() == active.get());
-        int const line = layout.getNetworkLine(activity->getId());
+        int const line = lines.at(activity->getId());
         if (line < 0) {
             node->m_line = -1;
             node->m_unassignedIndex = unassigned++;

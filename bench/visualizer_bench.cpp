@@ -1,0 +1,149 @@
+// Organising and painting the generated project (bench/projectgenerator.h): the bar-chart and network
+// organisations of 100,000 activities, and queueing and painting one 1920 x 1080 page of the bar chart with
+// its table and of the network diagram with its margin.
+//
+//     xvfb-run -a build/bench/visualizer_bench
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <glog/logging.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "bench/generatedproject.h"
+#include "document/projectmanager.h"
+#include "interaction/offscreenchart.h"
+#include "layout/layout.h"
+#include "layout/networklines.h"
+#include "libschedule/src/clock.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "visualizer/schedulevisualizer.h"
+
+namespace {
+
+using namespace benchproject;
+
+// One generated project per size, with a chart bound to it, made on first use.
+struct Sample {
+    GeneratedProject generated;
+    std::unique_ptr<OffscreenChart> chart;
+};
+
+Sample& sample(int activities)
+{
+    static std::map<int, std::unique_ptr<Sample>> samples;
+    auto& slot = samples[activities];
+    if (!slot) {
+        slot = std::make_unique<Sample>();
+        // The shared generator makes the 100,000-activity project only.
+        slot->generated = generateProject();
+        slot->chart = std::make_unique<OffscreenChart>(*slot->generated.project);
+        slot->chart->organize();
+    }
+    return *slot;
+}
+
+void setView(ProjectManager& project, ViewLayout view)
+{
+    project.getActiveLayout()->currentView = view;
+}
+
+void BM_OrganizeBarChart(benchmark::State& state)
+{
+    Sample& s = sample(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!s.generated.project->barOrganization().organize()) {
+            state.SkipWithError("organize failed");
+            break;
+        }
+    }
+    state.counters["rows"] = double(s.generated.project->barOrganization().shownActivityCount());
+}
+
+void BM_OrganizeNetwork(benchmark::State& state)
+{
+    Sample& s = sample(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!s.generated.project->networkOrganization().organize()) {
+            state.SkipWithError("organize failed");
+            break;
+        }
+    }
+    state.counters["nodes"] = double(s.generated.project->networkOrganization().shownActivityCount());
+}
+
+// A page in the middle of the schedule: half way down the rows and across the dates.
+OffscreenChart::Page middlePage(Sample& s, ViewLayout view)
+{
+    OffscreenChart::Page page;
+    page.width = 1920;
+    page.height = 1080;
+    ProjectManager& project = *s.generated.project;
+    ScheduleVisualizer& visualizer = s.chart->visualizer();
+    auto const layout = project.getActiveLayout();
+    double const finish = visualizer.dateX(layout->SP()->activityManager()->getLatestDate());
+    page.scrollX = std::max(0.0, finish / 2 - 800);
+    if (view == BAR_CHART_VIEW)
+        page.scrollY = std::max(0.0, project.barOrganization().getVisualViewHeight() / 2 - 500);
+    else
+        page.scrollY = std::max(0.0, project.networkOrganization().getVisualViewHeight() / 2 - 500);
+    return page;
+}
+
+void paintPage(benchmark::State& state, ViewLayout view)
+{
+    Sample& s = sample(static_cast<int>(state.range(0)));
+    setView(*s.generated.project, view);
+    s.chart->organize();
+    OffscreenChart::Page const page = middlePage(s, view);
+    cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, page.width, page.height);
+    cairo_t* const cr = cairo_create(surface);
+    for (auto _ : state)
+        s.chart->paint(cr, page);
+    state.counters["regions"] = double(s.chart->chartRegions().size());
+    state.counters["pool_capacity"] = double(s.chart->visualizer().poolCapacity());
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    setView(*s.generated.project, BAR_CHART_VIEW);
+}
+
+void BM_PaintBarChartPage(benchmark::State& state)
+{
+    paintPage(state, BAR_CHART_VIEW);
+}
+
+void BM_PaintNetworkPage(benchmark::State& state)
+{
+    paintPage(state, NETWORK_VIEW);
+}
+
+} // namespace
+
+BENCHMARK(BM_OrganizeBarChart)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrganizeNetwork)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintBarChartPage)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintNetworkPage)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    google::InitGoogleLogging(argv[0]);
+    FLAGS_logtostderr = true;
+    FLAGS_minloglevel = google::GLOG_WARNING;
+    wxApp::SetInstance(new wxApp);
+    wxInitializer init(argc, argv);
+    if (!init.IsOk()) {
+        std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running? try xvfb-run -a)\n");
+        return 1;
+    }
+    schedule::ScopedClock const clock(kNow);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
