@@ -118,7 +118,10 @@ bool ScheduleVisualizer::queueActivities(PaintData const& paint, MouseRegionList
     // A copy: drawing must not see the list change under it.
     std::vector<OrganizedItem*> const rows = bars.rows();
     double const visibleBottom = bottom(paint.visible);
-    double const boxBottom = box.y + box.height;
+    // Without a rubber band only the visible area counts.
+    bool const banding = box.height > 0 || box.width > 0;
+    double const boxTop = banding ? box.y : paint.visible.y;
+    double const boxBottom = banding ? box.y + box.height : visibleBottom;
     for (OrganizedItem* item : rows) {
         double top = 0.0, height = 0.0;
         if (item->type() == ORGANIZED_ACTIVITYCODEVALUE) {
@@ -135,7 +138,7 @@ bool ScheduleVisualizer::queueActivities(PaintData const& paint, MouseRegionList
         if (top > visibleBottom && top > boxBottom)
             break;
         double const rowBottom = top + std::trunc(height);
-        if (rowBottom < paint.visible.y && rowBottom < box.y)
+        if (rowBottom < paint.visible.y && rowBottom < boxTop)
             continue;
         if (item->type() == ORGANIZED_ACTIVITYCODEVALUE)
             drawVisualBarActivityCodeValue(paint, regions, static_cast<OrganizedActivityCodeValue*>(item), bars,

@@ -64,7 +64,7 @@ private:
     std::size_t m_count = 0;
 };
 
-ExtentCache& extentCache()
+ExtentCache& extent_cache()
 {
     static ExtentCache cache;
     return cache;
@@ -79,14 +79,14 @@ void showText(cairo_t* context, wxString const& text)
 
 std::size_t extent_cache_size()
 {
-    return extentCache().size();
+    return extent_cache().size();
 }
 
 cairo_text_extents_t RenderOperation::measureString(wxString const& text, cairo_font_face_t* face, double size,
                                                    cairo_t* context)
 {
     FaceSize const key{face, size};
-    if (cairo_text_extents_t const* known = extentCache().find(key, text))
+    if (cairo_text_extents_t const* known = extent_cache().find(key, text))
         return *known;
     cairo_text_extents_t extents{};
     cairo_save(context);
@@ -94,7 +94,7 @@ cairo_text_extents_t RenderOperation::measureString(wxString const& text, cairo_
     cairo_set_font_size(context, size);
     cairo_text_extents(context, text.utf8_str().data(), &extents);
     cairo_restore(context);
-    extentCache().insert(key, text, extents);
+    extent_cache().insert(key, text, extents);
     return extents;
 }
 
