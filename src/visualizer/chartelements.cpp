@@ -544,6 +544,10 @@ wxRect ScheduleVisualizer::queueNetworkActivityCode(
         for (auto const& child : band->m_children)
             unite(queueNetworkActivityCode(child.second, {options.first + 1, options.second}, paint, regions));
     }
+    // The root's box is never drawn: walking every ungrouped row for it would cost each paint the whole
+    // schedule.
+    if (band->m_parent == nullptr)
+        return box;
     double const G = networkLinePitch();
     for (OrganizedActivity* row : band->m_activities) {
         Activity const* activity = row->getActiveActivity();

@@ -181,7 +181,8 @@ double ScheduleVisualizer::dateX(pt::ptime const& date, pt::ptime const& origin,
 int ScheduleVisualizer::xOrdinal(double x, pt::ptime origin, int offset) const
 {
     if (x < 0) {
-        LOG(ERROR) << "Negative device units passed into dev to base unit conversion function.";
+        // Once: a paint that meets this for every bar would otherwise flood the log.
+        LOG_FIRST_N(ERROR, 1) << "Negative device units passed into dev to base unit conversion function.";
         return -m_leadIn - 1;
     }
     if (origin.is_not_a_date_time() && offset == -1) {

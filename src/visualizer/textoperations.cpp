@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include <wx/font.h>
@@ -30,10 +31,11 @@ struct FaceSizeHash {
     }
 };
 
+// Hashes the string's own wide characters, without a converted copy per lookup.
 struct TextHash {
     std::size_t operator()(wxString const& text) const
     {
-        return std::hash<std::wstring>()(text.ToStdWstring());
+        return std::hash<std::wstring_view>()(std::wstring_view(text.wc_str(), text.length()));
     }
 };
 

@@ -147,6 +147,26 @@ TEST_F(RenderedFixture, TheDataDateLineStandsAtTheDataDate)
     EXPECT_EQ(0, beside);
 }
 
+TEST_F(RenderedFixture, ALayoutWithoutTheCompletedStyleStillPaintsWhatRemains)
+{
+    auto const layout = m_project.getActiveLayout();
+    auto const bars = layout->bars();
+    layout->clearBars();
+    for (auto const& bar : bars) {
+        if (bar->getName() != "Completed Activity")
+            layout->appendBar(*bar);
+    }
+    ASSERT_TRUE(m_chart->organize());
+    cairo_surface_t* const page = m_chart->render(m_page);
+    ASSERT_NE(nullptr, page);
+    Activity const* foundations = activity("A120");
+    ASSERT_TRUE(foundations->hasActualStart());
+    int const y = pageY(row(foundations)->m_y + 9);
+    int const finish = pageX(visualizer().dateX(foundations->getCurrentFinish()));
+    EXPECT_FALSE(white(at(page, finish - 4, y))) << "the remaining part is drawn";
+    cairo_surface_destroy(page);
+}
+
 TEST_F(RenderedFixture, TheNetworkLayoutDrawsEveryShownNodeWithItsRegion)
 {
     auto const network = m_project.getLayout("Network");
