@@ -8,12 +8,12 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <tinyxml2.h>
 
+#include "libschedule/src/clock.h"
+#include "model/activitymanager.h"
 #include "projectfile/activityelement.h"
 #include "projectfile/projectcontainer.h"
 #include "projectfile/quorvalversion.h"
 #include "projectfile/relationshipelement.h"
-#include "libschedule/src/clock.h"
-#include "model/activitymanager.h"
 
 namespace {
 

@@ -11,10 +11,9 @@
 
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include "bench/generatedproject.h"
+#include "bench/guitoolkit.h"
 #include "exchange/export_csv.h"
 #include "exchange/export_mpxml.h"
 #include "exchange/import_csv.h"
@@ -194,14 +193,6 @@ void BM_CsvImport(benchmark::State& state)
         count(state, *last, path("generated.csv"));
 }
 
-void reportAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
-                  wxString const& msg)
-{
-    // The default handler opens a modal box, which would hang a run under Xvfb.
-    std::fprintf(stderr, "wx assertion failed at %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
-                 func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
-}
-
 } // namespace
 
 // Each import reads the file its export wrote just before.
@@ -220,14 +211,9 @@ int main(int argc, char** argv)
     FLAGS_logtostderr = true;
     FLAGS_minloglevel = google::GLOG_ERROR;
 
-    wxApp::SetInstance(new wxApp);
-    wxInitializer init(argc, argv);
-    if (!init.IsOk()) {
-        std::fprintf(stderr,
-                     "could not initialise the GUI toolkit (is an X server running? try xvfb-run -a)\n");
+    benchproject::GuiToolkit const toolkit(argc, argv);
+    if (!toolkit.ok())
         return 1;
-    }
-    wxSetAssertHandler(reportAssert);
 
     schedule::ScopedClock const clock(benchproject::kNow);
     benchproject::GeneratedProject generated = benchproject::generateProject();

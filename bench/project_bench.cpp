@@ -22,10 +22,9 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <glog/logging.h>
 #include <tinyxml2.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include "bench/generatedproject.h"
+#include "bench/guitoolkit.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "libschedule/src/clock.h"
@@ -207,14 +206,6 @@ void BM_CloseProject(benchmark::State& state)
     }
 }
 
-void reportAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
-                  wxString const& msg)
-{
-    // The default handler opens a modal box, which would hang a run under Xvfb.
-    std::fprintf(stderr, "wx assertion failed at %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
-                 func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
-}
-
 } // namespace
 
 BENCHMARK_CAPTURE(BM_SerializeToBytes, Plain, false)->Unit(benchmark::kMillisecond);
@@ -238,14 +229,9 @@ int main(int argc, char** argv)
     FLAGS_logtostderr = true;
     FLAGS_minloglevel = google::GLOG_WARNING;
 
-    wxApp::SetInstance(new wxApp);
-    wxInitializer init(argc, argv);
-    if (!init.IsOk()) {
-        std::fprintf(stderr,
-                     "could not initialise the GUI toolkit (is an X server running? try xvfb-run -a)\n");
+    benchproject::GuiToolkit const toolkit(argc, argv);
+    if (!toolkit.ok())
         return 1;
-    }
-    wxSetAssertHandler(reportAssert);
 
     schedule::ScopedClock const clock(kNow);
     Sample generated;

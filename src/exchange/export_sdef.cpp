@@ -112,8 +112,10 @@ bool SdefExportEngine::writeSdef()
         exchangeUi().showError("Export Error", "The file could not be written (" + file.error() + ").");
         return false;
     }
-    if (!writeRecords(file.stream()))
+    if (!writeRecords(file.stream())) {
+        exchangeUi().showError("Export Error", m_problems.front());
         return false;
+    }
     if (!file.commit()) {
         exchangeUi().showError("Export Error", "The file could not be written (" + file.error() + ").");
         return false;
@@ -137,12 +139,10 @@ bool SdefExportEngine::writeRecords(std::ostream& out)
     m_problems.clear();
     std::size_t const calendars = manager().getCalendars().size();
     if (sdefOptions().alphanumeric_calendar_codes && calendars > kMostAlphanumericCalendars) {
-        wxString const message = wxString::Format(
-            "The schedule has %zu calendars, but an SDEF file can name at most %d: calendar codes are one "
-            "character, 1 to 9 and A to Z.",
-            calendars, kMostAlphanumericCalendars);
-        LOG(ERROR) << "SDEF export: " << message.utf8_string();
-        exchangeUi().showError("Export Error", message);
+        report(
+            wxString::Format("The schedule has %zu calendars, but an SDEF file can name at most %d: calendar "
+                             "codes are one character, 1 to 9 and A to Z.",
+                             calendars, kMostAlphanumericCalendars));
         return false;
     }
     remapIds();
@@ -156,6 +156,30 @@ bool SdefExportEngine::writeRecords(std::ostream& out)
     writeProgressRecords(out);
     writeFileEndRecord(out);
     return true;
+}
+
+std::vector<wxString> SdefExportEngine::generateWarnings(ProjectManager const* manager,
+                                                         bool alphanumericCalendarCodes,
+                                                         bool alphanumericActivityIds, bool negativeLag,
+                                                         bool extendedConstraintTypes)
+{
+    auto options = std::make_shared<SdefExportOptions>();
+    options->project_identifier = manager->m_sdefProjectIdentifier;
+    options->project_name = manager->m_sdefProjectName;
+    options->contractor_name = manager->m_sdefContractorName;
+    options->contract_number = manager->m_sdefContractNumber;
+    options->yearless_holidays = manager->m_sdefYearlessHolidays;
+    options->alphanumeric_calendar_codes = alphanumericCalendarCodes;
+    options->alphanumeric_activity_ids = alphanumericActivityIds;
+    options->negative_lag = negativeLag;
+    options->extended_constraint_types = extendedConstraintTypes;
+    for (auto const& mapping : manager->m_sdefCodeMapping)
+        options->code_mapping[mapping.first] = mapping.second;
+    // The records written to nowhere: whatever they cannot hold is what the export would report.
+    SdefExportEngine engine(manager, options);
+    std::ostream nowhere(nullptr);
+    engine.writeRecords(nowhere);
+    return engine.problems();
 }
 
 std::string SdefExportEngine::sdef_date(pt::ptime const& time)

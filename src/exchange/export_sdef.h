@@ -46,9 +46,17 @@ public:
     // Opens the file, remaps the identifiers and writes every record; false, after telling the user, when
     // the schedule cannot be written as SDEF or the file cannot be written.
     bool writeSdef();
-    // Writes every record into the stream; false when the schedule cannot be written as SDEF.
+    // Writes every record into the stream; false, with the reason as the first problem, when the schedule
+    // cannot be written as SDEF.
     bool writeRecords(std::ostream& out);
     void remapIds();
+
+    // What an export of the project's schedule with these settings (and the texts and code mapping the
+    // project keeps for SDEF) could not write as the schedule has it, or why it would be refused.
+    static std::vector<wxString> generateWarnings(ProjectManager const* manager,
+                                                  bool alphanumericCalendarCodes,
+                                                  bool alphanumericActivityIds, bool negativeLag,
+                                                  bool extendedConstraintTypes);
 
     // The seven-character date of a record (05MAR15); empty for no date.
     static std::string sdef_date(boost::posix_time::ptime const& time);

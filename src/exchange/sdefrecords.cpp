@@ -124,6 +124,32 @@ std::string unitOfMeasure(ResourceLibrary::Assignments const& assignments)
     return label.empty() ? "Hrs" : label;
 }
 
+// The quantities and the unit cost of an activity's resources, counting each assignment by its total
+// allocation (the unit-cost record) or by its stored allocation (the progress record).
+struct ResourceFigures {
+    double quantity = 0.0;
+    double toDate = 0.0;
+    currency_t perUnit;
+};
+
+ResourceFigures resourceFigures(Activity const& activity, ResourceLibrary::Assignments const& assignments,
+                                bool totals)
+{
+    ResourceFigures figures;
+    currency_t cost;
+    double const done = activity.getPhysicalPercentComplete().value();
+    for (ResourceAssignment const& assignment : assignments) {
+        double const amount = totals ? assignment.totalAllocation() : assignment.allocation();
+        figures.quantity += amount;
+        figures.toDate += amount * done;
+        if (assignment.resource())
+            cost = cost + assignment.resource()->getRate() * amount + assignment.resource()->getCostPerUse();
+    }
+    if (std::fabs(figures.quantity) > 0.0001)
+        figures.perUnit = cost / figures.quantity;
+    return figures;
+}
+
 } // namespace
 
 bool SdefExportEngine::writeVolumeRecord(std::ostream& out) const
@@ -303,6 +329,8 @@ bool SdefExportEngine::writePrecedenceRecords(std::ostream& out) const
         default:
             break;
         }
+        if (relationship.getLag().count < 0 && !sdefOptions().negative_lag)
+            report(what + " is negative, which the chosen settings do not allow; it is written as it is");
         put(out, SdefLine("PRED")
                      .left(sdefId(relationship.getSuccessor()), 10)
                      .left(sdefId(relationship.getPredecessor()), 10)
@@ -317,25 +345,12 @@ bool SdefExportEngine::writeUnitCostRecords(std::ostream& out) const
     ActivityManager const& am = manager();
     for (Activity const* activity : qvlexch::activitiesInIdOrder(am)) {
         ResourceLibrary::Assignments const assignments = am.resourceLibrary().assignments(activity);
-        double quantity = 0.0;
-        double toDate = 0.0;
-        currency_t cost;
-        double const done = activity->getPhysicalPercentComplete().value();
-        for (ResourceAssignment const& assignment : assignments) {
-            double const total = assignment.totalAllocation();
-            quantity += total;
-            toDate += total * done;
-            if (assignment.resource())
-                cost =
-                    cost + assignment.resource()->getRate() * total + assignment.resource()->getCostPerUse();
-        }
-        currency_t const perUnit = std::fabs(quantity) > 0.0001 ? cost / quantity : currency_t();
-        wxString const id = activity->getId();
+        ResourceFigures const figures = resourceFigures(*activity, assignments, true);
         put(out, SdefLine("UNIT")
                      .left(sdefId(activity), 10)
-                     .right(fixed(quantity, 4), 13)
-                     .right(thousandths(perUnit, 4), 13)
-                     .right(fixed(toDate, 4), 13)
+                     .right(fixed(figures.quantity, 4), 13)
+                     .right(thousandths(figures.perUnit, 4), 13)
+                     .right(fixed(figures.toDate, 4), 13)
                      .left(unitOfMeasure(assignments), 3));
     }
     return true;
@@ -345,20 +360,8 @@ bool SdefExportEngine::writeProgressRecords(std::ostream& out) const
 {
     ActivityManager const& am = manager();
     for (Activity const* activity : qvlexch::activitiesInIdOrder(am)) {
-        ResourceLibrary::Assignments const assignments = am.resourceLibrary().assignments(activity);
-        double quantity = 0.0;
-        double toDate = 0.0;
-        currency_t cost;
-        double const done = activity->getPhysicalPercentComplete().value();
-        for (ResourceAssignment const& assignment : assignments) {
-            double const allocation = assignment.allocation();
-            quantity += allocation;
-            toDate += allocation * done;
-            if (assignment.resource())
-                cost = cost + assignment.resource()->getRate() * allocation +
-                       assignment.resource()->getCostPerUse();
-        }
-        currency_t const perUnit = std::fabs(quantity) > 0.0001 ? cost / quantity : currency_t();
+        ResourceFigures const figures =
+            resourceFigures(*activity, am.resourceLibrary().assignments(activity), false);
         wxString const id = activity->getId();
         bool const started = activity->hasActualStart();
         bool const finished = activity->hasActualFinish();
@@ -376,8 +379,8 @@ bool SdefExportEngine::writeProgressRecords(std::ostream& out) const
                                         "The remaining duration of activity " + id),
                                    3, "The remaining duration of activity " + id),
                             3)
-                     .right(thousandths(perUnit * quantity, 2), 12)
-                     .right(thousandths(perUnit * toDate, 2), 12)
+                     .right(thousandths(figures.perUnit * figures.quantity, 2), 12)
+                     .right(thousandths(figures.perUnit * figures.toDate, 2), 12)
                      .right("0.00", 12)
                      .right(started ? std::string() : sdef_date(activity->getCurrentStart()), 7)
                      .right(finished ? std::string() : sdef_date(activity->getCurrentLast()), 7)

@@ -22,17 +22,9 @@ namespace {
 
 namespace pt = boost::posix_time;
 using exchangetest::at;
+using exchangetest::lines;
 using qvlimp::CsvImportEngine;
 using schedule::BaseSpan;
-
-std::vector<std::string> lines(std::string const& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 // Takes the dialog's first state, with the given changes.
 class ChoosingCsvDialog : public qvlimp::CsvImportDialog {
@@ -319,6 +311,21 @@ TEST_F(CsvTest, RoundTripThroughTheFrontEnds)
     EXPECT_EQ(describe(copied), describe(original));
     EXPECT_EQ(back->getActiveLayout()->SP()->getProjectStart(), at(2024, 3, 4));
     EXPECT_EQ(manager.getDefaultCalendar()->name(), "5 Day");
+}
+
+TEST_F(CsvTest, DatesDoNotMoveWithTheTimeZone)
+{
+    std::string const path = m_folder.path("zones.csv");
+    exchangetest::forEachZone([&] {
+        m_fake.ui->path = wxString::FromUTF8(path);
+        qvlexp::Exporter exporter(&m_sample.project());
+        ASSERT_TRUE(exporter(EXPORT_CSV));
+        auto back = importFile(path);
+        Activity const& design = **managerOf(*back).getActivityPtr("A10");
+        EXPECT_EQ(design.getCurrentStart(), at(2024, 3, 5));
+        EXPECT_EQ(design.getCurrentFinish(), at(2024, 3, 12));
+        EXPECT_EQ(CsvImportEngine::parseDate("03/31/2024"), at(2024, 3, 31));
+    });
 }
 
 TEST_F(CsvTest, ALineThatCannotBeReadAsksWhetherToGoOn)

@@ -1,6 +1,7 @@
 #include "tests/exchange/fixture.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,6 +128,15 @@ std::unique_ptr<ProjectManager> emptyProject()
     return project;
 }
 
+std::vector<std::string> lines(std::string const& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
 std::string readFile(std::string const& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -154,6 +164,23 @@ TempFolder::~TempFolder()
 std::string TempFolder::path(std::string const& name) const
 {
     return (fs::path(m_folder) / name).string();
+}
+
+void forEachZone(std::function<void()> const& body)
+{
+    char const* const saved = std::getenv("TZ");
+    std::string const previous = saved ? saved : "";
+    for (char const* zone : {"UTC", "Europe/Berlin", "Australia/Sydney", "America/Los_Angeles"}) {
+        SCOPED_TRACE(zone);
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        body();
+    }
+    if (saved)
+        ::setenv("TZ", previous.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 std::string samplesFolder(std::string const& kind)

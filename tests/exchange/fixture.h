@@ -2,6 +2,7 @@
 
 // What the exchange tests share: a project that holds every kind of thing a schedule exchanges, and files.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -47,6 +48,9 @@ private:
 // A new empty project with one storepoint, as an import finds it.
 std::unique_ptr<ProjectManager> emptyProject();
 
+// The lines of a text, without their line feeds.
+std::vector<std::string> lines(std::string const& text);
+
 // The text of a file.
 std::string readFile(std::string const& path);
 // A fresh folder under the test temporary folder, removed by the destructor.
@@ -59,6 +63,10 @@ public:
 private:
     std::string m_folder;
 };
+
+// Runs the body under each of the time zones that test dates most (Berlin, Sydney, Los Angeles, and UTC),
+// then gives the process its own zone back.
+void forEachZone(std::function<void()> const& body);
 
 // The shared sample folder, or empty when it is not there.
 std::string samplesFolder(std::string const& kind);

@@ -15,27 +15,9 @@ namespace pt = boost::posix_time;
 using exchangetest::at;
 using schedule::BaseSpan;
 
-// Runs the body under each of the time zones, then restores the machine's.
-template <typename Body> void underEveryZone(Body body)
-{
-    char const* const saved = std::getenv("TZ");
-    std::string const previous = saved ? saved : "";
-    for (char const* zone : {"UTC", "Europe/Berlin", "Australia/Sydney", "America/Los_Angeles"}) {
-        SCOPED_TRACE(zone);
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-        body();
-    }
-    if (saved)
-        ::setenv("TZ", previous.c_str(), 1);
-    else
-        ::unsetenv("TZ");
-    ::tzset();
-}
-
 TEST(MppValues, DatesAreWallClockInEveryZone)
 {
-    underEveryZone([] {
+    exchangetest::forEachZone([] {
         // Midnight, a time inside Berlin's spring-forward gap, and times past 2038 and before 1970.
         struct Case {
             pt::ptime time;

@@ -235,24 +235,14 @@ TEST_P(MpxXmlEngines, RoundTripKeepsWhatTheFormatHolds)
 TEST_P(MpxXmlEngines, DatesDoNotMoveWithTheTimeZone)
 {
     SampleProject sample;
-    char const* const saved = std::getenv("TZ");
-    std::string const previous = saved ? saved : "";
-    for (char const* zone : {"Europe/Berlin", "Australia/Sydney", "America/Los_Angeles"}) {
-        SCOPED_TRACE(zone);
-        ::setenv("TZ", zone, 1);
-        ::tzset();
+    exchangetest::forEachZone([&] {
         auto back = roundTrip(sample);
         for (char const* id : {"A10", "A40", "A80"}) {
             Activity const& copy = **managerOf(*back).getActivityPtr(id);
             EXPECT_EQ(copy.getCurrentStart(), pt::ptime(sample.activity(id).getCurrentStart().date())) << id;
         }
         EXPECT_EQ(back->getActiveLayout()->SP()->getProjectStart(), at(2024, 3, 4));
-    }
-    if (saved)
-        ::setenv("TZ", previous.c_str(), 1);
-    else
-        ::unsetenv("TZ");
-    ::tzset();
+    });
 }
 
 TEST_P(MpxXmlEngines, ImportAsksTheDialogAndReportsScheduling)

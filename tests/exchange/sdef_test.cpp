@@ -1,4 +1,5 @@
 // The SDEF export: identifiers, dates, every record, and what the format cannot hold.
+#include <algorithm>
 #include <sstream>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
@@ -21,17 +22,9 @@ namespace {
 namespace gr = boost::gregorian;
 namespace pt = boost::posix_time;
 using exchangetest::at;
+using exchangetest::lines;
 using qvlexp::SdefExportEngine;
 using schedule::BaseSpan;
-
-std::vector<std::string> lines(std::string const& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 std::vector<std::string> recordsOf(std::vector<std::string> const& all, std::string const& record)
 {
@@ -134,8 +127,16 @@ TEST_F(SdefTest, CalendarCodes)
     std::ostringstream out;
     EXPECT_FALSE(engine.writeRecords(out));
     EXPECT_EQ(out.str(), "");
-    ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
-    EXPECT_TRUE(m_fake.ui->boxes[0].StartsWith("Export Error: The schedule has 36 calendars"));
+    ASSERT_FALSE(engine.problems().empty());
+    EXPECT_TRUE(engine.problems().front().StartsWith("The schedule has 36 calendars"));
+    // The export options dialog can learn it beforehand.
+    EXPECT_EQ(SdefExportEngine::generateWarnings(project.get(), true, true, true, true).front(),
+              engine.problems().front());
+    // With decimal codes the export goes ahead; the codes of two characters are what it reports.
+    std::vector<wxString> const numeric =
+        SdefExportEngine::generateWarnings(project.get(), false, true, true, true);
+    ASSERT_FALSE(numeric.empty());
+    EXPECT_TRUE(numeric.front().Contains("longer than 1 character"));
 }
 
 TEST_F(SdefTest, HolidaysDatedAndYearless)
@@ -214,6 +215,16 @@ TEST_F(SdefTest, TheSampleProjectRecordByRecord)
     }
     EXPECT_TRUE(reportedHours);
     EXPECT_TRUE(reportedStartToFinish);
+
+    // Negative lags are reported where the settings do not allow them.
+    auto countNegative = [](std::vector<wxString> const& problems) {
+        return std::count_if(problems.begin(), problems.end(),
+                             [](wxString const& problem) { return problem.Contains("is negative"); });
+    };
+    EXPECT_EQ(countNegative(SdefExportEngine::generateWarnings(&sample.project(), true, true, false, true)),
+              1);
+    EXPECT_EQ(countNegative(SdefExportEngine::generateWarnings(&sample.project(), true, true, true, true)),
+              0);
 }
 
 TEST_F(SdefTest, ThroughTheFrontEndWithWhatDidNotFit)

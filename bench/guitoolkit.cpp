@@ -1,0 +1,39 @@
+#include "bench/guitoolkit.h"
+
+#include <cstdio>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+namespace benchproject {
+
+namespace {
+
+void reportAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
+                  wxString const& msg)
+{
+    std::fprintf(stderr, "wx assertion failed at %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
+                 func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
+}
+
+} // namespace
+
+GuiToolkit::GuiToolkit(int& argc, char** argv)
+{
+    wxApp::SetInstance(new wxApp);
+    m_init = std::make_unique<wxInitializer>(argc, argv);
+    if (!m_init->IsOk())
+        std::fprintf(stderr,
+                     "could not initialise the GUI toolkit (is an X server running? try xvfb-run -a)\n");
+    else
+        wxSetAssertHandler(reportAssert);
+}
+
+GuiToolkit::~GuiToolkit() = default;
+
+bool GuiToolkit::ok() const
+{
+    return m_init && m_init->IsOk();
+}
+
+} // namespace benchproject
