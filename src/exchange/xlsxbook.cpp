@@ -174,12 +174,11 @@ std::string validSheetName(std::string const& name)
     wxString text = wxString::FromUTF8(name);
     for (wxChar const bad : {'[', ']', ':', '*', '?', '/', '\\'})
         text.Replace(wxString(bad), "-");
-    while (!text.empty() && text[0] == '\'')
-        text.erase(0, 1);
+    // A sheet name may not start or end with an apostrophe, and names of ranges on a sheet with one inside
+    // cannot be defined: the typographic apostrophe looks the same and is allowed anywhere.
+    text.Replace("'", wxString::FromUTF8("\xE2\x80\x99"));
     if (text.length() > 31)
         text.Truncate(31);
-    while (!text.empty() && text.Last() == '\'')
-        text.RemoveLast();
     return text.empty() ? std::string("Sheet") : text.utf8_string();
 }
 

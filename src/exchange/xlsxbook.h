@@ -74,8 +74,8 @@ private:
     std::string m_error;
 };
 
-// A name a sheet may have: at most 31 characters, none of []:*?/\, not starting or ending with an apostrophe;
-// what breaks the rules is replaced by "-" or dropped. UTF-8 in and out.
+// A name a sheet may have: at most 31 characters, none of []:*?/\ (each becomes "-") and no apostrophe (it
+// becomes the typographic one). UTF-8 in and out.
 std::string validSheetName(std::string const& name);
 
 // The sheet's name as a formula names it: in apostrophes, its own apostrophes doubled.

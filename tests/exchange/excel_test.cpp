@@ -46,8 +46,9 @@ TEST(ExcelSheetNames, ShortenedAndMadeValid)
     };
     for (Case const& c : cases)
         EXPECT_EQ(qvlexp::excelSheetBaseName(c.storepoint), c.base) << c.storepoint;
-    EXPECT_EQ(qvlexch::validSheetName("'Q1: [draft]? *\\ activities"), "Q1- -draft-- -- activities");
-    EXPECT_EQ(qvlexch::validSheetName("Bob's activities"), "Bob's activities");
+    EXPECT_EQ(qvlexch::validSheetName("Q1: [draft]? *\\ activities"), "Q1- -draft-- -- activities");
+    EXPECT_EQ(qvlexch::validSheetName("'Bob's' activities"), "\u2019Bob\u2019s\u2019 activities");
+    EXPECT_EQ(wxString::FromUTF8(qvlexch::validSheetName(std::string(40, 'x'))).length(), 31u);
     EXPECT_EQ(qvlexch::quotedSheetName("Bob's activities"), "'Bob''s activities'");
 }
 
@@ -102,6 +103,22 @@ TEST_F(ExcelExport, TheWorkbookOthersRead)
         budget |= fact.rfind("cell:Storepoint 1 activities!O2=1234.5|", 0) == 0 &&
                   fact.find("0.00") != std::string::npos;
     EXPECT_TRUE(budget) << "the budget as money";
+}
+
+TEST_F(ExcelExport, AStorepointNameNoSheetMayHaveStillLooksUp)
+{
+    m_sample.storepoint().setName("'Bob's [plan]: 24/5?");
+    ASSERT_TRUE(exportTo("odd.xlsx"));
+    std::set<std::string> const facts = readBack(m_folder.path("odd.xlsx"), m_folder.path(""));
+    if (facts.empty())
+        GTEST_SKIP() << "python3 with openpyxl is not installed";
+    for (char const* fact : {
+             "sheet:\u2019Bb\u2019s-pln--24-5- activities",
+             "name:Activities|'\u2019Bb\u2019s-pln--24-5- activities'!$A$2:$AX$10|0",
+             "cell:\u2019Bb\u2019s-pln--24-5- relationships!B2==VLOOKUP(A2, '\u2019Bb\u2019s-pln--24-5- "
+             "activities'!Activities, 2, FALSE)|General",
+         })
+        EXPECT_EQ(facts.count(fact), 1u) << fact;
 }
 
 TEST_F(ExcelExport, OlderWorkbooksAndUnwritableFilesAreRefused)
