@@ -526,9 +526,10 @@ void ProjectManager::cancelUpdate()
     m_updateMode = false;
 }
 
-void ProjectManager::setBeginUpdateSnapshot(StorepointPtr const& snapshot)
+void ProjectManager::setBeginUpdateSnapshot(StorepointPtr const& snapshot, boost::uuids::uuid const& branch)
 {
     m_updateSnapshot = snapshot;
+    m_updateBranchUuid = branch;
 }
 
 // ---- Settings

@@ -92,9 +92,13 @@ public:
     void cancelUpdate();
     bool isUpdateMode() const { return m_updateMode; }
     StorepointPtr const& beginUpdateSnapshot() const { return m_updateSnapshot; }
-    // For the file reader, which restores both as they were saved.
+    // For the file reader, which restores both as they were saved, and for taking back the end of an update.
     void setUpdateMode(bool updateMode) { m_updateMode = updateMode; }
-    void setBeginUpdateSnapshot(StorepointPtr const& snapshot);
+    // The branch an update made is given back with its snapshot, so that cancelling removes it again.
+    void setBeginUpdateSnapshot(StorepointPtr const& snapshot,
+                                boost::uuids::uuid const& branch = boost::uuids::uuid());
+    // The storepoint a branching update made; nil when the update works in place or is not known.
+    boost::uuids::uuid const& updateBranchUuid() const { return m_updateBranchUuid; }
 
     // ---- Settings
     schedule::BaseUnit baseUnit() const override { return m_baseUnit; }
