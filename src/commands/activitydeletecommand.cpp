@@ -58,9 +58,7 @@ bool ActivityDeleteCommand::Do()
         if (!manager.usesDefaultCalendar(activity))
             m_calendars.emplace_back(activity->getId(), manager.assignedCalendar(activity));
         for (ResourceAssignment const& assignment : manager.resourceLibrary().assignments(activity))
-            m_assignments.push_back(AssignmentRecord{activity->getId(), assignment.resource(),
-                                                     assignment.fixedType(), assignment.allocation(),
-                                                     assignment.accrual()});
+            m_assignments.push_back(AssignmentRecord::of(assignment));
         manager.deleteActivity(activity->getId());
     }
     modifyAndUpdate(m_context, 0x180D, "activity delete command do");
@@ -83,12 +81,8 @@ bool ActivityDeleteCommand::Undo()
             m_context->selectActivity(created);
     }
     for (AssignmentRecord const& record : m_assignments) {
-        if (!manager.hasActivity(record.activityId))
-            continue;
-        manager.resourceLibrary().addAssignment(
-            ResourceAssignment(*manager.getActivityPtr(record.activityId), record.resource,
-                               static_cast<ResourceAssignment::FixedType>(record.fixedType), record.allocation,
-                               static_cast<ResourceAssignment::AccrueAt>(record.accrual)));
+        if (boost::optional<ResourceAssignment> const assignment = record.live(manager))
+            manager.resourceLibrary().addAssignment(*assignment);
     }
     for (auto const& entry : m_codes) {
         manager.unassignAllCodes(entry.first);

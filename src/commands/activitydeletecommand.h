@@ -7,13 +7,13 @@
 
 #include <wx/cmdproc.h>
 
+#include "commands/assignmentrecord.h"
 #include "commands/boundschedule.h"
 #include "commands/indirectrelationship.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 
 class CommandContext;
-class Resource;
 
 namespace schedule {
 class Calendar;
@@ -29,14 +29,6 @@ public:
     bool Undo() override;
 
 private:
-    struct AssignmentRecord {
-        wxString activityId;
-        std::shared_ptr<Resource> resource;
-        int fixedType;
-        double allocation;
-        int accrual;
-    };
-
     // The IDs given, each once, in the order given.
     std::vector<wxString> m_ids;
     CommandContext* m_context;

@@ -1,0 +1,87 @@
+#include "commands/beginupdatecommand.h"
+
+#include <glog/logging.h>
+
+#include "commands/boundschedule.h"
+#include "commands/commandcontext.h"
+#include "document/projectmanager.h"
+#include "layout/layout.h"
+#include "model/storepoint.h"
+
+wxString const BeginUpdateCommand::s_commandName = "Begin Update";
+
+BeginUpdateCommand::BeginUpdateCommand(CommandContext* context, wxCommandProcessor* processor,
+                                       boost::posix_time::ptime const& proposedDataDate, bool branch,
+                                       wxString const& newStorepointName)
+    : wxCommand(true, s_commandName), m_context(context), m_processor(processor),
+      m_newStorepointName(newStorepointName), m_branch(branch), m_proposedDataDate(proposedDataDate)
+{
+}
+
+bool BeginUpdateCommand::Do()
+{
+    ProjectManager* const project = m_context ? m_context->projectManager() : nullptr;
+    std::shared_ptr<LayoutData> const layout = project ? project->getActiveLayout() : nullptr;
+    if (!layout || !layout->getActiveStorepoint() || project->isUpdateMode()) {
+        LOG(ERROR) << "Cannot begin an update in begin update command Do";
+        return false;
+    }
+    m_layout = layout;
+    m_startStorepoint = layout->getActiveStorepoint()->uuid();
+    std::shared_ptr<Storepoint> const updated = project->beginUpdate(m_newStorepointName, m_branch);
+    if (!updated)
+        return false;
+    layout->setNewestAsActive();
+    layout->clearComparisons();
+    // The update runs in the storepoint it began with (or its branch), also when the layout does not follow
+    // the newest storepoint.
+    if (layout->getActiveStorepoint() != updated)
+        layout->setActiveStorepoint(updated, true);
+    m_previousProposedDataDate = updated->proposedDataDate();
+    updated->setProposedDataDate(m_proposedDataDate);
+    m_previousShowDataDate = m_context->getShowDataDate();
+    m_context->setShowDataDate(true);
+    m_context->switchToUpdateGUI();
+    modifyAndUpdate(m_context, 0x180C, "begin update command do");
+    return true;
+}
+
+bool BeginUpdateCommand::Undo()
+{
+    ProjectManager* const project = m_context ? m_context->projectManager() : nullptr;
+    if (!project)
+        return false;
+    project->cancelUpdate();
+    std::shared_ptr<LayoutData> const layout = m_layout.lock();
+    std::shared_ptr<Storepoint> const start = project->getStorepoint(m_startStorepoint);
+    if (layout && project->hasLayout(layout)) {
+        layout->setNewestAsActive();
+        layout->clearComparisons();
+        if (start && layout->getActiveStorepoint() != start)
+            layout->setActiveStorepoint(start, true);
+    }
+    if (start)
+        start->setProposedDataDate(m_previousProposedDataDate);
+    m_context->setShowDataDate(m_previousShowDataDate);
+    m_context->switchToDesignGUI();
+    m_context->clearSelection();
+    trimHistory();
+    modifyAndUpdate(m_context, 0x180C, "begin update command undo");
+    return true;
+}
+
+void BeginUpdateCommand::trimHistory()
+{
+    if (!m_processor)
+        return;
+    wxList& commands = m_processor->GetCommands();
+    wxList::compatibility_iterator self = commands.Find(this);
+    if (!self)
+        return;
+    // The processor is inside its Undo of this command: everything after it has been undone already.
+    while (commands.GetLast() != self) {
+        wxList::compatibility_iterator last = commands.GetLast();
+        delete static_cast<wxCommand*>(last->GetData());
+        commands.Erase(last);
+    }
+}
