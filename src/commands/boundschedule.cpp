@@ -15,6 +15,11 @@ bool Schedule::isShown() const
     return active && active->getActiveStorepoint() == storepoint;
 }
 
+bool Schedule::isLayoutShown() const
+{
+    return project && project->getActiveLayout() == layout;
+}
+
 Schedule BoundSchedule::resolve(CommandContext* context, char const* command)
 {
     Schedule result;

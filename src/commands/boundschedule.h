@@ -22,6 +22,9 @@ struct Schedule {
     // Whether the project's active layout shows this storepoint: only then do the view's selection and
     // panes follow the command.
     bool isShown() const;
+    // Whether this layout is the project's active one: only then does the view's selection of loose texts
+    // and images follow the command.
+    bool isLayoutShown() const;
 };
 
 // Ties a command to the layout and storepoint it was first done on (or built on, when its constructor reads
