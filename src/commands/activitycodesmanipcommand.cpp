@@ -14,9 +14,9 @@ constexpr char const* commandName = "activity codes manipulation command";
 
 ActivityCodesManipCommand::ActivityCodesManipCommand(
     CommandContext* context, NameMap const& renamedCodes, ValueRenames const& renamedValues,
-    Names const& deletedCodes, NamesByCode const& deletedValues, Names const& newCodes, NamesByCode const& newValues,
-    Descriptions const& codeDescriptions, ValueDescriptions const& valueDescriptions,
-    NamesByCode const& valueOrdering)
+    Names const& deletedCodes, NamesByCode const& deletedValues, Names const& newCodes,
+    NamesByCode const& newValues, Descriptions const& codeDescriptions,
+    ValueDescriptions const& valueDescriptions, NamesByCode const& valueOrdering)
     : wxCommand(true, "Activity Codes modification"), m_context(context), m_renamedCodes(renamedCodes),
       m_renamedValues(renamedValues), m_deletedCodes(deletedCodes), m_deletedValues(deletedValues),
       m_newCodes(newCodes), m_newValues(newValues), m_codeDescriptions(codeDescriptions),

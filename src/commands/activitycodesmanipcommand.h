@@ -22,13 +22,14 @@ public:
     using Names = std::vector<wxString>;
     using NamesByCode = boost::container::flat_map<wxString, Names>;
     using Descriptions = boost::container::flat_map<wxString, wxString>;
-    using ValueDescriptions = boost::container::flat_map<wxString, std::vector<std::pair<wxString, wxString>>>;
+    using ValueDescriptions =
+        boost::container::flat_map<wxString, std::vector<std::pair<wxString, wxString>>>;
 
     ActivityCodesManipCommand(CommandContext* context, NameMap const& renamedCodes,
                               ValueRenames const& renamedValues, Names const& deletedCodes,
-                              NamesByCode const& deletedValues, Names const& newCodes, NamesByCode const& newValues,
-                              Descriptions const& codeDescriptions, ValueDescriptions const& valueDescriptions,
-                              NamesByCode const& valueOrdering);
+                              NamesByCode const& deletedValues, Names const& newCodes,
+                              NamesByCode const& newValues, Descriptions const& codeDescriptions,
+                              ValueDescriptions const& valueDescriptions, NamesByCode const& valueOrdering);
 
     bool Do() override;
     bool Undo() override;

@@ -28,17 +28,8 @@ bool ActivityCreateCommand::Do()
     Schedule const schedule = m_schedule.resolve(m_context, commandName);
     if (!schedule)
         return false;
-    // Creating would do nothing, and the Undo of a creation must never take away an activity it did not add.
-    if (schedule.manager->hasActivity(m_activity.getId())) {
-        LOG(ERROR) << "Activity " << m_activity.getId().utf8_string()
-                   << " already exists in activity create command Do";
+    if (!createAndSelectOnly(m_context, schedule, m_activity, commandName))
         return false;
-    }
-    if (!schedule.manager->createActivity(m_activity)) {
-        LOG(ERROR) << "Could not create activity in activity create command Do";
-        return false;
-    }
-    selectOnly(m_context, schedule, m_activity.getId());
     modifyAndUpdate(m_context, 0x580C, "activity create command do");
     return true;
 }

@@ -9,8 +9,8 @@
 #include "columns/progresscolumns.h"
 #include "commands/activityvalues.h"
 #include "commands/commandcontext.h"
-#include "model/activitycode.h"
 #include "layout/layout.h"
+#include "model/activitycode.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ ActivityManipCommand::ActivityManipCommand(Activity const* activity, CommandCont
 {
 }
 
-void ActivityManipCommand::setNewCalendar(bool useDefault, std::shared_ptr<schedule::Calendar> const& calendar)
+void ActivityManipCommand::setNewCalendar(bool useDefault,
+                                          std::shared_ptr<schedule::Calendar> const& calendar)
 {
     m_useDefault = useDefault;
     m_newCalendar = useDefault ? nullptr : calendar;
@@ -46,7 +47,8 @@ bool ActivityManipCommand::changesNothing(ActivityManager const& manager, Activi
         return false;
     if (m_useDefault && !manager.usesDefaultCalendar(stored))
         return false;
-    if (m_newCalendar && (manager.usesDefaultCalendar(stored) || manager.assignedCalendar(stored) != m_newCalendar))
+    if (m_newCalendar &&
+        (manager.usesDefaultCalendar(stored) || manager.assignedCalendar(stored) != m_newCalendar))
         return false;
     ActivityManager::CodeValueMap const assigned = manager.getAssignedCodes(stored->getId());
     for (auto const& codeValue : m_newCodeValues) {
@@ -96,6 +98,8 @@ bool ActivityManipCommand::Do()
         return false;
     }
 
+    if (idChanges)
+        m_lines.move(schedule, oldId, newId);
     Activity const* const activity = *manager.getActivityPtr(newId);
     m_oldUsesDefault = manager.usesDefaultCalendar(activity);
     m_oldCalendar = manager.assignedCalendar(activity);
@@ -127,6 +131,7 @@ bool ActivityManipCommand::Undo()
             return false;
         }
         m_retyping.undo(manager);
+        m_lines.undo();
     } else {
         m_retyping.undo(manager);
         if (!manager.setActivity(m_old, "-1")) {

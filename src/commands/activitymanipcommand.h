@@ -7,8 +7,9 @@
 #include <wx/cmdproc.h>
 
 #include "commands/boundschedule.h"
-#include "layout/layout.h"
+#include "commands/networklinefollow.h"
 #include "commands/relationshipretyping.h"
+#include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 
@@ -54,6 +55,7 @@ private:
     std::shared_ptr<schedule::Calendar> m_oldCalendar;
     std::shared_ptr<schedule::Calendar> m_newCalendar;
     RelationshipRetyping m_retyping;
+    NetworkLineFollow m_lines;
     CommandContext* m_context;
     BoundSchedule m_schedule;
     // The layout's sort keys, read when Do runs, decide the hint in Do and Undo alike.

@@ -11,8 +11,8 @@ constexpr char const* commandName = "activity udf manip command";
 } // namespace
 
 ActivityUDFManipCommand::ActivityUDFManipCommand(std::vector<Activity const*> const& activities,
-                                                 boost::uuids::uuid const& field, UserDefinedValue const& value,
-                                                 CommandContext* context)
+                                                 boost::uuids::uuid const& field,
+                                                 UserDefinedValue const& value, CommandContext* context)
     : wxCommand(true, "Activity User Defined Field Change"), m_context(context)
 {
     // The copies come from the schedule shown now, so the command belongs to it.

@@ -47,7 +47,8 @@ public:
 
 private:
     void record(ActivityManager& manager, Activity const* target);
-    std::vector<AssignmentRecord> assignmentsOf(ActivityManager const& manager, Activity const* activity) const;
+    std::vector<AssignmentRecord> assignmentsOf(ActivityManager const& manager,
+                                                Activity const* activity) const;
 
     std::vector<Activity> m_saved;
     std::map<wxString, ActivityManager::CodeValueMap> m_codes;

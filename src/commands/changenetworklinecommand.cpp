@@ -11,10 +11,13 @@
 namespace {
 
 constexpr char const* commandName = "change network line command";
+// The old line of an activity that had none.
+constexpr int noLine = -3;
 
 } // namespace
 
-ChangeNetworkLineCommand::ChangeNetworkLineCommand(Activity const* activity, int line, CommandContext* context)
+ChangeNetworkLineCommand::ChangeNetworkLineCommand(Activity const* activity, int line,
+                                                   CommandContext* context)
     : wxCommand(true, "Change activity line number"), m_context(context)
 {
     if (line < -1 || !activity) {
@@ -63,9 +66,12 @@ void ChangeNetworkLineCommand::record(std::vector<wxString> const& ids, std::vec
     }
     m_ids = ids;
     m_newLines = lines;
-    // Reading the line of an activity without one gives it the next free line, as the layout does.
-    for (wxString const& id : ids)
-        m_oldLines.push_back(schedule.layout->getNetworkLine(id));
+    // Only read: an activity without a line keeps having none until Do, and has none again after Undo, so
+    // that building a command never changes the layout outside the history.
+    for (wxString const& id : ids) {
+        auto const found = schedule.layout->networkLines.find(id);
+        m_oldLines.push_back(found == schedule.layout->networkLines.end() ? noLine : found->second);
+    }
 }
 
 bool ChangeNetworkLineCommand::apply(bool forward)
@@ -73,9 +79,14 @@ bool ChangeNetworkLineCommand::apply(bool forward)
     Schedule const schedule = m_schedule.resolve(m_context, commandName);
     if (!schedule)
         return false;
-    for (std::size_t i = 0; i < m_ids.size(); ++i)
-        schedule.layout->setNetworkLine(m_ids[i], forward ? m_newLines[i] : m_oldLines[i]);
-    modifyAndUpdate(m_context, 0x180C, forward ? "change network line command do" : "change network line command undo");
+    for (std::size_t i = 0; i < m_ids.size(); ++i) {
+        if (!forward && m_oldLines[i] == noLine)
+            schedule.layout->eraseNetworkLines({m_ids[i]});
+        else
+            schedule.layout->setNetworkLine(m_ids[i], forward ? m_newLines[i] : m_oldLines[i]);
+    }
+    modifyAndUpdate(m_context, 0x180C,
+                    forward ? "change network line command do" : "change network line command undo");
     return true;
 }
 

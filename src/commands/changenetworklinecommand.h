@@ -17,7 +17,8 @@ public:
     using LineMap = std::unordered_map<wxString, int, boost::hash<wxString>>;
 
     ChangeNetworkLineCommand(Activity const* activity, int line, CommandContext* context);
-    ChangeNetworkLineCommand(std::vector<Activity const*> const& activities, int line, CommandContext* context);
+    ChangeNetworkLineCommand(std::vector<Activity const*> const& activities, int line,
+                             CommandContext* context);
     // Entries are taken in ID order, so the command does the same whatever order the map hashes them in.
     ChangeNetworkLineCommand(LineMap const& lines, CommandContext* context);
 

@@ -18,7 +18,8 @@ public:
     CopyCellsToCommand(std::shared_ptr<Column> const& target, CommandContext* context);
 
     // Whether the target takes the source's values and can receive them.
-    static bool supportedColumns(std::shared_ptr<Column> const& source, std::shared_ptr<Column> const& target);
+    static bool supportedColumns(std::shared_ptr<Column> const& source,
+                                 std::shared_ptr<Column> const& target);
 
     bool Do() override;
     bool Undo() override;

@@ -12,7 +12,8 @@ constexpr char const* commandName = "cost account manipulation command";
 
 } // namespace
 
-CostAccountManipCommand::CostAccountManipCommand(CommandContext* context, std::shared_ptr<CostAccount> const& root,
+CostAccountManipCommand::CostAccountManipCommand(CommandContext* context,
+                                                 std::shared_ptr<CostAccount> const& root,
                                                  std::vector<Activity> const& activities)
     : wxCommand(true, wxGetTranslation("Cost Account Change(s)")), m_context(context), m_newRoot(root),
       m_newActivities(activities)

@@ -13,9 +13,8 @@ constexpr char const* commandName = "create related activity command";
 
 } // namespace
 
-CreateRelatedActivityCommand::CreateRelatedActivityCommand(Activity const& activity,
-                                                           std::vector<IndirectRelationship> const& relationships,
-                                                           CommandContext* context)
+CreateRelatedActivityCommand::CreateRelatedActivityCommand(
+    Activity const& activity, std::vector<IndirectRelationship> const& relationships, CommandContext* context)
     : wxCommand(true, relationships.empty() ? "Create Related Activity" : "Create Activity"),
       m_valid(context && activity.getId() != "-1"), m_activity(m_valid ? activity : Activity("-1")),
       m_relationships(relationships), m_context(context)
@@ -33,16 +32,8 @@ bool CreateRelatedActivityCommand::Do()
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
-    if (manager.hasActivity(m_activity.getId())) {
-        LOG(ERROR) << "Activity " << m_activity.getId().utf8_string()
-                   << " already exists in create related activity command Do";
+    if (!createAndSelectOnly(m_context, schedule, m_activity, commandName))
         return false;
-    }
-    if (!manager.createActivity(m_activity)) {
-        LOG(ERROR) << "Could not create activity in create related activity command Do";
-        return false;
-    }
-    selectOnly(m_context, schedule, m_activity.getId());
     modifyAndUpdate(m_context, 0x580C, "create related activity command do");
 
     for (auto entry = m_relationships.begin(); entry != m_relationships.end();) {
@@ -53,7 +44,8 @@ bool CreateRelatedActivityCommand::Do()
         }
         if (boost::optional<wxString> const refusal =
                 relationshipRuleRefusal(*direct, FlagSentence::WithoutFullStop)) {
-            m_context->showMessage(*refusal, "Cannot create relationship", CommandContext::MessageParent::None);
+            m_context->showMessage(*refusal, "Cannot create relationship",
+                                   CommandContext::MessageParent::None);
             ++entry;
             continue;
         }

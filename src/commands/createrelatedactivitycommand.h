@@ -13,7 +13,8 @@ class CommandContext;
 // Inserts one new activity with relationships that join it to existing activities.
 class CreateRelatedActivityCommand : public wxCommand {
 public:
-    CreateRelatedActivityCommand(Activity const& activity, std::vector<IndirectRelationship> const& relationships,
+    CreateRelatedActivityCommand(Activity const& activity,
+                                 std::vector<IndirectRelationship> const& relationships,
                                  CommandContext* context);
 
     std::vector<IndirectRelationship> const& relationships() const { return m_relationships; }

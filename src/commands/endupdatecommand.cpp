@@ -12,7 +12,10 @@ constexpr char const* commandName = "end update command";
 
 } // namespace
 
-EndUpdateCommand::EndUpdateCommand(CommandContext* context) : wxCommand(true, "End Update"), m_context(context) {}
+EndUpdateCommand::EndUpdateCommand(CommandContext* context)
+    : wxCommand(true, "End Update"), m_context(context)
+{
+}
 
 bool EndUpdateCommand::Do()
 {

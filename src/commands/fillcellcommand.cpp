@@ -19,7 +19,8 @@ wxString nameFor(std::shared_ptr<Column> const& column)
 } // namespace
 
 FillCellCommand::FillCellCommand(CommandContext* context)
-    : wxCommand(true, nameFor(context ? context->focusedColumn() : nullptr)), m_sourceId("-1"), m_context(context)
+    : wxCommand(true, nameFor(context ? context->focusedColumn() : nullptr)), m_sourceId("-1"),
+      m_context(context)
 {
     Activity const* const source = context ? context->focusedActivity() : nullptr;
     m_column = context ? context->focusedColumn() : nullptr;

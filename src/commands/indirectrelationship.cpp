@@ -28,8 +28,8 @@ Relationship IndirectRelationship::toDirect(ActivityManager const& manager) cons
         LOG(ERROR) << "could not retreive predecessor to create direct relationship ("
                    << predecessorId.utf8_string() << ")";
     if (!successor)
-        LOG(ERROR) << "could not retreive successor to create direct relationship (" << successorId.utf8_string()
-                   << ")";
+        LOG(ERROR) << "could not retreive successor to create direct relationship ("
+                   << successorId.utf8_string() << ")";
     Relationship result(predecessor ? *predecessor : nullptr, successor ? *successor : nullptr, type);
     result.m_lag = lag;
     return result;

@@ -17,8 +17,8 @@ class MultiActivityCodeAssignCommand : public wxCommand {
 public:
     using CodeValues = std::unordered_map<wxString, wxString, boost::hash<wxString>>;
 
-    MultiActivityCodeAssignCommand(std::vector<Activity const*> const& activities, CodeValues const& codeToValue,
-                                   CommandContext* context);
+    MultiActivityCodeAssignCommand(std::vector<Activity const*> const& activities,
+                                   CodeValues const& codeToValue, CommandContext* context);
 
     bool Do() override;
     bool Undo() override;

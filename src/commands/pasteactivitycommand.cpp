@@ -8,10 +8,10 @@
 #include "commands/commandcontext.h"
 #include "commands/pastenames.h"
 #include "commands/relationshipretyping.h"
-#include "model/activitycode.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/nonwork.h"
+#include "model/activitycode.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
 
@@ -21,14 +21,12 @@ constexpr char const* commandName = "paste activity command";
 
 } // namespace
 
-PasteActivityCommand::PasteActivityCommand(std::vector<Activity> const& activities,
-                                           std::vector<Relationship> const& relationships,
-                                           CodeAssignments const& codes, UserDefinedFieldLibrary const& fields,
-                                           CalendarsByName const& calendars,
-                                           ActivityCalendars const& activityCalendars, CalendarPtr const&,
-                                           std::shared_ptr<ResourceLibrary> const& resources,
-                                           NetworkLines const& networkLines, PasteOptions const& options,
-                                           CommandContext* context)
+PasteActivityCommand::PasteActivityCommand(
+    std::vector<Activity> const& activities, std::vector<Relationship> const& relationships,
+    CodeAssignments const& codes, UserDefinedFieldLibrary const& fields, CalendarsByName const& calendars,
+    ActivityCalendars const& activityCalendars, CalendarPtr const&,
+    std::shared_ptr<ResourceLibrary> const& resources, NetworkLines const& networkLines,
+    PasteOptions const& options, CommandContext* context)
     : wxCommand(true, activities.size() == 1 ? "Paste Activity" : "Paste Activities"), m_context(context),
       m_activities(activities), m_fields(fields), m_options(options)
 {
@@ -142,7 +140,8 @@ bool PasteActivityCommand::Do()
         if (line != schedule.layout->networkLines.end())
             m_savedLines.insert(*line);
     }
-    schedule.layout->setNetworkLines(LayoutData::NetworkLineMap(m_networkLines.begin(), m_networkLines.end()));
+    schedule.layout->setNetworkLines(
+        LayoutData::NetworkLineMap(m_networkLines.begin(), m_networkLines.end()));
     m_context->hideProgress();
     schedule.layout->syncCodes();
     if (shown) {
@@ -153,7 +152,8 @@ bool PasteActivityCommand::Do()
     return true;
 }
 
-void PasteActivityCommand::pasteCodes(ActivityManager& manager, ActivityManager::CodeValueMap const& focusedCodes)
+void PasteActivityCommand::pasteCodes(ActivityManager& manager,
+                                      ActivityManager::CodeValueMap const& focusedCodes)
 {
     if (!m_options.applyActivityCodes) {
         if (!focusedCodes.empty()) {
@@ -190,8 +190,9 @@ void PasteActivityCommand::pasteResources(ActivityManager& manager)
             } else {
                 used = std::make_shared<Resource>(*pasted);
                 if (existing)
-                    used->setName(freeResourceName(pasted->getName(),
-                                                   [&library](wxString const& name) { return library[name] != nullptr; }));
+                    used->setName(freeResourceName(pasted->getName(), [&library](wxString const& name) {
+                        return library[name] != nullptr;
+                    }));
                 library.addResource(used);
                 m_resourceMap[pasted] = used;
                 m_resourcesAdded.push_back(used);
@@ -253,7 +254,8 @@ bool PasteActivityCommand::Undo()
         manager.createActivity(replaced.second.activity);
     for (IndirectRelationship const& relationship : m_replacedRelationships) {
         boost::optional<Relationship> const direct = relationship.resolve(manager);
-        if (direct && !manager.hasRelationship(direct->getPredecessor(), direct->getSuccessor(), direct->getType()))
+        if (direct &&
+            !manager.hasRelationship(direct->getPredecessor(), direct->getSuccessor(), direct->getType()))
             manager.createRelationship(*direct, true);
     }
     manager.setUserDefinedFieldsLibrary(m_savedFields);

@@ -41,11 +41,12 @@ public:
     using ActivityCalendars = std::unordered_map<wxString, CalendarPtr, WxHash>;
     using NetworkLines = std::unordered_map<wxString, int, WxHash>;
 
-    PasteActivityCommand(std::vector<Activity> const& activities, std::vector<Relationship> const& relationships,
-                         CodeAssignments const& codes, UserDefinedFieldLibrary const& fields,
-                         CalendarsByName const& calendars, ActivityCalendars const& activityCalendars,
-                         CalendarPtr const& defaultCalendar, std::shared_ptr<ResourceLibrary> const& resources,
-                         NetworkLines const& networkLines, PasteOptions const& options, CommandContext* context);
+    PasteActivityCommand(std::vector<Activity> const& activities,
+                         std::vector<Relationship> const& relationships, CodeAssignments const& codes,
+                         UserDefinedFieldLibrary const& fields, CalendarsByName const& calendars,
+                         ActivityCalendars const& activityCalendars, CalendarPtr const& defaultCalendar,
+                         std::shared_ptr<ResourceLibrary> const& resources, NetworkLines const& networkLines,
+                         PasteOptions const& options, CommandContext* context);
 
     // The new ID of every pasted activity, by its copied ID.
     std::unordered_map<wxString, wxString, WxHash> const& idMap() const { return m_idMap; }

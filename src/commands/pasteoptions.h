@@ -5,7 +5,13 @@
 // The choices of the paste dialog that the paste command reads.
 struct PasteOptions {
     // The Behavior choices, by the identifiers of the dialog's buttons.
-    enum Mode : int { PrefixSuffix = 10001, Merge = 10002, AutoIncrement = 10006, AutoNumber = 10008, AddTo = 10011 };
+    enum Mode : int {
+        PrefixSuffix = 10001,
+        Merge = 10002,
+        AutoIncrement = 10006,
+        AutoNumber = 10008,
+        AddTo = 10011
+    };
 
     bool applyActivityCodes = true;
     bool copyRelationships = true;

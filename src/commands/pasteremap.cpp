@@ -27,9 +27,11 @@ ActivityIdComponents withoutLastNumber(wxString const& id)
 
 } // namespace
 
-wxString PasteActivityCommand::numberedId(ActivityIdComponents const& pattern, unsigned start, unsigned step) const
+wxString PasteActivityCommand::numberedId(ActivityIdComponents const& pattern, unsigned start,
+                                          unsigned step) const
 {
-    Schedule const schedule = const_cast<BoundSchedule&>(m_schedule).resolve(m_context, "paste activity command");
+    Schedule const schedule =
+        const_cast<BoundSchedule&>(m_schedule).resolve(m_context, "paste activity command");
     auto found = m_usedNumbers.find(pattern);
     if (found == m_usedNumbers.end()) {
         found = m_usedNumbers.emplace(pattern, std::unordered_set<unsigned>()).first;
@@ -52,7 +54,8 @@ wxString PasteActivityCommand::remapIdAutoNumber(Activity const& activity, unsig
 
 wxString PasteActivityCommand::remapIdPrefix(Activity const& activity) const
 {
-    wxString const text = m_options.prefix ? m_options.text + activity.getId() : activity.getId() + m_options.text;
+    wxString const text =
+        m_options.prefix ? m_options.text + activity.getId() : activity.getId() + m_options.text;
     return numberedId(withoutLastNumber(text), activity.getIdComponents().lastNumber(), 0);
 }
 
@@ -67,8 +70,8 @@ wxString PasteActivityCommand::remapIdIncrement(Activity const&) const
 
 wxString PasteActivityCommand::remapIdAddTo(Activity const& activity) const
 {
-    return numberedId(withoutLastNumber(activity.getId()), activity.getIdComponents().lastNumber() + m_options.number,
-                      0);
+    return numberedId(withoutLastNumber(activity.getId()),
+                      activity.getIdComponents().lastNumber() + m_options.number, 0);
 }
 
 wxString PasteActivityCommand::remapIdMerge(Activity const& activity) const
@@ -111,7 +114,8 @@ void PasteActivityCommand::remapActivities(Schedule const& schedule)
                 replaced.assignments.push_back(AssignmentRecord::of(assignment));
             if (!manager.usesDefaultCalendar(existing))
                 replaced.calendar = manager.assignedCalendar(existing);
-            for (IndirectRelationship const& relationship : indirect(manager.getActivityRelationships(existing)))
+            for (IndirectRelationship const& relationship :
+                 indirect(manager.getActivityRelationships(existing)))
                 m_replacedRelationships.push_back(relationship);
             m_replaced.emplace_back(newId, replaced);
         } else if (manager.getActivity(pasted.getUuid())) {
@@ -143,8 +147,8 @@ void PasteActivityCommand::remapCodeAssignments(CodeAssignments const& codes)
         for (auto const& entry : codes) {
             auto const mapped = m_idMap.find(entry.first);
             if (mapped != m_idMap.end() && mapped->second == pasted.getId())
-                m_codes.emplace_back(pasted.getId(), ActivityManager::CodeValueMap(entry.second.begin(),
-                                                                                   entry.second.end()));
+                m_codes.emplace_back(pasted.getId(),
+                                     ActivityManager::CodeValueMap(entry.second.begin(), entry.second.end()));
         }
     }
 }
@@ -158,8 +162,14 @@ void PasteActivityCommand::remapNetworkLines(Schedule const& schedule, NetworkLi
         schedule.isShown() ? m_context->selectedActivities() : std::vector<Activity const*>();
     if (selected.empty())
         base = schedule.layout->getHighestNetworkLine();
-    for (Activity const* activity : selected)
-        base = std::max(base, schedule.layout->getNetworkLine(activity->getId()));
+    // A selected activity without a line counts as the one below the last line, which is not stored: the
+    // paste's construction changes nothing.
+    for (Activity const* activity : selected) {
+        auto const found = schedule.layout->networkLines.find(activity->getId());
+        base = std::max(base, found == schedule.layout->networkLines.end()
+                                  ? schedule.layout->getHighestNetworkLine() + 1
+                                  : found->second);
+    }
     int lowest = lines.begin()->second;
     for (auto const& entry : lines)
         lowest = std::min(lowest, entry.second);

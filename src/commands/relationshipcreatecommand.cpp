@@ -18,7 +18,8 @@ wxString refusalText(int answer)
     case 2:
         return "The specified relationship already exists";
     default:
-        return "The specified relationship would create a loop in the schedule which makes scheduling impossible";
+        return "The specified relationship would create a loop in the schedule which makes scheduling "
+               "impossible";
     }
 }
 
@@ -49,13 +50,16 @@ bool RelationshipCreateCommand::Do()
         boost::optional<Relationship> const direct = entry->resolve(manager);
         if (!direct) {
             if (m_messages)
-                m_context->showMessage("One of the activities specified in this new relationship is not a valid activity",
-                                       "Could not create relationship", CommandContext::MessageParent::Frame);
+                m_context->showMessage(
+                    "One of the activities specified in this new relationship is not a valid activity",
+                    "Could not create relationship", CommandContext::MessageParent::Frame);
             entry = m_relationships.erase(entry);
             continue;
         }
-        if (boost::optional<wxString> const refusal = relationshipRuleRefusal(*direct, FlagSentence::WithFullStop)) {
-            m_context->showMessage(*refusal, "Cannot Create Relationship", CommandContext::MessageParent::None);
+        if (boost::optional<wxString> const refusal =
+                relationshipRuleRefusal(*direct, FlagSentence::WithFullStop)) {
+            m_context->showMessage(*refusal, "Cannot Create Relationship",
+                                   CommandContext::MessageParent::None);
             entry = m_relationships.erase(entry);
             continue;
         }

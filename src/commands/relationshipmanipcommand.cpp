@@ -14,8 +14,10 @@ constexpr char const* commandName = "relationship manip command";
 } // namespace
 
 RelationshipManipCommand::RelationshipManipCommand(Relationship const& oldRelationship,
-                                                   Relationship const& newRelationship, CommandContext* context)
-    : wxCommand(true, "Change Relationship"), m_context(context), m_new(newRelationship), m_old(oldRelationship)
+                                                   Relationship const& newRelationship,
+                                                   CommandContext* context)
+    : wxCommand(true, "Change Relationship"), m_context(context), m_new(newRelationship),
+      m_old(oldRelationship)
 {
 }
 

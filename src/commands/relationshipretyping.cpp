@@ -26,9 +26,8 @@ void RelationshipRetyping::apply(ActivityManager& manager, Activity const* activ
     if (!activity)
         return;
     for (Relationship const& relationship : manager.getActivityRelationships(activity)) {
-        Activity::Type const predecessorType = relationship.getPredecessor() == activity
-                                                   ? newType
-                                                   : relationship.getPredecessor()->getType();
+        Activity::Type const predecessorType =
+            relationship.getPredecessor() == activity ? newType : relationship.getPredecessor()->getType();
         Activity::Type const successorType =
             relationship.getSuccessor() == activity ? newType : relationship.getSuccessor()->getType();
         Relationship::Type const allowed =

@@ -29,17 +29,21 @@ boost::optional<wxString> relationshipRuleRefusal(Relationship const& relationsh
         return refuse(predecessor, flagSentence == FlagSentence::WithFullStop
                                        ? " is a flag activity and may not have successors."
                                        : " is a flag activity and may not have successors");
-    if (from == Activity::StartMilestone && isOneOf(type, Relationship::FinishToStart, Relationship::FinishToFinish))
+    if (from == Activity::StartMilestone &&
+        isOneOf(type, Relationship::FinishToStart, Relationship::FinishToFinish))
         return refuse(predecessor, " is a Start Milestone and may not have its finish relate to anything.");
-    if (to == Activity::StartMilestone && isOneOf(type, Relationship::StartToFinish, Relationship::FinishToFinish))
+    if (to == Activity::StartMilestone &&
+        isOneOf(type, Relationship::StartToFinish, Relationship::FinishToFinish))
         return refuse(successor, " is a Start Milestone and may not have its finish relate to anything.");
-    if (from == Activity::FinishMilestone && isOneOf(type, Relationship::StartToStart, Relationship::StartToFinish))
+    if (from == Activity::FinishMilestone &&
+        isOneOf(type, Relationship::StartToStart, Relationship::StartToFinish))
         return refuse(predecessor, " is a Finish Milestone and may not have its start relate to anything.");
     if (to == Activity::FinishFlag && isOneOf(type, Relationship::StartToStart, Relationship::FinishToStart))
         return refuse(successor, " is a Finish Flag and may not have its start relate to anything.");
     if (to == Activity::StartFlag && isOneOf(type, Relationship::StartToFinish, Relationship::FinishToFinish))
         return refuse(successor, " is a Start Flag and may not have its finish relate to anything.");
-    if (to == Activity::FinishMilestone && isOneOf(type, Relationship::StartToStart, Relationship::FinishToStart))
+    if (to == Activity::FinishMilestone &&
+        isOneOf(type, Relationship::StartToStart, Relationship::FinishToStart))
         return refuse(successor, " is a Finish Milestone and may not have its start relate to anything.");
     return boost::none;
 }

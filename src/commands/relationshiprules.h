@@ -10,7 +10,8 @@
 // sentence; none when the relationship passes. Both ends must be set. The change and create-related commands
 // show the flag sentence without its full stop.
 enum class FlagSentence { WithFullStop, WithoutFullStop };
-boost::optional<wxString> relationshipRuleRefusal(Relationship const& relationship, FlagSentence flagSentence);
+boost::optional<wxString> relationshipRuleRefusal(Relationship const& relationship,
+                                                  FlagSentence flagSentence);
 
 // A relationship that starts at a hammock turned around so that the hammock is its successor: FS becomes SF
 // and SF becomes FS, and the lag becomes zero in the hammock's unit. Others come back unchanged.

@@ -3,8 +3,8 @@
 #include <random>
 
 #include <boost/optional.hpp>
-#include <glog/logging.h>
 #include <boost/uuid/uuid_io.hpp>
+#include <glog/logging.h>
 
 #include "commands/commandcontext.h"
 #include "document/projectmanager.h"
@@ -124,9 +124,9 @@ bool RenumberActivitiesCommand::Do()
     for (auto const& entry : m_newIds) {
         if (!schedule.manager->getActivity(entry.first))
             continue;
-        boost::optional<Activity const*> const holder =
-            schedule.manager->hasActivity(entry.second) ? schedule.manager->getActivityPtr(entry.second)
-                                                        : boost::none;
+        boost::optional<Activity const*> const holder = schedule.manager->hasActivity(entry.second)
+                                                            ? schedule.manager->getActivityPtr(entry.second)
+                                                            : boost::none;
         if (++targets[entry.second] > 1 || entry.second.empty() ||
             (holder && m_newIds.count((*holder)->getUuid()) == 0)) {
             LOG(ERROR) << "Renumbering to '" << entry.second.utf8_string()

@@ -5,8 +5,8 @@
 #include "model/activitymanager.h"
 
 ResourceAssignCommand::ResourceAssignCommand(CommandContext* context, ResourceAssignment const& assignment)
-    : wxCommand(true, "Resource assignment"), m_context(context),
-      m_steps{AssignmentStep{AssignmentRecord::of(assignment), true}}
+    : wxCommand(true, "Resource assignment"),
+      m_context(context), m_steps{AssignmentStep{AssignmentRecord::of(assignment), true}}
 {
 }
 
@@ -17,8 +17,8 @@ bool ResourceAssignCommand::Do()
         return false;
     AssignmentRecord const& record = m_steps.front().assignment;
     if (schedule.manager->hasActivity(record.activityId) &&
-        schedule.manager->resourceLibrary().hasAssignment(*schedule.manager->getActivityPtr(record.activityId),
-                                                          record.resource)) {
+        schedule.manager->resourceLibrary().hasAssignment(
+            *schedule.manager->getActivityPtr(record.activityId), record.resource)) {
         LOG(ERROR) << "Activity already has assignment for this resource";
         return false;
     }

@@ -3,9 +3,9 @@
 ResourceAssignmentManipCommand::ResourceAssignmentManipCommand(CommandContext* context,
                                                                ResourceAssignment const& oldAssignment,
                                                                ResourceAssignment const& newAssignment)
-    : wxCommand(true, "Resource Manipulation"), m_context(context),
-      m_steps{AssignmentStep{AssignmentRecord::of(oldAssignment), false},
-              AssignmentStep{AssignmentRecord::of(newAssignment), true}}
+    : wxCommand(true, "Resource Manipulation"),
+      m_context(context), m_steps{AssignmentStep{AssignmentRecord::of(oldAssignment), false},
+                                  AssignmentStep{AssignmentRecord::of(newAssignment), true}}
 {
 }
 

@@ -13,9 +13,10 @@ class CommandContext;
 // What the assignment pane changed: assignments removed, added and replaced, all or none of them.
 class ResourceAssignmentsManipCommand : public wxCommand {
 public:
-    ResourceAssignmentsManipCommand(CommandContext* context, std::vector<ResourceAssignment> const& added,
-                                    std::vector<ResourceAssignment> const& removed,
-                                    std::vector<std::pair<ResourceAssignment, ResourceAssignment>> const& changed);
+    ResourceAssignmentsManipCommand(
+        CommandContext* context, std::vector<ResourceAssignment> const& added,
+        std::vector<ResourceAssignment> const& removed,
+        std::vector<std::pair<ResourceAssignment, ResourceAssignment>> const& changed);
 
     bool Do() override;
     bool Undo() override;

@@ -11,7 +11,8 @@ bool applyStep(ActivityManager& manager, AssignmentStep const& step)
 {
     boost::optional<ResourceAssignment> const assignment = step.assignment.live(manager);
     if (!assignment) {
-        LOG(ERROR) << "No activity " << step.assignment.activityId.utf8_string() << " for a resource assignment";
+        LOG(ERROR) << "No activity " << step.assignment.activityId.utf8_string()
+                   << " for a resource assignment";
         return false;
     }
     ResourceLibrary& library = manager.resourceLibrary();
@@ -51,8 +52,8 @@ bool applyAssignmentSteps(ActivityManager& manager, std::vector<AssignmentStep> 
     return true;
 }
 
-bool runAssignmentSteps(CommandContext* context, BoundSchedule& bound, std::vector<AssignmentStep> const& steps,
-                        char const* reason)
+bool runAssignmentSteps(CommandContext* context, BoundSchedule& bound,
+                        std::vector<AssignmentStep> const& steps, char const* reason)
 {
     Schedule const schedule = bound.resolve(context, reason);
     if (!schedule || !applyAssignmentSteps(*schedule.manager, steps))

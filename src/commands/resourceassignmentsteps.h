@@ -25,5 +25,5 @@ class CommandContext;
 
 // The body of the assignment commands' Do and Undo: the steps on the bound schedule, then, when all of them
 // took effect, the document marked modified and hint 0x1804 with the reason.
-bool runAssignmentSteps(CommandContext* context, BoundSchedule& schedule, std::vector<AssignmentStep> const& steps,
-                        char const* reason);
+bool runAssignmentSteps(CommandContext* context, BoundSchedule& schedule,
+                        std::vector<AssignmentStep> const& steps, char const* reason);

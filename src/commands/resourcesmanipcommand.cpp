@@ -19,7 +19,8 @@ bool byName(std::shared_ptr<Resource> const& a, std::shared_ptr<Resource> const&
 
 } // namespace
 
-ResourcesManipCommand::ResourcesManipCommand(CommandContext* context, std::unordered_set<ResourcePtr> const& added,
+ResourcesManipCommand::ResourcesManipCommand(CommandContext* context,
+                                             std::unordered_set<ResourcePtr> const& added,
                                              std::unordered_set<ResourcePtr> const& removed,
                                              std::unordered_map<ResourcePtr, ResourcePtr> const& edited)
     : wxCommand(true, "Resources modification"), m_context(context), m_added(added.begin(), added.end()),
@@ -45,9 +46,9 @@ bool ResourcesManipCommand::Do()
     Schedule const schedule = m_schedule.resolve(m_context, commandName);
     if (!schedule)
         return false;
-    bool const changes =
-        !m_added.empty() || !m_removed.empty() ||
-        std::any_of(m_edited.begin(), m_edited.end(), [](auto const& edit) { return *edit.first != *edit.second; });
+    bool const changes = !m_added.empty() || !m_removed.empty() ||
+                         std::any_of(m_edited.begin(), m_edited.end(),
+                                     [](auto const& edit) { return *edit.first != *edit.second; });
     if (!changes)
         return false;
     ResourceLibrary& library = schedule.manager->resourceLibrary();

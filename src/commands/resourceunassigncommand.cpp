@@ -4,9 +4,10 @@
 
 #include "model/activitymanager.h"
 
-ResourceUnassignCommand::ResourceUnassignCommand(CommandContext* context, ResourceAssignment const& assignment)
-    : wxCommand(true, "Resource unassignment"), m_context(context),
-      m_steps{AssignmentStep{AssignmentRecord::of(assignment), false}}
+ResourceUnassignCommand::ResourceUnassignCommand(CommandContext* context,
+                                                 ResourceAssignment const& assignment)
+    : wxCommand(true, "Resource unassignment"),
+      m_context(context), m_steps{AssignmentStep{AssignmentRecord::of(assignment), false}}
 {
 }
 
@@ -17,8 +18,8 @@ bool ResourceUnassignCommand::Do()
         return false;
     AssignmentRecord const& record = m_steps.front().assignment;
     if (!schedule.manager->hasActivity(record.activityId) ||
-        !schedule.manager->resourceLibrary().hasAssignment(*schedule.manager->getActivityPtr(record.activityId),
-                                                           record.resource)) {
+        !schedule.manager->resourceLibrary().hasAssignment(
+            *schedule.manager->getActivityPtr(record.activityId), record.resource)) {
         LOG(ERROR) << "Activity does not have assignment for this resource";
         return false;
     }

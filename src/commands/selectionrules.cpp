@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <glog/logging.h>
+
 #include "commands/boundschedule.h"
 #include "commands/commandcontext.h"
 #include "model/activity.h"
@@ -18,8 +20,8 @@ void moveSelectionOffCreated(CommandContext* context, Schedule const& schedule, 
         context->clearSelection();
         return;
     }
-    auto const found =
-        std::find_if(all.begin(), all.end(), [&id](Activity const* activity) { return activity->getId() == id; });
+    auto const found = std::find_if(all.begin(), all.end(),
+                                    [&id](Activity const* activity) { return activity->getId() == id; });
     if (found == all.end() || found == all.begin())
         return;
     context->clearSelection();
@@ -32,4 +34,20 @@ void selectOnly(CommandContext* context, Schedule const& schedule, wxString cons
         return;
     context->clearSelection();
     context->selectActivity(*schedule.manager->getActivityPtr(id));
+}
+
+bool createAndSelectOnly(CommandContext* context, Schedule const& schedule, Activity const& activity,
+                         char const* command)
+{
+    if (schedule.manager->hasActivity(activity.getId())) {
+        LOG(ERROR) << "Activity " << activity.getId().utf8_string() << " already exists in " << command
+                   << " Do";
+        return false;
+    }
+    if (!schedule.manager->createActivity(activity)) {
+        LOG(ERROR) << "Could not create activity in " << command << " Do";
+        return false;
+    }
+    selectOnly(context, schedule, activity.getId());
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+class Activity;
 class ActivityManager;
 class CommandContext;
 struct Schedule;
@@ -11,3 +12,7 @@ struct Schedule;
 void moveSelectionOffCreated(CommandContext* context, Schedule const& schedule, wxString const& id);
 // The view's selection becomes the one activity, when the view shows the schedule.
 void selectOnly(CommandContext* context, Schedule const& schedule, wxString const& id);
+// Creates the activity and makes it the only selected one. An ID the schedule already has is refused: the
+// Undo of a creation must never take away an activity it did not add.
+bool createAndSelectOnly(CommandContext* context, Schedule const& schedule, Activity const& activity,
+                         char const* command);

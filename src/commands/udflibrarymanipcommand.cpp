@@ -3,7 +3,8 @@
 #include "commands/commandcontext.h"
 #include "model/activitymanager.h"
 
-UdfLibraryManipCommand::UdfLibraryManipCommand(UserDefinedFieldLibrary const& library, CommandContext* context)
+UdfLibraryManipCommand::UdfLibraryManipCommand(UserDefinedFieldLibrary const& library,
+                                               CommandContext* context)
     : wxCommand(true, "User Defined Library Change"), m_new(library), m_context(context)
 {
 }

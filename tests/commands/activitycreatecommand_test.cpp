@@ -77,7 +77,8 @@ TEST_F(ActivityCreateCommandTest, CreateRelatedToAHammockReversesTheRelationship
     ProjectState const before = state();
     ASSERT_TRUE(submit(new CreateRelatedActivityCommand(
         newActivity("B1"),
-        {IndirectRelationship(Relationship::FinishToStart, "A150", "B1", schedule::BaseSpan(2, schedule::Days)),
+        {IndirectRelationship(Relationship::FinishToStart, "A150", "B1",
+                              schedule::BaseSpan(2, schedule::Days)),
          IndirectRelationship(Relationship::FinishToStart, "A100", "B1", {})},
         &m_context)));
     EXPECT_EQ(relationshipsOf("B1"), "A100 FS B1, B1 SF A150");
@@ -95,8 +96,8 @@ TEST_F(ActivityCreateCommandTest, DeleteThenUndoRestoresRelationshipsCodesCalend
 {
     m_context.selectActivity(activity("A170"));
     ProjectState const before = state();
-    ASSERT_TRUE(submit(new ActivityDeleteCommand({activity("A100"), activity("A110"), activity("A140")},
-                                                 &m_context)));
+    ASSERT_TRUE(submit(
+        new ActivityDeleteCommand({activity("A100"), activity("A110"), activity("A140")}, &m_context)));
     EXPECT_FALSE(hasActivity("A110"));
     EXPECT_EQ(m_context.hints.back().flags, 0x180Du);
     ASSERT_TRUE(undo());

@@ -34,7 +34,8 @@ struct HintCase {
     unsigned hint;
 };
 
-class ActivityManipHintTest : public ActivityManipCommandTest, public ::testing::WithParamInterface<HintCase> {};
+class ActivityManipHintTest : public ActivityManipCommandTest,
+                              public ::testing::WithParamInterface<HintCase> {};
 
 TEST_P(ActivityManipHintTest, HintSaysWhatTheViewsMustRedo)
 {
@@ -64,14 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return std::make_shared<DescriptionColumn>(); }, false, 0x580C},
         HintCase{"id", [](Activity& a) { a.setId("B1"); }, nullptr, false, 0x580C},
         HintCase{"start", [](Activity& a) { a.setCurrentStart(at(2024, 7, 4, 8)); }, nullptr, false, 0x1805},
-        HintCase{"duration", [](Activity& a) { a.setOriginalDuration(schedule::BaseSpan(9, schedule::Days)); },
-                 nullptr, false, 0x1805},
+        HintCase{"duration",
+                 [](Activity& a) { a.setOriginalDuration(schedule::BaseSpan(9, schedule::Days)); }, nullptr,
+                 false, 0x1805},
         HintCase{"alap",
-                 [](Activity& a) { a.setConstraint(Constraint{AsLateAsPossible, a.getConstraint().date}); },
+                 [](Activity& a) {
+                     a.setConstraint(Constraint{AsLateAsPossible, a.getConstraint().date});
+                 },
                  nullptr, false, 0x1805},
         HintCase{"asapDateOnly",
-                 [](Activity& a) { a.setConstraint(Constraint{AsSoonAsPossible, at(2024, 8, 1)}); }, nullptr,
-                 false, 0x1804},
+                 [](Activity& a) {
+                     a.setConstraint(Constraint{AsSoonAsPossible, at(2024, 8, 1)});
+                 },
+                 nullptr, false, 0x1804},
         HintCase{"calendarOnly", nullptr, nullptr, true, 0x1804},
         HintCase{"calendarSorted", nullptr, [] { return std::make_shared<CalendarColumn>(); }, true, 0x580C}),
     [](::testing::TestParamInfo<HintCase> const& info) { return info.param.name; });
@@ -124,6 +130,8 @@ TEST_F(ActivityManipCommandTest, IdChangeCarriesCodesAndUndoGivesTheOldIdBack)
     ASSERT_TRUE(redo());
     EXPECT_FALSE(hasActivity("A140"));
     EXPECT_EQ(manager().getAssignedCodes("A145").at("Area"), "South");
+    EXPECT_EQ(layout()->networkLines.at("A145"), 5) << "the network line follows the new ID";
+    EXPECT_EQ(layout()->networkLines.count("A140"), 0u);
     EXPECT_EQ(m_context.hints.back().reason, "activity manipulation command do");
 }
 

@@ -113,19 +113,17 @@ void populate(Storepoint& storepoint)
                                                    currency_t(60000), currency_t(0));
     library.addResource(crane);
     library.addResource(welder);
-    library.addAssignment(
-        ResourceAssignment(*manager.getActivityPtr("A100"), crane, ResourceAssignment::Total, 16.0,
-                           ResourceAssignment::Start));
-    library.addAssignment(ResourceAssignment(*manager.getActivityPtr("A110"), welder, ResourceAssignment::Base,
-                                             1.0, ResourceAssignment::Prorated));
+    library.addAssignment(ResourceAssignment(*manager.getActivityPtr("A100"), crane,
+                                             ResourceAssignment::Total, 16.0, ResourceAssignment::Start));
+    library.addAssignment(ResourceAssignment(*manager.getActivityPtr("A110"), welder,
+                                             ResourceAssignment::Base, 1.0, ResourceAssignment::Prorated));
     library.addAssignment(ResourceAssignment(*manager.getActivityPtr("A140"), crane, ResourceAssignment::Base,
                                              0.5, ResourceAssignment::End));
 }
 
 } // namespace
 
-CommandTest::CommandTest()
-    : m_now(at(2024, 7, 1, 9)), m_clock([this] { return m_now; }), m_context(m_project)
+CommandTest::CommandTest() : m_now(at(2024, 7, 1, 9)), m_clock([this] { return m_now; }), m_context(m_project)
 {
     m_storepoint = m_project.createBlankStorepoint("Current", true);
     populate(*m_storepoint);

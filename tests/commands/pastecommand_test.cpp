@@ -31,8 +31,8 @@ protected:
         m_clipboard.clear();
         for (char const* id : ids)
             m_clipboard.emplace_back(id);
-        return new PasteActivityCommand(m_clipboard, {}, {}, UserDefinedFieldLibrary(), {}, {}, nullptr, nullptr,
-                                        lines, options, &m_context);
+        return new PasteActivityCommand(m_clipboard, {}, {}, UserDefinedFieldLibrary(), {}, {}, nullptr,
+                                        nullptr, lines, options, &m_context);
     }
 
     std::vector<std::string> newIds(PasteActivityCommand const& command) const
@@ -73,8 +73,9 @@ protected:
         PasteActivityCommand::NetworkLines lines;
         for (wxString const& id : ids)
             lines[id] = layout()->getNetworkLine(id);
-        return new PasteActivityCommand(m_clipboard, relationships, codes, manager().getUserDefinedFieldsLibrary(),
-                                        calendars, activityCalendars, nullptr, resources, lines, options, &m_context);
+        return new PasteActivityCommand(m_clipboard, relationships, codes,
+                                        manager().getUserDefinedFieldsLibrary(), calendars, activityCalendars,
+                                        nullptr, resources, lines, options, &m_context);
     }
 
     std::vector<Activity> m_clipboard;
@@ -110,23 +111,59 @@ TEST_P(PasteRemapTest, NewIdsFollowTheChosenRule)
 INSTANTIATE_TEST_SUITE_P(
     Table, PasteRemapTest,
     ::testing::Values(
-        RemapCase{"autoNumber", {"A1000", "A1010", "A1020"}, {"A1000", "A1010"}, PasteOptions::AutoNumber, 0, "",
-                  true, {"A1030", "A1040"}},
+        RemapCase{"autoNumber",
+                  {"A1000", "A1010", "A1020"},
+                  {"A1000", "A1010"},
+                  PasteOptions::AutoNumber,
+                  0,
+                  "",
+                  true,
+                  {"A1030", "A1040"}},
         RemapCase{"autoNumberFree", {}, {"B5", "B6"}, PasteOptions::AutoNumber, 0, "", true, {"B5", "B6"}},
         RemapCase{"prefix", {}, {"A1000"}, PasteOptions::PrefixSuffix, 0, "P-", true, {"P-A1000"}},
         RemapCase{"suffix", {}, {"A1000"}, PasteOptions::PrefixSuffix, 0, "-B", false, {"A1000-B"}},
         RemapCase{"numberSuffix", {}, {"A1000"}, PasteOptions::PrefixSuffix, 0, "-2", false, {"A1000-1000"}},
-        RemapCase{"increment", {"B105"}, {"A1", "A2", "A3"}, PasteOptions::AutoIncrement, 5, "B100", true,
+        RemapCase{"increment",
+                  {"B105"},
+                  {"A1", "A2", "A3"},
+                  PasteOptions::AutoIncrement,
+                  5,
+                  "B100",
+                  true,
                   {"B100", "B110", "B115"}},
-        RemapCase{"incrementNoDigit", {}, {"A1", "A2", "A3"}, PasteOptions::AutoIncrement, 5, "ABC", true,
+        RemapCase{"incrementNoDigit",
+                  {},
+                  {"A1", "A2", "A3"},
+                  PasteOptions::AutoIncrement,
+                  5,
+                  "ABC",
+                  true,
                   {"ABC10", "ABC15", "ABC20"}},
-        RemapCase{"incrementInnerNumber", {}, {"A1", "A2", "A3"}, PasteOptions::AutoIncrement, 10, "X1-5B", true,
+        RemapCase{"incrementInnerNumber",
+                  {},
+                  {"A1", "A2", "A3"},
+                  PasteOptions::AutoIncrement,
+                  10,
+                  "X1-5B",
+                  true,
                   {"X1-1B", "X1-11B", "X1-21B"}},
         RemapCase{"addTo", {}, {"A1000", "A1010"}, PasteOptions::AddTo, 5, "", true, {"A1005", "A1015"}},
-        RemapCase{"addToTaken", {"A1005"}, {"A1000", "A1010"}, PasteOptions::AddTo, 5, "", true,
+        RemapCase{"addToTaken",
+                  {"A1005"},
+                  {"A1000", "A1010"},
+                  PasteOptions::AddTo,
+                  5,
+                  "",
+                  true,
                   {"A1015", "A1025"}},
         RemapCase{"merge", {"A1000"}, {"A1000", "C7"}, PasteOptions::Merge, 0, "", true, {"A1000", "C7"}},
-        RemapCase{"innerNumbers", {"A1-5B", "A1-6B"}, {"A1-5B", "A1-6B"}, PasteOptions::AutoNumber, 0, "", true,
+        RemapCase{"innerNumbers",
+                  {"A1-5B", "A1-6B"},
+                  {"A1-5B", "A1-6B"},
+                  PasteOptions::AutoNumber,
+                  0,
+                  "",
+                  true,
                   {"A1-15B", "A1-16B"}}),
     [](::testing::TestParamInfo<RemapCase> const& info) { return info.param.name; });
 
@@ -183,8 +220,8 @@ TEST_F(PasteCommandTest, DifferentResourcesAndCalendarsOfTheSameNameArriveUnderF
     // The schedule's own Crane and Night change after the copy.
     Resource changed(*manager().resourceLibrary()["Crane"]);
     changed.setName("Crane");
-    *manager().resourceLibrary()["Crane"] = Resource("Crane", Resource::Labor, "d", 1.0, schedule::Days, 1.0,
-                                                     currency_t(5), currency_t(0));
+    *manager().resourceLibrary()["Crane"] =
+        Resource("Crane", Resource::Labor, "d", 1.0, schedule::Days, 1.0, currency_t(5), currency_t(0));
     manager().removeCalendar(manager().lookupCalendar("Night"));
     manager().addCalendar(std::make_shared<schedule::Calendar>("Night"));
     manager().getCalendars().back()->addNonWork(manager().getCalendars().front()->nonWork().front()->clone());

@@ -28,7 +28,8 @@ protected:
     void cancelUpdate()
     {
         while (m_processor.GetCurrentCommand()) {
-            bool const begin = m_processor.GetCurrentCommand()->GetName() == BeginUpdateCommand::s_commandName;
+            bool const begin =
+                m_processor.GetCurrentCommand()->GetName() == BeginUpdateCommand::s_commandName;
             ASSERT_TRUE(undo());
             if (begin)
                 return;
@@ -40,7 +41,8 @@ TEST_F(ProgressCommandTest, CancellingABranchedUpdateDropsItsEditsAndTheBranch)
 {
     m_context.showDataDate = false;
     ProjectState const before = state();
-    ASSERT_TRUE(submit(new BeginUpdateCommand(&m_context, &m_processor, at(2024, 7, 8, 15), true, "Update 1")));
+    ASSERT_TRUE(
+        submit(new BeginUpdateCommand(&m_context, &m_processor, at(2024, 7, 8, 15), true, "Update 1")));
     EXPECT_EQ(layout()->SP()->name(), "Update 1");
     EXPECT_EQ(layout()->SP()->proposedDataDate(), at(2024, 7, 8));
     EXPECT_TRUE(m_context.updateGUI);

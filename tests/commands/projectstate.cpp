@@ -40,9 +40,8 @@ std::string userData(UserDefinedData const& data)
 {
     std::vector<std::string> entries;
     for (auto const& entry : data.values())
-        entries.push_back(boost::uuids::to_string(entry.first) + "=" +
-                          std::to_string(entry.second.which()) + ":" +
-                          boost::apply_visitor(ValueText(), entry.second));
+        entries.push_back(boost::uuids::to_string(entry.first) + "=" + std::to_string(entry.second.which()) +
+                          ":" + boost::apply_visitor(ValueText(), entry.second));
     std::sort(entries.begin(), entries.end());
     std::string out;
     for (auto const& entry : entries)
@@ -64,7 +63,8 @@ std::string activityText(Activity const& a)
         << " tf=" << a.getTotalFloat() << " pf=" << a.getPathFloat() << " neg=" << a.isNegativePath()
         << " phys=" << a.getPhysicalPercentComplete().value() << " cons=" << a.getConstraint().type << "@"
         << a.getConstraint().date << " budget=" << a.getBudget() << " billed=" << a.getBilled() << "/"
-        << a.isBilledExplicit() << " account=" << a.getCostAccount() << " udf=" << userData(a.getUserDefinedData());
+        << a.isBilledExplicit() << " account=" << a.getCostAccount()
+        << " udf=" << userData(a.getUserDefinedData());
     return out.str();
 }
 

@@ -45,7 +45,8 @@ struct RuleCase {
     char const* message;
 };
 
-class RelationshipRuleTest : public RelationshipCommandTest, public ::testing::WithParamInterface<RuleCase> {};
+class RelationshipRuleTest : public RelationshipCommandTest,
+                             public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(RelationshipRuleTest, RulesRefuseTheWrongEndOfMilestonesAndFlags)
 {
@@ -119,11 +120,13 @@ TEST_F(RelationshipCommandTest, ALoopInTheSameCommandIsRefusedAloneAndUndoRemove
     ProjectState const before = state();
     LogCapture logs;
     auto* command = new RelationshipCreateCommand(
-        {link("X", Relationship::FinishToStart, "Y"), link("Y", Relationship::FinishToStart, "X")}, &m_context, true);
+        {link("X", Relationship::FinishToStart, "Y"), link("Y", Relationship::FinishToStart, "X")},
+        &m_context, true);
     ASSERT_TRUE(submit(command));
     ASSERT_EQ(m_context.messages.size(), 1u);
-    EXPECT_EQ(m_context.messages[0],
-              "The specified relationship would create a loop in the schedule which makes scheduling impossible");
+    EXPECT_EQ(
+        m_context.messages[0],
+        "The specified relationship would create a loop in the schedule which makes scheduling impossible");
     EXPECT_EQ(m_context.captions[0], "Could not create relationship");
     EXPECT_EQ(m_context.messageParents[0], CommandContext::MessageParent::Frame);
     EXPECT_EQ(command->relationships().size(), 1u);
@@ -135,7 +138,8 @@ TEST_F(RelationshipCommandTest, NothingToCreateLeavesNoHistory)
 {
     LogCapture logs;
     EXPECT_FALSE(submit(new RelationshipCreateCommand({}, &m_context, true)));
-    EXPECT_FALSE(submit(new RelationshipCreateCommand({link("X", Relationship::FinishToStart, "Y")}, nullptr, true)));
+    EXPECT_FALSE(
+        submit(new RelationshipCreateCommand({link("X", Relationship::FinishToStart, "Y")}, nullptr, true)));
     EXPECT_TRUE(logs.contains(google::GLOG_ERROR, "Invalid data in relationship create command"));
     EXPECT_FALSE(submit(new RelationshipCreateCommand({link("A100", Relationship::FinishToStart, "A110", 1)},
                                                       &m_context, false)));
@@ -163,8 +167,9 @@ TEST_F(RelationshipCommandTest, AChangeTheScheduleRefusesKeepsTheOldRelationship
     // A rule refusal shows the flag sentence without its full stop.
     setType("X", Activity::FinishFlag);
     ASSERT_EQ(manager().createRelationship(link("Y", Relationship::FinishToFinish, "X"), true), 4);
-    EXPECT_FALSE(submit(new RelationshipManipCommand(link("Y", Relationship::FinishToFinish, "X"),
-                                                     link("X", Relationship::FinishToFinish, "Y"), &m_context)));
+    EXPECT_FALSE(
+        submit(new RelationshipManipCommand(link("Y", Relationship::FinishToFinish, "X"),
+                                            link("X", Relationship::FinishToFinish, "Y"), &m_context)));
     ASSERT_EQ(m_context.messages.size(), 1u);
     EXPECT_EQ(m_context.messages[0], "Activity X is a flag activity and may not have successors");
     EXPECT_EQ(m_context.captions[0], "Cannot create relationship");
@@ -174,18 +179,20 @@ TEST_F(RelationshipCommandTest, AChangeTheScheduleRefusesKeepsTheOldRelationship
 TEST_F(RelationshipCommandTest, BulkChangesUndoOnlyWhatTookEffect)
 {
     ASSERT_EQ(manager().createRelationship(link("A100", Relationship::FinishToFinish, "A110"), true), 4);
-    expectExactRoundTrip(new BulkRelationshipManipCommand(
-        &m_context,
-        {{link("A100", Relationship::FinishToStart, "A110", 1), link("A100", Relationship::FinishToFinish, "A110")},
-         {link("A160", Relationship::FinishToStart, "A170"), link("A160", Relationship::StartToStart, "A170", 3)}},
-        {link("A140", Relationship::FinishToStart, "A160")}));
+    expectExactRoundTrip(
+        new BulkRelationshipManipCommand(&m_context,
+                                         {{link("A100", Relationship::FinishToStart, "A110", 1),
+                                           link("A100", Relationship::FinishToFinish, "A110")},
+                                          {link("A160", Relationship::FinishToStart, "A170"),
+                                           link("A160", Relationship::StartToStart, "A170", 3)}},
+                                         {link("A140", Relationship::FinishToStart, "A160")}));
 }
 
 TEST_F(RelationshipCommandTest, DeleteRoundTripsAndDeletingNothingIsNotRecorded)
 {
-    expectExactRoundTrip(new RelationshipDeleteCommand(
-        {link("A100", Relationship::FinishToStart, "A110", 1), link("A100", Relationship::StartToStart, "A150")},
-        &m_context));
+    expectExactRoundTrip(new RelationshipDeleteCommand({link("A100", Relationship::FinishToStart, "A110", 1),
+                                                        link("A100", Relationship::StartToStart, "A150")},
+                                                       &m_context));
     EXPECT_EQ(m_context.hints.back().reason, "relationship delete command undo");
     std::size_t const entries = m_processor.GetCommands().GetCount();
     EXPECT_FALSE(submit(new RelationshipDeleteCommand({}, &m_context)));

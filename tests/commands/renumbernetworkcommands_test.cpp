@@ -73,14 +73,14 @@ TEST_F(RenumberNetworkTest, LinesThatStayPutAreNotRecorded)
     EXPECT_FALSE(m_processor.CanUndo());
 }
 
-TEST_F(RenumberNetworkTest, AnActivityWithoutALineGetsOneAtConstructionAndKeepsItOnUndo)
+TEST_F(RenumberNetworkTest, AnActivityWithoutALineGetsItFromDoAndLosesItOnUndo)
 {
     Activity values("A200");
     manager().createActivity(values);
-    auto* command = new ChangeNetworkLineCommand(std::vector<Activity const*>{activity("A200"), activity("A100")}, 3,
-                                                 &m_context);
-    EXPECT_EQ(layout()->networkLines.at("A200"), 9);
     ProjectState const before = state();
+    auto* command = new ChangeNetworkLineCommand(
+        std::vector<Activity const*>{activity("A200"), activity("A100")}, 3, &m_context);
+    EXPECT_EQ(layout()->networkLines.count("A200"), 0u) << "building the command changes nothing";
     ASSERT_TRUE(submit(command));
     EXPECT_EQ(layout()->networkLines.at("A200"), 3);
     ASSERT_TRUE(undo());

@@ -17,7 +17,10 @@ namespace {
 
 class ResourceCommandTest : public CommandTest {
 protected:
-    std::shared_ptr<Resource> resource(wxString const& name) const { return manager().resourceLibrary()[name]; }
+    std::shared_ptr<Resource> resource(wxString const& name) const
+    {
+        return manager().resourceLibrary()[name];
+    }
 
     ResourceAssignment assignment(wxString const& id, wxString const& name, double allocation = 16.0) const
     {
@@ -33,7 +36,8 @@ TEST_F(ResourceCommandTest, ARemovedResourceReturnsAsTheSameObjectWithItsAssignm
     renamed->setName("Fitter");
     auto const added = std::make_shared<Resource>("Pump", Resource::NonLabor, "h", 1.0, schedule::Hours, 8.0,
                                                   currency_t(1000), currency_t(0));
-    expectExactRoundTrip(new ResourcesManipCommand(&m_context, {added}, {crane}, {{resource("Welder"), renamed}}));
+    expectExactRoundTrip(
+        new ResourcesManipCommand(&m_context, {added}, {crane}, {{resource("Welder"), renamed}}));
     EXPECT_EQ(resource("Crane"), crane);
     ASSERT_TRUE(redo());
     EXPECT_EQ(resource("Fitter")->getName(), "Fitter");
@@ -59,21 +63,21 @@ TEST_F(ResourceCommandTest, AReplacementThatDoesNotFitLeavesTheOldAssignment)
     ProjectState const before = state();
     LogCapture logs;
     // A110 already has Welder: the replacement cannot be added, so the Crane assignment of A100 stays.
-    EXPECT_FALSE(submit(new ResourceAssignmentManipCommand(&m_context, assignment("A100", "Crane"),
-                                                           ResourceAssignment(activity("A110"), resource("Welder"),
-                                                                              ResourceAssignment::Total, 2.0,
-                                                                              ResourceAssignment::End))));
+    EXPECT_FALSE(submit(new ResourceAssignmentManipCommand(
+        &m_context, assignment("A100", "Crane"),
+        ResourceAssignment(activity("A110"), resource("Welder"), ResourceAssignment::Total, 2.0,
+                           ResourceAssignment::End))));
     EXPECT_TRUE(sameState(before, state()));
-    expectExactRoundTrip(
-        new ResourceAssignmentManipCommand(&m_context, assignment("A100", "Crane"), assignment("A100", "Crane", 4.0)));
+    expectExactRoundTrip(new ResourceAssignmentManipCommand(&m_context, assignment("A100", "Crane"),
+                                                            assignment("A100", "Crane", 4.0)));
 }
 
 TEST_F(ResourceCommandTest, APartlyFailingAssignmentChangeRollsBack)
 {
     ProjectState const before = state();
     LogCapture logs;
-    EXPECT_FALSE(submit(new ResourceAssignmentsManipCommand(
-        &m_context, {assignment("A170", "Welder")}, {assignment("A160", "Crane")}, {})));
+    EXPECT_FALSE(submit(new ResourceAssignmentsManipCommand(&m_context, {assignment("A170", "Welder")},
+                                                            {assignment("A160", "Crane")}, {})));
     EXPECT_TRUE(sameState(before, state()));
     EXPECT_FALSE(m_context.modified);
     expectExactRoundTrip(new ResourceAssignmentsManipCommand(
@@ -85,7 +89,8 @@ TEST_F(ResourceCommandTest, APartlyFailingAssignmentChangeRollsBack)
 
 TEST_F(ResourceCommandTest, ACostAccountChangeRestoresTheTreeAndEveryActivity)
 {
-    std::shared_ptr<CostAccount> const tree = manager().getRootCostAccount()->clone(m_storepoint->activityManager());
+    std::shared_ptr<CostAccount> const tree =
+        manager().getRootCostAccount()->clone(m_storepoint->activityManager());
     auto const site = std::make_shared<CostAccount>("Site", m_storepoint->activityManager());
     tree->children().push_back(site);
     Activity moved = copyOf("A110");

@@ -32,9 +32,10 @@ TEST_F(UdfCodeCommandTest, SettingAFieldOnSeveralActivitiesRoundTrips)
 
 TEST_F(UdfCodeCommandTest, ClearingAFieldNobodyHasIsNotRecorded)
 {
-    EXPECT_FALSE(submit(new ActivityUDFManipCommand({activity("A110")}, field(manager(), "Note").id(), &m_context)));
-    expectExactRoundTrip(
-        new ActivityUDFManipCommand({activity("A100"), activity("A110")}, field(manager(), "Note").id(), &m_context));
+    EXPECT_FALSE(
+        submit(new ActivityUDFManipCommand({activity("A110")}, field(manager(), "Note").id(), &m_context)));
+    expectExactRoundTrip(new ActivityUDFManipCommand({activity("A100"), activity("A110")},
+                                                     field(manager(), "Note").id(), &m_context));
 }
 
 TEST_F(UdfCodeCommandTest, RemovingAFieldFromTheLibraryErasesItsValuesUntilUndo)
@@ -48,21 +49,24 @@ TEST_F(UdfCodeCommandTest, RemovingAFieldFromTheLibraryErasesItsValuesUntilUndo)
 
 TEST_F(UdfCodeCommandTest, AddingAFieldRoundTripsAndADuplicateNameIsNotRecorded)
 {
-    expectExactRoundTrip(new UdfLibraryAddCommand(UserDefinedField("Inspector", UserDefinedType::Text), &m_context));
+    expectExactRoundTrip(
+        new UdfLibraryAddCommand(UserDefinedField("Inspector", UserDefinedType::Text), &m_context));
     LogCapture logs;
     std::size_t const entries = m_processor.GetCommands().GetCount();
-    EXPECT_FALSE(submit(new UdfLibraryAddCommand(UserDefinedField("Note", UserDefinedType::Text), &m_context)));
+    EXPECT_FALSE(
+        submit(new UdfLibraryAddCommand(UserDefinedField("Note", UserDefinedType::Text), &m_context)));
     EXPECT_EQ(m_processor.GetCommands().GetCount(), entries);
 }
 
 TEST_F(UdfCodeCommandTest, AssigningANewValueToSeveralActivitiesAddsItOnceAndUndoTakesItAway)
 {
-    expectExactRoundTrip(new MultiActivityCodeAssignCommand({activity("A100"), activity("A160")},
-                                                            {{"Phase", "Test"}, {"Area", "North"}}, &m_context));
+    expectExactRoundTrip(new MultiActivityCodeAssignCommand(
+        {activity("A100"), activity("A160")}, {{"Phase", "Test"}, {"Area", "North"}}, &m_context));
     EXPECT_EQ(m_context.hints.back().flags, 0x590Cu);
     ASSERT_TRUE(redo());
     EXPECT_EQ(manager().getActivityCodeValues("Phase"), (std::vector<wxString>{"Design", "Build", "Test"}));
-    EXPECT_FALSE(submit(new MultiActivityCodeAssignCommand({activity("A100")}, {{"Phase", "Test"}}, &m_context)));
+    EXPECT_FALSE(
+        submit(new MultiActivityCodeAssignCommand({activity("A100")}, {{"Phase", "Test"}}, &m_context)));
 }
 
 struct CodeChange {
@@ -81,9 +85,9 @@ class CodeLibraryTest : public UdfCodeCommandTest, public ::testing::WithParamIn
 TEST_P(CodeLibraryTest, EveryLibraryChangeUndoesExactly)
 {
     CodeChange const& c = GetParam();
-    expectExactRoundTrip(new ActivityCodesManipCommand(&m_context, c.renamedCodes, c.renamedValues, c.deletedCodes,
-                                                       c.deletedValues, c.newCodes, c.newValues, {}, {},
-                                                       c.ordering));
+    expectExactRoundTrip(new ActivityCodesManipCommand(&m_context, c.renamedCodes, c.renamedValues,
+                                                       c.deletedCodes, c.deletedValues, c.newCodes,
+                                                       c.newValues, {}, {}, c.ordering));
     EXPECT_EQ(m_context.hints.back().flags, 0x180Cu);
     EXPECT_EQ(m_context.hints.back().reason, "activity codes manipulation command undo");
 }
@@ -91,11 +95,20 @@ TEST_P(CodeLibraryTest, EveryLibraryChangeUndoesExactly)
 INSTANTIATE_TEST_SUITE_P(
     Table, CodeLibraryTest,
     ::testing::Values(
-        CodeChange{"renameCodeAndValue", {{"Phase", "Stage"}}, {{"Stage", {{"Design", "Plan"}}}}, {}, {}, {}, {}, {}},
+        CodeChange{"renameCodeAndValue",
+                   {{"Phase", "Stage"}},
+                   {{"Stage", {{"Design", "Plan"}}}},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {}},
         CodeChange{"deleteHeldValue", {}, {}, {}, {{"Phase", {"Build"}}}, {}, {}, {}},
         CodeChange{"deleteWholeCode", {}, {}, {"Phase"}, {}, {}, {}, {}},
-        CodeChange{"addCodesAndValues", {}, {}, {}, {}, {"Zone"}, {{"Zone", {"Z1", "Z2"}}, {"Area", {"East"}}}, {}},
-        CodeChange{"reorderAndDelete", {}, {}, {}, {{"Area", {"North"}}}, {}, {}, {{"Phase", {"Build", "Design"}}}}),
+        CodeChange{
+            "addCodesAndValues", {}, {}, {}, {}, {"Zone"}, {{"Zone", {"Z1", "Z2"}}, {"Area", {"East"}}}, {}},
+        CodeChange{
+            "reorderAndDelete", {}, {}, {}, {{"Area", {"North"}}}, {}, {}, {{"Phase", {"Build", "Design"}}}}),
     [](::testing::TestParamInfo<CodeChange> const& info) { return info.param.name; });
 
 TEST_F(UdfCodeCommandTest, UndoOfADeletedCodeBringsBackItsPlaceValuesAndAssignments)
@@ -112,9 +125,9 @@ TEST_F(UdfCodeCommandTest, UndoOfADeletedCodeBringsBackItsPlaceValuesAndAssignme
 
 TEST_F(UdfCodeCommandTest, DescriptionsAloneChangeNothingAndAreNotRecorded)
 {
-    EXPECT_FALSE(submit(new ActivityCodesManipCommand(&m_context, {}, {}, {}, {}, {}, {}, {{"Phase", "2 activities"}},
-                                                      {{"Phase", {{"Design", "1 activities"}}}},
-                                                      {{"Phase", {"Design", "Build"}}})));
+    EXPECT_FALSE(submit(new ActivityCodesManipCommand(
+        &m_context, {}, {}, {}, {}, {}, {}, {{"Phase", "2 activities"}},
+        {{"Phase", {{"Design", "1 activities"}}}}, {{"Phase", {"Design", "Build"}}})));
     EXPECT_FALSE(m_processor.CanUndo());
 }
 
