@@ -131,8 +131,8 @@ public:
 
     wxString m_title;
     wxString m_description;
-    // The project information only the Microsoft Project exchange brings in and takes out; the project file
-    // does not keep it.
+    // The project information that Microsoft Project files bring in and take out; the project file keeps it
+    // so that a project imported, saved and exported again still carries it.
     wxString m_company;
     wxString m_manager;
     wxString m_comments;

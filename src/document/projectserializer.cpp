@@ -387,6 +387,7 @@ bool ProjectSerializer::constructSettings(XMLElement* project)
     settings->SetAttribute("title", utf8(m_project->m_title).c_str());
     settings->SetAttribute("description", utf8(m_project->m_description).c_str());
     settings->SetAttribute("baseunit", utf8(m_project->getBaseUnitString()).c_str());
+    constructProjectInformation(settings);
     XMLElement* sdef = settings->InsertNewChildElement("export")->InsertNewChildElement("sdef");
     sdef->SetAttribute("project_name", m_project->m_sdefProjectName.c_str());
     sdef->SetAttribute("project_identifier", m_project->m_sdefProjectIdentifier.c_str());
@@ -404,6 +405,56 @@ bool ProjectSerializer::constructSettings(XMLElement* project)
         map->SetAttribute("code", utf8(entry.second).c_str());
     }
     return true;
+}
+
+namespace {
+
+// The project information that comes in from Microsoft Project files and goes back out to them. Each text
+// is written only when set, so that projects which never met such a file keep their settings as they were.
+struct InformationText {
+    char const* attribute;
+    wxString ProjectManager::*field;
+};
+
+InformationText const kInformationTexts[] = {
+    {"company", &ProjectManager::m_company},   {"manager", &ProjectManager::m_manager},
+    {"comments", &ProjectManager::m_comments}, {"subject", &ProjectManager::m_subject},
+    {"author", &ProjectManager::m_author},     {"category", &ProjectManager::m_category},
+    {"keywords", &ProjectManager::m_keywords},
+};
+
+} // namespace
+
+void ProjectSerializer::constructProjectInformation(XMLElement* settings)
+{
+    for (auto const& text : kInformationTexts) {
+        wxString const& value = m_project->*text.field;
+        if (!value.empty())
+            settings->SetAttribute(text.attribute, utf8(value).c_str());
+    }
+    if (m_project->m_revision != 0)
+        settings->SetAttribute("revision", m_project->m_revision);
+    if (!m_project->m_creationTime.is_not_a_date_time())
+        settings->SetAttribute("created", dateTimeToText(m_project->m_creationTime).c_str());
+    if (m_project->m_newTasksStartToday != 0)
+        settings->SetAttribute("new_tasks_start_today", "true");
+}
+
+void ProjectSerializer::loadProjectInformation(XMLElement const* settings)
+{
+    for (auto const& text : kInformationTexts)
+        m_project->*text.field = fromUtf8(settings->Attribute(text.attribute));
+    // Only Microsoft Project exchanges use these: a damaged one costs itself, not the whole open.
+    auto const readOrKeep = [&](char const* name, auto convert, auto fallback) {
+        try {
+            return optionalAttribute(settings, name, fallback, convert);
+        } catch (std::exception const&) {
+            return fallback;
+        }
+    };
+    m_project->m_revision = readOrKeep("revision", textToInt, std::int32_t(0));
+    m_project->m_creationTime = readOrKeep("created", textToDateTime, pt::ptime());
+    m_project->m_newTasksStartToday = readOrKeep("new_tasks_start_today", textToFlag, false) ? 1 : 0;
 }
 
 bool ProjectSerializer::constructStorepoints(XMLElement* project)
@@ -492,6 +543,7 @@ bool ProjectSerializer::loadSettings(XMLElement const* project, QuorvalVersion c
     m_project->m_title = fromUtf8(settings->Attribute("title"));
     m_project->m_description = fromUtf8(settings->Attribute("description"));
     m_project->setBaseUnits(requiredAttribute(settings, "baseunit", textToBaseUnit));
+    loadProjectInformation(settings);
 
     XMLElement const* exportElement = settings->FirstChildElement("export");
     XMLElement const* sdef = exportElement ? exportElement->FirstChildElement("sdef") : nullptr;

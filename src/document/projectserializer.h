@@ -56,11 +56,13 @@ public:
     // ---- The project element and its direct children
     bool constructRoot(tinyxml2::XMLElement* project);
     bool constructSettings(tinyxml2::XMLElement* project);
+    void constructProjectInformation(tinyxml2::XMLElement* settings);
     bool constructStorepoints(tinyxml2::XMLElement* project);
     bool constructLayouts(tinyxml2::XMLElement* project);
     bool constructActivityFilters(tinyxml2::XMLElement* project);
     bool constructUpdateMode(tinyxml2::XMLElement* project);
     bool loadSettings(tinyxml2::XMLElement const* project, QuorvalVersion const& version);
+    void loadProjectInformation(tinyxml2::XMLElement const* settings);
     bool loadStorepoints(tinyxml2::XMLElement const* project, QuorvalVersion const& version);
     bool loadLayouts(tinyxml2::XMLElement const* project, QuorvalVersion const& version);
     bool loadActivityFilters(tinyxml2::XMLElement const* project, QuorvalVersion const& version);

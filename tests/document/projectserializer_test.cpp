@@ -209,6 +209,47 @@ TEST_F(ProjectSerializerTest, SettingsGolden)
     EXPECT_EQ(m_project.m_sdefCodeMapping, reopened.m_sdefCodeMapping);
 }
 
+TEST_F(ProjectSerializerTest, ProjectInformationFromOtherProgramsSurvivesASave)
+{
+    m_project.m_company = "Acme & Sons";
+    m_project.m_manager = "J\u00f6rg";
+    m_project.m_comments = "Line one\nline two";
+    m_project.m_subject = "Bridge";
+    m_project.m_author = "Ann";
+    m_project.m_category = "Civil";
+    m_project.m_keywords = "deck, piers";
+    m_project.m_revision = 7;
+    m_project.m_creationTime = pt::ptime(boost::gregorian::date(2019, 4, 2), pt::hours(9) + pt::minutes(30));
+    m_project.m_newTasksStartToday = 1;
+
+    ProjectManager reopened;
+    ASSERT_TRUE(open(reopened, save(false)));
+    EXPECT_EQ(m_project.m_company, reopened.m_company);
+    EXPECT_EQ(m_project.m_manager, reopened.m_manager);
+    EXPECT_EQ(m_project.m_comments, reopened.m_comments);
+    EXPECT_EQ(m_project.m_subject, reopened.m_subject);
+    EXPECT_EQ(m_project.m_author, reopened.m_author);
+    EXPECT_EQ(m_project.m_category, reopened.m_category);
+    EXPECT_EQ(m_project.m_keywords, reopened.m_keywords);
+    EXPECT_EQ(7, reopened.m_revision);
+    EXPECT_EQ(m_project.m_creationTime, reopened.m_creationTime);
+    EXPECT_EQ(1, reopened.m_newTasksStartToday);
+}
+
+TEST_F(ProjectSerializerTest, DamagedProjectInformationCostsOnlyItself)
+{
+    std::string const root = "<project version=\"4.5\"><settings title=\"T\" description=\"\" baseunit=\"Days\" "
+                             "company=\"Acme\" revision=\"many\" created=\"yesterday\"/>"
+                             "<storepoints/><layouts/><filters/></project>";
+    ProjectManager reopened;
+    ASSERT_TRUE(open(reopened, plainFile(root)));
+    EXPECT_EQ("T", reopened.m_title);
+    EXPECT_EQ("Acme", reopened.m_company);
+    EXPECT_EQ(0, reopened.m_revision);
+    EXPECT_TRUE(reopened.m_creationTime.is_not_a_date_time());
+    EXPECT_EQ(0, reopened.m_newTasksStartToday);
+}
+
 TEST_F(ProjectSerializerTest, CodeMappingReadSortedByFieldLaterEntryWins)
 {
     std::string const root =
