@@ -147,16 +147,28 @@ std::vector<std::shared_ptr<Resource>> resources(ActivityManager& manager, Draw&
     return result;
 }
 
+// 100000 as "100,000".
+wxString withThousands(int value)
+{
+    wxString digits = wxString::Format("%d", value);
+    for (int at = static_cast<int>(digits.length()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
 } // namespace
 
-GeneratedProject generateProject()
+GeneratedProject generateProject(int activities)
 {
+    // Below a hundred the layers hold too few pairs for twice as many relationships as activities.
+    activities = std::max(activities, 100);
+    std::size_t const relationships = 2 * static_cast<std::size_t>(activities);
     GeneratedProject out;
     Draw draw(20240304);
     out.project = std::make_unique<ProjectManager>();
     ProjectManager& project = *out.project;
     project.m_title = "Generated";
-    project.m_description = "100,000 activities in one storepoint";
+    project.m_description = withThousands(activities) + " activities in one storepoint";
 
     auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
     storepoint->setUuid(draw.uuid());
@@ -199,12 +211,12 @@ GeneratedProject generateProject()
     auto const crews = resources(manager, draw);
 
     // Layers as in the scheduling benchmark: the first tenth of them finished, a few in progress.
-    int const layers = std::max(2, static_cast<int>(2 * std::sqrt(double(kActivities))));
+    int const layers = std::max(2, static_cast<int>(2 * std::sqrt(double(activities))));
     int const finishedLayers = layers / 10;
     int const startedLayers = finishedLayers + layers / 50;
     std::vector<std::vector<Activity*>> layer(layers);
-    for (int i = 0; i < kActivities; ++i) {
-        int const l = static_cast<int>(static_cast<long>(i) * layers / kActivities);
+    for (int i = 0; i < activities; ++i) {
+        int const l = static_cast<int>(static_cast<long>(i) * layers / activities);
         Activity activity(wxString::Format("A%d", 1000 + 10 * i), schedule::Days);
         activity.setUuid(draw.uuid());
         activity.setCreationTime(kProjectStart - gr::days(draw.between(1, 60)));
@@ -301,7 +313,7 @@ GeneratedProject generateProject()
         for (Activity* successor : layer[l])
             link(l, successor);
     }
-    while (out.relationships < kRelationships) {
+    while (out.relationships < relationships) {
         int const l = draw.between(1, layers - 1);
         link(l, layer[l][draw.between(0, int(layer[l].size()) - 1)]);
     }

@@ -29,7 +29,8 @@ struct GeneratedProject {
     std::size_t resourceAssignments = 0;
 };
 
-// The project, scheduled from its data date.
-GeneratedProject generateProject();
+// The project, scheduled from its data date. Other sizes keep the shape (twice as many relationships as
+// activities, the same layering and mix); the default size is the project every bench shares.
+GeneratedProject generateProject(int activities = kActivities);
 
 } // namespace benchproject

@@ -1,11 +1,13 @@
-// Organising and painting the generated project (bench/projectgenerator.h): the bar-chart and network
-// organisations of 100,000 activities, and queueing and painting one 1920 x 1080 page of the bar chart with
-// its table and of the network diagram with its margin.
+// Organising and painting the generated project (bench/generatedproject.h): the bar-chart and network
+// organisations of 1,000 and of 100,000 activities, and queueing and painting one 1920 x 1080 page of the bar
+// chart with its table and of the network diagram with its margin, which should cost about the same for both.
 //
 //     xvfb-run -a build/bench/visualizer_bench
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -19,8 +21,7 @@
 #include "layout/layout.h"
 #include "layout/networklines.h"
 #include "libschedule/src/clock.h"
-#include "model/activitymanager.h"
-#include "model/storepoint.h"
+#include "model/activity.h"
 #include "visualizer/schedulevisualizer.h"
 
 namespace {
@@ -39,8 +40,7 @@ Sample& sample(int activities)
     auto& slot = samples[activities];
     if (!slot) {
         slot = std::make_unique<Sample>();
-        // The shared generator makes the 100,000-activity project only.
-        slot->generated = generateProject();
+        slot->generated = generateProject(activities);
         slot->chart = std::make_unique<OffscreenChart>(*slot->generated.project);
         slot->chart->organize();
     }
@@ -76,21 +76,28 @@ void BM_OrganizeNetwork(benchmark::State& state)
     state.counters["nodes"] = double(s.generated.project->networkOrganization().shownActivityCount());
 }
 
-// A page in the middle of the schedule: half way down the rows and across the dates.
+// A page in the middle of the schedule, where it is busy: the middle activity of the display order half way
+// down the page, its start a quarter of the way across.
 OffscreenChart::Page middlePage(Sample& s, ViewLayout view)
 {
     OffscreenChart::Page page;
     page.width = 1920;
     page.height = 1080;
     ProjectManager& project = *s.generated.project;
-    ScheduleVisualizer& visualizer = s.chart->visualizer();
-    auto const layout = project.getActiveLayout();
-    double const finish = visualizer.dateX(layout->SP()->activityManager()->getLatestDate());
-    page.scrollX = std::max(0.0, finish / 2 - 800);
-    if (view == BAR_CHART_VIEW)
-        page.scrollY = std::max(0.0, project.barOrganization().getVisualViewHeight() / 2 - 500);
-    else
-        page.scrollY = std::max(0.0, project.networkOrganization().getVisualViewHeight() / 2 - 500);
+    Organization& organization =
+        view == BAR_CHART_VIEW ? static_cast<Organization&>(project.barOrganization()) : project.networkOrganization();
+    std::vector<Activity const*> const shown = organization.getOrganizedActivities();
+    if (shown.empty())
+        return page;
+    Activity const* const middle = shown[shown.size() / 2];
+    OrganizedActivity const* const item = organization.organizedActivity(middle);
+    double y = 0;
+    if (item != nullptr && item->type() == ORGANIZED_BARACTIVITY)
+        y = static_cast<OrganizedBarActivity const*>(item)->m_y;
+    else if (item != nullptr && item->type() == ORGANIZED_NETWORKACTIVITY)
+        y = static_cast<OrganizedNetworkActivity const*>(item)->m_line * s.chart->visualizer().networkLinePitch();
+    page.scrollX = std::max(0.0, s.chart->visualizer().dateX(middle->getCurrentStart()) - page.width / 4.0);
+    page.scrollY = std::max(0.0, y - page.height / 2.0);
     return page;
 }
 
@@ -123,10 +130,11 @@ void BM_PaintNetworkPage(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OrganizeBarChart)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OrganizeNetwork)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintBarChartPage)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintNetworkPage)->Arg(100000)->Unit(benchmark::kMillisecond);
+// A page should cost about the same whatever the size of the project: 1,000 against 100,000 activities.
+BENCHMARK(BM_OrganizeBarChart)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrganizeNetwork)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintBarChartPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintNetworkPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
