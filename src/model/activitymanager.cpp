@@ -528,8 +528,15 @@ int ActivityManager::createRelationship(Relationship const& given, bool checkLoo
         LOG(ERROR) << "Attempt to relate an activity to itself (" << utf8(predecessor->getId()) << ")";
         return 0;
     }
+    // A relationship without a type (what compatibleRelationshipType answers when no type fits) cannot be
+    // scheduled or saved: stored, it would vanish silently at the next save.
+    if (!isValidType(relationship.m_type)) {
+        LOG(ERROR) << "Relationship without a valid type refused (" << utf8(predecessor->getId()) << " -> "
+                   << utf8(successor->getId()) << ")";
+        return 5;
+    }
     unsigned const allowed = possibleRelationshipTypes(predecessor->getType(), successor->getType());
-    if (!isValidType(relationship.m_type) || !(allowed & (1u << relationship.m_type))) {
+    if (!(allowed & (1u << relationship.m_type))) {
         LOG(ERROR) << "Invalid relationship type " << latin1(predecessor->getId()) << " -> "
                    << latin1(successor->getId()) << ".";
     }

@@ -103,8 +103,8 @@ public:
     boost::posix_time::ptime getEarliestDate() const;
     boost::posix_time::ptime getLatestDate() const;
 
-    // 0: an activity related to itself; 2: exists already; 3: would close a loop (only when asked to check);
-    // 4: created.
+    // 0: an activity related to itself; 1: an activity not in this manager; 2: exists already; 3: would close
+    // a loop (only when asked to check); 4: created; 5: no valid type (NoType). Nothing changes unless 4.
     int createRelationship(Relationship const& relationship, bool checkLoop);
     bool causesLoop(Activity const* predecessor, Activity const* successor) const;
     bool causesLoop(Activity const* target, Activity const* from,

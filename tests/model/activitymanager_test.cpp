@@ -122,6 +122,13 @@ TEST_F(ActivityManagerTest, CreatingRelationshipsAnswersWithCodes)
     EXPECT_TRUE(logs.contains(google::GLOG_ERROR,
                               "New Relationship would cause a loop in the schedule (C ==FS=> A)"));
     EXPECT_EQ(m_manager->createRelationship(link(c, a, Relationship::FinishToStart), false), 4);
+    // What compatibleRelationshipType answers when no type fits is refused, not stored without a type.
+    for (Relationship::Type const untyped : {Relationship::NoType, Relationship::Type(4)}) {
+        EXPECT_EQ(m_manager->createRelationship(link(b, c, untyped), false), 5);
+        EXPECT_EQ(b->getSuccessors().size(), 1u);
+        EXPECT_EQ(c->getPredecessors().size(), 1u);
+    }
+    EXPECT_TRUE(logs.contains(google::GLOG_ERROR, "Relationship without a valid type refused (B -> C)"));
     EXPECT_EQ(a->getSuccessors().size(), 2u);
     EXPECT_EQ(b->getPredecessors().size(), 2u);
     EXPECT_TRUE(m_manager->hasRelationship(a, b, Relationship::StartToStart));
