@@ -1,5 +1,6 @@
 #include "visualizer/renderoperations.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/brush.h>
@@ -105,14 +106,73 @@ RO_Line::RO_Line(cairo_t* context, double x1, double y1, double x2, double y2, i
 {
 }
 
+namespace {
+
+// The length of one repeat of the context's dash pattern; 0 when lines are solid.
+double dashPeriod(cairo_t* context)
+{
+    int const count = cairo_get_dash_count(context);
+    if (count <= 0 || count > 4)
+        return 0.0;
+    double dashes[4];
+    cairo_get_dash(context, dashes, nullptr);
+    double period = 0.0;
+    for (int i = 0; i < count; ++i)
+        period += dashes[i];
+    // An odd count repeats the pattern with on and off swapped.
+    return count % 2 != 0 ? 2 * period : period;
+}
+
+// Cuts the run [from, to] of an axis-parallel dashed line down to what can reach [low, high], in whole dash
+// periods counted from its start, so that every dash still lies where it lay on the whole line. Cairo walks a
+// dashed line dash by dash, even outside the clip: a relationship line running through thousands of rows
+// would cost more than the rest of the page. False when nothing of the run can be seen.
+bool trimDashedRun(double& from, double& to, double low, double high, double period)
+{
+    double const direction = to >= from ? 1.0 : -1.0;
+    double const length = std::abs(to - from);
+    // Distances along the run, from its start, where it enters and leaves the kept stretch.
+    double const enter = direction > 0 ? low - from : from - high;
+    double const leave = direction > 0 ? high - from : from - low;
+    if (leave < 0 || enter > length)
+        return false;
+    double const skipped = enter > 0 ? std::floor(enter / period) * period : 0.0;
+    double const kept = std::min(length, std::ceil(leave / period) * period);
+    double const start = from;
+    from = start + direction * skipped;
+    to = start + direction * kept;
+    return true;
+}
+
+} // namespace
+
 void RO_Line::doDraw(cairo_t* context)
 {
     if (m_pen == nullptr || !m_pen->IsOk())
         return;
     int const width = m_pen->GetWidth();
-    cairo_move_to(context, snap_to_pixel(m_x1, width), snap_to_pixel(m_y1, width));
-    cairo_line_to(context, snap_to_pixel(m_x2, width), snap_to_pixel(m_y2, width));
+    double x1 = snap_to_pixel(m_x1, width), y1 = snap_to_pixel(m_y1, width);
+    double x2 = snap_to_pixel(m_x2, width), y2 = snap_to_pixel(m_y2, width);
     apply_wxpen_to_cairo(m_pen, context);
+    double const period = dashPeriod(context);
+    if (period > 0 && (x1 == x2 || y1 == y2)) {
+        double left = 0, top = 0, right = 0, bottom = 0;
+        cairo_clip_extents(context, &left, &top, &right, &bottom);
+        // A dash and the pen's width of slack on every side, so that caps and partial dashes at the edges
+        // come out as they would on the whole line.
+        double const margin = width + period;
+        left -= margin, top -= margin, right += margin, bottom += margin;
+        bool const vertical = x1 == x2 && y1 != y2;
+        double const across = vertical ? x1 : y1;
+        if (across < (vertical ? left : top) || across > (vertical ? right : bottom))
+            return;
+        bool const seen = vertical ? trimDashedRun(y1, y2, top, bottom, period)
+                                   : trimDashedRun(x1, x2, left, right, period);
+        if (!seen)
+            return;
+    }
+    cairo_move_to(context, x1, y1);
+    cairo_line_to(context, x2, y2);
     cairo_stroke(context);
 }
 

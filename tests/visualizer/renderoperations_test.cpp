@@ -1,5 +1,6 @@
 #include "visualizer/renderoperations.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,52 @@ TEST(RO_Rectangle, SkipsTransparentFillsAndOutlinesAndOutlinesSolidly)
     }
     EXPECT_LT(solid, 50);
     EXPECT_GT(inked, 20);
+}
+
+// Surfaces compared byte for byte.
+bool samePixels(Canvas const& a, Canvas const& b)
+{
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    int const stride = cairo_image_surface_get_stride(a.surface());
+    int const height = cairo_image_surface_get_height(a.surface());
+    return std::equal(cairo_image_surface_get_data(a.surface()),
+                      cairo_image_surface_get_data(a.surface()) + stride * height,
+                      cairo_image_surface_get_data(b.surface()));
+}
+
+TEST(RO_Line, DashedLinesFarBeyondTheClipKeepEveryDashInPlace)
+{
+    // Long relationship lines are cut down to the clip before cairo walks their dashes; the dashes that show
+    // must be those of the whole line, whichever way it runs, however far off it starts.
+    struct Case {
+        double x1, y1, x2, y2;
+        int width;
+        wxPenStyle style;
+    } const cases[] = {
+        {50, -100003, 50, 100001, 2, wxPENSTYLE_DOT},     {51, 90017, 51, -70001, 1, wxPENSTYLE_DOT},
+        {-80001, 40, 90005, 40, 3, wxPENSTYLE_LONG_DASH}, {70007, 61, -3, 61, 2, wxPENSTYLE_DOT_DASH},
+        {-5, 77, 90001, 77, 1, wxPENSTYLE_SHORT_DASH},    {120, -3, 120, 100, 2, wxPENSTYLE_DOT},
+        {500, -90000, 500, 90000, 2, wxPENSTYLE_DOT},
+    };
+    for (double zoom : {1.0, 0.5, 2.0}) {
+        for (Case const& c : cases) {
+            wxPen const* const dashed = pen(wxColour(20, 40, 200, 200), c.width, c.style);
+            Canvas cut, whole;
+            for (Canvas* canvas : {&cut, &whole}) {
+                cairo_rectangle(canvas->cr(), 10, 5, 150, 100);
+                cairo_clip(canvas->cr());
+                cairo_scale(canvas->cr(), zoom, zoom);
+            }
+            RO_Line(cut.cr(), c.x1, c.y1, c.x2, c.y2, 0, dashed).draw(cut.cr());
+            cairo_move_to(whole.cr(), snap_to_pixel(c.x1, c.width), snap_to_pixel(c.y1, c.width));
+            cairo_line_to(whole.cr(), snap_to_pixel(c.x2, c.width), snap_to_pixel(c.y2, c.width));
+            apply_wxpen_to_cairo(dashed, whole.cr());
+            cairo_stroke(whole.cr());
+            EXPECT_TRUE(samePixels(cut, whole)) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2
+                                                << " at zoom " << zoom;
+        }
+    }
 }
 
 TEST(BevelColours, FollowTheShadingTable)
