@@ -324,7 +324,9 @@ bool NetworkVisualizer::drawVisualNetworkOrganizedActivity(PaintData const& pain
             // node's other relationships are still drawn.
             if (network.getOrganizedActivity(relationship.successor) == nullptr)
                 continue;
-            double const successorY = double(relationship.successorLine) * L;
+            // Drawn where the router puts it: a successor without a line of its own sits below the assigned
+            // lines, not at or above the first.
+            double const successorY = double(network.displayLine(relationship)) * L;
             bool const bothAbove = visible.y > y + L && visible.y > successorY + L;
             bool const bothBelow = y - L / 2.0 > visibleBottom && successorY - L / 2.0 > visibleBottom;
             if (bothAbove || bothBelow)

@@ -413,6 +413,7 @@ double NetworkOrganization::lineHeight() const
 
 bool NetworkOrganization::organize()
 {
+    m_lineSpans.reset();
     m_highestLine = 1;
     m_unassignedLines = 0;
     m_shownActivityCount = 0;
@@ -549,6 +550,7 @@ NetworkOrganization::organizeRelationship(Relationship const& relationship, bool
 
 void NetworkOrganization::removeOrganizedRelationships(std::vector<Relationship const*> const& relationships)
 {
+    m_lineSpans.reset();
     for (Relationship const* relationship : relationships) {
         OrganizedActivity* item = organizedActivity(relationship->getPredecessor());
         if (item == nullptr || item->type() != ORGANIZED_NETWORKACTIVITY)
@@ -560,6 +562,44 @@ void NetworkOrganization::removeOrganizedRelationships(std::vector<Relationship 
                                               line.type == relationship->getType();
                                    }),
                     lines.end());
+    }
+}
+
+int NetworkOrganization::displayLine(OrganizedNetworkActivity const& node) const
+{
+    return node.m_line > 0 ? node.m_line : node.m_unassignedIndex + static_cast<int>(m_highestLine) + 2;
+}
+
+int NetworkOrganization::displayLine(OrganizedNetworkActivity::NetworkRelationship const& relationship) const
+{
+    return relationship.successorLine > 0 ? relationship.successorLine
+                                          : static_cast<int>(m_highestLine) - relationship.successorLine + 2;
+}
+
+void NetworkOrganization::itemsNearLines(double first, double last, std::vector<OrganizedItem*>& out) const
+{
+    // The nodes come first in the items, in organising order; floating copies follow them.
+    if (!m_lineSpans) {
+        std::vector<SpanIndex::Span> spans;
+        m_indexedNodes = 0;
+        for (std::size_t i = 0; i < m_items.size() && m_items[i]->type() == ORGANIZED_NETWORKACTIVITY; ++i) {
+            ++m_indexedNodes;
+            auto const* node = static_cast<OrganizedNetworkActivity const*>(m_items[i]);
+            double const line = displayLine(*node);
+            auto const id = static_cast<std::uint32_t>(i);
+            spans.push_back({line, line, id});
+            for (auto const& relationship : node->m_relationships) {
+                double const other = displayLine(relationship);
+                spans.push_back({std::min(line, other), std::max(line, other), id});
+            }
+        }
+        m_lineSpans = std::make_unique<SpanIndex>(std::move(spans));
+    }
+    for (std::uint32_t i : m_lineSpans->idsMeeting(first, last))
+        out.push_back(m_items[i]);
+    for (std::size_t i = m_indexedNodes; i < m_items.size(); ++i) {
+        if (m_items[i]->type() == ORGANIZED_LOOSENETWORKACTIVITY)
+            out.push_back(m_items[i]);
     }
 }
 

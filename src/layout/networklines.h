@@ -4,6 +4,7 @@
 // activity, with lines to its successors, and floating copies of nodes while they are dragged to other lines.
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
@@ -49,6 +50,13 @@ public:
 
     double highestLine() const { return m_highestLine; }
     double unassignedLines() const { return m_unassignedLines; }
+    // The line a node is drawn on: its own, or below the assigned ones for a node without a line, (highest
+    // line) + 2 + its rank among those. The same for a relationship's successor line.
+    int displayLine(OrganizedNetworkActivity const& node) const;
+    int displayLine(OrganizedNetworkActivity::NetworkRelationship const& relationship) const;
+    // What can be drawn on the lines first to last: the nodes on them, the nodes with a relationship line
+    // that crosses them, and every floating copy; in organising order.
+    void itemsNearLines(double first, double last, std::vector<OrganizedItem*>& out) const;
 
 private:
     bool organizeLayout(LayoutData& layout, std::shared_ptr<LayoutData> const& shared);
@@ -61,4 +69,8 @@ private:
     DateMapper const& m_mapper;
     double m_highestLine = 0.0;
     double m_unassignedLines = 0.0;
+    // The nodes by the lines they and their relationships take, made on the first question after an organise.
+    mutable std::unique_ptr<SpanIndex> m_lineSpans;
+    // How many items, from the first, are nodes; floating copies come after them.
+    mutable std::size_t m_indexedNodes = 0;
 };

@@ -1,6 +1,8 @@
 #include "layout/organizations.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <exception>
 #include <stdexcept>
@@ -317,6 +319,8 @@ ActivityCodeBarOrganization::ActivityCodeBarOrganization(OrganizationContext& co
 bool ActivityCodeBarOrganization::organize()
 {
     auto const started = std::chrono::steady_clock::now();
+    m_rowSpans.reset();
+    m_relationshipSpans.reset();
     m_rows.clear();
     m_root = nullptr;
     m_shownActivityCount = 0;
@@ -618,6 +622,7 @@ ActivityCodeBarOrganization::makeOrganizedRelationship(Relationship const& relat
 
 void ActivityCodeBarOrganization::removeOrganizedRelationships(std::vector<Relationship> const& relationships)
 {
+    m_relationshipSpans.reset();
     for (Relationship const& relationship : relationships) {
         for (auto it = m_items.begin(); it != m_items.end();) {
             if ((*it)->type() == ORGANIZED_BARRELATIONSHIP &&
@@ -629,6 +634,53 @@ void ActivityCodeBarOrganization::removeOrganizedRelationships(std::vector<Relat
             }
         }
     }
+}
+
+void ActivityCodeBarOrganization::relationshipsReaching(double top, double bottom,
+                                                        std::vector<OrganizedBarRelationship*>& out) const
+{
+    if (!m_relationshipSpans) {
+        std::vector<SpanIndex::Span> spans;
+        for (std::size_t i = 0; i < m_items.size(); ++i) {
+            if (m_items[i]->type() != ORGANIZED_BARRELATIONSHIP)
+                continue;
+            auto const* line = static_cast<OrganizedBarRelationship const*>(m_items[i]);
+            spans.push_back({std::min(line->m_predecessorY, line->m_successorY),
+                             std::max(line->m_predecessorY, line->m_successorY),
+                             static_cast<std::uint32_t>(i)});
+        }
+        m_relationshipSpans = std::make_unique<SpanIndex>(std::move(spans));
+    }
+    for (std::uint32_t i : m_relationshipSpans->idsMeeting(top, bottom))
+        out.push_back(static_cast<OrganizedBarRelationship*>(m_items[i]));
+}
+
+std::vector<OrganizedItem*> ActivityCodeBarOrganization::rowsReaching(double top, double bottom) const
+{
+    if (!m_rowSpans) {
+        std::vector<SpanIndex::Span> spans;
+        spans.reserve(m_rows.size());
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            double low = 0.0, height = 0.0;
+            if (m_rows[i]->type() == ORGANIZED_ACTIVITYCODEVALUE) {
+                auto const* band = static_cast<OrganizedActivityCodeValue const*>(m_rows[i]);
+                low = band->m_y;
+                height = band->m_height;
+            } else if (m_rows[i]->type() == ORGANIZED_BARACTIVITY) {
+                auto const* row = static_cast<OrganizedBarActivity const*>(m_rows[i]);
+                low = std::trunc(row->m_y);
+                height = row->m_height;
+            } else {
+                continue;
+            }
+            spans.push_back({low, low + std::trunc(height), static_cast<std::uint32_t>(i)});
+        }
+        m_rowSpans = std::make_unique<SpanIndex>(std::move(spans));
+    }
+    std::vector<OrganizedItem*> reaching;
+    for (std::uint32_t i : m_rowSpans->idsMeeting(top, bottom))
+        reaching.push_back(m_rows[i]);
+    return reaching;
 }
 
 void ActivityCodeBarOrganization::organizeBalloonNotes()

@@ -20,6 +20,7 @@
 #include "layout/codeoptions.h"
 #include "layout/geometry.h"
 #include "layout/layout.h"
+#include "layout/spanindex.h"
 #include "model/relationship.h"
 
 class Activity;
@@ -330,9 +331,15 @@ public:
 
     // Deletes every relationship line equal to one of these.
     void removeOrganizedRelationships(std::vector<Relationship> const& relationships);
+    // The relationship lines whose rows, from the predecessor's top to the successor's, reach [top, bottom];
+    // in organising order.
+    void relationshipsReaching(double top, double bottom, std::vector<OrganizedBarRelationship*>& out) const;
 
     // The display list, top to bottom: bands and activity rows.
     std::vector<OrganizedItem*> const& rows() const { return m_rows; }
+    // The bands and rows of the display list whose extent, from the top down to the top plus the whole
+    // height, meets [top, bottom]; in display order.
+    std::vector<OrganizedItem*> rowsReaching(double top, double bottom) const;
     OrganizedActivityCodeValue const* root() const { return m_root; }
     std::size_t comparisonLineCount() const { return m_comparisonLineCount; }
     double rowHeight() const { return m_rowHeight; }
@@ -358,6 +365,10 @@ private:
 
     TextMeasurer const& m_measurer;
     std::vector<OrganizedItem*> m_rows;
+    // The display list by extent and the relationship lines by the rows they run between, each made on the
+    // first question after an organise: a paint then visits what can show, not the whole schedule.
+    mutable std::unique_ptr<SpanIndex> m_rowSpans;
+    mutable std::unique_ptr<SpanIndex> m_relationshipSpans;
     std::size_t m_comparisonLineCount = 1;
     double m_rowHeight = 0.0;
     OrganizedActivityCodeValue* m_root = nullptr;

@@ -103,11 +103,19 @@ bool ScheduleVisualizer::queueActivities(PaintData const& paint, MouseRegionList
             queue<RO_Rectangle>(paint.context, drect{paint.area.x, y, paint.area.width, bottom(paint.area) - y}, 652,
                                 wxTRANSPARENT_PEN, brush(wxColour(245, 250, 255)));
         }
-        for (OrganizedItem* item : network.items()) {
-            if (item->type() == ORGANIZED_NETWORKACTIVITY || item->type() == ORGANIZED_LOOSENETWORKACTIVITY)
-                drawVisualActivity(paint, regions, static_cast<OrganizedActivity*>(item), network, highlightSelection,
-                                   box);
-        }
+        // A node is drawn from a line above the area to half a line below it, and so is a relationship line
+        // between two nodes; the rubber band widens the stretch for the nodes it selects. One line more each
+        // way covers the rounding.
+        bool const banding = box.height > 0;
+        double const top = banding ? std::min(paint.visible.y, box.y) : paint.visible.y;
+        double const lowest =
+            banding ? std::max(bottom(paint.visible), box.y + box.height) : bottom(paint.visible);
+        std::vector<OrganizedItem*> near;
+        network.itemsNearLines(std::floor((top - pitch) / pitch) - 1, std::ceil((lowest + pitch) / pitch) + 1,
+                               near);
+        for (OrganizedItem* item : near)
+            drawVisualActivity(paint, regions, static_cast<OrganizedActivity*>(item), network,
+                               highlightSelection, box);
         if (m_networkPainter != nullptr)
             m_networkPainter->drawNetworkNewActivityPreview(paint);
         return true;
@@ -115,31 +123,13 @@ bool ScheduleVisualizer::queueActivities(PaintData const& paint, MouseRegionList
     if (layout != BAR_CHART_VIEW)
         return true;
     ActivityCodeBarOrganization& bars = project().barOrganization();
-    // A copy: drawing must not see the list change under it.
-    std::vector<OrganizedItem*> const rows = bars.rows();
-    double const visibleBottom = bottom(paint.visible);
-    // Without a rubber band only the visible area counts.
+    // Without a rubber band only the visible area counts. The rows come as a list of their own: drawing must
+    // not see the display list change under it.
     bool const banding = box.height > 0 || box.width > 0;
-    double const boxTop = banding ? box.y : paint.visible.y;
-    double const boxBottom = banding ? box.y + box.height : visibleBottom;
-    for (OrganizedItem* item : rows) {
-        double top = 0.0, height = 0.0;
-        if (item->type() == ORGANIZED_ACTIVITYCODEVALUE) {
-            auto* band = static_cast<OrganizedActivityCodeValue*>(item);
-            top = band->m_y;
-            height = band->m_height;
-        } else if (item->type() == ORGANIZED_BARACTIVITY) {
-            auto* row = static_cast<OrganizedBarActivity*>(item);
-            top = std::trunc(row->m_y);
-            height = row->m_height;
-        } else {
-            continue;
-        }
-        if (top > visibleBottom && top > boxBottom)
-            break;
-        double const rowBottom = top + std::trunc(height);
-        if (rowBottom < paint.visible.y && rowBottom < boxTop)
-            continue;
+    double const top = banding ? std::min(paint.visible.y, box.y) : paint.visible.y;
+    double const lowest =
+        banding ? std::max(bottom(paint.visible), box.y + box.height) : bottom(paint.visible);
+    for (OrganizedItem* item : bars.rowsReaching(top, lowest)) {
         if (item->type() == ORGANIZED_ACTIVITYCODEVALUE)
             drawVisualBarActivityCodeValue(paint, regions, static_cast<OrganizedActivityCodeValue*>(item), bars,
                                            highlightSelection, box);
@@ -165,18 +155,13 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
     }
     int const activeLine = layoutData->getActiveStorepointLine();
     int const lines = static_cast<int>(layoutData->getHighComparisonLine());
-    for (OrganizedItem* item : project().barOrganization().items()) {
-        if (item->type() != ORGANIZED_BARRELATIONSHIP)
-            continue;
-        auto* relationship = static_cast<OrganizedBarRelationship*>(item);
+    std::vector<OrganizedBarRelationship*> reaching;
+    project().barOrganization().relationshipsReaching(paint.visible.y, bottom(paint.visible), reaching);
+    for (OrganizedBarRelationship* relationship : reaching) {
         if (!relationship->m_driving && !layoutData->showNonDrivingRelationships)
             continue;
         if (relationship->m_retainedLogic &&
             (!relationship->m_driving || !layoutData->showRetainedLogicRelationships))
-            continue;
-        double const low = std::min(relationship->m_predecessorY, relationship->m_successorY);
-        double const high = std::max(relationship->m_predecessorY, relationship->m_successorY);
-        if (low > bottom(paint.visible) || high < paint.visible.y)
             continue;
         drawBarRelationship(paint, relationship, *active, activeLine, lines, regions);
     }

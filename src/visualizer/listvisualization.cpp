@@ -105,14 +105,13 @@ bool ScheduleVisualizer::queueListControl(PaintData const& paint, bool partialRo
     auto const layout = activeLayout();
     if (!layout)
         return true;
-    std::vector<OrganizedItem*> const rows = project().barOrganization().rows();
-    std::vector<CodeOptions> const options = layout->getTrimmedCodeOptions();
     double const paintBottom = paint.area.y + paint.area.height;
+    std::vector<OrganizedItem*> const rows =
+        project().barOrganization().rowsReaching(paint.area.y, paintBottom);
+    std::vector<CodeOptions> const options = layout->getTrimmedCodeOptions();
     for (OrganizedItem* item : rows) {
         if (item->type() == ORGANIZED_ACTIVITYCODEVALUE) {
             auto* band = static_cast<OrganizedActivityCodeValue*>(item);
-            if (band->m_y + std::trunc(band->m_height) < paint.area.y || band->m_y > paintBottom)
-                continue;
             int level = static_cast<int>(options.size());
             CodeOptions codeOptions;
             for (std::size_t i = 0; i < options.size(); ++i) {
@@ -126,9 +125,7 @@ bool ScheduleVisualizer::queueListControl(PaintData const& paint, bool partialRo
         } else if (item->type() == ORGANIZED_BARACTIVITY) {
             auto* row = static_cast<OrganizedBarActivity*>(item);
             double const top = std::trunc(row->m_y), h = std::trunc(row->m_height);
-            if (top + h < paint.area.y)
-                continue;
-            if (partialRows ? top > paintBottom : top + h > paintBottom)
+            if (!partialRows && top + h > paintBottom)
                 break;
             drawListActivity(paint, row, columnLimit, interactive, regions);
         }

@@ -513,6 +513,22 @@ TEST_F(NetworkOrganizationTest, RelationshipLinesLeadOnlyToShownSuccessors)
     EXPECT_FALSE(lines[0].retainedLogic);
     EXPECT_EQ(a4, lines[1].successor);
     EXPECT_EQ(0, lines[1].successorLine);
+    // A4 has no line: it is drawn below the highest line (2) and one empty line, on line 4.
+    EXPECT_EQ(4, m_organization.displayLine(*node(a4)));
+    EXPECT_EQ(4, m_organization.displayLine(lines[1]));
+    // A paint of line 3 meets no node but the lines into A4 that cross it.
+    auto near = [this](double first, double last) {
+        std::vector<OrganizedItem*> items;
+        m_organization.itemsNearLines(first, last, items);
+        std::vector<Activity const*> activities;
+        for (OrganizedItem* item : items)
+            activities.push_back(static_cast<OrganizedActivity*>(item)->getActiveActivity());
+        return activities;
+    };
+    EXPECT_EQ((std::vector<Activity const*>{a1, a2}), near(3, 3));
+    EXPECT_EQ((std::vector<Activity const*>{a1, a2, a4}), near(4, 9));
+    EXPECT_EQ((std::vector<Activity const*>{a1}), near(0, 1));
+    EXPECT_TRUE(near(5, 9).empty());
 
     ASSERT_EQ(1u, node(a2)->m_relationships.size());
     EXPECT_EQ(a4, node(a2)->m_relationships[0].successor);
@@ -540,6 +556,10 @@ TEST_F(NetworkOrganizationTest, FloatingCopiesFollowTheMapperAndTheLineHeight)
     m_organization.floatActivities({a1}, dpoint{5.0, 90.0});
     auto copies = m_organization.getFloatItems({a1, a2});
     ASSERT_EQ(2u, copies.size());
+    // Floating copies go wherever they are dragged: every paint considers them.
+    std::vector<OrganizedItem*> near;
+    m_organization.itemsNearLines(1000, 1000, near);
+    EXPECT_EQ(2u, near.size());
     // The second float of A1 replaced its first copy, which now comes after A2's.
     EXPECT_EQ(a2, copies[0]->getActiveActivity());
     EXPECT_EQ(a1, copies[1]->getActiveActivity());

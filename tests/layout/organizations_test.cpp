@@ -136,10 +136,11 @@ protected:
         return out;
     }
     // The display list as text: bands by value, rows by ID.
-    std::vector<std::string> rowTexts() const
+    std::vector<std::string> rowTexts() const { return texts(m_bars.rows()); }
+    static std::vector<std::string> texts(std::vector<OrganizedItem*> const& rows)
     {
         std::vector<std::string> out;
-        for (OrganizedItem const* item : m_bars.rows()) {
+        for (OrganizedItem const* item : rows) {
             if (item->type() == ORGANIZED_ACTIVITYCODEVALUE)
                 out.push_back(
                     "[" + static_cast<OrganizedActivityCodeValue const*>(item)->m_value.utf8_string() + "]");
@@ -491,6 +492,14 @@ TEST_F(Schedule, BandsHeadingsAndRolledUpBands)
     int const expectedHeight = 6 * 18 + 7 * 21;
     EXPECT_EQ(expectedHeight, m_bars.getVisualViewHeight());
     EXPECT_EQ(6u, m_bars.shownActivityCount());
+    // What a paint of a stretch visits: the rows it meets, ends included, and every band around them.
+    double const a2 = row("A2")->m_y;
+    EXPECT_EQ((std::vector<std::string>{"[Design]", "[North]", "A2"}),
+              texts(m_bars.rowsReaching(a2 + 1, a2 + 2)));
+    EXPECT_EQ((std::vector<std::string>{"[Design]", "[North]", "A2", "[Build]"}),
+              texts(m_bars.rowsReaching(a2 + 18, a2 + 18)));
+    EXPECT_EQ(rowTexts(), texts(m_bars.rowsReaching(0, expectedHeight)));
+    EXPECT_TRUE(m_bars.rowsReaching(expectedHeight + 1, expectedHeight + 500).empty());
 
     // Build rolled up: one line of heading + 1 + R, and nothing below it is listed.
     m_layout->rollUp({{"Phase", "Build"}});
@@ -576,6 +585,12 @@ TEST_F(Schedule, RelationshipLinesJoinShownRows)
     ASSERT_TRUE(m_bars.organize());
     // A3 is filtered out, so only A1 to A2 is drawn.
     ASSERT_EQ(1u, lines().size());
+    std::vector<OrganizedBarRelationship*> reaching;
+    m_bars.relationshipsReaching(18, 400, reaching);
+    EXPECT_EQ(1u, reaching.size());
+    reaching.clear();
+    m_bars.relationshipsReaching(19, 400, reaching);
+    EXPECT_TRUE(reaching.empty()) << "the line runs from the top of A1 to the top of A2";
     OrganizedBarRelationship const& line = *lines().front();
     EXPECT_TRUE(line.m_fromStart);
     EXPECT_FALSE(line.m_toStart);
@@ -589,6 +604,8 @@ TEST_F(Schedule, RelationshipLinesJoinShownRows)
 
     m_bars.removeOrganizedRelationships({line.m_relationship});
     EXPECT_TRUE(lines().empty());
+    m_bars.relationshipsReaching(0, 400, reaching);
+    EXPECT_TRUE(reaching.empty()) << "a removed line is not found again";
 }
 
 TEST_F(Schedule, ALayoutWithoutItsKeyStorepointOrganizesToNothing)
