@@ -14,19 +14,42 @@ ActivitySource::ActivitySource() : m_signals(new Signals) {}
 
 ActivitySource::~ActivitySource() = default;
 
+namespace {
+
+// Subscribers are called group by group: everyone's first, the set's own reactions last.
+constexpr int kSubscribers = 0;
+constexpr int kOwnReactions = 1;
+
+} // namespace
+
 boost::signals2::connection ActivitySource::subscribeToReload(ReloadSlot const& slot)
 {
-    return m_signals->reload.connect(slot);
+    return m_signals->reload.connect(kSubscribers, slot);
 }
 
 boost::signals2::connection ActivitySource::subscribeToAdded(AddedSlot const& slot)
 {
-    return m_signals->added.connect(slot);
+    return m_signals->added.connect(kSubscribers, slot);
 }
 
 boost::signals2::connection ActivitySource::subscribeToRemoved(RemovedSlot const& slot)
 {
-    return m_signals->removed.connect(slot);
+    return m_signals->removed.connect(kSubscribers, slot);
+}
+
+boost::signals2::connection ActivitySource::subscribeToOwnReload(ReloadSlot const& slot)
+{
+    return m_signals->reload.connect(kOwnReactions, slot);
+}
+
+boost::signals2::connection ActivitySource::subscribeToOwnAdded(AddedSlot const& slot)
+{
+    return m_signals->added.connect(kOwnReactions, slot);
+}
+
+boost::signals2::connection ActivitySource::subscribeToOwnRemoved(RemovedSlot const& slot)
+{
+    return m_signals->removed.connect(kOwnReactions, slot);
 }
 
 void ActivitySource::emitReload()
@@ -78,6 +101,12 @@ template <class Source> void ExplicitActivityView<Source>::remove(Activity const
 {
     if (m_members.erase(activity) != 0)
         emitRemoved(activity);
+}
+
+template <class Source> void ExplicitActivityView<Source>::clear()
+{
+    m_members.clear();
+    emitReload();
 }
 
 template <class Source> void ExplicitActivityView<Source>::handleSourceReload()

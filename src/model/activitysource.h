@@ -31,6 +31,12 @@ public:
     boost::signals2::connection subscribeToRemoved(RemovedSlot const& slot);
 
 protected:
+    // For a derived set that reacts to its own changes: these slots run after every other subscriber's, so
+    // that what they announce in turn reaches the subscribers after the change itself.
+    boost::signals2::connection subscribeToOwnReload(ReloadSlot const& slot);
+    boost::signals2::connection subscribeToOwnAdded(AddedSlot const& slot);
+    boost::signals2::connection subscribeToOwnRemoved(RemovedSlot const& slot);
+
     void emitReload();
     // The second activity is always null.
     void emitAdded(Activity const* activity);
@@ -54,6 +60,8 @@ public:
 
     void insert(Activity const* activity);
     void remove(Activity const* activity);
+    // Drops every member at once and announces one reload, not one removal per member.
+    void clear();
     bool contains(Activity const* activity) const { return m_members.count(activity) != 0; }
     Members const& members() const { return m_members; }
     std::weak_ptr<Source> const& source() const { return m_source; }
