@@ -277,6 +277,25 @@ void QuorvalApp::syncInterface(wxView* view)
         m_mainFrame->syncInterface(dynamic_cast<ProjectView*>(view));
 }
 
+void QuorvalApp::forceCrash()
+{
+    wxCommandEvent event(wxEVT_MENU, MainQuorvalFrame::ID_FORCE_CRASH);
+    if (m_mainFrame != nullptr)
+        m_mainFrame->onDebugForceCrash(event);
+}
+
+void QuorvalApp::showLog()
+{
+    wxCommandEvent event(wxEVT_MENU, MainQuorvalFrame::ID_SHOW_LOG);
+    if (m_mainFrame != nullptr)
+        m_mainFrame->onDebugShowLog(event);
+}
+
+bool QuorvalApp::spellCheckerReady() const
+{
+    return m_mainFrame != nullptr && m_mainFrame->m_spellCheckerReady.load(std::memory_order_acquire);
+}
+
 ProjectStatusBar* QuorvalApp::currentStatusBar()
 {
     return MainQuorvalFrame::m_statusBar.get();

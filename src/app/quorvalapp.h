@@ -67,6 +67,9 @@ public:
     boost::optional<bool> settingFlag(std::string const& key) const override;
     bool autoSaveEnabled() const override { return m_autoSaveEnabled; }
     void setAutoSaveEnabled(bool enabled) override { m_autoSaveEnabled = enabled; }
+    void forceCrash() override;
+    void showLog() override;
+    bool spellCheckerReady() const override;
     wxToolBar* createProjectToolbar(wxFrame* frame) override;
     wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name) override;
 

@@ -42,6 +42,12 @@ public:
     // The auto-save switch of the debug menu.
     virtual bool autoSaveEnabled() const = 0;
     virtual void setAutoSaveEnabled(bool enabled) = 0;
+    // The debug menu's commands that belong to the application: a deliberate crash (after asking) and the
+    // log file in the desktop's viewer.
+    virtual void forceCrash() = 0;
+    virtual void showLog() = 0;
+    // Whether the spelling engine has finished loading, so that a project's menus can offer the spell check.
+    virtual bool spellCheckerReady() const = 0;
 
     // A project view's frame and its decorations.
     virtual wxFrame* createChildFrame(wxDocument* document, wxView* view) = 0;

@@ -84,6 +84,9 @@ public:
     boost::optional<bool> settingFlag(std::string const&) const override { return boost::none; }
     bool autoSaveEnabled() const override { return autoSave; }
     void setAutoSaveEnabled(bool enabled) override { autoSave = enabled; }
+    void forceCrash() override {}
+    void showLog() override {}
+    bool spellCheckerReady() const override { return false; }
     wxFrame* createChildFrame(wxDocument*, wxView*) override { return nullptr; }
     wxToolBar* createProjectToolbar(wxFrame*) override { return nullptr; }
     wxStatusBar* createProjectStatusBar(wxWindow*, wxWindowID, long, wxString const&) override { return nullptr; }
