@@ -35,6 +35,18 @@ public:
         return false;
     }
 
+    // The texts of the lines of one severity, in the order they were written.
+    std::vector<std::string> messages(google::LogSeverity severity) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::string> out;
+        for (auto const& line : m_lines) {
+            if (line.first == severity)
+                out.push_back(line.second);
+        }
+        return out;
+    }
+
     std::size_t size() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
