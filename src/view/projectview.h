@@ -1,25 +1,123 @@
 #pragma once
 
-// The view of one project document: its child frame with the project tool bar and status bar. The chart,
-// the table and the docked panes join it as they are built; until then the frame holds only these.
+// The one view of an open project: its child frame with menus, tool bar and status bar, the chart and table
+// windows, the docked panes, the activity selection, and the update protocol that every change of the project
+// goes through (reschedule, reorganise, synchronise, refresh).
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/signals2/connection.hpp>
 #include <wx/docview.h>
 #include <wx/weakref.h>
 
+#include "commands/commandcontext.h"
 #include "document/documentview.h"
+#include "document/updatehints.h"
+#include "layout/layout.h"
+#include "model/relationship.h"
+#include "view/dockmanager.h"
+#include "visualizer/visualizerview.h"
 
+class Activity;
+class ActivitySelection;
+class BarSplitter;
+class ListControlView;
+class ListHeaderWindow;
+class NetworkLineWindow;
+class NetworkVisualizer;
+class ProjectViewVisualWindow;
+class ScheduleVisualizer;
+class TimescaleWindow;
+struct ColumnLayout;
+class LooseText;
 class CustomMDIChildFrame;
+class Organization;
 class ProjectDocument;
+class ProjectManager;
+class Storepoint;
+class wxAcceleratorTable;
+class wxAuiManagerEvent;
+class wxBoxSizer;
 class wxMenu;
+class wxMenuBar;
+class wxPanel;
+class wxScrolledWindow;
+class wxSplitterEvent;
+class wxSplitterWindow;
 class wxToolBar;
 
-class ProjectView : public wxView, public DocumentView {
+class ProjectView : public wxView, public DocumentView, public CommandContext, public VisualizerView {
     wxDECLARE_DYNAMIC_CLASS(ProjectView);
+    wxDECLARE_EVENT_TABLE();
 
 public:
-    ProjectView() = default;
-    ~ProjectView() override;
+    // Menu and tool commands of the view.
+    enum : int {
+        ID_COPY_CELLS_TO = 1,
+        ID_COPY_CELLS_FIRST = 2,
+        ID_COPY_CELLS_LAST = 1000,
+        ID_CONTEXT_EDIT_CONSTRAINT = 1015,
+        ID_CONTEXT_REMOVE_CONSTRAINT = 1016,
+        ID_CONTEXT_ADD_CONSTRAINT = 1017,
+        ID_CONTEXT_ADD_PRED = 1018,
+        ID_CONTEXT_ADD_SUCC = 1019,
+        ID_CONTEXT_CHANGE_RELATIONSHIP = 1020,
+        ID_CONTEXT_DELETE_RELATIONSHIP = 1021,
+        ID_CONTEXT_LAG_TO = 1022,
+        ID_TOGGLE_ACTIVITY_EDITOR = 1023,
+        ID_TOGGLE_ACTIVITY_CODES = 1024,
+        ID_TOGGLE_PREDECESSORS = 1025,
+        ID_TOGGLE_SUCCESSORS = 1026,
+        ID_TOGGLE_RESOURCES = 1027,
+        ID_TOGGLE_RESOURCE_GRAPH = 1028,
+        ID_TOGGLE_USER_DEFINED = 1029,
+        ID_FILL_CELL = 1041,
+        ID_EDIT_DELETE = 1042,
+        ID_LINK_SELECTION = 1050,
+        ID_UNLINK_SELECTION = 1055,
+        ID_COLLAPSE_NETWORK_LINES = 1063,
+        ID_VIEW_BARCHART = 1067,
+        ID_VIEW_NETWORK = 1068,
+        ID_VIEW_RESOURCE_GRAPH = 1072,
+        ID_VIEW_RELATIONSHIPS = 1078,
+        ID_VIEW_NONDRIVING = 1079,
+        ID_VIEW_RETAINED_LOGIC = 1080,
+        ID_VIEW_HIDE_COMPLETED = 1081,
+        ID_VIEW_HIDE_NONCRITICAL = 1082,
+        ID_INSERT_RELATED = 1087,
+        ID_INSERT_TEXT = 1090,
+        ID_INSERT_IMAGE = 1091,
+        ID_BEGIN_UPDATE = 1131,
+        ID_END_UPDATE = 1132,
+        ID_CANCEL_UPDATE = 1133,
+        ID_UPDATE_ON_SCHEDULE = 1134,
+        ID_AUTO_SCHEDULING = 1135,
+        ID_SCHEDULE_NOW = 1136,
+        ID_ZOOM_IN = 1147,
+        ID_ZOOM_ACTUAL = 1148,
+        ID_ZOOM_OUT = 1149,
+        ID_NETWORK_EDIT = 1150,
+        ID_NETWORK_DRAW_ACTIVITY = 1151,
+        ID_NETWORK_DRAW_TEXT = 1152,
+        ID_NETWORK_DRAW_IMAGE = 1153,
+        ID_DEBUG_FORCE_CRASH = 1154,
+        ID_DEBUG_TOGGLE_FPS = 1155,
+        ID_DEBUG_SHOW_LOG = 1156,
+        ID_DEBUG_AUTOSAVE = 1157,
+        ID_DEBUG_CLEAR_HISTORY = 1158,
+        ID_DEBUG_EXPORT_DOT = 1159,
+        ID_NETWORK_ASSIGN_FLAT = 1167,
+        ID_NETWORK_ASSIGN_NEW_LINES = 1168,
+    };
 
+    ProjectView();
+    ~ProjectView() override;
+    ProjectView(ProjectView const&) = delete;
+    ProjectView& operator=(ProjectView const&) = delete;
+
+    // ---- The toolkit's view
     bool OnCreate(wxDocument* document, long flags) override;
     bool OnClose(bool deleteWindow) override;
     void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
@@ -28,26 +126,279 @@ public:
     void OnChangeFilename() override;
 
     ProjectDocument* projectDocument() const;
-    // Whether the docked pane of that name exists and is shown; no pane exists yet.
-    bool isDockPaneShown(wxString const& name) const;
+    // The active layout of the project; empty while there is no document.
+    std::shared_ptr<LayoutData> activeLayout() const;
+    // The active layout's storepoint; null when there is none.
+    Storepoint* activeStorepoint() const;
 
-    // DocumentView
+    // ---- Creation, in the order OnCreate runs them
+    bool createFrame(ProjectDocument* document);
+    bool createMenus(ProjectDocument* document);
+    bool createAcceleratorTable();
+    bool createMacToolBar();
+    bool createChildren(ProjectDocument* document);
+    bool createVisualWindow(ProjectDocument* document);
+    bool createListControlWindow();
+    bool setupDockManager();
+    bool createMiscellaneous();
+    // Edit > Collapse Network Lines only in network layouts.
+    void updateMenus();
+    bool createFileMenu();
+    bool createEditMenu();
+    bool createViewMenu();
+    bool createInsertMenu();
+    bool createFormatMenu();
+    bool createToolsMenu();
+    bool createScheduleMenu();
+    bool createInfoMenu();
+    bool createHelpMenu();
+    bool createDebugMenu();
+
+    // ---- Panes and splitters
+    wxWindow* getManagedWindow() const;
+    DockManager& dockManager() { return m_dockManager; }
+    void toggleDockPane(wxString const& name) override;
+    bool isDockPaneShown(wxString const& name) const override;
+    void showResourceUtilizationGraph(bool show);
+    bool resourceGraphShown() const;
+    int getBarSashPosition() const;
+    void onActivityEditorToggle(wxCommandEvent& event);
+    void onActivityCodesToggle(wxCommandEvent& event);
+    void onPredecessorsToggle(wxCommandEvent& event);
+    void onSuccessorsToggle(wxCommandEvent& event);
+    void onResourcesToggle(wxCommandEvent& event);
+    void onResourceUtilizationToggle(wxCommandEvent& event);
+    void onUserDefinedFieldsToggle(wxCommandEvent& event);
+    void onSyncResourceSplitter(wxSplitterEvent& event);
+    void onFrameSizeEvent(wxSizeEvent& event);
+    void OnPaneClosed(wxAuiManagerEvent& event);
+    void onListControlWindowScrollWinEvent(wxScrollWinEvent& event);
+    void onTimescaleSize(wxSizeEvent& event);
+
+    // ---- The update protocol
+    // Queues hints instead of applying them; freezes nest, and the outermost thaw applies what was queued.
+    void updateFreeze();
+    void updateThaw();
+    bool updatesFrozen() const { return m_freezeCount > 0; }
+    bool inUpdateMode() const override;
+    void enableRealTimeScheduling(bool enable);
+    bool realTimeScheduling() const { return m_realTimeScheduling; }
+    // The progress of a scheduling run on the status bar, touched at whole multiples of 5 %.
+    bool scheduleProgressUpdate(int current, int total, std::string const& text);
+    void scrollToActivity(Activity const* activity, bool centre);
+    void syncScrollbars();
+    // The table pane's header and rows take the width of all the table's columns.
+    void fitTableWidth();
+    ViewLayout getLayoutStyle() const override;
+    // The bar-chart organisation for a bar-chart layout, the network organisation otherwise.
+    Organization& getOrganization() const;
+    // The hints the view received while it applied one (a record for tests and the log).
+    ProjectViewUpdateHints const& pendingHints() const { return m_pendingHints; }
+
+    // ---- View synchronisation
+    bool updateLayout();
+    void handleActiveLayoutSwitch(std::shared_ptr<LayoutData> const& layout);
+    void handleActiveStorepointSwitch(std::shared_ptr<Storepoint> const& storepoint);
+    void syncActivitySelection();
+    void syncActivityEditorCodes(bool clear) override;
+    void switchToUpdateGUI() override;
+    void switchToDesignGUI() override;
+    void updateFiltersStatusBarText();
+    void updateActiveLayoutStatusBarText();
+    void updateActiveStorepointStatusBarText();
+    std::shared_ptr<ActivitySelection> getActivitySelection() const { return m_selection; }
+
+    // ---- View commands
+    void onZoomIn(wxCommandEvent& event);
+    void onZoomActual(wxCommandEvent& event);
+    void onZoomOut(wxCommandEvent& event);
+    void onNetworkEditMode(wxCommandEvent& event);
+    void onNetworkDrawingMode_Activity(wxCommandEvent& event);
+    void onNetworkDrawingMode_Text(wxCommandEvent& event);
+    void onNetworkDrawingMode_Image(wxCommandEvent& event);
+    void onContextEditContraint(wxCommandEvent& event);
+    void onContextRemoveContraint(wxCommandEvent& event);
+    void onContextAddContraint(wxCommandEvent& event);
+    void onContextAddPred(wxCommandEvent& event);
+    void onContextAddSucc(wxCommandEvent& event);
+    void onContextDeleteRelationship(wxCommandEvent& event);
+    void onDebugForceCrash(wxCommandEvent& event);
+    void onDebugToggleFps(wxCommandEvent& event);
+    void onDebugShowLog(wxCommandEvent& event);
+    void onDebugToggleAutosave(wxCommandEvent& event);
+    void onDebugClearFileHistory(wxCommandEvent& event);
+    void onDebugExportDot(wxCommandEvent& event);
+    void clearContextRelationships() { m_contextRelationships.clear(); }
+    void addContextRelationship(Relationship const& relationship) { m_contextRelationships.push_back(relationship); }
+    void toggleTool(int id, bool state);
+    bool inNetworkDrawingMode() const;
+    bool inNetworkEditMode() const;
+    bool clearMouseCapture();
+    bool getShowDataDate() const override;
+    void setShowDataDate(bool show) override;
+    void clearSelectedObjects();
+    void collapseSelectedNetworkLines();
+    void onMisspelledWord(wxString const& word);
+    // Closes the in-place text box of the chart; there is none while no activity is being typed into.
+    void destroyDirectVisualTextBox() {}
+    // Repaints the table's header and rows and the network-line margin, which follow the canvas.
+    void refreshTableWindows();
+
+    // ---- Selection and network lines
+    bool hasSelectedLooseText() const;
+    // Test hasSelectedLooseText first: the layout throws std::runtime_error for an id it does not have.
+    LooseText getSelectedLooseText() const;
+    int getSelectedLooseImageId();
+    void enableTool(int id, bool enable);
+    void assignAllNetworkLinesFlat();
+    void assignAllNetworkLinesNewLines();
+
+    // ---- View and Schedule menus
+    void onViewBarchart(wxCommandEvent& event);
+    void onViewNetwork(wxCommandEvent& event);
+    void onViewToggleRelationships(wxCommandEvent& event);
+    void onViewToggleNonDrivingRelationships(wxCommandEvent& event);
+    void onViewToggleRetainedLogicRelationships(wxCommandEvent& event);
+    void onViewToggleHideCompleted(wxCommandEvent& event);
+    void onViewToggleHideNonCritical(wxCommandEvent& event);
+    void onScheduleAutoScheduling(wxCommandEvent& event);
+    void onScheduleScheduleNow(wxCommandEvent& event);
+
+    // ---- What the visualizer asks of the view it draws for
+    ProjectManager& project() const override;
+    bool isSelected(Activity const* activity) const override;
+    bool isPrinting() const override { return m_printing; }
+    int selectedLooseImage() const override { return m_selectedLooseImage; }
+    // No mouse gesture is running while the view has no gestures: nothing to preview.
+    ChartActionPreview actionPreview() const override { return ChartActionPreview(); }
+    InPlaceEdit inPlaceEdit(Activity const*) const override { return InPlaceEdit::None; }
+    double timescaleHeight() const override;
+    int scrollUnitsHoriz(ViewLayout kind) const override;
+    int scrollUnitsVert(ViewLayout kind) const override;
+    ScheduleVisualizer* visualizer() const { return m_visualizer.get(); }
+    NetworkVisualizer* networkVisualizer() const { return m_network.get(); }
+
+    // ---- What the project document asks of its view
     bool isCPMCheckingMode() const override { return m_cpmCheckingMode; }
     ProjectStatusBar* getStatusBar() const override;
 
+    // ---- What the commands ask of the view
+    ProjectManager* projectManager() override;
+    void modify(bool modified) override;
+    void updateAllViews(unsigned flags, wxString const& reason) override;
+    void updateAllViewsDefault() override;
+    std::vector<Activity const*> selectedActivities() const override;
+    void clearSelection() override;
+    void selectActivity(Activity const* activity) override;
+    Activity const* focusedActivity() const override;
+    void setFocusedActivity(Activity const* activity) override;
+    std::shared_ptr<Column> focusedColumn() const override;
+    void refitPanes() override;
+    void syncUserDefinedFields() override;
+    int selectedLooseText() const override { return m_selectedLooseText; }
+    void setSelectedLooseText(int id) override { m_selectedLooseText = id; }
+    int setSelectedLooseImage(int id) override;
+    void deselectLooseImage() override;
+    void showProgress(wxString const& label, int range) override;
+    void setProgressLabel(wxString const& label) override;
+    void setProgressValue(int value) override;
+    void hideProgress() override;
+    void showMessage(wxString const& text, wxString const& caption, MessageParent parent) override;
+
+    // ---- Windows and menus (owned by the frame)
     CustomMDIChildFrame* m_frame = nullptr;
     wxToolBar* m_toolBar = nullptr;
-    // The menus that the main frame keeps in step; the view's menu bar arrives with its menus.
+    wxMenuBar* m_menuBar = nullptr;
+    wxMenu* m_fileMenu = nullptr;
+    wxMenu* m_editMenu = nullptr;
     wxMenu* m_viewMenu = nullptr;
+    wxMenu* m_insertMenu = nullptr;
+    wxMenu* m_formatMenu = nullptr;
+    wxMenu* m_toolsMenu = nullptr;
+    wxMenu* m_scheduleMenu = nullptr;
+    wxMenu* m_infoMenu = nullptr;
     wxMenu* m_debugMenu = nullptr;
-    // The resource utilisation window, when the view has one.
+    wxMenu* m_helpMenu = nullptr;
+    wxMenu* m_copyCellsToMenu = nullptr;
+    wxMenu* m_linkMenu = nullptr;
+    wxMenu* m_unlinkMenu = nullptr;
+    wxMenu* m_importMenu = nullptr;
+    wxMenu* m_exportMenu = nullptr;
+    std::vector<std::shared_ptr<ColumnLayout>> m_copyColumns;
+    std::unique_ptr<wxAcceleratorTable> m_accelerators;
+    wxSplitterWindow* m_outerSplitter = nullptr;
+    double m_resourceGraphRatio = 0.75;
+    BarSplitter* m_barSplitter = nullptr;
+    // The resource utilisation window below the chart, when the view has one.
     wxWindow* m_resourceWindow = nullptr;
+    int m_sashPosition = 0;
+    wxScrolledWindow* m_listPanel = nullptr;
+    wxBoxSizer* m_listSizer = nullptr;
+    wxPanel* m_chartPanel = nullptr;
+    wxBoxSizer* m_chartSizer = nullptr;
+    wxBoxSizer* m_chartColumnSizer = nullptr;
+    int m_networkLineWidth = 40;
+    NetworkLineWindow* m_networkLineWindow = nullptr;
+    TimescaleWindow* m_timescaleWindow = nullptr;
+    ProjectViewVisualWindow* m_visualWindow = nullptr;
+    ListHeaderWindow* m_listHeader = nullptr;
+    ListControlView* m_listView = nullptr;
+
+    // ---- State of the view
     bool m_networkEditMode = true;
     int m_drawingKind = 0;
+    Relationship m_contextRelationship;
+    std::vector<Relationship> m_contextRelationships;
+    int m_selectedLooseText = -1;
+    int m_selectedLooseImage = -1;
+    bool m_showFps = false;
+    // The activity the spell check examines; forgotten when the schedule deletes it.
+    Activity const* m_spellCheckActivity = nullptr;
     bool m_cpmCheckerRunning = false;
     bool m_cpmCheckingMode = false;
+    bool m_printing = false;
 
 private:
-    // Destroyed with the frame; the weak reference notices.
+    // The hint of an update call: its own when it is one, else the default.
+    static ProjectViewUpdateHints hintsOf(wxObject* hint);
+    static void mergeHints(ProjectViewUpdateHints& into, ProjectViewUpdateHints const& hints);
+    // One update, in the fixed order of the protocol.
+    void applyUpdate(ProjectViewUpdateHints const& hints);
+    bool reschedule();
+    void refreshStatusBarTexts();
+    void refreshWindow(wxWindow* window);
+    // Follows the schedule the view shows: a deleted activity leaves every pointer the view keeps.
+    void followActiveSchedule();
+    void forgetActivity(Activity const* activity);
+    void zoomTo(double zoom, wxString const& reason);
+    double zoomStepHeight() const;
+    void setNetworkMode(bool edit, int kind);
+    void setStatusText(wxString const& text, int field);
+
+    std::unique_ptr<ScheduleVisualizer> m_visualizer;
+    std::unique_ptr<NetworkVisualizer> m_network;
+    boost::signals2::scoped_connection m_timescaleConnection;
     wxWeakRef<wxStatusBar> m_statusBar;
+    DockManager m_dockManager;
+    std::shared_ptr<ActivitySelection> m_selection;
+    boost::signals2::scoped_connection m_layoutConnection;
+    boost::signals2::scoped_connection m_storepointConnection;
+    boost::signals2::scoped_connection m_scheduleReload;
+    boost::signals2::scoped_connection m_scheduleRemoved;
+
+    // The update state.
+    bool m_realTimeScheduling = false;
+    int m_freezeCount = 0;
+    ProjectViewUpdateHints m_pendingHints{0, wxString()};
+    // Hints that arrived while this view applied an update; applied right after it, never dropped.
+    bool m_updating = false;
+    ProjectViewUpdateHints m_queuedHints{0, wxString()};
+    bool m_firstLayoutUpdate = true;
+    bool m_reorganizeOnLayoutSwitch = false;
+    bool m_syncingSelection = false;
 };
+
+// Status-bar field 2: how many activities the view shows of how many, by which sort key and through which
+// filters.
+wxString visible_activities_text(std::size_t shown, std::size_t total, wxString const& sortLabel,
+                                 std::vector<wxString> const& filterNames);

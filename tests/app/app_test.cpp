@@ -226,6 +226,7 @@ TEST_F(ProjectFrameTest, TheFrameHasTheProjectToolBar)
 TEST_F(ProjectFrameTest, TheToolsAndViewMenuFollowTheLayout)
 {
     auto const layout = m_document->PM()->getActiveLayout();
+    wxMenu* const ownMenu = m_view->m_viewMenu;
     wxMenu viewMenu;
     viewMenu.AppendRadioItem(1067, "&Barchart\tCtrl+B");
     viewMenu.AppendRadioItem(1068, "&Network Diagram\tCtrl+D");
@@ -263,7 +264,7 @@ TEST_F(ProjectFrameTest, TheToolsAndViewMenuFollowTheLayout)
     app().m_mainFrame->syncInterface(m_view);
     EXPECT_TRUE(viewMenu.IsChecked(1067));
     EXPECT_FALSE(toolBar->GetToolEnabled(1152));
-    m_view->m_viewMenu = nullptr;
+    m_view->m_viewMenu = ownMenu;
 }
 
 TEST_F(ProjectFrameTest, TheStatusBarReportsProgressAndTheMouseDate)

@@ -1,0 +1,99 @@
+#include "view/barsplitter.h"
+
+#include <cmath>
+
+#include "columns/columnmanager.h"
+#include "document/updatehints.h"
+#include "layout/layout.h"
+#include "view/projectview.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(BarSplitter, wxSplitterWindow);
+
+wxBEGIN_EVENT_TABLE(BarSplitter, wxSplitterWindow)
+    EVT_SPLITTER_SASH_POS_CHANGED(wxID_ANY, BarSplitter::onSashPosChanged)
+    EVT_SIZE(BarSplitter::onSize)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+// The window resolution over the toolkit's 96 dots per inch; this platform always answers 96.
+constexpr double kResolution = 1.0;
+
+} // namespace
+
+BarSplitter::BarSplitter(ProjectView* view, wxWindow* parent, wxWindowID id, wxPoint const& pos,
+                         wxSize const& size, long style, wxString const& name)
+    : wxSplitterWindow(parent, id, pos, size, style, name), m_view(view)
+{
+}
+
+int BarSplitter::maximumPosition(int tableWidth, double zoom, double resolution)
+{
+    return static_cast<int>(resolution * (tableWidth * zoom) - 1);
+}
+
+int BarSplitter::userSpacePosition(int sashPosition, double zoom, double resolution)
+{
+    return static_cast<int>(sashPosition / (zoom * resolution));
+}
+
+int BarSplitter::deviceSpacePosition(int userPosition, double zoom, double resolution)
+{
+    return static_cast<int>(std::floor(resolution * userPosition * zoom));
+}
+
+double BarSplitter::zoom() const
+{
+    auto const layout = m_view != nullptr ? m_view->activeLayout() : nullptr;
+    return layout ? layout->getRealZoomLevel(CURRENT_VIEW) : 1.0;
+}
+
+int BarSplitter::tableWidth() const
+{
+    auto const layout = m_view != nullptr ? m_view->activeLayout() : nullptr;
+    return layout ? layout->columns()->getWidth() : 0;
+}
+
+int BarSplitter::maximumDeviceSpacePosition() const
+{
+    return maximumPosition(tableWidth(), zoom(), kResolution);
+}
+
+void BarSplitter::doOnSashPosChanged()
+{
+    int const maximum = maximumDeviceSpacePosition();
+    if (maximum > 0 && maximum < GetSashPosition())
+        SetSashPositionAndNotify(maximum);
+    m_userSpaceSashPosition = userSpacePosition(GetSashPosition(), zoom(), kResolution);
+}
+
+void BarSplitter::onSashPosChanged(wxSplitterEvent& event)
+{
+    doOnSashPosChanged();
+    if (m_view != nullptr)
+        m_view->updateAllViews(UH_SYNC_SCROLLBARS | UH_REFRESH_COLUMNS, "sash position changed");
+    event.Skip();
+}
+
+void BarSplitter::onSize(wxSizeEvent& event)
+{
+    int const width = GetSize().GetWidth();
+    int const maximum = maximumDeviceSpacePosition();
+    bool const grewPastTable = maximum < width && m_lastWidth < maximum;
+    if (grewPastTable || (maximum > 0 && maximum < GetSashPosition()))
+        SetSashPositionAndNotify(maximum);
+    m_lastWidth = width;
+    event.Skip();
+}
+
+void BarSplitter::setSashUserSpacePosition(int position)
+{
+    m_userSpaceSashPosition = position;
+    recalculateSashPosition();
+}
+
+void BarSplitter::recalculateSashPosition()
+{
+    int const wanted = deviceSpacePosition(m_userSpaceSashPosition, zoom(), kResolution);
+    SetSashPositionAndNotify(std::min(wanted, maximumDeviceSpacePosition()));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The splitter between the activity table (left) and the chart (right) of a bar-chart layout. The sash is the
+// table's width; the splitter remembers it in the layout's units before zoom, so that zooming keeps the same
+// columns in view, and it never lets the table grow wider than all its columns together.
+
+#include <wx/splitter.h>
+
+class ProjectView;
+
+class BarSplitter : public wxSplitterWindow {
+    wxDECLARE_DYNAMIC_CLASS(BarSplitter);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    BarSplitter() = default;
+    BarSplitter(ProjectView* view, wxWindow* parent, wxWindowID id, wxPoint const& pos, wxSize const& size,
+                long style, wxString const& name);
+
+    // The largest sash position: the whole table at the current zoom, less one pixel.
+    int maximumDeviceSpacePosition() const;
+    // Clamps the sash to the table and records it in user units.
+    void doOnSashPosChanged();
+    void setSashUserSpacePosition(int position);
+    // Puts the sash where the remembered user-space width lands at the current zoom.
+    void recalculateSashPosition();
+    int sashUserSpacePosition() const { return m_userSpaceSashPosition; }
+
+    void onSashPosChanged(wxSplitterEvent& event);
+    void onSize(wxSizeEvent& event);
+
+    // The arithmetic, apart from the window: W is the table's width at zoom 1, s the resolution factor.
+    static int maximumPosition(int tableWidth, double zoom, double resolution);
+    static int userSpacePosition(int sashPosition, double zoom, double resolution);
+    static int deviceSpacePosition(int userPosition, double zoom, double resolution);
+
+private:
+    // The active layout's zoom and table width; 1 and 0 without a layout.
+    double zoom() const;
+    int tableWidth() const;
+
+    ProjectView* m_view = nullptr;
+    int m_userSpaceSashPosition = 0;
+    int m_lastWidth = 0;
+};

@@ -1,0 +1,49 @@
+#include "view/chartscroll.h"
+
+#include <algorithm>
+#include <cmath>
+
+int chart_column_pixels(double zoom, double resolution)
+{
+    return static_cast<int>(std::lround(resolution * kChartColumnUnits * zoom));
+}
+
+int chart_row_pixels(double lineHeight, double zoom, double resolution)
+{
+    return static_cast<int>(std::lround(resolution * lineHeight * zoom));
+}
+
+unsigned chart_column_count(double latestX, int clientWidth)
+{
+    long const beyond = static_cast<long>(latestX / kChartColumnUnits * 1.3333333333333333);
+    long const window = clientWidth / kChartColumnUnits + 1;
+    long const count = std::max(beyond, window);
+    return count <= 0 ? 1u : static_cast<unsigned>(count);
+}
+
+boost::optional<ScrollPosition> scroll_to_show(int row, int column, VisibleUnits const& visible, bool centre)
+{
+    int const rowsSpan = visible.lastRow - visible.firstRow;
+    int const colsSpan = visible.lastColumn - visible.firstColumn;
+    int const rowMargin = static_cast<int>(std::floor(rowsSpan * 0.15 + 0.5));
+    int const colMargin = static_cast<int>(std::floor(colsSpan * 0.15 + 0.5));
+    int const top = visible.firstRow + rowMargin;
+    int const bottom = visible.lastRow - rowMargin;
+    int const left = visible.firstColumn + colMargin;
+    int const right = visible.lastColumn - colMargin;
+    if (!centre && top < row && row < bottom && left < column && column < right)
+        return boost::none;
+    ScrollPosition target;
+    if (centre) {
+        target.row = row - rowsSpan / 2;
+        target.column = column - colsSpan / 2;
+    } else {
+        target.row = row > bottom ? row - rowsSpan + rowMargin : row < top ? row - rowMargin : visible.firstRow;
+        target.column = column > right  ? column - colsSpan + colMargin
+                        : column < left ? column - colMargin
+                                        : visible.firstColumn;
+    }
+    target.row = std::max(target.row, 0);
+    target.column = std::max(target.column, 0);
+    return target;
+}

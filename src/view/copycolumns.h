@@ -1,0 +1,24 @@
+#pragma once
+
+// The targets of Edit > Copy Cells To.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Column;
+class LayoutData;
+struct ColumnLayout;
+class wxMenu;
+
+// Whether a cell value of the first column can be written into the second.
+using CopyCellsSupport = std::function<bool(std::shared_ptr<Column> const&, std::shared_ptr<Column> const&)>;
+
+// The layout's columns, in table order, that can take the focused column's values and are not the focused
+// column itself (told apart by default label). The submenu is rebuilt only when the list differs from the
+// shown one: one item per target, numbered from 2, labelled on one line, with the column's default label as
+// help.
+std::vector<std::shared_ptr<ColumnLayout>> copy_cells_targets(wxMenu* menu, LayoutData const& layout,
+                                                              std::shared_ptr<Column> const& focused,
+                                                              std::vector<std::shared_ptr<ColumnLayout>> const& shown,
+                                                              CopyCellsSupport const& supported);

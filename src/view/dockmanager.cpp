@@ -1,0 +1,105 @@
+#include "view/dockmanager.h"
+
+#include <algorithm>
+
+#include "view/panes.h"
+
+std::vector<DockPaneSpec> const& dockPaneSpecs()
+{
+    // Sizes: best, minimum, maximum, floating. The activity editor's height follows its fields, so its sizes
+    // here are the width and the bounds only.
+    static std::vector<DockPaneSpec> const specs = {
+        {pane_code_selector, "Activity Code Editor", wxAUI_DOCK_TOP, 1, 0, {1000, 30}, wxDefaultSize, {9999, 50},
+         {600, 300}, false, false, true},
+        {pane_activity_editor, "Activity Editor", wxAUI_DOCK_BOTTOM, 0, 0, {1000, 60}, {200, 60}, {9999, 125},
+         {1000, 60}, false, true, false},
+        {pane_task_notes, "Task Notes Editor", wxAUI_DOCK_RIGHT, 0, 0, {250, 160}, {120, 120}, {9999, 9999},
+         {250, 160}, false, false, true},
+        {pane_user_defined, "User Defined Fields", wxAUI_DOCK_RIGHT, 0, 0, {250, 160}, {120, 120}, {9999, 9999},
+         {250, 160}, false, false, true},
+        {pane_loose_text, "Text Editor", wxAUI_DOCK_NONE, 0, 0, {250, 160}, {140, 120}, {9999, 9999}, {250, 160},
+         true, false, true},
+        {pane_predecessors, "Predecessors", wxAUI_DOCK_TOP, 0, 0, {488, 160}, {200, 100}, {9999, 9999},
+         {488, 160}, false, false, true},
+        {pane_successors, "Successors", wxAUI_DOCK_TOP, 0, 1, {488, 160}, {200, 100}, {9999, 9999}, {488, 160},
+         false, false, true},
+        {pane_resources, "Resources", wxAUI_DOCK_TOP, 0, 3, {488, 160}, {200, 100}, {9999, 9999}, {488, 160},
+         false, false, true},
+    };
+    return specs;
+}
+
+bool isKnownDockPane(wxString const& name)
+{
+    if (name == pane_view)
+        return true;
+    auto const& specs = dockPaneSpecs();
+    return std::any_of(specs.begin(), specs.end(), [&](DockPaneSpec const& spec) { return name == spec.name; });
+}
+
+wxAuiPaneInfo dockPaneInfo(DockPaneSpec const& spec)
+{
+    wxAuiPaneInfo info;
+    info.Name(spec.name).Caption(wxGetTranslation(spec.caption)).PinButton(true);
+    if (spec.floatingAtStart)
+        info.Float();
+    else
+        info.Direction(spec.direction).Layer(spec.layer).Position(spec.position);
+    info.BestSize(spec.best).MaxSize(spec.maximum).FloatingSize(spec.floating);
+    if (spec.minimum != wxDefaultSize)
+        info.MinSize(spec.minimum);
+    if (!spec.dockableLeftRight)
+        info.LeftDockable(false).RightDockable(false);
+    info.Show(spec.shownAtStart);
+    return info;
+}
+
+bool DockManager::joinsRowOf(wxAuiPaneInfo const& pane, wxAuiPaneInfo const& newPos)
+{
+    return !newPos.IsFloating() && newPos.dock_direction == pane.dock_direction &&
+           newPos.dock_layer == pane.dock_layer && newPos.dock_row == pane.dock_row;
+}
+
+bool DockManager::dockExistsAt(wxAuiPaneInfo const& newPos) const
+{
+    int maxLayer = 0, maxRow = 0;
+    for (size_t i = 0; i < m_docks.GetCount(); ++i) {
+        maxLayer = std::max(maxLayer, m_docks.Item(i).dock_layer);
+        maxRow = std::max(maxRow, m_docks.Item(i).dock_row);
+    }
+    int const direction = newPos.dock_direction;
+    int const layerLow = newPos.dock_layer == -1 ? 0 : newPos.dock_layer;
+    int const layerHigh = newPos.dock_layer == -1 ? maxLayer : newPos.dock_layer;
+    int const rowLow = newPos.dock_row == -1 ? 0 : newPos.dock_row;
+    int const rowHigh = newPos.dock_row == -1 ? maxRow : newPos.dock_row;
+    for (size_t i = 0; i < m_docks.GetCount(); ++i) {
+        wxAuiDockInfo const& dock = m_docks.Item(i);
+        if ((direction == -1 || dock.dock_direction == direction) && dock.dock_layer >= layerLow &&
+            dock.dock_layer <= layerHigh && dock.dock_row >= rowLow && dock.dock_row <= rowHigh)
+            return true;
+    }
+    return false;
+}
+
+bool DockManager::ProcessDockResult(wxAuiPaneInfo& target, wxAuiPaneInfo const& newPos)
+{
+    wxAuiPaneInfo& codes = GetPane(pane_code_selector);
+    wxAuiPaneInfo& editor = GetPane(pane_activity_editor);
+    bool const movingCodes = codes.IsOk() && target.name == codes.name;
+    bool const movingEditor = editor.IsOk() && target.name == editor.name;
+    for (wxAuiPaneInfo const* keeper : {&codes, &editor}) {
+        if (keeper->IsOk() && keeper->window != nullptr && target.name != keeper->name &&
+            joinsRowOf(*keeper, newPos))
+            return false;
+    }
+    if ((movingCodes || movingEditor) && !newPos.IsFloating() && dockExistsAt(newPos))
+        return false;
+
+    int const oldDirection = target.dock_direction;
+    bool const wasFloating = target.IsFloating();
+    bool const result = wxAuiManager::ProcessDockResult(target, newPos);
+    if (result && movingCodes && (target.dock_direction != oldDirection || target.IsFloating() != wasFloating) &&
+        m_codeSelectorMoved)
+        m_codeSelectorMoved();
+    return result;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The pane layout of one project frame: the chart and table in the centre, the editing panes docked around
+// them. The code selector and the activity editor each keep a dock row to themselves.
+
+#include <functional>
+#include <vector>
+
+#include <wx/aui/framemanager.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxWindow;
+
+// How a docked pane starts: where it docks, its sizes (width x height) and whether it is shown.
+struct DockPaneSpec {
+    char const* name;
+    char const* caption;
+    int direction;
+    int layer;
+    int position;
+    wxSize best;
+    wxSize minimum;
+    wxSize maximum;
+    wxSize floating;
+    bool floatingAtStart;
+    bool shownAtStart;
+    // The activity editor docks at the bottom only (or floats).
+    bool dockableLeftRight;
+};
+
+// The panes of a project frame in the order they are added, the centre pane excluded.
+std::vector<DockPaneSpec> const& dockPaneSpecs();
+// Whether a name is one of the frame's panes, the centre pane included.
+bool isKnownDockPane(wxString const& name);
+// The pane information of a docked pane as it starts; the activity editor's height comes from its content.
+wxAuiPaneInfo dockPaneInfo(DockPaneSpec const& spec);
+
+class DockManager : public wxAuiManager {
+public:
+    DockManager() = default;
+
+    // Refuses drops that would put another pane into the dock row of the code selector or the activity
+    // editor, and drops of those two anywhere but where no dock exists yet.
+    bool ProcessDockResult(wxAuiPaneInfo& target, wxAuiPaneInfo const& newPos) override;
+
+    // Called after the code selector was moved to another side or floated or docked again: its controls
+    // are rebuilt for the new place.
+    std::function<void()> m_codeSelectorMoved;
+
+    // The docks as the last layout left them (the toolkit keeps them to itself).
+    wxAuiDockInfoArray const& docks() const { return m_docks; }
+
+private:
+    // Whether the drop position joins the dock row that pane sits in.
+    static bool joinsRowOf(wxAuiPaneInfo const& pane, wxAuiPaneInfo const& newPos);
+    bool dockExistsAt(wxAuiPaneInfo const& newPos) const;
+};

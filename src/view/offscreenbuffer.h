@@ -1,0 +1,38 @@
+#pragma once
+
+// The image a chart window paints into before the finished picture goes to the screen in one copy. It only
+// grows: a window made smaller keeps its larger image, one made wider or taller than ever gets a new one.
+
+#include <cairo.h>
+
+#include "layout/geometry.h"
+
+class wxDC;
+struct PaintData;
+
+class OffscreenBuffer {
+public:
+    OffscreenBuffer() = default;
+    ~OffscreenBuffer();
+    OffscreenBuffer(OffscreenBuffer const&) = delete;
+    OffscreenBuffer& operator=(OffscreenBuffer const&) = delete;
+
+    // A context on an image of at least width x height, painted white; the caller destroys it.
+    cairo_t* begin(int width, int height);
+    // Copies the image onto the window's paint context, replacing what was there.
+    void present(wxDC& dc, int width, int height) const;
+    cairo_surface_t* surface() const { return m_surface; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+private:
+    cairo_surface_t* m_surface = nullptr;
+    int m_width = -1;
+    int m_height = -1;
+};
+
+// Sets a context up for one paint pass of a window drawing in user units: scaled by the zoom and the
+// resolution factors, translated so that the device offset (the window's scroll position in pixels) moves
+// the drawing, and clipped to the window's area. The context state stays saved for the caller to restore.
+PaintData prepare_paint(cairo_t* context, double zoom, double resolutionX, double resolutionY, dpoint offset,
+                        int width, int height);

@@ -1,0 +1,159 @@
+// What the commands and the project document ask of the view, and the view's selection of activities and
+// loose objects.
+
+#include <algorithm>
+
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/statusprogress.h"
+#include "layout/looseimage.h"
+#include "model/activitymanager.h"
+#include "view/activityselection.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+ProjectManager* ProjectView::projectManager()
+{
+    ProjectDocument* const document = projectDocument();
+    return document != nullptr ? document->PM() : nullptr;
+}
+
+void ProjectView::modify(bool modified)
+{
+    if (ProjectDocument* const document = projectDocument())
+        document->Modify(modified);
+}
+
+void ProjectView::updateAllViews(unsigned flags, wxString const& reason)
+{
+    ProjectViewUpdateHints hints(flags, reason);
+    if (ProjectDocument* const document = projectDocument())
+        document->UpdateAllViews(nullptr, &hints);
+    else
+        OnUpdate(nullptr, &hints);
+}
+
+void ProjectView::updateAllViewsDefault()
+{
+    if (ProjectDocument* const document = projectDocument())
+        document->UpdateAllViews(nullptr, nullptr);
+}
+
+std::vector<Activity const*> ProjectView::selectedActivities() const
+{
+    std::vector<Activity const*> activities;
+    if (!m_selection)
+        return activities;
+    activities.assign(m_selection->members().begin(), m_selection->members().end());
+    // In the schedule's order, so that what a command does with them never depends on addresses.
+    if (std::shared_ptr<ActivityManager> const manager = m_selection->source().lock()) {
+        std::sort(activities.begin(), activities.end(), [&](Activity const* a, Activity const* b) {
+            return manager->findActivity(a) < manager->findActivity(b);
+        });
+    }
+    return activities;
+}
+
+void ProjectView::clearSelection()
+{
+    if (m_selection)
+        m_selection->clear();
+}
+
+void ProjectView::selectActivity(Activity const* activity)
+{
+    if (m_selection)
+        m_selection->insert(activity);
+}
+
+Activity const* ProjectView::focusedActivity() const
+{
+    return m_selection ? m_selection->getFocused() : nullptr;
+}
+
+void ProjectView::setFocusedActivity(Activity const* activity)
+{
+    if (m_selection)
+        m_selection->setFocused(activity);
+}
+
+std::shared_ptr<Column> ProjectView::focusedColumn() const
+{
+    return m_selection ? m_selection->m_focusedColumn : nullptr;
+}
+
+void ProjectView::syncUserDefinedFields()
+{
+    syncActivitySelection();
+}
+
+void ProjectView::showProgress(wxString const& label, int range)
+{
+    if (ProjectStatusBar* const bar = getStatusBar()) {
+        bar->showStatusProgress();
+        bar->setStatusString(label);
+        bar->setStatusProgressMax(range);
+    }
+}
+
+void ProjectView::setProgressLabel(wxString const& label)
+{
+    if (ProjectStatusBar* const bar = getStatusBar())
+        bar->setStatusString(label);
+}
+
+void ProjectView::setProgressValue(int value)
+{
+    if (ProjectStatusBar* const bar = getStatusBar())
+        bar->setStatusProgressValue(value);
+}
+
+void ProjectView::hideProgress()
+{
+    if (ProjectStatusBar* const bar = getStatusBar())
+        bar->hideStatusProgress();
+}
+
+void ProjectView::showMessage(wxString const& text, wxString const& caption, MessageParent parent)
+{
+    showMessageBox(text, caption, wxOK | wxICON_WARNING, parent == MessageParent::Frame ? m_frame : nullptr);
+}
+
+bool ProjectView::hasSelectedLooseText() const
+{
+    auto const layout = activeLayout();
+    return layout && layout->hasLooseText(m_selectedLooseText);
+}
+
+LooseText ProjectView::getSelectedLooseText() const
+{
+    return activeLayout()->getLooseText(m_selectedLooseText);
+}
+
+int ProjectView::getSelectedLooseImageId()
+{
+    if (m_selectedLooseImage == -1)
+        return -1;
+    if (m_editMenu != nullptr && m_editMenu->FindItem(ID_EDIT_DELETE) != nullptr)
+        m_editMenu->Enable(ID_EDIT_DELETE, true);
+    return m_selectedLooseImage;
+}
+
+int ProjectView::setSelectedLooseImage(int id)
+{
+    int const previous = m_selectedLooseImage;
+    m_selectedLooseImage = id;
+    if (id != -1 && m_editMenu != nullptr && m_editMenu->FindItem(ID_EDIT_DELETE) != nullptr)
+        m_editMenu->Enable(ID_EDIT_DELETE, true);
+    return previous;
+}
+
+void ProjectView::deselectLooseImage()
+{
+    m_selectedLooseImage = -1;
+    if (m_editMenu != nullptr && m_editMenu->FindItem(ID_EDIT_DELETE) != nullptr)
+        m_editMenu->Enable(ID_EDIT_DELETE, false);
+}

@@ -1,0 +1,187 @@
+// The docked panes, the resource graph below the chart and the splitters that keep the table and the graph's
+// list the same width.
+
+#include <glog/logging.h>
+#include <wx/aui/framemanager.h>
+#include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
+#include <wx/splitter.h>
+
+#include "document/shell.h"
+#include "layout/layout.h"
+#include "view/barsplitter.h"
+#include "view/customchildframe.h"
+#include "view/panes.h"
+#include "view/projectview.h"
+#include "view/tablewindows.h"
+#include "visualizer/timescale.h"
+
+bool ProjectView::isDockPaneShown(wxString const& name) const
+{
+    if (!isKnownDockPane(name)) {
+        wxFAIL_MSG_AT("Invalid dock window pane specified.", __FILE__, __LINE__, __WXFUNCTION__);
+        return false;
+    }
+    // The toolkit's lookup is not const, although it changes nothing.
+    wxAuiPaneInfo& pane = const_cast<DockManager&>(m_dockManager).GetPane(name);
+    return pane.IsOk() && pane.IsShown();
+}
+
+void ProjectView::toggleDockPane(wxString const& name)
+{
+    wxAuiPaneInfo& pane = m_dockManager.GetPane(name);
+    if (!pane.IsOk())
+        return;
+    pane.Show(!pane.IsShown());
+    m_dockManager.Update();
+    if (ApplicationShell* const shell = applicationShell())
+        shell->syncInterface(this);
+}
+
+void ProjectView::onActivityEditorToggle(wxCommandEvent&)
+{
+    toggleDockPane(pane_activity_editor);
+}
+
+void ProjectView::onActivityCodesToggle(wxCommandEvent&)
+{
+    toggleDockPane(pane_code_selector);
+}
+
+void ProjectView::onPredecessorsToggle(wxCommandEvent&)
+{
+    toggleDockPane(pane_predecessors);
+}
+
+void ProjectView::onSuccessorsToggle(wxCommandEvent&)
+{
+    toggleDockPane(pane_successors);
+}
+
+void ProjectView::onResourcesToggle(wxCommandEvent&)
+{
+    toggleDockPane(pane_resources);
+}
+
+void ProjectView::onUserDefinedFieldsToggle(wxCommandEvent&)
+{
+    toggleDockPane(pane_user_defined);
+}
+
+void ProjectView::onResourceUtilizationToggle(wxCommandEvent&)
+{
+    auto const layout = activeLayout();
+    if (layout)
+        showResourceUtilizationGraph(!layout->resourceGraphShown);
+}
+
+void ProjectView::showResourceUtilizationGraph(bool show)
+{
+    auto const layout = activeLayout();
+    if (!layout)
+        return;
+    layout->resourceGraphShown = show;
+    layout->setModified(true);
+    if (m_outerSplitter == nullptr || m_resourceWindow == nullptr)
+        return;
+    if (!show && m_outerSplitter->IsSplit()) {
+        int const height = m_outerSplitter->GetSize().GetHeight();
+        if (height > 0)
+            m_resourceGraphRatio = static_cast<double>(m_outerSplitter->GetSashPosition()) / height;
+        m_outerSplitter->Unsplit(m_resourceWindow);
+        if (m_viewMenu != nullptr && m_viewMenu->FindItem(ID_VIEW_RESOURCE_GRAPH) != nullptr)
+            m_viewMenu->Check(ID_VIEW_RESOURCE_GRAPH, false);
+    } else if (show && !m_outerSplitter->IsSplit()) {
+        int const height = m_outerSplitter->GetSize().GetHeight();
+        m_outerSplitter->SplitHorizontally(m_barSplitter, m_resourceWindow,
+                                           static_cast<int>(height * m_resourceGraphRatio));
+        if (m_viewMenu != nullptr && m_viewMenu->FindItem(ID_VIEW_RESOURCE_GRAPH) != nullptr)
+            m_viewMenu->Check(ID_VIEW_RESOURCE_GRAPH, true);
+    }
+}
+
+bool ProjectView::resourceGraphShown() const
+{
+    return m_resourceWindow != nullptr && m_outerSplitter != nullptr && m_outerSplitter->IsSplit();
+}
+
+int ProjectView::getBarSashPosition() const
+{
+    return m_barSplitter != nullptr ? m_barSplitter->GetSashPosition() : 0;
+}
+
+void ProjectView::onSyncResourceSplitter(wxSplitterEvent& event)
+{
+    if (event.GetEventObject() == m_resourceWindow && m_barSplitter != nullptr) {
+        m_barSplitter->SetSashPosition(event.GetSashPosition());
+        m_barSplitter->doOnSashPosChanged();
+    } else if (event.GetEventObject() == m_barSplitter) {
+        if (auto* const graph = dynamic_cast<wxSplitterWindow*>(m_resourceWindow))
+            graph->SetSashPosition(event.GetSashPosition());
+        m_barSplitter->SetSashPosition(event.GetSashPosition());
+    }
+    event.Skip();
+}
+
+void ProjectView::onFrameSizeEvent(wxSizeEvent& event)
+{
+    wxAuiPaneInfo& editor = m_dockManager.GetPane(pane_activity_editor);
+    wxAuiPaneInfo& codes = m_dockManager.GetPane(pane_code_selector);
+    if (editor.IsOk() && editor.window->GetSizer() != nullptr) {
+        wxSize size = editor.window->GetSizer()->GetMinSize();
+        if (editor.window->GetClientSize().GetWidth() < size.GetWidth())
+            size.IncBy(0, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, editor.window));
+        editor.BestSize(size).MinSize(size).MaxSize(size).FloatingSize(editor.window->GetSize());
+    }
+    if (codes.IsOk() && codes.window->GetSizer() != nullptr)
+        codes.BestSize(codes.window->GetSizer()->GetMinSize());
+    if (editor.IsOk() || codes.IsOk())
+        m_dockManager.Update();
+    event.Skip();
+}
+
+void ProjectView::refitPanes()
+{
+    wxSizeEvent event;
+    onFrameSizeEvent(event);
+}
+
+void ProjectView::OnPaneClosed(wxAuiManagerEvent& event)
+{
+    // The pane is kept for the next toggle; only its window is hidden.
+    if (wxAuiPaneInfo* const pane = event.GetPane())
+        pane->Hide();
+    if (ApplicationShell* const shell = applicationShell())
+        shell->syncInterface(this);
+}
+
+void ProjectView::onListControlWindowScrollWinEvent(wxScrollWinEvent& event)
+{
+    // The toolkit moves the pane's position after this handler, so the repaint waits for the next paint
+    // rather than drawing the old position now.
+    if (m_listHeader != nullptr)
+        m_listHeader->Refresh(true);
+    if (m_listView != nullptr)
+        m_listView->Refresh(true);
+    event.Skip();
+}
+
+void ProjectView::onTimescaleSize(wxSizeEvent& event)
+{
+    if (m_listHeader != nullptr && m_timescaleWindow != nullptr) {
+        m_listHeader->SetSizeHints(1, m_timescaleWindow->GetMinSize().GetHeight());
+        if (m_listHeader->GetContainingSizer() != nullptr)
+            m_listHeader->GetContainingSizer()->Layout();
+    }
+    event.Skip();
+}
+
+void ProjectView::refreshTableWindows()
+{
+    for (wxWindow* window : {static_cast<wxWindow*>(m_listHeader), static_cast<wxWindow*>(m_listView),
+                             static_cast<wxWindow*>(m_networkLineWindow)}) {
+        if (window != nullptr)
+            window->Refresh(true);
+    }
+}

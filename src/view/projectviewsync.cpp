@@ -1,0 +1,262 @@
+// Pushing the state of the project into the view: the active layout into the windows, switches of the
+// active layout and storepoint into the selection, the selection into the panes and menus, the update mode
+// into the Schedule menu and the counts into the status bar.
+
+#include <algorithm>
+
+#include <glog/logging.h>
+#include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+
+#include "columns/column.h"
+#include "columns/columnmanager.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/shell.h"
+#include "layout/activityfilter.h"
+#include "layout/organizations.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "view/activityselection.h"
+#include "view/barsplitter.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+#include "view/tablewindows.h"
+#include "visualizer/schedulevisualizer.h"
+
+namespace {
+
+void enableItem(wxMenu* menu, int id, bool enable)
+{
+    if (menu != nullptr && menu->FindItem(id) != nullptr)
+        menu->Enable(id, enable);
+}
+
+} // namespace
+
+wxString visible_activities_text(std::size_t shown, std::size_t total, wxString const& sortLabel,
+                                 std::vector<wxString> const& filterNames)
+{
+    wxString sortPart;
+    if (!sortLabel.empty())
+        sortPart = " (sorted by " + sortLabel + (filterNames.empty() ? ")" : "");
+    wxString filterPart;
+    if (!filterNames.empty()) {
+        // Without a sort key the filters open the parenthesis themselves.
+        filterPart = sortLabel.empty() ? " (filtered by " : ", filtered by ";
+        for (std::size_t i = 0; i < filterNames.size(); ++i)
+            filterPart += (i == 0 ? "" : ", ") + filterNames[i];
+        filterPart += ")";
+    }
+    return wxString::Format("%lu of %u %s visible%s%s", static_cast<unsigned long>(shown),
+                            static_cast<unsigned>(total), total == 1 ? "activity" : "activities", sortPart,
+                            filterPart);
+}
+
+void ProjectView::setStatusText(wxString const& text, int field)
+{
+    if (wxStatusBar* const bar = m_statusBar.get()) {
+        if (field < bar->GetFieldsCount())
+            bar->SetStatusText(text, field);
+    }
+}
+
+void ProjectView::updateActiveLayoutStatusBarText()
+{
+    if (auto const layout = activeLayout())
+        setStatusText(layout->name(), 0);
+}
+
+void ProjectView::updateActiveStorepointStatusBarText()
+{
+    if (Storepoint* const storepoint = activeStorepoint())
+        setStatusText(storepoint->name(), 1);
+}
+
+void ProjectView::updateFiltersStatusBarText()
+{
+    auto const layout = activeLayout();
+    Storepoint* const storepoint = activeStorepoint();
+    if (!layout || storepoint == nullptr)
+        return;
+    wxString sortLabel;
+    if (!layout->sortColumns.empty() && layout->sortColumns.back().column)
+        sortLabel = layout->sortColumns.back().column->defaultLabel();
+    std::vector<FilterOption> filters;
+    layout->getAppliedFilters().getFilters(filters);
+    std::vector<wxString> names;
+    names.reserve(filters.size());
+    for (FilterOption const& option : filters)
+        names.push_back(option.filter.getName());
+    setStatusText(visible_activities_text(getOrganization().shownActivityCount(),
+                                          storepoint->activityManager()->activityCount(), sortLabel, names),
+                  2);
+}
+
+void ProjectView::refreshStatusBarTexts()
+{
+    updateFiltersStatusBarText();
+    updateActiveLayoutStatusBarText();
+    updateActiveStorepointStatusBarText();
+}
+
+bool ProjectView::updateLayout()
+{
+    auto const layout = activeLayout();
+    if (!layout)
+        return true;
+    if (m_firstLayoutUpdate) {
+        for (ViewLayout kind : {BAR_CHART_VIEW, NETWORK_VIEW}) {
+            auto const& remembered =
+                kind == BAR_CHART_VIEW ? layout->rememberedBarChartView : layout->rememberedNetworkView;
+            if (!remembered)
+                continue;
+            if (m_visualWindow != nullptr) {
+                m_visualWindow->setScrollUnitsHoriz(static_cast<unsigned>(std::max(0, remembered->horizontalScroll)), kind);
+                m_visualWindow->setScrollUnitsVert(static_cast<unsigned>(std::max(0, remembered->verticalScroll)), kind);
+            }
+            if (m_visualizer != nullptr && remembered->deviceUnitsPerBaseUnit > 0)
+                m_visualizer->setDeviceUnitsPerBaseUnit(remembered->deviceUnitsPerBaseUnit, kind, true);
+            layout->setZoomLevel(remembered->zoom, kind);
+        }
+        updateAllViews(UH_SYNC_SCROLLBARS | UH_REORGANIZE | UH_SYNC_SELECTION | UH_REFRESH_ALL, "update layout");
+    }
+
+    showResourceUtilizationGraph(layout->resourceGraphShown);
+
+    if (layout->currentView == BAR_CHART_VIEW) {
+        destroyDirectVisualTextBox();
+        m_networkEditMode = true;
+        clearSelectedObjects();
+        int const width = layout->columns()->getWidth();
+        if (m_sashPosition == 0 || m_sashPosition > width + 1)
+            m_sashPosition = width + 1;
+        if (m_barSplitter != nullptr && !m_barSplitter->IsSplit()) {
+            if (m_listPanel != nullptr)
+                m_listPanel->Destroy();
+            createListControlWindow();
+            m_barSplitter->SplitVertically(m_listPanel, m_chartPanel, m_sashPosition);
+            m_barSplitter->Refresh();
+        }
+        if (m_chartSizer != nullptr && m_networkLineWindow != nullptr) {
+            m_chartSizer->Hide(m_networkLineWindow);
+            m_chartSizer->Layout();
+        }
+        enableItem(m_insertMenu, ID_INSERT_TEXT, false);
+        enableItem(m_insertMenu, ID_INSERT_IMAGE, false);
+    } else if (layout->currentView == NETWORK_VIEW) {
+        if (m_barSplitter != nullptr) {
+            if (!m_barSplitter->IsSplit())
+                m_barSplitter->SplitVertically(m_listPanel, m_chartPanel, m_sashPosition);
+            if (m_sashPosition != 0)
+                m_sashPosition = m_barSplitter->GetSashPosition();
+            m_barSplitter->Unsplit(m_listPanel);
+            m_barSplitter->Refresh();
+        }
+        if (m_chartSizer != nullptr && m_networkLineWindow != nullptr) {
+            m_chartSizer->Show(m_networkLineWindow);
+            m_chartSizer->Layout();
+        }
+        enableItem(m_insertMenu, ID_INSERT_TEXT, true);
+        enableItem(m_insertMenu, ID_INSERT_IMAGE, true);
+    }
+
+    if (!m_firstLayoutUpdate) {
+        updateAllViews(UH_SYNC_SCROLLBARS | UH_SWITCH_LAYOUT | UH_SYNC_SELECTION | UH_REFRESH_ALL,
+                       "update layout no creation");
+    }
+    m_firstLayoutUpdate = false;
+    if (m_visualWindow != nullptr)
+        m_visualWindow->syncScrolling(true);
+    if (ApplicationShell* const shell = applicationShell())
+        shell->syncInterface(this);
+    return true;
+}
+
+void ProjectView::handleActiveLayoutSwitch(std::shared_ptr<LayoutData> const& layout)
+{
+    m_storepointConnection.disconnect();
+    if (!layout)
+        return;
+    m_storepointConnection = layout->subscribeActiveStorepointSwitched(
+        [this](std::shared_ptr<Storepoint> const& storepoint) { handleActiveStorepointSwitch(storepoint); });
+    Storepoint* const storepoint = layout->SP();
+    m_selection = std::make_shared<ActivitySelection>(storepoint != nullptr ? storepoint->activityManager() : nullptr);
+    followActiveSchedule();
+}
+
+void ProjectView::handleActiveStorepointSwitch(std::shared_ptr<Storepoint> const& storepoint)
+{
+    m_selection = std::make_shared<ActivitySelection>(storepoint ? storepoint->activityManager() : nullptr);
+    followActiveSchedule();
+}
+
+void ProjectView::followActiveSchedule()
+{
+    m_scheduleReload.disconnect();
+    m_scheduleRemoved.disconnect();
+    m_spellCheckActivity = nullptr;
+    std::shared_ptr<ActivityManager> const manager = m_selection ? m_selection->source().lock() : nullptr;
+    if (!manager)
+        return;
+    m_scheduleRemoved = manager->subscribeToRemoved([this](Activity const* activity) { forgetActivity(activity); });
+    m_scheduleReload = manager->subscribeToReload([this, weak = std::weak_ptr<ActivityManager>(manager)] {
+        std::shared_ptr<ActivityManager> const schedule = weak.lock();
+        if (m_spellCheckActivity != nullptr &&
+            (!schedule || schedule->findActivity(m_spellCheckActivity) == schedule->activitiesEnd()))
+            forgetActivity(m_spellCheckActivity);
+    });
+}
+
+void ProjectView::forgetActivity(Activity const* activity)
+{
+    if (activity == m_spellCheckActivity)
+        m_spellCheckActivity = nullptr;
+}
+
+void ProjectView::syncActivitySelection()
+{
+    if (m_syncingSelection)
+        return;
+    m_syncingSelection = true;
+    std::size_t const count = m_selection ? m_selection->activityCount() : 0;
+    bool const barChart = getLayoutStyle() == BAR_CHART_VIEW;
+    if (count < 2)
+        enableItem(m_editMenu, ID_FILL_CELL, false);
+    else if (barChart)
+        enableItem(m_editMenu, ID_FILL_CELL, true);
+    if (count >= 1 && barChart) {
+        enableItem(m_editMenu, ID_COPY_CELLS_TO, true);
+    } else if (count == 0) {
+        enableItem(m_editMenu, ID_COPY_CELLS_TO, false);
+    }
+    enableItem(m_editMenu, ID_LINK_SELECTION, count >= 2);
+    enableItem(m_editMenu, ID_UNLINK_SELECTION, count >= 2);
+    enableItem(m_insertMenu, ID_INSERT_RELATED, count == 1);
+    enableItem(m_editMenu, ID_EDIT_DELETE, count >= 1);
+    m_syncingSelection = false;
+}
+
+void ProjectView::syncActivityEditorCodes(bool)
+{
+    syncActivitySelection();
+}
+
+void ProjectView::switchToUpdateGUI()
+{
+    enableItem(m_scheduleMenu, ID_BEGIN_UPDATE, false);
+    enableItem(m_scheduleMenu, ID_UPDATE_ON_SCHEDULE, false);
+    enableItem(m_scheduleMenu, ID_END_UPDATE, true);
+    enableItem(m_scheduleMenu, ID_CANCEL_UPDATE, true);
+}
+
+void ProjectView::switchToDesignGUI()
+{
+    enableItem(m_scheduleMenu, ID_BEGIN_UPDATE, true);
+    enableItem(m_scheduleMenu, ID_UPDATE_ON_SCHEDULE, true);
+    enableItem(m_scheduleMenu, ID_END_UPDATE, false);
+    enableItem(m_scheduleMenu, ID_CANCEL_UPDATE, false);
+}

@@ -1,0 +1,312 @@
+// The update protocol: every change of the project reaches the view as hint bits, which are applied here in
+// one fixed order (reschedule, switch layout, reorganise, synchronise, scroll, refresh).
+
+#include <algorithm>
+#include <cmath>
+
+#include <glog/logging.h>
+#include <wx/menu.h>
+#include <wx/scrolwin.h>
+#include <wx/window.h>
+
+#include "columns/columnmanager.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/statusprogress.h"
+#include "layout/networklines.h"
+#include "layout/organizations.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "view/activityselection.h"
+#include "view/chartscroll.h"
+#include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+#include "view/tablewindows.h"
+#include "visualizer/schedulevisualizer.h"
+#include "visualizer/timescale.h"
+
+namespace {
+
+// Hints that keep arriving while the queued ones are applied would never let an update end.
+constexpr int kMaximumQueuedRounds = 100;
+
+} // namespace
+
+ProjectViewUpdateHints ProjectView::hintsOf(wxObject* hint)
+{
+    if (hint != nullptr && hint->GetClassInfo() != nullptr &&
+        wxString(hint->GetClassInfo()->GetClassName()) == "ProjectViewUpdateHints") {
+        auto const* hints = static_cast<ProjectViewUpdateHints const*>(hint);
+        return ProjectViewUpdateHints(hints->m_flags, hints->m_reason);
+    }
+    return ProjectViewUpdateHints(UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_SYNC_SCROLLBARS, "default");
+}
+
+void ProjectView::mergeHints(ProjectViewUpdateHints& into, ProjectViewUpdateHints const& hints)
+{
+    into.m_flags |= hints.m_flags;
+    into.m_reason = into.m_reason.empty() ? hints.m_reason : into.m_reason + ", " + hints.m_reason;
+}
+
+void ProjectView::OnUpdate(wxView*, wxObject* hint)
+{
+    ProjectViewUpdateHints const hints = hintsOf(hint);
+    if (m_freezeCount > 0) {
+        LOG(INFO) << "Updates frozen. Delaying this update (" << hints.m_reason.utf8_string() << ") until unfrozen";
+        mergeHints(m_pendingHints, hints);
+        return;
+    }
+    if (m_updating) {
+        // A dialog or a progress repaint inside an update can send another one; it runs once this one ends.
+        LOG(INFO) << "Update arrived during an update. Delaying this update (" << hints.m_reason.utf8_string()
+                  << ") until the running one ends";
+        mergeHints(m_queuedHints, hints);
+        return;
+    }
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } const running(m_updating);
+    applyUpdate(hints);
+    for (int round = 0; m_queuedHints.m_flags != 0; ++round) {
+        ProjectViewUpdateHints const queued(m_queuedHints.m_flags, m_queuedHints.m_reason);
+        m_queuedHints = ProjectViewUpdateHints(0, wxString());
+        if (round == kMaximumQueuedRounds) {
+            LOG(WARNING) << "Updates keep arriving while updating; the last ones (" << queued.m_reason.utf8_string()
+                         << ") are left out";
+            break;
+        }
+        applyUpdate(queued);
+    }
+}
+
+void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
+{
+    unsigned flags = hints.m_flags;
+    LOG(INFO) << "Beginning update (" << hints.m_reason.utf8_string() << ")";
+    auto const layout = activeLayout();
+    if (!layout)
+        return;
+    ProjectManager& project = *projectDocument()->PM();
+
+    bool rescheduled = false;
+    if (flags & UH_FORCE_RESCHEDULE) {
+        LOG(INFO) << "  Forcing reschedule";
+        reschedule();
+        rescheduled = true;
+    } else if (flags & UH_RESCHEDULE) {
+        LOG(INFO) << "  Reschedule";
+        if (m_realTimeScheduling) {
+            reschedule();
+            rescheduled = true;
+        }
+    }
+
+    if (flags & UH_SWITCH_LAYOUT) {
+        LOG(INFO) << "  Switch layout";
+        if (m_reorganizeOnLayoutSwitch) {
+            flags |= UH_REORGANIZE;
+            m_reorganizeOnLayoutSwitch = false;
+        }
+        updateMenus();
+    }
+
+    if (rescheduled || (flags & UH_REORGANIZE)) {
+        LOG(INFO) << ((flags & UH_REORGANIZE) ? "  Reorganize" : "  Reorganize due to rescheduling");
+        if (!(flags & UH_SWITCH_LAYOUT))
+            m_reorganizeOnLayoutSwitch = true;
+        if (getLayoutStyle() == NETWORK_VIEW)
+            project.barOrganization().organize();
+        getOrganization().organize();
+        if (ProjectStatusBar* const bar = getStatusBar())
+            bar->hideStatusProgress();
+        refreshStatusBarTexts();
+    }
+
+    if (flags & UH_REORGANIZE_ALL) {
+        LOG(INFO) << "  Reorganize all";
+        project.barOrganization().organize();
+        project.networkOrganization().organize();
+        if (ProjectStatusBar* const bar = getStatusBar())
+            bar->hideStatusProgress();
+        refreshStatusBarTexts();
+    }
+
+    if (flags & UH_SYNC_SELECTION) {
+        LOG(INFO) << "  Sync selection";
+        syncActivitySelection();
+    }
+
+    if (flags & UH_SCROLL_TO_SELECTION) {
+        LOG(INFO) << "  Scroll to selection";
+        if (m_selection && !m_selection->empty())
+            scrollToActivity(m_selection->getFocused(), false);
+    }
+
+    if (flags & UH_SYNC_SCROLLBARS) {
+        LOG(INFO) << "  Sync scrollbars";
+        if (m_visualWindow != nullptr)
+            m_visualWindow->syncScrolling(true);
+        syncScrollbars();
+    }
+
+    if (flags & UH_REFRESH_ALL) {
+        if (getLayoutStyle() == BAR_CHART_VIEW) {
+            LOG(INFO) << "  Refresh all windows (bar chart)";
+            flags |= UH_REFRESH_COLUMNS | UH_REFRESH_TIMESCALE | UH_REFRESH_VISUAL;
+        } else if (getLayoutStyle() == NETWORK_VIEW) {
+            LOG(INFO) << "  Refresh all windows (network)";
+            flags |= UH_REFRESH_TIMESCALE | UH_REFRESH_VISUAL | UH_REFRESH_NETWORK_LINES;
+        }
+    }
+    if (flags & UH_REFRESH_NETWORK_LINES) {
+        LOG(INFO) << "  Refresh network lines";
+        refreshWindow(m_networkLineWindow);
+    }
+    if (flags & UH_REFRESH_VISUAL) {
+        LOG(INFO) << "  Refresh visual view";
+        refreshWindow(m_visualWindow);
+    }
+    if (flags & UH_REFRESH_TIMESCALE) {
+        LOG(INFO) << "  Refresh timescale";
+        refreshWindow(m_timescaleWindow);
+    }
+    if (flags & UH_REFRESH_COLUMNS) {
+        LOG(INFO) << "  Refresh columns";
+        refreshWindow(m_listPanel);
+        refreshWindow(m_listHeader);
+        refreshWindow(m_listView);
+    }
+}
+
+bool ProjectView::reschedule()
+{
+    auto const layout = activeLayout();
+    Storepoint* const storepoint = activeStorepoint();
+    if (!layout || storepoint == nullptr)
+        return false;
+    boost::posix_time::ptime const date = inUpdateMode() ? storepoint->proposedDataDate() : storepoint->dataDate();
+    ProjectStatusBar* const bar = getStatusBar();
+    if (bar != nullptr)
+        bar->showStatusProgress();
+    bool const scheduled = storepoint->activityManager()->scheduleActivities(
+        date, layout->schedulingOptions(),
+        [this](int current, int total, std::string const& text) { return scheduleProgressUpdate(current, total, text); });
+    if (bar != nullptr)
+        bar->hideStatusProgress();
+    enableRealTimeScheduling(m_realTimeScheduling && scheduled);
+    if (bar != nullptr)
+        bar->hideStatusProgress();
+    return scheduled;
+}
+
+void ProjectView::refreshWindow(wxWindow* window)
+{
+    if (window == nullptr)
+        return;
+    window->Refresh(true);
+    window->Update();
+}
+
+void ProjectView::updateFreeze()
+{
+    ++m_freezeCount;
+}
+
+void ProjectView::updateThaw()
+{
+    if (m_freezeCount == 0) {
+        LOG(WARNING) << "Updates thawed without a freeze";
+        return;
+    }
+    if (--m_freezeCount > 0 || m_pendingHints.m_flags == 0)
+        return;
+    ProjectViewUpdateHints pending(m_pendingHints.m_flags, m_pendingHints.m_reason);
+    m_pendingHints = ProjectViewUpdateHints(0, wxString());
+    OnUpdate(nullptr, &pending);
+}
+
+bool ProjectView::inUpdateMode() const
+{
+    ProjectDocument* const document = projectDocument();
+    return document != nullptr && document->PM() != nullptr && document->PM()->isUpdateMode();
+}
+
+void ProjectView::enableRealTimeScheduling(bool enable)
+{
+    m_realTimeScheduling = enable;
+    if (m_scheduleMenu != nullptr && m_scheduleMenu->FindItem(ID_AUTO_SCHEDULING) != nullptr)
+        m_scheduleMenu->Check(ID_AUTO_SCHEDULING, enable);
+}
+
+bool ProjectView::scheduleProgressUpdate(int current, int total, std::string const& text)
+{
+    if (total <= 0)
+        return true;
+    double const step = std::fmod(static_cast<double>(current) / total * 100.0, 5.0);
+    if (step >= 0.0001)
+        return true;
+    ProjectStatusBar* const bar = getStatusBar();
+    if (bar == nullptr)
+        return true;
+    bar->setStatusString(wxString(text.c_str(), wxConvLibc));
+    bar->setStatusProgressMax(total);
+    bar->setStatusProgressValue(current);
+    return !bar->checkCancel();
+}
+
+void ProjectView::syncScrollbars()
+{
+    if (m_listPanel == nullptr)
+        return;
+    m_listPanel->SetScrollRate(1, 0);
+    fitTableWidth();
+}
+
+void ProjectView::fitTableWidth()
+{
+    auto const layout = activeLayout();
+    if (!layout || m_listHeader == nullptr || m_listView == nullptr)
+        return;
+    // The header and the table are as wide as all the columns; the pane shows the part it is scrolled to.
+    int const width = layout->columns()->getWidth();
+    m_listHeader->SetMinSize(wxSize(width, m_listHeader->GetMinSize().GetHeight()));
+    m_listView->SetMinSize(wxSize(width, -1));
+    m_listPanel->SetVirtualSize(width, 0);
+    m_listPanel->FitInside();
+}
+
+ViewLayout ProjectView::getLayoutStyle() const
+{
+    auto const layout = activeLayout();
+    return layout ? layout->currentView : BAR_CHART_VIEW;
+}
+
+Organization& ProjectView::getOrganization() const
+{
+    ProjectManager& project = *projectDocument()->PM();
+    if (getLayoutStyle() == BAR_CHART_VIEW)
+        return project.barOrganization();
+    return project.networkOrganization();
+}
+
+void ProjectView::scrollToActivity(Activity const* activity, bool centre)
+{
+    if (activity == nullptr || m_visualWindow == nullptr || m_visualizer == nullptr)
+        return;
+    wxPosition const position = m_visualizer->findActivity(activity);
+    VisibleUnits visible;
+    visible.firstRow = static_cast<int>(m_visualWindow->GetVisibleRowsBegin());
+    visible.firstColumn = static_cast<int>(m_visualWindow->GetVisibleColumnsBegin());
+    visible.lastRow = std::max(visible.firstRow, static_cast<int>(m_visualWindow->GetVisibleRowsEnd()) - 1);
+    visible.lastColumn = std::max(visible.firstColumn, static_cast<int>(m_visualWindow->GetVisibleColumnsEnd()) - 1);
+    auto const target = scroll_to_show(position.GetRow(), position.GetColumn(), visible, centre);
+    if (!target)
+        return;
+    m_visualWindow->ScrollToRowColumn(static_cast<size_t>(target->row), static_cast<size_t>(target->column));
+    m_visualWindow->markScrollPixelsStale();
+    m_visualWindow->setScrollUnitsHoriz(static_cast<unsigned>(target->column));
+    m_visualWindow->setScrollUnitsVert(static_cast<unsigned>(target->row));
+    m_visualWindow->syncScrolling(false);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+// The chart canvas of a project view: the bar chart or the time-scaled network diagram, whichever the
+// active layout shows. Every paint asks the view's visualizer to queue what is visible, draws the queue into
+// an image and copies the image to the window; the mouse regions of that pass stay for hit-testing. It
+// scrolls by rows of the organisation and by columns of 15 user units, and keeps its own scroll position
+// for each chart kind.
+
+#include <wx/vscroll.h>
+
+#include "layout/geometry.h"
+#include "layout/layout.h"
+#include "view/offscreenbuffer.h"
+#include "visualizer/mouseregion.h"
+
+class NetworkVisualizer;
+class ProjectView;
+class ScheduleVisualizer;
+struct PaintData;
+
+class ProjectViewVisualWindow : public wxHVScrolledWindow {
+    wxDECLARE_DYNAMIC_CLASS(ProjectViewVisualWindow);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    ProjectViewVisualWindow() = default;
+    ProjectViewVisualWindow(ScheduleVisualizer* visualizer, ProjectView* view, wxWindow* parent,
+                            wxPoint const& pos, wxSize const& size, long style);
+    ~ProjectViewVisualWindow() override;
+
+    // Recomputes the rows and columns from the organisation and the schedule's latest date; with restore,
+    // scrolls back to the stored position of the current chart kind first.
+    void syncScrolling(bool restore);
+    // The stored first visible column or row of a chart kind (-1: the current one); other kinds are ignored.
+    void setScrollUnitsHoriz(unsigned units, int layout = CURRENT_VIEW);
+    void setScrollUnitsVert(unsigned units, int layout = CURRENT_VIEW);
+    unsigned getScrollUnitsHoriz(int layout = CURRENT_VIEW) const;
+    unsigned getScrollUnitsVert(int layout = CURRENT_VIEW) const;
+    // Pixels left of the stored first column of the current kind, and above the first visible row.
+    int getScrollPixelsHoriz() const;
+    int getScrollPixelsVert() const;
+    // The vertical pixel offset is summed over every row above; it is kept until the next vertical scroll.
+    void markScrollPixelsStale();
+    void CalcUnscrolledPosition(int x, int y, int* xx, int* yy) const;
+    void CalcScrolledPosition(int x, int y, int* xx, int* yy) const;
+    dpoint deviceToUser(dpoint point) const;
+    dpoint userToDevice(dpoint point) const;
+
+    // ---- One paint pass, step by step
+    PaintData preparePainting(cairo_t* context);
+    void enqueueCommon(PaintData const& paint);
+    void enqueueNetworkDiagram(PaintData const& paint);
+    void enqueueBarchart(PaintData const& paint);
+    unsigned paintQueued(cairo_t* context);
+    void finishPainting();
+    // Paints the client area into the image, as a paint event does, without showing it.
+    unsigned renderOffscreen();
+    OffscreenBuffer const& offscreen() const { return m_offscreen; }
+    MouseRegionList& regions() { return m_regions; }
+
+    wxCoord OnGetColumnWidth(size_t column) const override;
+    wxCoord OnGetRowHeight(size_t row) const override;
+
+    void onPaint(wxPaintEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
+    void onMouseWheel(wxMouseEvent& event);
+    void onSize(wxSizeEvent& event);
+
+private:
+    double zoom() const;
+    ViewLayout currentView() const;
+    unsigned& firstColumn(int layout);
+    unsigned& firstRow(int layout);
+    // The pixels left of a column: all columns have one width.
+    int columnsWidth(unsigned columns) const;
+    // The canvas moved: the windows that follow it repaint.
+    void followScroll(bool vertical);
+
+    OffscreenBuffer m_offscreen;
+    unsigned m_barchartColumn = 0;
+    unsigned m_barchartRow = 0;
+    unsigned m_networkColumn = 0;
+    unsigned m_networkRow = 0;
+    mutable bool m_barchartPixelsDirty = true;
+    mutable unsigned m_barchartPixels = 0;
+    mutable bool m_networkPixelsDirty = true;
+    mutable unsigned m_networkPixels = 0;
+    ScheduleVisualizer* m_visualizer = nullptr;
+    ProjectView* m_view = nullptr;
+    MouseRegionList m_regions;
+    unsigned m_lastDrawn = 0;
+};

@@ -1,0 +1,217 @@
+#include "view/tablewindows.h"
+
+#include <cmath>
+
+#include <glog/logging.h>
+#include <wx/dcclient.h>
+#include <wx/log.h>
+#include <wx/scrolwin.h>
+
+#include "columns/columnmanager.h"
+#include "document/projectdocument.h"
+#include "interaction/networkvisualization.h"
+#include "layout/layout.h"
+#include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+#include "visualizer/framerate.h"
+#include "visualizer/schedulevisualizer.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(ListControlView, wxPanel);
+wxIMPLEMENT_DYNAMIC_CLASS(NetworkLineWindow, wxPanel);
+
+wxBEGIN_EVENT_TABLE(ListControlView, wxPanel)
+    EVT_PAINT(ListControlView::onPaint)
+    EVT_SIZE(ListControlView::onSize)
+wxEND_EVENT_TABLE()
+
+wxBEGIN_EVENT_TABLE(ListHeaderWindow, wxPanel)
+    EVT_PAINT(ListHeaderWindow::onPaint)
+wxEND_EVENT_TABLE()
+
+wxBEGIN_EVENT_TABLE(NetworkLineWindow, wxPanel)
+    EVT_PAINT(NetworkLineWindow::onPaint)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+// The window resolution over the toolkit's 96 dots per inch; this platform always answers 96.
+constexpr double kResolution = 1.0;
+
+// One display for every table window of the process.
+FrameRateDisplay& tableFrameRate()
+{
+    static FrameRateDisplay display;
+    return display;
+}
+
+} // namespace
+
+ChartSideWindow::ChartSideWindow(ScheduleVisualizer* visualizer, ProjectView* view, wxWindow* parent,
+                                 wxPoint const& pos, wxSize const& size, long style)
+    : wxPanel(parent, wxID_ANY, pos, size, style, wxPanelNameStr), m_visualizer(visualizer), m_view(view)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+}
+
+double ChartSideWindow::zoom() const
+{
+    auto const layout = m_view != nullptr ? m_view->activeLayout() : nullptr;
+    return layout ? layout->getRealZoomLevel(CURRENT_VIEW) : 1.0;
+}
+
+int ChartSideWindow::paneScroll() const
+{
+    wxScrolledWindow const* const pane = m_view != nullptr ? m_view->m_listPanel : nullptr;
+    if (pane == nullptr)
+        return 0;
+    int x = 0;
+    pane->CalcUnscrolledPosition(0, 0, &x, nullptr);
+    return x;
+}
+
+dpoint ChartSideWindow::deviceToUser(dpoint point) const
+{
+    double const scale = zoom() * kResolution;
+    dpoint const shift = offset();
+    return dpoint{(point.x + shift.x) / scale, (point.y + shift.y) / scale};
+}
+
+dpoint ChartSideWindow::userToDevice(dpoint point) const
+{
+    double const scale = zoom() * kResolution;
+    dpoint const shift = offset();
+    return dpoint{point.x * scale - shift.x, point.y * scale - shift.y};
+}
+
+PaintData ChartSideWindow::preparePainting(cairo_t* context)
+{
+    m_regions.beginList();
+    wxSize const client = GetClientSize();
+    return prepare_paint(context, zoom(), kResolution, kResolution, offset(), client.GetWidth(), client.GetHeight());
+}
+
+unsigned ChartSideWindow::renderOffscreen()
+{
+    wxSize const client = GetClientSize();
+    FrameRateDisplay& fps = tableFrameRate();
+    if (m_measured)
+        fps.restart();
+    cairo_t* const context = m_offscreen.begin(client.GetWidth(), client.GetHeight());
+    unsigned drawn = 0;
+    if (m_view != nullptr && m_view->projectDocument() != nullptr && m_visualizer != nullptr) {
+        PaintData const paint = preparePainting(context);
+        enqueue(paint);
+        drawn = m_visualizer->drawQueue(context);
+        cairo_restore(context);
+        if (m_measured) {
+            fps.recordFrame(static_cast<int>(drawn), m_visualizer->poolCapacity());
+            if (m_view->m_showFps) {
+                cairo_save(context);
+                fps.renderDisplay(context, wxPoint(client.GetWidth() - 5, client.GetHeight() - 5));
+                cairo_restore(context);
+            }
+        }
+        m_regions.endList();
+    }
+    cairo_destroy(context);
+    return drawn;
+}
+
+void ChartSideWindow::onPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    renderOffscreen();
+    wxSize const client = GetClientSize();
+    m_offscreen.present(dc, client.GetWidth(), client.GetHeight());
+}
+
+ListControlView::ListControlView()
+{
+    wxFAIL_MSG("The activity table needs its view and visualizer");
+}
+
+ListControlView::ListControlView(ScheduleVisualizer* visualizer, ProjectView* view, wxWindow* parent,
+                                 wxPoint const& pos, wxSize const& size, long style)
+    : ChartSideWindow(visualizer, view, parent, pos, size, style)
+{
+    m_measured = true;
+}
+
+int ListControlView::getYScrollPosition() const
+{
+    ProjectViewVisualWindow const* const canvas = m_view != nullptr ? m_view->m_visualWindow : nullptr;
+    return canvas != nullptr ? canvas->getScrollPixelsVert() : 0;
+}
+
+dpoint ListControlView::offset() const
+{
+    return dpoint{static_cast<double>(paneScroll()), static_cast<double>(getYScrollPosition())};
+}
+
+void ListControlView::enqueueCommon(PaintData const&) {}
+
+void ListControlView::enqueueBarchart(PaintData const& paint)
+{
+    m_visualizer->queueListControl(paint, true, -1, true, m_regions);
+}
+
+void ListControlView::enqueue(PaintData const& paint)
+{
+    enqueueCommon(paint);
+    enqueueBarchart(paint);
+}
+
+void ListControlView::onSize(wxSizeEvent& event)
+{
+    Refresh(true);
+    event.Skip();
+}
+
+bool ListControlView::onDropTarget(int, int, Activity*)
+{
+    wxLogDebug("Dropped Activity on Columns");
+    return false;
+}
+
+bool ListControlView::onDragOver(int, int, Activity*)
+{
+    wxLogDebug("Dragged Activity on Columns");
+    return false;
+}
+
+ListHeaderWindow::ListHeaderWindow(ScheduleVisualizer& visualizer, wxWindow* parent, ProjectView* view,
+                                   wxPoint const& pos, wxSize const& size, long style)
+    : ChartSideWindow(&visualizer, view, parent, pos, size, style)
+{
+}
+
+dpoint ListHeaderWindow::offset() const
+{
+    return dpoint{static_cast<double>(paneScroll()), 0.0};
+}
+
+void ListHeaderWindow::enqueue(PaintData const& paint)
+{
+    if (auto const layout = m_view->activeLayout())
+        m_visualizer->queueListControlHeader(paint, m_regions, *layout->columns());
+}
+
+NetworkLineWindow::NetworkLineWindow(ScheduleVisualizer* visualizer, ProjectView* view, wxWindow* parent,
+                                     wxPoint const& pos, wxSize const& size, long style)
+    : ChartSideWindow(visualizer, view, parent, pos, size, style)
+{
+}
+
+dpoint NetworkLineWindow::offset() const
+{
+    ProjectViewVisualWindow const* const canvas = m_view != nullptr ? m_view->m_visualWindow : nullptr;
+    return dpoint{0.0, canvas != nullptr ? static_cast<double>(canvas->getScrollPixelsVert()) : 0.0};
+}
+
+void NetworkLineWindow::enqueue(PaintData const& paint)
+{
+    if (m_view->getLayoutStyle() != NETWORK_VIEW)
+        return;
+    if (NetworkVisualizer* const network = m_view->networkVisualizer())
+        network->queueNetworkLineLabels(paint, m_regions, true, false, false);
+}

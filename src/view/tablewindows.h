@@ -1,0 +1,104 @@
+#pragma once
+
+// The windows beside the chart canvas that draw like it, through the view's visualizer into an image of
+// their own: the activity table of a bar-chart layout, the strip of column headers above it, and the margin
+// that numbers the lines of a network diagram. The table and the margin follow the canvas's vertical scroll;
+// the table and the header share the table pane's horizontal scroll, so that what they paint and what their
+// clicks hit line up.
+
+#include <wx/panel.h>
+
+#include "layout/geometry.h"
+#include "view/offscreenbuffer.h"
+#include "visualizer/mouseregion.h"
+
+class Activity;
+class ProjectView;
+class ProjectViewVisualWindow;
+class ScheduleVisualizer;
+class wxScrolledWindow;
+struct PaintData;
+
+// What the three windows share: the image, the regions of the last paint and the conversions, which
+// differ only in the offset of their drawing.
+class ChartSideWindow : public wxPanel {
+public:
+    ChartSideWindow() = default;
+    ChartSideWindow(ScheduleVisualizer* visualizer, ProjectView* view, wxWindow* parent, wxPoint const& pos,
+                    wxSize const& size, long style);
+
+    dpoint deviceToUser(dpoint point) const;
+    dpoint userToDevice(dpoint point) const;
+    MouseRegionList& regions() { return m_regions; }
+    OffscreenBuffer const& offscreen() const { return m_offscreen; }
+    // Paints the client area into the image, as a paint event does, without showing it.
+    unsigned renderOffscreen();
+
+protected:
+    // The device offset of the drawing: the pane's horizontal scroll, the canvas's vertical one.
+    virtual dpoint offset() const = 0;
+    // Queues this window's content for the pass.
+    virtual void enqueue(PaintData const& paint) = 0;
+    double zoom() const;
+    PaintData preparePainting(cairo_t* context);
+    void paintNow();
+    void onPaint(wxPaintEvent& event);
+    // The table pane's horizontal scroll in pixels.
+    int paneScroll() const;
+
+    ScheduleVisualizer* m_visualizer = nullptr;
+    ProjectView* m_view = nullptr;
+    MouseRegionList m_regions;
+    OffscreenBuffer m_offscreen;
+    // The table's paints count in the frame-rate display and may show it; the header's and margin's do not.
+    bool m_measured = false;
+};
+
+class ListControlView : public ChartSideWindow {
+    wxDECLARE_DYNAMIC_CLASS(ListControlView);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    ListControlView();
+    ListControlView(ScheduleVisualizer* visualizer, ProjectView* view, wxWindow* parent, wxPoint const& pos,
+                    wxSize const& size, long style);
+
+    // The chart canvas's vertical scroll position, which the table's rows follow.
+    int getYScrollPosition() const;
+    void enqueueCommon(PaintData const& paint);
+    void enqueueBarchart(PaintData const& paint);
+    void onSize(wxSizeEvent& event);
+    // The table takes no activity dropped on it.
+    bool onDropTarget(int x, int y, Activity* activity);
+    bool onDragOver(int x, int y, Activity* activity);
+
+protected:
+    dpoint offset() const override;
+    void enqueue(PaintData const& paint) override;
+};
+
+class ListHeaderWindow : public ChartSideWindow {
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    ListHeaderWindow(ScheduleVisualizer& visualizer, wxWindow* parent, ProjectView* view, wxPoint const& pos,
+                     wxSize const& size, long style);
+
+protected:
+    dpoint offset() const override;
+    void enqueue(PaintData const& paint) override;
+};
+
+class NetworkLineWindow : public ChartSideWindow {
+    wxDECLARE_DYNAMIC_CLASS(NetworkLineWindow);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    NetworkLineWindow() = default;
+    NetworkLineWindow(ScheduleVisualizer* visualizer, ProjectView* view, wxWindow* parent, wxPoint const& pos,
+                      wxSize const& size, long style);
+
+protected:
+    dpoint offset() const override;
+    void enqueue(PaintData const& paint) override;
+};

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "view/chartscroll.h"
+
+namespace {
+
+TEST(ChartScrollTest, ScrollUnitsFollowZoomAndRowHeights)
+{
+    EXPECT_EQ(chart_column_pixels(1.0, 1.0), 15);
+    EXPECT_EQ(chart_column_pixels(17.0 / 15.0, 1.0), 17);
+    EXPECT_EQ(chart_column_pixels(0.2, 1.0), 3);
+    EXPECT_EQ(chart_column_pixels(1.0, 2.0), 30);
+    EXPECT_EQ(chart_row_pixels(18.0, 1.0, 1.0), 18);
+    EXPECT_EQ(chart_row_pixels(18.0, 0.5, 1.0), 9);
+    // Rounded, not truncated.
+    EXPECT_EQ(chart_row_pixels(15.0, 1.1, 1.0), 17);
+}
+
+TEST(ChartScrollTest, TheChartReachesAThirdBeyondTheLatestDateAndPastTheWindow)
+{
+    EXPECT_EQ(chart_column_count(1500.0, 300), 133u);
+    EXPECT_EQ(chart_column_count(150.0, 1000), 67u);
+    // An empty schedule still has a column.
+    EXPECT_EQ(chart_column_count(0.0, 0), 1u);
+    EXPECT_EQ(chart_column_count(-600.0, 0), 1u);
+}
+
+struct ScrollCase {
+    int row;
+    int column;
+    bool centre;
+    bool scrolls;
+    int expectedRow;
+    int expectedColumn;
+};
+
+TEST(ChartScrollTest, AnActivityIsBroughtInsideTheMargins)
+{
+    // Rows 10 to 30 and columns 100 to 140 are visible: margins of 3 rows and 6 columns.
+    VisibleUnits const visible{10, 100, 30, 140};
+    ScrollCase const cases[] = {
+        {20, 120, false, false, 0, 0},
+        {20, 120, true, true, 10, 100},
+        {29, 120, false, true, 12, 100},
+        {11, 120, false, true, 8, 100},
+        {20, 139, false, true, 10, 105},
+        {20, 101, false, true, 10, 95},
+        {2, 3, false, true, 0, 0},
+        {1, 1, true, true, 0, 0},
+    };
+    for (ScrollCase const& c : cases) {
+        auto const target = scroll_to_show(c.row, c.column, visible, c.centre);
+        ASSERT_EQ(static_cast<bool>(target), c.scrolls) << c.row << "," << c.column;
+        if (target) {
+            EXPECT_EQ(target->row, c.expectedRow) << c.row << "," << c.column;
+            EXPECT_EQ(target->column, c.expectedColumn) << c.row << "," << c.column;
+        }
+    }
+}
+
+} // namespace
