@@ -6,12 +6,13 @@
 
 #include "columns/column.h"
 #include "columns/columnmanager.h"
+#include "commands/copycellstocommand.h"
 #include "layout/layout.h"
 
-std::vector<std::shared_ptr<ColumnLayout>> copy_cells_targets(wxMenu* menu, LayoutData const& layout,
-                                                              std::shared_ptr<Column> const& focused,
-                                                              std::vector<std::shared_ptr<ColumnLayout>> const& shown,
-                                                              CopyCellsSupport const& supported)
+std::vector<std::shared_ptr<ColumnLayout>> update_copy_columns(wxMenu* menu, LayoutData const& layout,
+                                                               std::shared_ptr<Column> const& focused,
+                                                               std::vector<std::shared_ptr<ColumnLayout>> const& shown,
+                                                               CopyCellsSupport const& supported)
 {
     std::vector<std::shared_ptr<ColumnLayout>> targets;
     for (auto const& entry : layout.columns()->getColumns()) {
@@ -34,4 +35,11 @@ std::vector<std::shared_ptr<ColumnLayout>> copy_cells_targets(wxMenu* menu, Layo
         menu->Append(static_cast<int>(2 + index), label, targets[index]->column->defaultLabel());
     }
     return targets;
+}
+
+std::vector<std::shared_ptr<ColumnLayout>> update_copy_columns(wxMenu* menu, LayoutData const& layout,
+                                                               std::shared_ptr<Column> const& focused,
+                                                               std::vector<std::shared_ptr<ColumnLayout>> const& shown)
+{
+    return update_copy_columns(menu, layout, focused, shown, &CopyCellsToCommand::supportedColumns);
 }

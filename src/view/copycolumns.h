@@ -18,7 +18,11 @@ using CopyCellsSupport = std::function<bool(std::shared_ptr<Column> const&, std:
 // column itself (told apart by default label). The submenu is rebuilt only when the list differs from the
 // shown one: one item per target, numbered from 2, labelled on one line, with the column's default label as
 // help.
-std::vector<std::shared_ptr<ColumnLayout>> copy_cells_targets(wxMenu* menu, LayoutData const& layout,
-                                                              std::shared_ptr<Column> const& focused,
-                                                              std::vector<std::shared_ptr<ColumnLayout>> const& shown,
-                                                              CopyCellsSupport const& supported);
+std::vector<std::shared_ptr<ColumnLayout>> update_copy_columns(wxMenu* menu, LayoutData const& layout,
+                                                               std::shared_ptr<Column> const& focused,
+                                                               std::vector<std::shared_ptr<ColumnLayout>> const& shown,
+                                                               CopyCellsSupport const& supported);
+// The same, with the columns the Copy Cells To command can write.
+std::vector<std::shared_ptr<ColumnLayout>> update_copy_columns(wxMenu* menu, LayoutData const& layout,
+                                                               std::shared_ptr<Column> const& focused,
+                                                               std::vector<std::shared_ptr<ColumnLayout>> const& shown);

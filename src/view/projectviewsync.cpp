@@ -21,6 +21,7 @@
 #include "model/storepoint.h"
 #include "view/activityselection.h"
 #include "view/barsplitter.h"
+#include "view/copycolumns.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
@@ -230,6 +231,8 @@ void ProjectView::syncActivitySelection()
         enableItem(m_editMenu, ID_FILL_CELL, true);
     if (count >= 1 && barChart) {
         enableItem(m_editMenu, ID_COPY_CELLS_TO, true);
+        if (auto const layout = activeLayout())
+            m_copyColumns = update_copy_columns(m_copyCellsToMenu, *layout, m_selection->m_focusedColumn, m_copyColumns);
     } else if (count == 0) {
         enableItem(m_editMenu, ID_COPY_CELLS_TO, false);
     }

@@ -188,7 +188,7 @@ TEST(CopyCellsTargetsTest, TheFocusedColumnIsNeverItsOwnTargetAndTheMenuChangesO
     std::shared_ptr<Column> const focused = columns[0]->column;
     CopyCellsSupport const all = [](std::shared_ptr<Column> const&, std::shared_ptr<Column> const&) { return true; };
     wxMenu menu;
-    auto const targets = copy_cells_targets(&menu, *layout, focused, {}, all);
+    auto const targets = update_copy_columns(&menu, *layout, focused, {}, all);
     ASSERT_EQ(targets.size(), columns.size() - 1);
     EXPECT_EQ(targets.front(), columns[1]);
     EXPECT_EQ(menu.GetMenuItemCount(), targets.size());
@@ -199,13 +199,13 @@ TEST(CopyCellsTargetsTest, TheFocusedColumnIsNeverItsOwnTargetAndTheMenuChangesO
 
     // The same list leaves the items as they are.
     wxMenuItem* const before = menu.FindItemByPosition(0);
-    EXPECT_EQ(copy_cells_targets(&menu, *layout, focused, targets, all), targets);
+    EXPECT_EQ(update_copy_columns(&menu, *layout, focused, targets, all), targets);
     EXPECT_EQ(menu.FindItemByPosition(0), before);
     // A column that cannot take the values is left out.
     CopyCellsSupport const notSecond = [&](std::shared_ptr<Column> const&, std::shared_ptr<Column> const& to) {
         return to != columns[1]->column;
     };
-    auto const fewer = copy_cells_targets(&menu, *layout, focused, targets, notSecond);
+    auto const fewer = update_copy_columns(&menu, *layout, focused, targets, notSecond);
     EXPECT_EQ(fewer.size(), targets.size() - 1);
     EXPECT_EQ(menu.GetMenuItemCount(), fewer.size());
 }
