@@ -38,7 +38,7 @@ bool ActivitySelection::setFocused(Activity const* activity)
 
 boost::signals2::connection ActivitySelection::subscribeToFocusChanged(FocusChanged::slot_type const& slot)
 {
-    return m_focusChanged.connect(slot);
+    return focusChanged.connect(slot);
 }
 
 void ActivitySelection::handleOwnReload()
@@ -83,5 +83,5 @@ Activity const* ActivitySelection::firstMember() const
 void ActivitySelection::focus(Activity const* activity)
 {
     m_focused = activity;
-    m_focusChanged(activity);
+    focusChanged(activity);
 }

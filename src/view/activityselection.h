@@ -43,7 +43,7 @@ private:
     void focus(Activity const* activity);
 
     Activity const* m_focused = nullptr;
-    FocusChanged m_focusChanged;
+    FocusChanged focusChanged;
     boost::signals2::scoped_connection m_ownReload;
     boost::signals2::scoped_connection m_ownAdded;
     boost::signals2::scoped_connection m_ownRemoved;

@@ -4,11 +4,11 @@
 
 #include "view/panes.h"
 
-std::vector<DockPaneSpec> const& dockPaneSpecs()
+std::vector<DockPaneSetup> const& dockPaneSetups()
 {
     // Sizes: best, minimum, maximum, floating. The activity editor's height follows its fields, so its sizes
     // here are the width and the bounds only.
-    static std::vector<DockPaneSpec> const specs = {
+    static std::vector<DockPaneSetup> const setups = {
         {pane_code_selector, "Activity Code Editor", wxAUI_DOCK_TOP, 1, 0, {1000, 30}, wxDefaultSize, {9999, 50},
          {600, 300}, false, false, true},
         {pane_activity_editor, "Activity Editor", wxAUI_DOCK_BOTTOM, 0, 0, {1000, 60}, {200, 60}, {9999, 125},
@@ -26,31 +26,31 @@ std::vector<DockPaneSpec> const& dockPaneSpecs()
         {pane_resources, "Resources", wxAUI_DOCK_TOP, 0, 3, {488, 160}, {200, 100}, {9999, 9999}, {488, 160},
          false, false, true},
     };
-    return specs;
+    return setups;
 }
 
 bool isKnownDockPane(wxString const& name)
 {
     if (name == pane_view)
         return true;
-    auto const& specs = dockPaneSpecs();
-    return std::any_of(specs.begin(), specs.end(), [&](DockPaneSpec const& spec) { return name == spec.name; });
+    auto const& setups = dockPaneSetups();
+    return std::any_of(setups.begin(), setups.end(), [&](DockPaneSetup const& pane) { return name == pane.name; });
 }
 
-wxAuiPaneInfo dockPaneInfo(DockPaneSpec const& spec)
+wxAuiPaneInfo dockPaneInfo(DockPaneSetup const& pane)
 {
     wxAuiPaneInfo info;
-    info.Name(spec.name).Caption(wxGetTranslation(spec.caption)).PinButton(true);
-    if (spec.floatingAtStart)
+    info.Name(pane.name).Caption(wxGetTranslation(pane.caption)).PinButton(true);
+    if (pane.floatingAtStart)
         info.Float();
     else
-        info.Direction(spec.direction).Layer(spec.layer).Position(spec.position);
-    info.BestSize(spec.best).MaxSize(spec.maximum).FloatingSize(spec.floating);
-    if (spec.minimum != wxDefaultSize)
-        info.MinSize(spec.minimum);
-    if (!spec.dockableLeftRight)
+        info.Direction(pane.direction).Layer(pane.layer).Position(pane.position);
+    info.BestSize(pane.best).MaxSize(pane.maximum).FloatingSize(pane.floating);
+    if (pane.minimum != wxDefaultSize)
+        info.MinSize(pane.minimum);
+    if (!pane.dockableLeftRight)
         info.LeftDockable(false).RightDockable(false);
-    info.Show(spec.shownAtStart);
+    info.Show(pane.shownAtStart);
     return info;
 }
 

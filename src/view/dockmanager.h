@@ -13,7 +13,7 @@
 class wxWindow;
 
 // How a docked pane starts: where it docks, its sizes (width x height) and whether it is shown.
-struct DockPaneSpec {
+struct DockPaneSetup {
     char const* name;
     char const* caption;
     int direction;
@@ -30,11 +30,11 @@ struct DockPaneSpec {
 };
 
 // The panes of a project frame in the order they are added, the centre pane excluded.
-std::vector<DockPaneSpec> const& dockPaneSpecs();
+std::vector<DockPaneSetup> const& dockPaneSetups();
 // Whether a name is one of the frame's panes, the centre pane included.
 bool isKnownDockPane(wxString const& name);
 // The pane information of a docked pane as it starts; the activity editor's height comes from its content.
-wxAuiPaneInfo dockPaneInfo(DockPaneSpec const& spec);
+wxAuiPaneInfo dockPaneInfo(DockPaneSetup const& pane);
 
 class DockManager : public wxAuiManager {
 public:

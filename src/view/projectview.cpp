@@ -12,6 +12,7 @@
 #include <wx/toolbar.h>
 
 #include "columns/columnmanager.h"
+#include "document/balloonnotes.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -58,6 +59,10 @@ wxBEGIN_EVENT_TABLE(ProjectView, wxView)
     EVT_MENU(ProjectView::ID_DEBUG_AUTOSAVE, ProjectView::onDebugToggleAutosave)
     EVT_MENU(ProjectView::ID_DEBUG_CLEAR_HISTORY, ProjectView::onDebugClearFileHistory)
     EVT_MENU(ProjectView::ID_DEBUG_EXPORT_DOT, ProjectView::onDebugExportDot)
+    EVT_MENU(ProjectView::ID_COLLAPSE_NETWORK_LINES, ProjectView::onCollapseNetworkLines)
+    EVT_MENU(ProjectView::ID_NETWORK_COLLAPSE_SELECTED, ProjectView::onCollapseNetworkLines)
+    EVT_MENU(ProjectView::ID_NETWORK_ASSIGN_FLAT, ProjectView::onNetworkAssignAllFlat)
+    EVT_MENU(ProjectView::ID_NETWORK_ASSIGN_NEW_LINES, ProjectView::onNetworkAssignAllNewLines)
     EVT_MENU(ProjectView::ID_VIEW_BARCHART, ProjectView::onViewBarchart)
     EVT_MENU(ProjectView::ID_VIEW_NETWORK, ProjectView::onViewNetwork)
     EVT_MENU(ProjectView::ID_VIEW_RESOURCE_GRAPH, ProjectView::onResourceUtilizationToggle)
@@ -70,7 +75,19 @@ wxBEGIN_EVENT_TABLE(ProjectView, wxView)
     EVT_MENU(ProjectView::ID_SCHEDULE_NOW, ProjectView::onScheduleScheduleNow)
 wxEND_EVENT_TABLE()
 
-ProjectView::ProjectView() = default;
+ProjectView::ProjectView()
+{
+    // A pressed balloon-note button reaches the view from the chart; the notepad performs it.
+    Bind(qpmEVT_BALLOON, &ProjectView::onBalloonNoteEvent, this);
+}
+
+void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)
+{
+    if (ProjectDocument* const document = projectDocument()) {
+        if (document->PM() != nullptr)
+            document->PM()->balloonNotepad().processEvent(event);
+    }
+}
 
 ProjectView::~ProjectView()
 {

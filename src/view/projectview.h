@@ -10,6 +10,7 @@
 
 #include <boost/signals2/connection.hpp>
 #include <wx/docview.h>
+#include <wx/fdrepdlg.h>
 #include <wx/weakref.h>
 
 #include "commands/commandcontext.h"
@@ -21,6 +22,7 @@
 #include "visualizer/visualizerview.h"
 
 class Activity;
+class BalloonNoteEvent;
 class ActivitySelection;
 class BarSplitter;
 class ListControlView;
@@ -108,6 +110,7 @@ public:
         ID_DEBUG_AUTOSAVE = 1157,
         ID_DEBUG_CLEAR_HISTORY = 1158,
         ID_DEBUG_EXPORT_DOT = 1159,
+        ID_NETWORK_COLLAPSE_SELECTED = 1166,
         ID_NETWORK_ASSIGN_FLAT = 1167,
         ID_NETWORK_ASSIGN_NEW_LINES = 1168,
     };
@@ -228,6 +231,7 @@ public:
     void onDebugToggleAutosave(wxCommandEvent& event);
     void onDebugClearFileHistory(wxCommandEvent& event);
     void onDebugExportDot(wxCommandEvent& event);
+    void onBalloonNoteEvent(BalloonNoteEvent& event);
     void clearContextRelationships() { m_contextRelationships.clear(); }
     void addContextRelationship(Relationship const& relationship) { m_contextRelationships.push_back(relationship); }
     void toggleTool(int id, bool state);
@@ -252,6 +256,10 @@ public:
     void enableTool(int id, bool enable);
     void assignAllNetworkLinesFlat();
     void assignAllNetworkLinesNewLines();
+    // Edit > Collapse Network Lines and the diagram's line commands.
+    void onCollapseNetworkLines(wxCommandEvent& event);
+    void onNetworkAssignAllFlat(wxCommandEvent& event);
+    void onNetworkAssignAllNewLines(wxCommandEvent& event);
 
     // ---- View and Schedule menus
     void onViewBarchart(wxCommandEvent& event);
@@ -357,6 +365,8 @@ public:
     bool m_cpmCheckerRunning = false;
     bool m_cpmCheckingMode = false;
     bool m_printing = false;
+    // What the find-and-replace dialog was last asked, offered again when it reopens.
+    wxFindReplaceData m_findReplaceData;
 
 private:
     // The hint of an update call: its own when it is one, else the default.

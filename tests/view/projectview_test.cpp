@@ -226,7 +226,7 @@ TEST_F(ProjectViewTest, PanesAreToggledByNameAndUnknownNamesAreRefused)
     EXPECT_FALSE(m_view->isDockPaneShown("tasknotes"));
 
     auto* const notes = new wxPanel(m_view->getManagedWindow());
-    m_view->dockManager().AddPane(notes, dockPaneInfo(dockPaneSpecs()[2]));
+    m_view->dockManager().AddPane(notes, dockPaneInfo(dockPaneSetups()[2]));
     m_view->dockManager().Update();
     EXPECT_FALSE(m_view->isDockPaneShown("tasknotes"));
     int const synced = m_shell.synced;

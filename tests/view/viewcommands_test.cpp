@@ -1,6 +1,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/cmdproc.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -109,6 +110,49 @@ TEST_F(ViewCommandsTest, ClearingSelectedObjectsSendsAHintOnlyWhenSomethingWasSe
     EXPECT_EQ(m_view->getSelectedLooseImageId(), -1);
     EXPECT_FALSE(m_view->m_editMenu->IsEnabled(ProjectView::ID_EDIT_DELETE));
     EXPECT_FALSE(m_view->hasSelectedLooseText());
+}
+
+TEST_F(ViewCommandsTest, ActivitiesWithoutALineTakeLinesBelowTheOthers)
+{
+    openProject(7);
+    std::size_t const done = m_document->GetCommandProcessor()->GetCommands().GetCount();
+    auto const lines = [&] {
+        m_layout->replaceNetworkLines({{"A1000", 1}, {"A1010", 2}, {"A1020", 3}, {"A1030", 4},
+                                       {"A1040", -1}, {"A1050", -1}, {"A1060", -1}});
+        ProjectViewUpdateHints reorganise(UH_REORGANIZE | UH_REFRESH_ALL, "lines");
+        m_view->OnUpdate(nullptr, &reorganise);
+    };
+    auto const line = [&](char const* id) { return m_layout->networkLines.at(id); };
+
+    // A bar chart has no lines to give out.
+    lines();
+    m_view->assignAllNetworkLinesFlat();
+    m_view->assignAllNetworkLinesNewLines();
+    EXPECT_EQ(m_document->GetCommandProcessor()->GetCommands().GetCount(), done);
+    EXPECT_EQ(line("A1040"), -1);
+
+    command(ProjectView::ID_VIEW_NETWORK);
+    lines();
+    command(ProjectView::ID_NETWORK_ASSIGN_FLAT);
+    EXPECT_EQ(line("A1040"), 5);
+    EXPECT_EQ(line("A1050"), 5);
+    EXPECT_EQ(line("A1060"), 5);
+    EXPECT_EQ(line("A1030"), 4);
+
+    lines();
+    command(ProjectView::ID_NETWORK_ASSIGN_NEW_LINES);
+    EXPECT_EQ(line("A1040"), 5);
+    EXPECT_EQ(line("A1050"), 6);
+    EXPECT_EQ(line("A1060"), 7);
+
+    // Collapsing moves the selection onto its lowest line.
+    auto const schedule = m_document->PM()->getActiveLayout()->SP()->activityManager();
+    auto const selection = m_view->getActivitySelection();
+    selection->insert(*schedule->getActivityPtr("A1030"));
+    selection->insert(*schedule->getActivityPtr("A1060"));
+    command(ProjectView::ID_COLLAPSE_NETWORK_LINES);
+    EXPECT_EQ(line("A1030"), 4);
+    EXPECT_EQ(line("A1060"), 4);
 }
 
 TEST_F(ViewCommandsTest, SwitchingTheChartKindAppliesTheLayout)
@@ -226,10 +270,10 @@ protected:
         m_frame = new wxFrame(nullptr, wxID_ANY, "docks", wxDefaultPosition, wxSize(1000, 800));
         m_manager.SetManagedWindow(m_frame);
         m_manager.AddPane(new wxPanel(m_frame), wxAuiPaneInfo().Name(pane_view).CenterPane());
-        for (DockPaneSpec const& spec : dockPaneSpecs()) {
-            wxString const name = spec.name;
+        for (DockPaneSetup const& pane : dockPaneSetups()) {
+            wxString const name = pane.name;
             if (name == pane_code_selector || name == pane_activity_editor || name == pane_predecessors)
-                m_manager.AddPane(new wxPanel(m_frame), dockPaneInfo(spec).Show(true));
+                m_manager.AddPane(new wxPanel(m_frame), dockPaneInfo(pane).Show(true));
         }
         m_manager.m_codeSelectorMoved = [this] { ++m_moved; };
         m_frame->Show();
@@ -272,21 +316,21 @@ TEST_F(DockTest, TheCodeSelectorAndTheEditorKeepTheirRowsToThemselves)
     EXPECT_EQ(m_moved, 1);
 }
 
-TEST(DockPaneSpecTest, TheEditorDocksOnlyAtTheBottom)
+TEST(DockPaneSetupTest, TheEditorDocksOnlyAtTheBottom)
 {
-    wxAuiPaneInfo const editor = dockPaneInfo(dockPaneSpecs()[1]);
+    wxAuiPaneInfo const editor = dockPaneInfo(dockPaneSetups()[1]);
     EXPECT_EQ(editor.name, "ae");
     EXPECT_EQ(editor.dock_direction, wxAUI_DOCK_BOTTOM);
     EXPECT_FALSE(editor.IsLeftDockable());
     EXPECT_FALSE(editor.IsRightDockable());
     EXPECT_TRUE(editor.IsShown());
     EXPECT_TRUE(editor.HasPinButton());
-    for (std::size_t n = 0; n < dockPaneSpecs().size(); ++n) {
+    for (std::size_t n = 0; n < dockPaneSetups().size(); ++n) {
         if (n != 1) {
-            EXPECT_FALSE(dockPaneInfo(dockPaneSpecs()[n]).IsShown()) << dockPaneSpecs()[n].name;
+            EXPECT_FALSE(dockPaneInfo(dockPaneSetups()[n]).IsShown()) << dockPaneSetups()[n].name;
         }
     }
-    EXPECT_TRUE(dockPaneInfo(dockPaneSpecs()[4]).IsFloating());
+    EXPECT_TRUE(dockPaneInfo(dockPaneSetups()[4]).IsFloating());
 }
 
 } // namespace
