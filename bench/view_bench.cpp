@@ -1,0 +1,249 @@
+// The project window on the generated project of 100,000 activities (bench/generatedproject.h): opening its
+// file into a real project view until the chart and the table have painted their first page, against what
+// the same file costs without a window (open, schedule, organise), and one scroll step of the chart in the
+// middle of the schedule with the repaint of the chart and the table.
+//
+// The windows need a display:
+//     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/view_bench
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <boost/filesystem/operations.hpp>
+#include <glog/logging.h>
+#include <wx/app.h>
+#include <wx/docmdi.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "bench/generatedproject.h"
+#include "bench/guitoolkit.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "document/shell.h"
+#include "layout/layout.h"
+#include "layout/organizations.h"
+#include "libschedule/src/clock.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "style/bitmapmanager.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+#include "view/tablewindows.h"
+
+namespace {
+
+// What a project window asks of the application: its frame in the parent, a tool bar and a status bar.
+class BenchShell : public ApplicationShell {
+public:
+    wxWindow* mainWindow() override { return parent; }
+    wxDocManager* documentManager() override { return manager; }
+    void showDashboard(bool) override {}
+    void syncInterface(wxView*) override {}
+    ProjectStatusBar* currentStatusBar() override { return nullptr; }
+    void setCurrentStatusBar(ProjectStatusBar*) override {}
+    boost::optional<std::string> settingText(std::string const&) const override { return boost::none; }
+    boost::optional<unsigned int> settingNumber(std::string const&) const override { return boost::none; }
+    boost::optional<bool> settingFlag(std::string const&) const override { return boost::none; }
+    bool autoSaveEnabled() const override { return false; }
+    void setAutoSaveEnabled(bool) override {}
+    void forceCrash() override {}
+    void showLog() override {}
+    bool spellCheckerReady() const override { return false; }
+    wxFrame* createChildFrame(wxDocument* document, wxView* view) override
+    {
+        return new CustomMDIChildFrame(dynamic_cast<ProjectDocument*>(document), dynamic_cast<ProjectView*>(view),
+                                       parent, wxID_ANY, "Plan", wxDefaultPosition, wxSize(1900, 1100),
+                                       wxDEFAULT_FRAME_STYLE, "frame");
+    }
+    wxToolBar* createProjectToolbar(wxFrame* frame) override { return frame->CreateToolBar(); }
+    wxStatusBar* createProjectStatusBar(wxWindow* owner, wxWindowID id, long style, wxString const& name) override
+    {
+        return new wxStatusBar(owner, id, style, name);
+    }
+
+    wxDocMDIParentFrame* parent = nullptr;
+    wxDocManager* manager = nullptr;
+};
+
+struct Session {
+    std::string folder;
+    std::string file;
+    BenchShell shell;
+    wxDocManager* manager = nullptr;
+};
+
+Session* g_session = nullptr;
+
+// The menus of a view ask for the pictures the application decodes at start-up.
+void preloadMenuPictures()
+{
+    wxInitAllImageHandlers();
+    wxImage const image(16, 16);
+    wxMemoryOutputStream png;
+    image.SaveFile(png, wxBITMAP_TYPE_PNG);
+    std::vector<unsigned char> bytes(png.GetLength());
+    png.CopyTo(bytes.data(), bytes.size());
+    for (char const* name :
+         {"spell_check_png", "tables_stacks_png", "calendar_month_png", "money_png", "block_png", "card__plus_png"})
+        theBitmapManager.preloadBitmap(name, bytes.data(), static_cast<unsigned>(bytes.size()));
+}
+
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// The chart and the table paint what is invalid now, as the toolkit does when it next draws.
+void paintNow(ProjectView& view)
+{
+    for (wxWindow* window : {static_cast<wxWindow*>(view.m_visualWindow), static_cast<wxWindow*>(view.m_listView)}) {
+        window->Refresh(false);
+        window->Update();
+    }
+}
+
+ProjectView* openView()
+{
+    auto* const document = dynamic_cast<ProjectDocument*>(
+        g_session->manager->CreateDocument(wxString(g_session->file), wxDOC_SILENT));
+    return document != nullptr ? dynamic_cast<ProjectView*>(document->GetFirstView()) : nullptr;
+}
+
+void closeAll()
+{
+    for (wxDocument* document : g_session->manager->GetDocumentsVector())
+        g_session->manager->CloseDocument(document, true);
+    settle();
+}
+
+// What opening the file costs without a window: read, schedule from the data date, organise the bar chart.
+void BM_OpenScheduleOrganize(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto project = std::make_unique<ProjectManager>();
+        bool ok = project->serializer().deserialize(wxString(g_session->file), [](std::string) {}, {});
+        auto const layout = ok ? project->getActiveLayout() : nullptr;
+        ok = ok && layout && layout->SP()->activityManager()->scheduleActivities(layout->SP()->dataDate(),
+                                                                                   layout->schedulingOptions());
+        ok = ok && project->barOrganization().organize();
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("open, schedule or organise failed");
+            break;
+        }
+    }
+}
+
+// The file opened into its window until the chart and the table have painted their first page.
+void BM_OpenUntilFirstPaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ProjectView* const view = openView();
+        if (view == nullptr) {
+            state.SkipWithError("the project did not open");
+            break;
+        }
+        settle();
+        paintNow(*view);
+        state.PauseTiming();
+        bool const painted = view->m_visualWindow->offscreen().width() > 0;
+        closeAll();
+        state.ResumeTiming();
+        if (!painted) {
+            state.SkipWithError("the chart did not paint");
+            break;
+        }
+    }
+}
+
+// One line down (and back up on the next step) in the middle of the schedule, with the repaint it causes.
+void BM_ScrollStep(benchmark::State& state)
+{
+    ProjectView* const view = openView();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    settle();
+    ProjectViewVisualWindow& canvas = *view->m_visualWindow;
+    canvas.setScrollUnitsVert(static_cast<unsigned>(canvas.GetRowCount() / 2));
+    canvas.syncScrolling(true);
+    paintNow(*view);
+    bool down = true;
+    for (auto _ : state) {
+        wxScrollWinEvent step(down ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, 0, wxVERTICAL);
+        step.SetEventObject(&canvas);
+        canvas.ProcessWindowEvent(step);
+        paintNow(*view);
+        down = !down;
+    }
+    state.counters["first_row"] = double(canvas.GetVisibleRowsBegin());
+    closeAll();
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenScheduleOrganize)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenUntilFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    google::InitGoogleLogging(argv[0]);
+    FLAGS_minloglevel = google::GLOG_ERROR;
+    benchproject::GuiToolkit toolkit(argc, argv);
+    if (!toolkit.ok())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+
+    Session session;
+    g_session = &session;
+    char name[] = "/tmp/quorval-view-bench-XXXXXX";
+    if (::mkdtemp(name) == nullptr)
+        return 1;
+    session.folder = name;
+    session.file = session.folder + "/Generated.qvx";
+    {
+        schedule::ScopedClock const clock(benchproject::kNow);
+        benchproject::GeneratedProject generated = benchproject::generateProject();
+        if (!generated.project->serializer().serialize(wxString(session.file), false)) {
+            std::fprintf(stderr, "could not write the generated project\n");
+            return 1;
+        }
+    }
+    preloadMenuPictures();
+    setMessageBoxHandler([](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
+    session.manager = new wxDocManager(0, true);
+    new wxDocTemplate(session.manager, "Quorval Project (XML)", "*.qvx", "", "qvx", "Quorval Project Doc",
+                      "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(ProjectView));
+    session.shell.manager = session.manager;
+    session.shell.parent = new wxDocMDIParentFrame(session.manager, nullptr, wxID_ANY, "Quorval",
+                                                   wxDefaultPosition, wxSize(1920, 1200));
+    session.shell.parent->Show();
+    setApplicationShell(&session.shell);
+
+    benchmark::RunSpecifiedBenchmarks();
+
+    closeAll();
+    session.shell.parent->Destroy();
+    settle();
+    setApplicationShell(nullptr);
+    delete session.manager;
+    boost::system::error_code error;
+    boost::filesystem::remove_all(session.folder, error);
+    return 0;
+}
