@@ -154,8 +154,11 @@ void sortActivities(std::vector<Activity const*>& activities, bool ascending, Le
 {
     auto const end = std::stable_partition(activities.begin(), activities.end(),
                                            [](Activity const* activity) { return activity != nullptr; });
-    if (ascending)
-        std::stable_sort(activities.begin(), end, less);
-    else
+    // Schedules mostly come in ID order already: one pass tells, where a sort would compare n log n times.
+    if (ascending) {
+        if (!std::is_sorted(activities.begin(), end, less))
+            std::stable_sort(activities.begin(), end, less);
+    } else if (!std::is_sorted(std::make_reverse_iterator(end), activities.rend(), less)) {
         std::stable_sort(std::make_reverse_iterator(end), activities.rend(), less);
+    }
 }

@@ -688,18 +688,32 @@ LayoutData::getOrderedCodeAssignments(wxString const& id, std::vector<CodeOption
                                       bool stopAtNone) const
 {
     std::vector<std::pair<wxString, wxString>> pairs;
+    if (levels.empty())
+        return pairs;
+    pairs.reserve(levels.size());
     ActivityManager const* manager = activeManager();
-    ActivityManager::CodeValueMap const assigned =
-        manager ? manager->getAssignedCodes(id) : ActivityManager::CodeValueMap();
+    // Looked up in place: organising asks this of every activity, and a copy of its assignments each time
+    // would cost more than the rest of the grouping.
+    auto const* assigned = [&]() -> ActivityManager::CodeAssignments::mapped_type const* {
+        if (manager == nullptr)
+            return nullptr;
+        auto const entry = manager->getAllActivityCodeAssignments().find(id);
+        return entry == manager->getAllActivityCodeAssignments().end() ? nullptr : &entry->second;
+    }();
     for (CodeOptions const& level : levels) {
         wxString const name = level.code();
-        auto const found = assigned.find(name);
-        if (found == assigned.end()) {
+        wxString const* value = nullptr;
+        if (assigned != nullptr) {
+            auto const found = assigned->find(name);
+            if (found != assigned->end())
+                value = &found->second;
+        }
+        if (value == nullptr) {
             pairs.emplace_back(name, ActivityCode::s_unassignedString);
             continue;
         }
-        pairs.emplace_back(name, found->second);
-        if (stopAtNone && found->second == ActivityCode::s_noneString)
+        pairs.emplace_back(name, *value);
+        if (stopAtNone && *value == ActivityCode::s_noneString)
             break;
     }
     return pairs;

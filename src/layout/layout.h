@@ -353,6 +353,8 @@ public:
     // An activity without a line is given the one below the lowest line in use, and keeps it.
     int getNetworkLine(wxString const& id);
     NetworkLineMap getNetworkLines(std::vector<Activity const*> const& activities);
+    // The same lines, handed out the same way, in the order of the activities.
+    std::vector<int> networkLinesInOrder(std::vector<Activity const*> const& activities);
     int getHighestNetworkLine() const;
     // Negative lines are refused; line 0 is kept in memory but never written.
     void setNetworkLine(wxString const& id, int line);

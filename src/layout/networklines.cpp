@@ -113,16 +113,28 @@ int LayoutData::getNetworkLine(wxString const& id)
 
 LayoutData::NetworkLineMap LayoutData::getNetworkLines(std::vector<Activity const*> const& activities)
 {
+    std::vector<int> const inOrder = networkLinesInOrder(activities);
     NetworkLineMap lines;
+    for (std::size_t i = 0; i < activities.size(); ++i)
+        lines[activities[i]->getId()] = inOrder[i];
+    return lines;
+}
+
+std::vector<int> LayoutData::networkLinesInOrder(std::vector<Activity const*> const& activities)
+{
+    std::vector<int> lines;
+    lines.reserve(activities.size());
     // The highest line is found once: looking it up for every activity without a line would make a schedule
     // of many new activities quadratic. New lines are handed out one after another, as single lookups do.
     int highest = getHighestNetworkLine();
     for (Activity const* activity : activities) {
         auto const found = networkLines.find(activity->getId());
-        int const line = found != networkLines.end() ? found->second : ++highest;
-        if (found == networkLines.end())
-            networkLines.emplace(activity->getId(), line);
-        lines[activity->getId()] = line;
+        if (found != networkLines.end()) {
+            lines.push_back(found->second);
+            continue;
+        }
+        lines.push_back(++highest);
+        networkLines.emplace(activity->getId(), highest);
     }
     return lines;
 }
@@ -455,13 +467,16 @@ bool NetworkOrganization::organizeLayout(LayoutData& layout, std::shared_ptr<Lay
     sortActivitiesByLayout(shown, true, active, shared);
 
     int unassigned = 0;
-    LayoutData::NetworkLineMap const lines = layout.getNetworkLines(shown);
-    for (Activity const* activity : shown) {
+    std::vector<int> const lines = layout.networkLinesInOrder(shown);
+    m_items.reserve(shown.size());
+    m_organizedActivities.reserve(shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        Activity const* activity = shown[i];
         auto* node = new OrganizedNetworkActivity();
         m_items.push_back(node);
         for (ComparedStorepoint const& compared : comparisons)
             node->addActivity(compared.storepoint, activity, compared.storepoint.get() == active.get());
-        int const line = lines.at(activity->getId());
+        int const line = lines[i];
         if (line < 0) {
             node->m_line = -1;
             node->m_unassignedIndex = unassigned++;

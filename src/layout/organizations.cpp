@@ -360,13 +360,11 @@ bool ActivityCodeBarOrganization::organizeLayout(LayoutData& layout,
 
     std::vector<Activity const*> activities;
     layout.SP()->activityManager()->getAllActivities(activities);
-    std::vector<Relationship> relationships;
-    manager.getAllRelationships(relationships);
     std::vector<Relationship> const retained(manager.retainedLogicRelationships().begin(),
                                              manager.retainedLogicRelationships().end());
 
     m_root = organizeActivities(activities, shared);
-    organizeRelationships(relationships, retained, layout);
+    organizeRelationships(manager, retained, layout);
     organizeBalloonNotes();
     m_shownActivityCount = m_root->deepActivityChildrenCount(false);
     return true;
@@ -395,6 +393,7 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
     auto* root = new OrganizedActivityCodeValue(wxString(), wxString(), rootOrder, nullptr);
     m_items.push_back(root);
 
+    m_organizedActivities.reserve(filtered.size());
     for (std::size_t i = 0; i < filtered.size(); ++i) {
         auto row = std::make_unique<OrganizedBarActivity>();
         row->m_index = static_cast<int>(i);
@@ -403,9 +402,11 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
             if (!entry.storepoint)
                 continue;
             ActivityManager const& compared = *entry.storepoint->activityManager();
+            // The activity's own storepoint needs no search.
             boost::optional<Activity const*> const counterpart =
-                matchById ? compared.getActivityPtr(activity->getId())
-                          : compared.getActivity(activity->getUuid());
+                &compared == &manager ? boost::optional<Activity const*>(activity)
+                : matchById           ? compared.getActivityPtr(activity->getId())
+                                      : compared.getActivity(activity->getUuid());
             if (!counterpart || *counterpart == nullptr)
                 continue;
             bool const isActive = entry.storepoint == layout.getActiveStorepoint();
@@ -565,20 +566,53 @@ void ActivityCodeBarOrganization::recursiveHeightCalculate(OrganizedActivityCode
     }
 }
 
-void ActivityCodeBarOrganization::organizeRelationships(std::vector<Relationship> const& relationships,
+void ActivityCodeBarOrganization::organizeRelationships(ActivityManager const& compared,
                                                         std::vector<Relationship> const& retained,
                                                         LayoutData const& layout)
 {
     ActivityManager const& manager = *layout.SP()->activityManager();
-    for (Relationship const& relationship : relationships) {
-        std::pair<bool, OrganizedBarRelationship> line = makeOrganizedRelationship(relationship, layout);
-        if (!line.first)
+    // Every relationship once, from its predecessor, read where it is kept rather than copied out first; the
+    // predecessor's row and calendar are looked up once for all its successors.
+    std::vector<Activity const*> predecessors;
+    compared.getAllActivities(predecessors);
+    // Each shown activity's calendar, by its row's place in the sorted list, asked of the manager once.
+    std::vector<ActivityManager::CalendarPtr> calendars(predecessors.size());
+    std::vector<bool> known(predecessors.size(), false);
+    auto calendarOf = [&](OrganizedBarActivity const& row, Activity const* activity) {
+        auto const at = static_cast<std::size_t>(row.m_index);
+        if (row.m_index < 0 || at >= calendars.size())
+            return manager.assignedCalendar(activity);
+        if (!known[at]) {
+            calendars[at] = manager.assignedCalendar(activity);
+            known[at] = true;
+        }
+        return calendars[at];
+    };
+    for (Activity const* predecessor : predecessors) {
+        std::vector<Relationship> const& successors = compared.getActivitySuccessorRelationships(predecessor);
+        if (successors.empty())
             continue;
-        line.second.m_ignored = manager.ignoredRelationship(relationship);
-        m_items.push_back(new OrganizedBarRelationship(line.second));
+        OrganizedBarActivity const* row = shownRow(predecessor);
+        if (row == nullptr)
+            continue;
+        ActivityManager::CalendarPtr const calendar = calendarOf(*row, predecessor);
+        for (Relationship const& relationship : successors) {
+            OrganizedBarActivity const* successor = shownRow(relationship.getSuccessor());
+            if (successor == nullptr)
+                continue;
+            std::pair<bool, OrganizedBarRelationship> line = makeOrganizedRelationship(
+                relationship, row, calendar, successor, calendarOf(*successor, relationship.getSuccessor()));
+            if (!line.first)
+                continue;
+            line.second.m_ignored = manager.ignoredRelationship(relationship);
+            m_items.push_back(new OrganizedBarRelationship(line.second));
+        }
     }
     for (Relationship const& relationship : retained) {
-        std::pair<bool, OrganizedBarRelationship> line = makeOrganizedRelationship(relationship, layout);
+        std::pair<bool, OrganizedBarRelationship> line = makeOrganizedRelationship(
+            relationship, shownRow(relationship.getPredecessor()),
+            manager.assignedCalendar(relationship.getPredecessor()), shownRow(relationship.getSuccessor()),
+            manager.assignedCalendar(relationship.getSuccessor()));
         if (!line.first)
             continue;
         line.second.m_retainedLogic = true;
@@ -586,28 +620,27 @@ void ActivityCodeBarOrganization::organizeRelationships(std::vector<Relationship
     }
 }
 
-std::pair<bool, OrganizedBarRelationship>
-ActivityCodeBarOrganization::makeOrganizedRelationship(Relationship const& relationship,
-                                                       LayoutData const& layout) const
+OrganizedBarActivity const* ActivityCodeBarOrganization::shownRow(Activity const* activity) const
 {
-    ActivityManager const& manager = *layout.SP()->activityManager();
+    OrganizedActivity const* item = organizedActivity(activity);
+    if (item == nullptr || item->type() != ORGANIZED_BARACTIVITY)
+        return nullptr;
+    auto const* row = static_cast<OrganizedBarActivity const*>(item);
+    return row->m_hidden ? nullptr : row;
+}
+
+std::pair<bool, OrganizedBarRelationship> ActivityCodeBarOrganization::makeOrganizedRelationship(
+    Relationship const& relationship, OrganizedBarActivity const* predecessor,
+    ActivityManager::CalendarPtr const& predecessorCalendar, OrganizedBarActivity const* successor,
+    ActivityManager::CalendarPtr const& successorCalendar) const
+{
     OrganizedBarRelationship line;
     line.m_relationship = relationship;
-    line.m_driving = relationship.isDriving(manager.assignedCalendar(relationship.getPredecessor()),
-                                            manager.assignedCalendar(relationship.getSuccessor()));
+    line.m_driving = relationship.isDriving(predecessorCalendar, successorCalendar);
     Relationship::Type const type = relationship.getType();
     line.m_fromStart = type == Relationship::StartToStart || type == Relationship::StartToFinish;
     line.m_toStart = type == Relationship::StartToStart || type == Relationship::FinishToStart;
 
-    auto const shownRow = [this](Activity const* activity) -> OrganizedBarActivity const* {
-        OrganizedActivity const* item = organizedActivity(activity);
-        if (item == nullptr || item->type() != ORGANIZED_BARACTIVITY)
-            return nullptr;
-        auto const* row = static_cast<OrganizedBarActivity const*>(item);
-        return row->m_hidden ? nullptr : row;
-    };
-    OrganizedBarActivity const* predecessor = shownRow(relationship.getPredecessor());
-    OrganizedBarActivity const* successor = shownRow(relationship.getSuccessor());
     if (predecessor != nullptr) {
         line.m_predecessorY = whole(predecessor->m_y);
         line.m_predecessorHeight = whole(predecessor->m_height);

@@ -23,7 +23,12 @@
 #include "layout/spanindex.h"
 #include "model/relationship.h"
 
+namespace schedule {
+class Calendar;
+}
+
 class Activity;
+class ActivityManager;
 class ActivityCode;
 class BarDrawingInfo;
 class LayoutData;
@@ -357,10 +362,18 @@ private:
     void indexTree(OrganizedActivityCodeValue* band, std::vector<OrganizedItem*>& out, bool isRoot);
     void recursiveHeightCalculate(OrganizedActivityCodeValue* band, int& y, std::vector<CodeOptions> options,
                                   bool isRoot);
-    void organizeRelationships(std::vector<Relationship> const& relationships,
-                               std::vector<Relationship> const& retained, LayoutData const& layout);
-    std::pair<bool, OrganizedBarRelationship> makeOrganizedRelationship(Relationship const& relationship,
-                                                                        LayoutData const& layout) const;
+    // The relationships of the compared storepoint's schedule, and the retained-logic ones.
+    void organizeRelationships(ActivityManager const& compared, std::vector<Relationship> const& retained,
+                               LayoutData const& layout);
+    // The row an activity is drawn on; null when it is not shown or its band is rolled up.
+    OrganizedBarActivity const* shownRow(Activity const* activity) const;
+    // The line between the two rows, driving or not by the two calendars; false as first when either end has
+    // no shown row.
+    std::pair<bool, OrganizedBarRelationship>
+    makeOrganizedRelationship(Relationship const& relationship, OrganizedBarActivity const* predecessor,
+                              std::shared_ptr<schedule::Calendar> const& predecessorCalendar,
+                              OrganizedBarActivity const* successor,
+                              std::shared_ptr<schedule::Calendar> const& successorCalendar) const;
     void organizeBalloonNotes();
 
     TextMeasurer const& m_measurer;

@@ -148,6 +148,9 @@ TEST_F(NetworkLinesTest, LinesForActivitiesAreHandedOutInTheirOrder)
     setLines({{"Z1", 4}});
     EXPECT_EQ((Lines{{"Y1", 5}, {"X1", 6}, {"Z1", 4}}), toLines(m_layout->getNetworkLines({y, x, z})));
     EXPECT_EQ((Lines{{"Y1", 5}, {"X1", 6}, {"Z1", 4}}), lines());
+    Activity const* w = add("W1", 1, 2);
+    EXPECT_EQ((std::vector<int>{6, 7, 5}), m_layout->networkLinesInOrder({x, w, y}));
+    EXPECT_EQ((Lines{{"Y1", 5}, {"X1", 6}, {"Z1", 4}, {"W1", 7}}), lines());
 }
 
 TEST_F(NetworkLinesTest, SettingRefusesNegativeLinesAndKeepsUnnamedEntries)
