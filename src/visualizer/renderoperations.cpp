@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <wx/brush.h>
 #include <wx/pen.h>
@@ -144,6 +145,71 @@ bool trimDashedRun(double& from, double& to, double low, double high, double per
     return true;
 }
 
+// Strokes an axis-parallel dashed line of even width at whole device pixels without cairo's dasher: the
+// dashes are written into a mask one byte per pixel and the pen's colour painted through it. Every dash edge
+// then falls on a pixel edge, so the pixels are those the dasher would give, at a fraction of its cost (it
+// fills each dash as a shape of its own). False when the line is not of that kind and must be stroked.
+bool maskDashes(cairo_t* context, double x1, double y1, double x2, double y2, int width)
+{
+    int const count = cairo_get_dash_count(context);
+    if (width <= 0 || width % 2 != 0 || count <= 0 || count > 4 || count % 2 != 0)
+        return false;
+    bool const vertical = x1 == x2;
+    if (vertical == (y1 == y2))
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(context, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::trunc(m.x0) ||
+        m.y0 != std::trunc(m.y0))
+        return false;
+    double dashes[4];
+    double offset = 0;
+    cairo_get_dash(context, dashes, &offset);
+    if (offset != 0)
+        return false;
+    double const from = vertical ? y1 : x1, to = vertical ? y2 : x2, across = vertical ? x1 : y1;
+    if (from != std::trunc(from) || to != std::trunc(to) || across != std::trunc(across))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (dashes[i] < 0 || dashes[i] != std::trunc(dashes[i]))
+            return false;
+    }
+    int const length = static_cast<int>(std::abs(to - from));
+    cairo_surface_t* const mask = vertical ? cairo_image_surface_create(CAIRO_FORMAT_A8, width, length)
+                                           : cairo_image_surface_create(CAIRO_FORMAT_A8, length, width);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return false;
+    }
+    cairo_surface_flush(mask);
+    unsigned char* const data = cairo_image_surface_get_data(mask);
+    int const stride = cairo_image_surface_get_stride(mask);
+    bool const forward = to > from;
+    // Along the run from its start: on for the even entries of the pattern, off for the odd ones.
+    int along = 0;
+    for (int i = 0; along < length; i = (i + 1) % count) {
+        int const end = std::min(length, along + static_cast<int>(dashes[i]));
+        if (i % 2 == 0) {
+            // Positions in the mask run from the run's lower end.
+            int const low = forward ? along : length - end, high = forward ? end : length - along;
+            if (vertical) {
+                for (int row = low; row < high; ++row)
+                    std::memset(data + row * stride, 0xFF, static_cast<std::size_t>(width));
+            } else {
+                for (int row = 0; row < width; ++row)
+                    std::memset(data + row * stride + low, 0xFF, static_cast<std::size_t>(high - low));
+            }
+        }
+        along = end;
+    }
+    cairo_surface_mark_dirty(mask);
+    double const left = vertical ? across - width / 2 : std::min(from, to);
+    double const top = vertical ? std::min(from, to) : across - width / 2;
+    cairo_mask_surface(context, mask, left, top);
+    cairo_surface_destroy(mask);
+    return true;
+}
+
 } // namespace
 
 void RO_Line::doDraw(cairo_t* context)
@@ -168,7 +234,7 @@ void RO_Line::doDraw(cairo_t* context)
             return;
         bool const seen = vertical ? trimDashedRun(y1, y2, top, bottom, period)
                                    : trimDashedRun(x1, x2, left, right, period);
-        if (!seen)
+        if (!seen || maskDashes(context, x1, y1, x2, y2, width))
             return;
     }
     cairo_move_to(context, x1, y1);

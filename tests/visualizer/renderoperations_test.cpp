@@ -1,6 +1,7 @@
 #include "visualizer/renderoperations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,10 +111,19 @@ TEST(RO_Line, DashedLinesFarBeyondTheClipKeepEveryDashInPlace)
         int width;
         wxPenStyle style;
     } const cases[] = {
-        {50, -100003, 50, 100001, 2, wxPENSTYLE_DOT},     {51, 90017, 51, -70001, 1, wxPENSTYLE_DOT},
-        {-80001, 40, 90005, 40, 3, wxPENSTYLE_LONG_DASH}, {70007, 61, -3, 61, 2, wxPENSTYLE_DOT_DASH},
-        {-5, 77, 90001, 77, 1, wxPENSTYLE_SHORT_DASH},    {120, -3, 120, 100, 2, wxPENSTYLE_DOT},
+        {50, -100003, 50, 100001, 2, wxPENSTYLE_DOT},
+        {51, 90017, 51, -70001, 1, wxPENSTYLE_DOT},
+        {-80001, 40, 90005, 40, 3, wxPENSTYLE_LONG_DASH},
+        {70007, 61, -3, 61, 2, wxPENSTYLE_DOT_DASH},
+        {-5, 77, 90001, 77, 1, wxPENSTYLE_SHORT_DASH},
+        {120, -3, 120, 100, 2, wxPENSTYLE_DOT},
         {500, -90000, 500, 90000, 2, wxPENSTYLE_DOT},
+        // Even widths at whole pixels, every pattern, both ways, starting inside and outside the clip.
+        {30, 7, 30, 101, 2, wxPENSTYLE_LONG_DASH},
+        {131, 98, 131, 9, 4, wxPENSTYLE_SHORT_DASH},
+        {12, 33, 155, 33, 4, wxPENSTYLE_DOT_DASH},
+        {149, 47, 11, 47, 2, wxPENSTYLE_SHORT_DASH},
+        {-70003, 90, 70001, 90, 6, wxPENSTYLE_DOT},
     };
     for (double zoom : {1.0, 0.5, 2.0}) {
         for (Case const& c : cases) {
@@ -282,6 +292,168 @@ TEST(ImageConversion, ReadsRowsAtTheSurfacesStride)
     EXPECT_EQ(120, image.GetRed(2, 1));
     EXPECT_EQ(100, image.GetRed(0, 1));
     EXPECT_EQ(20, image.GetRed(2, 0));
+}
+
+// ---- Texts in boxes, flowed texts and triangle marks
+
+// The box around every inked pixel inside the given stretch of the canvas; empty when nothing is inked.
+struct Ink {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool empty() const { return right < left; }
+    double centreX() const { return (left + right) / 2.0; }
+    double centreY() const { return (top + bottom) / 2.0; }
+};
+
+Ink inkIn(Canvas const& canvas, int x0, int y0, int x1, int y1)
+{
+    Ink ink;
+    bool first = true;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (canvas.white(x, y))
+                continue;
+            ink.left = first ? x : std::min(ink.left, x);
+            ink.right = first ? x : std::max(ink.right, x);
+            ink.top = first ? y : std::min(ink.top, y);
+            ink.bottom = first ? y : std::max(ink.bottom, y);
+            first = false;
+        }
+    }
+    return ink;
+}
+
+TEST(RO_ClippedText, AlignsInItsBoxAndNeverInksOutsideIt)
+{
+    wxFont const* const f = font(10);
+    Canvas probe;
+    cairo_text_extents_t const mg = RenderOperation::measureString("Mg", orvek::cairo_font_from_wx(f),
+                                                                   RenderOperation::pixelSize(f), probe.cr());
+    double const pitch = mg.height + 2;
+    // The box: 40..160 across, 20..80 down, on a canvas that leaves room around it.
+    struct Case {
+        long alignment;
+        char const* what;
+    } const cases[] = {
+        {wxALIGN_LEFT | wxALIGN_TOP, "left, top"},
+        {wxALIGN_RIGHT | wxALIGN_TOP, "right, top"},
+        {wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, "centred"},
+        {wxALIGN_LEFT | wxALIGN_BOTTOM, "left, bottom"},
+    };
+    for (Case const& c : cases) {
+        Canvas canvas;
+        RO_ClippedText(canvas.cr(), 40, 20, 120, 60, "Mg", 0, c.alignment, black, f).draw(canvas.cr());
+        Ink const ink = inkIn(canvas, 0, 0, 200, 120);
+        ASSERT_FALSE(ink.empty()) << c.what;
+        EXPECT_GE(ink.left, 40) << c.what;
+        EXPECT_LE(ink.right, 160) << c.what;
+        EXPECT_GE(ink.top, 20) << c.what;
+        EXPECT_LE(ink.bottom, 80) << c.what;
+        if (c.alignment & wxALIGN_RIGHT)
+            EXPECT_GE(ink.right, 160 - 4) << c.what;
+        else if (c.alignment & wxALIGN_CENTER_HORIZONTAL)
+            EXPECT_NEAR(100, ink.centreX(), 2) << c.what;
+        else
+            EXPECT_LE(ink.left, 40 + 3) << c.what;
+        if (c.alignment & wxALIGN_BOTTOM)
+            EXPECT_GE(ink.bottom, 80 - pitch) << c.what;
+        else if (c.alignment & wxALIGN_CENTER_VERTICAL)
+            EXPECT_NEAR(50, ink.centreY(), 3) << c.what;
+        else
+            EXPECT_LE(ink.top, 20 + pitch) << c.what;
+    }
+
+    // A text longer than its box is cut at the box; each line of a text with line breaks takes one pitch.
+    Canvas clipped;
+    RO_ClippedText(clipped.cr(), 40, 20, 30, 15, "Mg Mg Mg Mg Mg Mg Mg\nMg Mg Mg Mg", 0, wxALIGN_LEFT, black,
+                   f)
+        .draw(clipped.cr());
+    Ink const cut = inkIn(clipped, 0, 0, 200, 120);
+    ASSERT_FALSE(cut.empty());
+    EXPECT_LE(cut.right, 69);
+    EXPECT_LE(cut.bottom, 34);
+    Canvas twoLines;
+    RO_ClippedText(twoLines.cr(), 40, 10, 120, 100, "Mg\nMg", 0, wxALIGN_LEFT, black, f).draw(twoLines.cr());
+    Ink const both = inkIn(twoLines, 0, 0, 200, 120);
+    EXPECT_NEAR(pitch + mg.height, both.bottom - both.top + 1, 2);
+}
+
+TEST(RO_RegionsText, FlowsWordByWordThroughItsRegionsAndEndsWhatDoesNotFitInDots)
+{
+    wxFont const* const f = font(10);
+    Canvas probe(400, 160);
+    cairo_font_face_t* const face = orvek::cairo_font_from_wx(f);
+    double const size = RenderOperation::pixelSize(f);
+    auto width = [&](wxString const& text) {
+        return RenderOperation::measureString(text, face, size, probe.cr()).width;
+    };
+    // The first region takes "alpha beta" and no more; the rest goes on to the second.
+    int const first = static_cast<int>(std::ceil(width("alpha  beta"))) + 1;
+    std::vector<wxRect> const regions{wxRect(10, 10, first, 20), wxRect(10, 60, 300, 20)};
+    Canvas flowed(400, 160);
+    RO_RegionsText(flowed.cr(), "alpha beta gamma delta", regions, 0, black, f).draw(flowed.cr());
+    Ink const top = inkIn(flowed, 0, 0, 400, 40);
+    Ink const below = inkIn(flowed, 0, 40, 400, 160);
+    ASSERT_FALSE(top.empty());
+    ASSERT_FALSE(below.empty()) << "gamma delta go on in the second region";
+    EXPECT_GE(top.left, 10);
+    EXPECT_LE(top.right, 10 + first);
+    EXPECT_GE(top.top, 10);
+    EXPECT_GE(below.top, 60);
+    EXPECT_NEAR(width("gamma delta"), below.right - below.left + 1, 3);
+
+    // Text that fits the first region leaves the second empty.
+    Canvas short_(400, 160);
+    RO_RegionsText(short_.cr(), "alpha", regions, 0, black, f).draw(short_.cr());
+    EXPECT_FALSE(inkIn(short_, 0, 0, 400, 40).empty());
+    EXPECT_TRUE(inkIn(short_, 0, 40, 400, 160).empty());
+
+    // The last region ends a word that does not fit in "...", inside the region.
+    int const last = static_cast<int>(std::ceil(width("alpha beta  gamm..."))) + 1;
+    Canvas dotted(400, 160);
+    RO_RegionsText(dotted.cr(), "alpha beta gammagammagamma delta", {wxRect(10, 10, last, 20)}, 0, black, f)
+        .draw(dotted.cr());
+    Ink const end = inkIn(dotted, 0, 0, 400, 160);
+    ASSERT_FALSE(end.empty());
+    EXPECT_LE(end.right, 10 + last);
+    EXPECT_GT(end.right, 10 + width("alpha beta") + 3) << "part of the cut word and its dots are drawn";
+}
+
+TEST(TriangleMarks, PointTheirWayCentredInTheirBox)
+{
+    using Shape = BarDrawingInfo::EndpointInfo::VectorShape;
+    BarDrawingInfo::EndpointInfo endpoint(BarDrawingInfo::EndpointInfo::EndpointType::Vector);
+    endpoint.setVectorBrush(brush(wxColour(128, 128, 128)));
+    endpoint.setSize(wxSize(12, 12));
+    // A box of 20 at (100, 50): the mark's centre is (110, 60); its tip lies 8 from the centre, its base 4.
+    for (Shape shape : {Shape::Triangle, Shape::InvertedTriangle}) {
+        ASSERT_TRUE(endpoint.setVectorShape(shape));
+        Canvas canvas;
+        RO_ActivityEndpoint(canvas.cr(), endpoint, wxRect(100, 50, 20, 20), 120).draw(canvas.cr());
+        bool const up = shape == Shape::Triangle;
+        int const nearTip = up ? 54 : 66, nearBase = up ? 62 : 58, beyondBase = up ? 66 : 54;
+        EXPECT_FALSE(canvas.white(110, nearTip)) << up;
+        EXPECT_TRUE(canvas.white(104, nearTip)) << up;
+        EXPECT_TRUE(canvas.white(116, nearTip)) << up;
+        EXPECT_FALSE(canvas.white(105, nearBase)) << up;
+        EXPECT_FALSE(canvas.white(115, nearBase)) << up;
+        EXPECT_TRUE(canvas.white(110, beyondBase)) << up;
+        EXPECT_TRUE(canvas.is(110, 60, 128, 128, 128))
+            << "the face in the brush's colour " << canvas.at(110, 60);
+        Ink const ink = inkIn(canvas, 0, 0, 200, 120);
+        EXPECT_NEAR(110, ink.centreX(), 1) << up;
+    }
+
+    // The network's milestone mark: an equilateral triangle turned by its angle about its centre.
+    for (double angle : {0.0, 180.0}) {
+        Canvas canvas;
+        RO_Triangle(canvas.cr(), 100, 60, 13.0, angle, 0, wxTRANSPARENT_PEN, brush(black)).draw(canvas.cr());
+        bool const up = angle == 0.0;
+        EXPECT_EQ(up, !canvas.white(100, 54)) << angle;
+        EXPECT_EQ(!up, !canvas.white(100, 66)) << angle;
+        Ink const ink = inkIn(canvas, 0, 0, 200, 120);
+        EXPECT_NEAR(100, ink.centreX(), 1) << angle;
+        EXPECT_NEAR(13, ink.right - ink.left + 1, 2) << angle;
+    }
 }
 
 } // namespace
