@@ -9,15 +9,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem/operations.hpp>
 #include <glog/logging.h>
 #include <wx/app.h>
 #include <wx/docmdi.h>
-#include <wx/image.h>
-#include <wx/mstream.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
@@ -33,8 +30,8 @@
 #include "libschedule/src/clock.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
-#include "style/bitmapmanager.h"
 #include "view/customchildframe.h"
+#include "view/menupictures.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
@@ -82,20 +79,6 @@ struct Session {
 };
 
 Session* g_session = nullptr;
-
-// The menus of a view ask for the pictures the application decodes at start-up.
-void preloadMenuPictures()
-{
-    wxInitAllImageHandlers();
-    wxImage const image(16, 16);
-    wxMemoryOutputStream png;
-    image.SaveFile(png, wxBITMAP_TYPE_PNG);
-    std::vector<unsigned char> bytes(png.GetLength());
-    png.CopyTo(bytes.data(), bytes.size());
-    for (char const* name :
-         {"spell_check_png", "tables_stacks_png", "calendar_month_png", "money_png", "block_png", "card__plus_png"})
-        theBitmapManager.preloadBitmap(name, bytes.data(), static_cast<unsigned>(bytes.size()));
-}
 
 void settle()
 {
@@ -225,7 +208,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    preloadMenuPictures();
+    preload_blank_menu_pictures();
     setMessageBoxHandler([](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
     session.manager = new wxDocManager(0, true);
     new wxDocTemplate(session.manager, "Quorval Project (XML)", "*.qvx", "", "qvx", "Quorval Project Doc",

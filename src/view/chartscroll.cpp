@@ -21,6 +21,13 @@ unsigned chart_column_count(double latestX, int clientWidth)
     return count <= 0 ? 1u : static_cast<unsigned>(count);
 }
 
+long RowTops::above(std::size_t row) const
+{
+    if (m_tops.empty())
+        return 0;
+    return m_tops[std::min(row, m_tops.size() - 1)];
+}
+
 boost::optional<ScrollPosition> scroll_to_show(int row, int column, VisibleUnits const& visible, bool centre)
 {
     int const rowsSpan = visible.lastRow - visible.firstRow;

@@ -3,6 +3,9 @@
 // The arithmetic of scrolling the chart canvas, apart from the window: the size of one scroll unit, and
 // where the canvas scrolls to bring an activity into view.
 
+#include <cstddef>
+#include <vector>
+
 #include <boost/optional.hpp>
 
 // The chart scrolls by columns of this many user units, whatever the zoom.
@@ -14,6 +17,27 @@ int chart_column_pixels(double zoom, double resolution);
 int chart_row_pixels(double lineHeight, double zoom, double resolution);
 // Columns of the chart: a third beyond the latest date's x, and at least one past the window.
 unsigned chart_column_count(double latestX, int clientWidth);
+
+// The pixels above every row, summed once from the rows' heights: the offset of the first visible row is
+// then one look-up on every scroll step instead of a walk over every row above it.
+class RowTops {
+public:
+    // count rows, the height of row n in pixels being height(n).
+    template <class Height>
+    void assign(std::size_t count, Height height)
+    {
+        m_tops.assign(count + 1, 0);
+        for (std::size_t row = 0; row < count; ++row)
+            m_tops[row + 1] = m_tops[row] + height(row);
+    }
+    void clear() { m_tops.clear(); }
+    std::size_t rows() const { return m_tops.empty() ? 0 : m_tops.size() - 1; }
+    // The pixels above the row; a row past the last counts every row.
+    long above(std::size_t row) const;
+
+private:
+    std::vector<long> m_tops;
+};
 
 // The first and last visible scroll units of the canvas, inclusive.
 struct VisibleUnits {

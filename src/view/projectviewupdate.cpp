@@ -119,6 +119,8 @@ void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
         if (getLayoutStyle() == NETWORK_VIEW)
             project.barOrganization().organize();
         getOrganization().organize();
+        if (m_visualWindow != nullptr)
+            m_visualWindow->rowsChanged();
         if (ProjectStatusBar* const bar = getStatusBar())
             bar->hideStatusProgress();
         refreshStatusBarTexts();
@@ -128,6 +130,8 @@ void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
         LOG(INFO) << "  Reorganize all";
         project.barOrganization().organize();
         project.networkOrganization().organize();
+        if (m_visualWindow != nullptr)
+            m_visualWindow->rowsChanged();
         if (ProjectStatusBar* const bar = getStatusBar())
             bar->hideStatusProgress();
         refreshStatusBarTexts();

@@ -149,11 +149,14 @@ int ProjectViewVisualWindow::getScrollPixelsVert() const
     bool& dirty = layout == NETWORK_VIEW ? m_networkPixelsDirty : m_barchartPixelsDirty;
     unsigned& pixels = layout == NETWORK_VIEW ? m_networkPixels : m_barchartPixels;
     if (dirty) {
-        std::size_t const first = GetVisibleRowsBegin();
-        long total = 0;
-        for (std::size_t row = 0; row < first; ++row)
-            total += OnGetRowHeight(row);
-        pixels = static_cast<unsigned>(total);
+        std::size_t const count = GetRowCount();
+        double const z = zoom();
+        if (m_rowTops.rows() != count || m_rowTopsKind != layout || m_rowTopsZoom != z) {
+            m_rowTops.assign(count, [this](std::size_t row) { return OnGetRowHeight(row); });
+            m_rowTopsKind = layout;
+            m_rowTopsZoom = z;
+        }
+        pixels = static_cast<unsigned>(m_rowTops.above(GetVisibleRowsBegin()));
         dirty = false;
     }
     return static_cast<int>(pixels);
@@ -165,6 +168,13 @@ void ProjectViewVisualWindow::markScrollPixelsStale()
         m_networkPixelsDirty = true;
     else
         m_barchartPixelsDirty = true;
+}
+
+void ProjectViewVisualWindow::rowsChanged()
+{
+    m_rowTops.clear();
+    m_barchartPixelsDirty = true;
+    m_networkPixelsDirty = true;
 }
 
 void ProjectViewVisualWindow::CalcUnscrolledPosition(int x, int y, int* xx, int* yy) const
@@ -337,6 +347,7 @@ void ProjectViewVisualWindow::syncScrolling(bool restore)
 {
     if (m_view == nullptr || m_view->projectDocument() == nullptr || m_visualizer == nullptr)
         return;
+    rowsChanged();
     Organization& organization = m_view->getOrganization();
     std::size_t lines = organization.getVerticalLineCount();
     if (lines == 0)

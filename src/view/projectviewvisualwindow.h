@@ -9,6 +9,7 @@
 #include <wx/vscroll.h>
 
 #include "layout/geometry.h"
+#include "view/chartscroll.h"
 #include "layout/layout.h"
 #include "view/offscreenbuffer.h"
 #include "visualizer/mouseregion.h"
@@ -39,8 +40,10 @@ public:
     // Pixels left of the stored first column of the current kind, and above the first visible row.
     int getScrollPixelsHoriz() const;
     int getScrollPixelsVert() const;
-    // The vertical pixel offset is summed over every row above; it is kept until the next vertical scroll.
+    // The vertical pixel offset is kept until the next vertical scroll.
     void markScrollPixelsStale();
+    // The rows were organised again: their heights are summed anew when next asked.
+    void rowsChanged();
     void CalcUnscrolledPosition(int x, int y, int* xx, int* yy) const;
     void CalcScrolledPosition(int x, int y, int* xx, int* yy) const;
     dpoint deviceToUser(dpoint point) const;
@@ -85,6 +88,10 @@ private:
     mutable unsigned m_barchartPixels = 0;
     mutable bool m_networkPixelsDirty = true;
     mutable unsigned m_networkPixels = 0;
+    // The rows' heights summed for the chart kind and zoom they were summed at.
+    mutable RowTops m_rowTops;
+    mutable ViewLayout m_rowTopsKind = BAR_CHART_VIEW;
+    mutable double m_rowTopsZoom = 0.0;
     ScheduleVisualizer* m_visualizer = nullptr;
     ProjectView* m_view = nullptr;
     MouseRegionList m_regions;

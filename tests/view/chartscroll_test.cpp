@@ -25,6 +25,26 @@ TEST(ChartScrollTest, TheChartReachesAThirdBeyondTheLatestDateAndPastTheWindow)
     EXPECT_EQ(chart_column_count(-600.0, 0), 1u);
 }
 
+TEST(ChartScrollTest, RowTopsAreTheSumsOfTheRowsAbove)
+{
+    int const heights[] = {18, 7, 30, 1, 18};
+    RowTops tops;
+    EXPECT_EQ(tops.rows(), 0u);
+    EXPECT_EQ(tops.above(3), 0);
+    tops.assign(5, [&heights](std::size_t row) { return heights[row]; });
+    EXPECT_EQ(tops.rows(), 5u);
+    struct {
+        std::size_t row;
+        long above;
+    } const cases[] = {{0, 0}, {1, 18}, {2, 25}, {3, 55}, {4, 56}, {5, 74}, {6, 74}, {1000, 74}};
+    for (auto const& c : cases)
+        EXPECT_EQ(tops.above(c.row), c.above) << "row " << c.row;
+    tops.assign(2, [](std::size_t) { return 4; });
+    EXPECT_EQ(tops.above(5), 8);
+    tops.clear();
+    EXPECT_EQ(tops.rows(), 0u);
+}
+
 struct ScrollCase {
     int row;
     int column;

@@ -106,6 +106,32 @@ TEST_F(ChartWindowsTest, EachChartKindKeepsItsScrollPosition)
     EXPECT_EQ(canvas->getScrollUnitsVert(BAR_CHART_VIEW), canvas->GetRowCount() - 1);
 }
 
+TEST_F(ChartWindowsTest, TheOffsetOfTheFirstRowFollowsEveryStepAndZoom)
+{
+    openProject(200);
+    ProjectViewVisualWindow* const canvas = m_view->m_visualWindow;
+    auto const walked = [canvas] {
+        int total = 0;
+        for (std::size_t row = 0; row < canvas->GetVisibleRowsBegin(); ++row)
+            total += canvas->OnGetRowHeight(row);
+        return total;
+    };
+    for (auto type : {wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_LINEUP}) {
+        wxScrollWinEvent step(type, 0, wxVERTICAL);
+        step.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(step);
+        EXPECT_EQ(canvas->getScrollPixelsVert(), walked());
+    }
+    EXPECT_EQ(canvas->GetVisibleRowsBegin(), 1u);
+    int const before = canvas->getScrollPixelsVert();
+    // Rows twice as high at twice the zoom: the summed heights are not kept from the old zoom.
+    m_layout->setZoomLevel(2.0, BAR_CHART_VIEW);
+    m_view->updateAllViews(UH_SYNC_SCROLLBARS, "zoom");
+    EXPECT_EQ(canvas->GetVisibleRowsBegin(), 1u);
+    EXPECT_EQ(canvas->getScrollPixelsVert(), walked());
+    EXPECT_EQ(canvas->getScrollPixelsVert(), 2 * before);
+}
+
 TEST_F(ChartWindowsTest, AScrollOfTheCanvasStoresItsPositionAndMovesTheTable)
 {
     openProject(200);

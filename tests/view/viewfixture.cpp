@@ -4,8 +4,6 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/app.h>
-#include <wx/image.h>
-#include <wx/mstream.h>
 #include <wx/toolbar.h>
 
 #include "document/projectdocument.h"
@@ -14,8 +12,8 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
-#include "style/bitmapmanager.h"
 #include "view/customchildframe.h"
+#include "view/menupictures.h"
 #include "view/projectview.h"
 
 wxFrame* ViewShell::createChildFrame(wxDocument* document, wxView* view)
@@ -45,31 +43,9 @@ void fill_project(ProjectManager& project, int activities)
         storepoint->activityManager()->createActivity(Activity(wxString::Format("A%d", 1000 + n * 10)));
 }
 
-namespace {
-
-// The application decodes its pictures at start-up; the menus of a view ask for these.
-void preloadMenuPictures()
-{
-    static bool loaded = false;
-    if (loaded)
-        return;
-    loaded = true;
-    wxInitAllImageHandlers();
-    wxImage const image(16, 16);
-    wxMemoryOutputStream png;
-    image.SaveFile(png, wxBITMAP_TYPE_PNG);
-    std::vector<unsigned char> bytes(png.GetLength());
-    png.CopyTo(bytes.data(), bytes.size());
-    for (char const* name :
-         {"spell_check_png", "tables_stacks_png", "calendar_month_png", "money_png", "block_png", "card__plus_png"})
-        theBitmapManager.preloadBitmap(name, bytes.data(), static_cast<unsigned>(bytes.size()));
-}
-
-} // namespace
-
 void ViewFixture::SetUp()
 {
-    preloadMenuPictures();
+    preload_blank_menu_pictures();
     char name[] = "/tmp/quorval-view-XXXXXX";
     ASSERT_NE(::mkdtemp(name), nullptr);
     m_folder = name;
