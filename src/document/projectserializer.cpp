@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,17 +25,17 @@
 #include "columns/durationcolumns.h"
 #include "columns/identitycolumns.h"
 #include "columns/progresscolumns.h"
+#include "document/projectmanager.h"
+#include "layout/activityfilter.h"
+#include "layout/layout.h"
+#include "model/storepoint.h"
 #include "projectfile/checkerelement.h"
 #include "projectfile/fonttext.h"
 #include "projectfile/projectcontainer.h"
-#include "document/projectmanager.h"
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmlnames.h"
 #include "projectfile/xmlprinter.h"
 #include "projectfile/xmltext.h"
-#include "layout/activityfilter.h"
-#include "layout/layout.h"
-#include "model/storepoint.h"
 #include "style/wxfonttext.h"
 
 namespace pt = boost::posix_time;
@@ -283,6 +285,62 @@ bool ProjectSerializer::checkVersion(QuorvalVersion const& version)
     return !m_unsupported && !m_future;
 }
 
+namespace {
+
+// Invalid UTF-8 would read as empty texts; its bytes are kept as Latin-1 instead, and said so.
+void repairText(std::string& text)
+{
+    // A plain file's text ends at its first NUL, as the parser reads it.
+    std::size_t const end = text.find('\0');
+    if (end != std::string::npos)
+        text.resize(end + 1);
+    if (std::size_t const repaired = projectfile::repairUtf8(text))
+        LOG(WARNING) << "Project file is not valid UTF-8: " << repaired
+                     << " bytes or character references read as Latin-1 or U+FFFD";
+}
+
+} // namespace
+
+namespace {
+
+// The storepoints' creation times taken so far in a read, and the free time at or before a given one,
+// found in near-constant time however many storepoints share a time.
+class CreationTimes {
+public:
+    void take(pt::ptime const& time, wxString const& name)
+    {
+        if (!time.is_special())
+            m_names.emplace(ticks(time), name);
+    }
+    wxString const* holder(pt::ptime const& time) const
+    {
+        auto const found = m_names.find(ticks(time));
+        return found == m_names.end() ? nullptr : &found->second;
+    }
+    pt::ptime freeAtOrBefore(pt::ptime const& time)
+    {
+        std::int64_t at = ticks(time);
+        std::vector<std::int64_t> path;
+        while (m_names.count(at) != 0) {
+            path.push_back(at);
+            auto const next = m_below.find(at);
+            at = next == m_below.end() ? at - 1 : next->second;
+        }
+        // Every taken time passed on the way leads straight here next time.
+        for (std::int64_t const step : path)
+            m_below[step] = at;
+        return kEpoch + pt::microseconds(at);
+    }
+
+private:
+    static std::int64_t ticks(pt::ptime const& time) { return (time - kEpoch).total_microseconds(); }
+    static inline pt::ptime const kEpoch{boost::gregorian::date(1970, 1, 1)};
+    std::unordered_map<std::int64_t, wxString> m_names;
+    std::unordered_map<std::int64_t, std::int64_t> m_below;
+};
+
+} // namespace
+
 bool ProjectSerializer::readBuffer(std::string& buffer, Progress const& progress)
 {
     buffer.push_back('\0');
@@ -307,13 +365,19 @@ bool ProjectSerializer::readBuffer(std::string& buffer, Progress const& progress
             bool const latin1 = version < wxString("3.0");
             m_project->m_saveCompressed = true;
             progress("Decompressing file");
-            if (!projectfile::inflateProjectXml(buffer.data() + headerLength, buffer.size() - headerLength,
-                                                xml))
+            std::size_t const compressedSize = buffer.size() - headerLength;
+            bool const inflated =
+                projectfile::inflateProjectXml(buffer.data() + headerLength, compressedSize, xml,
+                                               projectfile::projectInflateBounds(compressedSize, latin1));
+            // The compressed bytes are not needed again; the parser makes its own copy of the text.
+            std::string().swap(buffer);
+            if (!inflated)
                 return false;
             progress("Parsing file");
-            if (latin1)
-                xml = projectfile::latin1ToUtf8(xml);
+            if (!latin1)
+                repairText(xml);
             status = document.Parse(xml.c_str());
+            std::string().swap(xml);
             parsed = true;
         } else {
             buffer.erase(0, headerLength);
@@ -322,7 +386,9 @@ bool ProjectSerializer::readBuffer(std::string& buffer, Progress const& progress
     if (!parsed) {
         progress("Decompressing file");
         progress("Parsing file");
+        repairText(buffer);
         status = document.Parse(buffer.c_str());
+        std::string().swap(buffer);
     }
     if (status != tinyxml2::XML_SUCCESS) {
         LOG(ERROR) << "Doc parser error. Tinyxml2 error code: " << static_cast<int>(status);
@@ -591,30 +657,30 @@ bool ProjectSerializer::loadStorepoints(XMLElement const* project, QuorvalVersio
     XMLElement const* list = project->FirstChildElement(current ? "storepoints" : "datasets");
     if (list == nullptr)
         return true;
+    CreationTimes taken;
+    for (auto const& storepoint : m_project->storepoints())
+        taken.take(storepoint->creationTime(), storepoint->name());
     for (XMLElement const* element = list->FirstChildElement(current ? "storepoint" : "dataset");
          element != nullptr; element = element->NextSiblingElement()) {
         std::shared_ptr<Storepoint> const storepoint = loadStorepoint(element, version);
         if (!storepoint)
             continue;
-        if (current) {
-            // Storepoints are told apart by creation time; a clash moves the newcomer a microsecond earlier.
-            // A special value cannot move, so such a clash is left as it is.
-            bool moved = true;
-            while (moved && !storepoint->creationTime().is_special()) {
-                moved = false;
-                for (auto const& other : m_project->storepoints()) {
-                    if (other->creationTime() != storepoint->creationTime())
-                        continue;
-                    LOG(ERROR) << "Storepoint '" << utf8(storepoint->name())
-                               << "' has identical creation time to '" << utf8(other->name())
-                               << "': " << pt::to_iso_string(storepoint->creationTime())
-                               << ". Shifting down a microsecond.";
-                    storepoint->setCreationTime(storepoint->creationTime() - pt::microseconds(1));
-                    moved = true;
-                    break;
-                }
+        // Storepoints are told apart by creation time; a clash moves the newcomer a microsecond earlier, as
+        // often as it takes. A special value cannot move, so such a clash is left as it is.
+        pt::ptime const created = storepoint->creationTime();
+        if (current && !created.is_special()) {
+            if (wxString const* other = taken.holder(created)) {
+                LOG(ERROR) << "Storepoint '" << utf8(storepoint->name())
+                           << "' has identical creation time to '" << utf8(*other)
+                           << "': " << pt::to_iso_string(created) << ". Shifting down a microsecond.";
+                pt::ptime const shifted = taken.freeAtOrBefore(created);
+                if (shifted != created - pt::microseconds(1))
+                    LOG(ERROR) << "Storepoint '" << utf8(storepoint->name()) << "' shifted further, to "
+                               << pt::to_iso_string(shifted);
+                storepoint->setCreationTime(shifted);
             }
         }
+        taken.take(storepoint->creationTime(), storepoint->name());
         m_project->addStorepoint(storepoint);
     }
     return true;

@@ -45,7 +45,7 @@ public:
     // was read so far stays in the project, which the caller then discards.
     bool deserialize(wxString const& path, Progress progress, IdToUuid ids);
     bool deserialize(int fd, Progress progress, IdToUuid ids);
-    // The same from the file's bytes (a NUL is appended to the buffer).
+    // The same from the file's bytes; the buffer is used up (its memory is given back during the read).
     bool deserializeBytes(std::string& buffer, Progress const& progress, IdToUuid ids);
 
     static wxString createHeaderString(QuorvalVersion const& version, bool compressed);

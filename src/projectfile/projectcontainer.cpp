@@ -91,7 +91,7 @@ bool encodeProjectFile(char const* xml, std::size_t size, bool compressed, std::
     return true;
 }
 
-bool readProjectFile(int fd, std::string& bytes)
+bool readProjectFile(int fd, std::string& bytes, std::size_t limit)
 {
     bytes.clear();
     struct stat status {};
@@ -99,6 +99,12 @@ bool readProjectFile(int fd, std::string& bytes)
         LOG(ERROR) << "File read error using read().";
         return false;
     }
+    auto const tooLarge = [limit] {
+        LOG(ERROR) << "Project file larger than " << limit << " bytes: not read";
+        return false;
+    };
+    if (status.st_size > 0 && static_cast<std::size_t>(status.st_size) > limit)
+        return tooLarge();
     // A pipe cannot seek and is read from where it stands.
     if (::lseek(fd, 0, SEEK_SET) < 0 && errno != ESPIPE) {
         LOG(ERROR) << "File read error using read().";
@@ -117,6 +123,10 @@ bool readProjectFile(int fd, std::string& bytes)
         // A short read is not the end of the file; only a read of nothing is.
         if (got == 0)
             return true;
+        if (static_cast<std::size_t>(got) > limit - bytes.size()) {
+            bytes.clear();
+            return tooLarge();
+        }
         bytes.append(chunk, static_cast<std::size_t>(got));
     }
 }
@@ -133,7 +143,82 @@ wxString headerCandidate(std::string const& buffer, std::size_t& length)
     return wxString::FromUTF8(buffer.data(), std::min(window, kMinimumFileSize - 1));
 }
 
+namespace {
+
+// Leading white space longer than this cannot start a project file; a bomb of blanks can.
+constexpr std::size_t kMostLeadingBlank = 1 << 20;
+// Real project XML deflates to a tenth or so; a bomb reaches a thousand to one.
+constexpr std::size_t kMostInflateRatio = 250;
+constexpr std::size_t kSmallestInflateLimit = std::size_t(64) << 20;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+void appendLatin1(std::string& utf8, char const* data, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        unsigned char const byte = static_cast<unsigned char>(data[i]);
+        if (byte < 0x80) {
+            utf8.push_back(data[i]);
+        } else {
+            utf8.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+}
+
+// Watches the start of an inflating project text: white space (and a byte-order mark) may come before the
+// first '<', nothing else may, and not without end.
+class XmlStart {
+public:
+    // False once the text cannot be XML.
+    bool take(char const* data, std::size_t size)
+    {
+        static char const mark[] = "\xEF\xBB\xBF";
+        for (std::size_t i = 0; i < size && !m_started; ++i, ++m_seen) {
+            char const c = data[i];
+            if (m_seen < 3 && m_seen == m_markBytes && c == mark[m_seen]) {
+                ++m_markBytes;
+                continue;
+            }
+            if (c == '<')
+                m_started = true;
+            else if (!isBlank(c) || m_seen >= kMostLeadingBlank)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::size_t m_seen = 0;
+    std::size_t m_markBytes = 0;
+    bool m_started = false;
+};
+
+} // namespace
+
+InflateBounds projectInflateBounds(std::size_t compressedSize, bool latin1)
+{
+    InflateBounds bounds;
+    std::size_t const byRatio = compressedSize > kMaximumProjectText / kMostInflateRatio
+                                    ? kMaximumProjectText
+                                    : compressedSize * kMostInflateRatio;
+    bounds.limit = std::min(kMaximumProjectText, std::max(kSmallestInflateLimit, byRatio));
+    bounds.latin1 = latin1;
+    bounds.projectXml = true;
+    return bounds;
+}
+
 bool inflateProjectXml(char const* data, std::size_t size, std::string& xml, std::size_t limit)
+{
+    InflateBounds bounds;
+    bounds.limit = limit;
+    return inflateProjectXml(data, size, xml, bounds);
+}
+
+bool inflateProjectXml(char const* data, std::size_t size, std::string& xml, InflateBounds const& bounds)
 {
     xml.clear();
     z_stream stream{};
@@ -146,7 +231,9 @@ bool inflateProjectXml(char const* data, std::size_t size, std::string& xml, std
     std::size_t remaining = size;
     char chunk[65536];
     int status = Z_OK;
-    bool tooLarge = false;
+    char const* refusal = nullptr;
+    bool ended = false;
+    XmlStart start;
     while (status == Z_OK) {
         if (stream.avail_in == 0) {
             if (remaining == 0)
@@ -158,19 +245,45 @@ bool inflateProjectXml(char const* data, std::size_t size, std::string& xml, std
         stream.next_out = reinterpret_cast<Bytef*>(chunk);
         stream.avail_out = sizeof chunk;
         status = inflate(&stream, Z_NO_FLUSH);
-        std::size_t const produced = sizeof chunk - stream.avail_out;
-        if (produced > limit - xml.size()) {
-            tooLarge = true;
+        std::size_t produced = sizeof chunk - stream.avail_out;
+        if (bounds.projectXml) {
+            // The text ends at its NUL; whatever a stream holds beyond it is never read.
+            if (void const* nul = std::memchr(chunk, '\0', produced)) {
+                produced = static_cast<std::size_t>(static_cast<char const*>(nul) - chunk) + 1;
+                ended = true;
+            }
+            if (!start.take(chunk, produced)) {
+                refusal = "Decompressed project file is not XML";
+                break;
+            }
+        }
+        std::size_t const grown = bounds.latin1 ? produced * 2 : produced;
+        if (grown > bounds.limit - std::min(bounds.limit, xml.size())) {
+            // Latin-1 only doubles where bytes are above 0x7F: count exactly before refusing.
+            std::size_t exact = produced;
+            if (bounds.latin1)
+                for (std::size_t i = 0; i < produced; ++i)
+                    exact += static_cast<unsigned char>(chunk[i]) >= 0x80;
+            if (exact > bounds.limit - std::min(bounds.limit, xml.size())) {
+                refusal = "Decompressed project file too large";
+                break;
+            }
+        }
+        if (bounds.latin1)
+            appendLatin1(xml, chunk, produced);
+        else
+            xml.append(chunk, produced);
+        if (ended) {
+            status = Z_STREAM_END;
             break;
         }
-        xml.append(chunk, produced);
         if (status == Z_BUF_ERROR && stream.avail_in == 0 && remaining > 0)
             status = Z_OK;
     }
     inflateEnd(&stream);
-    if (tooLarge) {
-        LOG(ERROR) << "Decompressed project file larger than " << limit << " bytes";
-        xml.clear();
+    if (refusal) {
+        LOG(ERROR) << refusal << " (limit " << bounds.limit << " bytes)";
+        std::string().swap(xml);
         return false;
     }
     if (status != Z_STREAM_END)
@@ -182,16 +295,112 @@ std::string latin1ToUtf8(std::string const& latin1)
 {
     std::string utf8;
     utf8.reserve(latin1.size() + latin1.size() / 8);
-    for (char const c : latin1) {
-        unsigned char const byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            utf8.push_back(c);
-        } else {
-            utf8.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            utf8.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
+    appendLatin1(utf8, latin1.data(), latin1.size());
     return utf8;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at` (Unicode's table of well-formed byte sequences:
+// no overlong forms, no surrogates, nothing above U+10FFFF), or 0.
+std::size_t sequenceLength(unsigned char const* at, std::size_t left)
+{
+    unsigned char const lead = at[0];
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (left < length || at[1] < low || at[1] > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (at[i] < 0x80 || at[i] > 0xBF)
+            return 0;
+    return length;
+}
+
+// A character reference "&#...;" or "&#x...;" at `at` that names no character a text may hold (NUL, a
+// surrogate, past U+10FFFF): its length, else 0.
+std::size_t badReferenceLength(std::string const& text, std::size_t at)
+{
+    if (text.compare(at, 2, "&#") != 0)
+        return 0;
+    std::size_t i = at + 2;
+    bool const hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex)
+        ++i;
+    unsigned long value = 0;
+    std::size_t digits = 0;
+    for (; i < text.size() && text[i] != ';'; ++i, ++digits) {
+        char const c = text[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return 0;
+        // Past U+10FFFF the exact value no longer matters.
+        value =
+            std::min<unsigned long>(value * (hex ? 16 : 10) + static_cast<unsigned long>(digit), 0x110000);
+    }
+    if (i == text.size() || digits == 0)
+        return 0;
+    bool const bad = value == 0 || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF;
+    return bad ? i + 1 - at : 0;
+}
+
+} // namespace
+
+std::size_t repairUtf8(std::string& text)
+{
+    auto const* bytes = reinterpret_cast<unsigned char const*>(text.data());
+    std::size_t const size = text.size();
+    std::string repaired;
+    std::size_t count = 0;
+    std::size_t copied = 0;
+    for (std::size_t at = 0; at < size;) {
+        std::size_t const reference = bytes[at] == '&' ? badReferenceLength(text, at) : 0;
+        std::size_t const length = reference ? 0 : sequenceLength(bytes + at, size - at);
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        if (count++ == 0)
+            repaired.reserve(size + size / 16);
+        repaired.append(text, copied, at - copied);
+        if (reference) {
+            repaired += "&#xFFFD;";
+            at += reference;
+        } else {
+            appendLatin1(repaired, text.data() + at, 1);
+            ++at;
+        }
+        copied = at;
+    }
+    if (count > 0) {
+        repaired.append(text, copied, std::string::npos);
+        text.swap(repaired);
+    }
+    return count;
 }
 
 } // namespace projectfile

@@ -39,8 +39,13 @@ bool writeProjectFile(int fd, std::string const& bytes);
 // keep, is written in place with a backup beside it until the new content is complete.
 bool writeProjectFile(wxString const& path, std::string const& bytes);
 
-// Reads the whole file from its start; a failed read is logged and returns false.
-bool readProjectFile(int fd, std::string& bytes);
+// The largest XML text a project file may hold, after any conversion: a project of 100,000 activities in a
+// dozen storepoints stays far below it, and the XML parser and the model need several times the text.
+constexpr std::size_t kMaximumProjectText = std::size_t(1) << 30;
+
+// Reads the whole file from its start; a failed read, or a file longer than `limit`, is logged and returns
+// false.
+bool readProjectFile(int fd, std::string& bytes, std::size_t limit = kMaximumProjectText + 128);
 
 // Files shorter than this (the NUL the reader appends included) are refused.
 constexpr std::size_t kMinimumFileSize = 128;
@@ -57,6 +62,29 @@ constexpr std::size_t kMaximumInflatedSize = std::size_t(1) << 31;
 // reports the damage); false, logged, when the content would exceed `limit` bytes.
 bool inflateProjectXml(char const* data, std::size_t size, std::string& xml,
                        std::size_t limit = kMaximumInflatedSize);
+
+// How a project file's compressed text is inflated.
+struct InflateBounds {
+    // The most the text may take once converted.
+    std::size_t limit = kMaximumInflatedSize;
+    // The content is ISO 8859-1 and is converted to UTF-8 as it comes out.
+    bool latin1 = false;
+    // The content is the project's XML text and its NUL: inflating stops at the NUL, and content that
+    // cannot be XML (no '<' after the leading white space) is refused at once.
+    bool projectXml = false;
+};
+
+// The bounds for the text of a compressed project file of `compressedSize` bytes: real projects deflate far
+// less than a bomb does, so the text may not grow past a fixed multiple of the compressed bytes (with a floor
+// for small files) nor past kMaximumProjectText.
+InflateBounds projectInflateBounds(std::size_t compressedSize, bool latin1);
+
+bool inflateProjectXml(char const* data, std::size_t size, std::string& xml, InflateBounds const& bounds);
+
+// Makes a text read as UTF-8 valid: each byte that is not part of a well-formed sequence is taken as ISO
+// 8859-1, and character references to code points that no text may hold become U+FFFD. Returns how many
+// bytes and references were repaired; the text is only copied when there are some.
+std::size_t repairUtf8(std::string& text);
 
 // The text of an ISO 8859-1 buffer in UTF-8.
 std::string latin1ToUtf8(std::string const& latin1);

@@ -1036,3 +1036,86 @@ TEST(ProjectSerializerRoot, OlderSortKeyBecomesOneSortColumn)
     auto const project = openRoot(kSettings + "<layouts><layout name=\"L\"/></layouts>");
     EXPECT_STREQ("ID", project->getLayout("L")->sortColumns.front().column->defaultLabel());
 }
+
+namespace {
+
+std::string manyStorepoints(int count, char const* created)
+{
+    std::string list;
+    char uuid[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(uuid, sizeof uuid, "5e000000-0000-4000-8000-%012d", i);
+        list += std::string("<storepoint name=\"S") + std::to_string(i) + "\" uuid=\"" + uuid +
+                "\" parent_uuid=\"00000000-0000-0000-0000-000000000000\" creation_time=\"" + created +
+                "\" start=\"20240301T000000\" data_date=\"20240304T000000\" "
+                "proposed_data_date=\"20240304T000000\" default_calendar=\"\" id_increment=\"10\"><calendars/>"
+                "<cost_accounts/></storepoint>";
+    }
+    return list;
+}
+
+} // namespace
+
+TEST(ProjectSerializerRoot, ManyEqualCreationTimesAreShiftedApartInOneStepEach)
+{
+    LogCapture log;
+    int const count = 1000;
+    auto const project =
+        openRoot(kSettings + "<storepoints>" + manyStorepoints(count, "20240301T090000") + "</storepoints><layouts/>");
+    ASSERT_TRUE(project);
+    ASSERT_EQ(std::size_t(count), project->storepoints().size());
+    pt::ptime const nine = at(2024, 3, 1, 9);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(nine - pt::microseconds(i), project->storepoints()[std::size_t(i)]->creationTime()) << i;
+    // Each storepoint reports its clash once, not once per storepoint it passes.
+    EXPECT_EQ(std::size_t(count - 1), log.count("identical creation time"));
+}
+
+TEST(ProjectSerializerRoot, CompressedBombsAreRefusedEarly)
+{
+    std::string const header = "QVX!!!!|VERSION=4.5|COMPRESSION=yes|!!!!XVQ\n";
+    std::string const project = "<?xml version=\"1.0\"?><project version=\"4.5\">" + kMinimalRoot + "</project>";
+    struct Case {
+        char const* what;
+        std::string text;
+    };
+    Case const cases[] = {
+        {"blanks before a valid project", std::string(std::size_t(2) << 20, ' ') + project},
+        {"zeros", std::string(std::size_t(2) << 20, '\0')},
+        {"text that is not XML", std::string(std::size_t(2) << 20, 'x')},
+    };
+    for (Case const& c : cases) {
+        LogCapture log;
+        ProjectManager opened;
+        std::string bytes = compressedFile(header, c.text);
+        EXPECT_FALSE(opened.serializer().deserializeBytes(bytes, ignore(), {})) << c.what;
+    }
+    // The same project with its own blanks and comments opens.
+    ProjectManager opened;
+    std::string bytes = compressedFile(header, "\n  " + project);
+    EXPECT_TRUE(opened.serializer().deserializeBytes(bytes, ignore(), {}));
+}
+
+TEST(ProjectSerializerRoot, InvalidUtf8KeepsItsText)
+{
+    LogCapture log;
+    std::string const root = "<settings title=\"caf\xE9\" description=\"ok \xFF\xFE end &#xD800;\" baseunit=\"Days\"/>"
+                             "<storepoints>" +
+                             storepointElement("Base\xE9", 1, "20240301T090000") + "</storepoints><layouts/>";
+    auto const project = openRoot(root);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(wxString::FromUTF8("caf\xC3\xA9"), project->m_title);
+    EXPECT_EQ(wxString::FromUTF8("ok \xC3\xBF\xC3\xBE end \xEF\xBF\xBD"), project->m_description);
+    ASSERT_EQ(1u, project->storepoints().size());
+    EXPECT_EQ(wxString::FromUTF8("Base\xC3\xA9"), project->storepoints()[0]->name());
+    EXPECT_TRUE(log.contains(google::GLOG_WARNING, "Project file is not valid UTF-8: 5 bytes or character "
+                                                   "references read as Latin-1 or U+FFFD"));
+
+    // A compressed file of the current version is repaired the same way.
+    std::string bytes =
+        compressedFile("QVX!!!!|VERSION=4.5|COMPRESSION=yes|!!!!XVQ\n",
+                       "<?xml version=\"1.0\"?><project version=\"4.5\">" + root + "</project>");
+    ProjectManager compressed;
+    ASSERT_TRUE(compressed.serializer().deserializeBytes(bytes, ignore(), {}));
+    EXPECT_EQ(wxString::FromUTF8("caf\xC3\xA9"), compressed.m_title);
+}

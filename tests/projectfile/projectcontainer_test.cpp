@@ -36,10 +36,10 @@ std::string fileText(fs::path const& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string deflateWith(std::string const& text, int windowBits)
+std::string deflateWith(std::string const& text, int windowBits, int level = Z_DEFAULT_COMPRESSION)
 {
     z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
     std::string out(deflateBound(&stream, text.size()), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
     stream.avail_in = static_cast<uInt>(text.size());
@@ -58,7 +58,8 @@ TEST(ProjectContainer, HeaderLineOfAWrittenFile)
     wxString const header = createHeaderString(QuorvalVersion::current(), true);
     EXPECT_EQ(header, "QVX!!!!|VERSION=4.5|COMPRESSION=yes|!!!!XVQ\n");
     EXPECT_EQ(header.utf8_str().length(), 44u);
-    EXPECT_EQ(createHeaderString(QuorvalVersion("2.9"), false), "QVX!!!!|VERSION=2.9|COMPRESSION=no|!!!!XVQ\n");
+    EXPECT_EQ(createHeaderString(QuorvalVersion("2.9"), false),
+              "QVX!!!!|VERSION=2.9|COMPRESSION=no|!!!!XVQ\n");
 }
 
 TEST(ProjectContainer, HeaderTests)
@@ -168,7 +169,9 @@ TEST(ProjectContainer, WritingByPathReplacesTheFileWhole)
 {
     TempFolder folder;
     fs::path const file = folder.path / "project.qvx";
-    { std::ofstream(file) << std::string(5000, 'o'); }
+    {
+        std::ofstream(file) << std::string(5000, 'o');
+    }
     ASSERT_TRUE(writeProjectFile(wxString(file.string()), "new content"));
     EXPECT_EQ(fileText(file), "new content");
     // Nothing but the project is left in the folder.
@@ -177,7 +180,8 @@ TEST(ProjectContainer, WritingByPathReplacesTheFileWhole)
     fs::path const fresh = folder.path / "fresh.qvx";
     ASSERT_TRUE(writeProjectFile(wxString(fresh.string()), "first save"));
     EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                  fs::perms::others_read);
 
     EXPECT_FALSE(writeProjectFile(wxString((folder.path / "missing" / "p.qvx").string()), "x"));
 }
@@ -187,14 +191,17 @@ TEST(ProjectContainer, WritingByPathKeepsLinksAndPermissions)
     TempFolder folder;
     fs::path const file = folder.path / "project.qvx";
     fs::path const link = folder.path / "link.qvx";
-    { std::ofstream(file) << "old"; }
+    {
+        std::ofstream(file) << "old";
+    }
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     fs::create_symlink(file, link);
 
     ASSERT_TRUE(writeProjectFile(wxString(link.string()), "through the link"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fileText(file), "through the link");
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(ProjectContainer, ReadingDoesNotStopAtAShortRead)
@@ -212,4 +219,84 @@ TEST(ProjectContainer, ReadingDoesNotStopAtAShortRead)
     writer.join();
     ::close(pipeEnds[0]);
     EXPECT_EQ(bytes, "first part, second part");
+}
+
+TEST(ProjectContainer, Latin1TextIsBoundedAfterConversion)
+{
+    std::string const accented(600, '\xE9');
+    std::string const zlib = deflateWith("<" + accented, 15);
+    InflateBounds bounds;
+    bounds.limit = 1000;
+    bounds.latin1 = true;
+    std::string out;
+    // 601 bytes inflated, 1201 once converted.
+    EXPECT_FALSE(inflateProjectXml(zlib.data(), zlib.size(), out, bounds));
+    bounds.limit = 1201;
+    ASSERT_TRUE(inflateProjectXml(zlib.data(), zlib.size(), out, bounds));
+    EXPECT_EQ(out, latin1ToUtf8("<" + accented));
+}
+
+TEST(ProjectContainer, ProjectBoundsGrowWithTheCompressedSize)
+{
+    EXPECT_EQ(projectInflateBounds(1000, false).limit, std::size_t(64) << 20);
+    EXPECT_EQ(projectInflateBounds(std::size_t(1) << 20, false).limit, std::size_t(250) << 20);
+    EXPECT_EQ(projectInflateBounds(std::size_t(100) << 20, true).limit, kMaximumProjectText);
+    EXPECT_TRUE(projectInflateBounds(1, true).latin1);
+}
+
+TEST(ProjectContainer, RepairingUtf8KeepsEveryValidCharacter)
+{
+    struct Case {
+        std::string in;
+        std::string out;
+        std::size_t repaired;
+    } const cases[] = {
+        {"plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", 0},
+        {"caf\xE9", "caf\xC3\xA9", 1},
+        // Overlong forms, surrogates, bytes past U+10FFFF and a cut sequence are single bytes of Latin-1.
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF", 2},
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80", 3},
+        {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80", 4},
+        {"end \xE2\x82", "end \xC3\xA2\xC2\x82", 2},
+        // References to what no text may hold.
+        {"a&#0;b&#xd800;c&#1114112;d&#65;&#x20AC;&amp;", "a&#xFFFD;b&#xFFFD;c&#xFFFD;d&#65;&#x20AC;&amp;", 3},
+    };
+    for (Case const& c : cases) {
+        std::string text = c.in;
+        EXPECT_EQ(repairUtf8(text), c.repaired) << c.in;
+        EXPECT_EQ(text, c.out) << c.in;
+    }
+}
+
+// A zlib stream of the start of an XML comment followed by `megabytes` MiB of 'a', built one flushed block
+// per MiB: each block reads back from a window that holds only 'a', so the same block serves every MiB.
+std::string commentBomb(std::size_t megabytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+    std::string const megabyte(std::size_t(1) << 20, 'a');
+    auto const flushed = [&](std::string const& in) {
+        std::string out(deflateBound(&stream, in.size()) + 64, '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        stream.avail_in = static_cast<uInt>(in.size());
+        stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, Z_FULL_FLUSH);
+        out.resize(out.size() - stream.avail_out);
+        return out;
+    };
+    std::string bomb = flushed("<?xml version=\"1.0\"?><!--" + megabyte);
+    std::string const block = flushed(megabyte);
+    deflateEnd(&stream);
+    for (std::size_t i = 1; i < megabytes; ++i)
+        bomb += block;
+    return bomb;
+}
+
+TEST(ProjectContainer, AProjectTextFarLargerThanItsCompressedBytesIsRefused)
+{
+    std::string const zlib = commentBomb(100);
+    std::string out;
+    EXPECT_FALSE(inflateProjectXml(zlib.data(), zlib.size(), out, projectInflateBounds(zlib.size(), false)));
+    EXPECT_TRUE(out.empty());
 }

@@ -47,6 +47,16 @@ public:
         return out;
     }
 
+    // How many lines hold this text somewhere.
+    std::size_t count(std::string const& part) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::size_t found = 0;
+        for (auto const& line : m_lines)
+            found += line.second.find(part) != std::string::npos;
+        return found;
+    }
+
     std::size_t size() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
