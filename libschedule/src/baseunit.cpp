@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 
@@ -23,11 +24,23 @@ char const* const kUnitTexts[BaseUnitCount] = {"Seconds", "Minutes", "Hours", "D
 
 std::int64_t const kMicrosPerUnit[] = {1000000LL, 60000000LL, 3600000000LL, 86400000000LL, 7 * 86400000000LL};
 
-pt::ptime stepMonths(pt::ptime const& t, int months)
+// The instants a date-time can hold: the years 1400 to 9999.
+pt::ptime const kFirstInstant(gr::date(1400, 1, 1));
+pt::ptime const kEndOfInstants = pt::ptime(gr::date(9999, 12, 31)) + pt::hours(24);
+
+[[noreturn]] void outOfRange()
+{
+    throw std::out_of_range("Year is out of valid range: 1400..9999");
+}
+
+pt::ptime stepMonths(pt::ptime const& t, std::int64_t months)
 {
     if (t.is_special())
         throw std::out_of_range("month arithmetic on a special date-time");
-    return pt::ptime(addMonths(t.date(), months), t.time_of_day());
+    // More months than the years hold would overflow the month count.
+    if (months > 12 * 9000 || months < -12 * 9000)
+        outOfRange();
+    return pt::ptime(addMonths(t.date(), static_cast<int>(months)), t.time_of_day());
 }
 
 // Largest k >= 0 such that stepping k months from a (forward when forward is true, else back) does not pass
@@ -180,14 +193,23 @@ pt::ptime operator+(pt::ptime const& t, BaseSpan const& span)
     case Minutes:
     case Hours:
     case Days:
-    case Weeks:
+    case Weeks: {
         if (t.is_special())
             return t;
-        return t + pt::microseconds(std::int64_t(span.count) * kMicrosPerUnit[span.unit]);
+        std::int64_t micros = 0;
+        if (__builtin_mul_overflow(std::int64_t(span.count), kMicrosPerUnit[span.unit], &micros))
+            outOfRange();
+        // Checked in microseconds: a date-time past the years would not say so until it is written.
+        std::int64_t const before = (t - kFirstInstant).total_microseconds();
+        std::int64_t const room = (kEndOfInstants - kFirstInstant).total_microseconds();
+        if (micros > room - before || micros < -before)
+            outOfRange();
+        return t + pt::microseconds(micros);
+    }
     case Months:
         return stepMonths(t, span.count);
     case Years:
-        return stepMonths(t, 12 * span.count);
+        return stepMonths(t, 12 * std::int64_t(span.count));
     }
     throw std::range_error("invalid base unit type");
 }
@@ -196,6 +218,9 @@ pt::ptime operator-(pt::ptime const& t, BaseSpan const& span)
 {
     if (!isValidBaseUnit(span.unit))
         throw std::range_error("invalid base unit type");
+    // The negation of the least count does not fit; it is as far out of range as the count itself.
+    if (span.count == std::numeric_limits<std::int32_t>::min())
+        outOfRange();
     return t + BaseSpan(-span.count, span.unit);
 }
 

@@ -403,7 +403,7 @@ std::int32_t Calendar::countedWorkingDay(pt::ptime const& t, std::int32_t offset
         }
     }
     // The count before a day is the working ordinal of the first working day at or after it.
-    std::int32_t const ordinal = workingDaysBefore(day) + offset;
+    std::int32_t const ordinal = requireTableOrdinal(std::int64_t(workingDaysBefore(day)) + offset, Days);
     return m_ordinals[static_cast<std::size_t>(Days)][BasePoint(ordinal, Days)].ordinal;
 }
 
@@ -456,16 +456,55 @@ std::int32_t Calendar::gridIndex(pt::ptime const& t, BaseUnit unit) const
     return real;
 }
 
+std::int32_t Calendar::requireTableOrdinal(std::int64_t ordinal, BaseUnit unit) const
+{
+    // The working units are counted in a table that grows to the ordinal asked: far more than any schedule
+    // counts would take memory without end (working seconds over decades).
+    constexpr std::int64_t most = std::int64_t(1) << 26;
+    if (ordinal > most || ordinal < -most)
+        throw CalendarRangeError("Calendar \"" + m_name + "\" cannot count " + std::to_string(ordinal) +
+                                 " working " + formattedBaseUnit(unit, true, 0));
+    return static_cast<std::int32_t>(ordinal);
+}
+
+void Calendar::requireWithinYears(pt::ptime const& t, BasePoint const& point) const
+{
+    // The first and the end of the instants a date-time can hold.
+    static pt::ptime const first(gr::date(1400, 1, 1));
+    static pt::ptime const end = pt::ptime(gr::date(9999, 12, 31)) + pt::hours(24);
+    std::int64_t ahead = 0;
+    std::int64_t behind = 0;
+    if (point.unit <= Weeks) {
+        std::int64_t const ticks = point.unit == Weeks ? 7 * kDayTicks : unitTicks(point.unit);
+        ahead = (end - t).ticks() / ticks + 1;
+        behind = (t - first).ticks() / ticks + 1;
+    } else {
+        ahead = behind = (point.unit == Years ? 1 : 12) * 8600 + 1;
+    }
+    // Working units are never denser than real ones: a count past the real units left cannot end in time.
+    if (point.ordinal > ahead || point.ordinal < -behind)
+        throw CalendarRangeError("Calendar \"" + m_name + "\" cannot count " + std::to_string(point.ordinal) +
+                                 " " + formattedBaseUnit(point.unit, true, point.ordinal) +
+                                 ": the date would lie outside the years 1400 to 9999");
+}
+
 std::int32_t Calendar::workingReal(pt::ptime const& t, BasePoint const& point) const
 {
+    requireWithinYears(t, point);
     if (usesPlainGrid(point.unit) || countsDays(point.unit)) {
         // The first query of a calendar fixes its origin on the first workable unit, as the general path
         // does.
         if (!hasCaches())
             ensureCaches(skipNonWork(t, point.unit));
         requireCountable(t, point.unit);
-        if (usesPlainGrid(point.unit))
-            return static_cast<std::int32_t>(plainGridIndex(t, point.unit) + point.ordinal);
+        if (usesPlainGrid(point.unit)) {
+            std::int64_t const real = plainGridIndex(t, point.unit) + point.ordinal;
+            if (real > std::numeric_limits<std::int32_t>::max() ||
+                real < std::numeric_limits<std::int32_t>::min())
+                throw CalendarRangeError("Calendar \"" + m_name + "\" cannot count " +
+                                         formattedBaseUnit(point.unit, true, 0) + " that far");
+            return static_cast<std::int32_t>(real);
+        }
         if (point.unit == Days)
             return countedWorkingDay(t, point.ordinal);
         return countedWorkingUnit(t, point);
@@ -493,7 +532,8 @@ std::int32_t Calendar::tableWorkingReal(pt::ptime const& t, BasePoint const& poi
     std::int32_t const c = gridIndex(first, point.unit);
     OrdinalTranslator& table = m_ordinals[static_cast<std::size_t>(point.unit)];
     std::int32_t const k = table.reverseLookup(c);
-    return table[BasePoint(k + point.ordinal, point.unit)].ordinal;
+    return table[BasePoint(requireTableOrdinal(std::int64_t(k) + point.ordinal, point.unit), point.unit)]
+        .ordinal;
 }
 
 pt::ptime Calendar::virtualToStartDate(pt::ptime t, BasePoint point) const
@@ -526,6 +566,9 @@ pt::ptime Calendar::virtualSpanToFinishDate(pt::ptime const& t, BaseSpan const& 
 {
     if (span.count == 0 || t.is_special())
         return t;
+    // One unit less than the least count does not fit a count.
+    if (span.count == std::numeric_limits<std::int32_t>::min())
+        requireWithinYears(t, BasePoint(span.count, span.unit));
     return virtualToStartDate(t, BasePoint(span.count - 1, span.unit)) + BaseSpan(1, span.unit);
 }
 

@@ -135,6 +135,10 @@ private:
     std::int32_t tableWorkingReal(boost::posix_time::ptime const& t, BasePoint const& point) const;
     // Refuses times whose grid index in the unit would not fit the counts.
     void requireCountable(boost::posix_time::ptime const& t, BaseUnit unit) const;
+    // The ordinal of a table of working units, refused (CalendarRangeError) past what a table may hold.
+    std::int32_t requireTableOrdinal(std::int64_t ordinal, BaseUnit unit) const;
+    // Throws CalendarRangeError when counting the point from t must leave the years a date can hold.
+    void requireWithinYears(boost::posix_time::ptime const& t, BasePoint const& point) const;
     bool dayInterrupted(boost::gregorian::date const& day) const;
     // Whether the unit-long period from t is interrupted, for units shorter than a day when every rule is a
     // whole-day rule: then only the one or two days it touches matter.

@@ -1,6 +1,9 @@
 #include "model/activity.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iomanip>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
@@ -261,8 +264,11 @@ schedule::BaseSpan Activity::getActualDuration() const
 {
     if (isSingleDated() || isUnstarted())
         return schedule::BaseSpan(0, m_baseUnit);
-    return schedule::BaseSpan(m_durationAtCompletion.count - getRemainingDuration().count,
-                              m_durationAtCompletion.unit);
+    // Counts at the ends of their range do not subtract within it: the result saturates.
+    std::int64_t const actual = std::int64_t(m_durationAtCompletion.count) - getRemainingDuration().count;
+    std::int64_t const bounded = std::clamp<std::int64_t>(actual, std::numeric_limits<std::int32_t>::min(),
+                                                          std::numeric_limits<std::int32_t>::max());
+    return schedule::BaseSpan(static_cast<std::int32_t>(bounded), m_durationAtCompletion.unit);
 }
 
 bool Activity::setRemainingDuration(schedule::BaseSpan const& remaining)
@@ -359,7 +365,8 @@ percent_t Activity::percentCompleteAgainst(schedule::BaseSpan const& duration) c
         return percent_t(1.0);
     if (isSingleDated() || duration.count == 0)
         return percent_t(0.0);
-    double const done = double(duration.count - getRemainingDuration().count) / double(duration.count);
+    double const done =
+        (double(duration.count) - double(getRemainingDuration().count)) / double(duration.count);
     return percent_t(std::min(1.0, std::max(0.0, done)));
 }
 

@@ -361,6 +361,14 @@ private:
     bool nodeForward(ScheduleNode& node, ScheduleNode const* predecessor, Relationship::Type type,
                      schedule::BaseSpan const& lag, boost::posix_time::ptime const& dataDate,
                      SchedulingOptions const& options);
+    // nodeForward for one link, refused when it would take the record's dates out of the years a date can
+    // hold: the record keeps the dates it had and is noted.
+    bool nodeForwardWithinYears(ScheduleNode& node, ScheduleNode const* predecessor, Relationship::Type type,
+                                schedule::BaseSpan const& lag, boost::posix_time::ptime const& dataDate,
+                                SchedulingOptions const& options);
+    void noteOutOfYears(ScheduleNode const& node, std::string const& why);
+    // Tells the user of the activities whose dates left the years, once per run; false when there were any.
+    bool reportOutOfYears();
     bool nodeForwardDetails(ScheduleNode& node, Relationship::Type linkType,
                             boost::posix_time::ptime const& candidate,
                             boost::posix_time::ptime const& dataDate, SchedulingOptions const& options);
@@ -426,6 +434,8 @@ private:
     std::vector<ScheduleEdge> m_edges;
     std::vector<std::int32_t> m_runOrder;
     bool m_nodesLive = false;
+    // The records of the run under way whose dates would leave the years a date can hold, and why.
+    std::map<std::size_t, std::string> m_outOfYears;
     // The progress total of the run under way: the previous run's complexity.
     int m_progressTotal = 0;
     // Inside the backward pass successors are final before their predecessors, so their driven dates keep.

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
+#include <stdexcept>
 
 #include <glog/logging.h>
 
@@ -84,11 +86,23 @@ bool successorActive(Relationship::Type type, ScheduleNode const& successor, Out
 
 BaseSpan negated(BaseSpan span)
 {
-    span.count = -span.count;
+    // The least count has no negation; the next one is as far out of the years a date can hold.
+    span.count = span.count == std::numeric_limits<std::int32_t>::min()
+                     ? std::numeric_limits<std::int32_t>::max()
+                     : -span.count;
     return span;
 }
 
 // Under Status on Current the passes schedule what is left, otherwise the plan.
+// The instants a file can hold: a start, or the exclusive finish, within the years 1400 to 9999.
+pt::ptime const kFirstInstant(boost::gregorian::date(1400, 1, 1));
+pt::ptime const kEndOfInstants = pt::ptime(boost::gregorian::date(9999, 12, 31)) + pt::hours(24);
+
+bool withinYears(pt::ptime const& t)
+{
+    return t.is_special() || (t >= kFirstInstant && t < kEndOfInstants);
+}
+
 bool remainingWork(SchedulingOptions const& options)
 {
     return options.method == SchedulingMethod::StatusOnCurrent;
@@ -234,6 +248,7 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
                                          ProgressCallback const& progress)
 {
     PhaseTimer timer;
+    m_outOfYears.clear();
     try {
         std::vector<Activity*> hammocks;
         scheduleResetData(dataDate, options, hammocks);
@@ -266,8 +281,15 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
                 failed = true;
             }
         }
-        for (Activity* hammock : hammocks)
-            scheduleHammockActivity(hammock, dataDate, options);
+        for (Activity* hammock : hammocks) {
+            try {
+                scheduleHammockActivity(hammock, dataDate, options);
+            } catch (std::out_of_range const& error) {
+                noteOutOfYears(m_nodes[static_cast<std::size_t>(hammock->getRunIndex())], error.what());
+            } catch (schedule::CalendarRangeError const& error) {
+                noteOutOfYears(m_nodes[static_cast<std::size_t>(hammock->getRunIndex())], error.what());
+            }
+        }
 
         if (failed) {
             // Early dates, counters and hammocks are this run's; late dates, floats and current dates stay.
@@ -279,6 +301,7 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
                 node.activity->setNegativePath(node.negativePath);
             }
             m_nodesLive = false;
+            m_outOfYears.clear();
             modelNotifier().showMessage("Loop Detected", kLoopMessage);
             LOG(ERROR) << "Loop detected while scheduling";
             return false;
@@ -287,8 +310,17 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
         timer.log("Time to schedule (backward pass): ");
         scheduleSynchronizeData();
         timer.logTotal();
-        return true;
+        return reportOutOfYears();
+    } catch (std::out_of_range const& error) {
+        // A date computation that no single activity could be blamed for: the run ends cleanly all the same.
+        m_nodesLive = false;
+        m_outOfYears.clear();
+        LOG(ERROR) << "Scheduling stopped: " << error.what();
+        modelNotifier().showMessage("Scheduling Error", wxString::FromUTF8(error.what()) +
+                                                            "\nThe schedule has not been computed.");
+        return false;
     } catch (schedule::CalendarError const& error) {
+        m_outOfYears.clear();
         m_nodesLive = false;
         // A calendar that cannot place the work (every day off, or dates beyond what it can count): say which
         // and leave the schedule alone.
@@ -396,8 +428,8 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
     for (std::size_t i = 0; i < n; ++i) {
         if (!m_nodes[i].activity->getPredecessors().empty())
             continue;
-        nodeForward(m_nodes[i], nullptr, Relationship::NoType, BaseSpan(0, schedule::Days), dataDate,
-                    options);
+        nodeForwardWithinYears(m_nodes[i], nullptr, Relationship::NoType, BaseSpan(0, schedule::Days),
+                               dataDate, options);
         if (waiting[i] == 0)
             ready.push_back(static_cast<std::int32_t>(i));
     }
@@ -421,7 +453,7 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
         for (std::int32_t e = m_edgeBegin[index]; e < m_edgeBegin[index + 1]; ++e) {
             ScheduleEdge const& edge = m_edges[static_cast<std::size_t>(e)];
             std::size_t const to = static_cast<std::size_t>(edge.to);
-            nodeForward(m_nodes[to], &node, edge.type, edge.lag, dataDate, options);
+            nodeForwardWithinYears(m_nodes[to], &node, edge.type, edge.lag, dataDate, options);
             ++count;
             progress(count, total, kEarlyDatesPhase);
             if (--waiting[to] == 0)
@@ -435,6 +467,63 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
     }
     m_forwardComplexity = count;
     LOG(INFO) << "Schedule complexity: " << count;
+}
+
+bool ActivityManager::nodeForwardWithinYears(ScheduleNode& node, ScheduleNode const* predecessor,
+                                             Relationship::Type type, BaseSpan const& lag,
+                                             pt::ptime const& dataDate, SchedulingOptions const& options)
+{
+    pt::ptime const start = node.earlyStart;
+    pt::ptime const finish = node.earlyFinish;
+    std::int32_t const visits = node.forwardVisits;
+    std::string why;
+    try {
+        bool const changed = nodeForward(node, predecessor, type, lag, dataDate, options);
+        if (withinYears(node.earlyStart) && withinYears(node.earlyFinish))
+            return changed;
+        why = "its early dates would lie outside the years 1400 to 9999";
+    } catch (std::out_of_range const& error) {
+        why = error.what();
+    } catch (schedule::CalendarRangeError const& error) {
+        why = error.what();
+    }
+    noteOutOfYears(node, why);
+    // The link is refused: the record keeps what it had, or the project start when it had nothing usable.
+    node.earlyStart = withinYears(start) && !start.is_special() ? start : m_projectStart;
+    node.earlyFinish =
+        withinYears(finish) && !finish.is_special() && finish >= node.earlyStart ? finish : node.earlyStart;
+    node.forwardVisits = std::max(visits, 1);
+    return false;
+}
+
+void ActivityManager::noteOutOfYears(ScheduleNode const& node, std::string const& why)
+{
+    std::size_t const index = static_cast<std::size_t>(&node - m_nodes.data());
+    if (m_outOfYears.emplace(index, why).second)
+        LOG(ERROR) << "Activity " << node.activity->getId().utf8_string() << " not scheduled: " << why;
+}
+
+bool ActivityManager::reportOutOfYears()
+{
+    if (m_outOfYears.empty())
+        return true;
+    wxString ids;
+    std::size_t listed = 0;
+    for (auto const& entry : m_outOfYears) {
+        if (listed++ == 10) {
+            ids += "\n...";
+            break;
+        }
+        ids += "\n" + m_nodes[entry.first].activity->getId();
+    }
+    modelNotifier().showMessage(
+        "Scheduling Error", wxString::Format("The dates of %zu activities would lie outside the years 1400 "
+                                             "to 9999; they keep dates within them and the rest of the "
+                                             "schedule was computed:",
+                                             m_outOfYears.size()) +
+                                ids);
+    m_outOfYears.clear();
+    return false;
 }
 
 bool ActivityManager::nodeForward(ScheduleNode& node, ScheduleNode const* predecessor,
@@ -728,6 +817,12 @@ std::vector<std::int32_t> const& ActivityManager::topologicalOrder()
 void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, SchedulingOptions const& options,
                                            ProgressCallback const& progress)
 {
+    // A record whose late dates cannot be had keeps its early ones as late dates.
+    auto const lateOutOfYears = [this](ScheduleNode& node, std::string const& why) {
+        noteOutOfYears(node, why);
+        node.lateStart = node.earlyStart;
+        node.lateFinish = node.earlyFinish;
+    };
     ensureRunNodes(options);
     std::vector<std::int32_t> const& order = topologicalOrder();
     int const total = m_progressTotal;
@@ -746,51 +841,64 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
                 prefetchNode(m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)]);
         }
         ScheduleNode& node = m_nodes[index];
-        // Hammocks are no predecessors and get no floats.
-        if (node.type == Activity::Hammock)
-            continue;
+        auto const visit = [&] {
+            // Hammocks are no predecessors and get no floats.
+            if (node.type == Activity::Hammock)
+                return;
 
-        std::int32_t const first = m_edgeBegin[index];
-        std::int32_t const last = m_edgeBegin[index + 1];
-        bool hasLinks = false;
-        for (std::int32_t e = first; e < last && !hasLinks; ++e)
-            hasLinks = m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)].type !=
-                       Activity::Hammock;
+            std::int32_t const first = m_edgeBegin[index];
+            std::int32_t const last = m_edgeBegin[index + 1];
+            bool hasLinks = false;
+            for (std::int32_t e = first; e < last && !hasLinks; ++e)
+                hasLinks = m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)].type !=
+                           Activity::Hammock;
 
-        bool changed = false;
-        if (!hasLinks) {
-            nodeBackwardRoot(node, dataDate, options, changed);
-            continue;
-        }
-        // As Late As Possible moves the activity once, by the least free float its successors leave it.
-        if (node.constraint == AsLateAsPossible) {
-            bool any = false;
-            std::int32_t least = 0;
+            bool changed = false;
+            if (!hasLinks) {
+                nodeBackwardRoot(node, dataDate, options, changed);
+                return;
+            }
+            // As Late As Possible moves the activity once, by the least free float its successors leave it.
+            if (node.constraint == AsLateAsPossible) {
+                bool any = false;
+                std::int32_t least = 0;
+                for (std::int32_t e = first; e < last; ++e) {
+                    ScheduleEdge const& edge = m_edges[static_cast<std::size_t>(e)];
+                    ScheduleNode& successor = m_nodes[static_cast<std::size_t>(edge.to)];
+                    if (successor.type == Activity::Hammock)
+                        return;
+                    if (auto const free = nodeLinkFreeFloat(node, successor, edge.type, edge.lag, options)) {
+                        least = any ? std::min(least, *free) : *free;
+                        any = true;
+                    }
+                }
+                if (any) {
+                    pt::ptime const later =
+                        node.calendar->virtualSpanToStartDate(node.earlyStart, BaseSpan(least, node.unit));
+                    nodeForwardDetails(node, Relationship::NoType, later, dataDate, options);
+                }
+            }
             for (std::int32_t e = first; e < last; ++e) {
                 ScheduleEdge const& edge = m_edges[static_cast<std::size_t>(e)];
                 ScheduleNode& successor = m_nodes[static_cast<std::size_t>(edge.to)];
                 if (successor.type == Activity::Hammock)
-                    continue;
-                if (auto const free = nodeLinkFreeFloat(node, successor, edge.type, edge.lag, options)) {
-                    least = any ? std::min(least, *free) : *free;
-                    any = true;
-                }
+                    return;
+                nodeBackwardLink(node, successor, edge.type, edge.lag, dataDate, options, false, changed);
+                ++count;
+                progress(m_forwardComplexity + count, total, kLateDatesPhase);
             }
-            if (any) {
-                pt::ptime const later =
-                    node.calendar->virtualSpanToStartDate(node.earlyStart, BaseSpan(least, node.unit));
-                nodeForwardDetails(node, Relationship::NoType, later, dataDate, options);
-            }
+        };
+        try {
+            visit();
+        } catch (std::out_of_range const& error) {
+            lateOutOfYears(node, error.what());
+        } catch (schedule::CalendarRangeError const& error) {
+            lateOutOfYears(node, error.what());
         }
-        for (std::int32_t e = first; e < last; ++e) {
-            ScheduleEdge const& edge = m_edges[static_cast<std::size_t>(e)];
-            ScheduleNode& successor = m_nodes[static_cast<std::size_t>(edge.to)];
-            if (successor.type == Activity::Hammock)
-                continue;
-            nodeBackwardLink(node, successor, edge.type, edge.lag, dataDate, options, false, changed);
-            ++count;
-            progress(m_forwardComplexity + count, total, kLateDatesPhase);
-        }
+    }
+    for (ScheduleNode& node : m_nodes) {
+        if (!withinYears(node.lateStart) || !withinYears(node.lateFinish))
+            lateOutOfYears(node, "its late dates would lie outside the years 1400 to 9999");
     }
     m_keepDrivenDates = false;
     m_backwardComplexity = count;
@@ -1055,6 +1163,11 @@ void ActivityManager::scheduleSynchronizeData()
 {
     // The run's records go back to their activities on the way.
     bool const live = m_nodesLive && m_nodes.size() == m_activities.size();
+    auto const durationOutOfRange = [&](std::size_t i, char const* why) {
+        if (live)
+            noteOutOfYears(m_nodes[i], why);
+        m_activities[i]->setDurationAtCompletion(BaseSpan(0, m_activities[i]->getBaseUnit()));
+    };
     m_earliestStart = pt::ptime(pt::not_a_date_time);
     m_latestFinish = pt::ptime(pt::not_a_date_time);
     m_extentsStale = false;
@@ -1070,8 +1183,16 @@ void ActivityManager::scheduleSynchronizeData()
         }
         activity->setCurrentStart(activity->getEarlyStart());
         activity->setCurrentFinish(activity->getEarlyFinish());
-        activity->setDurationAtCompletion(unitsBetween(
-            *calendar, activity->getCurrentStart(), activity->getCurrentFinish(), activity->getBaseUnit()));
+        try {
+            activity->setDurationAtCompletion(unitsBetween(*calendar, activity->getCurrentStart(),
+                                                           activity->getCurrentFinish(),
+                                                           activity->getBaseUnit()));
+        } catch (schedule::CalendarRangeError const& error) {
+            // Dates too far apart to count in the activity's unit.
+            durationOutOfRange(i, error.what());
+        } catch (std::out_of_range const& error) {
+            durationOutOfRange(i, error.what());
+        }
         pushDates(activity);
     }
     m_nodesLive = false;

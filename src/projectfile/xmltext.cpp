@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include <glog/logging.h>
+
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
@@ -287,6 +289,23 @@ std::string spanToText(schedule::BaseSpan const& span)
     return std::to_string(span.count) + ' ' + schedule::formattedBaseUnit(span.unit, true, span.count);
 }
 
+namespace {
+
+// Counts beyond this reach past the years a date can hold in every unit, and their sums and negations would
+// overflow: a file's count is limited to it, and said so.
+constexpr std::int32_t kMostSpanCount = std::int32_t(1) << 30;
+
+schedule::BaseSpan withinCountRange(schedule::BaseSpan span, std::string const& text)
+{
+    if (span.count > kMostSpanCount || span.count < -kMostSpanCount) {
+        LOG(WARNING) << "Span \"" << text << "\" out of range, limited to " << kMostSpanCount << " units";
+        span.count = span.count > 0 ? kMostSpanCount : -kMostSpanCount;
+    }
+    return span;
+}
+
+} // namespace
+
 schedule::BaseSpan textToSpan(std::string const& text)
 {
     // The form the writer produces is read directly; anything else goes through the stream reader, which
@@ -299,10 +318,10 @@ schedule::BaseSpan textToSpan(std::string const& text)
         std::string const word(end + 1, last);
         for (int unit = schedule::Seconds; unit <= schedule::Years; ++unit) {
             if (word == schedule::formattedBaseUnit(schedule::BaseUnit(unit), true, count))
-                return schedule::BaseSpan(count, schedule::BaseUnit(unit));
+                return withinCountRange(schedule::BaseSpan(count, schedule::BaseUnit(unit)), text);
         }
     }
-    return destreamed(text, schedule::BaseSpan());
+    return withinCountRange(destreamed(text, schedule::BaseSpan()), text);
 }
 
 std::string baseUnitToText(schedule::BaseUnit unit)

@@ -1,5 +1,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
@@ -367,8 +369,8 @@ TEST_F(ScheduleTest, AsLateAsPossibleFinishesWithTheProjectOrItsSuccessor)
 
 TEST_F(ScheduleTest, WorkInProgressUnderEachMethodAndLogic)
 {
-    // P is not started; A started on Monday 8 with 3 days left; the data date is Wednesday 10. Under Status on
-    // Master the passes schedule A's original 5 days, from its actual start unless the data date is used.
+    // P is not started; A started on Monday 8 with 3 days left; the data date is Wednesday 10. Under Status
+    // on Master the passes schedule A's original 5 days, from its actual start unless the data date is used.
     struct Case {
         SchedulingMethod method;
         OutOfSequenceLogic logic;
@@ -646,3 +648,73 @@ TEST_F(ScheduleTest, ALadderOfReconvergingPathsStaysLinear)
 }
 
 } // namespace
+
+// ---- Dates at the ends of the calendar
+
+TEST_F(ScheduleTest, DatesBeyondTheCalendarAreACleanErrorAndNeverLeaveTheRange)
+{
+    int const most = std::numeric_limits<std::int32_t>::max();
+    int const least = std::numeric_limits<std::int32_t>::min();
+    pt::ptime const lastDay(boost::gregorian::date(9999, 12, 31));
+    pt::ptime const firstDay(boost::gregorian::date(1400, 1, 1));
+    struct Case {
+        char const* what;
+        bool fiveDay;
+        std::function<void(Activity&)> change;
+        schedule::BaseSpan lag;
+    } const cases[] = {
+        {"a duration of the most weeks", true,
+         [&](Activity& a) { a.setOriginalDuration(BaseSpan(most, schedule::Weeks)); }, BaseSpan(0, Days)},
+        {"a duration of the least days", true,
+         [&](Activity& a) { a.setOriginalDuration(BaseSpan(least, Days)); }, BaseSpan(0, Days)},
+        {"a lag of the most years", true, [](Activity&) {}, BaseSpan(most, schedule::Years)},
+        {"a lag of the most seconds", true, [](Activity&) {}, BaseSpan(most, schedule::Seconds)},
+        {"a lag of the least days", false, [](Activity&) {}, BaseSpan(least, Days)},
+        {"a mandatory start in the last year", false,
+         [&](Activity& a) {
+             a.setConstraint(Constraint{MustStartOn, lastDay});
+         },
+         BaseSpan(0, Days)},
+        {"a mandatory finish in the first year", false,
+         [&](Activity& a) {
+             a.setConstraint(Constraint{MustFinishOn, firstDay});
+         },
+         BaseSpan(0, Days)},
+        {"a start no earlier than the last day", true,
+         [&](Activity& a) {
+             a.setConstraint(Constraint{StartNoEarlier, lastDay});
+         },
+         BaseSpan(0, Days)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_manager = std::make_shared<ActivityManager>(Days);
+        m_manager->setProjectStart(june(1));
+        useCalendar(c.fiveDay);
+        Activity* a = add("A", 3);
+        Activity* b = add("B", 3);
+        Activity* d = add("C", 3);
+        edit(a, c.change);
+        Relationship r(a, b, Relationship::FinishToStart);
+        r.m_lag = c.lag;
+        ASSERT_EQ(m_manager->createRelationship(r, true), 4);
+        m_notifier->messages.clear();
+        bool scheduled = false;
+        ASSERT_NO_THROW(scheduled = schedule());
+        // Whatever the run made of it, every date stays one that a file can hold.
+        for (Activity const* x : {a, b, d}) {
+            for (pt::ptime const& date : {x->getEarlyStart(), x->getEarlyFinish(), x->getLateStart(),
+                                          x->getLateFinish(), x->getCurrentStart(), x->getCurrentFinish()}) {
+                if (!date.is_special()) {
+                    EXPECT_GE(date, firstDay) << x->getId();
+                    EXPECT_LE(date, lastDay + pt::hours(24)) << x->getId();
+                }
+            }
+        }
+        if (!scheduled) {
+            EXPECT_FALSE(m_notifier->messages.empty());
+        }
+        // The unrelated activity is scheduled in every case.
+        EXPECT_EQ(d->getEarlyStart(), june(1));
+    }
+}

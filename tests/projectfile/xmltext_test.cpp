@@ -327,3 +327,11 @@ TEST(XmlTextFlagAndIntegerTest, ExactWordsAndDecimalNumbers)
 }
 
 } // namespace
+
+TEST(XmlText, SpanCountsAreLimitedToWhatTheArithmeticCanTake)
+{
+    EXPECT_EQ(schedule::BaseSpan(1 << 30, schedule::Weeks), textToSpan("2147483647 weeks"));
+    EXPECT_EQ(schedule::BaseSpan(-(1 << 30), schedule::Days), textToSpan("-2147483648 days"));
+    EXPECT_EQ(schedule::BaseSpan(-(1 << 30), schedule::Seconds), textToSpan("-2147483648 Seconds"));
+    EXPECT_EQ(schedule::BaseSpan(1 << 30, schedule::Days), textToSpan("1073741824 days"));
+}
