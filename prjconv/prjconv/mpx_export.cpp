@@ -301,7 +301,8 @@ void mpx_export::writeFileRecord()
     beginRecord("MPX");
     writeRawField(convertText(project_.program_name));
     writeRawField(std::to_string(project_.version_major) + "." + std::to_string(project_.version_minor));
-    writeRawField(project_.code_page);
+    // Converted as every other text: read back, a raw code page would grow on every round trip.
+    writeRawField(convertText(project_.code_page));
     endRecord();
 }
 
@@ -400,7 +401,8 @@ void mpx_export::writeProjectHeaderRecord()
     writeRawField(convertText(p.title));
     writeRawField(convertText(p.company));
     writeRawField(convertText(p.manager));
-    writeRawField(convertText(p.calendar_name));
+    // The reader takes a missing name for "Standard"; written so, the file reads back as it was written.
+    writeRawField(convertText(p.calendar_name.empty() ? std::string("Standard") : p.calendar_name));
     writeRawField(convertDate(p.start_date));
     writeRawField(convertDate(p.finish_date));
     writeRawField(convertBool(p.schedule_from_finish));
@@ -444,9 +446,15 @@ void mpx_export::writeDefinitionRecord(const char* record, const std::bitset<256
                                        const std::vector<std::string>& extras, bool numeric)
 {
     beginRecord(record);
+    // The reader adds the ID and Unique ID columns to every definition it reads; written with them, the
+    // definition reads back as it was written.
+    std::bitset<256> columns = fields;
+    bool const resources = lastField == 49;
+    columns.set(resources ? 40 : 90);
+    columns.set(resources ? 49 : 98);
     bool linkWritten = false;
     for (int n = 1; n <= lastField; ++n) {
-        if (!fields.test(static_cast<std::size_t>(n)))
+        if (!columns.test(static_cast<std::size_t>(n)))
             continue;
         if (isLinkField(n)) {
             if (!linkWritten)

@@ -1,9 +1,11 @@
 #include "prjconv/prjconv/mpx_import.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "prjconv/prjconv/dataconv.h"
 #include "prjconv/prjconv/mpx_fields.h"
@@ -763,6 +765,20 @@ void mpx_import::readCurrencyRecord()
     readText(p.currency_symbol) || readField(p.currency_symbol_position, integer) ||
         readField(p.currency_digits, integer) || readText(p.thousands_separator) ||
         readText(p.decimal_separator);
+    // Rates end in "/" and a unit, amounts may carry a sign or a per-cent sign.
+    requireSeparator(p.thousands_separator, "Currency", "/+-%");
+    requireSeparator(p.decimal_separator, "Currency", "/+-%");
+    if (p.thousands_separator == p.decimal_separator)
+        fail("<separator> (Currency record)", p.decimal_separator);
+}
+
+void mpx_import::requireSeparator(const std::string& separator, const char* record, const char* taken)
+{
+    // Amounts, rates, dates and times are cut at their separators: one that is a digit, several characters,
+    // or a character that the values already use would read them as other values.
+    const unsigned char c = separator.empty() ? 0 : static_cast<unsigned char>(separator[0]);
+    if (separator.size() != 1 || std::isdigit(c) || c == '"' || (c != 0 && std::strchr(taken, c) != nullptr))
+        fail(std::string("<separator> (") + record + " record)", separator);
 }
 
 void mpx_import::currencyDefaults()
@@ -853,6 +869,8 @@ void mpx_import::readDateTimeRecord()
         readText(p.date_separator) || readText(p.time_separator) || readText(p.am_text) ||
         readText(p.pm_text) || readField(p.date_format, shortInt) ||
         readField(p.bar_text_date_format, shortInt);
+    requireSeparator(p.date_separator, "Date and Time", "");
+    requireSeparator(p.time_separator, "Date and Time", "");
     p.default_start_time.seconds = static_cast<int64_t>(startMinutes) * 60;
 }
 

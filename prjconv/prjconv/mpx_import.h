@@ -88,6 +88,8 @@ private:
     void dateTimeDefaults();
     void requireContext(bool present);
     [[noreturn]] void fail(const std::string& expected, const std::string& found);
+    // A separator of record 10 or 12: one character, no digit, none of `taken`.
+    void requireSeparator(const std::string& separator, const char* record, const char* taken);
     void readDayRanges(calendar_day& day, bool alwaysSetCount);
     std::shared_ptr<project_calendar> newCalendar(bool base);
     void readDefinition(bool tasks, bool numeric);

@@ -539,7 +539,8 @@ TEST(MpxWriter, EmptyProjectGolden)
               "11,2,0,1,8,40,,,1,1\n"
               "12,0,0,480,/,:,AM,PM,0,0\n"
               "30,,,,Standard,,,0,,,$0.00,$0.00,$0.00,0,0,0,0,0,0,0,0,,,,,0,0,,,\n"
-              "40\n41\n60\n61\n",
+              // The ID columns, which the reader adds to every definition, are written in every definition.
+              "40,ID,Unique ID\n41,40,49\n60,ID,Unique ID\n61,90,98\n",
               write(p));
 }
 
@@ -870,3 +871,56 @@ TEST(MpxReader, NamesAndDottedNumbersThatMicrosoftProjectWrites)
 }
 
 } // namespace
+
+TEST(MpxReader, SeparatorsThatCannotSeparateAreRefused)
+{
+    const std::string head = "MPX,Test,4.0,ANSI\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;
+        std::string found;
+    } cases[] = {
+        {"digit as thousands separator", head + "10,$,1,2,1,.\n", "<separator> (Currency record)", "1"},
+        {"two characters as decimal separator", head + "10,$,1,2,\",\",..\n", "<separator> (Currency record)",
+         ".."},
+        {"the rates' slash", head + "10,$,1,2,/,.\n", "<separator> (Currency record)", "/"},
+        {"the same separator twice", head + "10,$,1,2,.,.\n", "<separator> (Currency record)", "."},
+        {"digit as date separator", head + "12,0,0,480,0,:,AM,PM,0,0\n", "<separator> (Date and Time record)",
+         "0"},
+        {"two characters as time separator", head + "12,0,0,480,/,::,AM,PM,0,0\n",
+         "<separator> (Date and Time record)", "::"},
+    };
+    for (const auto& c : cases) {
+        mpp::project_file p;
+        try {
+            read(c.text, p);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const mpp::format_error& e) {
+            EXPECT_EQ(c.expected, e.expected) << c.name;
+            EXPECT_EQ(c.found, e.found) << c.name;
+        }
+    }
+    // The usual ones, and a comma as decimal separator, read.
+    mpp::project_file p;
+    read(head + "10,EUR,3,2,.,\",\"\n12,1,1,480,.,:,am,pm,0,0\n", p);
+    EXPECT_EQ(",", p.decimal_separator);
+    EXPECT_EQ(".", p.date_separator);
+}
+
+TEST(MpxRoundTrip, WhatWasWrittenReadsAndWritesTheSameBytes)
+{
+    // The header's code page and program name, and texts outside ASCII, do not grow on each round trip.
+    const std::string inputs[] = {
+        "MPX,Prog\xf8,4.0,ANSI\xf8\n30,Caf\xe9\n",
+        "MPX,Prog,4.0,\xc3\xb8\n60,Name\n70,\xc3\xa9t\xc3\xa9\n",
+    };
+    for (const std::string& input : inputs) {
+        mpp::project_file first;
+        read(input, first);
+        const std::string written = write(first);
+        mpp::project_file second;
+        read(written, second);
+        EXPECT_EQ(written, write(second)) << input;
+    }
+}
