@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "projectfile/projectcontainer.h"
 #include "fuzz/quietlogs.h"
+#include "projectfile/projectcontainer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
