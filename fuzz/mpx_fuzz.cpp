@@ -47,8 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         std::fprintf(stderr, "a written MPX file does not read back\n");
         __builtin_trap();
     }
-    if (write(second) != written) {
-        std::fprintf(stderr, "a written MPX file changes when it is read and written again\n");
+    std::string const again = write(second);
+    if (again != written) {
+        std::fprintf(stderr, "a written MPX file changes when it is read and written again:\n%s\n----\n%s\n",
+                     written.c_str(), again.c_str());
         __builtin_trap();
     }
     return 0;

@@ -445,16 +445,14 @@ void mpx_export::writeDefinitionRecord(const char* record, const std::bitset<256
                                        const static_field_def* table, const static_field_def* tableLast,
                                        const std::vector<std::string>& extras, bool numeric)
 {
+    // The reader gives every definition it reads the ID columns: an empty one would not read back empty, and
+    // records without columns need none.
+    if (fields.none() && extras.empty())
+        return;
     beginRecord(record);
-    // The reader adds the ID and Unique ID columns to every definition it reads; written with them, the
-    // definition reads back as it was written.
-    std::bitset<256> columns = fields;
-    bool const resources = lastField == 49;
-    columns.set(resources ? 40 : 90);
-    columns.set(resources ? 49 : 98);
     bool linkWritten = false;
     for (int n = 1; n <= lastField; ++n) {
-        if (!columns.test(static_cast<std::size_t>(n)))
+        if (!fields.test(static_cast<std::size_t>(n)))
             continue;
         if (isLinkField(n)) {
             if (!linkWritten)
@@ -500,6 +498,13 @@ void mpx_export::writeResource(const project_resource& resource)
         writeNotesRecord(resource.notes, 51);
     if (resource.calendar)
         writeCalendar(*resource.calendar, true);
+}
+
+void mpx_export::writeExtraFields(const std::vector<std::string>& fields, std::size_t columns)
+{
+    // One field per column the definition declares, whatever a record read earlier carried.
+    for (std::size_t i = 0; i < columns; ++i)
+        writeRawField(i < fields.size() ? convertText(fields[i]) : std::string());
 }
 
 void mpx_export::writeResourceRecord(const project_resource& r)
@@ -598,8 +603,7 @@ void mpx_export::writeResourceRecord(const project_resource& r)
             break; // a number no row maps has no column
         }
     }
-    for (const std::string& text : r.extra_fields)
-        writeRawField(convertText(text));
+    writeExtraFields(r.extra_fields, project_.extra_resource_field_names.size());
     endRecord();
 }
 
@@ -817,8 +821,7 @@ void mpx_export::writeTaskRecord(const project_task& t)
             break;
         }
     }
-    for (const std::string& text : t.extra_fields)
-        writeRawField(convertText(text));
+    writeExtraFields(t.extra_fields, project_.extra_task_field_names.size());
     endRecord();
 }
 

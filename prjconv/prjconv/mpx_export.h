@@ -1,7 +1,6 @@
 // Writes a project tree as an MPX file.
 #pragma once
 
-#include <bitset>
 #include <list>
 #include <locale>
 #include <ostream>
@@ -32,6 +31,7 @@ public:
     void writeProjectHeaderRecord();
     // A definition record names the carried fields, by name (text) or by number, then the extra fields; the
     // link fields share one column.
+    void writeExtraFields(const std::vector<std::string>& fields, std::size_t columns);
     void writeDefinitionRecord(const char* record, const std::bitset<256>& fields, int lastField,
                                const static_field_def* table, const static_field_def* tableLast,
                                const std::vector<std::string>& extras, bool numeric);

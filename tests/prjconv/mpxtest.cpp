@@ -539,8 +539,8 @@ TEST(MpxWriter, EmptyProjectGolden)
               "11,2,0,1,8,40,,,1,1\n"
               "12,0,0,480,/,:,AM,PM,0,0\n"
               "30,,,,Standard,,,0,,,$0.00,$0.00,$0.00,0,0,0,0,0,0,0,0,,,,,0,0,,,\n"
-              // The ID columns, which the reader adds to every definition, are written in every definition.
-              "40,ID,Unique ID\n41,40,49\n60,ID,Unique ID\n61,90,98\n",
+              // No definitions without columns: the reader would give them the ID columns.
+              "",
               write(p));
 }
 
@@ -914,6 +914,14 @@ TEST(MpxRoundTrip, WhatWasWrittenReadsAndWritesTheSameBytes)
     const std::string inputs[] = {
         "MPX,Prog\xf8,4.0,ANSI\xf8\n30,Caf\xe9\n",
         "MPX,Prog,4.0,\xc3\xb8\n60,Name\n70,\xc3\xa9t\xc3\xa9\n",
+        // Found by fuzzing: a resource before any definition.
+        "MPX,P*rog,4.0,ANSI\n10,$\xb700 PM\n50,Bob\n,.0,A",
+        // Found by fuzzing: task records with fewer fields than the columns a later definition declares.
+        "MPX;P;4.0;\x7fNSSt10money_base;,\n60;Name;Durat\x97\x90\x91\xc6"
+        "Cost\n70;;\"\"Ab;2\n10;EUR;2;2;.;,\n60;Name;Durat\x9e\x9e\x9e\x9e"
+        "d;\"12,5;\"Ab\"\"\n",
+        // A column whose name has no number.
+        "MPX,Prog,4.0,ANSI\n40,Name,Odd column,ID\n50,Ann,x,1\n",
     };
     for (const std::string& input : inputs) {
         mpp::project_file first;
