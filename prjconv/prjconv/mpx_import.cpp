@@ -765,6 +765,9 @@ void mpx_import::readCurrencyRecord()
     readText(p.currency_symbol) || readField(p.currency_symbol_position, integer) ||
         readField(p.currency_digits, integer) || readText(p.thousands_separator) ||
         readText(p.decimal_separator);
+    // Amounts are read and written with the symbol at one of four places; another number places it nowhere.
+    if (p.currency_symbol_position < 0 || p.currency_symbol_position > 3)
+        fail("<symbol position> (Currency record)", std::to_string(p.currency_symbol_position));
     // Rates end in "/" and a unit, amounts may carry a sign or a per-cent sign.
     requireSeparator(p.thousands_separator, "Currency", "/+-%");
     requireSeparator(p.decimal_separator, "Currency", "/+-%");

@@ -882,6 +882,8 @@ TEST(MpxReader, SeparatorsThatCannotSeparateAreRefused)
         std::string found;
     } cases[] = {
         {"digit as thousands separator", head + "10,$,1,2,1,.\n", "<separator> (Currency record)", "1"},
+        {"a symbol position that places it nowhere", head + "10,$,4,2,\",\",.\n",
+         "<symbol position> (Currency record)", "4"},
         {"two characters as decimal separator", head + "10,$,1,2,\",\",..\n", "<separator> (Currency record)",
          ".."},
         {"the rates' slash", head + "10,$,1,2,/,.\n", "<separator> (Currency record)", "/"},
