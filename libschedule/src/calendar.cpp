@@ -244,10 +244,12 @@ WorkMask Calendar::generateWorkMask(RealBasePeriod const& period) const
         }
         return mask;
     }
+    // The mask keeps each cell's answer, so the cells are not memoised one by one as well: a mask over
+    // centuries would otherwise fill the memo with a node per day.
     pt::ptime from = period.begin;
     for (std::size_t i = 0; i < cells; ++i) {
         pt::ptime const to = period.begin + BaseSpan(static_cast<std::int32_t>(i + 1), period.unit);
-        mask[i] = interrupted(pt::time_period(from, to), period.unit) ? 0u : 1u;
+        mask[i] = rulesInterrupt(pt::time_period(from, to), period.unit) ? 0u : 1u;
         from = to;
     }
     return mask;
@@ -261,17 +263,20 @@ bool Calendar::interrupted(pt::time_period const& period, BaseUnit unit) const
     auto const found = m_interrupted.find(key);
     if (found != m_interrupted.end())
         return found->second;
-    bool answer = false;
-    for (auto const& rule : m_rules) {
-        if (rule->unit() >= unit && rule->intersects(period)) {
-            answer = true;
-            break;
-        }
-    }
+    bool const answer = rulesInterrupt(period, unit);
     if (m_interrupted.empty())
         m_interrupted.max_load_factor(1.0f);
     m_interrupted.emplace(key, answer);
     return answer;
+}
+
+bool Calendar::rulesInterrupt(pt::time_period const& period, BaseUnit unit) const
+{
+    for (auto const& rule : m_rules) {
+        if (rule->unit() >= unit && rule->intersects(period))
+            return true;
+    }
+    return false;
 }
 
 bool Calendar::dayInterrupted(gr::date const& day) const
@@ -372,17 +377,20 @@ std::int32_t Calendar::workingDaysBefore(std::int32_t day) const
         m_firstCountedDay = 0;
         m_dayCounts.push_back(0);
     }
+    // The counts keep each day's answer, so the days are asked of the rules without the memo.
     gr::date const originDay = m_cacheOrigin.date();
+    auto works = [&](std::int32_t d) {
+        gr::date const date = originDay + gr::days(d);
+        return !rulesInterrupt(pt::time_period(pt::ptime(date), pt::ptime(date + gr::days(1))), Days);
+    };
     while (day < m_firstCountedDay) {
         std::int32_t const earlier = m_firstCountedDay - 1;
-        bool const works = !dayInterrupted(originDay + gr::days(earlier));
-        m_dayCounts.push_front(m_dayCounts.front() - (works ? 1 : 0));
+        m_dayCounts.push_front(m_dayCounts.front() - (works(earlier) ? 1 : 0));
         m_firstCountedDay = earlier;
     }
     while (day >= m_firstCountedDay + static_cast<std::int32_t>(m_dayCounts.size())) {
         std::int32_t const last = m_firstCountedDay + static_cast<std::int32_t>(m_dayCounts.size()) - 1;
-        bool const works = !dayInterrupted(originDay + gr::days(last));
-        m_dayCounts.push_back(m_dayCounts.back() + (works ? 1 : 0));
+        m_dayCounts.push_back(m_dayCounts.back() + (works(last) ? 1 : 0));
     }
     return m_dayCounts[static_cast<std::size_t>(day - m_firstCountedDay)];
 }

@@ -139,6 +139,8 @@ private:
     std::int32_t requireTableOrdinal(std::int64_t ordinal, BaseUnit unit) const;
     // Throws CalendarRangeError when counting the point from t must leave the years a date can hold.
     void requireWithinYears(boost::posix_time::ptime const& t, BasePoint const& point) const;
+    // Whether a rule interrupts the period, asked of the rules themselves (interrupted() memoises it).
+    bool rulesInterrupt(boost::posix_time::time_period const& period, BaseUnit unit) const;
     bool dayInterrupted(boost::gregorian::date const& day) const;
     // Whether the unit-long period from t is interrupted, for units shorter than a day when every rule is a
     // whole-day rule: then only the one or two days it touches matter.
