@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -86,7 +87,7 @@ private:
     CalendarPtr defaultCalendarOrFirst();
     double dayHours(CalendarPtr const& calendar) const;
     // The key under which an XER task id is kept: its number in decimal, or the text when it is none.
-    static std::string taskKey(std::string const& text);
+    static std::string taskKey(std::string_view text);
 
     XerImportOptions* m_xerOptions = nullptr;
     wxString m_fileName;

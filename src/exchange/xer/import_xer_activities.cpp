@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -52,6 +55,7 @@ enum TaskColumn {
     TargetStart,
     TargetEnd,
     PhysPct,
+    ColumnCount
 };
 
 pt::ptime dayStart(pt::ptime const& t)
@@ -70,7 +74,7 @@ bool isReal(pt::ptime const& t)
 }
 
 // A date of the row, or none (with the date error logged) when the text is not one.
-boost::optional<pt::ptime> readDate(std::string const& text)
+boost::optional<pt::ptime> readDate(std::string_view text)
 {
     if (text.empty()) {
         return boost::none;
@@ -82,7 +86,7 @@ boost::optional<pt::ptime> readDate(std::string const& text)
     }
 }
 
-Activity::Type typeOf(std::string const& text)
+Activity::Type typeOf(std::string_view text)
 {
     if (text == "TT_Mile") {
         return Activity::StartMilestone;
@@ -96,7 +100,7 @@ Activity::Type typeOf(std::string const& text)
     return Activity::Task;
 }
 
-ConstraintType constraintOf(std::string const& text, bool& dated)
+ConstraintType constraintOf(std::string_view text, bool& dated)
 {
     static std::pair<char const*, ConstraintType> const table[] = {
         {"CS_MEOB", FinishNoLater}, {"CS_MEOA", FinishNoEarlier}, {"CS_MANDSTART", MustStartOn},
@@ -120,10 +124,10 @@ std::string activityText(wxString const& id)
 
 } // namespace
 
-std::string XerImportEngine::taskKey(std::string const& text)
+std::string XerImportEngine::taskKey(std::string_view text)
 {
     boost::optional<std::uint32_t> const id = xer::parseUnsigned(text);
-    return id ? std::to_string(*id) : text;
+    return id ? std::to_string(*id) : std::string(text);
 }
 
 double XerImportEngine::dayHours(CalendarPtr const& calendar) const
@@ -156,6 +160,7 @@ bool XerImportEngine::importActivities()
     ActivityManager& am = manager();
     Storepoint* const storepoint = m_manager->getActiveLayout()->SP();
     schedule::BaseUnit const unit = m_manager->baseUnit();
+    m_activityIds.reserve(m_activityIds.size() + static_cast<std::size_t>(std::max(total, 0)));
 
     std::vector<wxString> codeNames;
     for (auto const& code : am.getActivityCodes()) {
@@ -166,79 +171,86 @@ bool XerImportEngine::importActivities()
     int index = 0;
     int rc = 0;
     std::vector<char> assigned(codeNames.size());
+    std::array<std::string_view, ColumnCount> text;
     while ((rc = rows.step()) == SQLITE_ROW) {
         int const i = index++;
-        auto text = [&rows](TaskColumn column) { return rows.text(column); };
+        // Each column once, as SQLite holds it until the next step.
+        for (int column = 0; column < ColumnCount; ++column) {
+            text[static_cast<std::size_t>(column)] = rows.view(column);
+        }
+        auto column = [&text](TaskColumn c) { return text[static_cast<std::size_t>(c)]; };
 
         // 1. The ID: the file's, or a made-up one when the file has none or the model refuses it.
-        std::string const code = text(TaskCode);
-        std::unique_ptr<Activity> activity;
+        std::string_view const code = column(TaskCode);
+        boost::optional<Activity> activity;
         if (code.empty()) {
-            LOG(WARNING) << "XER import: NULL task code (id) column";
+            XER_LOG_WARNING << "XER import: NULL task code (id) column";
         } else {
             try {
-                activity = std::make_unique<Activity>(xer::fromXerText(code), unit);
+                activity.emplace(xer::fromXerText(code), unit);
             } catch (std::exception const&) {
             }
         }
         if (!activity) {
-            activity = std::make_unique<Activity>(storepoint->getNewActivityIdAfterId(wxString()), unit);
+            activity.emplace(storepoint->getNewActivityIdAfterId(wxString()), unit);
         }
-        wxString const id = activity->getId();
+        wxString const& id = activity->getId();
 
         // 2. and 3. The calendar and its hours a day.
-        CalendarPtr calendar;
+        CalendarPtr const* calendar = nullptr;
         bool calendarFound = false;
-        if (text(ClndrId).empty()) {
-            LOG(WARNING) << "XER import: NULL calendar id column" << activityText(id);
-        } else if (boost::optional<std::uint32_t> const clndr = xer::parseUnsigned(text(ClndrId))) {
+        if (column(ClndrId).empty()) {
+            XER_LOG_WARNING << "XER import: NULL calendar id column" << activityText(id);
+        } else if (boost::optional<std::uint32_t> const clndr = xer::parseUnsigned(column(ClndrId))) {
             auto const found = m_calendars.find(*clndr);
             if (found != m_calendars.end()) {
-                calendar = found->second;
+                calendar = &found->second;
                 calendarFound = true;
             }
         }
-        if (!calendar) {
-            calendar = am.getDefaultCalendar();
+        if (!calendar || !*calendar) {
+            calendar = &am.getDefaultCalendar();
         }
-        double const hoursPerDay = dayHours(calendar);
+        schedule::Calendar const* const workCalendar = calendar->get();
+        double const hoursPerDay = dayHours(*calendar);
         auto span = [&](double hours) {
             return schedule::BaseSpan(static_cast<std::int32_t>(std::trunc(hours / hoursPerDay + 0.5)), unit);
         };
         auto workingUnits = [&](pt::ptime const& from, pt::ptime const& to) {
-            return calendar ? calendar->workingUnitsBetween(from, to, unit) : schedule::BaseSpan(0, unit);
+            return workCalendar ? workCalendar->workingUnitsBetween(from, to, unit)
+                                : schedule::BaseSpan(0, unit);
         };
         auto missing = [&](char const* what) {
-            LOG(WARNING) << "XER import: NULL " << what << activityText(id);
+            XER_LOG_WARNING << "XER import: NULL " << what << activityText(id);
         };
 
         // 4. and 5.
-        if (!text(TaskName).empty()) {
-            activity->setDescription(xer::fromXerText(text(TaskName)));
+        if (!column(TaskName).empty()) {
+            activity->setDescription(xer::fromXerText(column(TaskName)));
         } else {
             missing("task name (description) column");
         }
-        if (!text(TaskType).empty()) {
-            activity->setType(typeOf(text(TaskType)));
+        if (!column(TaskType).empty()) {
+            activity->setType(typeOf(column(TaskType)));
         } else {
             missing("task type column");
         }
         bool const startMilestone = activity->getType() == Activity::StartMilestone;
 
         // 6. to 11. The dates, each cut to its day.
-        boost::optional<pt::ptime> const earlyStart = readDate(text(EarlyStart));
-        boost::optional<pt::ptime> const earlyEnd = readDate(text(EarlyEnd));
+        boost::optional<pt::ptime> const earlyStart = readDate(column(EarlyStart));
+        boost::optional<pt::ptime> const earlyEnd = readDate(column(EarlyEnd));
         if (earlyStart) {
             activity->setEarlyStart(dayStart(*earlyStart));
         }
         if (earlyEnd && !startMilestone) {
             activity->setEarlyFinish(dayEnd(*earlyEnd));
         }
-        if (boost::optional<pt::ptime> const actualStart = readDate(text(ActStart))) {
+        if (boost::optional<pt::ptime> const actualStart = readDate(column(ActStart))) {
             activity->setStartActual(dayStart(*actualStart));
         }
         if (!startMilestone) {
-            if (boost::optional<pt::ptime> const actualEnd = readDate(text(ActEnd))) {
+            if (boost::optional<pt::ptime> const actualEnd = readDate(column(ActEnd))) {
                 activity->setFinishActual(dayEnd(*actualEnd));
             }
         }
@@ -246,32 +258,32 @@ bool XerImportEngine::importActivities()
             activity->setCurrentStart(activity->getActualStart());
         } else if (isReal(activity->getEarlyStart())) {
             activity->setCurrentStart(activity->getEarlyStart());
-        } else if (boost::optional<pt::ptime> const remaining = readDate(text(RemainStart))) {
+        } else if (boost::optional<pt::ptime> const remaining = readDate(column(RemainStart))) {
             activity->setCurrentStart(dayStart(*remaining));
         } else {
-            LOG(WARNING) << "XER import: no usable start date" << activityText(id);
+            XER_LOG_WARNING << "XER import: no usable start date" << activityText(id);
         }
         if (activity->hasActualFinish()) {
             activity->setCurrentFinish(activity->getActualFinish());
         } else if (isReal(activity->getEarlyFinish())) {
             activity->setCurrentFinish(activity->getEarlyFinish());
-        } else if (boost::optional<pt::ptime> const remaining = readDate(text(RemainEnd))) {
+        } else if (boost::optional<pt::ptime> const remaining = readDate(column(RemainEnd))) {
             activity->setCurrentFinish(dayStart(*remaining));
         } else if (!startMilestone) {
-            LOG(WARNING) << "XER import: no usable finish date" << activityText(id);
+            XER_LOG_WARNING << "XER import: no usable finish date" << activityText(id);
         }
 
         // 12. The original duration, from its hours or from the early dates.
-        boost::optional<double> const target = xer::parseDecimal(text(TargetDuration));
+        boost::optional<double> const target = xer::parseDecimal(column(TargetDuration));
         if (target) {
             activity->setOriginalDuration(span(*target));
         } else {
-            if (text(TargetDuration).empty()) {
+            if (column(TargetDuration).empty()) {
                 missing("target_drtn_hr_cnt (original duration) column");
             }
-            if (text(EarlyStart).empty()) {
+            if (column(EarlyStart).empty()) {
                 missing("early start (for original duration) column");
-            } else if (text(EarlyEnd).empty()) {
+            } else if (column(EarlyEnd).empty()) {
                 missing("early finish (for original duration) column");
             } else if (earlyStart && earlyEnd) {
                 try {
@@ -289,63 +301,65 @@ bool XerImportEngine::importActivities()
         }
 
         // 14. to 17.
-        if (boost::optional<double> const remaining = xer::parseDecimal(text(RemainDuration))) {
+        if (boost::optional<double> const remaining = xer::parseDecimal(column(RemainDuration))) {
             activity->setRemainingDuration(span(*remaining));
-        } else if (text(RemainDuration).empty()) {
+        } else if (column(RemainDuration).empty()) {
             missing("remaining_drtn_hr_cnt (remaining duration) column");
         }
-        if (boost::optional<double> const percent = xer::parseDecimal(text(PhysPct))) {
+        if (boost::optional<double> const percent = xer::parseDecimal(column(PhysPct))) {
             activity->setPhysicalPercentComplete(percent_t(*percent / 100.0));
-        } else if (text(PhysPct).empty()) {
+        } else if (column(PhysPct).empty()) {
             missing("physical percent complete column");
         }
-        if (text(LateEnd).empty()) {
+        if (column(LateEnd).empty()) {
             missing("late end date (for total float) column");
-        } else if (boost::optional<pt::ptime> const lateEnd = readDate(text(LateEnd))) {
+        } else if (boost::optional<pt::ptime> const lateEnd = readDate(column(LateEnd))) {
             try {
                 activity->setTotalFloat(workingUnits(activity->getCurrentFinish(), dayEnd(*lateEnd)));
             } catch (std::exception const&) {
             }
         }
-        if (boost::optional<double> const freeFloat = xer::parseDecimal(text(FreeFloat))) {
+        if (boost::optional<double> const freeFloat = xer::parseDecimal(column(FreeFloat))) {
             activity->setFreeFloat(span(*freeFloat));
-        } else if (text(FreeFloat).empty()) {
+        } else if (column(FreeFloat).empty()) {
             missing("free float hours column");
         }
 
         // 18. The constraint.
-        if (text(CstrType).empty()) {
+        if (column(CstrType).empty()) {
             missing("constraint type column");
         } else {
             bool dated = false;
             Constraint constraint;
-            constraint.type = constraintOf(text(CstrType), dated);
+            constraint.type = constraintOf(column(CstrType), dated);
             if (!dated) {
                 activity->setConstraint(constraint);
-            } else if (boost::optional<pt::ptime> const date = readDate(text(CstrDate))) {
+            } else if (boost::optional<pt::ptime> const date = readDate(column(CstrDate))) {
                 constraint.date = dayStart(*date);
                 activity->setConstraint(constraint);
             } else {
-                LOG(WARNING) << "XER import: constraint without a readable date left out" << activityText(id);
+                XER_LOG_WARNING << "XER import: constraint without a readable date left out"
+                                << activityText(id);
             }
         }
 
         // 19. The WBS decides whether the activity joins the schedule.
-        std::string const wbsText = text(WbsId);
+        std::string_view const wbsText = column(WbsId);
         boost::optional<std::uint32_t> const wbs = xer::parseUnsigned(wbsText);
+        Activity const* stored = nullptr;
         if (!m_hasWbsTable) {
-            am.createActivity(*activity);
+            stored = am.createActivity(*activity);
             for (wxString const& name : codeNames) {
                 am.assignCode(id, name, ActivityCode::s_noneString);
             }
         } else if (wbsText.empty()) {
             missing("wbs id column");
         } else if (wbs && m_wbsAncestors.count(*wbs) == 0) {
-            LOG(WARNING) << "XER import: could not look up WBS parents" << activityText(id);
+            XER_LOG_WARNING << "XER import: could not look up WBS parents" << activityText(id);
         } else if (wbs && m_wbsCodes.count(*wbs) == 0) {
-            LOG(WARNING) << "XER import: could not look up WBS code and value" << activityText(id);
+            XER_LOG_WARNING << "XER import: could not look up WBS code and value" << activityText(id);
         } else if (wbs) {
-            am.createActivity(*activity);
+            stored = am.createActivity(*activity);
             std::fill(assigned.begin(), assigned.end(), 0);
             auto assign = [&](unsigned node) {
                 auto const found = m_wbsCodes.find(node);
@@ -370,13 +384,16 @@ bool XerImportEngine::importActivities()
             }
         }
 
-        // 20. and 21.
-        if (calendarFound && am.hasActivity(id)) {
-            if (boost::optional<Activity const*> const stored = am.getActivityPtr(id)) {
-                am.assignCalendar(*stored, calendar);
+        // 20. and 21. A row whose ID was taken by an earlier row gives its calendar to that activity.
+        if (calendarFound) {
+            if (!stored && am.hasActivity(id)) {
+                stored = *am.getActivityPtr(id);
+            }
+            if (stored) {
+                am.assignCalendar(stored, *calendar);
             }
         }
-        m_activityIds[taskKey(text(TaskId))] = id;
+        m_activityIds[taskKey(column(TaskId))] = id;
 
         int const p = total > 0 ? static_cast<int>(static_cast<double>(i) / total * 25) : 0;
         if (p != shown) {

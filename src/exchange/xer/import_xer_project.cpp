@@ -106,6 +106,8 @@ bool XerImportEngine::importWbs()
 
     ActivityManager& am = manager();
     std::unordered_map<unsigned, unsigned> parents;
+    // Each node asks for its children: without an index every node would read the whole table.
+    xer::execute(m_db, "CREATE INDEX IF NOT EXISTS quorval_projwbs_parent ON PROJWBS (parent_wbs_id);");
     xer::Statement children(m_db, "SELECT wbs_id, wbs_name FROM PROJWBS WHERE parent_wbs_id=?1 "
                                   "ORDER BY seq_num DESC, wbs_id DESC;");
     while (!pending.empty()) {
@@ -311,6 +313,9 @@ bool XerImportEngine::importActivityCodes()
     }
     xer::Statement values(m_db, "SELECT actv_code_id, actv_code_name, short_name FROM ACTVCODE "
                                 "WHERE actv_code_type_id=?1 ORDER BY seq_num ASC;");
+    // Each value asks for its activities: without an index every value would read all assignments.
+    xer::execute(m_db, "CREATE INDEX IF NOT EXISTS quorval_taskactv_value ON TASKACTV (actv_code_type_id, "
+                       "actv_code_id);");
     xer::Statement assignments(
         m_db, "SELECT task_id FROM TASKACTV WHERE actv_code_type_id=?1 AND actv_code_id=?2;");
     ActivityManager& am = manager();

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string_view>
 
 #include <glog/logging.h>
 #include <sqlite3.h>
@@ -14,7 +15,7 @@ namespace qvlimp {
 
 namespace {
 
-Relationship::Type relationshipType(std::string const& text)
+Relationship::Type relationshipType(std::string_view text)
 {
     static std::pair<char const*, Relationship::Type> const table[] = {
         {"PR_SS", Relationship::StartToStart},   {"PR_SS1", Relationship::StartToStart},
@@ -78,24 +79,24 @@ bool XerImportEngine::importRelationships()
                 progress(p + 75, "Creating relationships");
             }
         };
-        std::string const successorId = rows.text(0);
-        std::string const predecessorId = rows.text(1);
+        std::string_view const successorId = rows.view(0);
+        std::string_view const predecessorId = rows.view(1);
         if (successorId.empty() || predecessorId.empty()) {
-            LOG(WARNING) << "Invalid predecessor or successor id";
+            XER_LOG_WARNING << "Invalid predecessor or successor id";
             updateProgress();
             continue;
         }
         auto const successorEntry = m_activityIds.find(taskKey(successorId));
         auto const predecessorEntry = m_activityIds.find(taskKey(predecessorId));
         if (successorEntry == m_activityIds.end() || predecessorEntry == m_activityIds.end()) {
-            LOG(WARNING) << "No corresponding quorval activity matches this xer task id";
+            XER_LOG_WARNING << "No corresponding quorval activity matches this xer task id";
             updateProgress();
             continue;
         }
         if (!am.hasActivity(predecessorEntry->second) || !am.hasActivity(successorEntry->second)) {
-            LOG(WARNING) << "XER import: relationship between '" << utf8(predecessorEntry->second)
-                         << "' and '" << utf8(successorEntry->second)
-                         << "' skipped: an end is not in the schedule";
+            XER_LOG_WARNING << "XER import: relationship between '" << utf8(predecessorEntry->second)
+                            << "' and '" << utf8(successorEntry->second)
+                            << "' skipped: an end is not in the schedule";
             updateProgress();
             continue;
         }
@@ -104,20 +105,20 @@ bool XerImportEngine::importRelationships()
         Relationship relationship(predecessor, successor);
         double const hoursPerDay = dayHours(am.assignedCalendar(successor));
         std::int32_t lag = 0;
-        if (rows.text(3).empty()) {
-            LOG(WARNING) << "XER import: NULL lag column";
-        } else if (boost::optional<double> const hours = xer::parseDecimal(rows.text(3))) {
+        if (rows.view(3).empty()) {
+            XER_LOG_WARNING << "XER import: NULL lag column";
+        } else if (boost::optional<double> const hours = xer::parseDecimal(rows.view(3))) {
             double const days = std::round(*hours / hoursPerDay);
             lag = days > 1e9 ? 1000000000 : days < -1e9 ? -1000000000 : static_cast<std::int32_t>(days);
         }
         relationship.m_lag = schedule::BaseSpan(lag, unit);
 
-        std::string const typeText = rows.text(2);
-        wxString const pred = predecessor->getId();
-        wxString const succ = successor->getId();
+        std::string_view const typeText = rows.view(2);
+        wxString const& pred = predecessor->getId();
+        wxString const& succ = successor->getId();
         if (typeText.empty()) {
-            LOG(WARNING) << "XER import: NULL pred type (relationship type) column (relationship '"
-                         << utf8(pred) << " Unknown " << utf8(succ) << "')";
+            XER_LOG_WARNING << "XER import: NULL pred type (relationship type) column (relationship '"
+                            << utf8(pred) << " Unknown " << utf8(succ) << "')";
             continue;
         }
         Relationship::Type const type = relationshipType(typeText);
@@ -125,31 +126,31 @@ bool XerImportEngine::importRelationships()
             continue;
         }
         relationship.m_type = type;
-        std::string const code = utf8(Relationship::typeToStringCode(type));
+        auto code = [type]() { return utf8(Relationship::typeToStringCode(type)); };
         Relationship::Type const allowed =
             compatibleRelationshipType(predecessor->getType(), successor->getType(), type);
         if (allowed != type && allowed != Relationship::NoType) {
-            LOG(WARNING) << "Repairing relationship type for '" << utf8(pred) << "' " << code << " '"
-                         << utf8(succ) << "' to " << utf8(Relationship::typeToString(allowed));
+            XER_LOG_WARNING << "Repairing relationship type for '" << utf8(pred) << "' " << code() << " '"
+                            << utf8(succ) << "' to " << utf8(Relationship::typeToString(allowed));
             relationship.m_type = allowed;
         } else if (allowed == Relationship::NoType) {
             Activity::Type const predecessorType = predecessor->getType();
             if (predecessorType != Activity::StartFlag && predecessorType != Activity::FinishFlag &&
                 predecessorType != Activity::Hammock) {
                 LOG(ERROR) << "Could not find compatible relationship type for '" << utf8(pred) << "' "
-                           << code << " '" << utf8(succ) << "'";
+                           << code() << " '" << utf8(succ) << "'";
                 continue;
             }
             Relationship::Type const flipped =
                 compatibleRelationshipType(successor->getType(), predecessorType, reversed(type));
             if (flipped == Relationship::NoType) {
                 LOG(ERROR) << "Could not create compatible relationship type for '" << utf8(pred) << "' "
-                           << code << " '" << utf8(succ) << "'";
+                           << code() << " '" << utf8(succ) << "'";
                 continue;
             }
-            LOG(WARNING) << "Repairing relationship by flipping for '" << utf8(pred) << "' " << code << " '"
-                         << utf8(succ) << "' to '" << utf8(succ) << "' "
-                         << utf8(Relationship::typeToStringCode(flipped)) << " '" << utf8(pred) << "'";
+            XER_LOG_WARNING << "Repairing relationship by flipping for '" << utf8(pred) << "' " << code()
+                            << " '" << utf8(succ) << "' to '" << utf8(succ) << "' "
+                            << utf8(Relationship::typeToStringCode(flipped)) << " '" << utf8(pred) << "'";
             relationship.setPredecessor(successor);
             relationship.setSuccessor(predecessor);
             relationship.m_lag = schedule::BaseSpan(-lag, unit);

@@ -122,11 +122,16 @@ bool Statement::isNull(int column) const
 
 std::string Statement::text(int column) const
 {
+    return std::string(view(column));
+}
+
+std::string_view Statement::view(int column) const
+{
     auto const* text = reinterpret_cast<char const*>(sqlite3_column_text(m_statement, column));
     if (!text) {
-        return std::string();
+        return std::string_view();
     }
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+    return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
 }
 
 int Statement::integer(int column) const

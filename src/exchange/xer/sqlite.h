@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -39,6 +40,8 @@ public:
     bool isNull(int column) const;
     // The column's text; the empty text for NULL.
     std::string text(int column) const;
+    // The same text without a copy, valid until the statement steps or resets.
+    std::string_view view(int column) const;
     int integer(int column) const;
 
 private:

@@ -201,7 +201,7 @@ std::string end_date_str(pt::ptime t, bool withTime)
 
 namespace {
 
-[[noreturn]] void invalidDate(std::string const& text)
+[[noreturn]] void invalidDate(std::string_view text)
 {
     LOG(ERROR) << "Could not create date from string: '" << text << "'";
     throw std::runtime_error("invalid date time string");
@@ -213,7 +213,7 @@ bool isDigit(char c)
 }
 
 // Reads exactly n digits at pos.
-bool digits(std::string const& text, std::size_t pos, std::size_t n, int& value)
+bool digits(std::string_view text, std::size_t pos, std::size_t n, int& value)
 {
     if (pos + n > text.size()) {
         return false;
@@ -229,7 +229,7 @@ bool digits(std::string const& text, std::size_t pos, std::size_t n, int& value)
 }
 
 // A run of digits (possibly empty) from pos; false when it is too long to be a clock field.
-bool digitRun(std::string const& text, std::size_t& pos, int& value, bool& present)
+bool digitRun(std::string_view text, std::size_t& pos, int& value, bool& present)
 {
     std::size_t const start = pos;
     value = 0;
@@ -246,7 +246,7 @@ bool digitRun(std::string const& text, std::size_t& pos, int& value, bool& prese
 
 } // namespace
 
-pt::ptime date_from_str(std::string const& text)
+pt::ptime date_from_str(std::string_view text)
 {
     // (\d{4})-(\d{2})-(\d{2}) ?(\d*):?(\d*), the whole text.
     int year = 0;

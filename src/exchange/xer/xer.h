@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -165,7 +166,7 @@ std::string start_date_str(boost::posix_time::ptime t, bool withTime);
 std::string end_date_str(boost::posix_time::ptime t, bool withTime);
 // "YYYY-MM-DD", optionally followed by " HH:MM"; throws std::runtime_error "invalid date time string" for
 // any other text, for fields out of their ranges, and for dates the calendar cannot hold.
-boost::posix_time::ptime date_from_str(std::string const& text);
+boost::posix_time::ptime date_from_str(std::string_view text);
 
 std::string dummy_column_fn(Row const& row);
 

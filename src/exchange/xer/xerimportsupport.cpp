@@ -11,7 +11,7 @@ namespace xer {
 namespace {
 
 // Sign and magnitude of a whole decimal number; false for anything else or more than 64 bits.
-bool wholeNumber(std::string const& text, bool& negative, std::uint64_t& magnitude)
+bool wholeNumber(std::string_view text, bool& negative, std::uint64_t& magnitude)
 {
     std::size_t pos = 0;
     negative = false;
@@ -38,7 +38,7 @@ bool wholeNumber(std::string const& text, bool& negative, std::uint64_t& magnitu
 
 } // namespace
 
-boost::optional<std::uint32_t> parseUnsigned(std::string const& text)
+boost::optional<std::uint32_t> parseUnsigned(std::string_view text)
 {
     bool negative = false;
     std::uint64_t magnitude = 0;
@@ -49,7 +49,7 @@ boost::optional<std::uint32_t> parseUnsigned(std::string const& text)
     return negative ? static_cast<std::uint32_t>(0u - value) : value;
 }
 
-boost::optional<std::int32_t> parseSigned(std::string const& text)
+boost::optional<std::int32_t> parseSigned(std::string_view text)
 {
     bool negative = false;
     std::uint64_t magnitude = 0;
@@ -65,7 +65,7 @@ boost::optional<std::int32_t> parseSigned(std::string const& text)
     return static_cast<std::int32_t>(value);
 }
 
-boost::optional<double> parseDecimal(std::string const& text)
+boost::optional<double> parseDecimal(std::string_view text)
 {
     char const* begin = text.data();
     char const* const end = text.data() + text.size();
@@ -80,10 +80,9 @@ boost::optional<double> parseDecimal(std::string const& text)
     return value;
 }
 
-wxString fromXerText(std::string const& text)
+wxString fromXerText(std::string_view text)
 {
-    std::string::size_type const found = text.find(LineBreak);
-    if (found == std::string::npos) {
+    if (text.find(LineBreak) == std::string_view::npos) {
         return wxString::FromUTF8(text.data(), text.size());
     }
     std::string plain;
