@@ -88,13 +88,17 @@ bool isSpace(char c)
 }
 
 // The fields of one line: TABs separate them; a doubled quote is a quote; a quoted piece keeps its TABs (and
-// a doubled quote inside it is one quote); an unclosed quote takes the rest of the line.
+// a doubled quote inside it is one quote); an unclosed quote takes the rest of the line. The strings of the
+// previous line are reused, so that a row costs no allocation once its fields have grown to size.
 void splitLine(char const* line, std::size_t size, std::vector<std::string>& fields)
 {
-    fields.clear();
+    std::size_t count = 0;
     std::size_t pos = 0;
-    std::string field;
     while (true) {
+        if (count == fields.size()) {
+            fields.emplace_back();
+        }
+        std::string& field = fields[count++];
         field.clear();
         bool lineEnded = false;
         while (pos < size) {
@@ -103,8 +107,12 @@ void splitLine(char const* line, std::size_t size, std::vector<std::string>& fie
                 break;
             }
             if (c != '"') {
-                field += c;
-                ++pos;
+                std::size_t run = pos + 1;
+                while (run < size && line[run] != '\t' && line[run] != '"') {
+                    ++run;
+                }
+                field.append(line + pos, run - pos);
+                pos = run;
                 continue;
             }
             if (pos + 1 < size && line[pos + 1] == '"') {
@@ -133,8 +141,8 @@ void splitLine(char const* line, std::size_t size, std::vector<std::string>& fie
                 break;
             }
         }
-        fields.push_back(field);
         if (lineEnded || pos >= size || line[pos] != '\t') {
+            fields.resize(count);
             return;
         }
         ++pos;
@@ -408,17 +416,19 @@ bool XerImportEngine::stage()
                 }
             } else if (marker == "%R" && current.insert) {
                 int const count = std::min<int>(current.columns, static_cast<int>(fields.size()) - 1);
+                // The fields stay as they are until the row is stored, so SQLite need not copy them.
                 for (int i = 1; i <= count; ++i) {
-                    std::string const& field = fields[static_cast<std::size_t>(i)];
+                    std::string& field = fields[static_cast<std::size_t>(i)];
                     if (field.empty()) {
                         current.insert->bindNull(i);
-                    } else if (encoding == xer::TextEncoding::Utf8) {
-                        current.insert->bindText(i, field);
-                    } else {
+                        continue;
+                    }
+                    if (encoding != xer::TextEncoding::Utf8) {
                         utf8.clear();
                         xer::appendUtf8(utf8, field.data(), field.size(), encoding);
-                        current.insert->bindText(i, utf8);
+                        field.swap(utf8);
                     }
+                    current.insert->bindUnchangedText(i, field);
                 }
                 current.insert->step();
                 current.insert->reset();

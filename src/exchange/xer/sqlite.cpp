@@ -23,7 +23,9 @@ int authorize(void*, int action, char const*, char const*, char const*, char con
 sqlite3* openStagingDatabase()
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY,
+    // One thread uses the database from opening to closing: its calls need no lock.
+    if (sqlite3_open_v2(":memory:", &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
@@ -103,6 +105,11 @@ void Statement::bindText(int index, std::string const& text)
 void Statement::bindText(int index, char const* text, std::size_t size)
 {
     sqlite3_bind_text(m_statement, index, text, static_cast<int>(size), SQLITE_TRANSIENT);
+}
+
+void Statement::bindUnchangedText(int index, std::string_view text)
+{
+    sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 void Statement::bindNull(int index)

@@ -34,6 +34,8 @@ public:
     void reset();
     void bindText(int index, std::string const& text);
     void bindText(int index, char const* text, std::size_t size);
+    // Binds the text without a copy: it must stay unchanged until the statement has stepped.
+    void bindUnchangedText(int index, std::string_view text);
     void bindNull(int index);
     int parameterCount() const;
 

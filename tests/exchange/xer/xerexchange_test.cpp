@@ -281,3 +281,41 @@ TEST_F(XerExchangeTest, AFileWithoutHeaderAsksAndAFileWithoutTablesFails)
     EXPECT_FALSE(importFile(project.pm, writeFile("empty.xer", "")));
     EXPECT_THROW(importFile(project.pm, "/nonexistent-folder/none.xer"), std::runtime_error);
 }
+
+TEST_F(XerExchangeTest, StagingSplitsRowsAtTabsOutsideQuotes)
+{
+    struct Case {
+        char const* row;
+        std::vector<char const*> values; // nullptr: NULL
+    };
+    Case const cases[] = {
+        {"a\t\tc", {"a", nullptr, "c"}}, {"a\"\"b\tx", {"a\"b", "x"}},
+        {"\"x\ty\"\tz", {"x\ty", "z"}},  {"\"Dig \"\"deep\"\"\tnow\"\tz", {"Dig \"deep\"\tnow", "z"}},
+        {"\"\"\tz", {"\"", "z"}},        {"a\"open\tstill\tz", {"aopen\tstill\tz", nullptr}},
+        {"one", {"one", nullptr}},       {"", {nullptr, nullptr}},
+    };
+    std::string text = "ERMHDR\t8.0\n%T\tSPLIT\n%F\tfirst\tsecond\tthird\n";
+    for (Case const& c : cases) {
+        text += std::string("%R\t") + c.row + "\n";
+    }
+    // A row in Windows code page 1251 goes in as UTF-8.
+    text += "%R\t\xcf\xf0\xe8\xe2\xe5\xf2\tz\n%E\n";
+    XerProject project;
+    qvlimp::XerImportEngine engine(&project.pm);
+    engine.setFileName(wxString::FromUTF8(writeFile("split.xer", text)));
+    ASSERT_TRUE(engine.stage());
+    xer::Statement rows(engine.database(), "SELECT first, second, third FROM SPLIT ORDER BY rowid;");
+    for (Case const& c : cases) {
+        ASSERT_EQ(rows.step(), SQLITE_ROW) << c.row;
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            if (c.values[i]) {
+                EXPECT_EQ(rows.text(static_cast<int>(i)), c.values[i]) << c.row << " field " << i;
+            } else {
+                EXPECT_TRUE(rows.isNull(static_cast<int>(i))) << c.row << " field " << i;
+            }
+        }
+    }
+    ASSERT_EQ(rows.step(), SQLITE_ROW);
+    EXPECT_EQ(rows.text(0), "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82");
+    EXPECT_EQ(rows.text(1), "z");
+}
