@@ -1,6 +1,7 @@
 #include "libschedule/src/nonwork.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/signals2/signal.hpp>
@@ -345,14 +346,15 @@ bool InternalWeekly::intersects(pt::time_period const& period) const
         return false;
     if (range.lo.is_special() || range.hi.is_special())
         return !(range.lo.is_pos_infinity() || range.hi.is_neg_infinity());
-    if (range.lo.day_of_week() == m_weekday)
-        return true;
-    if (range.hi <= range.lo)
-        return false;
+    if (range.hi < range.lo)
+        return range.lo.day_of_week() == m_weekday;
     if ((range.hi - range.lo).days() >= 6)
         return true;
-    for (gr::date day = range.lo + gr::days(1); day <= range.hi; day += gr::days(1)) {
-        if (day.day_of_week() == m_weekday)
+    // Every calendar walk asks this once a day: the weekday follows from the day number (day 0 of the count
+    // is a Monday) without the year, month and day the library would work out first.
+    auto const weekday = static_cast<unsigned>(m_weekday.as_number());
+    for (std::uint32_t day = range.lo.day_number(); day <= range.hi.day_number(); ++day) {
+        if ((day + 1) % 7 == weekday)
             return true;
     }
     return false;

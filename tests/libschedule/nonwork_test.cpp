@@ -122,6 +122,28 @@ TEST(NonWorkRules, PeriodsOverlapOnAnyMicrosecond)
     EXPECT_TRUE(Daily(day(1900, 1, 1), noEnd, 1, 0).intersects(wholeDay(2090, 1, 1)));
 }
 
+TEST(NonWorkRules, AWeeklyRuleHitsEveryPeriodThatHoldsItsWeekday)
+{
+    // Periods of one to eight days starting on each day of a fortnight, in three centuries, against the
+    // weekdays the period covers.
+    for (int year : {1601, 2015, 2399}) {
+        for (int weekday = 0; weekday < 7; ++weekday) {
+            InternalWeekly const rule{gr::greg_weekday(static_cast<unsigned short>(weekday))};
+            for (int start = 0; start < 14; ++start) {
+                for (int length = 1; length <= 8; ++length) {
+                    gr::date const first = day(year, 3, 1) + gr::days(start);
+                    bool covered = false;
+                    for (int d = 0; d < length; ++d)
+                        covered = covered || (first + gr::days(d)).day_of_week().as_number() == weekday;
+                    EXPECT_EQ(rule.intersects(pt::time_period(pt::ptime(first), pt::hours(24 * length))),
+                              covered)
+                        << year << " weekday " << weekday << " start " << start << " length " << length;
+                }
+            }
+        }
+    }
+}
+
 TEST(NonWorkRules, RecurrencesEndAtTheLastDateTheCalendarHolds)
 {
     // Steps that leave the years 1400 to 9999 have no occurrence; they must neither throw nor crash.
