@@ -347,7 +347,8 @@ bool SchedulingOptions::constraints() const
 
 boost::uuids::uuid randomUuid()
 {
-    // Seeding a generator reads the system's entropy source, so each thread keeps one.
-    thread_local boost::uuids::random_generator generator;
+    // Each thread keeps a generator seeded once from the system's entropy source: asking the system for
+    // every uuid costs a system call per activity when a file of 100,000 activities is read.
+    thread_local boost::uuids::random_generator_mt19937 generator;
     return generator();
 }
