@@ -293,6 +293,14 @@ Activity* ActivityManager::createActivity(Activity const& values)
     return activity;
 }
 
+void ActivityManager::reserveActivities(std::size_t count)
+{
+    m_activities.reserve(count);
+    m_position.reserve(count);
+    m_byId.reserve(count);
+    m_byUuid.reserve(count);
+}
+
 boost::optional<Activity const*> ActivityManager::getActivityPtr(wxString const& id) const
 {
     auto const found = m_byId.find(id);

@@ -88,6 +88,8 @@ public:
     // ---- Activities and relationships
     // Adds a copy; null when the ID is taken.
     Activity* createActivity(Activity const& activity);
+    // Room for this many activities in all, so that reading a large file does not regrow the indexes.
+    void reserveActivities(std::size_t count);
     boost::optional<Activity const*> getActivityPtr(wxString const& id) const;
     boost::optional<Activity const*> getActivity(boost::uuids::uuid const& uuid) const;
     bool hasActivity(wxString const& id) const { return m_byId.count(id) != 0; }

@@ -161,6 +161,7 @@ bool XerImportEngine::importActivities()
     Storepoint* const storepoint = m_manager->getActiveLayout()->SP();
     schedule::BaseUnit const unit = m_manager->baseUnit();
     m_activityIds.reserve(m_activityIds.size() + static_cast<std::size_t>(std::max(total, 0)));
+    am.reserveActivities(am.getActivityCount() + static_cast<std::size_t>(std::max(total, 0)));
 
     std::vector<wxString> codeNames;
     for (auto const& code : am.getActivityCodes()) {
