@@ -1,5 +1,9 @@
 #include <deque>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -313,11 +317,28 @@ bool XerImportEngine::importActivityCodes()
     }
     xer::Statement values(m_db, "SELECT actv_code_id, actv_code_name, short_name FROM ACTVCODE "
                                 "WHERE actv_code_type_id=?1 ORDER BY seq_num ASC;");
-    // Each value asks for its activities: without an index every value would read all assignments.
-    xer::execute(m_db, "CREATE INDEX IF NOT EXISTS quorval_taskactv_value ON TASKACTV (actv_code_type_id, "
-                       "actv_code_id);");
-    xer::Statement assignments(
-        m_db, "SELECT task_id FROM TASKACTV WHERE actv_code_type_id=?1 AND actv_code_id=?2;");
+    // The assignments are read in one pass and grouped by code type and value, in the table's order:
+    // asking the table once per value would read all of it for every value.
+    std::unordered_map<std::string, std::vector<std::uint32_t>> assigned;
+    auto assignedKey = [](std::string_view type, std::string_view value) {
+        std::string key(type);
+        key += '\t';
+        key += value;
+        return key;
+    };
+    {
+        xer::Statement assignments(m_db, "SELECT actv_code_type_id, actv_code_id, task_id FROM TASKACTV;");
+        int assignmentRc = SQLITE_DONE;
+        while (assignments.ok() && (assignmentRc = assignments.step()) == SQLITE_ROW) {
+            if (boost::optional<std::uint32_t> const taskId = xer::parseUnsigned(assignments.view(2))) {
+                assigned[assignedKey(assignments.view(0), assignments.view(1))].push_back(*taskId);
+            }
+        }
+        if (assignmentRc != SQLITE_DONE) {
+            sqliteError();
+            return false;
+        }
+    }
     ActivityManager& am = manager();
 
     auto codeValueField = [&am](char const* name) {
@@ -405,23 +426,14 @@ bool XerImportEngine::importActivityCodes()
                 setValueData(typeName, valueName, codeValueField("XER: Short Name"), shortName);
             }
 
-            assignments.bindText(1, typeIdText);
-            assignments.bindText(2, std::to_string(*valueId));
-            int taskRc = 0;
-            while ((taskRc = assignments.step()) == SQLITE_ROW) {
-                boost::optional<std::uint32_t> const taskId = xer::parseUnsigned(assignments.text(0));
-                if (!taskId) {
-                    continue;
+            auto const tasks = assigned.find(assignedKey(typeIdText, std::to_string(*valueId)));
+            if (tasks != assigned.end()) {
+                for (std::uint32_t const taskId : tasks->second) {
+                    auto const activity = m_activityIds.find(std::to_string(taskId));
+                    if (activity != m_activityIds.end()) {
+                        am.assignCode(activity->second, typeName, valueName);
+                    }
                 }
-                auto const activity = m_activityIds.find(std::to_string(*taskId));
-                if (activity != m_activityIds.end()) {
-                    am.assignCode(activity->second, typeName, valueName);
-                }
-            }
-            assignments.reset();
-            if (assignments.ok() && taskRc != SQLITE_DONE) {
-                sqliteError();
-                return false;
             }
         }
         values.reset();

@@ -104,6 +104,24 @@ TEST_F(XerSamplesTest, EverySampleImportsCompletely)
             }
         }
         EXPECT_EQ(values, file.rows("ACTVCODE").size());
+        // Each code assignment of an activity that joined, by the names of its code type and value.
+        std::map<std::string, std::string> typeNames;
+        std::map<std::string, std::string> valueNames;
+        for (auto const& row : file.rows("ACTVTYPE")) {
+            typeNames[field(row, "actv_code_type_id")] = field(row, "actv_code_type");
+        }
+        for (auto const& row : file.rows("ACTVCODE")) {
+            valueNames[field(row, "actv_code_id")] = field(row, "actv_code_name");
+        }
+        for (auto const& row : file.rows("TASKACTV")) {
+            auto const task = codes.find(field(row, "task_id"));
+            if (task != codes.end()) {
+                wxString const type = wxString::FromUTF8(typeNames[field(row, "actv_code_type_id")]);
+                EXPECT_EQ(am.getAssignedCodeValue(wxString::FromUTF8(task->second), type).utf8_string(),
+                          valueNames[field(row, "actv_code_id")])
+                    << task->second;
+            }
+        }
 
         if (path.find("1251") != std::string::npos) {
             bool cyrillic = false;
