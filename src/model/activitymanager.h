@@ -342,6 +342,8 @@ public:
 private:
     Activity* mutableActivity(Activity const* activity) const;
     void insertIndexed(Activity* activity);
+    // Takes the code's value off the activity whose assignments the entry holds.
+    void unassignCode(CodeAssignments::iterator entry, wxString const& id, wxString const& code);
     void eraseIndexed(Activity* activity);
     void pushDates(Activity const* activity);
     void popDates(Activity const* activity);

@@ -277,7 +277,8 @@ bool ActivityManager::assignCode(wxString const& id, wxString const& code, wxStr
                    << "'";
         return false;
     }
-    if (!hasActivityCode(code)) {
+    ActivityCode* const stored = findCode(m_activityCodes, code);
+    if (!stored) {
         LOG(ERROR) << "Attempt to assign activity (" << id.utf8_string()
                    << ") to a non-existant activity code (" << code.utf8_string() << "."
                    << value.utf8_string() << ")";
@@ -290,12 +291,23 @@ bool ActivityManager::assignCode(wxString const& id, wxString const& code, wxStr
         return false;
     }
 
-    unassignCode(id, code);
+    // Reading a file assigns codes to every activity: one search of the activity's assignments serves both
+    // taking the old value off and putting the new one on.
+    auto entry = m_codeAssignments.find(id);
+    if (entry != m_codeAssignments.end())
+        unassignCode(entry, id, code);
     if (value == ActivityCode::s_unassignedString)
         return true;
-    bool const result = value == ActivityCode::s_noneString || addNewValue(code, value);
-    m_codeAssignments[id][code] = value;
-    insertId(m_codeValueIndex[std::make_pair(code, value)], id);
+    bool const result = value == ActivityCode::s_noneString || stored->addValue(value);
+    if (entry == m_codeAssignments.end())
+        entry = m_codeAssignments.emplace(id, CodeAssignments::mapped_type()).first;
+    entry->second[code] = value;
+    // The index key is refilled in place: its strings keep their buffers, where a new pair would allocate
+    // two strings on every call.
+    thread_local std::pair<wxString, wxString> key;
+    key.first = code;
+    key.second = value;
+    insertId(m_codeValueIndex[key], id);
     return result;
 }
 
@@ -358,8 +370,12 @@ bool ActivityManager::assignActivityCode(wxString const& id, wxString const& cod
 void ActivityManager::unassignCode(wxString const& id, wxString const& code)
 {
     auto const entry = m_codeAssignments.find(id);
-    if (entry == m_codeAssignments.end())
-        return;
+    if (entry != m_codeAssignments.end())
+        unassignCode(entry, id, code);
+}
+
+void ActivityManager::unassignCode(CodeAssignments::iterator entry, wxString const& id, wxString const& code)
+{
     auto const assigned = entry->second.find(code);
     if (assigned == entry->second.end())
         return;
