@@ -16,6 +16,7 @@
 #include "exchange/xer/xercalendar.h"
 
 struct sqlite3;
+class Activity;
 class ActivityManager;
 class ExchangeProgress;
 
@@ -88,6 +89,9 @@ private:
     double dayHours(CalendarPtr const& calendar) const;
     // The key under which an XER task id is kept: its number in decimal, or the text when it is none.
     static std::string taskKey(std::string_view text);
+    // The activity of a task id from the file: null when the id names no activity in the schedule; `known`
+    // tells whether the activity step recorded the id at all.
+    Activity const* taskActivity(std::string_view taskId, bool& known);
 
     XerImportOptions* m_xerOptions = nullptr;
     wxString m_fileName;
@@ -97,6 +101,9 @@ private:
     int m_organizeBy = XerImportDialog::ByWbs;
     std::vector<wxString> m_visibleCodes;
     std::unordered_map<std::string, wxString> m_activityIds;
+    // The activity each numeric task id's row made or joined (null when it was not in the schedule then), so
+    // that the later steps reach it without turning the id into text and looking its ID up again.
+    std::unordered_map<std::uint32_t, Activity const*> m_taskActivities;
     std::unordered_map<std::uint32_t, CalendarPtr> m_calendars;
     // Hours of a working day (the file may give a fraction, such as 7.5).
     std::unordered_map<CalendarPtr, double> m_calendarDayHours;

@@ -130,6 +130,23 @@ std::string XerImportEngine::taskKey(std::string_view text)
     return id ? std::to_string(*id) : std::string(text);
 }
 
+Activity const* XerImportEngine::taskActivity(std::string_view taskId, bool& known)
+{
+    boost::optional<std::uint32_t> const number = xer::parseUnsigned(taskId);
+    if (number) {
+        auto const found = m_taskActivities.find(*number);
+        known = found != m_taskActivities.end();
+        if (!known || found->second) {
+            return known ? found->second : nullptr;
+        }
+    }
+    // A row left out of the schedule: a later row may have brought an activity of the same ID.
+    auto const entry = m_activityIds.find(number ? std::to_string(*number) : std::string(taskId));
+    known = entry != m_activityIds.end();
+    ActivityManager& am = manager();
+    return known && am.hasActivity(entry->second) ? *am.getActivityPtr(entry->second) : nullptr;
+}
+
 double XerImportEngine::dayHours(CalendarPtr const& calendar) const
 {
     auto const found = m_calendarDayHours.find(calendar);
@@ -161,6 +178,7 @@ bool XerImportEngine::importActivities()
     Storepoint* const storepoint = m_manager->getActiveLayout()->SP();
     schedule::BaseUnit const unit = m_manager->baseUnit();
     m_activityIds.reserve(m_activityIds.size() + static_cast<std::size_t>(std::max(total, 0)));
+    m_taskActivities.reserve(m_taskActivities.size() + static_cast<std::size_t>(std::max(total, 0)));
     am.reserveActivities(am.getActivityCount() + static_cast<std::size_t>(std::max(total, 0)));
 
     std::vector<wxString> codeNames;
@@ -385,16 +403,18 @@ bool XerImportEngine::importActivities()
             }
         }
 
-        // 20. and 21. A row whose ID was taken by an earlier row gives its calendar to that activity.
-        if (calendarFound) {
-            if (!stored && am.hasActivity(id)) {
-                stored = *am.getActivityPtr(id);
-            }
-            if (stored) {
-                am.assignCalendar(stored, *calendar);
-            }
+        // 20. and 21. A row whose ID was taken by an earlier row gives its calendar to that activity, and its
+        // task id stands for it.
+        if (!stored && am.hasActivity(id)) {
+            stored = *am.getActivityPtr(id);
+        }
+        if (calendarFound && stored) {
+            am.assignCalendar(stored, *calendar);
         }
         m_activityIds[taskKey(column(TaskId))] = id;
+        if (boost::optional<std::uint32_t> const taskId = xer::parseUnsigned(column(TaskId))) {
+            m_taskActivities[*taskId] = stored;
+        }
 
         int const p = total > 0 ? static_cast<int>(static_cast<double>(i) / total * 25) : 0;
         if (p != shown) {

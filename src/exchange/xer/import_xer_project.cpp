@@ -429,10 +429,14 @@ bool XerImportEngine::importActivityCodes()
             auto const tasks = assigned.find(assignedKey(typeIdText, std::to_string(*valueId)));
             if (tasks != assigned.end()) {
                 for (std::uint32_t const taskId : tasks->second) {
-                    auto const activity = m_activityIds.find(std::to_string(taskId));
-                    if (activity != m_activityIds.end()) {
-                        am.assignCode(activity->second, typeName, valueName);
+                    auto const activity = m_taskActivities.find(taskId);
+                    if (activity == m_taskActivities.end()) {
+                        continue;
                     }
+                    // A row left out of the schedule keeps its ID, which the model refuses with its error.
+                    am.assignCode(activity->second ? activity->second->getId()
+                                                   : m_activityIds[std::to_string(taskId)],
+                                  typeName, valueName);
                 }
             }
         }

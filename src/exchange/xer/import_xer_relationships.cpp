@@ -86,22 +86,23 @@ bool XerImportEngine::importRelationships()
             updateProgress();
             continue;
         }
-        auto const successorEntry = m_activityIds.find(taskKey(successorId));
-        auto const predecessorEntry = m_activityIds.find(taskKey(predecessorId));
-        if (successorEntry == m_activityIds.end() || predecessorEntry == m_activityIds.end()) {
+        bool successorKnown = false;
+        bool predecessorKnown = false;
+        Activity const* const successor = taskActivity(successorId, successorKnown);
+        Activity const* const predecessor = taskActivity(predecessorId, predecessorKnown);
+        if (!successorKnown || !predecessorKnown) {
             XER_LOG_WARNING << "No corresponding quorval activity matches this xer task id";
             updateProgress();
             continue;
         }
-        if (!am.hasActivity(predecessorEntry->second) || !am.hasActivity(successorEntry->second)) {
-            XER_LOG_WARNING << "XER import: relationship between '" << utf8(predecessorEntry->second)
-                            << "' and '" << utf8(successorEntry->second)
+        if (!predecessor || !successor) {
+            XER_LOG_WARNING << "XER import: relationship between '"
+                            << utf8(m_activityIds[taskKey(predecessorId)]) << "' and '"
+                            << utf8(m_activityIds[taskKey(successorId)])
                             << "' skipped: an end is not in the schedule";
             updateProgress();
             continue;
         }
-        Activity const* predecessor = *am.getActivityPtr(predecessorEntry->second);
-        Activity const* successor = *am.getActivityPtr(successorEntry->second);
         Relationship relationship(predecessor, successor);
         double const hoursPerDay = dayHours(am.assignedCalendar(successor));
         std::int32_t lag = 0;
