@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <ctime>
+#include <set>
+#include <tuple>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
@@ -318,4 +320,45 @@ TEST_F(XerExchangeTest, StagingSplitsRowsAtTabsOutsideQuotes)
     ASSERT_EQ(rows.step(), SQLITE_ROW);
     EXPECT_EQ(rows.text(0), "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82");
     EXPECT_EQ(rows.text(1), "z");
+}
+
+// Rows that share an ID join the first one's activity with their calendar, codes and links; a row outside the
+// imported WBS stands for the activity that a later row of its ID brings.
+TEST_F(XerExchangeTest, TaskIdsStandForTheActivityTheirIdNames)
+{
+    std::string const text =
+        "ERMHDR\t8.0\n"
+        "%T\tCALENDAR\n%F\tclndr_id\tdefault_flag\tclndr_name\tday_hr_cnt\tclndr_type\n"
+        "%R\t1\tY\tStandard\t8\tCA_Base\n%R\t2\tN\tSeven\t8\tCA_Base\n"
+        "%T\tPROJWBS\n%F\twbs_id\tproj_id\twbs_name\tproj_node_flag\tparent_wbs_id\tseq_num\n"
+        "%R\t10\t1\tRoot\tY\t\t1\n"
+        "%T\tTASK\n%F\ttask_id\twbs_id\tclndr_id\ttask_code\ttask_type\ttarget_drtn_hr_cnt\n"
+        "%R\t1\t10\t1\tA\tTT_Task\t8\n%R\t2\t99\t1\tB\tTT_Task\t8\n%R\t3\t10\t2\tA\tTT_Task\t16\n"
+        "%R\t4\t99\t1\tC\tTT_Task\t8\n%R\t5\t10\t1\tC\tTT_Task\t8\n"
+        "%T\tTASKPRED\n%F\ttask_id\tpred_task_id\tpred_type\tlag_hr_cnt\n"
+        "%R\t3\t5\tPR_FS\t0\n%R\t2\t1\tPR_FS\t0\n%R\t4\t1\tPR_SS\t0\n%R\t1\t77\tPR_FS\t0\n"
+        "%T\tACTVTYPE\n%F\tactv_code_type_id\tactv_code_type\tseq_num\n%R\t7\tPhase\t1\n"
+        "%T\tACTVCODE\n%F\tactv_code_id\tactv_code_type_id\tactv_code_name\tseq_num\n%R\t70\t7\tP1\t1\n"
+        "%T\tTASKACTV\n%F\ttask_id\tactv_code_type_id\tactv_code_id\n%R\t3\t7\t70\n%R\t4\t7\t70\n%E\n";
+    XerProject project;
+    ASSERT_TRUE(importFile(project.pm, writeFile("shared-ids.xer", text)));
+    ActivityManager& am = project.am();
+    ASSERT_EQ(am.getActivityCount(), 2u);
+    EXPECT_FALSE(am.hasActivity("B"));
+    Activity const* a = *am.getActivityPtr("A");
+    Activity const* c = *am.getActivityPtr("C");
+    EXPECT_EQ(a->getOriginalDuration().count, 1) << "the first row's fields";
+    EXPECT_EQ(am.assignedCalendar(a)->name(), "Seven") << "the second row's calendar";
+    EXPECT_EQ(am.getAssignedCodeValue("A", "Phase"), "P1");
+    EXPECT_EQ(am.getAssignedCodeValue("C", "Phase"), "P1");
+    std::vector<Relationship> relationships;
+    am.getAllRelationships(relationships);
+    std::set<std::tuple<wxString, wxString, int>> made;
+    for (Relationship const& r : relationships) {
+        made.emplace(r.getPredecessor()->getId(), r.getSuccessor()->getId(), r.m_type);
+    }
+    std::set<std::tuple<wxString, wxString, int>> const expected = {{"C", "A", Relationship::FinishToStart},
+                                                                    {"A", "C", Relationship::StartToStart}};
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(a->getSuccessors().size() + c->getSuccessors().size(), 2u);
 }
