@@ -1,6 +1,7 @@
 // XER import and export on a generated 100,000-activity schedule (written by the export engine) and on the
 // largest sample Primavera wrote, with the staging of a file timed apart from the import steps, against the
 // time SQLite itself takes to load the same rows. Needs a display: xvfb-run -a build/bench/xer_bench
+// QUORVAL_XER_BENCH_FILE=path keeps the generated file there and reuses it on later runs (for profiling).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -161,7 +162,9 @@ std::vector<SplitTable> splitFile(std::string const& path)
     return tables;
 }
 
-void BM_SqliteLoad(benchmark::State& state, std::string const* path)
+// SQLite copies each bound text (as the staging did before it bound the fields in place); with copy false the
+// texts are bound in place, as the staging binds them.
+void sqliteLoad(benchmark::State& state, std::string const* path, bool copy)
 {
     std::vector<SplitTable> const tables = splitFile(*path);
     for (auto _ : state) {
@@ -180,8 +183,10 @@ void BM_SqliteLoad(benchmark::State& state, std::string const* path)
                 for (std::size_t i = 0; i < row.size() && i < table.columns.size(); ++i) {
                     if (row[i].empty()) {
                         statement.bindNull(static_cast<int>(i + 1));
-                    } else {
+                    } else if (copy) {
                         statement.bindText(static_cast<int>(i + 1), row[i]);
+                    } else {
+                        statement.bindUnchangedText(static_cast<int>(i + 1), row[i]);
                     }
                 }
                 statement.step();
@@ -193,7 +198,18 @@ void BM_SqliteLoad(benchmark::State& state, std::string const* path)
     }
 }
 
+void BM_SqliteLoad(benchmark::State& state, std::string const* path)
+{
+    sqliteLoad(state, path, true);
+}
+
+void BM_SqliteLoadInPlace(benchmark::State& state, std::string const* path)
+{
+    sqliteLoad(state, path, false);
+}
+
 BENCHMARK_CAPTURE(BM_SqliteLoad, Generated100k, &g_generatedPath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SqliteLoadInPlace, Generated100k, &g_generatedPath)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_XerStage, Generated100k, &g_generatedPath)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_XerImport, Generated100k, &g_generatedPath)
     ->Unit(benchmark::kMillisecond)
@@ -226,7 +242,11 @@ int main(int argc, char** argv)
     schedule::ScopedClock const clock(pt::ptime(boost::gregorian::date(2025, 1, 2), pt::hours(9)));
 
     g_generatedPath = (std::filesystem::temp_directory_path() / "quorval-xer-bench-100k.xer").string();
-    {
+    char const* const kept = std::getenv("QUORVAL_XER_BENCH_FILE");
+    if (kept) {
+        g_generatedPath = kept;
+    }
+    if (!kept || !std::filesystem::exists(g_generatedPath)) {
         ProjectManager pm;
         generate(pm);
         qvlexp::XerExportEngine exporter(&pm, std::make_shared<qvlexp::XerExportOptions>());
@@ -256,6 +276,8 @@ int main(int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove(g_generatedPath);
+    if (!kept) {
+        std::filesystem::remove(g_generatedPath);
+    }
     return 0;
 }
