@@ -159,7 +159,7 @@ TEST_F(XerExchangeTest, AnExportThatCannotWriteItsFileReportsFailureAndKeepsTheO
 
 TEST_F(XerExchangeTest, FileTextNeverReachesSqlAsStatements)
 {
-    std::string const victim = ::testing::TempDir() + "attached.db";
+    std::string const victim = tempPath("attached.db");
     std::remove(victim.c_str());
     std::string const crafted =
         "ERMHDR\t8.0\n"

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "document/projectmanager.h"
 #include "exchange/xer/export_xer.h"
 #include "exchange/xer/import_xer.h"
@@ -41,9 +43,15 @@ protected:
         return engine.run();
     }
 
+    // The test program runs once per locale at the same time, so each process keeps its own files.
+    static std::string tempPath(std::string const& name)
+    {
+        return ::testing::TempDir() + "xer-" + std::to_string(::getpid()) + "-" + name;
+    }
+
     std::string writeFile(std::string const& name, std::string const& content)
     {
-        std::string const path = ::testing::TempDir() + name;
+        std::string const path = tempPath(name);
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
