@@ -15,6 +15,7 @@
 #include "exchange/xer/import_xer.h"
 #include "exchange/xer/sqlite.h"
 #include "exchange/xer/xer.h"
+#include "exchange/xer/xercalendar.h"
 #include "exchange/xer/xerimportsupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -47,6 +48,25 @@ pt::ptime projectDate(std::string const& text, char const* column)
     }
 }
 
+// The working week of the project's own calendar, when the file names one that can be read.
+boost::optional<XerCalendar> projectCalendar(sqlite3* db, std::string const& projectId)
+{
+    xer::Statement query(db, "SELECT CALENDAR.clndr_data FROM PROJECT JOIN CALENDAR ON CALENDAR.clndr_id = "
+                             "PROJECT.clndr_id WHERE PROJECT.proj_id = ?;");
+    if (!query.ok()) {
+        return boost::none;
+    }
+    query.bindText(1, projectId);
+    if (query.step() != SQLITE_ROW || query.isNull(0)) {
+        return boost::none;
+    }
+    try {
+        return parseXerCalendarData(query.text(0));
+    } catch (std::exception const&) {
+        return boost::none;
+    }
+}
+
 void sqliteError()
 {
     LOG(ERROR) << "SQLITE3 error";
@@ -61,8 +81,8 @@ bool XerImportEngine::importProjectInfo()
     layout->setModified(true);
     Storepoint* const storepoint = layout->SP();
 
-    xer::Statement query(m_db, "SELECT last_recalc_date, plan_start_date, wbs_name FROM PROJECT JOIN PROJWBS "
-                               "USING(proj_id);");
+    xer::Statement query(m_db, "SELECT last_recalc_date, plan_start_date, wbs_name, proj_id FROM PROJECT "
+                               "JOIN PROJWBS USING(proj_id);");
     if (!query.ok()) {
         m_manager->m_title = "XER import";
         m_manager->m_description = "XER import from " + wxFileName(m_fileName).GetFullName();
@@ -74,9 +94,13 @@ bool XerImportEngine::importProjectInfo()
     if (query.step() != SQLITE_ROW) {
         return true;
     }
-    pt::ptime const dataDate = projectDate(query.text(0), "last_recalc_date");
+    pt::ptime const recalculated = projectDate(query.text(0), "last_recalc_date");
     pt::ptime const start = projectDate(query.text(1), "plan_start_date");
     wxString const name = xer::fromXerText(query.text(2));
+    // The storepoint keeps the data date as a day: one whose working hours were over at the time Primavera
+    // scheduled (17:00 on an 8 to 17 calendar) is the next day, where the remaining work starts.
+    boost::optional<XerCalendar> const calendar = projectCalendar(m_db, query.text(3));
+    pt::ptime const dataDate(dataDateDay(recalculated, calendar.get_ptr()));
     m_manager->m_title = name;
     m_manager->m_description = name;
     storepoint->setProjectStart(start);

@@ -194,6 +194,24 @@ bool hasChildren(std::string const& body, std::size_t pos)
     return pos < body.size() && body[pos] == '(';
 }
 
+// The latest finish ("f|HH:MM") among a day's work periods, in minutes; a finish at 00:00 is midnight at the
+// day's end. Days that have periods without a readable finish end at the usual hour.
+int dayEnd(std::string const& body, std::size_t start)
+{
+    int latest = -1;
+    std::string const periods = start < body.size() ? sectionBody(body, start) : std::string();
+    for (std::size_t pos = periods.find("f|"); pos != std::string::npos; pos = periods.find("f|", pos + 2)) {
+        std::size_t const p = pos + 2;
+        if (p + 5 <= periods.size() && isDigit(periods[p]) && isDigit(periods[p + 1]) &&
+            periods[p + 2] == ':' && isDigit(periods[p + 3]) && isDigit(periods[p + 4])) {
+            int const minutes = ((periods[p] - '0') * 10 + (periods[p + 1] - '0')) * 60 +
+                                (periods[p + 3] - '0') * 10 + (periods[p + 4] - '0');
+            latest = std::max(latest, minutes == 0 ? 24 * 60 : std::min(minutes, 24 * 60));
+        }
+    }
+    return latest < 0 ? xer::WorkDayEndHour * 60 : latest;
+}
+
 void readDays(std::string const& body, XerCalendar& calendar)
 {
     std::size_t pos = 0;
@@ -204,6 +222,7 @@ void readDays(std::string const& body, XerCalendar& calendar)
             unsigned const day = boost::lexical_cast<std::uint32_t>(label);
             if (day >= 1 && day <= 7) {
                 calendar.m_workDays[day - 1] = hasChildren(body, end);
+                calendar.m_dayEnds[day - 1] = calendar.m_workDays[day - 1] ? dayEnd(body, end) : 0;
             }
             pos = end;
         } else {
@@ -258,9 +277,32 @@ XerCalendar parseXerCalendarData(std::string const& text)
                      [](bool work) { return work; })) {
         for (int day = 1; day <= 5; ++day) {
             calendar.m_workDays[day] = true;
+            calendar.m_dayEnds[day] = xer::WorkDayEndHour * 60;
         }
     }
     return calendar;
+}
+
+gr::date dataDateDay(pt::ptime const& instant, XerCalendar const* calendar)
+{
+    gr::date const day = instant.date();
+    long const minutes = instant.time_of_day().total_seconds() / 60;
+    if (minutes == 0) {
+        return day;
+    }
+    int end = xer::WorkDayEndHour * 60;
+    if (calendar) {
+        int const weekday = day.day_of_week().as_number();
+        end = calendar->m_workDays[static_cast<std::size_t>(weekday)]
+                  ? calendar->m_dayEnds[static_cast<std::size_t>(weekday)]
+                  : 0;
+        for (XerCalendar::Exception const& exception : calendar->m_exceptions) {
+            if (exception.m_date.date() == day) {
+                end = exception.m_working ? std::max(end, xer::WorkDayEndHour * 60) : 0;
+            }
+        }
+    }
+    return minutes < end ? day : day + gr::days(1);
 }
 
 } // namespace qvlimp

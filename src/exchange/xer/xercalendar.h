@@ -28,10 +28,18 @@ struct XerCalendar {
     std::array<bool, 7> m_workDays{{true, true, true, true, true, true, true}};
     // Sorted by date, non-work before work, without duplicates.
     std::vector<Exception> m_exceptions;
+    // Index 0 Sunday to 6 Saturday: the minute after midnight at which the day's last work period ends (1440
+    // for one that runs to midnight), 0 for a day without work. A text without a week: the usual 17:00.
+    std::array<int, 7> m_dayEnds{{1020, 1020, 1020, 1020, 1020, 1020, 1020}};
 };
 
 // Reads a calendar data text. Throws boost::bad_lexical_cast for a day or date number beyond 32 bits and
 // std::length_error for a section header that ends the text; anything it does not recognise is skipped.
 XerCalendar parseXerCalendarData(std::string const& text);
+
+// The day from which remaining work is scheduled for a data date that is an instant: its own day while the
+// calendar still has work after that time of day, else the next day. Without a calendar the working day
+// ends at the usual hour.
+boost::gregorian::date dataDateDay(boost::posix_time::ptime const& instant, XerCalendar const* calendar);
 
 } // namespace qvlimp

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -107,7 +108,14 @@ std::string P6Agreement::line(std::string const& file) const
                   "%s: %d activities, early %.1f%%, late %.1f%%, total float %.1f%%, all %.1f%% (%s)",
                   file.c_str(), compared, share(early), share(late), share(totalFloat), share(all),
                   options.c_str());
-    return buffer;
+    std::string text = buffer;
+    if (unscheduled) {
+        text += ", " + std::to_string(unscheduled) + " never scheduled by Primavera";
+    }
+    if (sharedIds) {
+        text += ", " + std::to_string(sharedIds) + " sharing the ID of an earlier project's activity";
+    }
+    return text;
 }
 
 P6Agreement p6Agreement(std::string const& path, ProjectManager& project)
@@ -124,15 +132,26 @@ P6Agreement p6Agreement(std::string const& path, ProjectManager& project)
     XerTables const file(path);
     P6Agreement result;
     SchedulingOptions options;
+    // Only the out-of-sequence choice has an equal here; what else Primavera was told and the model does
+    // otherwise is named in the line.
     for (auto const& row : file.rows("SCHEDOPTIONS")) {
-        auto flag = [&row](char const* name) {
+        auto text = [&row](char const* name) {
             auto const found = row.find(name);
-            return found != row.end() && found->second == "Y";
+            return found == row.end() ? std::string() : found->second;
         };
-        if (flag("sched_progress_override")) {
+        if (text("sched_progress_override") == "Y") {
             options.outOfSequenceLogic = OutOfSequenceLogic::ProgressOverride;
+            result.options = "progress override";
+        } else if (text("sched_retained_logic") == "N") {
+            result.options = "actual dates, scheduled here with retained logic";
+        } else {
+            result.options = "retained logic";
         }
-        result.options = flag("sched_progress_override") ? "progress override" : "retained logic";
+        std::string const lagCalendar = text("sched_calendar_on_relationship_lag");
+        if (!lagCalendar.empty() && lagCalendar != "rcal_Successor") {
+            result.options += "; lags on " + lagCalendar.substr(lagCalendar.find('_') + 1) +
+                              " calendar, here on the successor's";
+        }
         break;
     }
     if (result.options.empty()) {
@@ -151,6 +170,7 @@ P6Agreement p6Agreement(std::string const& path, ProjectManager& project)
         }
         dayHours[row.at("clndr_id")] = hours > 0 ? hours : 8.0;
     }
+    std::set<std::string> codes;
     for (auto const& row : file.rows("TASK")) {
         auto value = [&row](char const* name) {
             auto const found = row.find(name);
@@ -160,12 +180,22 @@ P6Agreement p6Agreement(std::string const& path, ProjectManager& project)
             !am.hasActivity(wxString::FromUTF8(value("task_code")))) {
             continue;
         }
+        if (value("early_start_date").empty() && value("early_end_date").empty()) {
+            ++result.unscheduled;
+            continue;
+        }
+        if (!codes.insert(value("task_code")).second) {
+            ++result.sharedIds;
+            continue;
+        }
         Activity const* a = *am.getActivityPtr(wxString::FromUTF8(value("task_code")));
         ++result.compared;
-        bool const finishOnly = Activity::isFinishType(a->getType());
-        bool const early = (finishOnly || sameDay(a->getEarlyStart(), value("early_start_date"))) &&
+        // A started activity starts at its actual start here, early and late; Primavera's early and late
+        // starts of it are where its remaining work resumes. Its finishes and float are compared.
+        bool const starts = !Activity::isFinishType(a->getType()) && !a->hasActualStart();
+        bool const early = (!starts || sameDay(a->getEarlyStart(), value("early_start_date"))) &&
                            sameDay(a->getEarlyLast(), value("early_end_date"));
-        bool const late = (finishOnly || sameDay(a->getLateStart(), value("late_start_date"))) &&
+        bool const late = (!starts || sameDay(a->getLateStart(), value("late_start_date"))) &&
                           sameDay(a->getLateLast(), value("late_end_date"));
         auto const hours = dayHours.find(value("clndr_id"));
         double const perDay = hours == dayHours.end() ? 8.0 : hours->second;
@@ -176,6 +206,23 @@ P6Agreement p6Agreement(std::string const& path, ProjectManager& project)
         result.late += late;
         result.totalFloat += totalFloat;
         result.all += early && late && totalFloat;
+        if (!(early && late && totalFloat)) {
+            auto day = [](pt::ptime const& t) {
+                return t.is_special() ? std::string("-") : boost::gregorian::to_iso_extended_string(t.date());
+            };
+            char buffer[512];
+            std::snprintf(
+                buffer, sizeof buffer,
+                "%s (%s, calendar %s): start %s / %s, finish %s / %s, late start %s / %s, late finish "
+                "%s / %s, total float %d / %s h",
+                value("task_code").c_str(), value("task_type").c_str(), value("clndr_id").c_str(),
+                day(a->getEarlyStart()).c_str(), value("early_start_date").c_str(),
+                day(a->getEarlyLast()).c_str(), value("early_end_date").c_str(),
+                day(a->getLateStart()).c_str(), value("late_start_date").c_str(),
+                day(a->getLateLast()).c_str(), value("late_end_date").c_str(), a->getTotalFloat().count,
+                value("total_float_hr_cnt").c_str());
+            result.differences.push_back(buffer);
+        }
     }
     return result;
 }

@@ -23,7 +23,13 @@ struct P6Agreement {
     int late = 0;
     int totalFloat = 0;
     int all = 0;
+    // Activities Primavera left without early dates (never scheduled): not compared.
+    int unscheduled = 0;
+    // Rows whose ID an earlier row (of another project) already gave an activity: not compared.
+    int sharedIds = 0;
     std::string options;
+    // One line per activity that differs: its ID, then ours and Primavera's dates and floats.
+    std::vector<std::string> differences;
 
     std::string line(std::string const& file) const;
 };

@@ -222,6 +222,46 @@ TEST_F(XerExchangeTest, BadNumbersDatesAndIdsSkipTheirValueOrRowNeverTheProgram)
     EXPECT_EQ(am.getCalendars().size(), 2u);
 }
 
+// Primavera's data date keeps its time of day: at 17:00 the day's work is reported and the remaining work
+// starts the next day; at 10:00 it still starts that day. The project's own calendar says when a day ends.
+TEST_F(XerExchangeTest, TheDataDatesTimeOfDayDecidesTheDayTheRemainingWorkStarts)
+{
+    struct Case {
+        char const* recalculated;
+        char const* calendar; // the project's calendar id: 1 ends at 17:00, 2 at 16:00, 3 runs all day
+        pt::ptime dataDate;
+    };
+    Case const cases[] = {
+        {"2025-09-02 17:00", "1", at(2025, 9, 3)}, {"2025-09-02 10:00", "1", at(2025, 9, 2)},
+        {"2025-09-02 16:00", "2", at(2025, 9, 3)}, {"2025-09-02 15:59", "2", at(2025, 9, 2)},
+        {"2025-09-02 17:00", "3", at(2025, 9, 2)}, {"2025-09-02 17:00", "", at(2025, 9, 3)},
+        {"2025-09-02 00:00", "1", at(2025, 9, 2)},
+    };
+    auto week = [](char const* period) {
+        std::string days;
+        for (int d = 1; d <= 7; ++d) {
+            days += "(0||" + std::to_string(d) + "()((0||0(" + period + ")())))";
+        }
+        return "(0||CalendarData()((0||DaysOfWeek()(" + days + "))))";
+    };
+    for (Case const& c : cases) {
+        std::string const text =
+            std::string(
+                "ERMHDR\t8.0\n%T\tPROJECT\n%F\tproj_id\tclndr_id\tlast_recalc_date\tplan_start_date\n") +
+            "%R\t7\t" + c.calendar + "\t" + c.recalculated + "\t2025-01-06 00:00\n" +
+            "%T\tCALENDAR\n%F\tclndr_id\tdefault_flag\tclndr_name\tday_hr_cnt\tclndr_type\tclndr_data\n" +
+            "%R\t1\tY\tOffice\t8\tCA_Base\t" + week("s|08:00|f|17:00") + "\n" +
+            "%R\t2\tN\tEarly\t8\tCA_Base\t" + week("s|08:00|f|16:00") + "\n" +
+            "%R\t3\tN\tRound the clock\t24\tCA_Base\t" + week("s|00:00|f|00:00") + "\n" +
+            "%T\tPROJWBS\n%F\twbs_id\tproj_id\twbs_name\tproj_node_flag\tseq_num\n%R\t10\t7\tSite\tY\t1\n%"
+            "E\n";
+        XerProject project;
+        ASSERT_TRUE(importFile(project.pm, writeFile("datadate.xer", text))) << c.recalculated;
+        EXPECT_EQ(project.sp().dataDate(), c.dataDate) << c.recalculated << " on calendar " << c.calendar;
+        EXPECT_EQ(project.sp().proposedDataDate(), c.dataDate) << c.recalculated;
+    }
+}
+
 TEST_F(XerExchangeTest, DatesDoNotMoveWithTheMachinesTimeZone)
 {
     XerProject source;

@@ -159,6 +159,53 @@ TEST(XerCalendarTextTest, ReadsTheWeekAndTheExceptions)
     EXPECT_ANY_THROW(qvlimp::parseXerCalendarData("(0||DaysOfWeek()((0||99999999999()())))"));
 }
 
+// A data date is an instant in Primavera and a day here: the day on which the remaining work can still start.
+TEST(XerCalendarTextTest, ADataDateAfterTheDaysLastWorkingHourIsTheNextDay)
+{
+    // Monday to Friday 08:00-12:00 and 13:00-17:00, Saturday 08:00-16:00, 2024-12-25 a holiday.
+    qvlimp::XerCalendar const office = qvlimp::parseXerCalendarData(
+        "(0||CalendarData()((0||DaysOfWeek()((0||1()())(0||2()((0||0(s|08:00|f|12:00)())(0||1(s|13:00|f|17:"
+        "00)"
+        "())))(0||3()((0||0(s|08:00|f|12:00)())(0||1(s|13:00|f|17:00)())))(0||4()((0||0(s|08:00|f|12:00)())"
+        "(0||1(s|13:00|f|17:00)())))(0||5()((0||0(s|08:00|f|12:00)())(0||1(s|13:00|f|17:00)())))(0||6()((0||"
+        "0("
+        "s|08:00|f|12:00)())(0||1(s|13:00|f|17:00)())))(0||7()((0||0(f|16:00|s|08:00)())))))(0||Exceptions()("
+        "(0||0(d|45651)())))))");
+    // Every day round the clock: a period that ends at midnight.
+    qvlimp::XerCalendar const allDay = qvlimp::parseXerCalendarData(
+        "(0||CalendarData()((0||DaysOfWeek()((0||1()((0||0(s|00:00|f|00:00)())))(0||2()((0||0(s|00:00|f|00:"
+        "00)())))(0||3()((0||0(s|00:00|f|00:00)())))(0||4()((0||0(s|00:00|f|00:00)())))(0||5()((0||0(s|00:00|"
+        "f|00:00)())))(0||6()((0||0(s|00:00|f|00:00)())))(0||7()((0||0(s|00:00|f|00:00)())))))))");
+    struct Case {
+        pt::ptime instant;
+        qvlimp::XerCalendar const* calendar;
+        boost::gregorian::date day;
+    };
+    boost::gregorian::date const tuesday(2025, 9, 2);
+    Case const cases[] = {
+        {at(2025, 9, 2), &office, tuesday},
+        {at(2025, 9, 2, 10), &office, tuesday},
+        {at(2025, 9, 2, 16, 59), &office, tuesday},
+        {at(2025, 9, 2, 17), &office, tuesday + boost::gregorian::days(1)},
+        {at(2025, 9, 2, 23, 30), &office, tuesday + boost::gregorian::days(1)},
+        {at(2025, 9, 6, 15), &office, boost::gregorian::date(2025, 9, 6)},
+        {at(2025, 9, 6, 16), &office, boost::gregorian::date(2025, 9, 7)},
+        {at(2025, 9, 7, 9), &office, boost::gregorian::date(2025, 9, 8)},
+        {at(2024, 12, 25, 9), &office, boost::gregorian::date(2024, 12, 26)},
+        {at(2025, 9, 2, 17), &allDay, tuesday},
+        {at(2025, 9, 2, 23, 59), &allDay, tuesday},
+        {at(2025, 9, 2, 16, 59), nullptr, tuesday},
+        {at(2025, 9, 2, 17), nullptr, tuesday + boost::gregorian::days(1)},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(qvlimp::dataDateDay(c.instant, c.calendar), c.day) << pt::to_simple_string(c.instant);
+    }
+    EXPECT_EQ(office.m_dayEnds[1], 17 * 60);
+    EXPECT_EQ(office.m_dayEnds[6], 16 * 60);
+    EXPECT_EQ(office.m_dayEnds[0], 0);
+    EXPECT_EQ(allDay.m_dayEnds[3], 24 * 60);
+}
+
 TEST(XerImportNumbersTest, IdentifiersAndDecimalsAreReadStrictly)
 {
     EXPECT_EQ(xer::parseUnsigned("+5"), 5u);

@@ -149,6 +149,14 @@ TEST(XerP6AgreementTest, ReportsTheShareOfActivitiesThatAgreeWithPrimavera)
         P6Agreement const agreement = p6Agreement(path, pm);
         std::cout << "[ P6 agreement ] " << agreement.line(std::filesystem::path(path).filename().string())
                   << "\n";
+        for (std::string const& difference : agreement.differences) {
+            std::cout << "[ P6 agreement ]   " << difference << "\n";
+        }
         EXPECT_LE(agreement.all, agreement.compared) << path;
+        // Files whose every difference was a fault here, now mended: they must stay in full agreement.
+        std::string const name = std::filesystem::path(path).filename().string();
+        if (name == "sample.xer" || name == "BL-54069-B2-20250902.xer") {
+            EXPECT_EQ(agreement.all, agreement.compared) << path;
+        }
     }
 }
