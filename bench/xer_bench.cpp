@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -218,6 +219,57 @@ BENCHMARK_CAPTURE(BM_SqliteLoad, LargestSample, &g_samplePath)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_XerStage, LargestSample, &g_samplePath)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_XerImport, LargestSample, &g_samplePath)->Unit(benchmark::kMillisecond);
 
+// The console's lines, and the times kept so that the import can be set against SQLite's own load
+// (run with --benchmark_repetitions=5 on a busy machine).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(std::vector<Run> const& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        // The least processor time of the repetitions: on a busy machine the others measure the neighbours.
+        for (Run const& run : runs) {
+            if (run.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            auto const known = m_times.find(run.benchmark_name());
+            double const time = run.GetAdjustedCPUTime();
+            if (known == m_times.end() || time < known->second) {
+                m_times[run.benchmark_name()] = time;
+            }
+        }
+    }
+
+    void printRatios() const
+    {
+        for (char const* file : {"Generated100k", "LargestSample"}) {
+            double const import = time("BM_XerImport/", file);
+            double const stage = time("BM_XerStage/", file);
+            for (char const* load : {"BM_SqliteLoad/", "BM_SqliteLoadInPlace/"}) {
+                double const floor = time(load, file);
+                if (import > 0 && floor > 0) {
+                    std::printf("%s (processor time): import %.0f ms, staging %.0f ms, %s %.0f ms: import "
+                                "%.2f x, staging %.2f x\n",
+                                file, import, stage, load, floor, import / floor, stage / floor);
+                }
+            }
+        }
+    }
+
+private:
+    // The time of the first run whose name begins with the benchmark's and names the file.
+    double time(std::string const& benchmark, std::string const& file) const
+    {
+        for (auto const& entry : m_times) {
+            if (entry.first.rfind(benchmark + file, 0) == 0) {
+                return entry.second;
+            }
+        }
+        return 0;
+    }
+
+    std::map<std::string, double> m_times;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -274,7 +326,9 @@ int main(int argc, char** argv)
     }
     benchmark::AddCustomContext("largest_sample", g_samplePath);
 
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
     benchmark::Shutdown();
     if (!kept) {
         std::filesystem::remove(g_generatedPath);

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -308,7 +307,20 @@ bool XerImportEngine::stage()
         LOG(ERROR) << "XER Import failure: Could not open the specified file for reading";
         throw std::runtime_error("Import failure: Could not open the specified file for reading");
     }
-    std::string const content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read in blocks into one buffer: a character at a time through a stream iterator costs as much as
+    // storing the rows.
+    std::string content;
+    file.seekg(0, std::ios::end);
+    std::streamoff const size = file.tellg();
+    file.clear();
+    file.seekg(0, std::ios::beg);
+    if (size > 0) {
+        content.reserve(static_cast<std::size_t>(size));
+    }
+    char block[1 << 16];
+    while (file.read(block, sizeof block) || file.gcount() > 0) {
+        content.append(block, static_cast<std::size_t>(file.gcount()));
+    }
     if (file.bad()) {
         throw std::runtime_error("Import failure: Could not read the whole file");
     }

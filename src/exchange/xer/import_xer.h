@@ -100,6 +100,8 @@ private:
     bool m_hasWbsTable = false;
     int m_organizeBy = XerImportDialog::ByWbs;
     std::vector<wxString> m_visibleCodes;
+    // The ID of each row that the numeric map cannot answer for: a task id that is no number, or a row left
+    // out of the schedule (so that a later row's activity of the same ID can still be found).
     std::unordered_map<std::string, wxString> m_activityIds;
     // The activity each numeric task id's row made or joined (null when it was not in the schedule then), so
     // that the later steps reach it without turning the id into text and looking its ID up again.

@@ -177,7 +177,6 @@ bool XerImportEngine::importActivities()
     ActivityManager& am = manager();
     Storepoint* const storepoint = m_manager->getActiveLayout()->SP();
     schedule::BaseUnit const unit = m_manager->baseUnit();
-    m_activityIds.reserve(m_activityIds.size() + static_cast<std::size_t>(std::max(total, 0)));
     m_taskActivities.reserve(m_taskActivities.size() + static_cast<std::size_t>(std::max(total, 0)));
     am.reserveActivities(am.getActivityCount() + static_cast<std::size_t>(std::max(total, 0)));
 
@@ -411,9 +410,12 @@ bool XerImportEngine::importActivities()
         if (calendarFound && stored) {
             am.assignCalendar(stored, *calendar);
         }
-        m_activityIds[taskKey(column(TaskId))] = id;
-        if (boost::optional<std::uint32_t> const taskId = xer::parseUnsigned(column(TaskId))) {
+        boost::optional<std::uint32_t> const taskId = xer::parseUnsigned(column(TaskId));
+        if (taskId) {
             m_taskActivities[*taskId] = stored;
+        }
+        if (!taskId || !stored) {
+            m_activityIds[taskKey(column(TaskId))] = id;
         }
 
         int const p = total > 0 ? static_cast<int>(static_cast<double>(i) / total * 25) : 0;

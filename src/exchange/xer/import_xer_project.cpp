@@ -106,6 +106,16 @@ bool XerImportEngine::importProjectInfo()
     storepoint->setProjectStart(start);
     storepoint->setDataDate(dataDate);
     storepoint->setProposedDataDate(dataDate);
+    // Rescheduling here treats out-of-sequence progress as Primavera was told to.
+    xer::Statement options(m_db, "SELECT sched_progress_override FROM SCHEDOPTIONS WHERE proj_id = ?;");
+    if (options.ok()) {
+        options.bindText(1, query.text(3));
+        if (options.step() == SQLITE_ROW) {
+            layout->schedulingOptions().outOfSequenceLogic = options.view(0) == "Y"
+                                                                 ? OutOfSequenceLogic::ProgressOverride
+                                                                 : OutOfSequenceLogic::RetainedLogic;
+        }
+    }
     return true;
 }
 

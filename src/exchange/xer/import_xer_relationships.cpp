@@ -97,8 +97,10 @@ bool XerImportEngine::importRelationships()
         }
         if (!predecessor || !successor) {
             XER_LOG_WARNING << "XER import: relationship between '"
-                            << utf8(m_activityIds[taskKey(predecessorId)]) << "' and '"
-                            << utf8(m_activityIds[taskKey(successorId)])
+                            << utf8(predecessor ? predecessor->getId()
+                                                : m_activityIds[taskKey(predecessorId)])
+                            << "' and '"
+                            << utf8(successor ? successor->getId() : m_activityIds[taskKey(successorId)])
                             << "' skipped: an end is not in the schedule";
             updateProgress();
             continue;

@@ -131,16 +131,14 @@ P6Agreement p6Agreement(std::string const& path, ProjectManager& project)
 
     XerTables const file(path);
     P6Agreement result;
-    SchedulingOptions options;
-    // Only the out-of-sequence choice has an equal here; what else Primavera was told and the model does
-    // otherwise is named in the line.
+    // Only the out-of-sequence choice has an equal here, which the import takes over; what else Primavera
+    // was told and the model does otherwise is named in the line.
     for (auto const& row : file.rows("SCHEDOPTIONS")) {
         auto text = [&row](char const* name) {
             auto const found = row.find(name);
             return found == row.end() ? std::string() : found->second;
         };
         if (text("sched_progress_override") == "Y") {
-            options.outOfSequenceLogic = OutOfSequenceLogic::ProgressOverride;
             result.options = "progress override";
         } else if (text("sched_retained_logic") == "N") {
             result.options = "actual dates, scheduled here with retained logic";
@@ -159,7 +157,7 @@ P6Agreement p6Agreement(std::string const& path, ProjectManager& project)
     }
     Storepoint& sp = *project.getActiveLayout()->SP();
     ActivityManager& am = *sp.activityManager();
-    am.scheduleActivities(sp.dataDate(), options);
+    am.scheduleActivities(sp.dataDate(), project.getActiveLayout()->schedulingOptions());
 
     std::map<std::string, double> dayHours;
     for (auto const& row : file.rows("CALENDAR")) {

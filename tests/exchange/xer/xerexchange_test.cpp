@@ -262,6 +262,35 @@ TEST_F(XerExchangeTest, TheDataDatesTimeOfDayDecidesTheDayTheRemainingWorkStarts
     }
 }
 
+// Rescheduling after the import treats out-of-sequence progress as the file's project was scheduled.
+TEST_F(XerExchangeTest, TheProjectsOutOfSequenceChoiceBecomesTheLayoutsOption)
+{
+    struct Case {
+        char const* options; // SCHEDOPTIONS rows, or none
+        OutOfSequenceLogic logic;
+    };
+    Case const cases[] = {
+        {"%R\t1\t7\tY\tY\n", OutOfSequenceLogic::ProgressOverride},
+        {"%R\t1\t7\tY\tN\n", OutOfSequenceLogic::RetainedLogic},
+        {"%R\t1\t8\tY\tY\n", OutOfSequenceLogic::RetainedLogic},
+        {"", OutOfSequenceLogic::RetainedLogic},
+    };
+    for (Case const& c : cases) {
+        std::string text = "ERMHDR\t8.0\n%T\tPROJECT\n%F\tproj_id\tlast_recalc_date\tplan_start_date\n"
+                           "%R\t7\t2025-09-02 00:00\t2025-01-06 00:00\n"
+                           "%T\tPROJWBS\n%F\twbs_id\tproj_id\twbs_name\tproj_node_flag\tseq_num\n"
+                           "%R\t10\t7\tSite\tY\t1\n";
+        if (*c.options) {
+            text += std::string("%T\tSCHEDOPTIONS\n%F\tschedoptions_id\tproj_id\tsched_retained_logic\t"
+                                "sched_progress_override\n") +
+                    c.options;
+        }
+        XerProject project;
+        ASSERT_TRUE(importFile(project.pm, writeFile("options.xer", text + "%E\n"))) << c.options;
+        EXPECT_EQ(project.pm.getActiveLayout()->schedulingOptions().outOfSequenceLogic, c.logic) << c.options;
+    }
+}
+
 TEST_F(XerExchangeTest, DatesDoNotMoveWithTheMachinesTimeZone)
 {
     XerProject source;
