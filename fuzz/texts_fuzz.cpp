@@ -24,8 +24,14 @@ void mismatch(char const* what, std::string const& text)
     __builtin_trap();
 }
 
+// What a save writes of a value must read back to a value that writes the same text again, so that saving
+// what was opened changes nothing after the first save. Where the file holds every value exactly, the value
+// read back must also equal the value first read; fonts are not exact, since the file keeps fewer families
+// and weights than a font has.
+enum class Exact { Yes, No };
+
 template <typename Parse, typename Write>
-void roundTrip(char const* what, std::string const& text, Parse parse, Write write)
+void roundTrip(char const* what, std::string const& text, Parse parse, Write write, Exact exact = Exact::Yes)
 {
     decltype(parse(text)) value;
     try {
@@ -35,7 +41,8 @@ void roundTrip(char const* what, std::string const& text, Parse parse, Write wri
     }
     std::string const written = write(value);
     try {
-        if (!(parse(written) == value))
+        auto const again = parse(written);
+        if (write(again) != written || (exact == Exact::Yes && !(again == value)))
             mismatch(what, text);
     } catch (std::exception const&) {
         mismatch(what, text);
@@ -53,40 +60,42 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::string const text(reinterpret_cast<char const*>(data) + 1, size - 1);
     switch (data[0] % 12) {
     case 0:
-        roundTrip("date-time", text, projectfile::textToDateTime, projectfile::dateTimeToText);
+        roundTrip("date-time", text, textToDateTime, dateTimeToText);
         break;
     case 1:
-        roundTrip("span", text, projectfile::textToSpan, projectfile::spanToText);
+        roundTrip("span", text, textToSpan, spanToText);
         break;
     case 2:
-        roundTrip("base unit", text, projectfile::textToBaseUnit, projectfile::baseUnitToText);
+        roundTrip("base unit", text, textToBaseUnit, baseUnitToText);
         break;
     case 3:
-        roundTrip("money", text, projectfile::textToMoney, projectfile::moneyToText);
+        // "nan" never equals itself: the texts are compared instead.
+        roundTrip("real", text, textToReal, realToText, Exact::No);
+        roundTrip("money", text, textToMoney, moneyToText);
         break;
     case 4:
-        roundTrip("percent", text, projectfile::textToPercent, projectfile::percentToText);
+        roundTrip("percent", text, textToPercent, percentToText);
         break;
     case 5:
-        roundTrip("uuid", text, projectfile::textToUuid, projectfile::uuidToText);
+        roundTrip("uuid", text, textToUuid, uuidToText);
         break;
     case 6:
-        roundTrip("flag", text, projectfile::textToFlag, projectfile::flagToText);
+        roundTrip("flag", text, textToFlag, flagToText);
         break;
     case 7:
-        roundTrip("integer", text, projectfile::textToInt, [](std::int32_t v) { return std::to_string(v); });
-        roundTrip("unsigned", text, projectfile::textToUnsigned,
+        roundTrip("integer", text, textToInt, [](std::int32_t v) { return std::to_string(v); });
+        roundTrip("unsigned", text, textToUnsigned,
                   [](std::uint32_t v) { return std::to_string(v); });
         break;
     case 8:
-        roundTrip("font", text, projectfile::stringToFont, projectfile::fontToString);
+        roundTrip("font", text, stringToFont, fontToString, Exact::No);
         break;
     case 9:
-        roundTrip("colour", text, projectfile::stringToColor, projectfile::colorToString);
+        roundTrip("colour", text, stringToColor, colorToString);
         break;
     case 10:
         try {
-            (void)projectfile::parseLegacyDateTime(text.c_str());
+            (void)parseLegacyDateTime(text.c_str());
         } catch (std::exception const&) {
         }
         break;
