@@ -319,7 +319,15 @@ long long mpx_import::parseMoney(const std::string& text)
 pay_rate mpx_import::parseRate(const std::string& text)
 {
     pay_rate rate;
-    size_t slash = text.find('/');
+    // The unit follows the first "/" after the currency symbol, which may hold one itself (S/., B/.).
+    size_t from = 0;
+    const std::string& symbol = project_.currency_symbol;
+    if (symbol.find('/') != std::string::npos) {
+        const size_t at = text.find(symbol);
+        if (at != std::string::npos)
+            from = at + symbol.size();
+    }
+    size_t slash = text.find('/', from);
     rate.amount = parseMoney(text.substr(0, slash));
     rate.unit = per_hour;
     if (slash != std::string::npos && slash + 1 < text.size()) {

@@ -275,6 +275,17 @@ TEST_F(ValueKinds, MoneyAndRates)
     EXPECT_EQ("1.234,567EUR", writer.convertMoney(12345678)); // cut off, not rounded
     project.currency_digits = 0;
     EXPECT_EQ("1.234EUR", writer.convertMoney(12345678));
+
+    // Symbols with a slash of their own (the sol, the balboa): the rate's unit follows the symbol.
+    project.currency_digits = 2;
+    for (int position : {0, 1, 2, 3}) {
+        project.currency_symbol = "S/.";
+        project.currency_symbol_position = position;
+        const std::string text = writer.convertRate(mpp::pay_rate{125000, mpp::per_day});
+        const mpp::pay_rate rate = reader.parseRate(text);
+        EXPECT_EQ(125000, rate.amount) << text;
+        EXPECT_EQ(mpp::per_day, rate.unit) << text;
+    }
 }
 
 TEST_F(ValueKinds, DependencyLists)
@@ -933,4 +944,29 @@ TEST(MpxRoundTrip, WhatWasWrittenReadsAndWritesTheSameBytes)
         read(written, second);
         EXPECT_EQ(written, write(second)) << input;
     }
+}
+
+TEST(MpxRoundTrip, FuzzCorpusReadsOrIsRefusedAndWritesBackTheSame)
+{
+    // The fuzz target's seeds and every input it once failed on: each is refused cleanly, or what it reads
+    // writes, reads back and writes the same bytes again.
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QUORVAL_MPX_FUZZ_CORPUS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        SCOPED_TRACE(entry.path().filename().string());
+        ++replayed;
+        mpp::project_file first;
+        try {
+            read(bytes.str(), first);
+        } catch (const std::exception&) {
+            continue;
+        }
+        const std::string written = write(first);
+        mpp::project_file second;
+        ASSERT_NO_THROW(read(written, second)) << written;
+        EXPECT_EQ(written, write(second));
+    }
+    EXPECT_GT(replayed, 2);
 }
