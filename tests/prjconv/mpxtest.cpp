@@ -928,7 +928,7 @@ TEST(MpxRoundTrip, WhatWasWrittenReadsAndWritesTheSameBytes)
         "MPX,Prog\xf8,4.0,ANSI\xf8\n30,Caf\xe9\n",
         "MPX,Prog,4.0,\xc3\xb8\n60,Name\n70,\xc3\xa9t\xc3\xa9\n",
         // Found by fuzzing: a resource before any definition.
-        "MPX,P*rog,4.0,ANSI\n10,$\xb700 PM\n50,Bob\n,.0,A",
+        "MPX,P*rog,4.0,ANSI\n10,$\xb7" "00 PM\n50,Bob\n,.0,A",
         // Found by fuzzing: task records with fewer fields than the columns a later definition declares.
         "MPX;P;4.0;\x7fNSSt10money_base;,\n60;Name;Durat\x97\x90\x91\xc6"
         "Cost\n70;;\"\"Ab;2\n10;EUR;2;2;.;,\n60;Name;Durat\x9e\x9e\x9e\x9e"
