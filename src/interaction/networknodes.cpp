@@ -248,14 +248,14 @@ bool NetworkVisualizer::drawVisualNetworkOrganizedActivity(PaintData const& pain
     }
     int const L = m_visualizer.networkLinePitch();
     int const line = node ? networkNode->m_line : -1;
-    int const placeholder = node ? networkNode->m_unassignedIndex : 0;
+    int const unassignedIndex = node ? networkNode->m_unassignedIndex : 0;
     double y = 0;
     if (!node)
         y = std::max(static_cast<OrganizedLooseNetworkActivity*>(item)->m_position.y, 0.0);
     else if (line > 0)
         y = double(line) * L;
     else
-        y = double(highestLine() + placeholder + 2) * L;
+        y = double(highestLine() + unassignedIndex + 2) * L;
 
     drect const& visible = paint.visible;
     double const visibleBottom = visible.y + visible.height;
@@ -281,7 +281,7 @@ bool NetworkVisualizer::drawVisualNetworkOrganizedActivity(PaintData const& pain
             completed = schedule::BaseSpan(schedule::RealBasePeriod::unitsBetween(start, end, u), u);
         }
         bool const placed = calculateVisualNetworkPositions(
-            paint, item, start, finish, activity->hasActualFinish(), completed, line, placeholder,
+            paint, item, start, finish, activity->hasActualFinish(), completed, line, unassignedIndex,
             data.startPosition, data.startSize, data.startRadius, data.startLayer, data.barPosition, data.barSize,
             data.barLayer, data.finishPosition, data.finishSize, data.finishRadius, data.finishLayer,
             data.completedWidth);
