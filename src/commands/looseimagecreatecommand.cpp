@@ -20,7 +20,7 @@ LooseImageCreateCommand::LooseImageCreateCommand(LooseImage const& image, Comman
 
 bool LooseImageCreateCommand::Do()
 {
-    if (!m_valid || !m_context) {
+    if (!m_context) {
         LOG(ERROR) << "Invalid loose image create command";
         return false;
     }
@@ -37,7 +37,7 @@ bool LooseImageCreateCommand::Do()
 
 bool LooseImageCreateCommand::Undo()
 {
-    if (!m_valid || !m_context) {
+    if (!m_context) {
         LOG(ERROR) << "Invalid loose image create command";
         return false;
     }

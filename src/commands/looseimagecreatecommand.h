@@ -19,7 +19,6 @@ public:
     bool Undo() override;
 
 private:
-    bool m_valid = true;
     int m_id = -1;
     int m_previousSelection = -1;
     std::unique_ptr<LooseImage> m_image;

@@ -20,7 +20,7 @@ LooseTextCreateCommand::LooseTextCreateCommand(LooseText const& text, CommandCon
 
 bool LooseTextCreateCommand::Do()
 {
-    if (!m_valid || !m_context) {
+    if (!m_context) {
         LOG(ERROR) << "Invalid loose text create command";
         return false;
     }
@@ -42,7 +42,7 @@ bool LooseTextCreateCommand::Do()
 
 bool LooseTextCreateCommand::Undo()
 {
-    if (!m_valid || !m_context) {
+    if (!m_context) {
         LOG(ERROR) << "Invalid loose text create command";
         return false;
     }

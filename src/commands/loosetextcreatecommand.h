@@ -18,7 +18,6 @@ public:
     bool Undo() override;
 
 private:
-    bool m_valid = true;
     int m_id = -1;
     int m_previousSelection = -1;
     std::shared_ptr<LooseText> m_text;
