@@ -11,6 +11,7 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include "bench/holidaycalendar.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
 #include "libschedule/src/nonwork.h"
@@ -20,21 +21,6 @@ namespace {
 
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
-
-std::shared_ptr<schedule::Calendar> fiveDayWithHolidays()
-{
-    auto calendar = std::make_shared<schedule::Calendar>("5 Day");
-    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Saturday));
-    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Sunday));
-    for (auto const& holiday : {gr::date(2000, 1, 1), gr::date(2000, 7, 4), gr::date(2000, 12, 25)})
-        calendar->addNonWork(
-            std::make_shared<schedule::Yearly>(holiday, schedule::pos_infin_date, 1, 0, false, 0));
-    calendar->addNonWork(
-        std::make_shared<schedule::Yearly>(gr::date(2000, 11, 23), schedule::pos_infin_date, 1, 0, false, 4));
-    calendar->addNonWork(
-        std::make_shared<schedule::Monthly>(gr::date(2000, 1, 7), schedule::pos_infin_date, 1, 0, false, 1));
-    return calendar;
-}
 
 struct Network {
     std::shared_ptr<ActivityManager> manager;
@@ -47,7 +33,8 @@ Network generate(int n, bool fiveDay)
     network.manager = std::make_shared<ActivityManager>(schedule::Days);
     ActivityManager& manager = *network.manager;
     manager.setProjectStart(pt::ptime(gr::date(2024, 1, 8)));
-    auto calendar = fiveDay ? fiveDayWithHolidays() : std::make_shared<schedule::Calendar>("7 Day");
+    auto calendar = fiveDay ? benchproject::fiveDayWithHolidays("5 Day")
+                            : std::make_shared<schedule::Calendar>("7 Day");
     manager.addCalendar(calendar);
     manager.setDefaultCalendar(calendar);
 

@@ -204,13 +204,8 @@ BENCHMARK(BM_CsvImport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchproject::startBenchmarks(argc, argv, google::GLOG_ERROR))
         return 1;
-    google::InitGoogleLogging(argv[0]);
-    FLAGS_logtostderr = true;
-    FLAGS_minloglevel = google::GLOG_ERROR;
-
     benchproject::GuiToolkit const toolkit(argc, argv);
     if (!toolkit.ok())
         return 1;

@@ -11,6 +11,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/uuid/random_generator.hpp>
 
+#include "bench/holidaycalendar.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activitycode.h"
@@ -44,21 +45,6 @@ private:
     std::mt19937 m_random;
     boost::uuids::basic_random_generator<std::mt19937> m_uuids;
 };
-
-std::shared_ptr<schedule::Calendar> fiveDayWithHolidays()
-{
-    auto calendar = std::make_shared<schedule::Calendar>("5 Day Holidays");
-    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Saturday));
-    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Sunday));
-    for (auto const& holiday : {gr::date(2000, 1, 1), gr::date(2000, 7, 4), gr::date(2000, 12, 25)})
-        calendar->addNonWork(
-            std::make_shared<schedule::Yearly>(holiday, schedule::pos_infin_date, 1, 0, false, 0));
-    calendar->addNonWork(
-        std::make_shared<schedule::Yearly>(gr::date(2000, 11, 23), schedule::pos_infin_date, 1, 0, false, 4));
-    calendar->addNonWork(
-        std::make_shared<schedule::Monthly>(gr::date(2000, 1, 7), schedule::pos_infin_date, 1, 0, false, 1));
-    return calendar;
-}
 
 struct CodeSpec {
     char const* name;
@@ -177,7 +163,7 @@ GeneratedProject generateProject(int activities)
     storepoint->setProposedDataDate(kDataDate + gr::days(7));
     ActivityManager& manager = *storepoint->activityManager();
     manager.setProjectStart(kProjectStart);
-    manager.addCalendar(fiveDayWithHolidays());
+    manager.addCalendar(benchproject::fiveDayWithHolidays("5 Day Holidays"));
     manager.setDefaultCalendar(manager.lookupCalendar("5 Day Holidays"));
     auto const sixDay = manager.lookupCalendar("6 Day");
     auto const sevenDay = manager.lookupCalendar("7 Day");

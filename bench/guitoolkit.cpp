@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <benchmark/benchmark.h>
+#include <glog/logging.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -34,6 +36,17 @@ GuiToolkit::~GuiToolkit() = default;
 bool GuiToolkit::ok() const
 {
     return m_init && m_init->IsOk();
+}
+
+bool startBenchmarks(int& argc, char** argv, int minLogLevel)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    google::InitGoogleLogging(argv[0]);
+    FLAGS_logtostderr = true;
+    FLAGS_minloglevel = minLogLevel;
+    return true;
 }
 
 } // namespace benchproject

@@ -20,4 +20,8 @@ private:
     std::unique_ptr<wxInitializer> m_init;
 };
 
+// Reads the benchmark library's flags and sends log lines from minLogLevel up to stderr; false, after saying
+// so, when a flag is not known.
+bool startBenchmarks(int& argc, char** argv, int minLogLevel);
+
 } // namespace benchproject

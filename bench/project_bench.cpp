@@ -221,14 +221,9 @@ BENCHMARK(BM_CloseProject)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     // Reading and writing log their timings at INFO; only what went wrong is worth printing here.
-    google::InitGoogleLogging(argv[0]);
-    FLAGS_logtostderr = true;
-    FLAGS_minloglevel = google::GLOG_WARNING;
-
+    if (!benchproject::startBenchmarks(argc, argv, google::GLOG_WARNING))
+        return 1;
     benchproject::GuiToolkit const toolkit(argc, argv);
     if (!toolkit.ok())
         return 1;

@@ -12,10 +12,9 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <glog/logging.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include "bench/generatedproject.h"
+#include "bench/guitoolkit.h"
 #include "document/projectmanager.h"
 #include "interaction/offscreenchart.h"
 #include "layout/layout.h"
@@ -138,18 +137,11 @@ BENCHMARK(BM_PaintNetworkPage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchproject::startBenchmarks(argc, argv, google::GLOG_WARNING))
         return 1;
-    google::InitGoogleLogging(argv[0]);
-    FLAGS_logtostderr = true;
-    FLAGS_minloglevel = google::GLOG_WARNING;
-    wxApp::SetInstance(new wxApp);
-    wxInitializer init(argc, argv);
-    if (!init.IsOk()) {
-        std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running? try xvfb-run -a)\n");
+    benchproject::GuiToolkit const toolkit(argc, argv);
+    if (!toolkit.ok())
         return 1;
-    }
     schedule::ScopedClock const clock(kNow);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,9 +15,8 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <glog/logging.h>
 #include <sqlite3.h>
-#include <wx/app.h>
-#include <wx/init.h>
 
+#include "bench/guitoolkit.h"
 #include "document/projectmanager.h"
 #include "exchange/options/exchangeui.h"
 #include "exchange/xer/export_xer.h"
@@ -39,11 +38,6 @@ pt::ptime const kStart(boost::gregorian::date(2025, 1, 6));
 
 std::string g_generatedPath;
 std::string g_samplePath;
-
-void reportAssert(wxString const&, int, wxString const&, wxString const&, wxString const& message)
-{
-    std::fprintf(stderr, "toolkit assertion: %s\n", message.utf8_string().c_str());
-}
 
 // A chain of work packages: each activity follows the one before it, every seventh also one six back.
 void generate(ProjectManager& pm)
@@ -274,21 +268,11 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchproject::startBenchmarks(argc, argv, google::GLOG_ERROR))
         return 1;
-    google::InitGoogleLogging(argv[0]);
-    FLAGS_logtostderr = true;
-    FLAGS_minloglevel = google::GLOG_ERROR;
-
-    wxApp::SetInstance(new wxApp);
-    wxInitializer init(argc, argv);
-    if (!init.IsOk()) {
-        std::fprintf(stderr,
-                     "could not initialise the GUI toolkit (is an X server running? try xvfb-run -a)\n");
+    benchproject::GuiToolkit const toolkit(argc, argv);
+    if (!toolkit.ok())
         return 1;
-    }
-    wxSetAssertHandler(reportAssert);
     setExchangeUi(std::make_shared<NoUi>());
     qvlimp::setXerImportDialog(std::make_shared<qvlimp::XerImportDialogDefaults>());
     schedule::ScopedClock const clock(pt::ptime(boost::gregorian::date(2025, 1, 2), pt::hours(9)));
