@@ -8,38 +8,21 @@
 #include <cstdlib>
 #include <string>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "fuzz/guitoolkit.h"
 #include "fuzz/quietlogs.h"
 
 namespace {
 
 void ignore(std::string) {}
 
-// The default handler opens a modal box, which would hang the run; an assertion is a fault like any other.
-void trapOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
-                  wxString const& msg)
-{
-    std::fprintf(stderr, "wx assertion failed at %s:%d in %s: %s %s\n", file.utf8_str().data(), line,
-                 func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
-    __builtin_trap();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     quietLogs("projectfile_fuzz");
-    wxApp::SetInstance(new wxApp);
-    static wxInitializer initializer(*argc, *argv);
-    if (!initializer.IsOk()) {
-        std::fprintf(stderr, "could not initialise the GUI toolkit (run under xvfb-run -a)\n");
-        std::exit(1);
-    }
-    wxSetAssertHandler(trapOnAssert);
+    startToolkit(argc, argv);
     return 0;
 }
 
