@@ -20,26 +20,7 @@
 #include "document/shell.h"
 #include "document/statusprogress.h"
 #include "document/updatehints.h"
-
-class RecordingStatusBar : public ProjectStatusBar {
-public:
-    void showStatusProgress() override { shown = true; }
-    void hideStatusProgress() override { shown = false; }
-    void setStatusString(wxString text) override { texts.push_back(text); }
-    void setStatusProgressMax(int max) override { maximum = max; }
-    void setStatusProgressValue(int value) override { values.push_back(value); }
-    bool checkCancel() override { return false; }
-    void setMouseDate(wxView*, boost::posix_time::ptime const&) override {}
-    void hideMouseDate() override {}
-    bool mouseDateShown() const override { return false; }
-    void clearFields() override { ++cleared; }
-
-    bool shown = false;
-    int maximum = 0;
-    int cleared = 0;
-    std::vector<wxString> texts;
-    std::vector<int> values;
-};
+#include "tests/support/recordingstatusbar.h"
 
 // The view of the tests: no window, its updates recorded.
 class RecordingView : public wxView, public DocumentView {

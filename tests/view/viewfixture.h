@@ -18,33 +18,20 @@
 #include "document/shell.h"
 #include "document/statusprogress.h"
 #include "model/notifier.h"
+#include "tests/support/recordingstatusbar.h"
 
 class ProjectDocument;
 class ProjectManager;
 class ProjectView;
 
-class RecordingStatusBar : public wxStatusBar, public ProjectStatusBar {
+// The frame's status bar: a toolkit window that records what it is given.
+class RecordingWindowStatusBar : public wxStatusBar, public RecordingStatusBar {
 public:
-    RecordingStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name)
+    RecordingWindowStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name)
         : wxStatusBar(parent, id, style, name)
     {
         SetFieldsCount(5);
     }
-    void showStatusProgress() override { shown = true; }
-    void hideStatusProgress() override { shown = false; }
-    void setStatusString(wxString text) override { texts.push_back(text); }
-    void setStatusProgressMax(int max) override { maximum = max; }
-    void setStatusProgressValue(int value) override { values.push_back(value); }
-    bool checkCancel() override { return false; }
-    void setMouseDate(wxView*, boost::posix_time::ptime const&) override {}
-    void hideMouseDate() override {}
-    bool mouseDateShown() const override { return false; }
-    void clearFields() override {}
-
-    bool shown = false;
-    int maximum = 0;
-    std::vector<wxString> texts;
-    std::vector<int> values;
 };
 
 class ViewShell : public ApplicationShell {
@@ -73,7 +60,7 @@ public:
     wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style,
                                         wxString const& name) override
     {
-        return new RecordingStatusBar(parent, id, style, name);
+        return new RecordingWindowStatusBar(parent, id, style, name);
     }
 
     wxDocMDIParentFrame* parent = nullptr;
