@@ -3,10 +3,16 @@
 // chart with its table and of the network diagram with its margin, which should cost about the same for both.
 //
 //     xvfb-run -a build/bench/visualizer_bench
+//
+// With QUORVAL_BENCH_PAGES set to a folder, each painted page is also written there as a PNG (bar-1000.png,
+// network-100000.png, ...), so that a change to the drawing can be checked pixel for pixel against the pages
+// painted before it.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -110,6 +116,13 @@ void paintPage(benchmark::State& state, ViewLayout view)
     cairo_t* const cr = cairo_create(surface);
     for (auto _ : state)
         s.chart->paint(cr, page);
+    if (char const* const folder = std::getenv("QUORVAL_BENCH_PAGES")) {
+        std::string const path = std::string(folder) + (view == BAR_CHART_VIEW ? "/bar-" : "/network-") +
+                                 std::to_string(state.range(0)) + ".png";
+        cairo_surface_flush(surface);
+        if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS)
+            std::fprintf(stderr, "could not write %s\n", path.c_str());
+    }
     state.counters["regions"] = double(s.chart->chartRegions().size());
     state.counters["pool_capacity"] = double(s.chart->visualizer().poolCapacity());
     cairo_destroy(cr);
