@@ -3,6 +3,7 @@
 // by which a bar and its ends are grabbed.
 #include "visualizer/schedulevisualizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -480,15 +481,35 @@ void ScheduleVisualizer::queueNonWorkShading(PaintData const& paint, OrganizedBa
     if (start.is_special() || endDate.is_special())
         return;
     pt::ptime const end = endDate + schedule::BaseSpan(1, u);
-    schedule::WorkMask const mask = calendar->buildWorkMask(schedule::RealBasePeriod(start, end, u));
     wxPen const* const border = wxThePenList->FindOrCreatePen(settings.nonWorkBorderColour, 1, wxPENSTYLE_SOLID);
     wxBrush const* const fill = brushOf(settings.nonWorkBackgroundColour, wxBRUSHSTYLE_SOLID);
-    double const top = std::trunc(row.m_y), height = std::trunc(row.m_height);
-    for (std::size_t i = 0; i < mask.size(); ++i) {
-        if (mask.at(i))
-            continue;
-        double const x0 = dateX(start + schedule::BaseSpan(int(i), u));
-        double const x1 = dateX(start + schedule::BaseSpan(int(i) + 1, u));
-        queue<RO_Rectangle>(paint.context, drect{x0, top, x1 - x0, height}, ZO_NONWORK, border, fill);
+    // Rows of one calendar shade the same units: the calendar is walked once a pass, not once a row.
+    auto shaded =
+        std::find_if(m_shadedCalendars.begin(), m_shadedCalendars.end(), [&](ShadedCalendar const& c) {
+            return c.calendar == calendar.get() && c.unit == u && c.start == start && c.end == end;
+        });
+    if (shaded == m_shadedCalendars.end()) {
+        std::size_t const first = m_nonWork.units.size();
+        schedule::WorkMask const mask = calendar->buildWorkMask(schedule::RealBasePeriod(start, end, u));
+        for (std::size_t i = 0; i < mask.size(); ++i) {
+            if (mask.at(i))
+                continue;
+            double const x0 = dateX(start + schedule::BaseSpan(int(i), u));
+            double const x1 = dateX(start + schedule::BaseSpan(int(i) + 1, u));
+            m_nonWork.units.push_back({x0, x1});
+        }
+        shaded = m_shadedCalendars.insert(m_shadedCalendars.end(),
+                                          {calendar.get(), u, start, end, first, m_nonWork.units.size()});
     }
+    if (shaded->first == shaded->last)
+        return;
+    std::size_t const index = m_nonWork.rows.size();
+    m_nonWork.rows.push_back({std::trunc(row.m_y), std::trunc(row.m_height), shaded->first, shaded->last});
+    // Consecutive rows go to one operation: nothing else draws in their layer, so the order stays.
+    auto& shading = std::get<std::vector<RO_NonWorkShading>>(m_pools);
+    if (!shading.empty() && shading.back().m_lastRow == index && shading.back().m_pen == border &&
+        shading.back().m_brush == fill && shading.back().layer() == ZO_NONWORK)
+        ++shading.back().m_lastRow;
+    else
+        queue<RO_NonWorkShading>(paint.context, m_nonWork, index, ZO_NONWORK, border, fill);
 }

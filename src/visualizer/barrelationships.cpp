@@ -23,6 +23,9 @@ namespace {
 wxColour const kRelationshipGrey(180, 180, 180);
 constexpr int kRelationshipWidth = 2;
 constexpr wxPenStyle kRelationshipStyle = wxPENSTYLE_DOT;
+// How far a line or arrowhead may ink beyond its points: half the pen, the snap to whole pixels and the
+// arrowhead's pointed joins, with room to spare.
+constexpr double kInkMargin = 4;
 
 int markHeight(BarDrawingInfo const* style, bool atStart)
 {
@@ -32,6 +35,13 @@ int markHeight(BarDrawingInfo const* style, bool atStart)
     if (end.getType() != BarDrawingInfo::EndpointInfo::EndpointType::None)
         return end.getSize().GetHeight();
     return style->getCenterBarInfo().getBarHeight();
+}
+
+// Whether the box [left, right] x [top, bottom], widened by the margin on every side, meets the area.
+bool meets(drect const& area, double left, double top, double right, double bottom, double margin)
+{
+    return right + margin >= area.x && left - margin <= area.x + area.width && bottom + margin >= area.y &&
+           top - margin <= area.y + area.height;
 }
 
 } // namespace
@@ -81,7 +91,7 @@ bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBa
         style = wxPENSTYLE_SOLID;
         layer = 341;
     }
-    wxPen const* const linePen = wxThePenList->FindOrCreatePen(colour, kRelationshipWidth, style);
+    RelationshipInk const& ink = relationshipInk(colour, style);
 
     int const N = std::max(1, lineCount);
     int const L = static_cast<int>(item->m_predecessorHeight / N);
@@ -90,7 +100,8 @@ bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBa
     double const cP = yP + L / 2 + o, cS = yS + L / 2 + o;
     double const areaBottom = paint.area.y + paint.area.height;
 
-    std::vector<std::pair<dpoint, dpoint>> segments;
+    std::pair<dpoint, dpoint> segments[3];
+    int count = 0;
     bool const finishFrom = relationship.m_type == Relationship::FinishToStart ||
                             relationship.m_type == Relationship::FinishToFinish;
     bool const direct = finishFrom ? x2 >= x1 : x2 < x1;
@@ -98,41 +109,65 @@ bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBa
         bool const horizontalIn = std::max(x1, x2) >= paint.area.x && std::min(x1, x2) <= areaRight &&
                                   yP + o + L >= paint.area.y && yP + o <= areaBottom;
         if (horizontalIn)
-            segments.push_back({{x1, cP}, {x2, cP}});
+            segments[count++] = {{x1, cP}, {x2, cP}};
         bool const verticalIn = x2 - 2 <= areaRight && x2 + 4 >= paint.area.x &&
                                 std::max(cP, cS) >= paint.area.y && std::min(cP, cS) <= areaBottom;
         if (verticalIn)
-            segments.push_back({{x2, cP}, {x2, cS}});
+            segments[count++] = {{x2, cP}, {x2, cS}};
     } else {
         double const e = yS <= yP ? yP : yP + N * L;
-        segments.push_back({{x1, cP}, {x1, e}});
-        segments.push_back({{x1, e}, {x2, e}});
-        segments.push_back({{x2, e}, {x2, cS}});
+        segments[count++] = {{x1, cP}, {x1, e}};
+        segments[count++] = {{x1, e}, {x2, e}};
+        segments[count++] = {{x2, e}, {x2, cS}};
     }
 
+    bool const grabbed = compared.storepoint == layout->getActiveStorepoint();
     std::vector<MR_Line*> lines;
-    for (auto const& segment : segments) {
-        queue<RO_Line>(paint.context, segment.first.x, segment.first.y, segment.second.x, segment.second.y, layer,
-                       linePen);
-        if (compared.storepoint == layout->getActiveStorepoint())
-            lines.push_back(new MR_Line(segment.first, segment.second, layer));
+    if (grabbed)
+        lines.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        dpoint const& from = segments[i].first;
+        dpoint const& to = segments[i].second;
+        // A segment whose box, widened by the pen, misses the area leaves no pixel on the page; its region
+        // stays, so that the relationship is still known by all of its segments.
+        if (meets(paint.area, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+                  std::max(from.y, to.y), kInkMargin))
+            queue<RO_Line>(paint.context, from.x, from.y, to.x, to.y, layer, ink.line);
+        if (grabbed)
+            lines.push_back(new MR_Line(from, to, layer));
     }
     if (!lines.empty())
         regions.push_back(new MR_Relationship(predecessor, successor, relationship.m_type, item->m_retainedLogic,
                                               item->m_ignored, &lines, layer));
 
     int const h = markHeight(item->m_successorDrawingInfo.get(), item->m_toStart);
+    double tip = 0, base = 0;
+    if (yP <= yS) {
+        tip = yS + L / 2 - h / 2 + o;
+        base = tip - 5;
+    } else {
+        tip = yS - 1 + L / 2 + h / 2 + o;
+        base = yS + 4 + L / 2 + h / 2 + o;
+    }
+    if (meets(paint.area, x2 - 3, std::min(tip, base), x2 + 3, std::max(tip, base), kInkMargin))
+        queue<RO_Triangle>(paint.context, x2, tip, x2 - 3, base, x2 + 3, base, layer, ink.arrow,
+                           ink.arrowFill);
+    return true;
+}
+
+ScheduleVisualizer::RelationshipInk const& ScheduleVisualizer::relationshipInk(wxColour const& colour,
+                                                                               int style)
+{
+    for (RelationshipInk const& ink : m_relationshipInks) {
+        if (ink.style == style && ink.colour == colour)
+            return ink;
+    }
     wxColour const dark(std::max(0, colour.Red() - 80), std::max(0, colour.Green() - 80),
                         std::max(0, colour.Blue() - 80));
-    wxPen const* const arrowPen = wxThePenList->FindOrCreatePen(dark, 1, wxPENSTYLE_SOLID);
-    wxBrush const* const arrowBrush = wxTheBrushList->FindOrCreateBrush(colour, wxBRUSHSTYLE_SOLID);
-    if (yP <= yS) {
-        double const tip = yS + L / 2 - h / 2 + o;
-        queue<RO_Triangle>(paint.context, x2, tip, x2 - 3, tip - 5, x2 + 3, tip - 5, layer, arrowPen, arrowBrush);
-    } else {
-        double const tip = yS - 1 + L / 2 + h / 2 + o;
-        double const base = yS + 4 + L / 2 + h / 2 + o;
-        queue<RO_Triangle>(paint.context, x2, tip, x2 - 3, base, x2 + 3, base, layer, arrowPen, arrowBrush);
-    }
-    return true;
+    m_relationshipInks.push_back(
+        {colour, style,
+         wxThePenList->FindOrCreatePen(colour, kRelationshipWidth, static_cast<wxPenStyle>(style)),
+         wxThePenList->FindOrCreatePen(dark, 1, wxPENSTYLE_SOLID),
+         wxTheBrushList->FindOrCreateBrush(colour, wxBRUSHSTYLE_SOLID)});
+    return m_relationshipInks.back();
 }

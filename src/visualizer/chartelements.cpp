@@ -155,9 +155,9 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
     }
     int const activeLine = layoutData->getActiveStorepointLine();
     int const lines = static_cast<int>(layoutData->getHighComparisonLine());
-    std::vector<OrganizedBarRelationship*> reaching;
-    project().barOrganization().relationshipsReaching(paint.visible.y, bottom(paint.visible), reaching);
-    for (OrganizedBarRelationship* relationship : reaching) {
+    m_reaching.clear();
+    project().barOrganization().relationshipsReaching(paint.visible.y, bottom(paint.visible), m_reaching);
+    for (OrganizedBarRelationship* relationship : m_reaching) {
         if (!relationship->m_driving && !layoutData->showNonDrivingRelationships)
             continue;
         if (relationship->m_retainedLogic &&

@@ -256,17 +256,23 @@ RO_Rectangle::RO_Rectangle(cairo_t* context, drect rect, int layer, wxPen const*
 
 void RO_Rectangle::doDraw(cairo_t* context)
 {
-    if (draws_fill(m_brush)) {
-        cairo_rectangle(context, m_x, m_y, m_width, m_height);
-        set_source_colour(context, m_brush->GetColour());
+    draw_rectangle(context, m_x, m_y, m_width, m_height, m_pen, m_brush);
+}
+
+void draw_rectangle(cairo_t* context, double x, double y, double width, double height, wxPen const* pen,
+                    wxBrush const* brush)
+{
+    if (draws_fill(brush)) {
+        cairo_rectangle(context, x, y, width, height);
+        set_source_colour(context, brush->GetColour());
         cairo_fill(context);
     }
-    if (draws_outline(m_pen)) {
-        int const w = m_pen->GetWidth();
-        double const left = snap_to_pixel(m_x, w), top = snap_to_pixel(m_y, w);
-        double const right = snap_to_pixel(m_x + m_width, w), bottom = snap_to_pixel(m_y + m_height, w);
+    if (draws_outline(pen)) {
+        int const w = pen->GetWidth();
+        double const left = snap_to_pixel(x, w), top = snap_to_pixel(y, w);
+        double const right = snap_to_pixel(x + width, w), bottom = snap_to_pixel(y + height, w);
         cairo_rectangle(context, left, top, right - left, bottom - top);
-        set_source_colour(context, m_pen->GetColour());
+        set_source_colour(context, pen->GetColour());
         cairo_set_line_width(context, w);
         cairo_stroke(context);
     }

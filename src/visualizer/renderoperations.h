@@ -191,6 +191,9 @@ word_wrap_t word_wrap(wxString const& text, double maxWidth, cairo_t* context, c
 void draw_word_wrapped(word_wrap_t const& wrap, std::tuple<double, double> const& origin, cairo_t* context,
                        cairo_font_face_t* face, double size);
 
+// A rectangle filled with the brush, then outlined with the pen on whole pixels (RO_Rectangle's drawing).
+void draw_rectangle(cairo_t* context, double x, double y, double width, double height, wxPen const* pen,
+                    wxBrush const* brush);
 // Colour, width and dash pattern of the pen; caps and joins stay cairo's.
 void apply_wxpen_to_cairo(wxPen const* pen, cairo_t* context);
 void set_source_colour(cairo_t* context, wxColour const& colour);

@@ -286,14 +286,14 @@ unsigned ScheduleVisualizer::drawQueue(cairo_t* context)
         },
         m_pools);
     std::stable_sort(m_queue.begin(), m_queue.end(), RO_GreaterThan);
-    for (RenderOperation* operation : m_queue) {
-        cairo_save(context);
+    // Each operation saves and restores the context around its own drawing.
+    for (RenderOperation* operation : m_queue)
         operation->draw(context);
-        cairo_restore(context);
-    }
     auto const drawn = static_cast<unsigned>(m_queue.size());
     m_queue.clear();
     std::apply([](auto&... pools) { (pools.clear(), ...); }, m_pools);
+    m_nonWork.clear();
+    m_shadedCalendars.clear();
     return drawn;
 }
 

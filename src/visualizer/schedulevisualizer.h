@@ -26,6 +26,7 @@
 #include "style/bardrawinginfo.h"
 #include "visualizer/activitybaroperations.h"
 #include "visualizer/balloonnoteoperation.h"
+#include "visualizer/nonworkshading.h"
 #include "visualizer/renderoperations.h"
 
 class Activity;
@@ -37,6 +38,7 @@ class ProjectManager;
 class Storepoint;
 class VisualizerView;
 namespace schedule {
+class Calendar;
 class WorkMask;
 }
 
@@ -252,6 +254,16 @@ private:
     bool queueVerticalLine(PaintData const& paint, boost::posix_time::ptime const& date, wxColour const& colour,
                            wxString const& lineType, wxString const& label, double labelLift, char const* what);
     void queueNonWorkShading(PaintData const& paint, OrganizedBarActivity const& row, Activity const* activity);
+    // The pens and brush a relationship of the colour and line style is drawn with. The toolkit's lists
+    // search every pen they hold, and a page draws hundreds of relationships: each pair is looked up once.
+    struct RelationshipInk {
+        wxColour colour;
+        int style;
+        wxPen const* line;
+        wxPen const* arrow;
+        wxBrush const* arrowFill;
+    };
+    RelationshipInk const& relationshipInk(wxColour const& colour, int style);
     void drawSightlineSteps(PaintData const& paint, boost::posix_time::ptime anchor, schedule::BaseSpan const& step,
                             int style, wxColour const& colour, bool major);
 
@@ -260,8 +272,23 @@ private:
                std::vector<RO_BalloonNote>, std::vector<RO_Text>, std::vector<RO_RotatedText>,
                std::vector<RO_ClippedText>, std::vector<RO_RegionsText>, std::vector<RO_Circle>,
                std::vector<RO_Triangle>, std::vector<RO_Image>, std::vector<RO_ActivityBar>,
-               std::vector<RO_ActivityEndpoint>>
+               std::vector<RO_ActivityEndpoint>, std::vector<RO_NonWorkShading>>
         m_pools;
+    // The non-work units the rows of this pass shade, and for each calendar and stretch of dates already
+    // shaded, where its units lie in that record: the rows of one calendar share them.
+    NonWorkUnits m_nonWork;
+    struct ShadedCalendar {
+        schedule::Calendar const* calendar;
+        schedule::BaseUnit unit;
+        boost::posix_time::ptime start;
+        boost::posix_time::ptime end;
+        std::size_t first;
+        std::size_t last;
+    };
+    std::vector<ShadedCalendar> m_shadedCalendars;
+    std::vector<RelationshipInk> m_relationshipInks;
+    // The relationships reaching the rows of a pass, kept for its room.
+    std::vector<OrganizedBarRelationship*> m_reaching;
     double m_referenceScale = 6.0;
     double m_networkScale = 6.0;
     double m_barchartScale = 6.0;

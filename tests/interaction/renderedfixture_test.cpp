@@ -2,6 +2,7 @@
 // drawing must be.
 #include "interaction/offscreenchart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -123,6 +124,52 @@ TEST_F(RenderedFixture, ARelationshipLineEndsAtItsSuccessor)
     EXPECT_DOUBLE_EQ(row(frame)->m_y + 9, last->m_to.y);
     dpoint const middle{(last->m_from.x + last->m_to.x) / 2, (last->m_from.y + last->m_to.y) / 2};
     EXPECT_FALSE(white(at(m_surface, pageX(middle.x), pageY(middle.y)))) << "the line is drawn where its region is";
+}
+
+TEST_F(RenderedFixture, ARelationshipDrawsOnlyTheSegmentsThatReachTheAreaButKeepsTheRegionOfEach)
+{
+    // A relationship routed around its predecessor: down, across, down. A strip through the middle third of
+    // its crossing meets that segment only.
+    MR_Relationship const* routed = nullptr;
+    for (MouseRegion* region : m_chart->chartRegions().regions()) {
+        auto const* line = dynamic_cast<MR_Relationship const*>(region);
+        if (line != nullptr && line->m_segments.size() == 3 &&
+            line->m_segments[1]->m_from.y == line->m_segments[1]->m_to.y &&
+            std::abs(line->m_segments[1]->m_to.x - line->m_segments[1]->m_from.x) >= 15)
+            routed = line;
+    }
+    ASSERT_NE(nullptr, routed);
+    Activity const* predecessor = routed->m_predecessor;
+    Activity const* successor = routed->m_successor;
+    double const left = std::min(routed->m_segments[1]->m_from.x, routed->m_segments[1]->m_to.x);
+    double const span = std::abs(routed->m_segments[1]->m_to.x - routed->m_segments[1]->m_from.x);
+    drect const strip{left + span / 3, 0, span / 3, 2000};
+
+    cairo_t* const cr = cairo_create(m_surface);
+    PaintData paint;
+    paint.area = paint.visible = strip;
+    paint.context = cr;
+    MouseRegionList regions;
+    regions.beginList();
+    visualizer().queueRelationships(paint, regions, BAR_CHART_VIEW);
+    regions.endList();
+    std::size_t kept = 0;
+    for (MouseRegion* region : regions.regions()) {
+        auto const* line = dynamic_cast<MR_Relationship const*>(region);
+        if (line != nullptr && line->m_predecessor == predecessor && line->m_successor == successor)
+            kept = line->m_segments.size();
+    }
+    EXPECT_EQ(3u, kept) << "the region keeps every segment";
+    std::size_t crossing = 0;
+    for (RO_Line const& line : visualizer().pool<RO_Line>()) {
+        EXPECT_TRUE(std::max(line.m_x1, line.m_x2) + 4 >= strip.x &&
+                    std::min(line.m_x1, line.m_x2) - 4 <= strip.x + strip.width)
+            << "a line from " << line.m_x1 << " to " << line.m_x2 << " beside the strip";
+        crossing += line.m_y1 == routed->m_segments[1]->m_from.y && line.m_y2 == line.m_y1 ? 1 : 0;
+    }
+    EXPECT_EQ(1u, crossing) << "the crossing is drawn";
+    visualizer().drawQueue(cr);
+    cairo_destroy(cr);
 }
 
 TEST_F(RenderedFixture, TheDataDateLineStandsAtTheDataDate)

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 
 struct Pixel {
@@ -45,6 +46,18 @@ private:
     cairo_surface_t* m_surface;
     cairo_t* m_cr;
 };
+
+// Surfaces of one size compared byte for byte.
+inline bool samePixels(Canvas const& a, Canvas const& b)
+{
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    int const stride = cairo_image_surface_get_stride(a.surface());
+    int const height = cairo_image_surface_get_height(a.surface());
+    return std::equal(cairo_image_surface_get_data(a.surface()),
+                      cairo_image_surface_get_data(a.surface()) + stride * height,
+                      cairo_image_surface_get_data(b.surface()));
+}
 
 // Pixels print as their channels in failure messages.
 #include <ostream>

@@ -90,18 +90,6 @@ TEST(RO_Rectangle, SkipsTransparentFillsAndOutlinesAndOutlinesSolidly)
     EXPECT_GT(inked, 20);
 }
 
-// Surfaces compared byte for byte.
-bool samePixels(Canvas const& a, Canvas const& b)
-{
-    cairo_surface_flush(a.surface());
-    cairo_surface_flush(b.surface());
-    int const stride = cairo_image_surface_get_stride(a.surface());
-    int const height = cairo_image_surface_get_height(a.surface());
-    return std::equal(cairo_image_surface_get_data(a.surface()),
-                      cairo_image_surface_get_data(a.surface()) + stride * height,
-                      cairo_image_surface_get_data(b.surface()));
-}
-
 TEST(RO_Line, DashedLinesFarBeyondTheClipKeepEveryDashInPlace)
 {
     // Long relationship lines are cut down to the clip before cairo walks their dashes; the dashes that show

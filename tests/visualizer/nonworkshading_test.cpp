@@ -1,0 +1,138 @@
+#include "visualizer/nonworkshading.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/brush.h>
+#include <wx/pen.h>
+
+#include "tests/visualizer/canvas.h"
+
+namespace {
+
+using Unit = NonWorkUnits::Unit;
+using Row = NonWorkUnits::Row;
+
+wxPen const* pen(wxColour const& colour, int width = 1)
+{
+    return wxThePenList->FindOrCreatePen(colour, width, wxPENSTYLE_SOLID);
+}
+
+wxBrush const* brush(wxColour const& colour)
+{
+    return wxTheBrushList->FindOrCreateBrush(colour, wxBRUSHSTYLE_SOLID);
+}
+
+// Units of one calendar: two runs of touching units and a unit one pixel after the second run; units of
+// another calendar; the first ones off whole pixels.
+std::vector<Unit> const kWeekends = {{10, 16}, {16, 22}, {40, 46}, {46, 52}, {53, 59}, {88, 94}, {94, 100}};
+std::vector<Unit> const kOther = {{10, 16}, {28, 34}, {34, 40}};
+std::vector<Unit> const kFractional = {{10.5, 16.25}, {16.25, 22}, {40, 45.75}};
+
+// Rows in the record of their units: each unit list appended once and shared by its rows.
+struct Rows {
+    struct Spec {
+        double top, height;
+        std::vector<Unit> const* units;
+    };
+    explicit Rows(std::vector<Spec> const& specs)
+    {
+        std::vector<std::pair<std::vector<Unit> const*, std::size_t>> placed;
+        for (Spec const& spec : specs) {
+            std::size_t first = record.units.size();
+            auto const found = std::find_if(placed.begin(), placed.end(),
+                                            [&](auto const& p) { return p.first == spec.units; });
+            if (found != placed.end()) {
+                first = found->second;
+            } else {
+                record.units.insert(record.units.end(), spec.units->begin(), spec.units->end());
+                placed.emplace_back(spec.units, first);
+            }
+            record.rows.push_back({spec.top, spec.height, first, first + spec.units->size()});
+        }
+    }
+    NonWorkUnits record;
+};
+
+struct Case {
+    char const* what;
+    std::vector<Rows::Spec> rows;
+    wxPen const* pen;
+    wxBrush const* brush;
+    // The context: a clip, then a zoom and a shift of the user units.
+    double clipX, clipY, clipWidth, clipHeight;
+    double zoom, shiftX, shiftY;
+    bool joined;
+};
+
+void prepare(Canvas& canvas, Case const& c)
+{
+    cairo_rectangle(canvas.cr(), c.clipX, c.clipY, c.clipWidth, c.clipHeight);
+    cairo_clip(canvas.cr());
+    cairo_scale(canvas.cr(), c.zoom, c.zoom);
+    cairo_translate(canvas.cr(), c.shiftX, c.shiftY);
+}
+
+TEST(RO_NonWorkShading, DrawsTheRectanglesOfItsUnitsPixelForPixel)
+{
+    wxColour const border(200, 200, 200), fill(238, 238, 238);
+    std::vector<Rows::Spec> const page = {
+        // Three touching rows of one calendar, a row after a gap, a row of another calendar, a shorter row.
+        {20, 15, &kWeekends}, {35, 15, &kWeekends}, {50, 15, &kWeekends},
+        {67, 10, &kWeekends}, {77, 12, &kOther},    {89, 8, &kWeekends},
+    };
+    std::vector<Rows::Spec> const upwards = {{50, 15, &kWeekends}, {35, 15, &kWeekends}};
+    std::vector<Rows::Spec> const fractional = {{20, 15, &kFractional}, {35, 15, &kFractional}};
+    Case const cases[] = {
+        {"whole pixels", page, pen(border), brush(fill), 0, 0, 200, 120, 1, 0, 0, true},
+        {"shifted by whole pixels", page, pen(border), brush(fill), 5, 3, 150, 100, 1, -3, 7, true},
+        {"shifted by half a pixel", page, pen(border), brush(fill), 0, 0, 200, 120, 1, 0.5, 0, false},
+        {"zoomed", page, pen(border), brush(fill), 0, 0, 200, 120, 2, -20, -30, false},
+        {"clip off whole pixels", page, pen(border), brush(fill), 10.5, 0, 100, 120, 1, 0, 0, false},
+        {"units off whole pixels", fractional, pen(border), brush(fill), 0, 0, 200, 120, 1, 0, 0, false},
+        {"rows drawn upwards", upwards, pen(border), brush(fill), 0, 0, 200, 120, 1, 0, 0, false},
+        {"no outline", page, wxTRANSPARENT_PEN, brush(fill), 0, 0, 200, 120, 1, 0, 0, true},
+        {"no fill", page, pen(border), wxTRANSPARENT_BRUSH, 0, 0, 200, 120, 1, 0, 0, true},
+        {"translucent fill", page, pen(border), brush(wxColour(0, 0, 255, 90)), 0, 0, 200, 120, 1, 0, 0,
+         true},
+        {"translucent outline", page, pen(wxColour(255, 0, 0, 90)), brush(fill), 0, 0, 200, 120, 1, 0, 0,
+         false},
+        {"wide outline", page, pen(border, 2), brush(fill), 0, 0, 200, 120, 1, 0, 0, false},
+    };
+    for (Case const& c : cases) {
+        Rows const rows(c.rows);
+        Canvas expected, drawn, probe;
+        for (Canvas* canvas : {&expected, &drawn, &probe})
+            prepare(*canvas, c);
+        for (Row const& row : rows.record.rows) {
+            for (std::size_t u = row.first; u < row.last; ++u) {
+                Unit const& unit = rows.record.units[u];
+                RO_Rectangle(expected.cr(), drect{unit.left, row.top, unit.right - unit.left, row.height},
+                             560, c.pen, c.brush)
+                    .draw(expected.cr());
+            }
+        }
+        RO_NonWorkShading shading(drawn.cr(), rows.record, 0, 560, c.pen, c.brush);
+        shading.m_lastRow = rows.record.rows.size();
+        shading.draw(drawn.cr());
+        EXPECT_TRUE(samePixels(expected, drawn)) << c.what;
+        EXPECT_EQ(c.joined, shading.drawJoined(probe.cr())) << c.what;
+    }
+}
+
+TEST(RO_NonWorkShading, DrawsOnlyItsOwnRows)
+{
+    Rows const rows({{20, 15, &kWeekends}, {35, 15, &kOther}, {50, 15, &kWeekends}});
+    Canvas canvas;
+    RO_NonWorkShading middle(canvas.cr(), rows.record, 1, 560, pen(wxColour(0, 0, 0)),
+                             brush(wxColour(0, 0, 255)));
+    middle.draw(canvas.cr());
+    EXPECT_TRUE(canvas.is(30, 40, 0, 0, 255)) << "a unit of the middle row";
+    EXPECT_TRUE(canvas.white(20, 40)) << "work time of the middle row";
+    EXPECT_TRUE(canvas.white(20, 25)) << "the first row";
+    EXPECT_TRUE(canvas.white(20, 55)) << "the last row";
+}
+
+} // namespace
