@@ -247,16 +247,15 @@ bool SdefExportEngine::writeActivityRecords(std::ostream& out) const
 {
     SdefExportOptions const& options = sdefOptions();
     ActivityManager const& am = manager();
-    auto const& assignments = am.getAllActivityCodeAssignments();
     for (Activity const* activity : qvlexch::activitiesInIdOrder(am)) {
         wxString const id = activity->getId();
         long workers = 0;
         std::string codes[9];
-        auto const assigned = assignments.find(id);
-        if (assigned != assignments.end()) {
+        ActivityManager::CodeValueMap const assigned = am.getAssignedCodes(id);
+        if (!assigned.empty()) {
             for (auto const& mapping : options.code_mapping) {
-                auto const value = assigned->second.find(mapping.second);
-                if (value == assigned->second.end())
+                auto const value = assigned.find(mapping.second);
+                if (value == assigned.end())
                     continue;
                 if (mapping.first == SDEF_WORKERS_PER_DAY) {
                     long number = 0;

@@ -694,19 +694,18 @@ LayoutData::getOrderedCodeAssignments(wxString const& id, std::vector<CodeOption
     ActivityManager const* manager = activeManager();
     // Looked up in place: organising asks this of every activity, and a copy of its assignments each time
     // would cost more than the rest of the grouping.
-    auto const* assigned = [&]() -> ActivityManager::CodeAssignments::mapped_type const* {
-        if (manager == nullptr)
-            return nullptr;
-        auto const entry = manager->getAllActivityCodeAssignments().find(id);
-        return entry == manager->getAllActivityCodeAssignments().end() ? nullptr : &entry->second;
-    }();
+    CodeAssignmentTable const* table = manager == nullptr ? nullptr : &manager->getAllActivityCodeAssignments();
+    CodeAssignmentTable::Row const* assigned = table == nullptr ? nullptr : table->row(id);
     for (CodeOptions const& level : levels) {
         wxString const name = level.code();
         wxString const* value = nullptr;
         if (assigned != nullptr) {
-            auto const found = assigned->find(name);
-            if (found != assigned->end())
-                value = &found->second;
+            for (auto const& pair : *assigned) {
+                if (table->codeName(pair.first) == name) {
+                    value = &table->valueName(pair.second);
+                    break;
+                }
+            }
         }
         if (value == nullptr) {
             pairs.emplace_back(name, ActivityCode::s_unassignedString);

@@ -166,7 +166,6 @@ ActivityManager& ActivityManager::operator=(ActivityManager const& other)
     }
     m_percentCritical = other.m_percentCritical;
     m_codeAssignments = other.m_codeAssignments;
-    m_codeValueIndex = other.m_codeValueIndex;
     return *this;
 }
 

@@ -20,6 +20,7 @@
 #include "libschedule/src/baseunit.h"
 #include "model/activity.h"
 #include "model/activitysource.h"
+#include "model/codeassignments.h"
 #include "model/explanation.h"
 #include "model/relationship.h"
 #include "model/retainedlogic.h"
@@ -55,12 +56,6 @@ public:
     using RenameMap = std::map<wxString, wxString>;
     using CodeOrdering = std::map<wxString, std::vector<wxString>>;
     using WxStringHash = boost::hash<wxString>;
-    using CodeAssignments =
-        std::unordered_map<wxString, std::unordered_map<wxString, wxString, WxStringHash>, WxStringHash>;
-    // (code, value) to the IDs that carry it, each set kept sorted.
-    using CodeValueIndex =
-        std::unordered_map<std::pair<wxString, wxString>, std::unordered_set<wxString, WxStringHash>,
-                           boost::hash<std::pair<wxString, wxString>>>;
     using ExplanationTable = std::unordered_map<Activity const*, Explanation>;
     using IgnoredRelationships =
         std::unordered_map<Relationship, std::unordered_set<Relationship, RelationshipHash>,
@@ -224,7 +219,8 @@ public:
     getActivityCodeAssignments(std::unordered_set<wxString, WxStringHash> const& ids) const;
     std::map<wxString, CodeValueMap>
     getActivityCodeAssignments(std::vector<Activity const*> const& activities) const;
-    CodeAssignments const& getAllActivityCodeAssignments() const { return m_codeAssignments; }
+    // Every ID's assignments, with the reverse index from (code, value) to the IDs that carry it.
+    CodeAssignmentTable const& getAllActivityCodeAssignments() const { return m_codeAssignments; }
     std::vector<Activity const*>
     getMatchingCodedActivities(std::pair<wxString, wxString> const& criterion) const;
     std::vector<Activity const*> getMatchingCodedActivities(CodeValueMap const& criteria) const;
@@ -342,8 +338,6 @@ public:
 private:
     Activity* mutableActivity(Activity const* activity) const;
     void insertIndexed(Activity* activity);
-    // Takes the code's value off the activity whose assignments the entry holds.
-    void unassignCode(CodeAssignments::iterator entry, wxString const& id, wxString const& code);
     void eraseIndexed(Activity* activity);
     void pushDates(Activity const* activity);
     void popDates(Activity const* activity);
@@ -429,8 +423,7 @@ private:
     std::vector<Activity const*> m_checkerFindings[8];
     double m_percentCritical = 0.0;
     ExplanationTable m_explanations[8];
-    CodeAssignments m_codeAssignments;
-    CodeValueIndex m_codeValueIndex;
+    CodeAssignmentTable m_codeAssignments;
     // The run under way: a record per activity (at the activity's index in m_activities), the edges leaving
     // each record, the order the forward pass finished them, and whether the records are live.
     std::vector<ScheduleNode> m_nodes;

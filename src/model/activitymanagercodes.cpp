@@ -10,18 +10,7 @@
 namespace {
 
 using CodeList = std::vector<std::shared_ptr<ActivityCode>>;
-// Hash sets: assigning costs one lookup, so reading a file with tens of thousands of activities per value
-// stays fast. Queries, which are rare, sort what they hand out, so that their order never depends on the
-// hash.
-using IdSet = ActivityManager::CodeValueIndex::mapped_type;
 using IdList = std::vector<wxString>;
-
-IdList sortedIds(IdSet const& ids)
-{
-    IdList list(ids.begin(), ids.end());
-    std::sort(list.begin(), list.end());
-    return list;
-}
 
 ActivityCode* findCode(CodeList const& codes, wxString const& name)
 {
@@ -30,16 +19,6 @@ ActivityCode* findCode(CodeList const& codes, wxString const& name)
             return code.get();
     }
     return nullptr;
-}
-
-void insertId(IdSet& ids, wxString const& id)
-{
-    ids.insert(id);
-}
-
-void eraseId(IdSet& ids, wxString const& id)
-{
-    ids.erase(id);
 }
 
 } // namespace
@@ -112,8 +91,7 @@ ActivityCode ActivityManager::deleteActivityCode(wxString const& name)
     }
     // Every assignment goes, not only those of current activities: a code added later under the same name
     // must not find old values waiting for it.
-    for (auto const& entry : m_codeAssignments)
-        unassignCode(entry.first, name);
+    m_codeAssignments.unassignCode(name);
     return result;
 }
 
@@ -192,25 +170,10 @@ ActivityManager::RenameMap ActivityManager::renameActivityCodes(RenameMap const&
         result[rename->second] = rename->first;
         code->setCode(rename->second);
     }
-    if (result.empty())
-        return result;
-
-    // Take every moved value out first, then put them back under the new names, so a swap does not see
-    // half-moved assignments.
-    for (auto& entry : m_codeAssignments) {
-        CodeValueMap moved;
-        for (auto const& renamed : result) {
-            auto const assigned = entry.second.find(renamed.second);
-            if (assigned == entry.second.end())
-                continue;
-            moved[renamed.first] = assigned->second;
-            unassignCode(entry.first, renamed.second);
-        }
-        for (auto const& assignment : moved) {
-            entry.second[assignment.first] = assignment.second;
-            insertId(m_codeValueIndex[std::make_pair(assignment.first, assignment.second)], entry.first);
-        }
-    }
+    std::vector<std::pair<wxString, wxString>> moves;
+    for (auto const& renamed : result)
+        moves.emplace_back(renamed.second, renamed.first);
+    m_codeAssignments.renameCodes(moves);
     return result;
 }
 
@@ -232,11 +195,7 @@ wxString ActivityManager::deleteActivityCodeValue(wxString const& code, wxString
         result = value;
         stored->removeValue(value);
     }
-    auto const found = m_codeValueIndex.find(std::make_pair(code, value));
-    if (found != m_codeValueIndex.end()) {
-        for (auto const& id : sortedIds(found->second))
-            unassignCode(id, code);
-    }
+    m_codeAssignments.unassignValue(code, value);
     return result;
 }
 
@@ -250,23 +209,10 @@ ActivityManager::RenameMap ActivityManager::renameActivityCodeValues(wxString co
 
     // Only the renames the code carried out move assignments: a refused or idle rename must not drag
     // activities onto a value the code does not have.
-    RenameMap oldToNew;
-    for (auto const& renamed : result)
-        oldToNew[renamed.second] = renamed.first;
     std::vector<std::pair<wxString, wxString>> moves;
-    for (auto const& entry : m_codeAssignments) {
-        auto const assigned = entry.second.find(code);
-        if (assigned == entry.second.end())
-            continue;
-        auto const rename = oldToNew.find(assigned->second);
-        if (rename != oldToNew.end())
-            moves.emplace_back(entry.first, rename->second);
-    }
-    for (auto const& move : moves) {
-        unassignCode(move.first, code);
-        m_codeAssignments[move.first][code] = move.second;
-        insertId(m_codeValueIndex[std::make_pair(code, move.second)], move.first);
-    }
+    for (auto const& renamed : result)
+        moves.emplace_back(renamed.second, renamed.first);
+    m_codeAssignments.renameValues(code, moves);
     return result;
 }
 
@@ -277,8 +223,7 @@ bool ActivityManager::assignCode(wxString const& id, wxString const& code, wxStr
                    << "'";
         return false;
     }
-    ActivityCode* const stored = findCode(m_activityCodes, code);
-    if (!stored) {
+    if (!hasActivityCode(code)) {
         LOG(ERROR) << "Attempt to assign activity (" << id.utf8_string()
                    << ") to a non-existant activity code (" << code.utf8_string() << "."
                    << value.utf8_string() << ")";
@@ -291,23 +236,12 @@ bool ActivityManager::assignCode(wxString const& id, wxString const& code, wxStr
         return false;
     }
 
-    // Reading a file assigns codes to every activity: one search of the activity's assignments serves both
-    // taking the old value off and putting the new one on.
-    auto entry = m_codeAssignments.find(id);
-    if (entry != m_codeAssignments.end())
-        unassignCode(entry, id, code);
-    if (value == ActivityCode::s_unassignedString)
+    if (value == ActivityCode::s_unassignedString) {
+        unassignCode(id, code);
         return true;
-    bool const result = value == ActivityCode::s_noneString || stored->addValue(value);
-    if (entry == m_codeAssignments.end())
-        entry = m_codeAssignments.emplace(id, CodeAssignments::mapped_type()).first;
-    entry->second[code] = value;
-    // The index key is refilled in place: its strings keep their buffers, where a new pair would allocate
-    // two strings on every call.
-    thread_local std::pair<wxString, wxString> key;
-    key.first = code;
-    key.second = value;
-    insertId(m_codeValueIndex[key], id);
+    }
+    bool const result = value == ActivityCode::s_noneString || addNewValue(code, value);
+    m_codeAssignments.assign(id, code, value);
     return result;
 }
 
@@ -369,41 +303,22 @@ bool ActivityManager::assignActivityCode(wxString const& id, wxString const& cod
 
 void ActivityManager::unassignCode(wxString const& id, wxString const& code)
 {
-    auto const entry = m_codeAssignments.find(id);
-    if (entry != m_codeAssignments.end())
-        unassignCode(entry, id, code);
-}
-
-void ActivityManager::unassignCode(CodeAssignments::iterator entry, wxString const& id, wxString const& code)
-{
-    auto const assigned = entry->second.find(code);
-    if (assigned == entry->second.end())
-        return;
-    auto const indexed = m_codeValueIndex.find(std::make_pair(code, assigned->second));
-    if (indexed != m_codeValueIndex.end())
-        eraseId(indexed->second, id);
-    entry->second.erase(assigned);
+    m_codeAssignments.unassign(id, code);
 }
 
 void ActivityManager::unassignAllCodes(wxString const& id)
 {
-    auto const entry = m_codeAssignments.find(id);
-    if (entry == m_codeAssignments.end())
-        return;
-    for (auto const& assigned : entry->second) {
-        auto const indexed = m_codeValueIndex.find(std::make_pair(assigned.first, assigned.second));
-        if (indexed != m_codeValueIndex.end())
-            eraseId(indexed->second, id);
-    }
-    entry->second.clear();
+    m_codeAssignments.unassignAll(id);
 }
 
 ActivityManager::CodeValueMap ActivityManager::getAssignedCodes(wxString const& id) const
 {
-    auto const entry = m_codeAssignments.find(id);
-    if (entry == m_codeAssignments.end())
-        return CodeValueMap();
-    return CodeValueMap(entry->second.begin(), entry->second.end());
+    CodeValueMap result;
+    if (CodeAssignmentTable::Row const* row = m_codeAssignments.row(id)) {
+        for (auto const& pair : *row)
+            result.emplace(m_codeAssignments.codeName(pair.first), m_codeAssignments.valueName(pair.second));
+    }
+    return result;
 }
 
 ActivityManager::CodeValueMap
@@ -411,39 +326,32 @@ ActivityManager::getAssignedCodes(wxString const& id,
                                   std::unordered_set<wxString, WxStringHash> const& codes) const
 {
     CodeValueMap result;
-    auto const entry = m_codeAssignments.find(id);
-    if (entry == m_codeAssignments.end())
-        return result;
-    for (auto const& assigned : entry->second) {
-        if (codes.count(assigned.first) != 0)
-            result.insert(assigned);
+    if (CodeAssignmentTable::Row const* row = m_codeAssignments.row(id)) {
+        for (auto const& pair : *row) {
+            wxString const& code = m_codeAssignments.codeName(pair.first);
+            if (codes.count(code) != 0)
+                result.emplace(code, m_codeAssignments.valueName(pair.second));
+        }
     }
     return result;
 }
 
 wxString ActivityManager::getAssignedCodeValue(wxString const& id, wxString const& code) const
 {
-    auto const entry = m_codeAssignments.find(id);
-    if (entry == m_codeAssignments.end())
-        return ActivityCode::s_unassignedString;
-    auto const assigned = entry->second.find(code);
-    return assigned == entry->second.end() ? ActivityCode::s_unassignedString : assigned->second;
+    wxString const* value = m_codeAssignments.value(id, code);
+    return value ? *value : ActivityCode::s_unassignedString;
 }
 
 bool ActivityManager::isCodeAssigned(wxString const& id, wxString const& code) const
 {
-    auto const entry = m_codeAssignments.find(id);
-    return entry != m_codeAssignments.end() && entry->second.count(code) != 0;
+    return m_codeAssignments.value(id, code) != nullptr;
 }
 
 bool ActivityManager::isCodeValueAssigned(wxString const& id, wxString const& code,
                                           wxString const& value) const
 {
-    auto const entry = m_codeAssignments.find(id);
-    if (entry == m_codeAssignments.end())
-        return false;
-    auto const assigned = entry->second.find(code);
-    return assigned != entry->second.end() && assigned->second == value;
+    wxString const* assigned = m_codeAssignments.value(id, code);
+    return assigned != nullptr && *assigned == value;
 }
 
 std::map<wxString, ActivityManager::CodeValueMap>
@@ -451,9 +359,8 @@ ActivityManager::getActivityCodeAssignments(std::unordered_set<wxString, WxStrin
 {
     std::map<wxString, CodeValueMap> result;
     for (auto const& id : ids) {
-        auto const entry = m_codeAssignments.find(id);
-        if (entry != m_codeAssignments.end())
-            result[id] = CodeValueMap(entry->second.begin(), entry->second.end());
+        if (m_codeAssignments.hasRow(id))
+            result[id] = getAssignedCodes(id);
     }
     return result;
 }
@@ -489,21 +396,19 @@ std::vector<Activity const*> activitiesOf(ActivityManager const& manager, Ids co
 
 // The IDs that carry every pair. A pair nobody carries empties the result whatever its place among the
 // criteria.
-IdList matchingIds(ActivityManager::CodeValueIndex const& index,
-                   ActivityManager::CodeValueMap const& criteria)
+IdList matchingIds(CodeAssignmentTable const& table, ActivityManager::CodeValueMap const& criteria)
 {
     IdList running;
     bool first = true;
     for (auto const& criterion : criteria) {
-        auto const entry = index.find(std::make_pair(criterion.first, criterion.second));
-        if (entry == index.end() || entry->second.empty())
+        IdList const next = table.carriers(criterion.first, criterion.second);
+        if (next.empty())
             return IdList();
         if (first) {
-            running = sortedIds(entry->second);
+            running = next;
             first = false;
             continue;
         }
-        IdList const next = sortedIds(entry->second);
         IdList both;
         std::set_intersection(running.begin(), running.end(), next.begin(), next.end(),
                               std::back_inserter(both));
@@ -519,18 +424,15 @@ IdList matchingIds(ActivityManager::CodeValueIndex const& index,
 std::vector<Activity const*>
 ActivityManager::getMatchingCodedActivities(std::pair<wxString, wxString> const& criterion) const
 {
-    auto const entry = m_codeValueIndex.find(criterion);
-    if (entry == m_codeValueIndex.end())
-        return std::vector<Activity const*>();
-    return activitiesOf(*this, sortedIds(entry->second));
+    return activitiesOf(*this, m_codeAssignments.carriers(criterion.first, criterion.second));
 }
 
 std::vector<Activity const*> ActivityManager::getMatchingCodedActivities(CodeValueMap const& criteria) const
 {
-    return activitiesOf(*this, matchingIds(m_codeValueIndex, criteria));
+    return activitiesOf(*this, matchingIds(m_codeAssignments, criteria));
 }
 
 bool ActivityManager::hasMatchingCodedActivities(CodeValueMap const& criteria) const
 {
-    return !matchingIds(m_codeValueIndex, criteria).empty();
+    return !matchingIds(m_codeAssignments, criteria).empty();
 }

@@ -571,10 +571,7 @@ bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersio
         return false;
     }
     // Assignments are kept by ID and outlive the activities; the element replaces them too.
-    std::vector<wxString> assigned;
-    for (auto const& entry : manager.getAllActivityCodeAssignments())
-        assigned.push_back(entry.first);
-    for (wxString const& id : assigned)
+    for (wxString const& id : manager.getAllActivityCodeAssignments().ids())
         manager.unassignAllCodes(id);
     manager.clearActivities();
 

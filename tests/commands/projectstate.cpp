@@ -144,13 +144,12 @@ void captureStorepoint(Storepoint const& storepoint, ProjectState& state)
         codes += "]" + userData(code->getUserDefinedData()) + " ";
     }
     state[prefix + "codes"] = codes;
-    for (auto const& entry : manager.getAllActivityCodeAssignments()) {
-        std::map<wxString, wxString> const sorted(entry.second.begin(), entry.second.end());
+    for (wxString const& id : manager.getAllActivityCodeAssignments().ids()) {
         std::string values;
-        for (auto const& assignment : sorted)
+        for (auto const& assignment : manager.getAssignedCodes(id))
             values += text(assignment.first) + "=" + text(assignment.second) + " ";
         if (!values.empty())
-            state[prefix + "codes of " + text(entry.first)] = values;
+            state[prefix + "codes of " + text(id)] = values;
     }
 
     ResourceLibrary const& library = manager.resourceLibrary();

@@ -69,8 +69,8 @@ protected:
     // emptied or renamed away.
     void expectIndexMatchesAssignments(std::vector<Pair> pairs = {}) const
     {
-        for (auto const& activity : manager->getAllActivityCodeAssignments()) {
-            for (auto const& code : activity.second)
+        for (wxString const& id : manager->getAllActivityCodeAssignments().ids()) {
+            for (auto const& code : manager->getAssignedCodes(id))
                 pairs.emplace_back(code.first, code.second);
         }
         for (auto const& code : manager->getActivityCodes()) {

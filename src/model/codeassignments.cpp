@@ -1,0 +1,254 @@
+#include "model/codeassignments.h"
+
+#include <algorithm>
+
+namespace {
+
+using Slot = CodeAssignmentTable::Slot;
+using Row = CodeAssignmentTable::Row;
+
+Row::iterator findCode(Row& row, Slot code)
+{
+    return std::find_if(row.begin(), row.end(), [code](auto const& pair) { return pair.first == code; });
+}
+
+Row::const_iterator findCode(Row const& row, Slot code)
+{
+    return std::find_if(row.begin(), row.end(), [code](auto const& pair) { return pair.first == code; });
+}
+
+} // namespace
+
+Slot CodeAssignmentTable::Names::intern(wxString const& text)
+{
+    auto const found = m_slots.find(text);
+    if (found != m_slots.end())
+        return found->second;
+    Slot const slot = static_cast<Slot>(m_texts.size());
+    m_texts.push_back(text);
+    m_slots.emplace(text, slot);
+    return slot;
+}
+
+boost::optional<Slot> CodeAssignmentTable::Names::find(wxString const& text) const
+{
+    auto const found = m_slots.find(text);
+    if (found == m_slots.end())
+        return boost::none;
+    return found->second;
+}
+
+void CodeAssignmentTable::insertCarrier(Slot code, Slot value, Slot id)
+{
+    Carriers& ids = m_index[key(code, value)];
+    // IDs are numbered as they are first met, so a file read appends at the end.
+    if (ids.empty() || ids.back() < id) {
+        ids.push_back(id);
+        return;
+    }
+    auto const at = std::lower_bound(ids.begin(), ids.end(), id);
+    if (at == ids.end() || *at != id)
+        ids.insert(at, id);
+}
+
+void CodeAssignmentTable::eraseCarrier(Slot code, Slot value, Slot id)
+{
+    auto const entry = m_index.find(key(code, value));
+    if (entry == m_index.end())
+        return;
+    Carriers& ids = entry->second;
+    auto const at = std::lower_bound(ids.begin(), ids.end(), id);
+    if (at != ids.end() && *at == id)
+        ids.erase(at);
+}
+
+void CodeAssignmentTable::assignSlots(Slot id, Slot code, Slot value)
+{
+    Row& row = m_rows[id];
+    auto const assigned = findCode(row, code);
+    if (assigned != row.end()) {
+        if (assigned->second == value)
+            return;
+        eraseCarrier(code, assigned->second, id);
+        assigned->second = value;
+    } else {
+        row.emplace_back(code, value);
+    }
+    insertCarrier(code, value, id);
+}
+
+bool CodeAssignmentTable::unassignSlots(Slot id, Slot code)
+{
+    Row& row = m_rows[id];
+    auto const assigned = findCode(row, code);
+    if (assigned == row.end())
+        return false;
+    eraseCarrier(code, assigned->second, id);
+    row.erase(assigned);
+    return true;
+}
+
+void CodeAssignmentTable::assign(wxString const& id, wxString const& code, wxString const& value)
+{
+    Slot const idSlot = m_ids.intern(id);
+    if (idSlot >= m_rows.size())
+        m_rows.resize(idSlot + 1);
+    assignSlots(idSlot, m_codes.intern(code), m_values.intern(value));
+}
+
+bool CodeAssignmentTable::unassign(wxString const& id, wxString const& code)
+{
+    auto const idSlot = m_ids.find(id);
+    auto const codeSlot = m_codes.find(code);
+    return idSlot && codeSlot && unassignSlots(*idSlot, *codeSlot);
+}
+
+void CodeAssignmentTable::unassignAll(wxString const& id)
+{
+    auto const idSlot = m_ids.find(id);
+    if (!idSlot)
+        return;
+    Row& row = m_rows[*idSlot];
+    for (auto const& pair : row)
+        eraseCarrier(pair.first, pair.second, *idSlot);
+    row.clear();
+}
+
+wxString const* CodeAssignmentTable::value(wxString const& id, wxString const& code) const
+{
+    auto const idSlot = m_ids.find(id);
+    auto const codeSlot = m_codes.find(code);
+    if (!idSlot || !codeSlot)
+        return nullptr;
+    Row const& row = m_rows[*idSlot];
+    auto const assigned = findCode(row, *codeSlot);
+    return assigned == row.end() ? nullptr : &m_values.text(assigned->second);
+}
+
+std::vector<wxString> CodeAssignmentTable::ids() const
+{
+    std::vector<wxString> result;
+    result.reserve(m_rows.size());
+    for (Slot id = 0; id < m_rows.size(); ++id)
+        result.push_back(m_ids.text(id));
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+CodeAssignmentTable::Row const* CodeAssignmentTable::row(wxString const& id) const
+{
+    auto const idSlot = m_ids.find(id);
+    return idSlot ? &m_rows[*idSlot] : nullptr;
+}
+
+std::vector<wxString> CodeAssignmentTable::textsOf(Carriers const& ids) const
+{
+    std::vector<wxString> result;
+    result.reserve(ids.size());
+    for (Slot const id : ids)
+        result.push_back(m_ids.text(id));
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+std::vector<wxString> CodeAssignmentTable::carriers(wxString const& code, wxString const& value) const
+{
+    auto const codeSlot = m_codes.find(code);
+    auto const valueSlot = m_values.find(value);
+    if (!codeSlot || !valueSlot)
+        return {};
+    auto const entry = m_index.find(key(*codeSlot, *valueSlot));
+    return entry == m_index.end() ? std::vector<wxString>() : textsOf(entry->second);
+}
+
+bool CodeAssignmentTable::hasEntry(wxString const& code, wxString const& value) const
+{
+    auto const codeSlot = m_codes.find(code);
+    auto const valueSlot = m_values.find(value);
+    return codeSlot && valueSlot && m_index.count(key(*codeSlot, *valueSlot)) != 0;
+}
+
+void CodeAssignmentTable::unassignCode(wxString const& code)
+{
+    auto const codeSlot = m_codes.find(code);
+    if (!codeSlot)
+        return;
+    for (Row& row : m_rows) {
+        auto const assigned = findCode(row, *codeSlot);
+        if (assigned != row.end())
+            row.erase(assigned);
+    }
+    // The index entries stay, empty, as a single unassignment leaves them.
+    for (auto& entry : m_index) {
+        if (Slot(entry.first >> 32) == *codeSlot)
+            entry.second.clear();
+    }
+}
+
+void CodeAssignmentTable::unassignValue(wxString const& code, wxString const& value)
+{
+    auto const codeSlot = m_codes.find(code);
+    auto const valueSlot = m_values.find(value);
+    if (!codeSlot || !valueSlot)
+        return;
+    auto const entry = m_index.find(key(*codeSlot, *valueSlot));
+    if (entry == m_index.end())
+        return;
+    for (Slot const id : entry->second) {
+        Row& row = m_rows[id];
+        auto const assigned = findCode(row, *codeSlot);
+        if (assigned != row.end() && assigned->second == *valueSlot)
+            row.erase(assigned);
+    }
+    entry->second.clear();
+}
+
+void CodeAssignmentTable::renameCodes(std::vector<std::pair<wxString, wxString>> const& renames)
+{
+    std::vector<std::pair<Slot, Slot>> slots;
+    for (auto const& rename : renames) {
+        if (auto const from = m_codes.find(rename.first))
+            slots.emplace_back(*from, m_codes.intern(rename.second));
+    }
+    if (slots.empty())
+        return;
+    // Every moved value is taken out of every row first and then put back under its new name, so that a
+    // swap never sees half-moved assignments.
+    std::vector<std::pair<Slot, Slot>> moved;
+    for (Slot id = 0; id < m_rows.size(); ++id) {
+        moved.clear();
+        for (auto const& slot : slots) {
+            auto const assigned = findCode(m_rows[id], slot.first);
+            if (assigned == m_rows[id].end())
+                continue;
+            moved.emplace_back(slot.second, assigned->second);
+            unassignSlots(id, slot.first);
+        }
+        for (auto const& pair : moved)
+            assignSlots(id, pair.first, pair.second);
+    }
+}
+
+void CodeAssignmentTable::renameValues(wxString const& code,
+                                       std::vector<std::pair<wxString, wxString>> const& renames)
+{
+    auto const codeSlot = m_codes.find(code);
+    if (!codeSlot)
+        return;
+    // Carriers are collected before anything moves: a value renamed to another renamed value must not be
+    // moved twice.
+    std::vector<std::pair<Slot, Slot>> moves;
+    for (auto const& rename : renames) {
+        auto const from = m_values.find(rename.first);
+        if (!from)
+            continue;
+        auto const entry = m_index.find(key(*codeSlot, *from));
+        if (entry == m_index.end())
+            continue;
+        Slot const to = m_values.intern(rename.second);
+        for (Slot const id : entry->second)
+            moves.emplace_back(id, to);
+    }
+    for (auto const& move : moves)
+        assignSlots(move.first, *codeSlot, move.second);
+}
