@@ -25,6 +25,7 @@
 #include "layout/organizations.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
+#include "model/backgroundrelease.h"
 #include "model/storepoint.h"
 
 namespace pt = boost::posix_time;
@@ -137,6 +138,19 @@ ProjectManager::~ProjectManager()
         layout->setProjectManager(nullptr);
     if (m_activeLayout)
         m_activeLayout->setProjectManager(nullptr);
+    // Everything that points into the storepoints or holds the toolkit's objects goes here and now; the
+    // storepoints themselves, most of a project's memory, are then freed on the release thread so that the
+    // close does not wait for them.
+    m_balloonNotepad.reset();
+    m_services.reset();
+    m_layouts.clear();
+    m_activeLayout.reset();
+    std::vector<std::shared_ptr<void>> storepoints(m_storepoints.begin(), m_storepoints.end());
+    if (m_updateSnapshot)
+        storepoints.push_back(m_updateSnapshot);
+    m_storepoints.clear();
+    m_updateSnapshot.reset();
+    releaseInBackground(std::move(storepoints));
 }
 
 // ---- Layouts
