@@ -32,10 +32,11 @@
 #include "projectfile/checkerelement.h"
 #include "projectfile/fonttext.h"
 #include "projectfile/projectcontainer.h"
+#include "projectfile/projectdeflater.h"
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmlnames.h"
-#include "projectfile/xmlprinter.h"
 #include "projectfile/xmltext.h"
+#include "projectfile/xmlwriter.h"
 #include "style/wxfonttext.h"
 
 namespace pt = boost::posix_time;
@@ -176,14 +177,22 @@ bool ProjectSerializer::isCompressedFromHeader(wxString const& header)
 
 bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
 {
-    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    document.InsertEndChild(document.NewDeclaration());
-    XMLElement* project = document.NewElement("project");
-    project->SetAttribute("version", utf8(m_current.toString()).c_str());
-    document.InsertEndChild(project);
+    bytes.clear();
+    // A save of the same project comes to about the same size; growing the buffer step by step would copy
+    // the text several times over.
+    bytes.reserve(compressed ? m_compressedSizeHint : m_plainSizeHint);
+    std::unique_ptr<ProjectDeflater> deflater;
+    std::unique_ptr<XmlWriter> writer;
+    if (compressed) {
+        deflater = std::make_unique<ProjectDeflater>(bytes);
+        writer = std::make_unique<XmlWriter>(
+            [&deflater](char const* data, std::size_t size) { return deflater->write(data, size); });
+    } else {
+        writer = std::make_unique<XmlWriter>(bytes);
+    }
     ModifiedMarks const marks(*m_project);
     try {
-        if (!constructRoot(project)) {
+        if (!writeRoot(*writer)) {
             LOG(ERROR) << "Project not saved: a section could not be written";
             marks.restore();
             return false;
@@ -194,15 +203,18 @@ bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
         marks.restore();
         return false;
     }
-
-    XmlPrinter printer;
-    document.Print(&printer);
-    if (printer.droppedControlCharacters() > 0)
-        LOG(WARNING) << "Left out " << printer.droppedControlCharacters()
+    if (writer->droppedControlCharacters() > 0)
+        LOG(WARNING) << "Left out " << writer->droppedControlCharacters()
                      << " control characters that a project file cannot hold";
-    // The printer's size counts the terminating NUL, which the container writes itself.
-    return projectfile::encodeProjectFile(printer.CStr(), static_cast<std::size_t>(printer.CStrSize()) - 1,
-                                          compressed, bytes);
+    // The text ends with a NUL, in both forms.
+    bool const written = compressed ? writer->flush() && deflater->finish() : (bytes.push_back('\0'), true);
+    if (!written) {
+        marks.restore();
+        bytes.clear();
+        return false;
+    }
+    (compressed ? m_compressedSizeHint : m_plainSizeHint) = bytes.size() + bytes.size() / 16;
+    return true;
 }
 
 bool ProjectSerializer::serialize(wxString const& path, bool compressed)
@@ -436,41 +448,56 @@ bool ProjectSerializer::readRoot(XMLElement const* project, QuorvalVersion const
 
 // ---- Writers
 
-bool ProjectSerializer::constructRoot(XMLElement* project)
+bool ProjectSerializer::writeRoot(XmlWriter& out)
 {
-    constructSettings(project);
-    constructStorepoints(project);
-    bool const layouts = constructLayouts(project);
-    constructActivityFilters(project);
-    constructCPMChecker(project, m_project->getCPMParams(), m_project->getCPMResults());
-    constructUpdateMode(project);
+    auto const& snapshot = m_project->beginUpdateSnapshot();
+    bool const inUpdate = m_project->isUpdateMode();
+    out.declaration();
+    out.open("project");
+    out.attribute("version", m_current.toString());
+    out.attribute("update_mode", text(inUpdate && snapshot));
+    writeSettings(out);
+    writeStorepoints(out);
+    bool const layouts = writeLayouts(out);
+    writeActivityFilters(out);
+    writeCPMChecker(out, m_project->getCPMParams(), m_project->getCPMResults());
+    if (inUpdate && snapshot)
+        writeStorepoint(out, "update_storepoint", *snapshot);
+    else if (inUpdate)
+        LOG(ERROR) << "In update mode but null begin update snapshot";
+    out.close();
     return layouts;
 }
 
-bool ProjectSerializer::constructSettings(XMLElement* project)
+void ProjectSerializer::writeSettings(XmlWriter& out)
 {
-    XMLElement* settings = project->InsertNewChildElement("settings");
-    settings->SetAttribute("title", utf8(m_project->m_title).c_str());
-    settings->SetAttribute("description", utf8(m_project->m_description).c_str());
-    settings->SetAttribute("baseunit", utf8(m_project->getBaseUnitString()).c_str());
-    constructProjectInformation(settings);
-    XMLElement* sdef = settings->InsertNewChildElement("export")->InsertNewChildElement("sdef");
-    sdef->SetAttribute("project_name", m_project->m_sdefProjectName.c_str());
-    sdef->SetAttribute("project_identifier", m_project->m_sdefProjectIdentifier.c_str());
-    sdef->SetAttribute("contract_number", m_project->m_sdefContractNumber.c_str());
-    sdef->SetAttribute("contractor_name", m_project->m_sdefContractorName.c_str());
-    sdef->SetAttribute("yearless_holidays", text(m_project->m_sdefYearlessHolidays));
-    sdef->SetAttribute("alphanumeric_calendar_codes", text(m_project->m_sdefAlphanumericCalendarCodes));
-    sdef->SetAttribute("alphanumeric_activity_ids", text(m_project->m_sdefAlphanumericActivityIds));
-    sdef->SetAttribute("negative_lag", text(m_project->m_sdefNegativeLag));
-    sdef->SetAttribute("extended_constraint_types", text(m_project->m_sdefExtendedConstraintTypes));
-    XMLElement* mapping = sdef->InsertNewChildElement("code_mapping");
+    out.open("settings");
+    out.attribute("title", m_project->m_title);
+    out.attribute("description", m_project->m_description);
+    out.attribute("baseunit", m_project->getBaseUnitString());
+    writeProjectInformation(out);
+    out.open("export");
+    out.open("sdef");
+    out.attribute("project_name", m_project->m_sdefProjectName);
+    out.attribute("project_identifier", m_project->m_sdefProjectIdentifier);
+    out.attribute("contract_number", m_project->m_sdefContractNumber);
+    out.attribute("contractor_name", m_project->m_sdefContractorName);
+    out.attribute("yearless_holidays", text(m_project->m_sdefYearlessHolidays));
+    out.attribute("alphanumeric_calendar_codes", text(m_project->m_sdefAlphanumericCalendarCodes));
+    out.attribute("alphanumeric_activity_ids", text(m_project->m_sdefAlphanumericActivityIds));
+    out.attribute("negative_lag", text(m_project->m_sdefNegativeLag));
+    out.attribute("extended_constraint_types", text(m_project->m_sdefExtendedConstraintTypes));
+    out.open("code_mapping");
     for (auto const& entry : m_project->m_sdefCodeMapping) {
-        XMLElement* map = mapping->InsertNewChildElement("map");
-        map->SetAttribute("field", utf8(qvlexp::SdefExportOptions::codeMappingString(entry.first)).c_str());
-        map->SetAttribute("code", utf8(entry.second).c_str());
+        out.open("map");
+        out.attribute("field", qvlexp::SdefExportOptions::codeMappingString(entry.first));
+        out.attribute("code", entry.second);
+        out.close();
     }
-    return true;
+    out.close();
+    out.close();
+    out.close();
+    out.close();
 }
 
 namespace {
@@ -491,19 +518,19 @@ InformationText const kInformationTexts[] = {
 
 } // namespace
 
-void ProjectSerializer::constructProjectInformation(XMLElement* settings)
+void ProjectSerializer::writeProjectInformation(XmlWriter& out)
 {
     for (auto const& text : kInformationTexts) {
         wxString const& value = m_project->*text.field;
         if (!value.empty())
-            settings->SetAttribute(text.attribute, utf8(value).c_str());
+            out.attribute(text.attribute, value);
     }
     if (m_project->m_revision != 0)
-        settings->SetAttribute("revision", m_project->m_revision);
+        out.attribute("revision", std::to_string(m_project->m_revision));
     if (!m_project->m_creationTime.is_not_a_date_time())
-        settings->SetAttribute("created", dateTimeToText(m_project->m_creationTime).c_str());
+        out.attribute("created", dateTimeToText(m_project->m_creationTime));
     if (m_project->m_newTasksStartToday != 0)
-        settings->SetAttribute("new_tasks_start_today", "true");
+        out.attribute("new_tasks_start_today", "true");
 }
 
 void ProjectSerializer::loadProjectInformation(XMLElement const* settings)
@@ -523,21 +550,24 @@ void ProjectSerializer::loadProjectInformation(XMLElement const* settings)
     m_project->m_newTasksStartToday = readOrKeep("new_tasks_start_today", textToFlag, false) ? 1 : 0;
 }
 
-bool ProjectSerializer::constructStorepoints(XMLElement* project)
+void ProjectSerializer::writeStorepoints(XmlWriter& out)
 {
-    XMLElement* list = project->InsertNewChildElement("storepoints");
+    out.open("storepoints");
     for (auto const& storepoint : m_project->storepoints())
-        constructStorepoint(list->InsertNewChildElement("storepoint"), *storepoint);
-    return true;
+        writeStorepoint(out, "storepoint", *storepoint);
+    out.close();
 }
 
-bool ProjectSerializer::constructLayouts(XMLElement* project)
+bool ProjectSerializer::writeLayouts(XmlWriter& out)
 {
-    XMLElement* list = project->InsertNewChildElement("layouts");
+    out.open("layouts");
     auto const active = m_project->getActiveLayout();
     bool written = true;
     for (auto const& layout : m_project->layouts()) {
-        XMLElement* element = list->InsertNewChildElement("layout");
+        // A layout is small and written by the layouts' own tree writers; only its tree is built.
+        tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+        XMLElement* element = document.NewElement("layout");
+        document.InsertEndChild(element);
         SchedulingOptions const& options = layout->schedulingOptions();
         element->SetAttribute("name", utf8(layout->name()).c_str());
         element->SetAttribute("active", text(active && active->name() == layout->name()));
@@ -571,30 +601,22 @@ bool ProjectSerializer::constructLayouts(XMLElement* project)
             LOG(ERROR) << "<layout> " << layout->name() << " not written";
             written = false;
         }
+        out.tree(*element);
     }
+    out.close();
     return written;
 }
 
-bool ProjectSerializer::constructActivityFilters(XMLElement* project)
+void ProjectSerializer::writeActivityFilters(XmlWriter& out)
 {
-    XMLElement* list = project->InsertNewChildElement("filters");
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    XMLElement* list = document.NewElement("filters");
+    document.InsertEndChild(list);
     std::vector<ActivityFilter> filters;
     m_project->getActivityFilters(filters);
     for (ActivityFilter const& filter : filters)
         filter.serializeFilter(list);
-    return true;
-}
-
-bool ProjectSerializer::constructUpdateMode(XMLElement* project)
-{
-    auto const& snapshot = m_project->beginUpdateSnapshot();
-    bool const inUpdate = m_project->isUpdateMode();
-    project->SetAttribute("update_mode", text(inUpdate && snapshot));
-    if (inUpdate && snapshot)
-        constructStorepoint(project->InsertNewChildElement("update_storepoint"), *snapshot);
-    else if (inUpdate)
-        LOG(ERROR) << "In update mode but null begin update snapshot";
-    return true;
+    out.tree(*list);
 }
 
 // ---- Readers

@@ -15,6 +15,7 @@
 class LayoutViewState;
 class ProjectManager;
 class Storepoint;
+class XmlWriter;
 
 namespace tinyxml2 {
 class XMLElement;
@@ -29,8 +30,9 @@ public:
 
     explicit ProjectSerializer(ProjectManager* project);
 
-    // Both build the whole file in memory first. By path a new file replaces the old one only once it is
-    // complete; by descriptor the file is overwritten from its start, cut to the new length and flushed.
+    // Both build the whole file in memory first, writing the text straight from the project (and, for a
+    // compressed file, deflating it as it is written). By path a new file replaces the old one only once it
+    // is complete; by descriptor the file is overwritten from its start, cut to the new length and flushed.
     // A failed write is logged and returns false.
     bool serialize(wxString const& path, bool compressed);
     bool serialize(int fd, bool compressed);
@@ -54,13 +56,15 @@ public:
     static bool isCompressedFromHeader(wxString const& header);
 
     // ---- The project element and its direct children
-    bool constructRoot(tinyxml2::XMLElement* project);
-    bool constructSettings(tinyxml2::XMLElement* project);
-    void constructProjectInformation(tinyxml2::XMLElement* settings);
-    bool constructStorepoints(tinyxml2::XMLElement* project);
-    bool constructLayouts(tinyxml2::XMLElement* project);
-    bool constructActivityFilters(tinyxml2::XMLElement* project);
-    bool constructUpdateMode(tinyxml2::XMLElement* project);
+    // The whole document: the declaration, then `project` with its version and update-mode flag and its
+    // children settings, storepoints, layouts, filters, cpm_checker and, in update mode, update_storepoint.
+    // False when a layout could not be written.
+    bool writeRoot(XmlWriter& out);
+    void writeSettings(XmlWriter& out);
+    void writeProjectInformation(XmlWriter& out);
+    void writeStorepoints(XmlWriter& out);
+    bool writeLayouts(XmlWriter& out);
+    void writeActivityFilters(XmlWriter& out);
     bool loadSettings(tinyxml2::XMLElement const* project, QuorvalVersion const& version);
     void loadProjectInformation(tinyxml2::XMLElement const* settings);
     bool loadStorepoints(tinyxml2::XMLElement const* project, QuorvalVersion const& version);
@@ -90,4 +94,7 @@ private:
     QuorvalVersion const m_current;
     // Shared by the element readers during one read.
     StorepointReadTables m_tables;
+    // The sizes the next save will likely come to, from the last one.
+    std::size_t m_plainSizeHint = 0;
+    std::size_t m_compressedSizeHint = 0;
 };

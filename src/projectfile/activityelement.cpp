@@ -1,5 +1,6 @@
 #include "projectfile/activityelement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmlnames.h"
 #include "projectfile/xmltext.h"
+#include "projectfile/xmlwriter.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
 #include "model/activity.h"
@@ -53,10 +55,10 @@ pt::ptime todayAtMidnight()
     return pt::ptime(schedule::today());
 }
 
-void setDate(tinyxml2::XMLElement* element, char const* name, pt::ptime const& time)
+void writeDate(XmlWriter& out, char const* name, pt::ptime const& time)
 {
     if (!time.is_not_a_date_time())
-        element->SetAttribute(name, dateTimeToText(time).c_str());
+        out.attribute(name, dateTimeToText(time));
 }
 
 // The attribute under its current or older name, converted; the fallback when neither is there.
@@ -468,85 +470,115 @@ wxString freeId(wxString const& stem, int width, IdSet const& fileIds, ActivityM
 
 } // namespace
 
-bool constructActivity(tinyxml2::XMLElement* parent, Activity const& activity, ActivityCodeMap const& codes,
-                       std::shared_ptr<schedule::Calendar> const& calendar)
+void writeActivity(XmlWriter& out, Activity const& activity, ActivityCodePairs const& codes,
+                   schedule::Calendar const* calendar)
 {
-    tinyxml2::XMLElement* element = parent->InsertNewChildElement("activity");
-    element->SetAttribute("id", utf8(activity.getId()).c_str());
-    element->SetAttribute("type", utf8(Activity::activityTypeToString(activity.getType())).c_str());
-    element->SetAttribute("description", utf8(activity.getDescription()).c_str());
-    element->SetAttribute("uuid", uuidToText(activity.getUuid()).c_str());
-    element->SetAttribute("creation_time", dateTimeToText(activity.getCreationTime()).c_str());
-    element->SetAttribute("total_cost", moneyToText(activity.getBudget()).c_str());
-    element->SetAttribute("billed", moneyToText(activity.getBilled()).c_str());
-    element->SetAttribute("explicit", flagToText(activity.isBilledExplicit()).c_str());
-    setDate(element, "current_start", activity.getCurrentStart());
-    setDate(element, "current_finish", activity.getCurrentFinish());
-    setDate(element, "actual_start", activity.getActualStart());
-    setDate(element, "actual_finish", activity.getActualFinish());
-    setDate(element, "early_start", activity.getEarlyStart());
-    setDate(element, "early_finish", activity.getEarlyFinish());
-    setDate(element, "late_start", activity.getLateStart());
-    setDate(element, "late_finish", activity.getLateFinish());
+    out.open("activity");
+    out.attribute("id", activity.getId());
+    out.attribute("type", Activity::activityTypeToString(activity.getType()));
+    out.attribute("description", activity.getDescription());
+    out.attribute("uuid", uuidToText(activity.getUuid()));
+    out.attribute("creation_time", dateTimeToText(activity.getCreationTime()));
+    out.attribute("total_cost", moneyToText(activity.getBudget()));
+    out.attribute("billed", moneyToText(activity.getBilled()));
+    out.attribute("explicit", flagToText(activity.isBilledExplicit()));
+    writeDate(out, "current_start", activity.getCurrentStart());
+    writeDate(out, "current_finish", activity.getCurrentFinish());
+    writeDate(out, "actual_start", activity.getActualStart());
+    writeDate(out, "actual_finish", activity.getActualFinish());
+    writeDate(out, "early_start", activity.getEarlyStart());
+    writeDate(out, "early_finish", activity.getEarlyFinish());
+    writeDate(out, "late_start", activity.getLateStart());
+    writeDate(out, "late_finish", activity.getLateFinish());
     // The stored durations, not the ones a milestone's type shows, so that a duration entered before a
     // change of type survives the round trip. The remaining duration is the one progress shows: the model
     // itself puts a finished activity's at 0 on reading.
-    element->SetAttribute("original_duration", spanToText(activity.getStoredOriginalDuration()).c_str());
-    element->SetAttribute("actual_duration", spanToText(activity.getActualDuration()).c_str());
-    element->SetAttribute("duration_at_completion",
-                          spanToText(activity.getStoredDurationAtCompletion()).c_str());
+    out.attribute("original_duration", spanToText(activity.getStoredOriginalDuration()));
+    out.attribute("actual_duration", spanToText(activity.getActualDuration()));
+    out.attribute("duration_at_completion", spanToText(activity.getStoredDurationAtCompletion()));
     schedule::BaseSpan const remaining = activity.getRemainingDuration();
-    element->SetAttribute(
-        "remaining_duration",
-        spanToText(remaining.count > 0 ? remaining : schedule::BaseSpan(0, activity.getBaseUnit())).c_str());
-    element->SetAttribute("physical_percent_complete",
-                          percentToText(activity.getPhysicalPercentComplete()).c_str());
-    element->SetAttribute("calendar", calendar ? calendar->name().c_str() : "");
-    element->SetAttribute("cost_account", uuidToText(activity.getCostAccount()).c_str());
-    element->SetAttribute("notes", utf8(activity.getNotes()).c_str());
-    element->SetAttribute("free_float", spanToText(activity.getFreeFloat()).c_str());
-    element->SetAttribute("total_float", spanToText(activity.getTotalFloat()).c_str());
-    element->SetAttribute("path_float", spanToText(activity.getPathFloat()).c_str());
+    out.attribute("remaining_duration",
+                  spanToText(remaining.count > 0 ? remaining : schedule::BaseSpan(0, activity.getBaseUnit())));
+    out.attribute("physical_percent_complete", percentToText(activity.getPhysicalPercentComplete()));
+    out.attribute("calendar", calendar ? calendar->name().c_str() : "");
+    out.attribute("cost_account", uuidToText(activity.getCostAccount()));
+    out.attribute("notes", activity.getNotes());
+    out.attribute("free_float", spanToText(activity.getFreeFloat()));
+    out.attribute("total_float", spanToText(activity.getTotalFloat()));
+    out.attribute("path_float", spanToText(activity.getPathFloat()));
     if (activity.isNegativePath())
-        element->SetAttribute("path_float_invalid", "true");
-    element->SetAttribute("baseunit", baseUnitToText(activity.getBaseUnit()).c_str());
+        out.attribute("path_float_invalid", "true");
+    out.attribute("baseunit", baseUnitToText(activity.getBaseUnit()));
 
     Constraint const& constraint = activity.getConstraint();
     if (constraint.type != AsSoonAsPossible) {
-        tinyxml2::XMLElement* child = element->InsertNewChildElement("constraint");
-        child->SetAttribute("type", utf8(Constraint::typeToString(constraint.type)).c_str());
+        out.open("constraint");
+        out.attribute("type", Constraint::typeToString(constraint.type));
         // The scheduler passes over a constraint without a date; writing one would pin the activity to the
         // day of the save once the file is opened again.
-        setDate(child, "datetime", constraint.date);
+        writeDate(out, "datetime", constraint.date);
+        out.close();
     }
     for (auto const& [code, value] : codes) {
-        if (value == ActivityCode::s_unassignedString)
+        if (*value == ActivityCode::s_unassignedString)
             continue;
-        tinyxml2::XMLElement* child = element->InsertNewChildElement("code_assignment");
-        child->SetAttribute("code", utf8(code).c_str());
-        child->SetAttribute("value", utf8(value).c_str());
+        out.open("code_assignment");
+        out.attribute("code", *code);
+        out.attribute("value", *value);
+        out.close();
     }
-    constructUserDefinedValues(element, activity.getUserDefinedData());
+    writeUserDefinedValues(out, activity.getUserDefinedData());
+    out.close();
+}
+
+bool constructActivity(tinyxml2::XMLElement* parent, Activity const& activity, ActivityCodeMap const& codes,
+                       std::shared_ptr<schedule::Calendar> const& calendar)
+{
+    ActivityCodePairs pairs;
+    for (auto const& entry : codes)
+        pairs.emplace_back(&entry.first, &entry.second);
+    appendWritten(parent, [&](XmlWriter& out) { writeActivity(out, activity, pairs, calendar.get()); });
     return true;
+}
+
+void writeActivities(XmlWriter& out, std::vector<Activity const*> const& activities, ActivityManager const& manager)
+{
+    CodeAssignmentTable const& assignments = manager.getAllActivityCodeAssignments();
+    ActivityCodePairs codes;
+    out.open("activities");
+    for (Activity const* activity : activities) {
+        schedule::Calendar const* const calendar =
+            manager.usesDefaultCalendar(activity) ? nullptr : manager.assignedCalendar(activity).get();
+        // In code-name order, as the file has always listed them.
+        codes.clear();
+        if (CodeAssignmentTable::Row const* row = assignments.row(activity->getId())) {
+            for (auto const& pair : *row)
+                codes.emplace_back(&assignments.codeName(pair.first), &assignments.valueName(pair.second));
+            std::sort(codes.begin(), codes.end(), [](auto const& a, auto const& b) { return *a.first < *b.first; });
+        }
+        writeActivity(out, *activity, codes, calendar);
+    }
+    out.close();
+}
+
+void writeActivities(XmlWriter& out, ActivityManager const& manager)
+{
+    std::vector<Activity const*> activities;
+    manager.getAllActivities(activities);
+    writeActivities(out, activities, manager);
 }
 
 bool constructActivities(tinyxml2::XMLElement* parent, std::vector<Activity const*> const& activities,
                          ActivityManager const& manager)
 {
-    tinyxml2::XMLElement* list = parent->InsertNewChildElement("activities");
-    for (Activity const* activity : activities) {
-        CalendarPtr const calendar =
-            manager.usesDefaultCalendar(activity) ? CalendarPtr() : manager.assignedCalendar(activity);
-        constructActivity(list, *activity, manager.getAssignedCodes(activity->getId()), calendar);
-    }
+    appendWritten(parent, [&](XmlWriter& out) { writeActivities(out, activities, manager); });
     return true;
 }
 
 bool constructActivities(tinyxml2::XMLElement* storepointElement, ActivityManager const& manager)
 {
-    std::vector<Activity const*> activities;
-    manager.getAllActivities(activities);
-    return constructActivities(storepointElement, activities, manager);
+    appendWritten(storepointElement, [&](XmlWriter& out) { writeActivities(out, manager); });
+    return true;
 }
 
 Activity loadActivity(tinyxml2::XMLElement const* element, ActivityCodeMap& codesOut,

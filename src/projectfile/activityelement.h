@@ -23,6 +23,7 @@ class Activity;
 class ActivityManager;
 class QuorvalVersion;
 class UserDefinedFieldLibrary;
+class XmlWriter;
 
 namespace schedule {
 class Calendar;
@@ -34,19 +35,28 @@ class XMLElement;
 
 // Code name to value name, sorted so that the file lists the assignments in one order.
 using ActivityCodeMap = std::map<wxString, wxString>;
+// The same as (code, value) pairs in code-name order, pointing at texts the caller holds.
+using ActivityCodePairs = std::vector<std::pair<wxString const*, wxString const*>>;
 // Activity ID to uuid for one whole read of a project file: it gives an activity of a file older than
 // "4.5" the same uuid in every storepoint where its ID occurs.
 using ActivityIdToUuid = std::unordered_map<wxString, boost::uuids::uuid, boost::hash<wxString>>;
 
-// Appends one `activity` element. Assignments to "<unassigned>" are not written; the calendar is the
-// activity's own (empty for one on the default calendar). Always true.
+// Writes one `activity` element. Assignments to "<unassigned>" are not written; the calendar is the
+// activity's own (null for one on the default calendar).
+void writeActivity(XmlWriter& out, Activity const& activity, ActivityCodePairs const& codes,
+                   schedule::Calendar const* calendar);
+// The same appended to the parent. Always true.
 bool constructActivity(tinyxml2::XMLElement* parent, Activity const& activity, ActivityCodeMap const& codes,
                        std::shared_ptr<schedule::Calendar> const& calendar);
-// Appends `activities` with the given activities in vector order; each one's codes and own calendar come
+// Writes `activities` with the given activities in vector order; each one's codes and own calendar come
 // from the manager.
+void writeActivities(XmlWriter& out, std::vector<Activity const*> const& activities,
+                     ActivityManager const& manager);
+// All the manager's activities, in its order.
+void writeActivities(XmlWriter& out, ActivityManager const& manager);
+// The same two appended to the parent. Always true.
 bool constructActivities(tinyxml2::XMLElement* parent, std::vector<Activity const*> const& activities,
                          ActivityManager const& manager);
-// All the manager's activities, in its order.
 bool constructActivities(tinyxml2::XMLElement* storepointElement, ActivityManager const& manager);
 
 // Reads one `activity` element. Fills the element's code assignments and calendar name (the caller assigns

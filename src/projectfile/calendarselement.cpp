@@ -14,6 +14,7 @@
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmlnames.h"
 #include "projectfile/xmltext.h"
+#include "projectfile/xmlwriter.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activitymanager.h"
@@ -35,44 +36,50 @@ std::shared_ptr<Calendar> fallbackDefault(CalendarList const& calendars)
 
 // ---- Writer
 
-void writeDates(tinyxml2::XMLElement* element, NonWork const& rule)
+void writeDates(XmlWriter& out, NonWork const& rule)
 {
-    element->SetAttribute("start", dateTimeToText(rule.start()).c_str());
-    element->SetAttribute("until", dateTimeToText(rule.until()).c_str());
-    element->SetAttribute("interval", std::to_string(rule.interval()).c_str());
-    element->SetAttribute("count", std::to_string(rule.count()).c_str());
+    out.attribute("start", dateTimeToText(rule.start()));
+    out.attribute("until", dateTimeToText(rule.until()));
+    out.attribute("interval", std::to_string(rule.interval()));
+    out.attribute("count", std::to_string(rule.count()));
 }
 
-void writeMonthlyOptions(tinyxml2::XMLElement* element, schedule::MonthlyOptions const& rule)
+void writeMonthlyOptions(XmlWriter& out, schedule::MonthlyOptions const& rule)
 {
-    element->SetAttribute("snaps_to_eom", rule.snapsToEndOfMonth() ? "1" : "0");
-    element->SetAttribute("nth_dow", std::to_string(rule.nthDayOfWeek()).c_str());
+    out.attribute("snaps_to_eom", rule.snapsToEndOfMonth() ? "1" : "0");
+    out.attribute("nth_dow", std::to_string(rule.nthDayOfWeek()));
 }
 
-// False for a rule of a kind without a file word.
-bool writeRule(tinyxml2::XMLElement* element, NonWork const& rule)
+// The file word of the rule's kind; null for a kind without one.
+char const* ruleWord(NonWork const& rule)
 {
-    if (dynamic_cast<schedule::Daily const*>(&rule) != nullptr) {
-        element->SetAttribute("type", "daily");
-        writeDates(element, rule);
-    } else if (auto const* weekly = dynamic_cast<schedule::InternalWeekly const*>(&rule)) {
-        element->SetAttribute("type", "internal_weekly");
-        element->SetAttribute("weekday", kWeekdayNames[weekly->weekday().as_number()]);
-    } else if (dynamic_cast<schedule::Weekly const*>(&rule) != nullptr) {
-        element->SetAttribute("type", "weekly");
-        writeDates(element, rule);
-    } else if (auto const* monthly = dynamic_cast<schedule::Monthly const*>(&rule)) {
-        element->SetAttribute("type", "monthly");
-        writeDates(element, rule);
-        writeMonthlyOptions(element, *monthly);
-    } else if (auto const* yearly = dynamic_cast<schedule::Yearly const*>(&rule)) {
-        element->SetAttribute("type", "yearly");
-        writeDates(element, rule);
-        writeMonthlyOptions(element, *yearly);
+    if (dynamic_cast<schedule::Daily const*>(&rule) != nullptr)
+        return "daily";
+    if (dynamic_cast<schedule::InternalWeekly const*>(&rule) != nullptr)
+        return "internal_weekly";
+    if (dynamic_cast<schedule::Weekly const*>(&rule) != nullptr)
+        return "weekly";
+    if (dynamic_cast<schedule::Monthly const*>(&rule) != nullptr)
+        return "monthly";
+    if (dynamic_cast<schedule::Yearly const*>(&rule) != nullptr)
+        return "yearly";
+    return nullptr;
+}
+
+void writeRule(XmlWriter& out, char const* word, NonWork const& rule)
+{
+    out.open("non_work");
+    out.attribute("type", word);
+    if (auto const* weekly = dynamic_cast<schedule::InternalWeekly const*>(&rule)) {
+        out.attribute("weekday", kWeekdayNames[weekly->weekday().as_number()]);
     } else {
-        return false;
+        writeDates(out, rule);
+        if (auto const* monthly = dynamic_cast<schedule::Monthly const*>(&rule))
+            writeMonthlyOptions(out, *monthly);
+        else if (auto const* yearly = dynamic_cast<schedule::Yearly const*>(&rule))
+            writeMonthlyOptions(out, *yearly);
     }
-    return true;
+    out.close();
 }
 
 // ---- Current form
@@ -249,24 +256,30 @@ std::shared_ptr<NonWork> readLegacyRule(tinyxml2::XMLElement const* element, std
 
 } // namespace
 
+void writeCalendars(XmlWriter& out, CalendarList const& calendars, std::string const& defaultName)
+{
+    out.open("calendars");
+    for (auto const& calendar : calendars) {
+        out.open("calendar");
+        out.attribute("name", calendar->name());
+        if (calendar->name() == defaultName)
+            out.attribute("default", "true");
+        for (auto const& rule : calendar->nonWork()) {
+            if (char const* const word = ruleWord(*rule))
+                writeRule(out, word, *rule);
+            else
+                LOG(ERROR) << "Non-work rule of an unknown kind in calendar \"" << calendar->name()
+                           << "\" not saved";
+        }
+        out.close();
+    }
+    out.close();
+}
+
 bool constructCalendars(tinyxml2::XMLElement* parent, CalendarList const& calendars,
                         std::string const& defaultName)
 {
-    tinyxml2::XMLElement* list = parent->InsertNewChildElement("calendars");
-    for (auto const& calendar : calendars) {
-        tinyxml2::XMLElement* element = list->InsertNewChildElement("calendar");
-        element->SetAttribute("name", calendar->name().c_str());
-        if (calendar->name() == defaultName)
-            element->SetAttribute("default", "true");
-        for (auto const& rule : calendar->nonWork()) {
-            tinyxml2::XMLElement* ruleElement = element->InsertNewChildElement("non_work");
-            if (!writeRule(ruleElement, *rule)) {
-                LOG(ERROR) << "Non-work rule of an unknown kind in calendar \"" << calendar->name()
-                           << "\" not saved";
-                element->DeleteChild(ruleElement);
-            }
-        }
-    }
+    appendWritten(parent, [&](XmlWriter& out) { writeCalendars(out, calendars, defaultName); });
     return true;
 }
 

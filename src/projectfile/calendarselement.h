@@ -10,6 +10,7 @@
 
 class ActivityManager;
 class QuorvalVersion;
+class XmlWriter;
 
 namespace schedule {
 class Calendar;
@@ -21,9 +22,11 @@ class XMLElement;
 
 using CalendarList = std::vector<std::shared_ptr<schedule::Calendar>>;
 
-// Appends a `calendars` element to the parent: one `calendar` per calendar in list order, carrying
-// default="true" when its name equals defaultName byte for byte, with one `non_work` per rule in the
-// calendar's rule order. A rule of a kind the file has no word for is left out with a logged error.
+// Writes a `calendars` element: one `calendar` per calendar in list order, carrying default="true" when its
+// name equals defaultName byte for byte, with one `non_work` per rule in the calendar's rule order. A rule
+// of a kind the file has no word for is left out with a logged error.
+void writeCalendars(XmlWriter& out, CalendarList const& calendars, std::string const& defaultName);
+// The same appended to the parent.
 bool constructCalendars(tinyxml2::XMLElement* parent, CalendarList const& calendars,
                         std::string const& defaultName);
 // The manager's calendars under the empty default name: a storepoint names its default calendar in an

@@ -16,6 +16,7 @@
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmlnames.h"
 #include "projectfile/xmltext.h"
+#include "projectfile/xmlwriter.h"
 #include "libschedule/src/clock.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -121,23 +122,31 @@ pt::ptime runDate(tinyxml2::XMLElement const* element, QuorvalVersion const& ver
 
 } // namespace
 
-bool constructExplanation(tinyxml2::XMLElement* parent, Activity const* activity,
-                          Explanation const& explanation)
+bool writeExplanation(XmlWriter& out, Activity const* activity, Explanation const& explanation)
 {
     if (activity == nullptr) {
         LOG(ERROR) << "Explanation without an activity not saved";
         return false;
     }
-    tinyxml2::XMLElement* element = parent->InsertNewChildElement("explanation");
-    element->SetAttribute("type", utf8(Explanation::typeToString(explanation.m_type)).c_str());
-    element->SetAttribute("id", utf8(activity->getId()).c_str());
-    element->SetAttribute("text", utf8(explanation.m_text).c_str());
+    out.open("explanation");
+    out.attribute("type", Explanation::typeToString(explanation.m_type));
+    out.attribute("id", activity->getId());
+    out.attribute("text", explanation.m_text);
+    out.close();
     return true;
 }
 
-bool constructExplanations(tinyxml2::XMLElement* parent, ActivityManager const& manager)
+bool constructExplanation(tinyxml2::XMLElement* parent, Activity const* activity,
+                          Explanation const& explanation)
 {
-    tinyxml2::XMLElement* list = parent->InsertNewChildElement("cpm_checker_explanations");
+    bool written = false;
+    appendWritten(parent, [&](XmlWriter& out) { written = writeExplanation(out, activity, explanation); });
+    return written;
+}
+
+void writeExplanations(XmlWriter& out, ActivityManager const& manager)
+{
+    out.open("cpm_checker_explanations");
     for (ExplanationType const type : kWrittenTypes) {
         // The tables are hashed by pointer; their own order would change from one run to the next.
         std::vector<std::pair<Activity const*, Explanation const*>> entries;
@@ -152,35 +161,61 @@ bool constructExplanations(tinyxml2::XMLElement* parent, ActivityManager const& 
         std::stable_sort(entries.begin(), entries.end(),
                          [](auto const& a, auto const& b) { return idLess(a.first, b.first); });
         for (auto const& [activity, explanation] : entries)
-            constructExplanation(list, activity, *explanation);
+            writeExplanation(out, activity, *explanation);
     }
+    out.close();
+}
+
+bool constructExplanations(tinyxml2::XMLElement* parent, ActivityManager const& manager)
+{
+    appendWritten(parent, [&](XmlWriter& out) { writeExplanations(out, manager); });
     return true;
+}
+
+void writeCPMParams(XmlWriter& out, CPMParams const& params)
+{
+    out.open("parameters");
+    for (Limit const& limit : kLimits)
+        out.attribute(limit.name, std::to_string(params.*limit.field));
+    out.close();
 }
 
 bool constructCPMParams(CPMParams const& params, tinyxml2::XMLElement* parent)
 {
-    tinyxml2::XMLElement* element = parent->InsertNewChildElement("parameters");
-    for (Limit const& limit : kLimits)
-        element->SetAttribute(limit.name, std::to_string(params.*limit.field).c_str());
+    appendWritten(parent, [&](XmlWriter& out) { writeCPMParams(out, params); });
     return true;
+}
+
+void writeCPMResults(XmlWriter& out, CPMResults const& results)
+{
+    if (results.m_date.is_not_a_date_time())
+        return;
+    out.open("results");
+    out.attribute("date", dateTimeToText(results.m_date));
+    for (Check const& check : kChecks)
+        out.attribute(check.name, CPMResults::typeToString(results.*check.field));
+    writeCPMParams(out, results.m_params);
+    out.close();
 }
 
 bool constructCPMResults(tinyxml2::XMLElement* parent, CPMResults const& results)
 {
-    if (results.m_date.is_not_a_date_time())
-        return true;
-    tinyxml2::XMLElement* element = parent->InsertNewChildElement("results");
-    element->SetAttribute("date", dateTimeToText(results.m_date).c_str());
-    for (Check const& check : kChecks)
-        element->SetAttribute(check.name, utf8(CPMResults::typeToString(results.*check.field)).c_str());
-    return constructCPMParams(results.m_params, element);
+    appendWritten(parent, [&](XmlWriter& out) { writeCPMResults(out, results); });
+    return true;
+}
+
+void writeCPMChecker(XmlWriter& out, CPMParams const& params, CPMResults const& results)
+{
+    out.open("cpm_checker");
+    writeCPMParams(out, params);
+    writeCPMResults(out, results);
+    out.close();
 }
 
 bool constructCPMChecker(tinyxml2::XMLElement* parent, CPMParams const& params, CPMResults const& results)
 {
-    tinyxml2::XMLElement* element = parent->InsertNewChildElement("cpm_checker");
-    constructCPMParams(params, element);
-    return constructCPMResults(element, results);
+    appendWritten(parent, [&](XmlWriter& out) { writeCPMChecker(out, params, results); });
+    return true;
 }
 
 bool loadExplanations(tinyxml2::XMLElement const* storepointElement, QuorvalVersion const&,

@@ -12,26 +12,33 @@ class CPMParams;
 class CPMResults;
 class Explanation;
 class QuorvalVersion;
+class XmlWriter;
 
 namespace tinyxml2 {
 class XMLElement;
 }
 
-// Appends one `explanation` with type, activity ID and text.
+// Writes one `explanation` with type, activity ID and text; false, logged, without an activity.
+bool writeExplanation(XmlWriter& out, Activity const* activity, Explanation const& explanation);
+// The same appended to the parent.
 bool constructExplanation(tinyxml2::XMLElement* parent, Activity const* activity,
                           Explanation const& explanation);
 // Appends `cpm_checker_explanations`: the explanations by type (Excessive Duration, Excessive Free Float,
 // Excessive Total Float, Excessive Lag, Non-Exempt Constraint, Open Start, Open Finish), each type's in the
 // natural order of the activity IDs, so that the same explanations always give the same text. An entry
 // whose activity the manager does not hold is left out with a logged error.
+void writeExplanations(XmlWriter& out, ActivityManager const& manager);
 bool constructExplanations(tinyxml2::XMLElement* parent, ActivityManager const& manager);
 
-// Appends `parameters` with the nine limits.
+// Writes `parameters` with the nine limits.
+void writeCPMParams(XmlWriter& out, CPMParams const& params);
 bool constructCPMParams(CPMParams const& params, tinyxml2::XMLElement* parent);
 // Appends `results` with the run's date, the eight check results and the limits the run used; nothing when
 // the results have no date (the checker never ran).
+void writeCPMResults(XmlWriter& out, CPMResults const& results);
 bool constructCPMResults(tinyxml2::XMLElement* parent, CPMResults const& results);
-// Appends `cpm_checker` with the project's limits and, when the checker ran, its last results.
+// Writes `cpm_checker` with the project's limits and, when the checker ran, its last results.
+void writeCPMChecker(XmlWriter& out, CPMParams const& params, CPMResults const& results);
 bool constructCPMChecker(tinyxml2::XMLElement* parent, CPMParams const& params, CPMResults const& results);
 
 // Sets the explanations of the storepoint's `cpm_checker_explanations` (or older `explainations`) element.

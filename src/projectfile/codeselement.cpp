@@ -13,6 +13,7 @@
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmlnames.h"
 #include "projectfile/xmltext.h"
+#include "projectfile/xmlwriter.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
 #include "model/userdefinedlibrary.h"
@@ -73,11 +74,6 @@ bool readBoolean(std::string const& text)
     return last == '1';
 }
 
-std::string utf8(wxString const& text)
-{
-    return text.utf8_string();
-}
-
 // Values are held in hashed order; the file lists them by uuid text, which is stable across runs.
 std::vector<std::pair<std::string, UserDefinedValue const*>> sortedValues(UserDefinedData const& data)
 {
@@ -89,15 +85,22 @@ std::vector<std::pair<std::string, UserDefinedValue const*>> sortedValues(UserDe
     return values;
 }
 
+void writeLibrary(XmlWriter& out, char const* name, UserDefinedFieldLibrary const& library)
+{
+    out.open(name);
+    for (UserDefinedField const& field : library) {
+        out.open("field");
+        out.attribute("uuid", uuidToText(field.id()));
+        out.attribute("name", field.name());
+        out.attribute("type", userDefinedTypeToText(field.type()));
+        out.close();
+    }
+    out.close();
+}
+
 bool constructLibrary(tinyxml2::XMLElement* parent, char const* name, UserDefinedFieldLibrary const& library)
 {
-    tinyxml2::XMLElement* element = parent->InsertNewChildElement(name);
-    for (UserDefinedField const& field : library) {
-        tinyxml2::XMLElement* child = element->InsertNewChildElement("field");
-        child->SetAttribute("uuid", uuidToText(field.id()).c_str());
-        child->SetAttribute("name", field.name().c_str());
-        child->SetAttribute("type", userDefinedTypeToText(field.type()).c_str());
-    }
+    appendWritten(parent, [&](XmlWriter& out) { writeLibrary(out, name, library); });
     return true;
 }
 
@@ -204,15 +207,22 @@ UserDefinedValue textToUserDefinedValue(std::string const& text, UserDefinedType
     refuse<UserDefinedValue>();
 }
 
+void writeUserDefinedValues(XmlWriter& out, UserDefinedData const& data)
+{
+    out.open("user_defined");
+    for (auto const& [uuid, value] : sortedValues(data)) {
+        out.open("field");
+        out.attribute("uuid", uuid);
+        out.attribute("data", boost::apply_visitor(udf_data_string(), *value));
+        out.close();
+    }
+    out.close();
+}
+
 tinyxml2::XMLElement* constructUserDefinedValues(tinyxml2::XMLElement* parent, UserDefinedData const& data)
 {
-    tinyxml2::XMLElement* list = parent->InsertNewChildElement("user_defined");
-    for (auto const& [uuid, value] : sortedValues(data)) {
-        tinyxml2::XMLElement* field = list->InsertNewChildElement("field");
-        field->SetAttribute("uuid", uuid.c_str());
-        field->SetAttribute("data", boost::apply_visitor(udf_data_string(), *value).c_str());
-    }
-    return list;
+    appendWritten(parent, [&](XmlWriter& out) { writeUserDefinedValues(out, data); });
+    return parent->LastChildElement("user_defined");
 }
 
 void loadUserDefinedValues(tinyxml2::XMLElement const* list, UserDefinedFieldLibrary const& library,
@@ -264,6 +274,13 @@ bool constructCodeValuesUserDefined(tinyxml2::XMLElement* parent, ActivityManage
     return constructCodeValuesUserDefined(parent, manager.getCodeValuesUserDefinedFieldsLibrary());
 }
 
+void writeUserDefinedLibraries(XmlWriter& out, ActivityManager const& manager)
+{
+    writeLibrary(out, "user_defined", manager.getUserDefinedFieldsLibrary());
+    writeLibrary(out, "codes_user_defined", manager.getCodesUserDefinedFieldsLibrary());
+    writeLibrary(out, "code_values_user_defined", manager.getCodeValuesUserDefinedFieldsLibrary());
+}
+
 bool loadUserDefinedLibrary(tinyxml2::XMLElement const* parent, QuorvalVersion const&,
                             UserDefinedFieldLibrary& library)
 {
@@ -303,24 +320,32 @@ bool loadCodeValuesUserDefined(tinyxml2::XMLElement const* parent, QuorvalVersio
                               &ActivityManager::setCodeValuesUserDefinedFieldsLibrary);
 }
 
-bool constructActivityCodes(tinyxml2::XMLElement* storepointElement, ActivityManager const& manager)
+void writeActivityCodes(XmlWriter& out, ActivityManager const& manager)
 {
-    tinyxml2::XMLElement* codes = storepointElement->InsertNewChildElement("activity_codes");
+    out.open("activity_codes");
     for (auto const& code : manager.getActivityCodes()) {
-        tinyxml2::XMLElement* element = codes->InsertNewChildElement("code");
-        element->SetAttribute("name", utf8(code->getCode()).c_str());
+        out.open("code");
+        out.attribute("name", code->getCode());
         for (wxString const& value : code->getValues()) {
             if (value == ActivityCode::s_noneString || value == ActivityCode::s_unassignedString)
                 continue;
-            tinyxml2::XMLElement* valueElement = element->InsertNewChildElement("value");
-            valueElement->SetAttribute("name", utf8(value).c_str());
+            out.open("value");
+            out.attribute("name", value);
             UserDefinedData const& data = code->getUserDefinedValueData(value);
             if (!data.values().empty())
-                constructUserDefinedValues(valueElement, data);
+                writeUserDefinedValues(out, data);
+            out.close();
         }
         if (!code->getUserDefinedData().values().empty())
-            constructUserDefinedValues(element, code->getUserDefinedData());
+            writeUserDefinedValues(out, code->getUserDefinedData());
+        out.close();
     }
+    out.close();
+}
+
+bool constructActivityCodes(tinyxml2::XMLElement* storepointElement, ActivityManager const& manager)
+{
+    appendWritten(storepointElement, [&](XmlWriter& out) { writeActivityCodes(out, manager); });
     return true;
 }
 

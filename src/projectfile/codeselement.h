@@ -15,6 +15,7 @@
 class ActivityManager;
 class QuorvalVersion;
 class UserDefinedFieldLibrary;
+class XmlWriter;
 
 namespace tinyxml2 {
 class XMLElement;
@@ -43,8 +44,10 @@ UserDefinedType textToUserDefinedType(std::string const& text);
 // impossible date, when the text does not convert.
 UserDefinedValue textToUserDefinedValue(std::string const& text, UserDefinedType type);
 
-// Appends a `user_defined` element with one `field` (uuid, data) per value, ordered by the field's uuid
+// Writes a `user_defined` element with one `field` (uuid, data) per value, ordered by the field's uuid
 // text so that the same values always give the same bytes.
+void writeUserDefinedValues(XmlWriter& out, UserDefinedData const& data);
+// The same appended to the parent; returns the element.
 tinyxml2::XMLElement* constructUserDefinedValues(tinyxml2::XMLElement* parent, UserDefinedData const& data);
 
 // Reads the `field` children of a value list, typed by the library, and hands each value to the setter. A
@@ -63,6 +66,8 @@ bool constructCodeValuesUserDefined(tinyxml2::XMLElement* parent, UserDefinedFie
 bool constructUserDefined(tinyxml2::XMLElement* parent, ActivityManager const& manager);
 bool constructCodesUserDefined(tinyxml2::XMLElement* parent, ActivityManager const& manager);
 bool constructCodeValuesUserDefined(tinyxml2::XMLElement* parent, ActivityManager const& manager);
+// All three, in that order.
+void writeUserDefinedLibraries(XmlWriter& out, ActivityManager const& manager);
 
 // Add the fields of the parent's library element to the library; without that element nothing changes. A
 // field whose uuid or name the library holds already is logged and dropped. A missing attribute, an
@@ -82,8 +87,9 @@ bool loadCodesUserDefined(tinyxml2::XMLElement const* parent, QuorvalVersion con
 bool loadCodeValuesUserDefined(tinyxml2::XMLElement const* parent, QuorvalVersion const& version,
                                ActivityManager& manager);
 
-// Appends `activity_codes`: each code in the manager's order with its values (the reserved "<none>" and
+// Writes `activity_codes`: each code in the manager's order with its values (the reserved "<none>" and
 // "<unassigned>" never written), each value's user-defined data, then the code's own.
+void writeActivityCodes(XmlWriter& out, ActivityManager const& manager);
 bool constructActivityCodes(tinyxml2::XMLElement* storepointElement, ActivityManager const& manager);
 
 // Replaces the manager's codes with those of the element (code assignments are left alone). The libraries

@@ -12,6 +12,7 @@
 
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmltext.h"
+#include "projectfile/xmlwriter.h"
 #include "model/activitymanager.h"
 #include "model/costaccount.h"
 
@@ -33,12 +34,11 @@ wxString description(tinyxml2::XMLElement const* element)
     return text ? wxString::FromUTF8(text) : wxString();
 }
 
-tinyxml2::XMLElement* appendAccount(tinyxml2::XMLElement* parent, CostAccount const& account)
+void openAccount(XmlWriter& out, CostAccount const& account)
 {
-    tinyxml2::XMLElement* element = parent->InsertNewChildElement("cost_account");
-    element->SetAttribute("uuid", uuidToText(account.getUuid()).c_str());
-    element->SetAttribute("description", utf8(account.getName()).c_str());
-    return element;
+    out.open("cost_account");
+    out.attribute("uuid", uuidToText(account.getUuid()));
+    out.attribute("description", account.getName());
 }
 
 std::shared_ptr<CostAccount> readAccount(tinyxml2::XMLElement const* element,
@@ -67,25 +67,26 @@ std::shared_ptr<CostAccount> totalProject(ActivityManager& manager)
 
 } // namespace
 
-bool constructCostAccount(tinyxml2::XMLElement* parent, std::shared_ptr<CostAccount> const& account)
+void writeCostAccount(XmlWriter& out, std::shared_ptr<CostAccount> const& account)
 {
     if (!account) {
         LOG(ERROR) << "Null cost account not saved";
-        return true;
+        return;
     }
     struct Frame {
-        tinyxml2::XMLElement* element;
         CostAccount const* account;
         std::size_t next;
     };
     // A tree edited into a loop, or one account hung in two places, would otherwise be written without end
     // or with one uuid twice.
     std::unordered_set<CostAccount const*> written{account.get()};
-    std::vector<Frame> stack{{appendAccount(parent, *account), account.get(), 0}};
+    openAccount(out, *account);
+    std::vector<Frame> stack{{account.get(), 0}};
     while (!stack.empty()) {
         Frame& top = stack.back();
         CostAccount::Children const& children = top.account->children();
         if (top.next == children.size()) {
+            out.close();
             stack.pop_back();
             continue;
         }
@@ -99,19 +100,30 @@ bool constructCostAccount(tinyxml2::XMLElement* parent, std::shared_ptr<CostAcco
                        << uuidToText(child->getUuid()) << ") met twice in the tree, saved once";
             continue;
         }
-        tinyxml2::XMLElement* element = appendAccount(top.element, *child);
-        stack.push_back(Frame{element, child.get(), 0});
+        openAccount(out, *child);
+        stack.push_back(Frame{child.get(), 0});
     }
+}
+
+bool constructCostAccount(tinyxml2::XMLElement* parent, std::shared_ptr<CostAccount> const& account)
+{
+    appendWritten(parent, [&](XmlWriter& out) { writeCostAccount(out, account); });
     return true;
+}
+
+void writeCostAccounts(XmlWriter& out, ActivityManager const& manager)
+{
+    out.open("cost_accounts");
+    // A blank storepoint has no accounts yet; the empty list reads back the same way.
+    if (manager.getRootCostAccount())
+        writeCostAccount(out, manager.getRootCostAccount());
+    out.close();
 }
 
 bool constructCostAccounts(tinyxml2::XMLElement* parent, ActivityManager const& manager)
 {
-    tinyxml2::XMLElement* list = parent->InsertNewChildElement("cost_accounts");
-    // A blank storepoint has no accounts yet; the empty list reads back the same way.
-    if (!manager.getRootCostAccount())
-        return true;
-    return constructCostAccount(list, manager.getRootCostAccount());
+    appendWritten(parent, [&](XmlWriter& out) { writeCostAccounts(out, manager); });
+    return true;
 }
 
 std::shared_ptr<CostAccount> loadCostAccount(tinyxml2::XMLElement const* element, ActivityManager& manager)

@@ -15,6 +15,7 @@
 class ActivityManager;
 class CostAccount;
 class QuorvalVersion;
+class XmlWriter;
 
 namespace tinyxml2 {
 class XMLElement;
@@ -24,10 +25,12 @@ class XMLElement;
 // an activity's older numeric account through it. Declared alike in the activity element's header.
 using LegacyCostAccountIds = std::unordered_map<int, boost::uuids::uuid>;
 
-// Appends the account's `cost_account` element with its whole subtree, children in their order. An account
+// Writes the account's `cost_account` element with its whole subtree, children in their order. An account
 // met a second time below itself (a tree that loops) or a null child is left out with a logged error.
+void writeCostAccount(XmlWriter& out, std::shared_ptr<CostAccount> const& account);
 bool constructCostAccount(tinyxml2::XMLElement* parent, std::shared_ptr<CostAccount> const& account);
-// Appends `cost_accounts` holding the manager's root account; empty, with a logged error, when it has none.
+// Writes `cost_accounts` holding the manager's root account; empty when it has none.
+void writeCostAccounts(XmlWriter& out, ActivityManager const& manager);
 bool constructCostAccounts(tinyxml2::XMLElement* parent, ActivityManager const& manager);
 
 // The account of a `cost_account` element and all accounts nested in it, bound to the manager, with the

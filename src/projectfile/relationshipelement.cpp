@@ -12,6 +12,7 @@
 #include "projectfile/quorvalversion.h"
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmltext.h"
+#include "projectfile/xmlwriter.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/utils.h"
@@ -77,7 +78,7 @@ boost::optional<Relationship::Type> textToRelationshipType(std::string const& te
     return boost::none;
 }
 
-bool constructRelationship(tinyxml2::XMLElement* parent, Relationship const& relationship)
+bool writeRelationship(XmlWriter& out, Relationship const& relationship)
 {
     char const* type = relationshipTypeToText(relationship.m_type);
     if (relationship.m_predecessor == nullptr || relationship.m_successor == nullptr || type == nullptr) {
@@ -85,22 +86,37 @@ bool constructRelationship(tinyxml2::XMLElement* parent, Relationship const& rel
                    << utf8(relationship.toString()) << ")";
         return false;
     }
-    tinyxml2::XMLElement* element = parent->InsertNewChildElement("relationship");
-    element->SetAttribute("predecessor", utf8(relationship.m_predecessor->getId()).c_str());
-    element->SetAttribute("successor", utf8(relationship.m_successor->getId()).c_str());
-    element->SetAttribute("lag", spanToText(relationship.m_lag).c_str());
-    element->SetAttribute("type", type);
+    out.open("relationship");
+    out.attribute("predecessor", relationship.m_predecessor->getId());
+    out.attribute("successor", relationship.m_successor->getId());
+    out.attribute("lag", spanToText(relationship.m_lag));
+    out.attribute("type", type);
+    out.close();
     return true;
+}
+
+bool constructRelationship(tinyxml2::XMLElement* parent, Relationship const& relationship)
+{
+    bool written = false;
+    appendWritten(parent, [&](XmlWriter& out) { written = writeRelationship(out, relationship); });
+    return written;
+}
+
+void writeRelationships(XmlWriter& out, ActivityManager const& manager)
+{
+    out.open("relationships");
+    // Each activity's successors in activity order, so every relationship once. A refused relationship is
+    // logged; the others are still saved.
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        for (Relationship const& relationship : (*it)->getSuccessors())
+            writeRelationship(out, relationship);
+    }
+    out.close();
 }
 
 bool constructRelationships(tinyxml2::XMLElement* parent, ActivityManager const& manager)
 {
-    tinyxml2::XMLElement* list = parent->InsertNewChildElement("relationships");
-    std::vector<Relationship> relationships;
-    manager.getAllRelationships(relationships);
-    // A refused relationship is logged; the others are still saved.
-    for (Relationship const& relationship : relationships)
-        constructRelationship(list, relationship);
+    appendWritten(parent, [&](XmlWriter& out) { writeRelationships(out, manager); });
     return true;
 }
 

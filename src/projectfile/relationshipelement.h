@@ -15,6 +15,7 @@
 class Activity;
 class ActivityManager;
 class QuorvalVersion;
+class XmlWriter;
 
 namespace tinyxml2 {
 class XMLElement;
@@ -25,11 +26,13 @@ char const* relationshipTypeToText(Relationship::Type type);
 // The exact texts above only.
 boost::optional<Relationship::Type> textToRelationshipType(std::string const& text);
 
-// Appends a `relationship` element with predecessor, successor, lag and type. A relationship without both
+// Writes a `relationship` element with predecessor, successor, lag and type. A relationship without both
 // activities or with a type outside the four is not written: it could not be read back. That refusal is
 // logged and gives false.
+bool writeRelationship(XmlWriter& out, Relationship const& relationship);
 bool constructRelationship(tinyxml2::XMLElement* parent, Relationship const& relationship);
-// Appends `relationships` with every relationship of the manager, in the manager's order.
+// Writes `relationships` with every relationship of the manager, in the manager's order.
+void writeRelationships(XmlWriter& out, ActivityManager const& manager);
 bool constructRelationships(tinyxml2::XMLElement* parent, ActivityManager const& manager);
 
 // Finds an activity by ID; none, or a null activity, when there is no such activity.

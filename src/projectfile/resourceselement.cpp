@@ -14,6 +14,7 @@
 #include "projectfile/quorvalversion.h"
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmltext.h"
+#include "projectfile/xmlwriter.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/resources.h"
@@ -65,28 +66,28 @@ bool activityIdLess(ResourceAssignment const& a, ResourceAssignment const& b)
     return activityA->getId() < activityB->getId();
 }
 
-void constructAssignment(tinyxml2::XMLElement* parent, ResourceAssignment const& assignment)
+void writeAssignment(XmlWriter& out, ResourceAssignment const& assignment)
 {
-    tinyxml2::XMLElement* element = parent->InsertNewChildElement("assignment");
-    element->SetAttribute("activity", utf8(assignment.activity()->getId()).c_str());
-    element->SetAttribute("fixedfield", wordOf(assignment.fixedType()).c_str());
-    element->SetAttribute("allocation", realToText(assignment.allocation()).c_str());
-    element->SetAttribute("accrueat", wordOf(assignment.accrual()).c_str());
+    out.open("assignment");
+    out.attribute("activity", assignment.activity()->getId());
+    out.attribute("fixedfield", wordOf(assignment.fixedType()));
+    out.attribute("allocation", realToText(assignment.allocation()));
+    out.attribute("accrueat", wordOf(assignment.accrual()));
+    out.close();
 }
 
-void constructResource(tinyxml2::XMLElement* parent, ResourceLibrary const& library,
-                       std::shared_ptr<Resource> const& resource)
+void writeResource(XmlWriter& out, ResourceLibrary const& library, std::shared_ptr<Resource> const& resource)
 {
-    tinyxml2::XMLElement* element = parent->InsertNewChildElement("resource");
-    element->SetAttribute("name", utf8(resource->getName()).c_str());
-    element->SetAttribute("uuid", uuidToText(resource->getUuid()).c_str());
-    element->SetAttribute("type", wordOf(resource->getType()).c_str());
-    element->SetAttribute("unitslabel", utf8(resource->getUnitsLabel()).c_str());
-    element->SetAttribute("maximum", realToText(resource->getMaximum()).c_str());
-    element->SetAttribute("monetarybase", baseUnitToText(resource->getMonetaryBase()).c_str());
-    element->SetAttribute("unitsperbase", std::to_string(resource->wholeUnitsPerBase()).c_str());
-    element->SetAttribute("monetaryrate", moneyToText(resource->getRate()).c_str());
-    element->SetAttribute("monetarycostperuse", moneyToText(resource->getCostPerUse()).c_str());
+    out.open("resource");
+    out.attribute("name", resource->getName());
+    out.attribute("uuid", uuidToText(resource->getUuid()));
+    out.attribute("type", wordOf(resource->getType()));
+    out.attribute("unitslabel", resource->getUnitsLabel());
+    out.attribute("maximum", realToText(resource->getMaximum()));
+    out.attribute("monetarybase", baseUnitToText(resource->getMonetaryBase()));
+    out.attribute("unitsperbase", std::to_string(resource->wholeUnitsPerBase()));
+    out.attribute("monetaryrate", moneyToText(resource->getRate()));
+    out.attribute("monetarycostperuse", moneyToText(resource->getCostPerUse()));
 
     // The library keeps assignments in the order they were made; the file must not depend on that.
     ResourceLibrary::Assignments assignments = library.assignments(resource);
@@ -95,7 +96,8 @@ void constructResource(tinyxml2::XMLElement* parent, ResourceLibrary const& libr
                       assignments.end());
     std::stable_sort(assignments.begin(), assignments.end(), activityIdLess);
     for (ResourceAssignment const& assignment : assignments)
-        constructAssignment(element, assignment);
+        writeAssignment(out, assignment);
+    out.close();
 }
 
 void loadAssignments(tinyxml2::XMLElement const* resourceElement, ResourceLibrary& library,
@@ -162,11 +164,17 @@ Activity const* ActivityManagerExtractor::find(wxString const& id) const
     return found ? *found : nullptr;
 }
 
+void writeResources(XmlWriter& out, ResourceLibrary const& library)
+{
+    out.open("resources");
+    for (std::shared_ptr<Resource> const& resource : library.resources())
+        writeResource(out, library, resource);
+    out.close();
+}
+
 bool constructResources(tinyxml2::XMLElement* parent, ResourceLibrary const& library)
 {
-    tinyxml2::XMLElement* list = parent->InsertNewChildElement("resources");
-    for (std::shared_ptr<Resource> const& resource : library.resources())
-        constructResource(list, library, resource);
+    appendWritten(parent, [&](XmlWriter& out) { writeResources(out, library); });
     return true;
 }
 

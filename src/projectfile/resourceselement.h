@@ -13,6 +13,7 @@ class Activity;
 class ActivityManager;
 class QuorvalVersion;
 class ResourceLibrary;
+class XmlWriter;
 
 namespace tinyxml2 {
 class XMLElement;
@@ -39,9 +40,10 @@ private:
 // for one file read, so that one name keeps one uuid in every storepoint of that file.
 using LegacyResourceUuids = std::map<wxString, boost::uuids::uuid>;
 
-// Appends `resources` with one `resource` per resource in name order, each with its assignments in the
+// Writes `resources` with one `resource` per resource in name order, each with its assignments in the
 // natural order of their activity IDs, so that the same library always gives the same text. Rates and costs
 // per use are written in the lossless money form.
+void writeResources(XmlWriter& out, ResourceLibrary const& library);
 bool constructResources(tinyxml2::XMLElement* parent, ResourceLibrary const& library);
 bool constructResources(tinyxml2::XMLElement* parent, ActivityManager const& manager);
 

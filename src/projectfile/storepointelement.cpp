@@ -23,6 +23,7 @@
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmlnames.h"
 #include "projectfile/xmltext.h"
+#include "projectfile/xmlwriter.h"
 #include "libschedule/src/calendar.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -33,11 +34,6 @@ namespace {
 
 char const* const kLegacyVersion = "legacy-version";
 char const* const kLegacyRevision = "legacy-revision";
-
-void setText(tinyxml2::XMLElement* element, char const* name, std::string const& text)
-{
-    element->SetAttribute(name, text.c_str());
-}
 
 // A required attribute under its current or older name, converted. A missing one is a damaged file in the
 // same way as a text that does not convert, and leaves the same way, so that no caller reads past it.
@@ -128,31 +124,48 @@ pt::ptime madeUpCreationTime(Storepoint const& storepoint)
 
 } // namespace
 
-bool constructStorepoint(tinyxml2::XMLElement* storepointElement, Storepoint const& storepoint)
+void writeStorepoint(XmlWriter& out, char const* elementName, Storepoint const& storepoint)
 {
     ActivityManager const& manager = *storepoint.activityManager();
-    setText(storepointElement, "name", storepoint.name().utf8_string());
-    setText(storepointElement, "uuid", uuidToText(storepoint.uuid()));
-    setText(storepointElement, "parent_uuid", uuidToText(storepoint.parentUuid()));
-    setText(storepointElement, "creation_time", dateTimeToText(storepoint.creationTime()));
-    setText(storepointElement, "start", dateTimeToText(storepoint.getProjectStart()));
-    setText(storepointElement, "data_date", dateTimeToText(storepoint.dataDate()));
-    setText(storepointElement, "proposed_data_date", dateTimeToText(storepoint.proposedDataDate()));
+    out.open(elementName);
+    out.attribute("name", storepoint.name());
+    out.attribute("uuid", uuidToText(storepoint.uuid()));
+    out.attribute("parent_uuid", uuidToText(storepoint.parentUuid()));
+    out.attribute("creation_time", dateTimeToText(storepoint.creationTime()));
+    out.attribute("start", dateTimeToText(storepoint.getProjectStart()));
+    out.attribute("data_date", dateTimeToText(storepoint.dataDate()));
+    out.attribute("proposed_data_date", dateTimeToText(storepoint.proposedDataDate()));
     auto const& defaultCalendar = manager.getDefaultCalendar();
-    setText(storepointElement, "default_calendar", defaultCalendar ? defaultCalendar->name() : std::string());
-    setText(storepointElement, "id_increment", std::to_string(storepoint.IDIncrement()));
+    out.attribute("default_calendar", defaultCalendar ? defaultCalendar->name() : std::string());
+    out.attribute("id_increment", std::to_string(storepoint.IDIncrement()));
 
-    bool written = constructCalendars(storepointElement, manager);
-    written = constructActivityCodes(storepointElement, manager) && written;
-    written = constructUserDefined(storepointElement, manager) && written;
-    written = constructCodesUserDefined(storepointElement, manager) && written;
-    written = constructCodeValuesUserDefined(storepointElement, manager) && written;
-    written = constructActivities(storepointElement, manager) && written;
-    written = constructResources(storepointElement, manager) && written;
-    written = constructRelationships(storepointElement, manager) && written;
-    written = constructCostAccounts(storepointElement, manager) && written;
-    written = constructExplanations(storepointElement, manager) && written;
-    return written;
+    writeCalendars(out, manager.getCalendars(), std::string());
+    writeActivityCodes(out, manager);
+    writeUserDefinedLibraries(out, manager);
+    writeActivities(out, manager);
+    writeResources(out, manager.resourceLibrary());
+    writeRelationships(out, manager);
+    writeCostAccounts(out, manager);
+    writeExplanations(out, manager);
+    out.close();
+}
+
+bool constructStorepoint(tinyxml2::XMLElement* storepointElement, Storepoint const& storepoint)
+{
+    // Written under the element's own name, then moved into it: its attributes and children.
+    tinyxml2::XMLDocument written(true, tinyxml2::PRESERVE_WHITESPACE);
+    tinyxml2::XMLElement* holder = written.NewElement("holder");
+    written.InsertEndChild(holder);
+    appendWritten(holder, [&](XmlWriter& out) { writeStorepoint(out, storepointElement->Name(), storepoint); });
+    tinyxml2::XMLElement const* element = holder->FirstChildElement();
+    if (element == nullptr)
+        return false;
+    for (tinyxml2::XMLAttribute const* attribute = element->FirstAttribute(); attribute != nullptr;
+         attribute = attribute->Next())
+        storepointElement->SetAttribute(attribute->Name(), attribute->Value());
+    for (tinyxml2::XMLNode const* child = element->FirstChild(); child != nullptr; child = child->NextSibling())
+        storepointElement->InsertEndChild(child->DeepClone(storepointElement->GetDocument()));
+    return true;
 }
 
 std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepointElement,

@@ -15,6 +15,7 @@
 class ProjectAccess;
 class QuorvalVersion;
 class Storepoint;
+class XmlWriter;
 
 namespace tinyxml2 {
 class XMLElement;
@@ -29,11 +30,12 @@ struct StorepointReadTables {
     LegacyResourceUuids resources;
 };
 
-// Sets the attributes of an element the caller created (name, uuid, parent_uuid, creation_time, start,
-// data_date, proposed_data_date, default_calendar, id_increment) and appends its children in this order:
-// calendars (under the empty default name), activity_codes, user_defined, codes_user_defined,
+// Writes the storepoint as an element of the given name with its attributes (name, uuid, parent_uuid,
+// creation_time, start, data_date, proposed_data_date, default_calendar, id_increment) and its children in
+// this order: calendars (under the empty default name), activity_codes, user_defined, codes_user_defined,
 // code_values_user_defined, activities, resources, relationships, cost_accounts, cpm_checker_explanations.
-// True when every child reports success.
+void writeStorepoint(XmlWriter& out, char const* elementName, Storepoint const& storepoint);
+// The same into an element the caller created: its attributes set, its children appended. True.
 bool constructStorepoint(tinyxml2::XMLElement* storepointElement, Storepoint const& storepoint);
 
 // A new storepoint of the project (which may be null) built from the element, holding only the calendars
