@@ -100,18 +100,21 @@ bool ActivityCodesManipCommand::Undo()
     ActivityManager& manager = *schedule.manager;
     // Every ID that holds an assignment now or held one before, in a fixed order.
     std::set<wxString> ids;
-    for (auto const& entry : manager.getAllActivityCodeAssignments())
-        ids.insert(entry.first);
-    for (auto const& entry : m_savedAssignments)
-        ids.insert(entry.first);
+    for (wxString const& id : manager.getAllActivityCodeAssignments().ids())
+        ids.insert(id);
+    for (wxString const& id : m_savedAssignments.ids())
+        ids.insert(id);
     for (wxString const& id : ids)
         manager.unassignAllCodes(id);
     manager.setActivityCodes(m_savedCodes);
     for (wxString const& id : ids) {
-        auto const saved = m_savedAssignments.find(id);
-        if (saved == m_savedAssignments.end() || !manager.hasActivity(id))
+        CodeAssignmentTable::Row const* saved = m_savedAssignments.row(id);
+        if (saved == nullptr || !manager.hasActivity(id))
             continue;
-        manager.assignCodes(id, ActivityManager::CodeValueMap(saved->second.begin(), saved->second.end()));
+        ActivityManager::CodeValueMap values;
+        for (auto const& [code, value] : *saved)
+            values.emplace(m_savedAssignments.codeName(code), m_savedAssignments.valueName(value));
+        manager.assignCodes(id, values);
     }
     afterChange(schedule, "activity codes manipulation command undo");
     return true;

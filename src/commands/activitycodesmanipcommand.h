@@ -51,6 +51,6 @@ private:
     NamesByCode m_valueOrdering;
     // The codes and every assignment as the last Do found them.
     std::vector<ActivityCode> m_savedCodes;
-    ActivityManager::CodeAssignments m_savedAssignments;
+    CodeAssignmentTable m_savedAssignments;
     BoundSchedule m_schedule;
 };

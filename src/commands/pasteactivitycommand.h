@@ -35,7 +35,8 @@ class Calendar;
 class PasteActivityCommand : public wxCommand {
 public:
     using WxHash = boost::hash<wxString>;
-    using CodeAssignments = ActivityManager::CodeAssignments;
+    // The copied activities' codes: activity ID to code name to value name.
+    using CodeAssignments = std::unordered_map<wxString, std::unordered_map<wxString, wxString, WxHash>, WxHash>;
     using CalendarPtr = std::shared_ptr<schedule::Calendar>;
     using CalendarsByName = std::unordered_map<std::string, CalendarPtr>;
     using ActivityCalendars = std::unordered_map<wxString, CalendarPtr, WxHash>;
