@@ -32,6 +32,7 @@
 #include "projectfile/checkerelement.h"
 #include "projectfile/fonttext.h"
 #include "projectfile/projectcontainer.h"
+#include "projectfile/largebuffer.h"
 #include "projectfile/projectdeflater.h"
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmlnames.h"
@@ -180,7 +181,7 @@ bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
     bytes.clear();
     // A save of the same project comes to about the same size; growing the buffer step by step would copy
     // the text several times over.
-    bytes.reserve(compressed ? m_compressedSizeHint : m_plainSizeHint);
+    reserveLargeBuffer(bytes, compressed ? m_compressedSizeHint : m_plainSizeHint);
     std::unique_ptr<ProjectDeflater> deflater;
     std::unique_ptr<XmlWriter> writer;
     if (compressed) {
@@ -207,7 +208,7 @@ bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
         LOG(WARNING) << "Left out " << writer->droppedControlCharacters()
                      << " control characters that a project file cannot hold";
     // The text ends with a NUL, in both forms.
-    bool const written = compressed ? writer->flush() && deflater->finish() : (bytes.push_back('\0'), true);
+    bool const written = writer->flush() && (compressed ? deflater->finish() : (bytes.push_back('\0'), true));
     if (!written) {
         marks.restore();
         bytes.clear();

@@ -227,15 +227,37 @@ std::string dateTimeToText(pt::ptime const& time)
         return "-infinity";
     gr::date const day = time.date();
     pt::time_duration const clock = time.time_of_day();
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02d", int(day.year()), int(day.month()),
-                  int(day.day()), int(clock.hours()), int(clock.minutes()), int(clock.seconds()));
-    std::string text(buffer);
+    // Every date of a file goes through here: digits by hand, as "%04d%02d%02dT%02d%02d%02d" prints them
+    // for the years a date holds (1400 to 9999).
+    int const year = int(day.year());
+    std::string text;
+    if (year < 0 || year > 9999) {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02d", year, int(day.month()),
+                      int(day.day()), int(clock.hours()), int(clock.minutes()), int(clock.seconds()));
+        text = buffer;
+    } else {
+        char buffer[15];
+        auto const two = [&buffer](int at, int value) {
+            buffer[at] = char('0' + value / 10);
+            buffer[at + 1] = char('0' + value % 10);
+        };
+        two(0, year / 100);
+        two(2, year % 100);
+        two(4, int(day.month()));
+        two(6, int(day.day()));
+        buffer[8] = 'T';
+        two(9, int(clock.hours()));
+        two(11, int(clock.minutes()));
+        two(13, int(clock.seconds()));
+        text.assign(buffer, sizeof buffer);
+    }
     long long const micros = static_cast<long long>(clock.fractional_seconds()) * 1000000LL /
                              static_cast<long long>(pt::time_duration::ticks_per_second());
     if (micros != 0) {
-        std::snprintf(buffer, sizeof buffer, ".%06lld", micros);
-        text += buffer;
+        char fraction[24];
+        std::snprintf(fraction, sizeof fraction, ".%06lld", micros);
+        text += fraction;
     }
     return text;
 }

@@ -68,37 +68,52 @@ bool encodable(wchar_t c)
 } // namespace
 
 XmlWriter::XmlWriter(Sink sink, std::size_t piece)
-    : m_sink(std::move(sink)), m_out(&m_buffer), m_piece(piece == 0 ? 1 : piece)
+    : m_sink(std::move(sink)), m_buffer(piece == 0 ? 1 : piece), m_cursor(m_buffer.data()),
+      m_end(m_buffer.data() + m_buffer.size())
 {
-    m_buffer.reserve(m_piece + 4096);
 }
 
-XmlWriter::XmlWriter(std::string& out) : m_out(&out) {}
-
-void XmlWriter::spill()
+XmlWriter::XmlWriter(std::string& out)
+    : m_out(&out), m_buffer(std::size_t(1) << 16), m_cursor(m_buffer.data()),
+      m_end(m_buffer.data() + m_buffer.size())
 {
-    if (m_sink && m_buffer.size() >= m_piece)
-        flush();
+}
+
+XmlWriter::~XmlWriter()
+{
+    if (m_out != nullptr)
+        drain();
+}
+
+void XmlWriter::drain()
+{
+    std::size_t const size = static_cast<std::size_t>(m_cursor - m_buffer.data());
+    m_cursor = m_buffer.data();
+    if (size == 0)
+        return;
+    if (m_out != nullptr)
+        m_out->append(m_buffer.data(), size);
+    else if (!m_failed && !m_sink(m_buffer.data(), size))
+        m_failed = true;
+}
+
+void XmlWriter::putLong(char const* data, std::size_t size)
+{
+    drain();
+    if (size <= m_buffer.size()) {
+        std::memcpy(m_cursor, data, size);
+        m_cursor += size;
+    } else if (m_out != nullptr) {
+        m_out->append(data, size);
+    } else if (!m_failed && !m_sink(data, size)) {
+        m_failed = true;
+    }
 }
 
 bool XmlWriter::flush()
 {
-    if (!m_sink)
-        return !m_failed;
-    if (!m_buffer.empty() && !m_failed && !m_sink(m_buffer.data(), m_buffer.size()))
-        m_failed = true;
-    m_buffer.clear();
+    drain();
     return !m_failed;
-}
-
-void XmlWriter::put(char c)
-{
-    m_out->push_back(c);
-}
-
-void XmlWriter::put(char const* data, std::size_t size)
-{
-    m_out->append(data, size);
 }
 
 void XmlWriter::seal()
@@ -160,7 +175,6 @@ void XmlWriter::attribute(char const* name, char const* value)
     put("=\"", 2);
     escaped(value, false);
     put('"');
-    spill();
 }
 
 void XmlWriter::utf8(wxString const& value)
@@ -175,35 +189,40 @@ void XmlWriter::utf8(wxString const& value)
             return;
         }
     }
-    // Plain ASCII runs go through the escaping scan in pieces; the rest is encoded here.
-    char piece[256];
-    std::size_t used = 0;
-    auto const emit = [&] {
-        piece[used] = '\0';
-        escaped(piece, false);
-        used = 0;
-    };
+    // Encoded and escaped in one pass: only ASCII characters need entities or references.
     for (std::size_t i = 0; i < length; ++i) {
-        if (used + 5 >= sizeof piece)
-            emit();
         auto const code = static_cast<unsigned long>(wide[i]);
         if (code < 0x80) {
-            piece[used++] = static_cast<char>(code);
-        } else if (code < 0x800) {
-            piece[used++] = static_cast<char>(0xC0 | (code >> 6));
-            piece[used++] = static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            piece[used++] = static_cast<char>(0xE0 | (code >> 12));
-            piece[used++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            piece[used++] = static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            piece[used++] = static_cast<char>(0xF0 | (code >> 18));
-            piece[used++] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            piece[used++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            piece[used++] = static_cast<char>(0x80 | (code & 0x3F));
+            char const c = static_cast<char>(code);
+            unsigned char const kind = kKinds.kind[code];
+            if (kind == 0) {
+                put(c);
+            } else if (kind == 3) {
+                if (char const* const ref = reference(c))
+                    put(ref, std::strlen(ref));
+                else
+                    ++m_dropped;
+            } else {
+                char const* const name = entity(c);
+                put(name, std::strlen(name));
+            }
+            continue;
         }
+        char bytes[4];
+        std::size_t used = 0;
+        if (code < 0x800) {
+            bytes[used++] = static_cast<char>(0xC0 | (code >> 6));
+        } else if (code < 0x10000) {
+            bytes[used++] = static_cast<char>(0xE0 | (code >> 12));
+            bytes[used++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        } else {
+            bytes[used++] = static_cast<char>(0xF0 | (code >> 18));
+            bytes[used++] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            bytes[used++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        bytes[used++] = static_cast<char>(0x80 | (code & 0x3F));
+        put(bytes, used);
     }
-    emit();
 }
 
 void XmlWriter::attribute(char const* name, wxString const& value)
@@ -213,7 +232,6 @@ void XmlWriter::attribute(char const* name, wxString const& value)
     put("=\"", 2);
     utf8(value);
     put('"');
-    spill();
 }
 
 void XmlWriter::close()
@@ -230,14 +248,12 @@ void XmlWriter::close()
         put(name, std::strlen(name));
         put('>');
     }
-    spill();
 }
 
 void XmlWriter::text(char const* text)
 {
     seal();
     escaped(text, true);
-    spill();
 }
 
 void XmlWriter::tree(tinyxml2::XMLNode const& node)
@@ -248,7 +264,6 @@ void XmlWriter::tree(tinyxml2::XMLNode const& node)
     // The printer's size counts its terminating NUL.
     put(printer.CStr(), static_cast<std::size_t>(printer.CStrSize()) - 1);
     m_dropped += printer.droppedControlCharacters();
-    spill();
 }
 
 void appendWritten(tinyxml2::XMLElement* parent, std::function<void(XmlWriter&)> const& write)
@@ -256,6 +271,7 @@ void appendWritten(tinyxml2::XMLElement* parent, std::function<void(XmlWriter&)>
     std::string text;
     XmlWriter writer(text);
     write(writer);
+    writer.flush();
     tinyxml2::XMLDocument written(true, tinyxml2::PRESERVE_WHITESPACE);
     if (text.empty() || written.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
         return;

@@ -8,6 +8,7 @@
 // character references; the other control characters cannot stand in XML 1.0 and are left out.
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,10 +25,11 @@ public:
     // Takes the text piece by piece; false stops the writing.
     using Sink = std::function<bool(char const* data, std::size_t size)>;
 
-    // Hands the text to the sink in pieces of about `piece` bytes.
+    // Hands the text to the sink in pieces of at most `piece` bytes (a longer tree goes in one piece).
     explicit XmlWriter(Sink sink, std::size_t piece = std::size_t(1) << 20);
-    // Appends the text to `out`.
+    // Appends the text to `out`, all of it once flushed or destroyed.
     explicit XmlWriter(std::string& out);
+    ~XmlWriter();
     XmlWriter(XmlWriter const&) = delete;
     XmlWriter& operator=(XmlWriter const&) = delete;
 
@@ -53,18 +55,35 @@ public:
 
 private:
     void seal();
-    void put(char c);
-    void put(char const* data, std::size_t size);
+    void put(char c)
+    {
+        if (m_cursor == m_end)
+            drain();
+        *m_cursor++ = c;
+    }
+    void put(char const* data, std::size_t size)
+    {
+        if (size > static_cast<std::size_t>(m_end - m_cursor))
+            putLong(data, size);
+        else {
+            std::memcpy(m_cursor, data, size);
+            m_cursor += size;
+        }
+    }
+    void putLong(char const* data, std::size_t size);
+    // Hands what the buffer holds on to the sink or the caller's string.
+    void drain();
     // A value with the entities and references it needs; `restricted` escapes only & < > (element text).
     void escaped(char const* text, bool restricted);
     void utf8(wxString const& value);
-    void spill();
 
     Sink m_sink;
-    std::string m_buffer;
-    // The text goes here: the caller's string, or the buffer that is handed to the sink.
-    std::string* m_out;
-    std::size_t m_piece = 0;
+    // Without a sink, the text goes on to this string.
+    std::string* m_out = nullptr;
+    // Small writes land in the buffer without a check of their own beyond its end; it is passed on whole.
+    std::vector<char> m_buffer;
+    char* m_cursor = nullptr;
+    char* m_end = nullptr;
     std::vector<char const*> m_open;
     bool m_justOpened = false;
     bool m_failed = false;

@@ -65,6 +65,7 @@ TEST(XmlWriter, WritesTheBytesTheTreePrinterWrites)
         out.close();
         out.close();
         out.close();
+        ASSERT_TRUE(out.flush());
         EXPECT_EQ(written, printedTree(document)) << value;
         EXPECT_EQ(out.droppedControlCharacters(), value.find('\x07') != std::string::npos ? 6u : 0u);
     }
@@ -86,6 +87,7 @@ TEST(XmlWriter, TextsTheToolkitCannotEncodeGiveWhatItsConversionGives)
         out.open("e");
         out.attribute("v", value);
         out.close();
+        ASSERT_TRUE(out.flush());
         EXPECT_EQ(written, printedTree(document));
     }
 }
