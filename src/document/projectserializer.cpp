@@ -281,6 +281,10 @@ bool ProjectSerializer::deserializeBytes(std::string& buffer, Progress const& pr
 {
     m_tables = StorepointReadTables();
     m_tables.idToUuid.insert(ids.begin(), ids.end());
+    // The first save of what was opened comes to about the size of the file it came from (a file with a
+    // header line is most likely compressed; a wrong guess costs only a reserve of the wrong size).
+    std::size_t& hint = buffer.compare(0, 1, "<") == 0 ? m_plainSizeHint : m_compressedSizeHint;
+    hint = buffer.size() + buffer.size() / 16;
     try {
         return readBuffer(buffer, progress);
     } catch (std::exception const& error) {
