@@ -34,6 +34,7 @@
 #include "projectfile/projectcontainer.h"
 #include "projectfile/largebuffer.h"
 #include "projectfile/projectdeflater.h"
+#include "projectfile/projectskeleton.h"
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmlnames.h"
 #include "projectfile/xmltext.h"
@@ -393,8 +394,6 @@ bool ProjectSerializer::readBuffer(std::string& buffer, Progress const& progress
             progress("Parsing file");
             if (!latin1)
                 repairText(xml);
-            status = document.Parse(xml.c_str());
-            std::string().swap(xml);
             parsed = true;
         } else {
             buffer.erase(0, headerLength);
@@ -404,8 +403,18 @@ bool ProjectSerializer::readBuffer(std::string& buffer, Progress const& progress
         progress("Decompressing file");
         progress("Parsing file");
         repairText(buffer);
-        status = document.Parse(buffer.c_str());
-        std::string().swap(buffer);
+    }
+    // The text stays while the model is built from it when the skeleton reads it; the tree of the whole
+    // text would be five times its size.
+    std::string& text = parsed ? xml : buffer;
+    ProjectSkeleton skeleton;
+    bool const skeletal = skeleton.read(text.c_str());
+    if (skeletal) {
+        status = document.Parse(skeleton.text().data(), skeleton.text().size());
+        skeleton.releaseText();
+    } else {
+        status = document.Parse(text.c_str());
+        std::string().swap(text);
     }
     if (status != tinyxml2::XML_SUCCESS) {
         LOG(ERROR) << "Doc parser error. Tinyxml2 error code: " << static_cast<int>(status);
@@ -425,6 +434,21 @@ bool ProjectSerializer::readBuffer(std::string& buffer, Progress const& progress
         LOG(ERROR) << "Unsupported, future, or no version found";
         return false;
     }
+    bool const cut = skeletal && skeleton.attach(*project);
+    if (skeletal && !cut) {
+        // The walk and the parser disagree on where the lists are: the whole text is read as a tree.
+        LOG(WARNING) << "Project file read whole";
+        status = document.Parse(text.c_str());
+        std::string().swap(text);
+        project = document.FirstChildElement("project");
+        if (status != tinyxml2::XML_SUCCESS || project == nullptr)
+            return false;
+    }
+    struct Children {
+        ElementChildren const*& children;
+        ~Children() { children = &ElementChildren::tree(); }
+    } const restore{m_children};
+    m_children = cut ? static_cast<ElementChildren const*>(&skeleton) : &ElementChildren::tree();
     return readRoot(project, version, progress);
 }
 
@@ -671,7 +695,7 @@ bool ProjectSerializer::loadSettings(XMLElement const* project, QuorvalVersion c
 std::shared_ptr<Storepoint> ProjectSerializer::loadStorepoint(XMLElement const* element,
                                                               QuorvalVersion const& version)
 {
-    return ::loadStorepoint(element, version, m_project, m_tables);
+    return ::loadStorepoint(element, version, m_project, m_tables, *m_children);
 }
 
 bool ProjectSerializer::loadStorepoints(XMLElement const* project, QuorvalVersion const& version)

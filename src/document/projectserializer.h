@@ -97,4 +97,6 @@ private:
     // The sizes the next save will likely come to, from the last one.
     std::size_t m_plainSizeHint = 0;
     std::size_t m_compressedSizeHint = 0;
+    // Where the storepoint reader finds the children of the long lists during one read.
+    ElementChildren const* m_children = &ElementChildren::tree();
 };

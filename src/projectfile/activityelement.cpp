@@ -596,7 +596,7 @@ Activity loadActivity(tinyxml2::XMLElement const* element, ActivityCodeMap& code
 
 bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersion const& version,
                     ActivityManager& manager, LegacyCostAccountIds const& legacyAccounts,
-                    ActivityIdToUuid& idToUuid)
+                    ActivityIdToUuid& idToUuid, ElementChildren const& children)
 {
     if (version < "0.25") {
         LOG(ERROR) << "<activities> not loaded";
@@ -618,16 +618,16 @@ bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersio
     auto const freeIdFor = [&](wxString const& stem, int width) {
         if (!fileIds) {
             fileIds.emplace();
-            for (auto const* element = list->FirstChildElement("activity"); element != nullptr;
-                 element = element->NextSiblingElement("activity"))
-                fileIds->insert(fromUtf8(element->Attribute("id")));
+            children.forEach(*list, "activity", [&](tinyxml2::XMLElement const& element) {
+                fileIds->insert(fromUtf8(element.Attribute("id")));
+            });
         }
         return freeId(stem, width, *fileIds, manager);
     };
 
     bool const namedCalendars = version >= "0.53";
-    for (auto const* element = list->FirstChildElement("activity"); element != nullptr;
-         element = element->NextSiblingElement("activity")) {
+    children.forEach(*list, "activity", [&](tinyxml2::XMLElement const& child) {
+        tinyxml2::XMLElement const* const element = &child;
         wxString id = fromUtf8(element->Attribute("id"));
         if (id.empty()) {
             id = freeIdFor("ID_MISSING_", 2);
@@ -661,6 +661,6 @@ bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersio
                            << "', it stays on the default calendar";
         }
         manager.assignCodes(id, codes);
-    }
+    });
     return true;
 }

@@ -16,6 +16,7 @@
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
+#include "projectfile/elementchildren.h"
 #include "projectfile/costaccountselement.h"
 #include "libschedule/src/baseunit.h"
 
@@ -81,4 +82,5 @@ Activity loadActivity(tinyxml2::XMLElement const* element, ActivityCodeMap& code
 // loadActivity throws them, with the activities read before still in the manager.
 bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersion const& version,
                     ActivityManager& manager, LegacyCostAccountIds const& legacyAccounts,
-                    ActivityIdToUuid& idToUuid);
+                    ActivityIdToUuid& idToUuid,
+                    ElementChildren const& children = ElementChildren::tree());

@@ -148,7 +148,7 @@ Relationship loadRelationship(tinyxml2::XMLElement const* element, QuorvalVersio
 }
 
 bool loadRelationships(tinyxml2::XMLElement const* parent, QuorvalVersion const& version,
-                       ActivityManager& manager)
+                       ActivityManager& manager, ElementChildren const& children)
 {
     if (version < "0.25") {
         LOG(ERROR) << "<relationships> not loaded";
@@ -160,8 +160,8 @@ bool loadRelationships(tinyxml2::XMLElement const* parent, QuorvalVersion const&
         return true;
     }
     ActivityLookup const lookup = [&manager](wxString const& id) { return manager.getActivityPtr(id); };
-    for (auto const* element = list->FirstChildElement(); element != nullptr;
-         element = element->NextSiblingElement()) {
+    children.forEach(*list, nullptr, [&](tinyxml2::XMLElement const& child) {
+        tinyxml2::XMLElement const* const element = &child;
         try {
             Relationship relationship = loadRelationship(element, version, lookup);
             Activity const* predecessor = relationship.m_predecessor;
@@ -174,7 +174,7 @@ bool loadRelationships(tinyxml2::XMLElement const* parent, QuorvalVersion const&
                            << utf8(predecessor->getId()) << " to "
                            << utf8(Activity::activityTypeToString(successor->getType())) << " "
                            << utf8(successor->getId());
-                continue;
+                return;
             }
             if (allowed != relationship.m_type) {
                 LOG(INFO) << "Repairing incompatible relationship type. ["
@@ -193,7 +193,7 @@ bool loadRelationships(tinyxml2::XMLElement const* parent, QuorvalVersion const&
             LOG(ERROR) << "Relationship from \"" << utf8(idAttribute(element, "predecessor")) << "\" to \""
                        << utf8(idAttribute(element, "successor")) << "\" not loaded: " << error.what();
         }
-    }
+    });
     optionalAttribute(list, "numitems", 0, textToInt);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "model/relationship.h"
+#include "projectfile/elementchildren.h"
 
 class Activity;
 class ActivityManager;
@@ -52,4 +53,5 @@ Relationship loadRelationship(tinyxml2::XMLElement const* element, QuorvalVersio
 // "<relationships> not loaded", for versions below "0.25". A `numitems` that is not an integer raises the
 // conversion error.
 bool loadRelationships(tinyxml2::XMLElement const* parent, QuorvalVersion const& version,
-                       ActivityManager& manager);
+                       ActivityManager& manager,
+                       ElementChildren const& children = ElementChildren::tree());

@@ -1,6 +1,7 @@
 #include "projectfile/resourceselement.h"
 
 #include <algorithm>
+#include <cstring>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -185,22 +186,26 @@ bool constructResources(tinyxml2::XMLElement* parent, ActivityManager const& man
 
 bool loadResources(tinyxml2::XMLElement const* parent, QuorvalVersion const& version,
                    ResourceLibrary& library, ActivityExtractor const& extractor,
-                   LegacyResourceUuids& legacyUuids)
+                   LegacyResourceUuids& legacyUuids, ElementChildren const& children)
 {
     if (version < "0.50")
         return true;
     tinyxml2::XMLElement const* list = parent->FirstChildElement("resources");
-    if (list == nullptr || list->FirstChildElement() == nullptr)
+    if (list == nullptr || !children.any(*list))
         return true;
-    for (auto const* element = list->FirstChildElement("resource"); element != nullptr;
-         element = element->NextSiblingElement())
-        loadResource(element, library, extractor, legacyUuids);
+    // From the first resource on, every element that follows is read as one.
+    bool reached = false;
+    children.forEach(*list, nullptr, [&](tinyxml2::XMLElement const& element) {
+        reached = reached || std::strcmp(element.Name(), "resource") == 0;
+        if (reached)
+            loadResource(&element, library, extractor, legacyUuids);
+    });
     return true;
 }
 
 bool loadResources(tinyxml2::XMLElement const* parent, QuorvalVersion const& version,
-                   ActivityManager& manager, LegacyResourceUuids& legacyUuids)
+                   ActivityManager& manager, LegacyResourceUuids& legacyUuids, ElementChildren const& children)
 {
     ActivityManagerExtractor const extractor(manager);
-    return loadResources(parent, version, manager.resourceLibrary(), extractor, legacyUuids);
+    return loadResources(parent, version, manager.resourceLibrary(), extractor, legacyUuids, children);
 }

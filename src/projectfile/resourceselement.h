@@ -9,6 +9,8 @@
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
+#include "projectfile/elementchildren.h"
+
 class Activity;
 class ActivityManager;
 class QuorvalVersion;
@@ -54,7 +56,9 @@ bool constructResources(tinyxml2::XMLElement* parent, ActivityManager const& man
 // boost::bad_lexical_cast); what was read before it stays in the library. Always true otherwise.
 bool loadResources(tinyxml2::XMLElement const* parent, QuorvalVersion const& version,
                    ResourceLibrary& library, ActivityExtractor const& extractor,
-                   LegacyResourceUuids& legacyUuids);
+                   LegacyResourceUuids& legacyUuids,
+                   ElementChildren const& children = ElementChildren::tree());
 // The storepoint's form: the manager's library, its activities found in the manager.
 bool loadResources(tinyxml2::XMLElement const* parent, QuorvalVersion const& version,
-                   ActivityManager& manager, LegacyResourceUuids& legacyUuids);
+                   ActivityManager& manager, LegacyResourceUuids& legacyUuids,
+                   ElementChildren const& children = ElementChildren::tree());

@@ -170,7 +170,7 @@ bool constructStorepoint(tinyxml2::XMLElement* storepointElement, Storepoint con
 
 std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepointElement,
                                            QuorvalVersion const& version, ProjectAccess* project,
-                                           StorepointReadTables& tables)
+                                           StorepointReadTables& tables, ElementChildren const& children)
 {
     tinyxml2::XMLElement const* const element = storepointElement;
     bool const identified = version >= "0.52";
@@ -224,9 +224,9 @@ std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepoin
     loadCodeValuesUserDefined(element, version, manager);
     bool const codesRead = loadActivityCodes(element, version, manager);
     bool const activitiesRead =
-        loadActivities(element, version, manager, tables.costAccounts, tables.idToUuid);
-    loadResources(element, version, manager, tables.resources);
-    bool const relationshipsRead = loadRelationships(element, version, manager);
+        loadActivities(element, version, manager, tables.costAccounts, tables.idToUuid, children);
+    loadResources(element, version, manager, tables.resources, children);
+    bool const relationshipsRead = loadRelationships(element, version, manager, children);
     if (version >= "0.23")
         loadExplanations(element, version, manager);
     if (!calendarsRead || !accountsRead || !codesRead || !activitiesRead || !relationshipsRead)

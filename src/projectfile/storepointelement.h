@@ -47,4 +47,5 @@ bool constructStorepoint(tinyxml2::XMLElement* storepointElement, Storepoint con
 // digits name no date (std::out_of_range), or when a child reader throws; the caller discards the read.
 std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepointElement,
                                            QuorvalVersion const& version, ProjectAccess* project,
-                                           StorepointReadTables& tables);
+                                           StorepointReadTables& tables,
+                                           ElementChildren const& children = ElementChildren::tree());
