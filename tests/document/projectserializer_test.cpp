@@ -692,6 +692,44 @@ TEST(ProjectSerializerRoundTrip, RichProjectSavesReopensAndSavesTheSameBytes)
     }
 }
 
+// A file is read with its long lists parsed element by element when its text allows, and as one tree
+// otherwise; both must give the same project. Comments and text between the elements of the lists keep the
+// first way, a comment before the root takes the second.
+TEST(ProjectSerializerRoundTrip, ListsReadElementByElementGiveTheProjectTheWholeTreeGives)
+{
+    schedule::ScopedClock clock(at(2024, 3, 12, 11));
+    ProjectManager project;
+    fillRichProject(project);
+    std::string saved;
+    ASSERT_TRUE(project.serializer().serializeToBytes(false, saved));
+    std::size_t const root = saved.find("<project");
+    ASSERT_NE(std::string::npos, root);
+
+    auto const inserted = [&saved](std::string const& before, std::string const& text) {
+        std::string changed = saved;
+        for (std::size_t at = changed.find(before); at != std::string::npos;
+             at = changed.find(before, at + text.size() + before.size()))
+            changed.insert(at, text);
+        return changed;
+    };
+    std::string const variants[] = {
+        saved,
+        inserted("<activity ", " <!-- a comment --> stray text <![CDATA[<activity id=\"X\"/>]]> "),
+        inserted("<relationship ", "<!---->"),
+        inserted("</resources>", "<!-- last -->"),
+        std::string(saved).insert(root, "<!-- read whole -->"),
+    };
+    for (std::string const& variant : variants) {
+        SCOPED_TRACE(variant.substr(root, 200));
+        ProjectManager reopened;
+        std::string bytes = variant;
+        ASSERT_TRUE(reopened.serializer().deserializeBytes(bytes, ignore(), {}));
+        std::string again;
+        ASSERT_TRUE(reopened.serializer().serializeToBytes(false, again));
+        EXPECT_TRUE(again == saved);
+    }
+}
+
 // ---- The root's readers and writers in detail
 
 namespace {
