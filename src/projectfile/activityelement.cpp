@@ -6,6 +6,8 @@
 #include <cstring>
 #include <set>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
@@ -61,27 +63,141 @@ void writeDate(XmlWriter& out, char const* name, pt::ptime const& time)
         out.attribute(name, dateTimeToText(time));
 }
 
+// The attributes an activity element may hold, under their current and older names.
+enum ActivityField {
+    kCalendar,
+    kCalendarNameOlder,
+    kBaseunit,
+    kUuid,
+    kDescription,
+    kTotalFloat,
+    kTotalFloatOlder,
+    kFreeFloat,
+    kFreeFloatOlder,
+    kStartTypeOlder,
+    kFinishTypeOlder,
+    kCurrentStart,
+    kCurrentStartOlder,
+    kCurrentFinish,
+    kCurrentFinishOlder,
+    kActualStart,
+    kActualStartOlder,
+    kActualFinish,
+    kActualFinishOlder,
+    kEarlyStart,
+    kEarlyStartOlder,
+    kEarlyFinish,
+    kEarlyFinishOlder,
+    kLateStart,
+    kLateStartOlder,
+    kLateFinish,
+    kLateFinishOlder,
+    kStart,
+    kFinish,
+    kType,
+    kOriginalDuration,
+    kDuration,
+    kDurationAtCompletion,
+    kDurationAtCompletionOlder,
+    kActualDurationOlder,
+    kRemainingDuration,
+    kRemainingDurationOlder,
+    kPhysicalPercentComplete,
+    kTotalCost,
+    kTotalCostOlder,
+    kExplicit,
+    kBilled,
+    kPathFloat,
+    kPathFloatInvalid,
+    kLongestPath,
+    kNotes,
+    kCreationTime,
+    kCreationTimeOlder,
+    kCostAccount,
+    kCostAccountOlder,
+    kFieldCount
+};
+
+char const* const kFieldNames[kFieldCount] = {
+    "calendar", "calendarName", "baseunit", "uuid", "description", "total_float",
+    "totalFloat", "free_float", "freeFloat", "startType", "finishType", "current_start",
+    "currentStart", "current_finish", "currentFinish", "actual_start", "actualStart", "actual_finish",
+    "actualFinish", "early_start", "earlyStart", "early_finish", "earlyFinish", "late_start",
+    "lateStart", "late_finish", "lateFinish", "start", "finish", "type",
+    "original_duration", "duration", "duration_at_completion", "durationAtCompletion", "actualDuration", "remaining_duration",
+    "remainingDuration", "physical_percent_complete", "total_cost", "totalCost", "explicit", "billed",
+    "path_float", "path_float_invalid", "longest_path", "notes", "creation_time", "creationTime",
+    "cost_account", "costaccount",
+};
+
+// An activity element's attributes, each found in one pass over the element: a file of 100,000 activities
+// would otherwise search the attributes of each by name some fifty times. As the element's own lookup, the
+// first attribute of a name counts.
+class ActivityAttributes {
+public:
+    explicit ActivityAttributes(tinyxml2::XMLElement const* element) : m_element(element)
+    {
+        static std::unordered_map<std::string_view, ActivityField> const fields = [] {
+            std::unordered_map<std::string_view, ActivityField> table;
+            for (int field = 0; field < kFieldCount; ++field)
+                table.emplace(kFieldNames[field], ActivityField(field));
+            return table;
+        }();
+        for (auto const* attribute = element->FirstAttribute(); attribute != nullptr; attribute = attribute->Next()) {
+            auto const found = fields.find(attribute->Name());
+            if (found != fields.end() && m_texts[found->second] == nullptr)
+                m_texts[found->second] = attribute->Value();
+        }
+    }
+    char const* operator[](ActivityField field) const { return m_texts[field]; }
+    tinyxml2::XMLElement const* element() const { return m_element; }
+
+private:
+    tinyxml2::XMLElement const* m_element;
+    char const* m_texts[kFieldCount] = {};
+};
+
+// The attribute converted; a missing one is logged and thrown as the element's own lookup would.
+template <typename Convert>
+auto requiredField(ActivityAttributes const& a, ActivityField field, Convert convert)
+    -> decltype(convert(std::string()))
+{
+    char const* const text = a[field] ? a[field] : requiredAttribute(a.element(), kFieldNames[field]);
+    return convertAttribute(a.element(), kFieldNames[field], text, convert);
+}
+
+template <typename Value, typename Convert>
+Value optionalField(ActivityAttributes const& a, ActivityField field, Value fallback, Convert convert)
+{
+    char const* const text = a[field];
+    return text == nullptr ? fallback : Value(convertAttribute(a.element(), kFieldNames[field], text, convert));
+}
+
+char const* firstField(ActivityAttributes const& a, ActivityField field, ActivityField olderField)
+{
+    return a[field] ? a[field] : a[olderField];
+}
+
 // The attribute under its current or older name, converted; the fallback when neither is there.
 template <typename Value, typename Convert>
-Value eitherAttribute(tinyxml2::XMLElement const* element, char const* name, char const* olderName,
-                      Value fallback, Convert convert)
+Value eitherAttribute(ActivityAttributes const& a, ActivityField field, ActivityField olderField, Value fallback,
+                      Convert convert)
 {
-    char const* const text = element->Attribute(name);
-    if (text != nullptr)
-        return convertAttribute(element, name, text, convert);
-    if (char const* const older = element->Attribute(olderName))
-        return convertAttribute(element, olderName, older, convert);
+    if (char const* const text = a[field])
+        return convertAttribute(a.element(), kFieldNames[field], text, convert);
+    if (char const* const older = a[olderField])
+        return convertAttribute(a.element(), kFieldNames[olderField], older, convert);
     return fallback;
 }
 
 // As above, but the attribute must be there under one of its names.
 template <typename Convert>
-auto requiredEither(tinyxml2::XMLElement const* element, char const* name, char const* olderName,
-                    Convert convert) -> decltype(convert(std::string()))
+auto requiredEither(ActivityAttributes const& a, ActivityField field, ActivityField olderField, Convert convert)
+    -> decltype(convert(std::string()))
 {
-    if (element->Attribute(name) == nullptr && element->Attribute(olderName) != nullptr)
-        return requiredAttribute(element, olderName, convert);
-    return requiredAttribute(element, name, convert);
+    if (a[field] == nullptr && a[olderField] != nullptr)
+        return requiredField(a, olderField, convert);
+    return requiredField(a, field, convert);
 }
 
 schedule::BaseSpan legacySpan(std::string const& text)
@@ -106,23 +222,23 @@ struct DatePairs {
     pt::ptime lateFinish{pt::not_a_date_time};
 };
 
-pt::ptime isoDate(tinyxml2::XMLElement const* element, char const* name, char const* olderName)
+pt::ptime isoDate(ActivityAttributes const& a, ActivityField field, ActivityField olderField)
 {
-    return eitherAttribute(element, name, olderName, pt::ptime(pt::not_a_date_time), textToDateTime);
+    return eitherAttribute(a, field, olderField, pt::ptime(pt::not_a_date_time), textToDateTime);
 }
 
-DatePairs readDates(tinyxml2::XMLElement const* element, wxString const& id, bool startActual,
+DatePairs readDates(ActivityAttributes const& a, wxString const& id, bool startActual,
                     bool finishActual)
 {
     DatePairs dates;
-    dates.currentStart = isoDate(element, "current_start", "currentStart");
-    dates.currentFinish = isoDate(element, "current_finish", "currentFinish");
-    dates.actualStart = isoDate(element, "actual_start", "actualStart");
-    dates.actualFinish = isoDate(element, "actual_finish", "actualFinish");
-    dates.earlyStart = isoDate(element, "early_start", "earlyStart");
-    dates.earlyFinish = isoDate(element, "early_finish", "earlyFinish");
-    dates.lateStart = isoDate(element, "late_start", "lateStart");
-    dates.lateFinish = isoDate(element, "late_finish", "lateFinish");
+    dates.currentStart = isoDate(a, kCurrentStart, kCurrentStartOlder);
+    dates.currentFinish = isoDate(a, kCurrentFinish, kCurrentFinishOlder);
+    dates.actualStart = isoDate(a, kActualStart, kActualStartOlder);
+    dates.actualFinish = isoDate(a, kActualFinish, kActualFinishOlder);
+    dates.earlyStart = isoDate(a, kEarlyStart, kEarlyStartOlder);
+    dates.earlyFinish = isoDate(a, kEarlyFinish, kEarlyFinishOlder);
+    dates.lateStart = isoDate(a, kLateStart, kLateStartOlder);
+    dates.lateFinish = isoDate(a, kLateFinish, kLateFinishOlder);
     if (startActual && dates.actualStart.is_not_a_date_time()) {
         LOG(INFO) << "Repairing missing actual start for activity " << utf8(id) << " ("
                   << dateTimeToText(dates.currentStart) << ")";
@@ -191,13 +307,13 @@ void requireCountable(wxString const& id, schedule::BaseSpan const& span, schedu
         throw std::runtime_error("Activity " + utf8(id) + " has a float too long to count on its calendar");
 }
 
-DatePairs readLegacyDates(tinyxml2::XMLElement const* element, wxString const& id, schedule::BaseUnit unit,
+DatePairs readLegacyDates(ActivityAttributes const& a, wxString const& id, schedule::BaseUnit unit,
                           schedule::BaseSpan const& totalFloat, schedule::Calendar const& calendar,
                           pt::ptime const& projectStart, bool startActual, bool finishActual)
 {
     DatePairs dates;
-    dates.currentStart = legacyDateTimeOrNone(element->Attribute("start"));
-    pt::ptime const finish = legacyDateTimeOrNone(element->Attribute("finish"));
+    dates.currentStart = legacyDateTimeOrNone(a[kStart]);
+    pt::ptime const finish = legacyDateTimeOrNone(a[kFinish]);
     // Old files kept the last working day; its end is the start of the next unit.
     dates.currentFinish = isSet(finish) ? pt::ptime(finish.date()) + schedule::BaseSpan(1, unit) : finish;
     dates.earlyStart = dates.currentStart;
@@ -279,14 +395,14 @@ void readCodeAssignments(tinyxml2::XMLElement const* element, ActivityCodeMap& c
     }
 }
 
-boost::uuids::uuid readCostAccount(tinyxml2::XMLElement const* element, Activity const& activity,
+boost::uuids::uuid readCostAccount(ActivityAttributes const& a, Activity const& activity,
                                    LegacyCostAccountIds const& legacyAccounts, ActivityManager const* manager)
 {
-    if (element->Attribute("cost_account") != nullptr)
-        return requiredAttribute(element, "cost_account", textToUuid);
-    if (element->Attribute("costaccount") == nullptr)
+    if (a[kCostAccount] != nullptr)
+        return requiredField(a, kCostAccount, textToUuid);
+    if (a[kCostAccountOlder] == nullptr)
         return activity.getCostAccount();
-    int const legacyId = requiredAttribute(element, "costaccount", textToInt);
+    int const legacyId = requiredField(a, kCostAccountOlder, textToInt);
     std::shared_ptr<CostAccount> const root = manager ? manager->getRootCostAccount() : nullptr;
     if (!root)
         return activity.getCostAccount();
@@ -318,20 +434,21 @@ Activity readActivity(tinyxml2::XMLElement const* element, wxString const& id, A
                       LegacyCostAccountIds const& legacyAccounts, ActivityIdToUuid& idToUuid,
                       ActivityManager const* manager)
 {
+    ActivityAttributes const a(element);
     bool const current = version >= "0.53";
-    char const* const calendarName = firstAttribute(element, "calendar", "calendarName");
+    char const* const calendarName = firstField(a, kCalendar, kCalendarNameOlder);
     calendarNameOut = calendarName ? calendarName : "";
 
     schedule::BaseUnit const unit =
-        current ? optionalAttribute(element, "baseunit", defaultUnit, textToBaseUnit)
-                : optionalAttribute(element, "baseunit", defaultUnit, [](std::string const& text) {
+        current ? optionalField(a, kBaseunit, defaultUnit, textToBaseUnit)
+                : optionalField(a, kBaseunit, defaultUnit, [](std::string const& text) {
                       return legacyStringToBase(wxString::FromUTF8(text.c_str()));
                   });
     Activity activity(id, unit);
 
-    char const* const uuidText = element->Attribute("uuid");
+    char const* const uuidText = a[kUuid];
     if (uuidText != nullptr && version >= "4.5") {
-        activity.setUuid(convertAttribute(element, "uuid", uuidText, textToUuid));
+        activity.setUuid(convertAttribute(a.element(), "uuid", uuidText, textToUuid));
     } else {
         auto const known = idToUuid.find(id);
         if (known != idToUuid.end())
@@ -340,23 +457,23 @@ Activity readActivity(tinyxml2::XMLElement const* element, wxString const& id, A
             idToUuid.emplace(id, activity.getUuid());
     }
 
-    activity.setDescription(fromUtf8(element->Attribute("description")));
+    activity.setDescription(fromUtf8(a[kDescription]));
     auto const spanReader = current ? textToSpan : legacySpan;
     activity.setTotalFloat(
-        eitherAttribute(element, "total_float", "totalFloat", activity.getTotalFloat(), spanReader));
+        eitherAttribute(a, kTotalFloat, kTotalFloatOlder, activity.getTotalFloat(), spanReader));
     activity.setFreeFloat(
-        eitherAttribute(element, "free_float", "freeFloat", activity.getFreeFloat(), spanReader));
+        eitherAttribute(a, kFreeFloat, kFreeFloatOlder, activity.getFreeFloat(), spanReader));
 
-    char const* const startType = element->Attribute("startType");
-    char const* const finishType = element->Attribute("finishType");
+    char const* const startType = a[kStartTypeOlder];
+    char const* const finishType = a[kFinishTypeOlder];
     bool const typed = startType != nullptr && finishType != nullptr;
     bool const startActual = typed && std::strcmp(startType, "Early") != 0;
     bool const finishActual = typed && std::strcmp(finishType, "Early") != 0;
 
     CalendarPtr const calendar = calendarForOlderDates(manager, calendarNameOut);
     pt::ptime const projectStart = manager ? manager->getProjectStart() : pt::ptime(pt::not_a_date_time);
-    DatePairs dates = current ? readDates(element, id, startActual, finishActual)
-                              : readLegacyDates(element, id, unit, activity.getTotalFloat(), *calendar,
+    DatePairs dates = current ? readDates(a, id, startActual, finishActual)
+                              : readLegacyDates(a, id, unit, activity.getTotalFloat(), *calendar,
                                                 projectStart, startActual, finishActual);
     if (!isSet(dates.currentStart) || !isSet(dates.currentFinish)) {
         pt::ptime const today = todayAtMidnight();
@@ -379,62 +496,61 @@ Activity readActivity(tinyxml2::XMLElement const* element, wxString const& id, A
 
     // The type comes before the durations: a milestone or flag has no duration, and as a Task that is
     // nothing left to do, which would mark an unstarted milestone complete.
-    activity.setType(Activity::stringToActivityType(fromUtf8(element->Attribute("type"))));
+    activity.setType(Activity::stringToActivityType(fromUtf8(a[kType])));
 
     schedule::BaseSpan remaining;
     if (current) {
-        activity.setOriginalDuration(requiredEither(element, "original_duration", "duration", textToSpan));
-        char const* const atCompletion = element->Attribute("duration_at_completion")
-                                             ? "duration_at_completion"
-                                         : element->Attribute("durationAtCompletion") ? "durationAtCompletion"
-                                         : element->Attribute("actualDuration")       ? "actualDuration"
-                                                                                : "duration_at_completion";
-        activity.setDurationAtCompletion(requiredAttribute(element, atCompletion, textToSpan));
-        remaining = requiredEither(element, "remaining_duration", "remainingDuration", textToSpan);
+        activity.setOriginalDuration(requiredEither(a, kOriginalDuration, kDuration, textToSpan));
+        ActivityField const atCompletion = a[kDurationAtCompletion]        ? kDurationAtCompletion
+                                           : a[kDurationAtCompletionOlder] ? kDurationAtCompletionOlder
+                                           : a[kActualDurationOlder]       ? kActualDurationOlder
+                                                                           : kDurationAtCompletion;
+        activity.setDurationAtCompletion(requiredField(a, atCompletion, textToSpan));
+        remaining = requiredEither(a, kRemainingDuration, kRemainingDurationOlder, textToSpan);
     } else {
-        activity.setOriginalDuration(requiredAttribute(element, "duration", legacySpan));
+        activity.setOriginalDuration(requiredField(a, kDuration, legacySpan));
         requireCountable(id, projectStart, activity.getCurrentStart(), unit, *calendar);
         requireCountable(id, projectStart, activity.getCurrentFinish(), unit, *calendar);
         activity.setDurationAtCompletion(calendar->virtualWithinPeriod(
             schedule::RealBasePeriod(activity.getCurrentStart(), activity.getCurrentFinish(), unit)));
-        remaining = requiredAttribute(element, "remainingDuration", legacySpan);
+        remaining = requiredField(a, kRemainingDurationOlder, legacySpan);
     }
     // The model refuses a negative remaining duration; the writer never writes one, so it is a damaged
     // file, read as nothing left to do.
     activity.setRemainingDuration(remaining.count < 0 ? schedule::BaseSpan(0, unit) : remaining);
 
-    if (element->Attribute("physical_percent_complete") != nullptr)
+    if (a[kPhysicalPercentComplete] != nullptr)
         activity.setPhysicalPercentComplete(
-            repairedPercent(requiredAttribute(element, "physical_percent_complete", textToPercent)));
+            repairedPercent(requiredField(a, kPhysicalPercentComplete, textToPercent)));
 
-    activity.setType(Activity::stringToActivityType(fromUtf8(element->Attribute("type"))));
+    activity.setType(Activity::stringToActivityType(fromUtf8(a[kType])));
     // Through the setter again, so that a milestone's or flag's single actual date is complete.
     activity.setActualStart(activity.getActualStart());
 
-    currency_t const budget = requiredEither(element, "total_cost", "totalCost", textToMoney);
-    char const* const explicitText = element->Attribute("explicit");
+    currency_t const budget = requiredEither(a, kTotalCost, kTotalCostOlder, textToMoney);
+    char const* const explicitText = a[kExplicit];
     bool const billedExplicit = explicitText != nullptr && std::strcmp(explicitText, "true") == 0;
-    currency_t const billed = requiredAttribute(element, "billed", textToMoney);
+    currency_t const billed = requiredField(a, kBilled, textToMoney);
     activity.setCost(budget);
     activity.setBilled(billed, billedExplicit);
 
-    if (element->Attribute("path_float") != nullptr) {
-        activity.setPathFloat(requiredAttribute(element, "path_float", spanReader));
-        if (char const* const invalid = element->Attribute("path_float_invalid"))
+    if (a[kPathFloat] != nullptr) {
+        activity.setPathFloat(requiredField(a, kPathFloat, spanReader));
+        if (char const* const invalid = a[kPathFloatInvalid])
             activity.setNegativePath(wxString::FromUTF8(invalid).CmpNoCase("false") != 0);
-    } else if (char const* const longest = element->Attribute("longest_path")) {
+    } else if (char const* const longest = a[kLongestPath]) {
         activity.setPathFloat(
             schedule::BaseSpan(wxString::FromUTF8(longest).CmpNoCase("true") == 0 ? 0 : 1, unit));
     } else {
         activity.setPathFloat(schedule::BaseSpan(1, unit));
     }
 
-    activity.setNotes(fromUtf8(element->Attribute("notes")));
+    activity.setNotes(fromUtf8(a[kNotes]));
     if (current)
-        activity.setCreationTime(eitherAttribute(element, "creation_time", "creationTime",
+        activity.setCreationTime(eitherAttribute(a, kCreationTime, kCreationTimeOlder,
                                                  activity.getCreationTime(), textToDateTime));
 
-    activity.setCostAccount(readCostAccount(element, activity, legacyAccounts, manager));
+    activity.setCostAccount(readCostAccount(a, activity, legacyAccounts, manager));
 
     for (auto const* constraint = element->FirstChildElement("constraint"); constraint != nullptr;
          constraint = constraint->NextSiblingElement("constraint"))
