@@ -57,6 +57,23 @@ pt::ptime todayAtMidnight()
     return pt::ptime(schedule::today());
 }
 
+// The text uuidToText gives, put together in place: every activity writes two, and a string each cost an
+// allocation.
+void writeUuid(XmlWriter& out, char const* name, boost::uuids::uuid const& uuid)
+{
+    static char const digits[] = "0123456789abcdef";
+    char text[37];
+    std::size_t at = 0;
+    for (std::size_t byte = 0; byte < 16; ++byte) {
+        if (byte == 4 || byte == 6 || byte == 8 || byte == 10)
+            text[at++] = '-';
+        text[at++] = digits[uuid.data[byte] >> 4];
+        text[at++] = digits[uuid.data[byte] & 15];
+    }
+    text[at] = '\0';
+    out.attribute(name, text);
+}
+
 void writeDate(XmlWriter& out, char const* name, pt::ptime const& time)
 {
     if (!time.is_not_a_date_time())
@@ -593,7 +610,7 @@ void writeActivity(XmlWriter& out, Activity const& activity, ActivityCodePairs c
     out.attribute("id", activity.getId());
     out.attribute("type", Activity::activityTypeToString(activity.getType()));
     out.attribute("description", activity.getDescription());
-    out.attribute("uuid", uuidToText(activity.getUuid()));
+    writeUuid(out, "uuid", activity.getUuid());
     out.attribute("creation_time", dateTimeToText(activity.getCreationTime()));
     out.attribute("total_cost", moneyToText(activity.getBudget()));
     out.attribute("billed", moneyToText(activity.getBilled()));
@@ -617,7 +634,7 @@ void writeActivity(XmlWriter& out, Activity const& activity, ActivityCodePairs c
                   spanToText(remaining.count > 0 ? remaining : schedule::BaseSpan(0, activity.getBaseUnit())));
     out.attribute("physical_percent_complete", percentToText(activity.getPhysicalPercentComplete()));
     out.attribute("calendar", calendar ? calendar->name().c_str() : "");
-    out.attribute("cost_account", uuidToText(activity.getCostAccount()));
+    writeUuid(out, "cost_account", activity.getCostAccount());
     out.attribute("notes", activity.getNotes());
     out.attribute("free_float", spanToText(activity.getFreeFloat()));
     out.attribute("total_float", spanToText(activity.getTotalFloat()));

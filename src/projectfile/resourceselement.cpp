@@ -95,7 +95,9 @@ void writeResource(XmlWriter& out, ResourceLibrary const& library, std::shared_p
     assignments.erase(std::remove_if(assignments.begin(), assignments.end(),
                                      [](ResourceAssignment const& a) { return a.activity() == nullptr; }),
                       assignments.end());
-    std::stable_sort(assignments.begin(), assignments.end(), activityIdLess);
+    // Most libraries already hold them in activity order: checked in one pass before a sort is paid for.
+    if (!std::is_sorted(assignments.begin(), assignments.end(), activityIdLess))
+        std::stable_sort(assignments.begin(), assignments.end(), activityIdLess);
     for (ResourceAssignment const& assignment : assignments)
         writeAssignment(out, assignment);
     out.close();

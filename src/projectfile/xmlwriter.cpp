@@ -1,5 +1,6 @@
 #include "projectfile/xmlwriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -63,6 +64,51 @@ bool encodable(wchar_t c)
 {
     auto const code = static_cast<unsigned long>(c);
     return code < 0xD800 || (code >= 0xE000 && code < 0x110000);
+}
+
+// The most bytes a character of a wide text takes in an attribute value: an entity (&quot;).
+constexpr std::size_t kWidestCharacter = 6;
+
+// The characters' UTF-8 from `out` on, with the entities and references an attribute value needs; the
+// room for kWidestCharacter bytes a character must be there. Null at a character that does not encode on
+// its own (a NUL, a lone surrogate half, a value past the last code point): the caller takes another way.
+char* encodeWide(wchar_t const* wide, std::size_t length, char* out, std::size_t& dropped)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        auto const code = static_cast<unsigned long>(wide[i]);
+        if (code < 0x80) {
+            unsigned char const kind = kKinds.kind[code];
+            if (kind == 0) {
+                *out++ = static_cast<char>(code);
+                continue;
+            }
+            if (code == 0)
+                return nullptr;
+            char const* const text = kind == 3 ? reference(static_cast<char>(code)) : entity(static_cast<char>(code));
+            if (text == nullptr) {
+                ++dropped;
+                continue;
+            }
+            std::size_t const size = std::strlen(text);
+            std::memcpy(out, text, size);
+            out += size;
+            continue;
+        }
+        if (!encodable(wide[i]))
+            return nullptr;
+        if (code < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (code >> 6));
+        } else if (code < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (code >> 12));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (code >> 18));
+            *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
 }
 
 } // namespace
@@ -181,48 +227,27 @@ void XmlWriter::utf8(wxString const& value)
 {
     wchar_t const* const wide = value.wc_str();
     std::size_t const length = value.length();
-    for (std::size_t i = 0; i < length; ++i) {
-        if (!encodable(wide[i]) || wide[i] == 0) {
-            // A NUL ends the text for the printer; other odd characters go the toolkit's way.
-            std::string const converted = value.utf8_string();
-            escaped(converted.c_str(), false);
+    // A text short enough is encoded straight into the buffer, with room made for its longest form first
+    // instead of a check per byte; a longer one goes through a text of its own.
+    std::size_t const room = length * kWidestCharacter;
+    if (room <= m_buffer.size()) {
+        if (room > static_cast<std::size_t>(m_end - m_cursor))
+            drain();
+        std::size_t dropped = 0;
+        if (char* const end = encodeWide(wide, length, m_cursor, dropped)) {
+            m_cursor = end;
+            m_dropped += dropped;
             return;
         }
+    } else if (std::all_of(wide, wide + length, [](wchar_t c) { return c != 0 && encodable(c); })) {
+        std::string text(room, '\0');
+        char const* const end = encodeWide(wide, length, &text[0], m_dropped);
+        put(text.data(), static_cast<std::size_t>(end - text.data()));
+        return;
     }
-    // Encoded and escaped in one pass: only ASCII characters need entities or references.
-    for (std::size_t i = 0; i < length; ++i) {
-        auto const code = static_cast<unsigned long>(wide[i]);
-        if (code < 0x80) {
-            char const c = static_cast<char>(code);
-            unsigned char const kind = kKinds.kind[code];
-            if (kind == 0) {
-                put(c);
-            } else if (kind == 3) {
-                if (char const* const ref = reference(c))
-                    put(ref, std::strlen(ref));
-                else
-                    ++m_dropped;
-            } else {
-                char const* const name = entity(c);
-                put(name, std::strlen(name));
-            }
-            continue;
-        }
-        char bytes[4];
-        std::size_t used = 0;
-        if (code < 0x800) {
-            bytes[used++] = static_cast<char>(0xC0 | (code >> 6));
-        } else if (code < 0x10000) {
-            bytes[used++] = static_cast<char>(0xE0 | (code >> 12));
-            bytes[used++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        } else {
-            bytes[used++] = static_cast<char>(0xF0 | (code >> 18));
-            bytes[used++] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            bytes[used++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        }
-        bytes[used++] = static_cast<char>(0x80 | (code & 0x3F));
-        put(bytes, used);
-    }
+    // A NUL ends the text for the printer; other odd characters go the toolkit's way.
+    std::string const converted = value.utf8_string();
+    escaped(converted.c_str(), false);
 }
 
 void XmlWriter::attribute(char const* name, wxString const& value)
