@@ -84,7 +84,8 @@ char* encodeWide(wchar_t const* wide, std::size_t length, char* out, std::size_t
             }
             if (code == 0)
                 return nullptr;
-            char const* const text = kind == 3 ? reference(static_cast<char>(code)) : entity(static_cast<char>(code));
+            char const* const text =
+                kind == 3 ? reference(static_cast<char>(code)) : entity(static_cast<char>(code));
             if (text == nullptr) {
                 ++dropped;
                 continue;

@@ -92,6 +92,49 @@ TEST(XmlWriter, TextsTheToolkitCannotEncodeGiveWhatItsConversionGives)
     }
 }
 
+TEST(XmlWriter, WideTextsGiveTheSameBytesWhereverTheBufferStands)
+{
+    // Each text after a filler that leaves the buffer nearly full, so that some texts need room made first
+    // and a text the toolkit must convert has already been partly encoded when its odd character comes.
+    wxString lone = "bell\x07 then ";
+    lone.append(wchar_t(0xD800));
+    std::vector<wxString> values = {lone, wxString("x\0y", 3), wxString(20000, wchar_t(0xE9)) + "&"};
+    for (std::string const& value : kValues)
+        values.push_back(wxString::FromUTF8(value.c_str()));
+    for (std::size_t const piece : {std::size_t(16), std::size_t(1) << 17}) {
+        for (wxString const& value : values) {
+            for (std::size_t const filler : {std::size_t(0), piece / 2, piece - 3}) {
+                tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+                tinyxml2::XMLElement* root = document.NewElement("e");
+                document.InsertEndChild(root);
+                std::string const padding(filler, 'p');
+                root->SetAttribute("f", padding.c_str());
+                root->SetAttribute("v", value.utf8_string().c_str());
+                XmlPrinter printer;
+                document.Print(&printer);
+
+                std::string written;
+                XmlWriter out(
+                    [&written](char const* data, std::size_t size) {
+                        written.append(data, size);
+                        return true;
+                    },
+                    piece);
+                out.open("e");
+                out.attribute("f", padding);
+                out.attribute("v", value);
+                out.close();
+                ASSERT_TRUE(out.flush());
+                EXPECT_EQ(written,
+                          std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize()) - 1))
+                    << piece << " " << filler;
+                EXPECT_EQ(out.droppedControlCharacters(), printer.droppedControlCharacters())
+                    << piece << " " << filler;
+            }
+        }
+    }
+}
+
 TEST(XmlWriter, SmallTreesAndSinksInPieces)
 {
     tinyxml2::XMLDocument tree(true, tinyxml2::PRESERVE_WHITESPACE);
