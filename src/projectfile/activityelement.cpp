@@ -136,15 +136,15 @@ enum ActivityField {
 };
 
 char const* const kFieldNames[kFieldCount] = {
-    "calendar", "calendarName", "baseunit", "uuid", "description", "total_float",
-    "totalFloat", "free_float", "freeFloat", "startType", "finishType", "current_start",
-    "currentStart", "current_finish", "currentFinish", "actual_start", "actualStart", "actual_finish",
-    "actualFinish", "early_start", "earlyStart", "early_finish", "earlyFinish", "late_start",
-    "lateStart", "late_finish", "lateFinish", "start", "finish", "type",
-    "original_duration", "duration", "duration_at_completion", "durationAtCompletion", "actualDuration", "remaining_duration",
-    "remainingDuration", "physical_percent_complete", "total_cost", "totalCost", "explicit", "billed",
-    "path_float", "path_float_invalid", "longest_path", "notes", "creation_time", "creationTime",
-    "cost_account", "costaccount",
+    "calendar", "calendarName", "baseunit", "uuid", "description", "total_float", "totalFloat", "free_float",
+    "freeFloat", "startType", "finishType", "current_start", "currentStart", "current_finish",
+    "currentFinish", "actual_start", "actualStart", "actual_finish", "actualFinish", "early_start",
+    "earlyStart", "early_finish", "earlyFinish", "late_start", "lateStart", "late_finish", "lateFinish",
+    "start", "finish", "type", "original_duration", "duration", "duration_at_completion",
+    "durationAtCompletion", "actualDuration", "remaining_duration", "remainingDuration",
+    "physical_percent_complete", "total_cost", "totalCost", "explicit", "billed", "path_float",
+    "path_float_invalid", "longest_path", "notes", "creation_time", "creationTime", "cost_account",
+    "costaccount",
 };
 
 // An activity element's attributes, each found in one pass over the element: a file of 100,000 activities
@@ -160,7 +160,8 @@ public:
                 table.emplace(kFieldNames[field], ActivityField(field));
             return table;
         }();
-        for (auto const* attribute = element->FirstAttribute(); attribute != nullptr; attribute = attribute->Next()) {
+        for (auto const* attribute = element->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next()) {
             auto const found = fields.find(attribute->Name());
             if (found != fields.end() && m_texts[found->second] == nullptr)
                 m_texts[found->second] = attribute->Value();
@@ -187,7 +188,8 @@ template <typename Value, typename Convert>
 Value optionalField(ActivityAttributes const& a, ActivityField field, Value fallback, Convert convert)
 {
     char const* const text = a[field];
-    return text == nullptr ? fallback : Value(convertAttribute(a.element(), kFieldNames[field], text, convert));
+    return text == nullptr ? fallback
+                           : Value(convertAttribute(a.element(), kFieldNames[field], text, convert));
 }
 
 char const* firstField(ActivityAttributes const& a, ActivityField field, ActivityField olderField)
@@ -197,8 +199,8 @@ char const* firstField(ActivityAttributes const& a, ActivityField field, Activit
 
 // The attribute under its current or older name, converted; the fallback when neither is there.
 template <typename Value, typename Convert>
-Value eitherAttribute(ActivityAttributes const& a, ActivityField field, ActivityField olderField, Value fallback,
-                      Convert convert)
+Value eitherAttribute(ActivityAttributes const& a, ActivityField field, ActivityField olderField,
+                      Value fallback, Convert convert)
 {
     if (char const* const text = a[field])
         return convertAttribute(a.element(), kFieldNames[field], text, convert);
@@ -209,8 +211,8 @@ Value eitherAttribute(ActivityAttributes const& a, ActivityField field, Activity
 
 // As above, but the attribute must be there under one of its names.
 template <typename Convert>
-auto requiredEither(ActivityAttributes const& a, ActivityField field, ActivityField olderField, Convert convert)
-    -> decltype(convert(std::string()))
+auto requiredEither(ActivityAttributes const& a, ActivityField field, ActivityField olderField,
+                    Convert convert) -> decltype(convert(std::string()))
 {
     if (a[field] == nullptr && a[olderField] != nullptr)
         return requiredField(a, olderField, convert);
@@ -244,8 +246,7 @@ pt::ptime isoDate(ActivityAttributes const& a, ActivityField field, ActivityFiel
     return eitherAttribute(a, field, olderField, pt::ptime(pt::not_a_date_time), textToDateTime);
 }
 
-DatePairs readDates(ActivityAttributes const& a, wxString const& id, bool startActual,
-                    bool finishActual)
+DatePairs readDates(ActivityAttributes const& a, wxString const& id, bool startActual, bool finishActual)
 {
     DatePairs dates;
     dates.currentStart = isoDate(a, kCurrentStart, kCurrentStartOlder);

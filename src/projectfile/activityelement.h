@@ -16,8 +16,8 @@
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
-#include "projectfile/elementchildren.h"
 #include "projectfile/costaccountselement.h"
+#include "projectfile/elementchildren.h"
 #include "libschedule/src/baseunit.h"
 
 class Activity;
@@ -82,5 +82,4 @@ Activity loadActivity(tinyxml2::XMLElement const* element, ActivityCodeMap& code
 // loadActivity throws them, with the activities read before still in the manager.
 bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersion const& version,
                     ActivityManager& manager, LegacyCostAccountIds const& legacyAccounts,
-                    ActivityIdToUuid& idToUuid,
-                    ElementChildren const& children = ElementChildren::tree());
+                    ActivityIdToUuid& idToUuid, ElementChildren const& children = ElementChildren::tree());

@@ -4,7 +4,8 @@
 
 void ElementChildren::forEach(tinyxml2::XMLElement const& list, char const* name, Visit const& visit) const
 {
-    for (auto const* child = list.FirstChildElement(name); child != nullptr; child = child->NextSiblingElement(name))
+    for (auto const* child = list.FirstChildElement(name); child != nullptr;
+         child = child->NextSiblingElement(name))
         visit(*child);
 }
 

@@ -43,7 +43,10 @@ bool startsWith(char const* p, char const* word)
 struct Name {
     char const* text;
     std::size_t length;
-    bool is(char const* word) const { return std::strlen(word) == length && std::memcmp(text, word, length) == 0; }
+    bool is(char const* word) const
+    {
+        return std::strlen(word) == length && std::memcmp(text, word, length) == 0;
+    }
 };
 
 char const* skipName(char const* p)
@@ -56,8 +59,8 @@ char const* skipName(char const* p)
     return p;
 }
 
-// What an element is to the readers: the lists of storepoints, a storepoint (of the list, or the one an update
-// started from), one of its long lists, or a child of such a list.
+// What an element is to the readers: the lists of storepoints, a storepoint (of the list, or the one an
+// update started from), one of its long lists, or a child of such a list.
 enum class Role { Other, StorepointList, Storepoint, List, Child };
 
 bool isLongList(Name const& name)
@@ -109,7 +112,8 @@ char const* startTag(char const* p, Name& name, bool& closed, std::vector<Name>&
             return nullptr;
         Name const attribute{attributeName, static_cast<std::size_t>(q - attributeName)};
         for (Name const& other : attributes) {
-            if (other.length == attribute.length && std::memcmp(other.text, attribute.text, attribute.length) == 0)
+            if (other.length == attribute.length &&
+                std::memcmp(other.text, attribute.text, attribute.length) == 0)
                 return nullptr;
         }
         attributes.push_back(attribute);

@@ -53,5 +53,4 @@ Relationship loadRelationship(tinyxml2::XMLElement const* element, QuorvalVersio
 // "<relationships> not loaded", for versions below "0.25". A `numitems` that is not an integer raises the
 // conversion error.
 bool loadRelationships(tinyxml2::XMLElement const* parent, QuorvalVersion const& version,
-                       ActivityManager& manager,
-                       ElementChildren const& children = ElementChildren::tree());
+                       ActivityManager& manager, ElementChildren const& children = ElementChildren::tree());

@@ -206,7 +206,8 @@ bool loadResources(tinyxml2::XMLElement const* parent, QuorvalVersion const& ver
 }
 
 bool loadResources(tinyxml2::XMLElement const* parent, QuorvalVersion const& version,
-                   ActivityManager& manager, LegacyResourceUuids& legacyUuids, ElementChildren const& children)
+                   ActivityManager& manager, LegacyResourceUuids& legacyUuids,
+                   ElementChildren const& children)
 {
     ActivityManagerExtractor const extractor(manager);
     return loadResources(parent, version, manager.resourceLibrary(), extractor, legacyUuids, children);

@@ -359,7 +359,8 @@ schedule::BaseUnit textToBaseUnit(std::string const& text)
     // The writer's own words are read directly, as textToSpan reads its form; anything else goes through the
     // stream reader, which decides what is accepted.
     for (int unit = schedule::Seconds; unit <= schedule::Years; ++unit) {
-        if (schedule::isValidBaseUnit(schedule::BaseUnit(unit)) && text == baseUnitToText(schedule::BaseUnit(unit)))
+        if (schedule::isValidBaseUnit(schedule::BaseUnit(unit)) &&
+            text == baseUnitToText(schedule::BaseUnit(unit)))
             return schedule::BaseUnit(unit);
     }
     return destreamed(text, schedule::Days);

@@ -29,7 +29,8 @@ void dump(tinyxml2::XMLNode const& node, ElementChildren const& children, std::s
             out += std::string(" ") + attribute->Name() + "=[" + attribute->Value() + "]";
         out += ">";
         if (isLongList(element->Name()))
-            children.forEach(*element, nullptr, [&](tinyxml2::XMLElement const& child) { dump(child, children, out); });
+            children.forEach(*element, nullptr,
+                             [&](tinyxml2::XMLElement const& child) { dump(child, children, out); });
         else
             for (auto const* child = node.FirstChild(); child; child = child->NextSibling())
                 dump(*child, children, out);
@@ -110,7 +111,8 @@ TEST(ProjectSkeleton, AcceptedTextsReadAsTheWholeTree)
         "<datasets><dataset><activities><activity id=\"A\"/></activities></dataset></datasets>"
         "<tempdataset><relationships><r a=\"1\"/></relationships></tempdataset></project>  \n",
         // Every child of the storepoints list is a storepoint to the reader, whatever its name.
-        "<project><storepoints><storepoint/><other><activities><a/></activities></other></storepoints></project>",
+        "<project><storepoints><storepoint/><other><activities><a/></activities></other></storepoints></"
+        "project>",
         // "<!-->" opens a comment that the next "-->" closes.
         "<project><storepoints><s><activities><!-->--><a/></activities></s></storepoints></project>",
         // Closing tags with space before '>'.
