@@ -2,6 +2,8 @@
 // largest sample Primavera wrote, with the staging of a file timed apart from the import steps, against the
 // time SQLite itself takes to load the same rows. Needs a display: xvfb-run -a build/bench/xer_bench
 // QUORVAL_XER_BENCH_FILE=path keeps the generated file there and reuses it on later runs (for profiling).
+// QUORVAL_XER_BENCH_EXPORT=path imports the generated file once, exports the result there and runs no
+// benchmark: the files written before and after a change to the import must be equal.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -288,6 +290,22 @@ int main(int argc, char** argv)
         qvlexp::XerExportEngine exporter(&pm, std::make_shared<qvlexp::XerExportOptions>());
         exporter.setFileName(wxString::FromUTF8(g_generatedPath));
         exporter.run();
+    }
+    if (char const* const exported = std::getenv("QUORVAL_XER_BENCH_EXPORT")) {
+        auto pm = emptyProject();
+        qvlimp::XerImportEngine importer(pm.get());
+        importer.setFileName(wxString::FromUTF8(g_generatedPath));
+        bool done = importer.run();
+        if (done) {
+            // The exporter takes the WBS from the project as it stands when it is made.
+            qvlexp::XerExportEngine exporter(pm.get(), std::make_shared<qvlexp::XerExportOptions>());
+            exporter.setFileName(wxString::FromUTF8(exported));
+            done = exporter.run();
+        }
+        if (!kept) {
+            std::filesystem::remove(g_generatedPath);
+        }
+        return done ? 0 : 1;
     }
     benchmark::AddCustomContext("generated_activities", std::to_string(kActivities));
     benchmark::AddCustomContext("generated_file_bytes",
