@@ -267,15 +267,33 @@ pt::ptime ActivityManager::getLatestDate() const
 
 Activity* ActivityManager::createActivity(Activity const& values)
 {
-    if (m_byId.count(values.getId()) != 0)
+    // One search of each index both refuses a taken ID or uuid and makes the new activity's entry: an import
+    // creates every activity of a file through here.
+    auto const byId = m_byId.try_emplace(values.getId(), nullptr);
+    if (!byId.second)
         return nullptr;
-    if (m_byUuid.count(values.getUuid()) != 0) {
+    auto const byUuid = m_byUuid.try_emplace(values.getUuid(), nullptr);
+    if (!byUuid.second) {
+        m_byId.erase(byId.first);
         LOG(ERROR) << "Attempt to create activity '" << utf8(values.getId()) << "' with the uuid "
                    << boost::uuids::to_string(values.getUuid()) << " of another activity";
         return nullptr;
     }
-    Activity* const activity = new Activity(values);
-    insertIndexed(activity);
+    Activity* activity = nullptr;
+    try {
+        activity = new Activity(values);
+        m_position.emplace(activity, m_activities.size());
+        m_activities.push_back(activity);
+    } catch (...) {
+        m_byId.erase(byId.first);
+        m_byUuid.erase(byUuid.first);
+        if (activity)
+            m_position.erase(activity);
+        delete activity;
+        throw;
+    }
+    byId.first->second = activity;
+    byUuid.first->second = activity;
 
     if (activity->getCostAccount().is_nil())
         activity->assignCostAccount(m_rootCostAccount);
@@ -508,8 +526,17 @@ bool ActivityManager::assignCalendar(Activity const* activity, CalendarPtr const
         LOG(ERROR) << "null calendar passed into assignCalendar";
     if (activity == nullptr || !calendar)
         return false;
-    unassignCalendar(activity);
-    m_calendarAssignments[activity] = calendar;
+    // One search of the assignments whether the activity had a calendar or not.
+    auto const [assignment, added] = m_calendarAssignments.try_emplace(activity, calendar);
+    if (!added) {
+        if (assignment->second == calendar)
+            return true;
+        // The count stays listed at 0, as when the calendar is unassigned.
+        auto const count = m_calendarUseCounts.find(assignment->second);
+        if (count != m_calendarUseCounts.end() && count->second > 0)
+            --count->second;
+        assignment->second = calendar;
+    }
     ++m_calendarUseCounts[calendar];
     return true;
 }

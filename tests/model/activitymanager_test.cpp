@@ -66,6 +66,11 @@ TEST_F(ActivityManagerTest, ActivitiesAreFoundByIdUuidAndObject)
     Activity twin = *a;
     twin.setId("A11");
     EXPECT_EQ(m_manager->createActivity(twin), nullptr);
+    // The refused twin leaves its ID free and nothing of it in the indexes.
+    EXPECT_FALSE(m_manager->hasActivity("A11"));
+    EXPECT_EQ(m_manager->getActivity(a->getUuid()).value(), a);
+    ASSERT_NE(add("A11"), nullptr);
+    EXPECT_EQ(m_manager->getActivityCount(), 2u);
     EXPECT_EQ(m_manager->getProjectStart(), at(2015, 6, 1));
 }
 

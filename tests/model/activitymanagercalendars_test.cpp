@@ -136,6 +136,13 @@ TEST_F(ActivityManagerCalendarsTest, AssignmentsAreCountedListedInIdOrderAndUndo
     EXPECT_EQ(m_manager->calendarUseCount(m_sevenDay), 2u);
     EXPECT_TRUE(m_manager->usesDefaultCalendar(a10));
     EXPECT_EQ(ids(m_manager->assignedActivities(m_sevenDay)), (std::vector<wxString>{"A2", "A100"}));
+
+    // Assigning again moves the count to the new calendar; the same calendar again changes nothing.
+    ASSERT_TRUE(m_manager->assignCalendar(a2, m_sixDay));
+    ASSERT_TRUE(m_manager->assignCalendar(a2, m_sixDay));
+    EXPECT_EQ(m_manager->calendarUseCount(m_sevenDay), 1u);
+    EXPECT_EQ(m_manager->calendarUseCount(m_sixDay), 1u);
+    EXPECT_EQ(m_manager->assignedCalendar(a2), m_sixDay);
 }
 
 TEST_F(ActivityManagerCalendarsTest, RemovingACalendarHandsItsActivitiesToTheDefault)
