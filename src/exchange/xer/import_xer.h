@@ -90,8 +90,9 @@ private:
     // The key under which an XER task id is kept: its number in decimal, or the text when it is none.
     static std::string taskKey(std::string_view text);
     // The activity of a task id from the file: null when the id names no activity in the schedule; `known`
-    // tells whether the activity step recorded the id at all.
-    Activity const* taskActivity(std::string_view taskId, bool& known);
+    // tells whether the activity step recorded the id at all. `hoursPerDay` is the working day of the
+    // activity's calendar when the activity step could keep it, 0 when the calendar must be asked.
+    Activity const* taskActivity(std::string_view taskId, bool& known, double& hoursPerDay);
 
     XerImportOptions* m_xerOptions = nullptr;
     wxString m_fileName;
@@ -104,8 +105,16 @@ private:
     // out of the schedule (so that a later row's activity of the same ID can still be found).
     std::unordered_map<std::string, wxString> m_activityIds;
     // The activity each numeric task id's row made or joined (null when it was not in the schedule then), so
-    // that the later steps reach it without turning the id into text and looking its ID up again.
-    std::unordered_map<std::uint32_t, Activity const*> m_taskActivities;
+    // that the later steps reach it without turning the id into text and looking its ID up again; with the
+    // hours of a working day of the calendar the row gave it, for the relationships' lags.
+    struct TaskActivity {
+        Activity const* activity = nullptr;
+        double hoursPerDay = 0.0;
+    };
+    std::unordered_map<std::uint32_t, TaskActivity> m_taskActivities;
+    // A row joined an activity an earlier row made: its calendar may have changed after the earlier row's
+    // hours were kept, so that the relationships ask each activity's calendar instead.
+    bool m_rowsJoinedActivities = false;
     std::unordered_map<std::uint32_t, CalendarPtr> m_calendars;
     // Hours of a working day (the file may give a fraction, such as 7.5).
     std::unordered_map<CalendarPtr, double> m_calendarDayHours;

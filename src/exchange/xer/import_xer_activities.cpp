@@ -130,14 +130,21 @@ std::string XerImportEngine::taskKey(std::string_view text)
     return id ? std::to_string(*id) : std::string(text);
 }
 
-Activity const* XerImportEngine::taskActivity(std::string_view taskId, bool& known)
+Activity const* XerImportEngine::taskActivity(std::string_view taskId, bool& known, double& hoursPerDay)
 {
+    hoursPerDay = 0.0;
     boost::optional<std::uint32_t> const number = xer::parseUnsigned(taskId);
     if (number) {
         auto const found = m_taskActivities.find(*number);
         known = found != m_taskActivities.end();
-        if (!known || found->second) {
-            return known ? found->second : nullptr;
+        if (!known) {
+            return nullptr;
+        }
+        if (found->second.activity) {
+            if (!m_rowsJoinedActivities) {
+                hoursPerDay = found->second.hoursPerDay;
+            }
+            return found->second.activity;
         }
     }
     // A row left out of the schedule: a later row may have brought an activity of the same ID.
@@ -406,13 +413,14 @@ bool XerImportEngine::importActivities()
         // task id stands for it.
         if (!stored && am.hasActivity(id)) {
             stored = *am.getActivityPtr(id);
+            m_rowsJoinedActivities = true;
         }
         if (calendarFound && stored) {
             am.assignCalendar(stored, *calendar);
         }
         boost::optional<std::uint32_t> const taskId = xer::parseUnsigned(column(TaskId));
         if (taskId) {
-            m_taskActivities[*taskId] = stored;
+            m_taskActivities[*taskId] = TaskActivity{stored, hoursPerDay};
         }
         if (!taskId || !stored) {
             m_activityIds[taskKey(column(TaskId))] = id;

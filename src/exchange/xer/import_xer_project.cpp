@@ -468,8 +468,8 @@ bool XerImportEngine::importActivityCodes()
                         continue;
                     }
                     // A row left out of the schedule keeps its ID, which the model refuses with its error.
-                    am.assignCode(activity->second ? activity->second->getId()
-                                                   : m_activityIds[std::to_string(taskId)],
+                    am.assignCode(activity->second.activity ? activity->second.activity->getId()
+                                                            : m_activityIds[std::to_string(taskId)],
                                   typeName, valueName);
                 }
             }

@@ -88,8 +88,10 @@ bool XerImportEngine::importRelationships()
         }
         bool successorKnown = false;
         bool predecessorKnown = false;
-        Activity const* const successor = taskActivity(successorId, successorKnown);
-        Activity const* const predecessor = taskActivity(predecessorId, predecessorKnown);
+        double successorHours = 0.0;
+        double predecessorHours = 0.0;
+        Activity const* const successor = taskActivity(successorId, successorKnown, successorHours);
+        Activity const* const predecessor = taskActivity(predecessorId, predecessorKnown, predecessorHours);
         if (!successorKnown || !predecessorKnown) {
             XER_LOG_WARNING << "No corresponding quorval activity matches this xer task id";
             updateProgress();
@@ -106,7 +108,8 @@ bool XerImportEngine::importRelationships()
             continue;
         }
         Relationship relationship(predecessor, successor);
-        double const hoursPerDay = dayHours(am.assignedCalendar(successor));
+        double const hoursPerDay =
+            successorHours > 0.0 ? successorHours : dayHours(am.assignedCalendar(successor));
         std::int32_t lag = 0;
         if (rows.view(3).empty()) {
             XER_LOG_WARNING << "XER import: NULL lag column";

@@ -1,7 +1,9 @@
 #include "exchange/xer/xerimportsupport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "exchange/xer/xer.h"
@@ -82,6 +84,14 @@ boost::optional<double> parseDecimal(std::string_view text)
 
 wxString fromXerText(std::string_view text)
 {
+    // Most texts of a file are short plain ASCII (IDs, most names): widened byte by byte, as the UTF-8
+    // reading would give them, without the converter's passes.
+    wchar_t wide[128];
+    if (text.size() <= std::size(wide) &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && c < 0x7f; })) {
+        std::copy(text.begin(), text.end(), wide);
+        return wxString(wide, text.size());
+    }
     if (text.find(LineBreak) == std::string_view::npos) {
         return wxString::FromUTF8(text.data(), text.size());
     }

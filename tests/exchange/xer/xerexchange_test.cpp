@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -393,6 +394,41 @@ TEST_F(XerExchangeTest, StagingSplitsRowsAtTabsOutsideQuotes)
 
 // Rows that share an ID join the first one's activity with their calendar, codes and links; a row outside the
 // imported WBS stands for the activity that a later row of its ID brings.
+TEST_F(XerExchangeTest, LagHoursBecomeDaysOfTheSuccessorsCalendar)
+{
+    // C's second row gives it the ten-hour calendar after its first row's eight: the lag into C counts C's
+    // calendar as it ends up (20 hours are 2 of its days, not 2.5 rounded to 3).
+    std::string const text =
+        "ERMHDR\t8.0\n"
+        "%T\tCALENDAR\n%F\tclndr_id\tdefault_flag\tclndr_name\tday_hr_cnt\tclndr_type\n"
+        "%R\t1\tY\tEight\t8\tCA_Base\n%R\t2\tN\tTen\t10\tCA_Base\n"
+        "%T\tPROJWBS\n%F\twbs_id\tproj_id\twbs_name\tproj_node_flag\tparent_wbs_id\tseq_num\n"
+        "%R\t10\t1\tRoot\tY\t\t1\n"
+        "%T\tTASK\n%F\ttask_id\twbs_id\tclndr_id\ttask_code\ttask_type\ttarget_drtn_hr_cnt\n"
+        "%R\t1\t10\t1\tA\tTT_Task\t8\n%R\t2\t10\t2\tB\tTT_Task\t10\n%R\t3\t10\t1\tC\tTT_Task\t8\n"
+        "%R\t4\t10\t2\tC\tTT_Task\t10\n%R\t5\t10\t\tD\tTT_Task\t8\n"
+        "%T\tTASKPRED\n%F\ttask_id\tpred_task_id\tpred_type\tlag_hr_cnt\n"
+        "%R\t2\t1\tPR_FS\t20\n%R\t3\t2\tPR_FS\t20\n%R\t5\t2\tPR_FS\t20\n%R\t1\t5\tPR_SS\t-20\n%E\n";
+    for (bool const shared : {true, false}) {
+        std::string file = text;
+        if (!shared) {
+            // Without the row sharing C's ID, C keeps the eight-hour calendar.
+            file.erase(file.find("%R\t4\t"), std::string("%R\t4\t10\t2\tC\tTT_Task\t10\n").size());
+        }
+        XerProject project;
+        ASSERT_TRUE(importFile(project.pm, writeFile("lags.xer", file)));
+        std::map<std::pair<wxString, wxString>, int> lags;
+        std::vector<Relationship> relationships;
+        project.am().getAllRelationships(relationships);
+        for (Relationship const& r : relationships) {
+            lags[{r.getPredecessor()->getId(), r.getSuccessor()->getId()}] = r.getLag().count;
+        }
+        std::map<std::pair<wxString, wxString>, int> const expected = {
+            {{"A", "B"}, 2}, {{"B", "C"}, shared ? 2 : 3}, {{"B", "D"}, 3}, {{"D", "A"}, -3}};
+        EXPECT_EQ(lags, expected) << (shared ? "with" : "without") << " the shared ID";
+    }
+}
+
 TEST_F(XerExchangeTest, TaskIdsStandForTheActivityTheirIdNames)
 {
     std::string const text =
