@@ -9,6 +9,8 @@
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
+#include "libschedule/src/dateof.h"
+
 namespace schedule {
 
 namespace pt = boost::posix_time;
@@ -95,9 +97,9 @@ std::int32_t RealBasePeriod::unitsBetween(pt::ptime const& a, pt::ptime const& b
     case Hours:
         return static_cast<std::int32_t>((b - a).total_microseconds() / kMicrosPerUnit[unit]);
     case Days:
-        return static_cast<std::int32_t>((b.date() - a.date()).days());
+        return static_cast<std::int32_t>((dateOf(b) - dateOf(a)).days());
     case Weeks:
-        return static_cast<std::int32_t>((b.date() - a.date()).days() / 7);
+        return static_cast<std::int32_t>((dateOf(b) - dateOf(a)).days() / 7);
     case Months:
         return unitsBetweenMonths(a, b);
     case Years:

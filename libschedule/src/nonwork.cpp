@@ -6,6 +6,7 @@
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/signals2/signal.hpp>
 
+#include "libschedule/src/dateof.h"
 #include "libschedule/src/workmask.h"
 
 namespace schedule {
@@ -42,7 +43,7 @@ gr::date untilDate(pt::ptime const& until)
 {
     if (until.is_not_a_date_time() || until.is_pos_infinity())
         return pos_infin_date;
-    return until.date();
+    return dateOf(until);
 }
 
 // The days that a period touches as the rules see them: its first and its last microsecond's dates.
@@ -57,8 +58,8 @@ bool dayRange(pt::time_period const& period, DayRange& range)
     pt::ptime const last = period.last();
     if (first.is_not_a_date_time() || last.is_not_a_date_time())
         return false;
-    range.lo = first.date();
-    range.hi = last.date();
+    range.lo = dateOf(first);
+    range.hi = dateOf(last);
     return true;
 }
 
@@ -316,7 +317,7 @@ bool Daily::intersects(pt::time_period const& period) const
     DayRange range;
     if (!dayRange(period, range) || start().is_special())
         return false;
-    gr::date const first = start().date();
+    gr::date const first = dateOf(start());
     if (count() == 1)
         return range.lo <= first && first <= range.hi;
     return progressionHits(first, interval(), count(), range, untilDate(until()));
@@ -394,7 +395,7 @@ bool Weekly::intersects(pt::time_period const& period) const
         return false;
     // Every occurrence falls on the start's weekday, so the progression test also covers the weekday
     // shortcut.
-    return progressionHits(start().date(), 7 * std::int64_t(interval()), count(), range, untilDate(until()));
+    return progressionHits(dateOf(start()), 7 * std::int64_t(interval()), count(), range, untilDate(until()));
 }
 
 bool Weekly::equals(NonWork const& other) const

@@ -5,6 +5,7 @@
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>
 
+#include "libschedule/src/dateof.h"
 #include "testdates.h"
 
 using namespace schedule;
@@ -116,6 +117,24 @@ TEST(UnitsBetween, CountsWholeUnitsTruncatedTowardZero)
         std::runtime_error);
     RealBasePeriod const period(at(2015, 6, 1), at(2015, 6, 8), Days);
     EXPECT_EQ(period.count, 7);
+}
+
+TEST(DateOf, AgreesWithTheLibrarysDateAtTheEdgesOfDaysAndOfTheRange)
+{
+    pt::ptime const times[] = {
+        pt::ptime(boost::gregorian::date(1400, 1, 1)),
+        pt::ptime(boost::gregorian::date(1400, 1, 1), pt::microseconds(86399999999)),
+        at(2024, 2, 29),
+        at(2024, 2, 29) - pt::microseconds(1),
+        at(2025, 1, 6, 17),
+        pt::ptime(boost::gregorian::date(9999, 12, 31), pt::microseconds(86399999999)),
+        pt::ptime(pt::pos_infin),
+        pt::ptime(pt::neg_infin),
+        pt::ptime(pt::not_a_date_time),
+    };
+    for (pt::ptime const& t : times) {
+        EXPECT_EQ(dateOf(t), t.date()) << t;
+    }
 }
 
 TEST(SpanArithmetic, MovesTimesInCalendarTime)
