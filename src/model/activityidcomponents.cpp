@@ -27,17 +27,31 @@ auto lastNumberIn(Components& components) -> decltype(std::get_if<std::uint32_t>
     return nullptr;
 }
 
+// The ID as UTF-8: an ASCII one (most are) narrowed as it is, without the converter.
+std::string utf8(wxString const& id)
+{
+    std::wstring const& wide = id.ToStdWstring();
+    if (std::all_of(wide.begin(), wide.end(), [](wchar_t c) { return c > 0 && c < 0x80; }))
+        return std::string(wide.begin(), wide.end());
+    return id.utf8_string();
+}
+
 } // namespace
 
 ActivityIdComponents ActivityIdComponents::split(wxString const& id)
 {
-    std::string const text = id.utf8_string();
+    std::string const text = utf8(id);
     if (text.empty()) {
         LOG(ERROR) << "Could not split id '" << text << "'";
         throw std::runtime_error("Could not split id");
     }
 
     ActivityIdComponents result;
+    // Room for every run at once: each change between digit and other starts one.
+    std::size_t runs = 1;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        runs += isAsciiDigit(text[i]) != isAsciiDigit(text[i - 1]) ? 1 : 0;
+    result.m_components.reserve(runs);
     std::string::size_type pos = 0;
     while (pos < text.size()) {
         std::string::size_type end = pos;
