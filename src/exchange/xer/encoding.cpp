@@ -1,8 +1,13 @@
 #include "exchange/xer/encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace xer {
 
 namespace {
+
+std::uint64_t const kHighBits = 0x8080808080808080ULL;
 
 // The code points of bytes 0x80 to 0xBF (1251) and 0x80 to 0x9F (1252); the rest map directly (1252) or to
 // U+0410 onward (1251). Bytes the code page leaves undefined keep their own value.
@@ -82,6 +87,18 @@ TextEncoding detectEncoding(char const* data, std::size_t size)
     auto const* bytes = reinterpret_cast<unsigned char const*>(data);
     bool utf8 = true;
     for (std::size_t i = 0; i < size;) {
+        // A file is mostly ASCII: eight bytes without a high bit are passed at once.
+        std::uint64_t word = 0;
+        while (i + sizeof word <= size) {
+            std::memcpy(&word, bytes + i, sizeof word);
+            if (word & kHighBits) {
+                break;
+            }
+            i += sizeof word;
+        }
+        if (i == size) {
+            break;
+        }
         std::size_t const length = utf8Sequence(bytes + i, size - i);
         if (length == 0) {
             utf8 = false;

@@ -1,9 +1,11 @@
 #include <sstream>
+#include <string>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 
+#include "exchange/xer/encoding.h"
 #include "exchange/xer/xer.h"
 #include "exchange/xer/xercalendar.h"
 #include "exchange/xer/xercolumns.h"
@@ -220,4 +222,29 @@ TEST(XerImportNumbersTest, IdentifiersAndDecimalsAreReadStrictly)
     EXPECT_EQ(xer::fromXerText("a\x7f\x7f"
                                "b"),
               "a\nb");
+}
+
+TEST(XerEncodingTest, UtfEightIsTheFilesWhereverItsSequencesFallOtherwiseTheCodePageOfItsLetters)
+{
+    std::string const ascii = "%T\tTASK\n%F\ttask_id\n";
+    std::string const cyrillic = "\xcf\xf0\xee\xe5\xea\xf2"; // "Проект" in code page 1251
+    struct Case {
+        std::string text;
+        xer::TextEncoding expected;
+    } const cases[] = {
+        {"", xer::TextEncoding::Utf8},
+        {ascii, xer::TextEncoding::Utf8},
+        {ascii.substr(0, 7) + "\xc3\xa9", xer::TextEncoding::Utf8},
+        // Sequences across the eight-byte steps of the ASCII scan, whole and broken.
+        {ascii.substr(0, 7) + "\xe2\x82\xac" + ascii, xer::TextEncoding::Utf8},
+        {ascii.substr(0, 8) + "\xf0\x9f\x98\x80" + ascii.substr(0, 5), xer::TextEncoding::Utf8},
+        {ascii.substr(0, 15) + "\xe2\x82", xer::TextEncoding::Windows1252},
+        {ascii + "\xe9" + ascii, xer::TextEncoding::Windows1252},
+        {ascii.substr(0, 9) + cyrillic + ascii, xer::TextEncoding::Windows1251},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(static_cast<int>(xer::detectEncoding(c.text.data(), c.text.size())),
+                  static_cast<int>(c.expected))
+            << c.text;
+    }
 }
