@@ -13,6 +13,36 @@ bool whole(double v)
     return v == std::trunc(v);
 }
 
+bool wholePixelRectangles(cairo_t* context)
+{
+    cairo_rectangle_list_t* const clip = cairo_copy_clip_rectangle_list(context);
+    bool aligned = clip->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; aligned && i < clip->num_rectangles; ++i) {
+        cairo_rectangle_t const& r = clip->rectangles[i];
+        aligned = whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height);
+    }
+    cairo_rectangle_list_destroy(clip);
+    return aligned;
+}
+
+// Cairo gives no rectangles for a context without a clip, as for a clip of any shape; cut to a rectangle of
+// whole pixels around all it can draw, the first becomes that rectangle and the second keeps its shape.
+bool wholePixelClip(cairo_t* context)
+{
+    if (wholePixelRectangles(context))
+        return true;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(context, &left, &top, &right, &bottom);
+    cairo_save(context);
+    cairo_new_path(context);
+    cairo_rectangle(context, std::floor(left), std::floor(top), std::ceil(right) - std::floor(left),
+                    std::ceil(bottom) - std::floor(top));
+    cairo_clip(context);
+    bool const aligned = wholePixelRectangles(context);
+    cairo_restore(context);
+    return aligned;
+}
+
 // Device pixels are user units shifted by whole pixels, on a raster surface (a vector surface's output is not
 // pixels, and joining its shapes would change what it records), and the clip is made of whole pixels: a
 // partly covered pixel would take an outline drawn twice differently from one drawn once.
@@ -31,14 +61,7 @@ bool onWholePixels(cairo_t* context)
     cairo_get_matrix(context, &m);
     if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || !whole(m.x0) || !whole(m.y0))
         return false;
-    cairo_rectangle_list_t* const clip = cairo_copy_clip_rectangle_list(context);
-    bool aligned = clip->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; aligned && i < clip->num_rectangles; ++i) {
-        cairo_rectangle_t const& r = clip->rectangles[i];
-        aligned = whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height);
-    }
-    cairo_rectangle_list_destroy(clip);
-    return aligned;
+    return wholePixelClip(context);
 }
 
 using Unit = NonWorkUnits::Unit;

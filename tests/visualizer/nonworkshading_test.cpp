@@ -1,6 +1,7 @@
 #include "visualizer/nonworkshading.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -61,16 +62,24 @@ struct Case {
     std::vector<Rows::Spec> rows;
     wxPen const* pen;
     wxBrush const* brush;
-    // The context: a clip, then a zoom and a shift of the user units.
+    // The context: a clip (none without a width), then a zoom and a shift of the user units.
     double clipX, clipY, clipWidth, clipHeight;
     double zoom, shiftX, shiftY;
     bool joined;
+    // A round clip inside the rectangle.
+    bool round = false;
 };
 
 void prepare(Canvas& canvas, Case const& c)
 {
-    cairo_rectangle(canvas.cr(), c.clipX, c.clipY, c.clipWidth, c.clipHeight);
-    cairo_clip(canvas.cr());
+    if (c.clipWidth > 0) {
+        cairo_rectangle(canvas.cr(), c.clipX, c.clipY, c.clipWidth, c.clipHeight);
+        cairo_clip(canvas.cr());
+    }
+    if (c.round) {
+        cairo_arc(canvas.cr(), 60, 60, 40, 0, 2 * M_PI);
+        cairo_clip(canvas.cr());
+    }
     cairo_scale(canvas.cr(), c.zoom, c.zoom);
     cairo_translate(canvas.cr(), c.shiftX, c.shiftY);
 }
@@ -90,6 +99,8 @@ TEST(RO_NonWorkShading, DrawsTheRectanglesOfItsUnitsPixelForPixel)
         {"shifted by whole pixels", page, pen(border), brush(fill), 5, 3, 150, 100, 1, -3, 7, true},
         {"shifted by half a pixel", page, pen(border), brush(fill), 0, 0, 200, 120, 1, 0.5, 0, false},
         {"zoomed", page, pen(border), brush(fill), 0, 0, 200, 120, 2, -20, -30, false},
+        {"no clip", page, pen(border), brush(fill), 0, 0, 0, 0, 1, 0, 0, true},
+        {"round clip", page, pen(border), brush(fill), 0, 0, 0, 0, 1, 0, 0, false, true},
         {"clip off whole pixels", page, pen(border), brush(fill), 10.5, 0, 100, 120, 1, 0, 0, false},
         {"units off whole pixels", fractional, pen(border), brush(fill), 0, 0, 200, 120, 1, 0, 0, false},
         {"rows drawn upwards", upwards, pen(border), brush(fill), 0, 0, 200, 120, 1, 0, 0, false},
