@@ -53,6 +53,17 @@ wxFont const* labelFont()
     return label;
 }
 
+// The vertical lines of the chart start at a multiple of this many user units above the painted area, a
+// multiple of every dash pattern's length at the widths they are drawn with: their dashes stay where they
+// are on the chart when it scrolls, so that an image of the chart shifted by a scroll step shows them as a
+// paint at the new position does.
+constexpr double kDashRepeat = 24.0;
+
+double dashAnchoredTop(double top)
+{
+    return std::floor(top / kDashRepeat) * kDashRepeat;
+}
+
 wxColour withAlpha(wxColour const& colour, int alpha)
 {
     return wxColour(colour.Red(), colour.Green(), colour.Blue(), static_cast<unsigned char>(alpha));
@@ -215,12 +226,13 @@ bool ScheduleVisualizer::queueDataDate(PaintData const& paint, MouseRegionList& 
     double const D = std::trunc(dateX(proposed - schedule::BaseSpan(n, baseUnit())));
     double const P = std::trunc(dateX(proposed));
     double const lineBottom = bottom(paint.area) + 3;
-    queue<RO_Line>(paint.context, D, paint.area.y - 3, D, lineBottom, ZO_DATADATELINE,
+    double const lineTop = dashAnchoredTop(paint.area.y - 3);
+    queue<RO_Line>(paint.context, D, lineTop, D, lineBottom, ZO_DATADATELINE,
                    pen(withAlpha(colour, 128), 2, style));
     if (std::abs(P - D) >= 4) {
         queue<RO_Rectangle>(paint.context, drect{std::min(D, P) - 1, paint.area.y, std::abs(D - P) + 3, paint.area.height},
                             ZO_UPDATERANGE, wxTRANSPARENT_PEN, brush(highlight));
-        queue<RO_Line>(paint.context, P, paint.area.y - 3, P, lineBottom, ZO_DATADATELINE, pen(colour, 2, style));
+        queue<RO_Line>(paint.context, P, lineTop, P, lineBottom, ZO_DATADATELINE, pen(colour, 2, style));
     }
     if (!m_view->inUpdateMode()) {
         double const w = RenderOperation::measureString("Project Finish", labelFont(), paint.context).first;
@@ -381,10 +393,11 @@ void ScheduleVisualizer::drawSightlineSteps(PaintData const& paint, pt::ptime an
     t += stride;
     wxPen const* const linePen = pen(colour, 1, style);
     double const scale = currentScale();
+    double const top = dashAnchoredTop(paint.area.y);
     while (t <= e) {
         double const x =
             std::trunc((m_leadIn + schedule::RealBasePeriod::unitsBetween(m_start, t, baseUnit())) * scale);
-        queue<RO_Line>(paint.context, x, paint.area.y, x, bottom(paint.area), major ? 510 : 511, linePen);
+        queue<RO_Line>(paint.context, x, top, x, bottom(paint.area), major ? 510 : 511, linePen);
         t += stride;
     }
 }
@@ -404,7 +417,8 @@ bool ScheduleVisualizer::queueVerticalLine(PaintData const& paint, pt::ptime con
         return false;
     double const x =
         std::trunc((m_leadIn + schedule::RealBasePeriod::unitsBetween(m_start, date, baseUnit())) * currentScale());
-    queue<RO_Line>(paint.context, x, paint.area.y, x, bottom(paint.area) + 1, ZO_PROJECTSTART, pen(colour, 2, style));
+    queue<RO_Line>(paint.context, x, dashAnchoredTop(paint.area.y), x, bottom(paint.area) + 1, ZO_PROJECTSTART,
+                   pen(colour, 2, style));
     // Turned to read upward, a label's glyphs lie left of its position: the start label sits left of its
     // line, the others right of theirs.
     double labelX = x - 5;
@@ -461,6 +475,14 @@ bool ScheduleVisualizer::queueToday(PaintData const& paint)
 }
 
 // ---- Rubber band and relating trace
+
+double ScheduleVisualizer::verticalLineLabelsHeight(cairo_t* context) const
+{
+    // The today label is lifted by the longest label and may be as long itself; 5 units below and between,
+    // and as many again for the glyphs' overhang.
+    double const longest = RenderOperation::measureString("Project Finish", labelFont(), context).first;
+    return 2 * longest + 20;
+}
 
 bool ScheduleVisualizer::queueMiscellaneous(PaintData const& paint)
 {

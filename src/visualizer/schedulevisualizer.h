@@ -165,6 +165,9 @@ public:
     bool queueProjectStart(PaintData const& paint);
     bool queueProjectFinish(PaintData const& paint);
     bool queueToday(PaintData const& paint);
+    // The height above the painted area's bottom that the labels of the data date, project start, project
+    // finish and today lines can reach: they stay at the foot of the window whatever its scroll position.
+    double verticalLineLabelsHeight(cairo_t* context) const;
     bool queueNetworkActivityCodes(PaintData const& paint, MouseRegionList& regions);
     wxRect queueNetworkActivityCode(OrganizedActivityCodeValue const* band,
                                     std::pair<std::vector<CodeOptions>::const_iterator,
