@@ -1,7 +1,8 @@
 // The project window on the generated project of 100,000 activities (bench/generatedproject.h): opening its
 // file into a real project view until the chart and the table have painted their first page, against what
-// the same file costs without a window (open, schedule, organise), and one scroll step of the chart in the
-// middle of the schedule with the repaint of the chart and the table.
+// the same file costs without a window (open, schedule, organise), one scroll step of the chart in the
+// middle of the schedule with the repaint it causes in the chart and the table, and a whole repaint of both
+// at that place for comparison.
 //
 // The windows need a display:
 //     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/view_bench
@@ -89,12 +90,18 @@ void settle()
 }
 
 // The chart and the table paint what is invalid now, as the toolkit does when it next draws.
+void paintInvalid(ProjectView& view)
+{
+    view.m_visualWindow->Update();
+    view.m_listView->Update();
+}
+
+// The chart and the table paint all they show.
 void paintNow(ProjectView& view)
 {
-    for (wxWindow* window : {static_cast<wxWindow*>(view.m_visualWindow), static_cast<wxWindow*>(view.m_listView)}) {
-        window->Refresh(false);
-        window->Update();
-    }
+    view.m_visualWindow->Refresh(false);
+    view.m_listView->Refresh(false);
+    paintInvalid(view);
 }
 
 ProjectView* openView()
@@ -153,28 +160,53 @@ void BM_OpenUntilFirstPaint(benchmark::State& state)
     }
 }
 
-// One line down (and back up on the next step) in the middle of the schedule, with the repaint it causes.
-void BM_ScrollStep(benchmark::State& state)
+// The view opened and scrolled to the middle of the schedule, painted.
+ProjectView* openInMiddle()
 {
     ProjectView* const view = openView();
-    if (view == nullptr) {
-        state.SkipWithError("the project did not open");
-        return;
-    }
+    if (view == nullptr)
+        return nullptr;
     settle();
     ProjectViewVisualWindow& canvas = *view->m_visualWindow;
     canvas.setScrollUnitsVert(static_cast<unsigned>(canvas.GetRowCount() / 2));
     canvas.syncScrolling(true);
     paintNow(*view);
+    return view;
+}
+
+// One line down (and back up on the next step) in the middle of the schedule, with the repaint it causes.
+void BM_ScrollStep(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    ProjectViewVisualWindow& canvas = *view->m_visualWindow;
+    unsigned const strips = canvas.stripPaints();
     bool down = true;
     for (auto _ : state) {
         wxScrollWinEvent step(down ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, 0, wxVERTICAL);
         step.SetEventObject(&canvas);
         canvas.ProcessWindowEvent(step);
-        paintNow(*view);
+        paintInvalid(*view);
         down = !down;
     }
     state.counters["first_row"] = double(canvas.GetVisibleRowsBegin());
+    state.counters["strip_paints"] = double(canvas.stripPaints() - strips);
+    closeAll();
+}
+
+// The chart and the table drawn whole where the scroll steps run, as any change of what they show does.
+void BM_WholeRepaint(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    for (auto _ : state)
+        paintNow(*view);
     closeAll();
 }
 
@@ -183,6 +215,7 @@ void BM_ScrollStep(benchmark::State& state)
 BENCHMARK(BM_OpenScheduleOrganize)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenUntilFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,9 @@
 #include "view/offscreenbuffer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include <wx/dc.h>
 
@@ -26,6 +29,28 @@ cairo_t* OffscreenBuffer::begin(int width, int height)
     cairo_set_source_rgb(context, 1, 1, 1);
     cairo_paint(context);
     return context;
+}
+
+cairo_t* OffscreenBuffer::resume() const
+{
+    return cairo_create(m_surface);
+}
+
+void OffscreenBuffer::shiftRows(int dy, int rows)
+{
+    rows = std::min(rows, m_height);
+    if (m_surface == nullptr || dy == 0 || std::abs(dy) >= rows)
+        return;
+    cairo_surface_flush(m_surface);
+    unsigned char* const data = cairo_image_surface_get_data(m_surface);
+    std::size_t const stride = static_cast<std::size_t>(cairo_image_surface_get_stride(m_surface));
+    std::size_t const step = static_cast<std::size_t>(std::abs(dy)) * stride;
+    std::size_t const moved = static_cast<std::size_t>(rows - std::abs(dy)) * stride;
+    if (dy > 0)
+        std::memmove(data, data + step, moved);
+    else
+        std::memmove(data + step, data, moved);
+    cairo_surface_mark_dirty(m_surface);
 }
 
 void OffscreenBuffer::present(wxDC& dc, int width, int height) const

@@ -19,6 +19,11 @@ public:
 
     // A context on an image of at least width x height, painted white; the caller destroys it.
     cairo_t* begin(int width, int height);
+    // A context on the image as it stands; the caller destroys it.
+    cairo_t* resume() const;
+    // Moves the top rows rows of the image up by dy (down when negative), as the window's content moves when it
+    // scrolls down by dy pixels; the rows that move in keep what was there before.
+    void shiftRows(int dy, int rows);
     // Copies the image onto the window's paint context, replacing what was there.
     void present(wxDC& dc, int width, int height) const;
     cairo_surface_t* surface() const { return m_surface; }

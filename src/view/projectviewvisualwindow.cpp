@@ -31,6 +31,18 @@ namespace {
 // The window resolution over the toolkit's 96 dots per inch; this platform always answers 96.
 constexpr double kResolution = 1.0;
 
+// User units above and below the painted rows whose rows and relationship lines are queued with them: what
+// a row draws beyond its own height (texts, arrowheads, line ends) shows at the window's edge, and in a strip
+// exactly as in a whole paint.
+constexpr double kReachMargin = 40.0;
+
+// The rows of the chart from top to height (user units) are looked up with the margin either side.
+void reach(PaintData& paint, double top, double height)
+{
+    paint.visible.y = top - kReachMargin;
+    paint.visible.height = height + 2 * kReachMargin;
+}
+
 // The frame-rate display measures every canvas of the process.
 FrameRateDisplay& frameRate()
 {
@@ -47,8 +59,9 @@ ProjectViewVisualWindow::ProjectViewVisualWindow(ScheduleVisualizer* visualizer,
       m_view(view)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    // Every paint covers the whole client area, so scrolling only asks for a repaint.
-    EnablePhysicalScrolling(false, false);
+    // The scroll helper reports every scroll through ScrollWindow, which moves the image instead of the
+    // window's pixels.
+    EnablePhysicalScrolling(true, true);
     SetRowColumnCount(1, 1);
 }
 
@@ -172,6 +185,7 @@ void ProjectViewVisualWindow::markScrollPixelsStale()
 
 void ProjectViewVisualWindow::rowsChanged()
 {
+    m_image.current = false;
     m_rowTops.clear();
     m_barchartPixelsDirty = true;
     m_networkPixelsDirty = true;
@@ -213,24 +227,32 @@ PaintData ProjectViewVisualWindow::preparePainting(cairo_t* context)
     m_regions.beginList();
     wxSize const client = GetClientSize();
     dpoint const offset{static_cast<double>(getScrollPixelsHoriz()), static_cast<double>(getScrollPixelsVert())};
-    return prepare_paint(context, zoom(), kResolution, kResolution, offset, client.GetWidth(), client.GetHeight());
+    PaintData paint =
+        prepare_paint(context, zoom(), kResolution, kResolution, offset, client.GetWidth(), client.GetHeight());
+    reach(paint, paint.visible.y, paint.visible.height);
+    return paint;
 }
 
 void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint)
 {
+    enqueueCommon(paint, m_regions);
+}
+
+void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionList& regions)
+{
     ScheduleVisualizer& v = *m_visualizer;
     ViewLayout const kind = currentView();
-    v.queueActivities(paint, m_regions, kind, true);
+    v.queueActivities(paint, regions, kind, true);
     auto const layout = m_view->activeLayout();
     if (layout && layout->showRelationships)
-        v.queueRelationships(paint, m_regions, kind);
-    v.queueDataDate(paint, m_regions);
+        v.queueRelationships(paint, regions, kind);
+    v.queueDataDate(paint, regions);
     v.queueNonWorkDays(paint);
     v.queueProjectStart(paint);
     v.queueProjectFinish(paint);
     v.queueToday(paint);
     v.queueSightlines(paint);
-    v.queueBalloonNotes(paint, m_regions, kind, m_view->projectDocument()->PM()->balloonNotepad());
+    v.queueBalloonNotes(paint, regions, kind, m_view->projectDocument()->PM()->balloonNotepad());
     v.queueMiscellaneous(paint);
 }
 
@@ -262,6 +284,8 @@ unsigned ProjectViewVisualWindow::renderOffscreen()
     fps.restart();
     cairo_t* const context = m_offscreen.begin(client.GetWidth(), client.GetHeight());
     unsigned drawn = 0;
+    m_image.current = false;
+    m_regionsStale = false;
     if (m_view != nullptr && m_view->projectDocument() != nullptr && m_visualizer != nullptr) {
         PaintData const paint = preparePainting(context);
         enqueueCommon(paint);
@@ -275,16 +299,132 @@ unsigned ProjectViewVisualWindow::renderOffscreen()
         if (m_view->m_showFps)
             fps.renderDisplay(context, wxPoint(client.GetWidth() - 5, client.GetHeight() - 5));
         finishPainting();
+        // The frame rate sits in a corner of the window, where no moved image may carry it.
+        if (!m_view->m_showFps) {
+            m_image = Image{true, client.GetWidth(), client.GetHeight(), zoom(), currentView(),
+                            getScrollPixelsHoriz(), getScrollPixelsVert()};
+        }
     }
     cairo_destroy(context);
     m_lastDrawn = drawn;
     return drawn;
 }
 
+bool ProjectViewVisualWindow::renderScrolled()
+{
+    wxSize const client = GetClientSize();
+    int const width = client.GetWidth(), height = client.GetHeight();
+    ViewLayout const kind = currentView();
+    // The network diagram keeps furniture at the window's edges; it is drawn whole.
+    if (!m_image.current || kind != BAR_CHART_VIEW || m_image.kind != kind || m_image.width != width ||
+        m_image.height != height || m_image.zoom != zoom() || m_image.scrollX != getScrollPixelsHoriz() ||
+        m_view == nullptr || m_view->m_showFps)
+        return false;
+    int const scrollY = getScrollPixelsVert();
+    int const dy = scrollY - m_image.scrollY;
+    if (dy == 0)
+        return true;
+    cairo_t* const context = m_offscreen.resume();
+    // The labels of the vertical lines stay at the foot of the window: it is drawn again, down from where
+    // the moved image carried them.
+    int const labels = static_cast<int>(std::ceil(m_visualizer->verticalLineLabelsHeight(context) * zoom() * kResolution));
+    int const foot = labels + std::max(dy, 0);
+    int const exposed = std::abs(dy);
+    if (foot + (dy < 0 ? exposed : 0) >= height) {
+        cairo_destroy(context);
+        return false;
+    }
+    FrameRateDisplay& fps = frameRate();
+    fps.restart();
+    m_offscreen.shiftRows(dy, height);
+    m_image.scrollY = scrollY;
+    if (dy < 0)
+        paintStrip(context, 0, exposed);
+    paintStrip(context, height - foot, height);
+    cairo_destroy(context);
+    fps.recordFrame(static_cast<int>(m_lastDrawn), m_visualizer->poolCapacity());
+    m_regionsStale = true;
+    ++m_stripPaints;
+    return true;
+}
+
+void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom)
+{
+    wxSize const client = GetClientSize();
+    cairo_save(context);
+    cairo_rectangle(context, 0, top, client.GetWidth(), bottom - top);
+    cairo_clip(context);
+    cairo_set_source_rgb(context, 1, 1, 1);
+    cairo_paint(context);
+    dpoint const offset{static_cast<double>(m_image.scrollX), static_cast<double>(m_image.scrollY)};
+    PaintData paint =
+        prepare_paint(context, zoom(), kResolution, kResolution, offset, client.GetWidth(), client.GetHeight());
+    // Rows and relationship lines are looked up for the strip alone; the furniture keeps the whole window
+    // as its area, from which it places its lines and labels as a whole paint does.
+    double const scale = zoom() * kResolution;
+    reach(paint, (m_image.scrollY + top) / scale, (bottom - top) / scale);
+    m_stripRegions.beginList();
+    enqueueCommon(paint, m_stripRegions);
+    enqueueBarchart(paint);
+    m_lastDrawn = paintQueued(context);
+    m_stripRegions.clear();
+    cairo_restore(context);
+    cairo_restore(context);
+}
+
+void ProjectViewVisualWindow::gatherRegions()
+{
+    m_regionsStale = false;
+    if (m_view == nullptr || m_view->projectDocument() == nullptr || m_visualizer == nullptr)
+        return;
+    cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* const context = cairo_create(surface);
+    PaintData const paint = preparePainting(context);
+    enqueueCommon(paint);
+    if (currentView() == NETWORK_VIEW)
+        enqueueNetworkDiagram(paint);
+    else
+        enqueueBarchart(paint);
+    // Only the regions are wanted: the queue empties where nothing shows.
+    cairo_reset_clip(context);
+    cairo_rectangle(context, 0, 0, 0, 0);
+    cairo_clip(context);
+    paintQueued(context);
+    cairo_restore(context);
+    finishPainting();
+    cairo_destroy(context);
+    cairo_surface_destroy(surface);
+}
+
+MouseRegionList& ProjectViewVisualWindow::regions()
+{
+    if (m_regionsStale)
+        gatherRegions();
+    return m_regions;
+}
+
+void ProjectViewVisualWindow::Refresh(bool eraseBackground, wxRect const* rect)
+{
+    m_image.current = false;
+    wxHVScrolledWindow::Refresh(eraseBackground, rect);
+}
+
+void ProjectViewVisualWindow::ScrollWindow(int, int, wxRect const*)
+{
+    ViewLayout const kind = currentView();
+    if (kind == BAR_CHART_VIEW || kind == NETWORK_VIEW) {
+        firstRow(kind) = static_cast<unsigned>(GetVisibleRowsBegin());
+        firstColumn(kind) = static_cast<unsigned>(GetVisibleColumnsBegin());
+    }
+    markScrollPixelsStale();
+    wxHVScrolledWindow::Refresh(false);
+}
+
 void ProjectViewVisualWindow::onPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    renderOffscreen();
+    if (!renderScrolled())
+        renderOffscreen();
     wxSize const client = GetClientSize();
     m_offscreen.present(dc, client.GetWidth(), client.GetHeight());
 }
@@ -301,7 +441,6 @@ void ProjectViewVisualWindow::followScroll(bool vertical)
     } else if (TimescaleWindow* const timescale = m_view->m_timescaleWindow) {
         timescale->setXScroll(columnsWidth(firstColumn(currentView())));
     }
-    Refresh(true);
 }
 
 void ProjectViewVisualWindow::OnScroll(wxScrollWinEvent& event)
@@ -333,7 +472,6 @@ void ProjectViewVisualWindow::onMouseWheel(wxMouseEvent& event)
             layout->setModified(true);
         m_view->refreshTableWindows();
     }
-    Refresh(true);
     event.Skip();
 }
 

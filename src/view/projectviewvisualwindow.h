@@ -1,10 +1,12 @@
 #pragma once
 
 // The chart canvas of a project view: the bar chart or the time-scaled network diagram, whichever the
-// active layout shows. Every paint asks the view's visualizer to queue what is visible, draws the queue into
+// active layout shows. A paint asks the view's visualizer to queue what is visible, draws the queue into
 // an image and copies the image to the window; the mouse regions of that pass stay for hit-testing. It
 // scrolls by rows of the organisation and by columns of 15 user units, and keeps its own scroll position
-// for each chart kind.
+// for each chart kind. A vertical scroll of the bar chart by less than the window's height moves the image
+// and draws only the rows that came into view and the foot of the window, where the vertical lines keep
+// their labels; anything else that asks for a repaint has the whole window drawn again.
 
 #include <wx/vscroll.h>
 
@@ -58,8 +60,19 @@ public:
     void finishPainting();
     // Paints the client area into the image, as a paint event does, without showing it.
     unsigned renderOffscreen();
+    // Brings the image to the current scroll position by moving it and drawing what came into view; false
+    // when it cannot, and the window must be drawn whole.
+    bool renderScrolled();
+    // The paints that moved the image and drew only strips of it.
+    unsigned stripPaints() const { return m_stripPaints; }
     OffscreenBuffer const& offscreen() const { return m_offscreen; }
-    MouseRegionList& regions() { return m_regions; }
+    // The regions of everything the window shows, gathered again first when strips were drawn since.
+    MouseRegionList& regions();
+
+    // Anything but a scroll may change what the chart shows.
+    void Refresh(bool eraseBackground = true, wxRect const* rect = nullptr) override;
+    // The scroll helper moved the first row or column: the image still shows the chart, elsewhere.
+    void ScrollWindow(int dx, int dy, wxRect const* rect = nullptr) override;
 
     wxCoord OnGetColumnWidth(size_t column) const override;
     wxCoord OnGetRowHeight(size_t row) const override;
@@ -78,6 +91,10 @@ private:
     int columnsWidth(unsigned columns) const;
     // The canvas moved: the windows that follow it repaint.
     void followScroll(bool vertical);
+    void enqueueCommon(PaintData const& paint, MouseRegionList& regions);
+    // Draws the rows of the window from top to bottom (device pixels) into the image again.
+    void paintStrip(cairo_t* context, int top, int bottom);
+    void gatherRegions();
 
     OffscreenBuffer m_offscreen;
     unsigned m_barchartColumn = 0;
@@ -96,4 +113,21 @@ private:
     ProjectView* m_view = nullptr;
     MouseRegionList m_regions;
     unsigned m_lastDrawn = 0;
+
+    // What the image shows: the chart as one whole paint draws it at this size, zoom and scroll position,
+    // while current.
+    struct Image {
+        bool current = false;
+        int width = 0;
+        int height = 0;
+        double zoom = 0.0;
+        ViewLayout kind = BAR_CHART_VIEW;
+        int scrollX = 0;
+        int scrollY = 0;
+    };
+    Image m_image;
+    // The strips' own regions, which hit-testing never sees; the window's list is gathered again on demand.
+    MouseRegionList m_stripRegions;
+    bool m_regionsStale = false;
+    unsigned m_stripPaints = 0;
 };

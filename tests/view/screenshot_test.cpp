@@ -74,6 +74,20 @@ long differences(cairo_surface_t* a, cairo_surface_t* b, int width = -1)
     return count;
 }
 
+// The largest difference of one colour channel between two images of one size.
+int largestDifference(cairo_surface_t* a, cairo_surface_t* b)
+{
+    int largest = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(a); ++y) {
+        for (int x = 0; x < cairo_image_surface_get_width(a); ++x) {
+            std::uint32_t const p = pixel(a, x, y), q = pixel(b, x, y);
+            for (int shift : {0, 8, 16})
+                largest = std::max(largest, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+        }
+    }
+    return largest;
+}
+
 void keep(cairo_surface_t* surface, char const* name)
 {
     if (char const* folder = std::getenv("QUORVAL_SCREENSHOT_DIR"))
@@ -163,6 +177,18 @@ protected:
         return surface;
     }
 
+    // The frame made short enough that the fixture's rows overflow the chart; the toolkit resizes the windows
+    // inside as the display answers.
+    void shorten()
+    {
+        m_parent->SetClientSize(1280, 420);
+        for (int round = 0; round < 200 && m_view->m_visualWindow->GetClientSize().GetHeight() > 400; ++round) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+        settle();
+    }
+
     ProjectManager m_reference;
     std::unique_ptr<OffscreenChart> m_chart;
 };
@@ -229,6 +255,105 @@ TEST_F(ScreenshotTest, TheWindowShowsTheOffscreenPage)
         keep(frame, "window.png");
         cairo_surface_destroy(frame);
     }
+}
+
+// Scroll steps through the window's event handler, as the scroll bar gives them (the toolkit turns the mouse
+// wheel into the scroll bar's steps); a thumb drag moves by rows from where it starts.
+struct ScrollStep {
+    char const* name;
+    wxEventType type;
+    int rows;
+};
+
+ScrollStep const kSteps[] = {
+    {"line down", wxEVT_SCROLLWIN_LINEDOWN, 0},
+    {"line down again", wxEVT_SCROLLWIN_LINEDOWN, 0},
+    {"line up", wxEVT_SCROLLWIN_LINEUP, 0},
+    {"thumb down", wxEVT_SCROLLWIN_THUMBTRACK, 2},
+    {"line down", wxEVT_SCROLLWIN_LINEDOWN, 0},
+    {"thumb up", wxEVT_SCROLLWIN_THUMBTRACK, -2},
+    {"line up", wxEVT_SCROLLWIN_LINEUP, 0},
+};
+
+// After each scroll step the window shows, pixel for pixel, what a whole repaint at the same place shows:
+// the image moved by the step with the strips drawn again is no different from a fresh one. At a zoom that
+// puts edges between pixels, cairo rasterises a shape clipped to a strip by another path than the whole
+// window's, and the shading of such edges may differ by a few levels; nothing more.
+TEST_F(ScreenshotTest, AScrollStepShowsWhatAWholeRepaintShows)
+{
+    openFixture();
+    ProjectViewVisualWindow* const canvas = m_view->m_visualWindow;
+    ASSERT_TRUE(canvas->IsShownOnScreen());
+    auto const layout = m_document->PM()->getActiveLayout();
+    ASSERT_TRUE(layout->sightlineSettings().dataDateShown);
+    shorten();
+    ASSERT_GT(canvas->GetRowCount(), canvas->GetVisibleRowsEnd() + 6) << canvas->GetClientSize().GetHeight();
+    for (double const zoom : {1.0, 1.37}) {
+        layout->setZoomLevel(zoom);
+        canvas->syncScrolling(true);
+        canvas->setScrollUnitsVert(2);
+        canvas->syncScrolling(true);
+        canvas->Refresh();
+        canvas->Update();
+        settle();
+        for (ScrollStep const& step : kSteps) {
+            SCOPED_TRACE(std::string(step.name) + " at zoom " + std::to_string(zoom));
+            unsigned const strips = canvas->stripPaints();
+            std::size_t const before = canvas->GetVisibleRowsBegin();
+            wxScrollWinEvent scroll(step.type, static_cast<int>(before) + step.rows, wxVERTICAL);
+            scroll.SetEventObject(canvas);
+            canvas->ProcessWindowEvent(scroll);
+            canvas->Update();
+            settle();
+            ASSERT_NE(canvas->GetVisibleRowsBegin(), before);
+            EXPECT_EQ(canvas->getScrollUnitsVert(), canvas->GetVisibleRowsBegin());
+            EXPECT_EQ(canvas->stripPaints(), strips + 1);
+            cairo_surface_t* const scrolled = grab(canvas);
+            ASSERT_NE(scrolled, nullptr);
+            canvas->Refresh();
+            canvas->Update();
+            settle();
+            EXPECT_EQ(canvas->stripPaints(), strips + 1);
+            cairo_surface_t* const whole = grab(canvas);
+            ASSERT_NE(whole, nullptr);
+            long const differing = differences(scrolled, whole);
+            int const largest = largestDifference(scrolled, whole);
+            if (zoom == 1.0)
+                EXPECT_EQ(differing, 0);
+            else
+                EXPECT_LE(largest, 8);
+            if (largest > 8 || (zoom == 1.0 && differing != 0)) {
+                std::string const name = std::string(step.name) + "-" + std::to_string(zoom);
+                keep(scrolled, ("scrolled-" + name + ".png").c_str());
+                keep(whole, ("whole-" + name + ".png").c_str());
+            }
+            cairo_surface_destroy(scrolled);
+            cairo_surface_destroy(whole);
+        }
+    }
+}
+
+// The regions the mouse finds after strips were drawn are those of a whole paint at the same place.
+TEST_F(ScreenshotTest, RegionsAfterAScrollStepAreThoseOfTheWholeWindow)
+{
+    openFixture();
+    shorten();
+    ProjectViewVisualWindow* const canvas = m_view->m_visualWindow;
+    canvas->setScrollUnitsVert(1);
+    canvas->syncScrolling(true);
+    canvas->Refresh();
+    canvas->Update();
+    wxScrollWinEvent scroll(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+    scroll.SetEventObject(canvas);
+    canvas->ProcessWindowEvent(scroll);
+    unsigned const strips = canvas->stripPaints();
+    canvas->Update();
+    settle();
+    ASSERT_EQ(canvas->stripPaints(), strips + 1);
+    std::size_t const gathered = canvas->regions().size();
+    EXPECT_GT(gathered, 5u);
+    canvas->renderOffscreen();
+    EXPECT_EQ(canvas->regions().size(), gathered);
 }
 
 } // namespace
