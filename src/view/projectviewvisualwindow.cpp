@@ -409,13 +409,12 @@ void ProjectViewVisualWindow::Refresh(bool eraseBackground, wxRect const* rect)
     wxHVScrolledWindow::Refresh(eraseBackground, rect);
 }
 
-void ProjectViewVisualWindow::ScrollWindow(int, int, wxRect const*)
+void ProjectViewVisualWindow::ScrollWindow(int, int dy, wxRect const*)
 {
+    // The mouse wheel reaches the scroll helper after this window's own handler: the stored row follows here.
     ViewLayout const kind = currentView();
-    if (kind == BAR_CHART_VIEW || kind == NETWORK_VIEW) {
+    if (dy != 0 && (kind == BAR_CHART_VIEW || kind == NETWORK_VIEW))
         firstRow(kind) = static_cast<unsigned>(GetVisibleRowsBegin());
-        firstColumn(kind) = static_cast<unsigned>(GetVisibleColumnsBegin());
-    }
     markScrollPixelsStale();
     wxHVScrolledWindow::Refresh(false);
 }
