@@ -171,14 +171,6 @@ ActivityManager& ActivityManager::operator=(ActivityManager const& other)
 
 // ---- Indexes
 
-void ActivityManager::insertIndexed(Activity* activity)
-{
-    m_position[activity] = m_activities.size();
-    m_activities.push_back(activity);
-    m_byId[activity->getId()] = activity;
-    m_byUuid[activity->getUuid()] = activity;
-}
-
 void ActivityManager::eraseIndexed(Activity* activity)
 {
     auto const found = m_position.find(activity);

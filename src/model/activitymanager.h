@@ -203,6 +203,13 @@ public:
     RenameMap renameActivityCodeValues(wxString const& code, RenameMap const& renames);
 
     bool assignCode(wxString const& id, wxString const& code, wxString const& value);
+    // The activity's number for assigning codes in bulk; none (with assignCode's error) when there is no
+    // activity of that ID.
+    boost::optional<CodeAssignmentTable::Slot> codeAssignee(wxString const& id);
+    // assignCode for each activity numbered by codeAssignee, in their order, with the code looked up and the
+    // value added once; the answer is that of the first single call.
+    bool assignCode(std::vector<CodeAssignmentTable::Slot> const& activities, wxString const& code,
+                    wxString const& value);
     bool setActivityCode(wxString const& id, wxString const& code, wxString const& value);
     CodeValueMap assignCodes(wxString const& id, CodeValueMap const& assignments);
     CodeValueMap assignActivityCodes(wxString const& id, CodeValueMap const& assignments);
@@ -337,7 +344,7 @@ public:
 
 private:
     Activity* mutableActivity(Activity const* activity) const;
-    void insertIndexed(Activity* activity);
+    bool assignableCodeValue(wxString const& activities, wxString const& code, wxString const& value) const;
     void eraseIndexed(Activity* activity);
     void pushDates(Activity const* activity);
     void popDates(Activity const* activity);

@@ -216,15 +216,22 @@ ActivityManager::RenameMap ActivityManager::renameActivityCodeValues(wxString co
     return result;
 }
 
-bool ActivityManager::assignCode(wxString const& id, wxString const& code, wxString const& value)
+namespace {
+
+void logUnknownActivity(wxString const& id)
 {
-    if (!hasActivity(id)) {
-        LOG(ERROR) << "Attempt to assign an activity code to a non-existant activity '" << id.utf8_string()
-                   << "'";
-        return false;
-    }
+    LOG(ERROR) << "Attempt to assign an activity code to a non-existant activity '" << id.utf8_string()
+               << "'";
+}
+
+} // namespace
+
+// Whether the code and value may be assigned (logging why not); the text of the activities is for the log.
+bool ActivityManager::assignableCodeValue(wxString const& activities, wxString const& code,
+                                          wxString const& value) const
+{
     if (!hasActivityCode(code)) {
-        LOG(ERROR) << "Attempt to assign activity (" << id.utf8_string()
+        LOG(ERROR) << "Attempt to assign activity (" << activities.utf8_string()
                    << ") to a non-existant activity code (" << code.utf8_string() << "."
                    << value.utf8_string() << ")";
         return false;
@@ -232,16 +239,53 @@ bool ActivityManager::assignCode(wxString const& id, wxString const& code, wxStr
     // An empty value could never be told apart from no value in lists and files; "<none>" says that.
     if (value.empty()) {
         LOG(ERROR) << "Attempt to assign an empty value of activity code '" << code.utf8_string()
-                   << "' to activity '" << id.utf8_string() << "'";
+                   << "' to activity '" << activities.utf8_string() << "'";
         return false;
     }
+    return true;
+}
 
+bool ActivityManager::assignCode(wxString const& id, wxString const& code, wxString const& value)
+{
+    if (!hasActivity(id)) {
+        logUnknownActivity(id);
+        return false;
+    }
+    if (!assignableCodeValue(id, code, value))
+        return false;
     if (value == ActivityCode::s_unassignedString) {
         unassignCode(id, code);
         return true;
     }
     bool const result = value == ActivityCode::s_noneString || addNewValue(code, value);
     m_codeAssignments.assign(id, code, value);
+    return result;
+}
+
+boost::optional<CodeAssignmentTable::Slot> ActivityManager::codeAssignee(wxString const& id)
+{
+    if (!hasActivity(id)) {
+        logUnknownActivity(id);
+        return boost::none;
+    }
+    return m_codeAssignments.idSlot(id);
+}
+
+bool ActivityManager::assignCode(std::vector<CodeAssignmentTable::Slot> const& activities,
+                                 wxString const& code, wxString const& value)
+{
+    if (activities.empty())
+        return false;
+    wxString const count = activities.size() == 1 ? wxString("1 activity")
+                                                  : wxString::Format("%zu activities", activities.size());
+    if (!assignableCodeValue(count, code, value))
+        return false;
+    if (value == ActivityCode::s_unassignedString) {
+        m_codeAssignments.unassign(activities, code);
+        return true;
+    }
+    bool const result = value == ActivityCode::s_noneString || addNewValue(code, value);
+    m_codeAssignments.assign(activities, code, value);
     return result;
 }
 

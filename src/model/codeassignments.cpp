@@ -90,10 +90,26 @@ bool CodeAssignmentTable::unassignSlots(Slot id, Slot code)
 
 void CodeAssignmentTable::assign(wxString const& id, wxString const& code, wxString const& value)
 {
-    Slot const idSlot = m_ids.intern(id);
-    if (idSlot >= m_rows.size())
-        m_rows.resize(idSlot + 1);
-    assignSlots(idSlot, m_codes.intern(code), m_values.intern(value));
+    Slot const slot = idSlot(id);
+    assignSlots(slot, m_codes.intern(code), m_values.intern(value));
+}
+
+CodeAssignmentTable::Slot CodeAssignmentTable::idSlot(wxString const& id)
+{
+    Slot const slot = m_ids.intern(id);
+    if (slot >= m_rows.size())
+        m_rows.resize(slot + 1);
+    return slot;
+}
+
+void CodeAssignmentTable::assign(std::vector<Slot> const& ids, wxString const& code, wxString const& value)
+{
+    if (ids.empty())
+        return;
+    Slot const codeSlot = m_codes.intern(code);
+    Slot const valueSlot = m_values.intern(value);
+    for (Slot const id : ids)
+        assignSlots(id, codeSlot, valueSlot);
 }
 
 bool CodeAssignmentTable::unassign(wxString const& id, wxString const& code)
@@ -101,6 +117,14 @@ bool CodeAssignmentTable::unassign(wxString const& id, wxString const& code)
     auto const idSlot = m_ids.find(id);
     auto const codeSlot = m_codes.find(code);
     return idSlot && codeSlot && unassignSlots(*idSlot, *codeSlot);
+}
+
+void CodeAssignmentTable::unassign(std::vector<Slot> const& ids, wxString const& code)
+{
+    if (auto const codeSlot = m_codes.find(code)) {
+        for (Slot const id : ids)
+            unassignSlots(id, *codeSlot);
+    }
 }
 
 void CodeAssignmentTable::unassignAll(wxString const& id)

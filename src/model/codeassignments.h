@@ -28,8 +28,13 @@ public:
 
     // Sets the ID's value for the code, replacing the one it had.
     void assign(wxString const& id, wxString const& code, wxString const& value);
+    // The ID's number, giving it an (empty) row when it has none, for assigning in bulk.
+    Slot idSlot(wxString const& id);
+    // Sets the value for the code of every ID numbered, in their order, as assign does one by one.
+    void assign(std::vector<Slot> const& ids, wxString const& code, wxString const& value);
     // Removes the ID's value for the code; false when it had none.
     bool unassign(wxString const& id, wxString const& code);
+    void unassign(std::vector<Slot> const& ids, wxString const& code);
     // Removes all the ID's values; the ID keeps its (empty) row.
     void unassignAll(wxString const& id);
     // The ID's value for the code; null when it has none.

@@ -156,6 +156,128 @@ TEST_F(ActivityManagerCodesTest, AssignCodeStepByStep)
     EXPECT_EQ(assignments(), (Assignments{{"A10", {{"Phase", "<none>"}}}, {"A30", {{"Phase", "Design"}}}}));
 }
 
+// Assigning in bulk must leave what assigning one by one leaves: each step is made both ways, on this
+// manager in bulk and on a twin one activity at a time.
+TEST_F(ActivityManagerCodesTest, AssignCodeInBulkAsOneByOne)
+{
+    std::shared_ptr<ActivityManager> twin = manager;
+    reset({"A30", "A10", "A40", "A20"});
+    struct {
+        std::vector<char const*> ids;
+        char const* code;
+        char const* value;
+        bool result;
+        Assignments after;
+        std::vector<wxString> phaseValues;
+        char const* error;
+    } const steps[] = {
+        // A new value, added to the code once.
+        {{"A10", "A20"},
+         "Phase",
+         "Design",
+         true,
+         {{"A10", {{"Phase", "Design"}}}, {"A20", {{"Phase", "Design"}}}},
+         {"Design"},
+         nullptr},
+        // A value the code has.
+        {{"A30", "A20"},
+         "Phase",
+         "Design",
+         false,
+         {{"A10", {{"Phase", "Design"}}}, {"A20", {{"Phase", "Design"}}}, {"A30", {{"Phase", "Design"}}}},
+         {"Design"},
+         nullptr},
+        // Activities holding another value of the code, or one of another code, next to one holding none.
+        {{"A10", "A40"},
+         "Area",
+         "North",
+         true,
+         {{"A10", {{"Area", "North"}, {"Phase", "Design"}}},
+          {"A20", {{"Phase", "Design"}}},
+          {"A30", {{"Phase", "Design"}}},
+          {"A40", {{"Area", "North"}}}},
+         {"Design"},
+         nullptr},
+        {{"A40", "A10"},
+         "Phase",
+         "Build",
+         true,
+         {{"A10", {{"Area", "North"}, {"Phase", "Build"}}},
+          {"A20", {{"Phase", "Design"}}},
+          {"A30", {{"Phase", "Design"}}},
+          {"A40", {{"Area", "North"}, {"Phase", "Build"}}}},
+         {"Design", "Build"},
+         nullptr},
+        // An unknown activity is refused on its own; the others are assigned.
+        {{"A99", "A20"},
+         "Phase",
+         "<none>",
+         true,
+         {{"A10", {{"Area", "North"}, {"Phase", "Build"}}},
+          {"A20", {{"Phase", "<none>"}}},
+          {"A30", {{"Phase", "Design"}}},
+          {"A40", {{"Area", "North"}, {"Phase", "Build"}}}},
+         {"Design", "Build"},
+         "Attempt to assign an activity code to a non-existant activity 'A99'"},
+        {{"A30", "A10"},
+         "Phase",
+         "<unassigned>",
+         true,
+         {{"A10", {{"Area", "North"}}},
+          {"A20", {{"Phase", "<none>"}}},
+          {"A40", {{"Area", "North"}, {"Phase", "Build"}}}},
+         {"Design", "Build"},
+         nullptr},
+        {{"A30"},
+         "Stage",
+         "Test",
+         false,
+         {{"A10", {{"Area", "North"}}},
+          {"A20", {{"Phase", "<none>"}}},
+          {"A40", {{"Area", "North"}, {"Phase", "Build"}}}},
+         {"Design", "Build"},
+         "Attempt to assign activity (1 activity) to a non-existant activity code (Stage.Test)"},
+        {{"A40"},
+         "Phase",
+         "",
+         false,
+         {{"A10", {{"Area", "North"}}},
+          {"A20", {{"Phase", "<none>"}}},
+          {"A40", {{"Area", "North"}, {"Phase", "Build"}}}},
+         {"Design", "Build"},
+         "Attempt to assign an empty value of activity code 'Phase' to activity '1 activity'"},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(std::string(step.code) + "=" + step.value);
+        LogCapture logs;
+        std::vector<CodeAssignmentTable::Slot> group;
+        for (char const* id : step.ids) {
+            if (boost::optional<CodeAssignmentTable::Slot> const slot = manager->codeAssignee(id))
+                group.push_back(*slot);
+        }
+        EXPECT_EQ(manager->assignCode(group, step.code, step.value), step.result);
+        bool first = true;
+        for (char const* id : step.ids) {
+            bool const single = twin->assignCode(id, step.code, step.value);
+            if (twin->hasActivity(id) && first) {
+                EXPECT_EQ(single, step.result);
+                first = false;
+            }
+        }
+        EXPECT_EQ(assignments(), step.after);
+        EXPECT_EQ(manager->getActCode("Phase").getValues(), step.phaseValues);
+        EXPECT_EQ(twin->getActCode("Phase").getValues(), step.phaseValues);
+        if (step.error) {
+            EXPECT_TRUE(logs.contains(google::GLOG_ERROR, step.error));
+        }
+        expectIndexMatchesAssignments();
+        std::swap(manager, twin);
+        EXPECT_EQ(assignments(), step.after);
+        expectIndexMatchesAssignments();
+        std::swap(manager, twin);
+    }
+}
+
 TEST_F(ActivityManagerCodesTest, SetActivityCodeChecksCodeAndActivity)
 {
     manager->addNewValue("Phase", "Design");

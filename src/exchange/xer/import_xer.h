@@ -10,10 +10,12 @@
 #include <vector>
 
 #include <boost/container_hash/hash.hpp>
+#include <boost/optional.hpp>
 #include <wx/string.h>
 
 #include "exchange/options/importengine.h"
 #include "exchange/xer/xercalendar.h"
+#include "model/codeassignments.h"
 
 struct sqlite3;
 class Activity;
@@ -110,6 +112,8 @@ private:
     struct TaskActivity {
         Activity const* activity = nullptr;
         double hoursPerDay = 0.0;
+        // The activity's number in the model's code assignment table, once a code was assigned to it.
+        boost::optional<CodeAssignmentTable::Slot> assignee;
     };
     std::unordered_map<std::uint32_t, TaskActivity> m_taskActivities;
     // A row joined an activity an earlier row made: its calendar may have changed after the earlier row's

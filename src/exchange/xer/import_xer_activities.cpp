@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <string_view>
 #include <unordered_set>
 
@@ -192,10 +193,38 @@ bool XerImportEngine::importActivities()
         codeNames.push_back(code->getCode());
     }
 
+    // The codes this step gives are kept by code and value and assigned in bulk after the last row: each
+    // activity's WBS values (by WBS node) and "<none>" for every other code (by code). A row whose ID an
+    // earlier row took assigns to that activity one by one, after what is kept, as it did in file order.
+    constexpr unsigned kNoNode = ~0u;
+    std::vector<std::vector<CodeAssignmentTable::Slot>> noneGroups(codeNames.size());
+    std::map<unsigned, std::vector<CodeAssignmentTable::Slot>> wbsGroups;
+    auto flushGroups = [&]() {
+        for (auto& group : wbsGroups) {
+            auto const& codeValue = m_wbsCodes[group.first];
+            am.assignCode(group.second, codeValue.first, codeValue.second);
+        }
+        wbsGroups.clear();
+        for (std::size_t c = 0; c < codeNames.size(); ++c) {
+            am.assignCode(noneGroups[c], codeNames[c], ActivityCode::s_noneString);
+            noneGroups[c].clear();
+        }
+    };
+    auto assigneeOf = [&](Activity const* stored) -> boost::optional<CodeAssignmentTable::Slot> {
+        if (codeNames.empty()) {
+            return boost::none;
+        }
+        if (!stored) {
+            flushGroups();
+            return boost::none;
+        }
+        return am.codeAssignee(stored->getId());
+    };
+
     int shown = 0;
     int index = 0;
     int rc = 0;
-    std::vector<char> assigned(codeNames.size());
+    std::vector<unsigned> assigned(codeNames.size());
     std::array<std::string_view, ColumnCount> text;
     while ((rc = rows.step()) == SQLITE_ROW) {
         int const i = index++;
@@ -372,10 +401,16 @@ bool XerImportEngine::importActivities()
         std::string_view const wbsText = column(WbsId);
         boost::optional<std::uint32_t> const wbs = xer::parseUnsigned(wbsText);
         Activity const* stored = nullptr;
+        boost::optional<CodeAssignmentTable::Slot> assignee;
         if (!m_hasWbsTable) {
             stored = am.createActivity(*activity);
-            for (wxString const& name : codeNames) {
-                am.assignCode(id, name, ActivityCode::s_noneString);
+            assignee = assigneeOf(stored);
+            for (std::size_t c = 0; c < codeNames.size(); ++c) {
+                if (assignee) {
+                    noneGroups[c].push_back(*assignee);
+                } else {
+                    am.assignCode(id, codeNames[c], ActivityCode::s_noneString);
+                }
             }
         } else if (wbsText.empty()) {
             missing("wbs id column");
@@ -385,17 +420,20 @@ bool XerImportEngine::importActivities()
             XER_LOG_WARNING << "XER import: could not look up WBS code and value" << activityText(id);
         } else if (wbs) {
             stored = am.createActivity(*activity);
-            std::fill(assigned.begin(), assigned.end(), 0);
+            assignee = assigneeOf(stored);
+            // The node's value of each code, the last one given winning as it would one by one.
+            std::fill(assigned.begin(), assigned.end(), kNoNode);
             auto assign = [&](unsigned node) {
                 auto const found = m_wbsCodes.find(node);
                 if (found == m_wbsCodes.end()) {
                     return;
                 }
-                am.assignCode(id, found->second.first, found->second.second);
-                for (std::size_t c = 0; c < codeNames.size(); ++c) {
-                    if (codeNames[c] == found->second.first) {
-                        assigned[c] = 1;
-                    }
+                auto const c = std::find(codeNames.begin(), codeNames.end(), found->second.first);
+                if (!assignee || c == codeNames.end()) {
+                    am.assignCode(id, found->second.first, found->second.second);
+                }
+                if (c != codeNames.end()) {
+                    assigned[static_cast<std::size_t>(c - codeNames.begin())] = node;
                 }
             };
             assign(*wbs);
@@ -403,8 +441,14 @@ bool XerImportEngine::importActivities()
                 assign(ancestor);
             }
             for (std::size_t c = 0; c < codeNames.size(); ++c) {
-                if (!assigned[c]) {
-                    am.assignCode(id, codeNames[c], ActivityCode::s_noneString);
+                if (!assignee) {
+                    if (assigned[c] == kNoNode) {
+                        am.assignCode(id, codeNames[c], ActivityCode::s_noneString);
+                    }
+                } else if (assigned[c] == kNoNode) {
+                    noneGroups[c].push_back(*assignee);
+                } else {
+                    wbsGroups[assigned[c]].push_back(*assignee);
                 }
             }
         }
@@ -420,7 +464,7 @@ bool XerImportEngine::importActivities()
         }
         boost::optional<std::uint32_t> const taskId = xer::parseUnsigned(column(TaskId));
         if (taskId) {
-            m_taskActivities[*taskId] = TaskActivity{stored, hoursPerDay};
+            m_taskActivities[*taskId] = TaskActivity{stored, hoursPerDay, assignee};
         }
         if (!taskId || !stored) {
             m_activityIds[taskKey(column(TaskId))] = id;
@@ -432,6 +476,7 @@ bool XerImportEngine::importActivities()
             progress(p + 50, "Creating activities");
         }
     }
+    flushGroups();
     if (rc != SQLITE_DONE) {
         LOG(ERROR) << "SQLITE3 error";
         return false;

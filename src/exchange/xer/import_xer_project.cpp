@@ -390,6 +390,7 @@ bool XerImportEngine::importActivityCodes()
         am.setActCode(copy);
     };
 
+    std::vector<CodeAssignmentTable::Slot> group;
     int rc = 0;
     while ((rc = types.step()) == SQLITE_ROW) {
         wxString const typeName = xer::fromXerText(types.text(1));
@@ -462,16 +463,25 @@ bool XerImportEngine::importActivityCodes()
 
             auto const tasks = assigned.find(assignedKey(typeIdText, std::to_string(*valueId)));
             if (tasks != assigned.end()) {
+                group.clear();
                 for (std::uint32_t const taskId : tasks->second) {
                     auto const activity = m_taskActivities.find(taskId);
                     if (activity == m_taskActivities.end()) {
                         continue;
                     }
-                    // A row left out of the schedule keeps its ID, which the model refuses with its error.
-                    am.assignCode(activity->second.activity ? activity->second.activity->getId()
-                                                            : m_activityIds[std::to_string(taskId)],
-                                  typeName, valueName);
+                    // Each activity is looked up once, whatever the number of codes it carries. A row left
+                    // out of the schedule keeps its ID, which the model refuses with its error.
+                    boost::optional<CodeAssignmentTable::Slot>& assignee = activity->second.assignee;
+                    if (!assignee) {
+                        assignee = am.codeAssignee(activity->second.activity
+                                                       ? activity->second.activity->getId()
+                                                       : m_activityIds[std::to_string(taskId)]);
+                    }
+                    if (assignee) {
+                        group.push_back(*assignee);
+                    }
                 }
+                am.assignCode(group, typeName, valueName);
             }
         }
         values.reset();
