@@ -34,24 +34,24 @@ std::vector<Unit> const kFractional = {{10.5, 16.25}, {16.25, 22}, {40, 45.75}};
 
 // Rows in the record of their units: each unit list appended once and shared by its rows.
 struct Rows {
-    struct Spec {
+    struct RowShape {
         double top, height;
         std::vector<Unit> const* units;
     };
-    explicit Rows(std::vector<Spec> const& specs)
+    explicit Rows(std::vector<RowShape> const& shapes)
     {
         std::vector<std::pair<std::vector<Unit> const*, std::size_t>> placed;
-        for (Spec const& spec : specs) {
+        for (RowShape const& shape : shapes) {
             std::size_t first = record.units.size();
             auto const found = std::find_if(placed.begin(), placed.end(),
-                                            [&](auto const& p) { return p.first == spec.units; });
+                                            [&](auto const& p) { return p.first == shape.units; });
             if (found != placed.end()) {
                 first = found->second;
             } else {
-                record.units.insert(record.units.end(), spec.units->begin(), spec.units->end());
-                placed.emplace_back(spec.units, first);
+                record.units.insert(record.units.end(), shape.units->begin(), shape.units->end());
+                placed.emplace_back(shape.units, first);
             }
-            record.rows.push_back({spec.top, spec.height, first, first + spec.units->size()});
+            record.rows.push_back({shape.top, shape.height, first, first + shape.units->size()});
         }
     }
     NonWorkUnits record;
@@ -59,7 +59,7 @@ struct Rows {
 
 struct Case {
     char const* what;
-    std::vector<Rows::Spec> rows;
+    std::vector<Rows::RowShape> rows;
     wxPen const* pen;
     wxBrush const* brush;
     // The context: a clip (none without a width), then a zoom and a shift of the user units.
@@ -87,13 +87,13 @@ void prepare(Canvas& canvas, Case const& c)
 TEST(RO_NonWorkShading, DrawsTheRectanglesOfItsUnitsPixelForPixel)
 {
     wxColour const border(200, 200, 200), fill(238, 238, 238);
-    std::vector<Rows::Spec> const page = {
+    std::vector<Rows::RowShape> const page = {
         // Three touching rows of one calendar, a row after a gap, a row of another calendar, a shorter row.
         {20, 15, &kWeekends}, {35, 15, &kWeekends}, {50, 15, &kWeekends},
         {67, 10, &kWeekends}, {77, 12, &kOther},    {89, 8, &kWeekends},
     };
-    std::vector<Rows::Spec> const upwards = {{50, 15, &kWeekends}, {35, 15, &kWeekends}};
-    std::vector<Rows::Spec> const fractional = {{20, 15, &kFractional}, {35, 15, &kFractional}};
+    std::vector<Rows::RowShape> const upwards = {{50, 15, &kWeekends}, {35, 15, &kWeekends}};
+    std::vector<Rows::RowShape> const fractional = {{20, 15, &kFractional}, {35, 15, &kFractional}};
     Case const cases[] = {
         {"whole pixels", page, pen(border), brush(fill), 0, 0, 200, 120, 1, 0, 0, true},
         {"shifted by whole pixels", page, pen(border), brush(fill), 5, 3, 150, 100, 1, -3, 7, true},
