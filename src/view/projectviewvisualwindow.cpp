@@ -287,12 +287,7 @@ unsigned ProjectViewVisualWindow::renderOffscreen()
     m_image.current = false;
     m_regionsStale = false;
     if (m_view != nullptr && m_view->projectDocument() != nullptr && m_visualizer != nullptr) {
-        PaintData const paint = preparePainting(context);
-        enqueueCommon(paint);
-        if (currentView() == NETWORK_VIEW)
-            enqueueNetworkDiagram(paint);
-        else
-            enqueueBarchart(paint);
+        enqueueWholeWindow(preparePainting(context));
         drawn = paintQueued(context);
         cairo_restore(context);
         fps.recordFrame(static_cast<int>(drawn), m_visualizer->poolCapacity());
@@ -372,6 +367,15 @@ void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom)
     cairo_restore(context);
 }
 
+void ProjectViewVisualWindow::enqueueWholeWindow(PaintData const& paint)
+{
+    enqueueCommon(paint);
+    if (currentView() == NETWORK_VIEW)
+        enqueueNetworkDiagram(paint);
+    else
+        enqueueBarchart(paint);
+}
+
 void ProjectViewVisualWindow::gatherRegions()
 {
     m_regionsStale = false;
@@ -379,12 +383,7 @@ void ProjectViewVisualWindow::gatherRegions()
         return;
     cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     cairo_t* const context = cairo_create(surface);
-    PaintData const paint = preparePainting(context);
-    enqueueCommon(paint);
-    if (currentView() == NETWORK_VIEW)
-        enqueueNetworkDiagram(paint);
-    else
-        enqueueBarchart(paint);
+    enqueueWholeWindow(preparePainting(context));
     // Only the regions are wanted: the queue empties where nothing shows.
     cairo_reset_clip(context);
     cairo_rectangle(context, 0, 0, 0, 0);

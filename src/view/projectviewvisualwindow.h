@@ -92,6 +92,8 @@ private:
     // The canvas moved: the windows that follow it repaint.
     void followScroll(bool vertical);
     void enqueueCommon(PaintData const& paint, MouseRegionList& regions);
+    // Queues all that the current view shows across the window: the furniture, then the chart or network.
+    void enqueueWholeWindow(PaintData const& paint);
     // Draws the rows of the window from top to bottom (device pixels) into the image again.
     void paintStrip(cairo_t* context, int top, int bottom);
     void gatherRegions();
