@@ -197,6 +197,33 @@ void BM_ScrollStep(benchmark::State& state)
     closeAll();
 }
 
+// The chart's share of a scroll step: the same steps with only the chart painting; the table paints what it
+// has left to paint after the last step.
+void BM_ChartScrollStep(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    ProjectViewVisualWindow& canvas = *view->m_visualWindow;
+    unsigned const strips = canvas.stripPaints();
+    // A profiler attached on this line sees the steps alone, not the open before them.
+    if (std::getenv("QUORVAL_VIEW_BENCH_MARK") != nullptr)
+        std::fprintf(stderr, "scrolling\n");
+    bool down = true;
+    for (auto _ : state) {
+        wxScrollWinEvent step(down ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, 0, wxVERTICAL);
+        step.SetEventObject(&canvas);
+        canvas.ProcessWindowEvent(step);
+        canvas.Update();
+        down = !down;
+    }
+    state.counters["strip_paints"] = double(canvas.stripPaints() - strips);
+    view->m_listView->Update();
+    closeAll();
+}
+
 // The chart and the table drawn whole where the scroll steps run, as any change of what they show does.
 void BM_WholeRepaint(benchmark::State& state)
 {
@@ -215,6 +242,7 @@ void BM_WholeRepaint(benchmark::State& state)
 BENCHMARK(BM_OpenScheduleOrganize)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenUntilFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartScrollStep)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_WholeRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -1,6 +1,7 @@
 #include "layout/organizations.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -310,9 +311,21 @@ void Organization::deleteItems()
 
 // ---- ActivityCodeBarOrganization
 
+namespace {
+
+// Versions are unique across organisations, so that one made where another was freed never passes for it.
+std::uint64_t freshRelationshipsVersion()
+{
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
+
+} // namespace
+
 ActivityCodeBarOrganization::ActivityCodeBarOrganization(OrganizationContext& context,
                                                          TextMeasurer const& measurer)
-    : Organization(context, ACTIVITYCODEBAR), m_measurer(measurer)
+    : Organization(context, ACTIVITYCODEBAR), m_measurer(measurer),
+      m_relationshipsVersion(freshRelationshipsVersion())
 {
 }
 
@@ -321,6 +334,7 @@ bool ActivityCodeBarOrganization::organize()
     auto const started = std::chrono::steady_clock::now();
     m_rowSpans.reset();
     m_relationshipSpans.reset();
+    m_relationshipsVersion = freshRelationshipsVersion();
     m_rows.clear();
     m_root = nullptr;
     m_shownActivityCount = 0;
@@ -656,6 +670,7 @@ std::pair<bool, OrganizedBarRelationship> ActivityCodeBarOrganization::makeOrgan
 void ActivityCodeBarOrganization::removeOrganizedRelationships(std::vector<Relationship> const& relationships)
 {
     m_relationshipSpans.reset();
+    m_relationshipsVersion = freshRelationshipsVersion();
     for (Relationship const& relationship : relationships) {
         for (auto it = m_items.begin(); it != m_items.end();) {
             if ((*it)->type() == ORGANIZED_BARRELATIONSHIP &&
@@ -672,6 +687,15 @@ void ActivityCodeBarOrganization::removeOrganizedRelationships(std::vector<Relat
 void ActivityCodeBarOrganization::relationshipsReaching(double top, double bottom,
                                                         std::vector<OrganizedBarRelationship*>& out) const
 {
+    std::vector<std::uint32_t> ids;
+    relationshipIdsReaching(top, bottom, ids);
+    for (std::uint32_t i : ids)
+        out.push_back(relationshipAt(i));
+}
+
+void ActivityCodeBarOrganization::relationshipIdsReaching(double top, double bottom,
+                                                          std::vector<std::uint32_t>& ids) const
+{
     if (!m_relationshipSpans) {
         std::vector<SpanIndex::Span> spans;
         for (std::size_t i = 0; i < m_items.size(); ++i) {
@@ -684,8 +708,9 @@ void ActivityCodeBarOrganization::relationshipsReaching(double top, double botto
         }
         m_relationshipSpans = std::make_unique<SpanIndex>(std::move(spans));
     }
-    for (std::uint32_t i : m_relationshipSpans->idsMeeting(top, bottom))
-        out.push_back(static_cast<OrganizedBarRelationship*>(m_items[i]));
+    std::size_t const first = ids.size();
+    m_relationshipSpans->query(top, bottom, ids);
+    std::sort(ids.begin() + static_cast<std::ptrdiff_t>(first), ids.end());
 }
 
 std::vector<OrganizedItem*> ActivityCodeBarOrganization::rowsReaching(double top, double bottom) const

@@ -339,6 +339,15 @@ public:
     // The relationship lines whose rows, from the predecessor's top to the successor's, reach [top, bottom];
     // in organising order.
     void relationshipsReaching(double top, double bottom, std::vector<OrganizedBarRelationship*>& out) const;
+    // The same as numbers, ascending, each naming its line for relationshipAt until the lines change.
+    void relationshipIdsReaching(double top, double bottom, std::vector<std::uint32_t>& ids) const;
+    OrganizedBarRelationship* relationshipAt(std::uint32_t id) const
+    {
+        return static_cast<OrganizedBarRelationship*>(m_items[id]);
+    }
+    // Changes whenever the relationship lines or their numbers may have changed: what was kept of the lines
+    // by their numbers holds for as long as it stays the same.
+    std::uint64_t relationshipsVersion() const { return m_relationshipsVersion; }
 
     // The display list, top to bottom: bands and activity rows.
     std::vector<OrganizedItem*> const& rows() const { return m_rows; }
@@ -382,6 +391,7 @@ private:
     // first question after an organise: a paint then visits what can show, not the whole schedule.
     mutable std::unique_ptr<SpanIndex> m_rowSpans;
     mutable std::unique_ptr<SpanIndex> m_relationshipSpans;
+    std::uint64_t m_relationshipsVersion;
     std::size_t m_comparisonLineCount = 1;
     double m_rowHeight = 0.0;
     OrganizedActivityCodeValue* m_root = nullptr;

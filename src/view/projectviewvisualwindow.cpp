@@ -63,6 +63,7 @@ ProjectViewVisualWindow::ProjectViewVisualWindow(ScheduleVisualizer* visualizer,
     // window's pixels.
     EnablePhysicalScrolling(true, true);
     SetRowColumnCount(1, 1);
+    m_stripRegions.setGathering(false);
 }
 
 ProjectViewVisualWindow::~ProjectViewVisualWindow() = default;
@@ -185,7 +186,7 @@ void ProjectViewVisualWindow::markScrollPixelsStale()
 
 void ProjectViewVisualWindow::rowsChanged()
 {
-    m_image.current = false;
+    forgetImage();
     m_rowTops.clear();
     m_barchartPixelsDirty = true;
     m_networkPixelsDirty = true;
@@ -245,7 +246,7 @@ void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionL
     v.queueActivities(paint, regions, kind, true);
     auto const layout = m_view->activeLayout();
     if (layout && layout->showRelationships)
-        v.queueRelationships(paint, regions, kind);
+        v.queueRelationships(paint, regions, kind, &m_routes);
     v.queueDataDate(paint, regions);
     v.queueNonWorkDays(paint);
     v.queueProjectStart(paint);
@@ -284,7 +285,7 @@ unsigned ProjectViewVisualWindow::renderOffscreen()
     fps.restart();
     cairo_t* const context = m_offscreen.begin(client.GetWidth(), client.GetHeight());
     unsigned drawn = 0;
-    m_image.current = false;
+    forgetImage();
     m_regionsStale = false;
     if (m_view != nullptr && m_view->projectDocument() != nullptr && m_visualizer != nullptr) {
         enqueueWholeWindow(preparePainting(context));
@@ -358,11 +359,9 @@ void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom)
     // as its area, from which it places its lines and labels as a whole paint does.
     double const scale = zoom() * kResolution;
     reach(paint, (m_image.scrollY + top) / scale, (bottom - top) / scale);
-    m_stripRegions.beginList();
     enqueueCommon(paint, m_stripRegions);
     enqueueBarchart(paint);
     m_lastDrawn = paintQueued(context);
-    m_stripRegions.clear();
     cairo_restore(context);
     cairo_restore(context);
 }
@@ -402,9 +401,15 @@ MouseRegionList& ProjectViewVisualWindow::regions()
     return m_regions;
 }
 
-void ProjectViewVisualWindow::Refresh(bool eraseBackground, wxRect const* rect)
+void ProjectViewVisualWindow::forgetImage()
 {
     m_image.current = false;
+    m_routes.clear();
+}
+
+void ProjectViewVisualWindow::Refresh(bool eraseBackground, wxRect const* rect)
+{
+    forgetImage();
     wxHVScrolledWindow::Refresh(eraseBackground, rect);
 }
 

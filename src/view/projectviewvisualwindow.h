@@ -15,6 +15,7 @@
 #include "layout/layout.h"
 #include "view/offscreenbuffer.h"
 #include "visualizer/mouseregion.h"
+#include "visualizer/relationshiproutes.h"
 
 class NetworkVisualizer;
 class ProjectView;
@@ -97,6 +98,8 @@ private:
     // Draws the rows of the window from top to bottom (device pixels) into the image again.
     void paintStrip(cairo_t* context, int top, int bottom);
     void gatherRegions();
+    // The image no longer shows the chart as it is, nor do the routes kept with it.
+    void forgetImage();
 
     OffscreenBuffer m_offscreen;
     unsigned m_barchartColumn = 0;
@@ -128,8 +131,11 @@ private:
         int scrollY = 0;
     };
     Image m_image;
-    // The strips' own regions, which hit-testing never sees; the window's list is gathered again on demand.
+    // The strips' own regions list, which gathers none: the window's list is gathered again on demand.
     MouseRegionList m_stripRegions;
+    // The relationship routes of the chart the image shows, for the strips and regions drawn from it; any
+    // paint of the whole window works them out afresh, since whatever asked for it may have moved them.
+    RelationshipRoutes m_routes;
     bool m_regionsStale = false;
     unsigned m_stripPaints = 0;
 };

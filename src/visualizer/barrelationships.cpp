@@ -51,11 +51,27 @@ bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBa
                                              MouseRegionList& regions)
 {
     auto const layout = activeLayout();
+    if (!layout)
+        return false;
+    RelationshipRoute const route = relationshipRoute(item, *layout, compared, activeLine, lineCount);
+    bool const grabbed = regions.gathers() && compared.storepoint == layout->getActiveStorepoint();
+    return queueRelationshipRoute(paint, route, grabbed, regions);
+}
+
+RelationshipRoute ScheduleVisualizer::relationshipRoute(OrganizedBarRelationship* item, LayoutData const& layout,
+                                                        ComparedStorepoint const& compared, int activeLine,
+                                                        int lineCount)
+{
+    RelationshipRoute route;
+    route.item = item;
+    route.driving = item->m_driving;
+    route.retainedLogic = item->m_retainedLogic;
     Relationship const& relationship = item->m_relationship;
     Activity const* predecessor = relationship.getPredecessor();
     Activity const* successor = relationship.getSuccessor();
-    if (!layout || predecessor == nullptr || successor == nullptr)
-        return false;
+    if (predecessor == nullptr || successor == nullptr)
+        return route;
+    route.drawn = true;
 
     double const x1 = dateX(item->m_fromStart ? predecessor->getCurrentStart() : predecessor->getCurrentFinish());
     pt::ptime successorTime = item->m_toStart ? successor->getCurrentStart() : successor->getCurrentFinish();
@@ -68,9 +84,6 @@ bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBa
         }
     }
     double const x2 = dateX(successorTime);
-    double const areaRight = paint.area.x + paint.area.width;
-    if (std::min(x1, x2) > areaRight || std::max(x1, x2) < paint.area.x)
-        return false;
 
     wxColour colour = kRelationshipGrey;
     wxPenStyle style = kRelationshipStyle;
@@ -81,9 +94,9 @@ bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBa
     } else if (item->m_ignored) {
         colour = wxColour(230, 230, 230);
         layer = 343;
-    } else if (layout->criticalRelationships && layout->isCritical(predecessor) && layout->isCritical(successor) &&
+    } else if (layout.criticalRelationships && layout.isCritical(predecessor) && layout.isCritical(successor) &&
                item->m_driving) {
-        colour = layout->criticalColour;
+        colour = layout.criticalColour;
         style = wxPENSTYLE_SOLID;
         layer = 341;
     }
@@ -92,22 +105,54 @@ bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBa
         layer = 341;
     }
     RelationshipInk const& ink = relationshipInk(colour, style);
+    route.pen = ink.line;
+    route.arrowPen = ink.arrow;
+    route.arrowFill = ink.arrowFill;
+    route.layer = layer;
 
     int const N = std::max(1, lineCount);
     int const L = static_cast<int>(item->m_predecessorHeight / N);
     double const o = (activeLine - 1) * L;
     double const yP = item->m_predecessorY, yS = item->m_successorY;
-    double const cP = yP + L / 2 + o, cS = yS + L / 2 + o;
+    route.fromX = x1;
+    route.toX = x2;
+    route.fromY = yP + L / 2 + o;
+    route.toY = yS + L / 2 + o;
+    route.lineTop = yP + o;
+    route.lineBottom = yP + o + L;
+    bool const finishFrom = relationship.m_type == Relationship::FinishToStart ||
+                            relationship.m_type == Relationship::FinishToFinish;
+    route.direct = finishFrom ? x2 >= x1 : x2 < x1;
+    route.detourY = yS <= yP ? yP : yP + N * L;
+
+    int const h = markHeight(item->m_successorDrawingInfo.get(), item->m_toStart);
+    if (yP <= yS) {
+        route.tip = yS + L / 2 - h / 2 + o;
+        route.base = route.tip - 5;
+    } else {
+        route.tip = yS - 1 + L / 2 + h / 2 + o;
+        route.base = yS + 4 + L / 2 + h / 2 + o;
+    }
+    return route;
+}
+
+bool ScheduleVisualizer::queueRelationshipRoute(PaintData const& paint, RelationshipRoute const& route,
+                                                bool grabbed, MouseRegionList& regions)
+{
+    if (!route.drawn)
+        return false;
+    double const x1 = route.fromX, x2 = route.toX;
+    double const areaRight = paint.area.x + paint.area.width;
+    if (std::min(x1, x2) > areaRight || std::max(x1, x2) < paint.area.x)
+        return false;
+    double const cP = route.fromY, cS = route.toY;
     double const areaBottom = paint.area.y + paint.area.height;
 
     std::pair<dpoint, dpoint> segments[3];
     int count = 0;
-    bool const finishFrom = relationship.m_type == Relationship::FinishToStart ||
-                            relationship.m_type == Relationship::FinishToFinish;
-    bool const direct = finishFrom ? x2 >= x1 : x2 < x1;
-    if (direct) {
+    if (route.direct) {
         bool const horizontalIn = std::max(x1, x2) >= paint.area.x && std::min(x1, x2) <= areaRight &&
-                                  yP + o + L >= paint.area.y && yP + o <= areaBottom;
+                                  route.lineBottom >= paint.area.y && route.lineTop <= areaBottom;
         if (horizontalIn)
             segments[count++] = {{x1, cP}, {x2, cP}};
         bool const verticalIn = x2 - 2 <= areaRight && x2 + 4 >= paint.area.x &&
@@ -115,13 +160,13 @@ bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBa
         if (verticalIn)
             segments[count++] = {{x2, cP}, {x2, cS}};
     } else {
-        double const e = yS <= yP ? yP : yP + N * L;
+        double const e = route.detourY;
         segments[count++] = {{x1, cP}, {x1, e}};
         segments[count++] = {{x1, e}, {x2, e}};
         segments[count++] = {{x2, e}, {x2, cS}};
     }
 
-    bool const grabbed = compared.storepoint == layout->getActiveStorepoint();
+    int const layer = route.layer;
     std::vector<MR_Line*> lines;
     if (grabbed)
         lines.reserve(static_cast<std::size_t>(count));
@@ -132,26 +177,22 @@ bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBa
         // stays, so that the relationship is still known by all of its segments.
         if (meets(paint.area, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
                   std::max(from.y, to.y), kInkMargin))
-            queue<RO_Line>(paint.context, from.x, from.y, to.x, to.y, layer, ink.line);
+            queue<RO_Line>(paint.context, from.x, from.y, to.x, to.y, layer, route.pen);
         if (grabbed)
             lines.push_back(new MR_Line(from, to, layer));
     }
-    if (!lines.empty())
-        regions.push_back(new MR_Relationship(predecessor, successor, relationship.m_type, item->m_retainedLogic,
-                                              item->m_ignored, &lines, layer));
-
-    int const h = markHeight(item->m_successorDrawingInfo.get(), item->m_toStart);
-    double tip = 0, base = 0;
-    if (yP <= yS) {
-        tip = yS + L / 2 - h / 2 + o;
-        base = tip - 5;
-    } else {
-        tip = yS - 1 + L / 2 + h / 2 + o;
-        base = yS + 4 + L / 2 + h / 2 + o;
+    if (!lines.empty()) {
+        OrganizedBarRelationship const& item = *route.item;
+        Relationship const& relationship = item.m_relationship;
+        regions.push_back(new MR_Relationship(relationship.getPredecessor(), relationship.getSuccessor(),
+                                              relationship.m_type, item.m_retainedLogic, item.m_ignored, &lines,
+                                              layer));
     }
+
+    double const tip = route.tip, base = route.base;
     if (meets(paint.area, x2 - 3, std::min(tip, base), x2 + 3, std::max(tip, base), kInkMargin))
-        queue<RO_Triangle>(paint.context, x2, tip, x2 - 3, base, x2 + 3, base, layer, ink.arrow,
-                           ink.arrowFill);
+        queue<RO_Triangle>(paint.context, x2, tip, x2 - 3, base, x2 + 3, base, layer, route.arrowPen,
+                           route.arrowFill);
     return true;
 }
 

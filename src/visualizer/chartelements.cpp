@@ -150,7 +150,8 @@ bool ScheduleVisualizer::queueActivities(PaintData const& paint, MouseRegionList
     return true;
 }
 
-bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout)
+bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout,
+                                            RelationshipRoutes* routes)
 {
     if (layout != BAR_CHART_VIEW)
         return true;
@@ -166,15 +167,29 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
     }
     int const activeLine = layoutData->getActiveStorepointLine();
     int const lines = static_cast<int>(layoutData->getHighComparisonLine());
+    bool const nonDriving = layoutData->showNonDrivingRelationships;
+    bool const retainedLogic = layoutData->showRetainedLogicRelationships;
+    bool const grabbed = regions.gathers() && active->storepoint == layoutData->getActiveStorepoint();
+    ActivityCodeBarOrganization& bars = project().barOrganization();
+    if (routes != nullptr)
+        routes->follow(bars.relationshipsVersion());
     m_reaching.clear();
-    project().barOrganization().relationshipsReaching(paint.visible.y, bottom(paint.visible), m_reaching);
-    for (OrganizedBarRelationship* relationship : m_reaching) {
-        if (!relationship->m_driving && !layoutData->showNonDrivingRelationships)
+    bars.relationshipIdsReaching(paint.visible.y, bottom(paint.visible), m_reaching);
+    for (std::uint32_t id : m_reaching) {
+        RelationshipRoute const* route = routes != nullptr ? routes->find(id) : nullptr;
+        RelationshipRoute worked;
+        if (route == nullptr) {
+            OrganizedBarRelationship* const relationship = bars.relationshipAt(id);
+            // A line the layout hides is not worked out; the options are asked again at every pass.
+            if ((!relationship->m_driving && !nonDriving) ||
+                (relationship->m_retainedLogic && (!relationship->m_driving || !retainedLogic)))
+                continue;
+            worked = relationshipRoute(relationship, *layoutData, *active, activeLine, lines);
+            route = routes != nullptr ? &routes->keep(id, worked) : &worked;
+        }
+        if ((!route->driving && !nonDriving) || (route->retainedLogic && (!route->driving || !retainedLogic)))
             continue;
-        if (relationship->m_retainedLogic &&
-            (!relationship->m_driving || !layoutData->showRetainedLogicRelationships))
-            continue;
-        drawBarRelationship(paint, relationship, *active, activeLine, lines, regions);
+        queueRelationshipRoute(paint, *route, grabbed, regions);
     }
     return true;
 }

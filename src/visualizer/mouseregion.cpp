@@ -803,6 +803,10 @@ bool MouseRegionList::push_back(MouseRegion* region)
         LOG(ERROR) << "Attempt to add null mouse region";
         return false;
     }
+    if (!m_gathering) {
+        delete region;
+        return true;
+    }
     m_regions.push_back(region);
     m_sorted = false;
     return true;

@@ -362,8 +362,12 @@ public:
     MouseRegionList& operator=(MouseRegionList const&) = delete;
     ~MouseRegionList();
 
-    // Takes the region; a null one is refused with an error line.
+    // Takes the region; a null one is refused with an error line. A list that does not gather deletes it.
     bool push_back(MouseRegion* region);
+    // A paint whose regions nobody reads (a strip drawn into a moved image) queues with a list that does not
+    // gather: painters leave out regions that cost them work to build.
+    void setGathering(bool gathering) { m_gathering = gathering; }
+    bool gathers() const { return m_gathering; }
     void beginList();
     void clear();
     bool endList();
@@ -386,6 +390,7 @@ public:
 
 private:
     bool m_sorted = false;
+    bool m_gathering = true;
     std::vector<MouseRegion*> m_regions;
     boost::signals2::scoped_connection m_notepadConnection;
 };

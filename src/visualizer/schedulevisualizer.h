@@ -3,7 +3,7 @@
 // The drawing engine of one project view: the date-to-x scale of each chart kind, the pools of render
 // operations a paint pass queues, the layered queue that paints them, and the routines that queue the bar
 // chart, the activity table and the chart furniture. It draws nothing by itself and keeps no model data:
-// every pass queues everything again from the model.
+// every pass queues everything again from the model, but for the relationship routes a window may lend it.
 
 #include <cairo.h>
 
@@ -27,6 +27,7 @@
 #include "visualizer/activitybaroperations.h"
 #include "visualizer/balloonnoteoperation.h"
 #include "visualizer/nonworkshading.h"
+#include "visualizer/relationshiproutes.h"
 #include "visualizer/renderoperations.h"
 
 class Activity;
@@ -147,7 +148,9 @@ public:
 
     // ---- Queued chart elements
     bool queueActivities(PaintData const& paint, MouseRegionList& regions, int layout, bool highlightSelection);
-    bool queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout);
+    // With routes, the lines' routes kept there are drawn as kept, and those worked out are kept there.
+    bool queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout,
+                            RelationshipRoutes* routes = nullptr);
     bool queueBalloonNotes(PaintData const& paint, MouseRegionList& regions, int layout, BalloonNotepad& notepad);
     bool queueDataDate(PaintData const& paint, MouseRegionList& regions);
     bool queueMiscellaneous(PaintData const& paint);
@@ -237,6 +240,13 @@ public:
     bool drawBarRelationship(PaintData const& paint, OrganizedBarRelationship* relationship,
                              ComparedStorepoint const& compared, int activeLine, int lineCount,
                              MouseRegionList& regions);
+    // Where the line runs on the chart and how it is inked, whatever the paint shows.
+    RelationshipRoute relationshipRoute(OrganizedBarRelationship* relationship, LayoutData const& layout,
+                                        ComparedStorepoint const& compared, int activeLine, int lineCount);
+    // Queues the segments and arrowhead of the route that the paint shows; with grabbed, the region of all
+    // the segments that reach it.
+    bool queueRelationshipRoute(PaintData const& paint, RelationshipRoute const& route, bool grabbed,
+                                MouseRegionList& regions);
 
     // ---- Activity table
     bool queueListControl(PaintData const& paint, bool partialRows, int columnLimit, bool interactive,
@@ -291,7 +301,7 @@ private:
     std::vector<ShadedCalendar> m_shadedCalendars;
     std::vector<RelationshipInk> m_relationshipInks;
     // The relationships reaching the rows of a pass, kept for its room.
-    std::vector<OrganizedBarRelationship*> m_reaching;
+    std::vector<std::uint32_t> m_reaching;
     double m_referenceScale = 6.0;
     double m_networkScale = 6.0;
     double m_barchartScale = 6.0;
