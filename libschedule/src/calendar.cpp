@@ -22,8 +22,9 @@ std::int64_t const kMicrosPerSubDayUnit[] = {1000000LL, 60000000LL, 3600000000LL
 std::int64_t const kMicrosPerDay = 86400000000LL;
 
 std::int64_t const kDayTicks = 86400000000LL;
-// Beyond this many days from the origin the counts are not grown; such dates take the general path.
-std::int32_t const kCountedDays = 400 * 366;
+// Days between any two dates the library holds (the years 1400 to 9999): the counts answer every date from
+// any origin, growing only as far as the dates asked.
+std::int32_t const kCountedDays = (10000 - 1400) * 366;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
@@ -304,7 +305,13 @@ std::int32_t Calendar::nextWorkingReal(std::int32_t real, BaseUnit unit, bool up
 {
     gr::date const fromDay = startDateFromReal(BasePoint(real, unit)).date();
     for (;;) {
-        if (unit < Days && m_wholeDayRules) {
+        if (unit == Days && countsDays(Days)) {
+            // The day counts know which days work: the ordinal tables grow without a rule question or a memo
+            // entry per day.
+            if (dayWorks(real))
+                return real;
+            real += upward ? 1 : -1;
+        } else if (unit < Days && m_wholeDayRules) {
             // A unit shorter than a day works exactly when its day does: step over whole days off at once.
             gr::date const day = startDateFromReal(BasePoint(real, unit)).date();
             if (!dayInterrupted(day))
@@ -377,22 +384,32 @@ std::int32_t Calendar::workingDaysBefore(std::int32_t day) const
         m_firstCountedDay = 0;
         m_dayCounts.push_back(0);
     }
-    // The counts keep each day's answer, so the days are asked of the rules without the memo.
-    gr::date const originDay = m_cacheOrigin.date();
-    auto works = [&](std::int32_t d) {
-        gr::date const date = originDay + gr::days(d);
-        return !rulesInterrupt(pt::time_period(pt::ptime(date), pt::ptime(date + gr::days(1))), Days);
-    };
-    while (day < m_firstCountedDay) {
-        std::int32_t const earlier = m_firstCountedDay - 1;
-        m_dayCounts.push_front(m_dayCounts.front() - (works(earlier) ? 1 : 0));
-        m_firstCountedDay = earlier;
+    // The counts keep each day's answer, so the days are asked of the rules a stretch at a time, without the
+    // memo.
+    if (day < m_firstCountedDay) {
+        std::int32_t const from = day;
+        markNonWorkingDays(from, m_firstCountedDay);
+        for (std::int32_t d = m_firstCountedDay - 1; d >= from; --d)
+            m_dayCounts.push_front(m_dayCounts.front() - (m_dayOff[static_cast<std::size_t>(d - from)] ? 0 : 1));
+        m_firstCountedDay = from;
     }
-    while (day >= m_firstCountedDay + static_cast<std::int32_t>(m_dayCounts.size())) {
-        std::int32_t const last = m_firstCountedDay + static_cast<std::int32_t>(m_dayCounts.size()) - 1;
-        m_dayCounts.push_back(m_dayCounts.back() + (works(last) ? 1 : 0));
+    std::int32_t const last = m_firstCountedDay + static_cast<std::int32_t>(m_dayCounts.size()) - 1;
+    if (day > last) {
+        markNonWorkingDays(last, day);
+        for (std::int32_t d = last; d < day; ++d)
+            m_dayCounts.push_back(m_dayCounts.back() + (m_dayOff[static_cast<std::size_t>(d - last)] ? 0 : 1));
     }
     return m_dayCounts[static_cast<std::size_t>(day - m_firstCountedDay)];
+}
+
+void Calendar::markNonWorkingDays(std::int32_t from, std::int32_t to) const
+{
+    m_dayOff.assign(static_cast<std::size_t>(to - from), 0);
+    gr::date const first = m_cacheOrigin.date() + gr::days(from);
+    for (auto const& rule : m_rules) {
+        if (rule->unit() >= Days)
+            rule->markNonWorkingDays(first, m_dayOff);
+    }
 }
 
 std::int32_t Calendar::countedWorkingDay(pt::ptime const& t, std::int32_t offset) const

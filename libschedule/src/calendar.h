@@ -157,6 +157,9 @@ private:
     bool dayOf(boost::posix_time::ptime const& t, std::int32_t& day, bool& atMidnight) const;
     // Working days from the origin's day up to, not including, the day (negative before the origin).
     std::int32_t workingDaysBefore(std::int32_t day) const;
+    // m_dayOff[i] becomes 1 where the day from + i (counted from the origin's day) is non-work, for the days
+    // up to, not including, `to`.
+    void markNonWorkingDays(std::int32_t from, std::int32_t to) const;
     bool dayWorks(std::int32_t day) const { return workingDaysBefore(day + 1) != workingDaysBefore(day); }
     // The real Days unit of the working day `offset` working days from the first workable day at or after t.
     std::int32_t countedWorkingDay(boost::posix_time::ptime const& t, std::int32_t offset) const;
@@ -191,6 +194,8 @@ private:
     // Working days before each day from m_firstCountedDay on, relative to the origin's day.
     mutable std::deque<std::int32_t> m_dayCounts;
     mutable std::int32_t m_firstCountedDay = 0;
+    // Scratch for growing the counts.
+    mutable std::vector<std::uint8_t> m_dayOff;
 };
 
 // The calendar without any non-work, named "<blank>".

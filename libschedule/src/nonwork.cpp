@@ -84,6 +84,30 @@ bool progressionHits(gr::date const& first, std::int64_t step, unsigned count, D
     return day <= range.hi && day < until;
 }
 
+// Marks the occurrences first + k * step (k counted from 0, fewer than count when count is set) that lie
+// before the until date, in the stretch of days from `from` on: the days progressionHits answers one by one.
+void markProgression(gr::date const& first, std::int64_t step, unsigned count, gr::date const& until,
+                     gr::date const& from, std::vector<std::uint8_t>& off)
+{
+    if (first.is_special() || from.is_special() || until.is_neg_infinity())
+        return;
+    std::int64_t end = static_cast<std::int64_t>(off.size());
+    if (!until.is_pos_infinity())
+        end = std::min(end, static_cast<std::int64_t>((until - from).days()));
+    std::int64_t const offset = (first - from).days();
+    if (step <= 0) {
+        if (offset >= 0 && offset < end)
+            off[static_cast<std::size_t>(offset)] = 1;
+        return;
+    }
+    for (std::int64_t k = offset >= 0 ? 0 : (step - 1 - offset) / step; count == 0 || k < count; ++k) {
+        std::int64_t const i = offset + k * step;
+        if (i >= end)
+            break;
+        off[static_cast<std::size_t>(i)] = 1;
+    }
+}
+
 // Walks the occurrences in order from the first. next() moves to the following occurrence and answers false
 // when there is none before the range ends.
 template <class Next>
@@ -300,6 +324,17 @@ WorkMask NonWork::workMask(pt::time_period const& period) const
     return mask;
 }
 
+void NonWork::markNonWorkingDays(gr::date const& first, std::vector<std::uint8_t>& off) const
+{
+    for (std::size_t i = 0; i < off.size(); ++i) {
+        if (off[i])
+            continue;
+        gr::date const day = first + gr::days(static_cast<long>(i));
+        if (intersects(pt::time_period(pt::ptime(day), pt::ptime(day + gr::days(1)))))
+            off[i] = 1;
+    }
+}
+
 // ---- Daily
 
 Daily::Daily(gr::date const& start, gr::date const& until, unsigned interval, unsigned count)
@@ -321,6 +356,19 @@ bool Daily::intersects(pt::time_period const& period) const
     if (count() == 1)
         return range.lo <= first && first <= range.hi;
     return progressionHits(first, interval(), count(), range, untilDate(until()));
+}
+
+void Daily::markNonWorkingDays(gr::date const& first, std::vector<std::uint8_t>& off) const
+{
+    if (start().is_special())
+        return;
+    // A single day off stands whatever the until date says, as intersects() has it.
+    gr::date const day = dateOf(start());
+    if (count() == 1) {
+        markProgression(day, 0, 1, pos_infin_date, first, off);
+        return;
+    }
+    markProgression(day, std::int64_t(interval()), count(), untilDate(until()), first, off);
 }
 
 bool Daily::equals(NonWork const& other) const
@@ -361,6 +409,17 @@ bool InternalWeekly::intersects(pt::time_period const& period) const
     return false;
 }
 
+void InternalWeekly::markNonWorkingDays(gr::date const& first, std::vector<std::uint8_t>& off) const
+{
+    if (first.is_special())
+        return;
+    // Day 0 of the day numbers is a Monday, as in intersects().
+    auto const weekday = static_cast<std::uint32_t>(m_weekday.as_number());
+    std::uint32_t const shift = (first.day_number() + 1) % 7;
+    for (std::size_t i = (weekday + 7 - shift) % 7; i < off.size(); i += 7)
+        off[i] = 1;
+}
+
 bool InternalWeekly::equals(NonWork const& other) const
 {
     auto const* weekly = dynamic_cast<InternalWeekly const*>(&other);
@@ -396,6 +455,13 @@ bool Weekly::intersects(pt::time_period const& period) const
     // Every occurrence falls on the start's weekday, so the progression test also covers the weekday
     // shortcut.
     return progressionHits(dateOf(start()), 7 * std::int64_t(interval()), count(), range, untilDate(until()));
+}
+
+void Weekly::markNonWorkingDays(gr::date const& first, std::vector<std::uint8_t>& off) const
+{
+    if (start().is_special())
+        return;
+    markProgression(dateOf(start()), 7 * std::int64_t(interval()), count(), untilDate(until()), first, off);
 }
 
 bool Weekly::equals(NonWork const& other) const

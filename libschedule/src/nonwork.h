@@ -33,6 +33,9 @@ public:
     virtual bool intersects(boost::posix_time::time_period const& period) const = 0;
     // Day by day, 1 where the rule is non-work (the reverse of a calendar's masks).
     virtual WorkMask workMask(boost::posix_time::time_period const& period) const;
+    // Sets off[i] to 1 where the day first + i is one of the rule's non-working days and leaves the other
+    // entries alone: a calendar counts working days a stretch at a time, not a rule question per day.
+    virtual void markNonWorkingDays(boost::gregorian::date const& first, std::vector<std::uint8_t>& off) const;
     virtual bool equals(NonWork const& other) const;
 
     BaseUnit unit() const { return m_unit; }
@@ -77,6 +80,7 @@ public:
           unsigned count);
     std::shared_ptr<NonWork> clone() const override;
     bool intersects(boost::posix_time::time_period const& period) const override;
+    void markNonWorkingDays(boost::gregorian::date const& first, std::vector<std::uint8_t>& off) const override;
     bool equals(NonWork const& other) const override;
 };
 
@@ -87,6 +91,7 @@ public:
     explicit InternalWeekly(boost::gregorian::greg_weekday weekday);
     std::shared_ptr<NonWork> clone() const override;
     bool intersects(boost::posix_time::time_period const& period) const override;
+    void markNonWorkingDays(boost::gregorian::date const& first, std::vector<std::uint8_t>& off) const override;
     bool equals(NonWork const& other) const override;
 
     boost::gregorian::greg_weekday weekday() const { return m_weekday; }
@@ -103,6 +108,7 @@ public:
            unsigned count);
     std::shared_ptr<NonWork> clone() const override;
     bool intersects(boost::posix_time::time_period const& period) const override;
+    void markNonWorkingDays(boost::gregorian::date const& first, std::vector<std::uint8_t>& off) const override;
     bool equals(NonWork const& other) const override;
 };
 

@@ -297,6 +297,62 @@ TEST_F(CalendarTest, UnitsShorterThanADayCountByWholeDaysAsTheUnitByUnitWalkDoes
               BaseSpan(-12 * 3600, Seconds));
 }
 
+TEST_F(CalendarTest, DayCountsCenturiesFromTheOriginAgreeWithTheUnitByUnitWalk)
+{
+    auto const counted = fiveDay();
+    counted->addNonWork(std::make_shared<Daily>(day(2015, 6, 10), day(2015, 6, 10), 1, 1));
+    counted->addNonWork(std::make_shared<Weekly>(day(2015, 6, 11), gr::date(gr::pos_infin), 2, 0));
+    counted->addNonWork(std::make_shared<Monthly>(day(2015, 5, 31), gr::date(gr::pos_infin), 1, 0, true, 0));
+    counted->addNonWork(std::make_shared<Yearly>(day(1500, 12, 25), gr::date(gr::pos_infin), 1, 0, false, 0));
+    // The first query puts the origin on Monday 8 June 2015.
+    EXPECT_EQ(counted->dateToNextWorkableStartDate(at(2015, 6, 6), Days), at(2015, 6, 8));
+
+    // Around 400 years on either side of the origin, where the counts used to stop. The walk answers the
+    // same whatever its origin; starting it near the dates keeps its tables short.
+    pt::ptime const late = at(2015, 6, 8) + gr::days(400 * 366);
+    pt::ptime const early = at(2015, 6, 8) - gr::days(400 * 366);
+    for (pt::ptime const& edge : {late, early}) {
+        auto const walked = std::make_shared<Calendar>(*counted);
+        walked->addNonWork(std::make_shared<NeverInSeconds>());
+        ASSERT_FALSE(walked->countsByWholeDays(Days));
+        walked->dateToNextWorkableStartDate(edge - gr::days(20), Days);
+        std::vector<pt::ptime> times;
+        for (int d : {-3, -1, 0, 1, 2})
+            times.push_back(edge + gr::days(d));
+        times.push_back(edge + pt::hours(13));
+        times.push_back(edge - pt::hours(30));
+        for (pt::ptime const& t : times) {
+            for (int n : {-8, -1, 0, 1, 8}) {
+                EXPECT_EQ(counted->virtualSpanToStartDate(t, BaseSpan(n, Days)),
+                          walked->virtualSpanToStartDate(t, BaseSpan(n, Days)))
+                    << t << " " << n;
+                EXPECT_EQ(counted->virtualSpanToFinishDate(t, BaseSpan(n, Days)),
+                          walked->virtualSpanToFinishDate(t, BaseSpan(n, Days)))
+                    << t << " " << n;
+            }
+            for (pt::ptime const& other : times)
+                EXPECT_EQ(counted->workingUnitsBetween(t, other, Days),
+                          walked->workingUnitsBetween(t, other, Days))
+                    << t << " -> " << other;
+            EXPECT_EQ(counted->workingUnitsBetween(t, at(2015, 6, 8), Days),
+                      walked->workingUnitsBetween(t, at(2015, 6, 8), Days))
+                << t;
+        }
+    }
+    // Hours count whole working days as the days do.
+    EXPECT_EQ(counted->workingUnitsBetween(early, late, Hours).count,
+              24 * counted->workingUnitsBetween(early, late, Days).count);
+
+    // The first and last years the dates hold, from the same origin.
+    auto const plain = fiveDay();
+    EXPECT_EQ(plain->dateToNextWorkableStartDate(at(2015, 6, 6), Days), at(2015, 6, 8));
+    EXPECT_EQ(plain->dateToNextWorkableStartDate(at(9999, 12, 18, 10), Days), at(9999, 12, 20));
+    EXPECT_EQ(plain->virtualSpanToFinishDate(at(9999, 12, 20), BaseSpan(5, Days)), at(9999, 12, 25));
+    EXPECT_EQ(plain->workingUnitsBetween(at(9999, 12, 1), at(9999, 12, 29), Days), BaseSpan(20, Days));
+    EXPECT_EQ(plain->workingUnitsBetween(at(1400, 1, 1), at(1400, 1, 15), Days), BaseSpan(10, Days));
+    EXPECT_EQ(plain->dateToNextWorkableStartDate(at(1400, 1, 4), Days), at(1400, 1, 6));
+}
+
 TEST_F(CalendarTest, SecondsAreCountedYearsAwayFromTodayAndTheOrigin)
 {
     auto const calendar = fiveDay();

@@ -1,5 +1,7 @@
 #include "libschedule/src/nonwork.h"
 
+#include <typeinfo>
+
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <gtest/gtest.h>
 
@@ -274,4 +276,38 @@ TEST(NonWorkRules, NthDowSelector)
     EXPECT_EQ(nth_dow_from(9), 1);
     EXPECT_EQ(nthWeekdayOfMonth(5, gr::Friday, 2015, gr::Feb), day(2015, 2, 27));
     EXPECT_EQ(nthWeekdayOfMonth(1, gr::Sunday, 2015, gr::Mar), day(2015, 3, 1));
+}
+
+TEST(NonWorkRules, MarkingAStretchOfDaysAgreesWithAskingDayByDay)
+{
+    std::shared_ptr<NonWork> const rules[] = {
+        std::make_shared<InternalWeekly>(gr::Sunday),
+        std::make_shared<InternalWeekly>(gr::Wednesday),
+        // A single day stands whatever its until date says.
+        std::make_shared<Daily>(day(2015, 6, 10), day(2015, 6, 1), 1, 1),
+        std::make_shared<Daily>(day(2015, 6, 2), day(2015, 7, 1), 3, 0),
+        std::make_shared<Daily>(day(2015, 6, 2), noEnd, 4, 5),
+        std::make_shared<Daily>(day(2015, 5, 1), noEnd, 2, 0),
+        std::make_shared<Weekly>(day(2015, 6, 3), day(2015, 8, 5), 2, 0),
+        std::make_shared<Weekly>(day(2015, 5, 20), noEnd, 1, 4),
+        std::make_shared<Weekly>(day(2015, 4, 1), noEnd, 3, 0),
+        std::make_shared<Monthly>(day(2015, 5, 31), noEnd, 1, 0, true, 0),
+        std::make_shared<Yearly>(day(2014, 6, 20), noEnd, 1, 0, false, 0),
+    };
+    // Stretches before, across and after the rules' starts and ends, including the library's last days.
+    gr::date const firsts[] = {day(2015, 5, 25), day(2015, 6, 2), day(2015, 6, 11), day(2015, 8, 1),
+                               day(2016, 2, 27), day(9999, 12, 1)};
+    for (auto const& rule : rules) {
+        for (gr::date const& first : firsts) {
+            std::size_t const length = first.year() == 9999 ? 30 : 80;
+            std::vector<std::uint8_t> marked(length, 0);
+            marked[1] = 1; // an earlier rule's mark stays
+            rule->markNonWorkingDays(first, marked);
+            for (std::size_t i = 0; i < length; ++i) {
+                gr::date const d = first + gr::days(static_cast<long>(i));
+                bool const expected = i == 1 || rule->intersects(pt::time_period(pt::ptime(d), pt::hours(24)));
+                EXPECT_EQ(marked[i] != 0, expected) << typeid(*rule).name() << " from " << first << ": " << d;
+            }
+        }
+    }
 }
