@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <wx/brush.h>
 #include <wx/pen.h>
 
+#include "document/projectmanager.h"
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -23,9 +25,6 @@ namespace {
 wxColour const kRelationshipGrey(180, 180, 180);
 constexpr int kRelationshipWidth = 2;
 constexpr wxPenStyle kRelationshipStyle = wxPENSTYLE_DOT;
-// How far a line or arrowhead may ink beyond its points: half the pen, the snap to whole pixels and the
-// arrowhead's pointed joins, with room to spare.
-constexpr double kInkMargin = 4;
 
 int markHeight(BarDrawingInfo const* style, bool atStart)
 {
@@ -46,6 +45,23 @@ bool meets(drect const& area, double left, double top, double right, double bott
 
 } // namespace
 
+bool ScheduleVisualizer::shown(OrganizedBarRelationship const& relationship, LayoutData const& layout)
+{
+    return shown(relationship.m_driving, relationship.m_retainedLogic, layout);
+}
+
+bool ScheduleVisualizer::shown(RelationshipRoute const& route, LayoutData const& layout)
+{
+    return shown(route.driving, route.retainedLogic, layout);
+}
+
+bool ScheduleVisualizer::shown(bool driving, bool retainedLogic, LayoutData const& layout)
+{
+    if (!driving && !layout.showNonDrivingRelationships)
+        return false;
+    return !retainedLogic || (driving && layout.showRetainedLogicRelationships);
+}
+
 bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBarRelationship* item,
                                              ComparedStorepoint const& compared, int activeLine, int lineCount,
                                              MouseRegionList& regions)
@@ -55,7 +71,80 @@ bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBa
         return false;
     RelationshipRoute const route = relationshipRoute(item, *layout, compared, activeLine, lineCount);
     bool const grabbed = regions.gathers() && compared.storepoint == layout->getActiveStorepoint();
-    return queueRelationshipRoute(paint, route, grabbed, regions);
+    bool const queued = queueRelationshipRoute(paint, route, grabbed, regions);
+    queueRelationshipSegments(paint);
+    return queued;
+}
+
+void ScheduleVisualizer::queueRelationshipSegments(PaintData const& paint)
+{
+    join_relationship_segments(m_relationshipSegments);
+    for (RelationshipSegment const& s : m_relationshipSegments)
+        queue<RO_Line>(paint.context, s.x1, s.y1, s.x2, s.y2, s.layer, s.pen, s.dashStart);
+    m_relationshipSegments.clear();
+}
+
+void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRoutes& routes,
+                                          LayoutData const& layout, ComparedStorepoint const& compared,
+                                          int activeLine, int lineCount)
+{
+    ActivityCodeBarOrganization& bars = project().barOrganization();
+    double const left = paint.area.x, right = paint.area.x + paint.area.width;
+    std::vector<std::uint32_t> ids;
+    bars.relationshipIdsReaching(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), ids);
+    std::vector<RelationshipSegment> runs;
+    std::vector<RelationshipArrow> arrows;
+    for (std::uint32_t id : ids) {
+        RelationshipRoute const* route = routes.find(id);
+        if (route == nullptr) {
+            OrganizedBarRelationship* const relationship = bars.relationshipAt(id);
+            if (!shown(*relationship, layout))
+                continue;
+            route = &routes.keep(id, relationshipRoute(relationship, layout, compared, activeLine, lineCount));
+        }
+        if (!route->drawn || !shown(*route, layout))
+            continue;
+        double const x1 = route->fromX, x2 = route->toX;
+        if (std::min(x1, x2) > right || std::max(x1, x2) < left)
+            continue;
+        double const cP = route->fromY, cS = route->toY;
+        if (route->direct) {
+            runs.push_back({x1, cP, x2, cP, route->pen, route->layer});
+            runs.push_back({x2, cP, x2, cS, route->pen, route->layer});
+        } else {
+            double const e = route->detourY;
+            runs.push_back({x1, cP, x1, e, route->pen, route->layer});
+            runs.push_back({x1, e, x2, e, route->pen, route->layer});
+            runs.push_back({x2, e, x2, cS, route->pen, route->layer});
+        }
+        arrows.push_back({x1, x2, route->tip, route->base, route->arrowPen, route->arrowFill, route->layer});
+    }
+    join_relationship_segments(runs);
+    routes.keepInk(std::move(runs), std::move(arrows), left, right);
+}
+
+void ScheduleVisualizer::queueRelationshipInk(PaintData const& paint, RelationshipRoutes const& routes)
+{
+    double const areaRight = paint.area.x + paint.area.width;
+    double const top = paint.visible.y, bottom = paint.visible.y + paint.visible.height;
+    m_reaching.clear();
+    routes.runsReaching(top, bottom, m_reaching);
+    for (std::uint32_t id : m_reaching) {
+        RelationshipSegment const& s = routes.run(id);
+        if (meets(paint.area, std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2),
+                  std::max(s.y1, s.y2), kRelationshipInkReach))
+            queue<RO_Line>(paint.context, s.x1, s.y1, s.x2, s.y2, s.layer, s.pen, s.dashStart);
+    }
+    m_reaching.clear();
+    routes.arrowsReaching(top, bottom, m_reaching);
+    for (std::uint32_t id : m_reaching) {
+        RelationshipArrow const& a = routes.arrow(id);
+        if (std::min(a.fromX, a.x) > areaRight || std::max(a.fromX, a.x) < paint.area.x)
+            continue;
+        if (meets(paint.area, a.x - 3, std::min(a.tip, a.base), a.x + 3, std::max(a.tip, a.base), kRelationshipInkReach))
+            queue<RO_Triangle>(paint.context, a.x, a.tip, a.x - 3, a.base, a.x + 3, a.base, a.layer, a.pen,
+                               a.fill);
+    }
 }
 
 RelationshipRoute ScheduleVisualizer::relationshipRoute(OrganizedBarRelationship* item, LayoutData const& layout,
@@ -176,8 +265,8 @@ bool ScheduleVisualizer::queueRelationshipRoute(PaintData const& paint, Relation
         // A segment whose box, widened by the pen, misses the area leaves no pixel on the page; its region
         // stays, so that the relationship is still known by all of its segments.
         if (meets(paint.area, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
-                  std::max(from.y, to.y), kInkMargin))
-            queue<RO_Line>(paint.context, from.x, from.y, to.x, to.y, layer, route.pen);
+                  std::max(from.y, to.y), kRelationshipInkReach))
+            m_relationshipSegments.push_back({from.x, from.y, to.x, to.y, route.pen, layer});
         if (grabbed)
             lines.push_back(new MR_Line(from, to, layer));
     }
@@ -190,7 +279,7 @@ bool ScheduleVisualizer::queueRelationshipRoute(PaintData const& paint, Relation
     }
 
     double const tip = route.tip, base = route.base;
-    if (meets(paint.area, x2 - 3, std::min(tip, base), x2 + 3, std::max(tip, base), kInkMargin))
+    if (meets(paint.area, x2 - 3, std::min(tip, base), x2 + 3, std::max(tip, base), kRelationshipInkReach))
         queue<RO_Triangle>(paint.context, x2, tip, x2 - 3, base, x2 + 3, base, layer, route.arrowPen,
                            route.arrowFill);
     return true;

@@ -167,12 +167,18 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
     }
     int const activeLine = layoutData->getActiveStorepointLine();
     int const lines = static_cast<int>(layoutData->getHighComparisonLine());
-    bool const nonDriving = layoutData->showNonDrivingRelationships;
-    bool const retainedLogic = layoutData->showRetainedLogicRelationships;
     bool const grabbed = regions.gathers() && active->storepoint == layoutData->getActiveStorepoint();
     ActivityCodeBarOrganization& bars = project().barOrganization();
     if (routes != nullptr)
         routes->follow(bars.relationshipsVersion());
+    // A paint that gathers no regions draws the kept ink: the lines crossing a strip are joined once, not at
+    // every strip.
+    if (routes != nullptr && !regions.gathers()) {
+        if (!routes->holdsInk(paint.area.x, paint.area.x + paint.area.width))
+            inkRelationships(paint, *routes, *layoutData, *active, activeLine, lines);
+        queueRelationshipInk(paint, *routes);
+        return true;
+    }
     m_reaching.clear();
     bars.relationshipIdsReaching(paint.visible.y, bottom(paint.visible), m_reaching);
     for (std::uint32_t id : m_reaching) {
@@ -181,16 +187,15 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
         if (route == nullptr) {
             OrganizedBarRelationship* const relationship = bars.relationshipAt(id);
             // A line the layout hides is not worked out; the options are asked again at every pass.
-            if ((!relationship->m_driving && !nonDriving) ||
-                (relationship->m_retainedLogic && (!relationship->m_driving || !retainedLogic)))
+            if (!shown(*relationship, *layoutData))
                 continue;
             worked = relationshipRoute(relationship, *layoutData, *active, activeLine, lines);
             route = routes != nullptr ? &routes->keep(id, worked) : &worked;
         }
-        if ((!route->driving && !nonDriving) || (route->retainedLogic && (!route->driving || !retainedLogic)))
-            continue;
-        queueRelationshipRoute(paint, *route, grabbed, regions);
+        if (shown(*route, *layoutData))
+            queueRelationshipRoute(paint, *route, grabbed, regions);
     }
+    queueRelationshipSegments(paint);
     return true;
 }
 

@@ -1,9 +1,174 @@
 #include "visualizer/relationshiproutes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include <wx/pen.h>
+
+#include "visualizer/renderoperations.h"
+
+namespace {
+
+// A piece as whole pixels put it, with what decides whether two pieces can be joined.
+struct Piece {
+    int layer;
+    unsigned long colour;
+    int style;
+    int width;
+    // 0: vertical, 1: horizontal, 2: neither (never joined)
+    int axis;
+    double across;
+    // Where the grid of a dashed piece's dashes starts, less whole periods; 0 when solid.
+    double phase;
+    double low, high;
+    std::size_t index;
+    double period;
+
+    auto key() const { return std::tie(layer, colour, style, width, axis, across, phase); }
+};
+
+} // namespace
+
+void join_relationship_segments(std::vector<RelationshipSegment>& segments)
+{
+    std::vector<Piece> pieces;
+    pieces.reserve(segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        RelationshipSegment const& s = segments[i];
+        Piece piece{s.layer, 0, 0, 0, 2, 0, 0, 0, 0, i, 0};
+        if (s.pen != nullptr && s.pen->IsOk()) {
+            wxColour const colour = s.pen->GetColour();
+            piece.colour = (static_cast<unsigned long>(colour.Alpha()) << 24) | (colour.Red() << 16) |
+                           (colour.Green() << 8) | colour.Blue();
+            piece.style = s.pen->GetStyle();
+            piece.width = s.pen->GetWidth();
+            double const x1 = snap_to_pixel(s.x1, piece.width), y1 = snap_to_pixel(s.y1, piece.width);
+            double const x2 = snap_to_pixel(s.x2, piece.width), y2 = snap_to_pixel(s.y2, piece.width);
+            bool const vertical = x1 == x2 && y1 != y2, horizontal = y1 == y2 && x1 != x2;
+            // Only solid pens and patterns of one dash and one gap put every dash on one grid along the line.
+            double on = 0, off = 0;
+            double const w = piece.width;
+            switch (piece.style) {
+            case wxPENSTYLE_SOLID:
+                break;
+            case wxPENSTYLE_DOT:
+                on = w, off = w;
+                break;
+            case wxPENSTYLE_LONG_DASH:
+                on = 5 * w, off = w;
+                break;
+            case wxPENSTYLE_SHORT_DASH:
+                on = 3 * w, off = w;
+                break;
+            default:
+                on = -1;
+                break;
+            }
+            if ((vertical || horizontal) && on >= 0 && std::isnan(s.dashStart)) {
+                piece.axis = vertical ? 0 : 1;
+                piece.across = vertical ? x1 : y1;
+                double const from = vertical ? y1 : x1, to = vertical ? y2 : x2;
+                piece.low = std::min(from, to);
+                piece.high = std::max(from, to);
+                piece.period = on + off;
+                if (piece.period > 0) {
+                    // A piece drawn back from its first point has its first dash just before that point.
+                    double const start = to > from ? from : from - on;
+                    piece.phase = std::fmod(start, piece.period);
+                    if (piece.phase < 0)
+                        piece.phase += piece.period;
+                }
+            }
+        }
+        pieces.push_back(piece);
+    }
+    std::sort(pieces.begin(), pieces.end(), [](Piece const& a, Piece const& b) {
+        if (a.key() != b.key())
+            return a.key() < b.key();
+        return std::tie(a.low, a.index) < std::tie(b.low, b.index);
+    });
+    std::vector<RelationshipSegment> joined;
+    joined.reserve(pieces.size());
+    for (std::size_t i = 0; i < pieces.size();) {
+        Piece const& first = pieces[i];
+        if (first.axis == 2) {
+            joined.push_back(segments[first.index]);
+            ++i;
+            continue;
+        }
+        double high = first.high;
+        std::size_t j = i + 1;
+        while (j < pieces.size() && pieces[j].key() == first.key() && pieces[j].low <= high) {
+            high = std::max(high, pieces[j].high);
+            ++j;
+        }
+        RelationshipSegment run = segments[first.index];
+        if (first.axis == 0) {
+            run.x1 = run.x2 = first.across;
+            run.y1 = first.low;
+            run.y2 = high;
+        } else {
+            run.y1 = run.y2 = first.across;
+            run.x1 = first.low;
+            run.x2 = high;
+        }
+        if (first.period > 0)
+            run.dashStart = first.phase;
+        joined.push_back(run);
+        i = j;
+    }
+    segments.swap(joined);
+}
+
 void RelationshipRoutes::clear()
 {
     m_slots.clear();
     m_routes.clear();
+    m_inked = false;
+    m_runs.clear();
+    m_arrows.clear();
+    m_runSpans = SpanIndex();
+    m_arrowSpans = SpanIndex();
+}
+
+void RelationshipRoutes::keepInk(std::vector<RelationshipSegment> runs, std::vector<RelationshipArrow> arrows,
+                                 double left, double right)
+{
+    m_runs = std::move(runs);
+    m_arrows = std::move(arrows);
+    std::vector<SpanIndex::Span> spans;
+    spans.reserve(m_runs.size());
+    for (std::size_t i = 0; i < m_runs.size(); ++i) {
+        RelationshipSegment const& r = m_runs[i];
+        spans.push_back({std::min(r.y1, r.y2) - kRelationshipInkReach,
+                         std::max(r.y1, r.y2) + kRelationshipInkReach, static_cast<std::uint32_t>(i)});
+    }
+    m_runSpans = SpanIndex(std::move(spans));
+    spans.clear();
+    for (std::size_t i = 0; i < m_arrows.size(); ++i) {
+        RelationshipArrow const& a = m_arrows[i];
+        spans.push_back({std::min(a.tip, a.base) - kRelationshipInkReach,
+                         std::max(a.tip, a.base) + kRelationshipInkReach, static_cast<std::uint32_t>(i)});
+    }
+    m_arrowSpans = SpanIndex(std::move(spans));
+    m_left = left;
+    m_right = right;
+    m_inked = true;
+}
+
+void RelationshipRoutes::runsReaching(double top, double bottom, std::vector<std::uint32_t>& ids) const
+{
+    std::size_t const first = ids.size();
+    m_runSpans.query(top, bottom, ids);
+    std::sort(ids.begin() + static_cast<std::ptrdiff_t>(first), ids.end());
+}
+
+void RelationshipRoutes::arrowsReaching(double top, double bottom, std::vector<std::uint32_t>& ids) const
+{
+    std::size_t const first = ids.size();
+    m_arrowSpans.query(top, bottom, ids);
+    std::sort(ids.begin() + static_cast<std::ptrdiff_t>(first), ids.end());
 }
 
 void RelationshipRoutes::follow(std::uint64_t version)

@@ -6,11 +6,18 @@
 // is worked out once, not at every step; the window forgets them whenever what the chart shows may change.
 
 #include <cstdint>
+#include <limits>
 #include <vector>
+
+#include "layout/spanindex.h"
 
 class OrganizedBarRelationship;
 class wxBrush;
 class wxPen;
+
+// How far a relationship line or arrowhead may ink beyond its points: half the pen, the snap to whole pixels
+// and the arrowhead's pointed joins, with room to spare.
+constexpr double kRelationshipInkReach = 4;
 
 struct RelationshipRoute {
     OrganizedBarRelationship* item = nullptr;
@@ -35,6 +42,30 @@ struct RelationshipRoute {
     bool retainedLogic = false;
 };
 
+// One straight piece of relationship line, or a run of collinear pieces of one ink joined into one; with a
+// dash start for a dashed run (see RO_Line).
+struct RelationshipSegment {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    wxPen const* pen = nullptr;
+    int layer = 0;
+    double dashStart = std::numeric_limits<double>::quiet_NaN();
+};
+
+// An arrowhead at the successor's end, with the predecessor's end for the test of the area's columns.
+struct RelationshipArrow {
+    double fromX = 0, x = 0, tip = 0, base = 0;
+    wxPen const* pen = nullptr;
+    wxBrush const* fill = nullptr;
+    int layer = 0;
+};
+
+// Joins the pieces that lie on one line in one ink and layer (and, dashed, on one grid of dashes) and touch
+// or overlap into one run each, as whole pixels of the pens put them, and orders what is left by its ink
+// and place. Hundreds of relationship lines crossing a row end on the same few days: drawn one by one they
+// cost a paint most of its time, joined they cost a few hundred lines. The pixels stay those of the
+// pieces, but where pieces of two inks share a layer and cross, the ink ordered later shows.
+void join_relationship_segments(std::vector<RelationshipSegment>& segments);
+
 class RelationshipRoutes {
 public:
     // Forgets every route.
@@ -49,9 +80,26 @@ public:
     RelationshipRoute const& keep(std::uint32_t id, RelationshipRoute const& route);
     std::size_t size() const { return m_routes.size(); }
 
+    // The joined runs and the arrowheads of every line of the chart that reaches the columns from left to
+    // right, for the paints that draw strips of the chart at those columns.
+    bool holdsInk(double left, double right) const { return m_inked && m_left == left && m_right == right; }
+    void keepInk(std::vector<RelationshipSegment> runs, std::vector<RelationshipArrow> arrows, double left,
+                 double right);
+    // The numbers of the runs and the arrowheads whose ink can reach [top, bottom], ascending.
+    void runsReaching(double top, double bottom, std::vector<std::uint32_t>& ids) const;
+    void arrowsReaching(double top, double bottom, std::vector<std::uint32_t>& ids) const;
+    RelationshipSegment const& run(std::uint32_t id) const { return m_runs[id]; }
+    RelationshipArrow const& arrow(std::uint32_t id) const { return m_arrows[id]; }
+
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     std::uint64_t m_version = 0;
     std::vector<std::uint32_t> m_slots;
     std::vector<RelationshipRoute> m_routes;
+    bool m_inked = false;
+    double m_left = 0, m_right = 0;
+    std::vector<RelationshipSegment> m_runs;
+    std::vector<RelationshipArrow> m_arrows;
+    SpanIndex m_runSpans;
+    SpanIndex m_arrowSpans;
 };

@@ -102,8 +102,9 @@ void apply_wxpen_to_cairo(wxPen const* pen, cairo_t* context)
 
 // ---- Lines and shapes
 
-RO_Line::RO_Line(cairo_t* context, double x1, double y1, double x2, double y2, int layer, wxPen const* pen)
-    : RenderOperation(context, layer), m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2), m_pen(pen)
+RO_Line::RO_Line(cairo_t* context, double x1, double y1, double x2, double y2, int layer, wxPen const* pen,
+                 double dashStart)
+    : RenderOperation(context, layer), m_x1(x1), m_y1(y1), m_x2(x2), m_y2(y2), m_pen(pen), m_dashStart(dashStart)
 {
 }
 
@@ -165,7 +166,7 @@ bool maskDashes(cairo_t* context, double x1, double y1, double x2, double y2, in
     double dashes[4];
     double offset = 0;
     cairo_get_dash(context, dashes, &offset);
-    if (offset != 0)
+    if (offset < 0 || offset != std::trunc(offset))
         return false;
     double const from = vertical ? y1 : x1, to = vertical ? y2 : x2, across = vertical ? x1 : y1;
     if (from != std::trunc(from) || to != std::trunc(to) || across != std::trunc(across))
@@ -185,13 +186,15 @@ bool maskDashes(cairo_t* context, double x1, double y1, double x2, double y2, in
     unsigned char* const data = cairo_image_surface_get_data(mask);
     int const stride = cairo_image_surface_get_stride(mask);
     bool const forward = to > from;
-    // Along the run from its start: on for the even entries of the pattern, off for the odd ones.
-    int along = 0;
+    // Along the run from its start, the pattern entered at the offset: on for the even entries of the
+    // pattern, off for the odd ones.
+    int along = -static_cast<int>(offset);
     for (int i = 0; along < length; i = (i + 1) % count) {
         int const end = std::min(length, along + static_cast<int>(dashes[i]));
-        if (i % 2 == 0) {
+        int const begin = std::max(along, 0);
+        if (i % 2 == 0 && end > begin) {
             // Positions in the mask run from the run's lower end.
-            int const low = forward ? along : length - end, high = forward ? end : length - along;
+            int const low = forward ? begin : length - end, high = forward ? end : length - begin;
             if (vertical) {
                 for (int row = low; row < high; ++row)
                     std::memset(data + row * stride, 0xFF, static_cast<std::size_t>(width));
@@ -221,6 +224,15 @@ void RO_Line::doDraw(cairo_t* context)
     double x2 = snap_to_pixel(m_x2, width), y2 = snap_to_pixel(m_y2, width);
     apply_wxpen_to_cairo(m_pen, context);
     double const period = dashPeriod(context);
+    if (period > 0 && !std::isnan(m_dashStart) && (x1 == x2) != (y1 == y2)) {
+        double dashes[4];
+        int const count = cairo_get_dash_count(context);
+        cairo_get_dash(context, dashes, nullptr);
+        double offset = std::fmod((x1 == x2 ? y1 : x1) - m_dashStart, period);
+        if (offset < 0)
+            offset += period;
+        cairo_set_dash(context, dashes, count, offset);
+    }
     if (period > 0 && (x1 == x2 || y1 == y2)) {
         double left = 0, top = 0, right = 0, bottom = 0;
         cairo_clip_extents(context, &left, &top, &right, &bottom);

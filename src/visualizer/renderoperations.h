@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -51,9 +52,13 @@ bool RO_GreaterThan(RenderOperation const* a, RenderOperation const* b);
 
 class RO_Line final : public RenderOperation {
 public:
-    RO_Line(cairo_t* context, double x1, double y1, double x2, double y2, int layer, wxPen const* pen);
+    // A dashed line's dashes are counted from its first point, or, with a dash start, from that place on the
+    // line's axis, so that pieces of one line drawn apart keep the dashes the whole line has.
+    RO_Line(cairo_t* context, double x1, double y1, double x2, double y2, int layer, wxPen const* pen,
+            double dashStart = std::numeric_limits<double>::quiet_NaN());
     double m_x1, m_y1, m_x2, m_y2;
     wxPen const* m_pen;
+    double m_dashStart;
 
 private:
     void doDraw(cairo_t* context) override;

@@ -247,6 +247,9 @@ public:
     // the segments that reach it.
     bool queueRelationshipRoute(PaintData const& paint, RelationshipRoute const& route, bool grabbed,
                                 MouseRegionList& regions);
+    // Whether the layout shows the relationship line.
+    static bool shown(OrganizedBarRelationship const& relationship, LayoutData const& layout);
+    static bool shown(RelationshipRoute const& route, LayoutData const& layout);
 
     // ---- Activity table
     bool queueListControl(PaintData const& paint, bool partialRows, int columnLimit, bool interactive,
@@ -277,6 +280,15 @@ private:
         wxBrush const* arrowFill;
     };
     RelationshipInk const& relationshipInk(wxColour const& colour, int style);
+    static bool shown(bool driving, bool retainedLogic, LayoutData const& layout);
+    // Queues the relationship segments of the pass, joined.
+    void queueRelationshipSegments(PaintData const& paint);
+    // Keeps the joined runs and the arrowheads of every shown line of the chart that reaches the paint's
+    // columns with the routes.
+    void inkRelationships(PaintData const& paint, RelationshipRoutes& routes, LayoutData const& layout,
+                          ComparedStorepoint const& compared, int activeLine, int lineCount);
+    // Queues the kept runs and arrowheads that the paint shows.
+    void queueRelationshipInk(PaintData const& paint, RelationshipRoutes const& routes);
     void drawSightlineSteps(PaintData const& paint, boost::posix_time::ptime anchor, schedule::BaseSpan const& step,
                             int style, wxColour const& colour, bool major);
 
@@ -302,6 +314,8 @@ private:
     std::vector<RelationshipInk> m_relationshipInks;
     // The relationships reaching the rows of a pass, kept for its room.
     std::vector<std::uint32_t> m_reaching;
+    // The relationship segments a pass queues, joined before they are queued as lines.
+    std::vector<RelationshipSegment> m_relationshipSegments;
     double m_referenceScale = 6.0;
     double m_networkScale = 6.0;
     double m_barchartScale = 6.0;
