@@ -245,7 +245,7 @@ public:
     void onMisspelledWord(wxString const& word);
     // Closes the in-place text box of the chart; there is none while no activity is being typed into.
     void destroyDirectVisualTextBox() {}
-    // Repaints the table's header and rows and the network-line margin, which follow the canvas.
+    // The canvas scrolled vertically: the table's rows and the network-line margin follow it.
     void refreshTableWindows();
 
     // ---- Selection and network lines

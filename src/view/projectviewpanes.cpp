@@ -179,9 +179,10 @@ void ProjectView::onTimescaleSize(wxSizeEvent& event)
 
 void ProjectView::refreshTableWindows()
 {
-    for (wxWindow* window : {static_cast<wxWindow*>(m_listHeader), static_cast<wxWindow*>(m_listView),
-                             static_cast<wxWindow*>(m_networkLineWindow)}) {
+    // The header shows no rows: it stays as it is.
+    for (ChartSideWindow* window : {static_cast<ChartSideWindow*>(m_listView),
+                                    static_cast<ChartSideWindow*>(m_networkLineWindow)}) {
         if (window != nullptr)
-            window->Refresh(true);
+            window->followVerticalScroll();
     }
 }

@@ -1,6 +1,7 @@
 #include "view/tablewindows.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include <glog/logging.h>
 #include <wx/dcclient.h>
@@ -36,6 +37,10 @@ namespace {
 
 // The window resolution over the toolkit's 96 dots per inch; this platform always answers 96.
 constexpr double kResolution = 1.0;
+
+// User units above and below a strip whose rows are queued with it: a cell's outline falls half a pen past
+// its row, onto the neighbour's first pixels, and must be drawn there in a strip as in a whole paint.
+constexpr double kReachMargin = 4.0;
 
 // One display for every table window of the process.
 FrameRateDisplay& tableFrameRate()
@@ -98,29 +103,127 @@ unsigned ChartSideWindow::renderOffscreen()
         fps.restart();
     cairo_t* const context = m_offscreen.begin(client.GetWidth(), client.GetHeight());
     unsigned drawn = 0;
+    m_image.current = false;
+    m_regionsStale = false;
     if (m_view != nullptr && m_view->projectDocument() != nullptr && m_visualizer != nullptr) {
         PaintData const paint = preparePainting(context);
-        enqueue(paint);
+        enqueue(paint, m_regions);
         drawn = m_visualizer->drawQueue(context);
         cairo_restore(context);
+        bool const fpsShown = m_measured && m_view->m_showFps;
         if (m_measured) {
             fps.recordFrame(static_cast<int>(drawn), m_visualizer->poolCapacity());
-            if (m_view->m_showFps) {
+            if (fpsShown) {
                 cairo_save(context);
                 fps.renderDisplay(context, wxPoint(client.GetWidth() - 5, client.GetHeight() - 5));
                 cairo_restore(context);
             }
         }
         m_regions.endList();
+        // The frame rate sits in a corner of the window, where no moved image may carry it.
+        if (m_movesWithRows && !fpsShown)
+            m_image = Image{true, client.GetWidth(), client.GetHeight(), zoom(), offset()};
     }
     cairo_destroy(context);
     return drawn;
 }
 
+bool ChartSideWindow::renderScrolled()
+{
+    wxSize const client = GetClientSize();
+    int const width = client.GetWidth(), height = client.GetHeight();
+    dpoint const now = offset();
+    if (!m_movesWithRows || !m_image.current || m_image.width != width || m_image.height != height ||
+        m_image.zoom != zoom() || m_image.offset.x != now.x || m_view == nullptr || m_view->m_showFps)
+        return false;
+    int const dy = static_cast<int>(now.y - m_image.offset.y);
+    if (dy == 0)
+        return true;
+    int const exposed = std::abs(dy);
+    if (exposed >= height)
+        return false;
+    FrameRateDisplay& fps = tableFrameRate();
+    if (m_measured)
+        fps.restart();
+    m_offscreen.shiftRows(dy, height);
+    m_image.offset.y = now.y;
+    cairo_t* const context = m_offscreen.resume();
+    unsigned const drawn = dy > 0 ? paintStrip(context, height - exposed, height) : paintStrip(context, 0, exposed);
+    cairo_destroy(context);
+    if (m_measured)
+        fps.recordFrame(static_cast<int>(drawn), m_visualizer->poolCapacity());
+    m_regionsStale = true;
+    ++m_stripPaints;
+    return true;
+}
+
+unsigned ChartSideWindow::paintStrip(cairo_t* context, int top, int bottom)
+{
+    cairo_save(context);
+    cairo_rectangle(context, 0, top, m_image.width, bottom - top);
+    cairo_clip(context);
+    cairo_set_source_rgb(context, 1, 1, 1);
+    cairo_paint(context);
+    PaintData paint =
+        prepare_paint(context, zoom(), kResolution, kResolution, m_image.offset, m_image.width, m_image.height);
+    // Rows are looked up for the strip alone; what places itself across the window (the code bands' labels)
+    // keeps the whole window as its area, as in a whole paint.
+    double const scale = zoom() * kResolution;
+    double const first = std::floor((m_image.offset.y + top) / scale) - kReachMargin;
+    double const last = std::ceil((m_image.offset.y + bottom) / scale) + kReachMargin;
+    paint.area.y = first;
+    paint.area.height = last - first;
+    m_stripRegions.beginList();
+    enqueue(paint, m_stripRegions);
+    unsigned const drawn = m_visualizer->drawQueue(context);
+    m_stripRegions.clear();
+    cairo_restore(context);
+    cairo_restore(context);
+    return drawn;
+}
+
+void ChartSideWindow::gatherRegions()
+{
+    m_regionsStale = false;
+    if (m_view == nullptr || m_view->projectDocument() == nullptr || m_visualizer == nullptr)
+        return;
+    cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* const context = cairo_create(surface);
+    enqueue(preparePainting(context), m_regions);
+    // Only the regions are wanted: the queue empties where nothing shows.
+    cairo_reset_clip(context);
+    cairo_rectangle(context, 0, 0, 0, 0);
+    cairo_clip(context);
+    m_visualizer->drawQueue(context);
+    cairo_restore(context);
+    m_regions.endList();
+    cairo_destroy(context);
+    cairo_surface_destroy(surface);
+}
+
+MouseRegionList& ChartSideWindow::regions()
+{
+    if (m_regionsStale)
+        gatherRegions();
+    return m_regions;
+}
+
+void ChartSideWindow::Refresh(bool eraseBackground, wxRect const* rect)
+{
+    m_image.current = false;
+    wxPanel::Refresh(eraseBackground, rect);
+}
+
+void ChartSideWindow::followVerticalScroll()
+{
+    wxPanel::Refresh(false);
+}
+
 void ChartSideWindow::onPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    renderOffscreen();
+    if (!renderScrolled())
+        renderOffscreen();
     wxSize const client = GetClientSize();
     m_offscreen.present(dc, client.GetWidth(), client.GetHeight());
 }
@@ -135,6 +238,7 @@ ListControlView::ListControlView(ScheduleVisualizer* visualizer, ProjectView* vi
     : ChartSideWindow(visualizer, view, parent, pos, size, style)
 {
     m_measured = true;
+    m_movesWithRows = true;
 }
 
 int ListControlView::getYScrollPosition() const
@@ -155,10 +259,10 @@ void ListControlView::enqueueBarchart(PaintData const& paint)
     m_visualizer->queueListControl(paint, true, -1, true, m_regions);
 }
 
-void ListControlView::enqueue(PaintData const& paint)
+void ListControlView::enqueue(PaintData const& paint, MouseRegionList& regions)
 {
     enqueueCommon(paint);
-    enqueueBarchart(paint);
+    m_visualizer->queueListControl(paint, true, -1, true, regions);
 }
 
 void ListControlView::onSize(wxSizeEvent& event)
@@ -190,10 +294,10 @@ dpoint ListHeaderWindow::offset() const
     return dpoint{static_cast<double>(paneScroll()), 0.0};
 }
 
-void ListHeaderWindow::enqueue(PaintData const& paint)
+void ListHeaderWindow::enqueue(PaintData const& paint, MouseRegionList& regions)
 {
     if (auto const layout = m_view->activeLayout())
-        m_visualizer->queueListControlHeader(paint, m_regions, *layout->columns());
+        m_visualizer->queueListControlHeader(paint, regions, *layout->columns());
 }
 
 NetworkLineWindow::NetworkLineWindow(ScheduleVisualizer* visualizer, ProjectView* view, wxWindow* parent,
@@ -208,10 +312,10 @@ dpoint NetworkLineWindow::offset() const
     return dpoint{0.0, canvas != nullptr ? static_cast<double>(canvas->getScrollPixelsVert()) : 0.0};
 }
 
-void NetworkLineWindow::enqueue(PaintData const& paint)
+void NetworkLineWindow::enqueue(PaintData const& paint, MouseRegionList& regions)
 {
     if (m_view->getLayoutStyle() != NETWORK_VIEW)
         return;
     if (NetworkVisualizer* const network = m_view->networkVisualizer())
-        network->queueNetworkLineLabels(paint, m_regions, true, false, false);
+        network->queueNetworkLineLabels(paint, regions, true, false, false);
 }

@@ -4,7 +4,8 @@
 // their own: the activity table of a bar-chart layout, the strip of column headers above it, and the margin
 // that numbers the lines of a network diagram. The table and the margin follow the canvas's vertical scroll;
 // the table and the header share the table pane's horizontal scroll, so that what they paint and what their
-// clicks hit line up.
+// clicks hit line up. When the canvas scrolls by less than the table's height, the table moves its image and
+// draws only the rows that came into view; anything else that asks for a repaint has it drawn whole.
 
 #include <wx/panel.h>
 
@@ -29,19 +30,29 @@ public:
 
     dpoint deviceToUser(dpoint point) const;
     dpoint userToDevice(dpoint point) const;
-    MouseRegionList& regions() { return m_regions; }
+    // The regions of everything the window shows, gathered again first when strips were drawn since.
+    MouseRegionList& regions();
     OffscreenBuffer const& offscreen() const { return m_offscreen; }
     // Paints the client area into the image, as a paint event does, without showing it.
     unsigned renderOffscreen();
+    // Brings the image to the current vertical offset by moving it and drawing the rows that came into view;
+    // false when it cannot, and the window must be drawn whole.
+    bool renderScrolled();
+    // The paints that moved the image and drew only a strip of it.
+    unsigned stripPaints() const { return m_stripPaints; }
+
+    // Anything but the canvas's vertical scroll may change what the window shows.
+    void Refresh(bool eraseBackground = true, wxRect const* rect = nullptr) override;
+    // The canvas scrolled vertically: the image still shows the rows, elsewhere.
+    void followVerticalScroll();
 
 protected:
     // The device offset of the drawing: the pane's horizontal scroll, the canvas's vertical one.
     virtual dpoint offset() const = 0;
-    // Queues this window's content for the pass.
-    virtual void enqueue(PaintData const& paint) = 0;
+    // Queues this window's content for the pass, its regions into the list.
+    virtual void enqueue(PaintData const& paint, MouseRegionList& regions) = 0;
     double zoom() const;
     PaintData preparePainting(cairo_t* context);
-    void paintNow();
     void onPaint(wxPaintEvent& event);
     // The table pane's horizontal scroll in pixels.
     int paneScroll() const;
@@ -52,6 +63,28 @@ protected:
     OffscreenBuffer m_offscreen;
     // The table's paints count in the frame-rate display and may show it; the header's and margin's do not.
     bool m_measured = false;
+    // Whether a vertical scroll moves the image; otherwise every paint draws the window whole.
+    bool m_movesWithRows = false;
+
+private:
+    // Draws the rows of the window from top to bottom (device pixels) into the image again.
+    unsigned paintStrip(cairo_t* context, int top, int bottom);
+    void gatherRegions();
+
+    // What the image shows: the window as one whole paint draws it at this size, zoom and offset, while
+    // current.
+    struct Image {
+        bool current = false;
+        int width = 0;
+        int height = 0;
+        double zoom = 0.0;
+        dpoint offset;
+    };
+    Image m_image;
+    // The strips' own regions, which hit-testing never sees; the window's list is gathered again on demand.
+    MouseRegionList m_stripRegions;
+    bool m_regionsStale = false;
+    unsigned m_stripPaints = 0;
 };
 
 class ListControlView : public ChartSideWindow {
@@ -74,7 +107,7 @@ public:
 
 protected:
     dpoint offset() const override;
-    void enqueue(PaintData const& paint) override;
+    void enqueue(PaintData const& paint, MouseRegionList& regions) override;
 };
 
 class ListHeaderWindow : public ChartSideWindow {
@@ -86,7 +119,7 @@ public:
 
 protected:
     dpoint offset() const override;
-    void enqueue(PaintData const& paint) override;
+    void enqueue(PaintData const& paint, MouseRegionList& regions) override;
 };
 
 class NetworkLineWindow : public ChartSideWindow {
@@ -100,5 +133,5 @@ public:
 
 protected:
     dpoint offset() const override;
-    void enqueue(PaintData const& paint) override;
+    void enqueue(PaintData const& paint, MouseRegionList& regions) override;
 };

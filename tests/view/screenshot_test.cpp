@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <cairo.h>
 #include <gdk/gdk.h>
@@ -18,12 +20,14 @@
 #include "interaction/offscreenchart.h"
 #include "layout/layout.h"
 #include "layout/organizations.h"
+#include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
+#include "visualizer/mouseregion.h"
 #include "visualizer/schedulevisualizer.h"
 #include "viewfixture.h"
 
@@ -330,6 +334,117 @@ TEST_F(ScreenshotTest, AScrollStepShowsWhatAWholeRepaintShows)
             cairo_surface_destroy(scrolled);
             cairo_surface_destroy(whole);
         }
+    }
+}
+
+// The table follows the canvas through line and page steps: after each, it shows what a whole repaint of it at
+// the same place shows, pixel for pixel at zoom 1. At a zoom that puts edges between pixels, cairo shades an
+// edge clipped to a strip slightly differently from one drawn whole (6 levels of a channel measured), as in the
+// chart; the limit is the chart's.
+TEST_F(ScreenshotTest, ATableScrollStepShowsWhatAWholeRepaintShows)
+{
+    ScrollStep const steps[] = {
+        {"line down", wxEVT_SCROLLWIN_LINEDOWN, 0}, {"line up", wxEVT_SCROLLWIN_LINEUP, 0},
+        {"page down", wxEVT_SCROLLWIN_PAGEDOWN, 0}, {"line up", wxEVT_SCROLLWIN_LINEUP, 0},
+        {"page up", wxEVT_SCROLLWIN_PAGEUP, 0},     {"line down", wxEVT_SCROLLWIN_LINEDOWN, 0},
+        {"thumb down", wxEVT_SCROLLWIN_THUMBTRACK, 3},
+    };
+    openFixture();
+    shorten();
+    ProjectViewVisualWindow* const canvas = m_view->m_visualWindow;
+    ListControlView* const table = m_view->m_listView;
+    ASSERT_TRUE(table->IsShownOnScreen());
+    auto const layout = m_document->PM()->getActiveLayout();
+    ASSERT_GT(canvas->GetRowCount(), canvas->GetVisibleRowsEnd() + 6);
+    // The table may reach under the splitter's sash; only what the pane shows of it counts.
+    int const shown = std::min(table->GetClientSize().GetWidth(),
+                               m_view->m_listPanel->GetClientSize().GetWidth() - table->GetPosition().x);
+    ASSERT_GT(shown, 100);
+    for (double const zoom : {1.0, 1.37}) {
+        layout->setZoomLevel(zoom);
+        canvas->syncScrolling(true);
+        canvas->setScrollUnitsVert(1);
+        canvas->syncScrolling(true);
+        m_view->updateAllViews(UH_REFRESH_VISUAL | UH_REFRESH_COLUMNS, "zoom");
+        settle();
+        for (ScrollStep const& step : steps) {
+            SCOPED_TRACE(std::string(step.name) + " at zoom " + std::to_string(zoom));
+            unsigned const strips = table->stripPaints();
+            std::size_t const before = canvas->GetVisibleRowsBegin();
+            int const offset = canvas->getScrollPixelsVert();
+            wxScrollWinEvent scroll(step.type, static_cast<int>(before) + step.rows, wxVERTICAL);
+            scroll.SetEventObject(canvas);
+            canvas->ProcessWindowEvent(scroll);
+            canvas->Update();
+            table->Update();
+            settle();
+            ASSERT_NE(canvas->GetVisibleRowsBegin(), before);
+            ASSERT_LT(std::abs(canvas->getScrollPixelsVert() - offset), table->GetClientSize().GetHeight());
+            EXPECT_EQ(table->stripPaints(), strips + 1);
+            cairo_surface_t* const scrolled = grab(table);
+            ASSERT_NE(scrolled, nullptr);
+            table->Refresh();
+            table->Update();
+            settle();
+            EXPECT_EQ(table->stripPaints(), strips + 1);
+            cairo_surface_t* const whole = grab(table);
+            ASSERT_NE(whole, nullptr);
+            long const differing = differences(scrolled, whole, shown);
+            int const largest = largestDifference(scrolled, whole);
+            if (zoom == 1.0)
+                EXPECT_EQ(differing, 0);
+            else
+                EXPECT_LE(largest, 8);
+            if (largest > 8 || (zoom == 1.0 && differing != 0)) {
+                std::string const name = std::string(step.name) + "-" + std::to_string(zoom);
+                keep(scrolled, ("table-scrolled-" + name + ".png").c_str());
+                keep(whole, ("table-whole-" + name + ".png").c_str());
+            }
+            cairo_surface_destroy(scrolled);
+            cairo_surface_destroy(whole);
+        }
+    }
+}
+
+// After strips, the table's cells are found where a whole paint puts them, and nowhere else.
+TEST_F(ScreenshotTest, TableRegionsAfterAScrollStepAreThoseOfTheWholeWindow)
+{
+    openFixture();
+    shorten();
+    ProjectViewVisualWindow* const canvas = m_view->m_visualWindow;
+    ListControlView* const table = m_view->m_listView;
+    canvas->setScrollUnitsVert(1);
+    canvas->syncScrolling(true);
+    table->Refresh();
+    table->Update();
+    for (wxEventType const type : {wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_LINEDOWN}) {
+        wxScrollWinEvent scroll(type, 0, wxVERTICAL);
+        scroll.SetEventObject(canvas);
+        canvas->ProcessWindowEvent(scroll);
+        table->Update();
+    }
+    settle();
+    ASSERT_GE(table->stripPaints(), 2u);
+    auto cells = [table] {
+        std::vector<std::tuple<std::string, double, double>> found;
+        for (MouseRegion* region : table->regions().regions()) {
+            if (auto const* cell = dynamic_cast<MR_ColumnCell*>(region))
+                found.emplace_back(cell->m_activity->getId().utf8_string(), cell->m_x, cell->m_y);
+        }
+        return found;
+    };
+    auto const afterStrips = cells();
+    EXPECT_GT(afterStrips.size(), 5u);
+    table->renderOffscreen();
+    EXPECT_EQ(cells(), afterStrips);
+    // The top row of the window is the canvas's first visible one.
+    int const rowY = 2;
+    auto const* cell = dynamic_cast<MR_ColumnCell*>(
+        table->regions().findIntersectingRegion(table->deviceToUser(dpoint{10.0, double(rowY)}), MR_COLUMNCELL));
+    OrganizedItem* const first = m_document->PM()->barOrganization().rows().at(canvas->GetVisibleRowsBegin());
+    if (first->type() == ORGANIZED_BARACTIVITY) {
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->m_activity, static_cast<OrganizedBarActivity*>(first)->getActiveActivity());
     }
 }
 
