@@ -1,11 +1,12 @@
 // The project window on the generated project of 100,000 activities (bench/generatedproject.h): opening its
 // file into a real project view until the chart and the table have painted their first page, against what
 // the same file costs without a window (open, schedule, organise), one scroll step of the chart in the
-// middle of the schedule with the repaint it causes in the chart and the table, and a whole repaint of both
-// at that place for comparison.
+// middle of the schedule with the repaint it causes in the chart and the table (each one's share counted),
+// and a whole repaint of both at that place for comparison.
 //
 // The windows need a display:
 //     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/view_bench
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -174,7 +175,13 @@ ProjectView* openInMiddle()
     return view;
 }
 
-// One line down (and back up on the next step) in the middle of the schedule, with the repaint it causes.
+double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One line down (and back up on the next step) in the middle of the schedule, with the repaint it causes; the
+// counters give the table's share of a step (its paint) and the chart's (the scroll event and its paint).
 void BM_ScrollStep(benchmark::State& state)
 {
     ProjectView* const view = openInMiddle();
@@ -183,17 +190,29 @@ void BM_ScrollStep(benchmark::State& state)
         return;
     }
     ProjectViewVisualWindow& canvas = *view->m_visualWindow;
+    ListControlView& table = *view->m_listView;
     unsigned const strips = canvas.stripPaints();
+    unsigned const tableStrips = table.stripPaints();
+    double chart = 0.0, rows = 0.0;
     bool down = true;
     for (auto _ : state) {
+        auto const start = std::chrono::steady_clock::now();
         wxScrollWinEvent step(down ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, 0, wxVERTICAL);
         step.SetEventObject(&canvas);
         canvas.ProcessWindowEvent(step);
-        paintInvalid(*view);
+        canvas.Update();
+        auto const tableStart = std::chrono::steady_clock::now();
+        table.Update();
+        rows += millisecondsSince(tableStart);
+        chart += millisecondsSince(start);
         down = !down;
     }
+    chart -= rows;
     state.counters["first_row"] = double(canvas.GetVisibleRowsBegin());
     state.counters["strip_paints"] = double(canvas.stripPaints() - strips);
+    state.counters["table_strip_paints"] = double(table.stripPaints() - tableStrips);
+    state.counters["chart_ms"] = benchmark::Counter(chart, benchmark::Counter::kAvgIterations);
+    state.counters["table_ms"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
     closeAll();
 }
 
