@@ -1,12 +1,13 @@
 // The project window on the generated project of 100,000 activities (bench/generatedproject.h): opening its
 // file into a real project view until the chart and the table have painted their first page, against what
 // the same file costs without a window (open, schedule, organise), one scroll step of the chart in the
-// middle of the schedule with the repaint it causes in the chart and the table (each one's share counted),
+// middle of the schedule with the repaint it causes in the chart and the table (the table's share counted),
 // and a whole repaint of both at that place for comparison.
 //
 // The windows need a display:
 //     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/view_bench
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
+#include "visualizer/framerate.h"
 
 namespace {
 
@@ -175,13 +177,9 @@ ProjectView* openInMiddle()
     return view;
 }
 
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// One line down (and back up on the next step) in the middle of the schedule, with the repaint it causes; the
-// counters give the table's share of a step (its paint) and the chart's (the scroll event and its paint).
+// One line down (and back up on the next step) in the middle of the schedule, with the repaint it causes. The
+// toolkit paints both windows in one update; the counters split a step into the table's paint into its image
+// and the rest (the scroll, the chart's paint and both copies to the screen).
 void BM_ScrollStep(benchmark::State& state)
 {
     ProjectView* const view = openInMiddle();
@@ -191,28 +189,30 @@ void BM_ScrollStep(benchmark::State& state)
     }
     ProjectViewVisualWindow& canvas = *view->m_visualWindow;
     ListControlView& table = *view->m_listView;
+    FrameRateDisplay const& tableFrames = ListControlView::frameRate();
     unsigned const strips = canvas.stripPaints();
     unsigned const tableStrips = table.stripPaints();
-    double chart = 0.0, rows = 0.0;
+    std::int64_t const framesBefore = tableFrames.frames();
+    double step = 0.0, rows = 0.0;
     bool down = true;
     for (auto _ : state) {
         auto const start = std::chrono::steady_clock::now();
-        wxScrollWinEvent step(down ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, 0, wxVERTICAL);
-        step.SetEventObject(&canvas);
-        canvas.ProcessWindowEvent(step);
-        canvas.Update();
-        auto const tableStart = std::chrono::steady_clock::now();
-        table.Update();
-        rows += millisecondsSince(tableStart);
-        chart += millisecondsSince(start);
+        std::int64_t const frames = tableFrames.frames();
+        wxScrollWinEvent scroll(down ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, 0, wxVERTICAL);
+        scroll.SetEventObject(&canvas);
+        canvas.ProcessWindowEvent(scroll);
+        paintInvalid(*view);
+        step += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (tableFrames.frames() == frames + 1)
+            rows += tableFrames.lastFrameTime() / 1e6;
         down = !down;
     }
-    chart -= rows;
     state.counters["first_row"] = double(canvas.GetVisibleRowsBegin());
     state.counters["strip_paints"] = double(canvas.stripPaints() - strips);
+    state.counters["table_paints"] = double(tableFrames.frames() - framesBefore);
     state.counters["table_strip_paints"] = double(table.stripPaints() - tableStrips);
-    state.counters["chart_ms"] = benchmark::Counter(chart, benchmark::Counter::kAvgIterations);
     state.counters["table_ms"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
+    state.counters["rest_ms"] = benchmark::Counter(step - rows, benchmark::Counter::kAvgIterations);
     closeAll();
 }
 

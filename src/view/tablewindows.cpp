@@ -241,6 +241,11 @@ ListControlView::ListControlView(ScheduleVisualizer* visualizer, ProjectView* vi
     m_movesWithRows = true;
 }
 
+FrameRateDisplay const& ListControlView::frameRate()
+{
+    return tableFrameRate();
+}
+
 int ListControlView::getYScrollPosition() const
 {
     ProjectViewVisualWindow const* const canvas = m_view != nullptr ? m_view->m_visualWindow : nullptr;

@@ -14,6 +14,7 @@
 #include "visualizer/mouseregion.h"
 
 class Activity;
+class FrameRateDisplay;
 class ProjectView;
 class ProjectViewVisualWindow;
 class ScheduleVisualizer;
@@ -98,6 +99,8 @@ public:
 
     // The chart canvas's vertical scroll position, which the table's rows follow.
     int getYScrollPosition() const;
+    // What the tables' paints into their images took, as the frame-rate display shows it.
+    static FrameRateDisplay const& frameRate();
     void enqueueCommon(PaintData const& paint);
     void enqueueBarchart(PaintData const& paint);
     void onSize(wxSizeEvent& event);
