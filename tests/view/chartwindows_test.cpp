@@ -1,5 +1,7 @@
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -164,6 +166,53 @@ TEST_F(ChartWindowsTest, AScrollOfTheCanvasStoresItsPositionAndMovesTheTable)
         manager->deleteActivity(all[n]);
     m_view->updateAllViews(UH_REORGANIZE | UH_SYNC_SCROLLBARS, "deleted");
     EXPECT_LT(canvas->GetVisibleRowsBegin(), first);
+}
+
+// The table moves its image only when nothing but the canvas's vertical offset changed since its last whole
+// paint; every other change has it drawn whole.
+TEST_F(ChartWindowsTest, TheTableMovesItsImageOnlyForAVerticalScroll)
+{
+    openProject(200);
+    m_view->m_barSplitter->setSashUserSpacePosition(150);
+    settle();
+    ProjectViewVisualWindow* const canvas = m_view->m_visualWindow;
+    ListControlView* const table = m_view->m_listView;
+    wxSize const size = table->GetClientSize();
+    auto stepDown = [canvas] {
+        wxScrollWinEvent down(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+        down.SetEventObject(canvas);
+        canvas->ProcessWindowEvent(down);
+    };
+    struct Change {
+        char const* name;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    };
+    std::vector<Change> const changes = {
+        {"the pane scrolled sideways", [this] { m_view->m_listPanel->Scroll(30, 0); },
+         [this] { m_view->m_listPanel->Scroll(0, 0); }},
+        {"a zoom", [this] { m_layout->setZoomLevel(1.5); }, [this] { m_layout->setZoomLevel(1.0); }},
+        {"a smaller table", [table, size] { table->SetClientSize(size.GetWidth(), size.GetHeight() - 20); },
+         [table, size] { table->SetClientSize(size); }},
+        {"a repaint asked for", [table] { table->Refresh(); }, [] {}},
+    };
+    for (Change const& change : changes) {
+        SCOPED_TRACE(change.name);
+        table->renderOffscreen();
+        stepDown();
+        EXPECT_TRUE(table->renderScrolled());
+        unsigned const strips = table->stripPaints();
+        stepDown();
+        change.apply();
+        EXPECT_FALSE(table->renderScrolled());
+        EXPECT_EQ(table->stripPaints(), strips);
+        change.undo();
+    }
+    // A step as high as the window is drawn whole.
+    table->renderOffscreen();
+    canvas->setScrollUnitsVert(static_cast<unsigned>(canvas->GetVisibleRowsBegin() + 100));
+    canvas->syncScrolling(true);
+    EXPECT_FALSE(table->renderScrolled());
 }
 
 TEST_F(ChartWindowsTest, AnEmptyScheduleStillScrollsAndTheImageOnlyGrows)
