@@ -213,7 +213,8 @@ bool ScheduleVisualizer::drawListActivity(PaintData const& paint, OrganizedBarAc
             queue<RO_ClippedText>(paint.context, x + 3, std::trunc(row->m_y + k * L), width - 6, double(L), cell.text, 1,
                                   alignmentFlags(cell.alignment, VAlign::Center), cell.dimmed ? dimmed(text) : text,
                                   font);
-            if (activeLine) {
+            // A cell's tooltip needs its text measured; a list that does not gather is spared the work.
+            if (activeLine && regions.gathers()) {
                 auto* region = new MR_ColumnCell(activity, column, x, top, width + 1, h + 1, 10);
                 if (!cell.text.empty() &&
                     RenderOperation::measureString(cell.text, font, paint.context).first > width - 5)
@@ -326,8 +327,9 @@ bool ScheduleVisualizer::drawActivityCodeValue(PaintData const& paint, Organized
         queue<RO_ClippedText>(paint.context, paint.visible.x, double(band->m_y), paint.visible.width - 5, double(heading),
                               count, 1, long(wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL), muted, options.smallFont());
     }
-    regions.push_back(new MR_ColumnActivityCode(band->valuePath(), p * level, band->m_y,
-                                                columns.getWidth() + 2 - p * level, height + 1, 1000 - level));
+    if (regions.gathers())
+        regions.push_back(new MR_ColumnActivityCode(band->valuePath(), p * level, band->m_y,
+                                                    columns.getWidth() + 2 - p * level, height + 1, 1000 - level));
     return true;
 }
 
