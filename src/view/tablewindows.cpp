@@ -56,6 +56,7 @@ ChartSideWindow::ChartSideWindow(ScheduleVisualizer* visualizer, ProjectView* vi
     : wxPanel(parent, wxID_ANY, pos, size, style, wxPanelNameStr), m_visualizer(visualizer), m_view(view)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_stripRegions.setGathering(false);
 }
 
 double ChartSideWindow::zoom() const
@@ -173,10 +174,8 @@ unsigned ChartSideWindow::paintStrip(cairo_t* context, int top, int bottom)
     double const last = std::ceil((m_image.offset.y + bottom) / scale) + kReachMargin;
     paint.area.y = first;
     paint.area.height = last - first;
-    m_stripRegions.beginList();
     enqueue(paint, m_stripRegions);
     unsigned const drawn = m_visualizer->drawQueue(context);
-    m_stripRegions.clear();
     cairo_restore(context);
     cairo_restore(context);
     return drawn;

@@ -82,7 +82,7 @@ private:
         dpoint offset;
     };
     Image m_image;
-    // The strips' own regions, which hit-testing never sees; the window's list is gathered again on demand.
+    // The strips' regions are not gathered: the window's list is gathered again when next asked for.
     MouseRegionList m_stripRegions;
     bool m_regionsStale = false;
     unsigned m_stripPaints = 0;
