@@ -11,6 +11,7 @@
 //     ... --activities=N                                      another size (twice as many relationships)
 //     ... --fresh-rounds=N                                    fresh-process rounds (3; 0 skips them)
 //     ... --growth                                            per-activity figures from 10,000 to 200,000
+//     ... --growth=10000,200000                               the same for the sizes listed
 //     ... --save-to=PATH                                      the generated files, to compare builds
 //
 // The project's layouts take their fonts from the toolkit, so this program initialises wx's GUI and needs a
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +33,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -47,6 +50,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "libschedule/src/clock.h"
+#include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 
@@ -694,12 +698,39 @@ Times bestOf(int times, std::function<Times()> const& run)
 
 bool makeSample(Sample& out);
 
-int runGrowth()
+// Minor page faults of this thread so far: a fresh page touched costs a fault, so these count what an
+// operation's allocations cost beyond its instructions.
+long threadPageFaults()
 {
-    int const sizes[] = {10000, 50000, 100000, 200000};
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// From the earliest start to the latest finish of the generated project's activities: calendars answer
+// from caches over a bounded span, so a project whose dates spread with its size would slow for that alone.
+double dateSpanYears(ProjectManager const& project)
+{
+    ActivityManager const& manager = *project.storepoints().front()->activityManager();
+    boost::posix_time::ptime first(boost::posix_time::pos_infin);
+    boost::posix_time::ptime last(boost::posix_time::neg_infin);
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        Activity const& activity = **it;
+        for (auto const& time : {activity.getEarlyStart(), activity.getLateStart(), activity.getCurrentStart()})
+            first = time.is_special() ? first : std::min(first, time);
+        for (auto const& time : {activity.getEarlyFinish(), activity.getLateFinish(), activity.getCurrentFinish()})
+            last = time.is_special() ? last : std::max(last, time);
+    }
+    return first < last ? (last - first).hours() / (24 * 365.25) : 0.0;
+}
+
+int runGrowth(std::vector<int> const& sizes)
+{
     double base[3] = {0, 0, 0};
-    std::printf("CPU microseconds per activity (best of three; x: against the smallest size)\n");
-    std::printf("%10s %18s %18s %18s\n", "activities", "save plain", "open plain", "close");
+    std::printf("CPU microseconds per activity (best of three; x: against the first size), and the minor page\n"
+                "faults per activity of the best run; the span of the project's dates in years\n");
+    std::printf("%10s %18s %18s %18s %8s %8s %6s\n", "activities", "save plain", "open plain", "close",
+                "save pf", "open pf", "years");
     for (int const size : sizes) {
         g_activities = size;
         Sample generated;
@@ -707,18 +738,25 @@ int runGrowth()
             return 1;
         g_sample = &generated;
         std::string bytes;
+        long saveFaults = std::numeric_limits<long>::max();
         Times const save = bestOf(3, [&] {
+            long const faults = threadPageFaults();
             Stopwatch const watch;
             generated.project->serializer().serializeToBytes(false, bytes);
-            return watch.elapsed();
+            Times const saved = watch.elapsed();
+            saveFaults = std::min(saveFaults, threadPageFaults() - faults);
+            return saved;
         });
         Times close;
+        long openFaults = std::numeric_limits<long>::max();
         Times const open = bestOf(3, [&] {
             std::string buffer = generated.plain;
             auto project = std::make_unique<ProjectManager>();
+            long const faults = threadPageFaults();
             Stopwatch const opening;
             bool const ok = project->serializer().deserializeBytes(buffer, quiet(), {}) && complete(*project);
             Times const opened = opening.elapsed();
+            openFaults = std::min(openFaults, threadPageFaults() - faults);
             Stopwatch const closing;
             project.reset();
             Times const closed = closing.elapsed();
@@ -732,7 +770,8 @@ int runGrowth()
         std::printf("%10d", size);
         for (int i = 0; i < 3; ++i)
             std::printf(" %10.2f (x%4.2f)", perActivity[i], base[i] > 0 ? perActivity[i] / base[i] : 0.0);
-        std::printf("\n");
+        std::printf(" %8.2f %8.2f %6.1f\n", double(saveFaults) / size, double(openFaults) / size,
+                    dateSpanYears(*generated.project));
         std::fflush(stdout);
         g_sample = nullptr;
         generated.project.reset();
@@ -787,7 +826,8 @@ struct Options {
     std::string child;
     std::string file;
     bool compressed = false;
-    bool growth = false;
+    // The sizes of the growth table (--growth, or --growth=10000,200000).
+    std::vector<int> growth;
     std::string saveTo;
     int freshRounds = 3;
 };
@@ -809,7 +849,16 @@ Options takeOptions(int& argc, char** argv)
         else if (argument == "--compressed" || argument == "--plain")
             options.compressed = argument == "--compressed";
         else if (argument == "--growth")
-            options.growth = true;
+            options.growth = {10000, 50000, 100000, 200000};
+        else if (char const* v = value("--growth=")) {
+            char* end = nullptr;
+            for (char const* at = v; *at != '\0'; at = *end == ',' ? end + 1 : end) {
+                long const size = std::strtol(at, &end, 10);
+                if (end == at)
+                    break;
+                options.growth.push_back(std::max(1000, int(size)));
+            }
+        }
         else if (char const* v = value("--save-to="))
             options.saveTo = v;
         else if (char const* v = value("--activities="))
@@ -856,8 +905,8 @@ int main(int argc, char** argv)
     schedule::ScopedClock const clock(benchproject::kNow);
     if (!options.child.empty())
         return runChild(options.child, options.file, options.compressed);
-    if (options.growth)
-        return runGrowth();
+    if (!options.growth.empty())
+        return runGrowth(options.growth);
 
     Sample generated;
     if (!makeSample(generated))
