@@ -65,11 +65,15 @@ bool Constraint::operator==(Constraint const& other) const
 
 // ---- Construction and copies
 
-Activity::Activity(wxString const& id, schedule::BaseUnit unit)
+Activity::Activity(wxString const& id, schedule::BaseUnit unit) : Activity(id, unit, boost::uuids::uuid{{}})
+{
+    m_uuid = randomUuid();
+}
+
+Activity::Activity(wxString const& id, schedule::BaseUnit unit, boost::uuids::uuid const& uuid)
     : m_baseUnit(unit), m_originalDuration(1, unit), m_remainingDuration(1, unit), m_freeFloat(1, unit),
       m_totalFloat(1, unit), m_pathFloat(1, unit), m_durationAtCompletion(1, unit), m_id(id),
-      m_idComponents(ActivityIdComponents::split(id)), m_uuid(randomUuid()),
-      m_costAccount(boost::uuids::uuid{{}})
+      m_idComponents(ActivityIdComponents::split(id)), m_uuid(uuid), m_costAccount(boost::uuids::uuid{{}})
 {
     pt::ptime const now = schedule::now();
     m_creationTime = pt::ptime(now.date(), pt::seconds(now.time_of_day().total_seconds()));

@@ -15,7 +15,11 @@
 #include "model/relationship.h"
 #include "model/userdefined.h"
 
+class ActivityManager;
 class CostAccount;
+namespace schedule {
+class Calendar;
+}
 
 enum ConstraintType : std::int32_t {
     AsSoonAsPossible = 0,
@@ -59,6 +63,8 @@ public:
 
     // Throws the std::runtime_error of ActivityIdComponents::split for an ID that cannot be split.
     explicit Activity(wxString const& id, schedule::BaseUnit unit = schedule::Days);
+    // With the uuid already known (a reader's), so that none is drawn only to be replaced.
+    Activity(wxString const& id, schedule::BaseUnit unit, boost::uuids::uuid const& uuid);
     // A copy has the same identity (uuid) but no relationships.
     Activity(Activity const& other);
     // Copies everything but the relationship lists, which stay the target's own.
@@ -302,4 +308,16 @@ private:
     wxString m_notes;
     boost::posix_time::ptime m_creationTime;
     UserDefinedData m_userDefinedData;
+
+    // The calendar an activity manager assigned to this activity, kept here so that the look-ups of every
+    // save, schedule and drawing read it in place instead of searching a table that grows with the project.
+    // Only that manager reads and writes it; it names the manager so that another one (a compared
+    // storepoint's) asking about this activity still finds no assignment. Copies and assignments of an
+    // activity leave it out: an assignment belongs to the manager, not to the activity's values.
+    friend class ActivityManager;
+    struct CalendarSlot {
+        ActivityManager const* manager = nullptr;
+        std::shared_ptr<schedule::Calendar> calendar;
+    };
+    mutable CalendarSlot m_calendarSlot;
 };

@@ -366,8 +366,7 @@ bool ActivityManager::clearActivities()
     m_earliestStart = pt::ptime(pt::not_a_date_time);
     m_latestFinish = pt::ptime(pt::not_a_date_time);
     m_extentsStale = false;
-    // Tables keyed by the destroyed objects would dangle.
-    m_calendarAssignments.clear();
+    // The destroyed activities took their calendars with them.
     for (auto& count : m_calendarUseCounts)
         count.second = 0;
     m_retainedLogicRelationships.clear();
@@ -518,25 +517,24 @@ bool ActivityManager::assignCalendar(Activity const* activity, CalendarPtr const
         LOG(ERROR) << "null calendar passed into assignCalendar";
     if (activity == nullptr || !calendar)
         return false;
-    // One search of the assignments whether the activity had a calendar or not.
-    auto const [assignment, added] = m_calendarAssignments.try_emplace(activity, calendar);
-    if (!added) {
-        if (assignment->second == calendar)
+    Activity::CalendarSlot& slot = activity->m_calendarSlot;
+    if (slot.manager == this) {
+        if (slot.calendar == calendar)
             return true;
         // The count stays listed at 0, as when the calendar is unassigned.
-        auto const count = m_calendarUseCounts.find(assignment->second);
+        auto const count = m_calendarUseCounts.find(slot.calendar);
         if (count != m_calendarUseCounts.end() && count->second > 0)
             --count->second;
-        assignment->second = calendar;
     }
+    slot.manager = this;
+    slot.calendar = calendar;
     ++m_calendarUseCounts[calendar];
     return true;
 }
 
 ActivityManager::CalendarPtr ActivityManager::assignedCalendar(Activity const* activity) const
 {
-    auto const found = m_calendarAssignments.find(activity);
-    return found == m_calendarAssignments.end() ? m_defaultCalendar : found->second;
+    return usesDefaultCalendar(activity) ? m_defaultCalendar : activity->m_calendarSlot.calendar;
 }
 
 // ---- Relationships

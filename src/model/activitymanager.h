@@ -407,7 +407,6 @@ private:
     std::unordered_map<Activity const*, std::size_t> m_position;
     std::vector<CalendarPtr> m_calendars;
     CalendarPtr m_defaultCalendar;
-    std::unordered_map<Activity const*, CalendarPtr> m_calendarAssignments;
     std::unordered_map<CalendarPtr, unsigned> m_calendarUseCounts;
     RetainedLogicRelationships m_retainedLogicRelationships;
     IgnoredRelationships m_ignoredRelationships;

@@ -80,11 +80,9 @@ bool ActivityManager::removeCalendar(CalendarPtr const& calendar)
         return false;
     }
     m_calendars.erase(found);
-    for (auto assignment = m_calendarAssignments.begin(); assignment != m_calendarAssignments.end();) {
-        if (assignment->second == calendar)
-            assignment = m_calendarAssignments.erase(assignment);
-        else
-            ++assignment;
+    for (Activity const* activity : m_activities) {
+        if (!usesDefaultCalendar(activity) && activity->m_calendarSlot.calendar == calendar)
+            activity->m_calendarSlot = {};
     }
     m_calendarUseCounts.erase(calendar);
     // The activities that just lost their own calendar fall back on the default, which must not be the
@@ -98,7 +96,10 @@ void ActivityManager::clearCalendars()
 {
     m_calendars.clear();
     m_defaultCalendar.reset();
-    m_calendarAssignments.clear();
+    for (Activity const* activity : m_activities) {
+        if (!usesDefaultCalendar(activity))
+            activity->m_calendarSlot = {};
+    }
     m_calendarUseCounts.clear();
 }
 
@@ -124,28 +125,27 @@ bool ActivityManager::setDefaultCalendar(CalendarPtr const& calendar)
 
 bool ActivityManager::unassignCalendar(Activity const* activity)
 {
-    auto const found = m_calendarAssignments.find(activity);
-    if (found == m_calendarAssignments.end())
+    if (usesDefaultCalendar(activity))
         return false;
     // The count stays listed at 0: the calendar is still one the manager has counted.
-    auto const count = m_calendarUseCounts.find(found->second);
+    auto const count = m_calendarUseCounts.find(activity->m_calendarSlot.calendar);
     if (count != m_calendarUseCounts.end() && count->second > 0)
         --count->second;
-    m_calendarAssignments.erase(found);
+    activity->m_calendarSlot = {};
     return true;
 }
 
 bool ActivityManager::usesDefaultCalendar(Activity const* activity) const
 {
-    return m_calendarAssignments.count(activity) == 0;
+    return activity == nullptr || activity->m_calendarSlot.manager != this;
 }
 
 std::vector<Activity const*> ActivityManager::assignedActivities(CalendarPtr const& calendar) const
 {
     std::vector<Activity const*> activities;
-    for (auto const& assignment : m_calendarAssignments) {
-        if (assignment.second == calendar)
-            activities.push_back(assignment.first);
+    for (Activity const* activity : m_activities) {
+        if (!usesDefaultCalendar(activity) && activity->m_calendarSlot.calendar == calendar)
+            activities.push_back(activity);
     }
     // IDs whose components compare equal (A01, A1) still get one order, by their text.
     std::sort(activities.begin(), activities.end(), [](Activity const* a, Activity const* b) {

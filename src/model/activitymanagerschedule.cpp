@@ -198,11 +198,8 @@ void ScheduleNode::storeTo(Activity& target) const
 
 schedule::Calendar const* ActivityManager::calendarFor(Activity const* activity) const
 {
-    if (!m_calendarAssignments.empty()) {
-        auto const found = m_calendarAssignments.find(activity);
-        if (found != m_calendarAssignments.end())
-            return found->second.get();
-    }
+    if (!usesDefaultCalendar(activity))
+        return activity->m_calendarSlot.calendar.get();
     return m_defaultCalendar ? m_defaultCalendar.get() : schedule::BlankCalendar.get();
 }
 

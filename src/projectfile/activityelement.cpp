@@ -462,16 +462,16 @@ Activity readActivity(tinyxml2::XMLElement const* element, wxString const& id, A
                 : optionalField(a, kBaseunit, defaultUnit, [](std::string const& text) {
                       return legacyStringToBase(wxString::FromUTF8(text.c_str()));
                   });
-    Activity activity(id, unit);
+    // Made without a uuid of its own: the file's, a known one or a new one follows at once.
+    Activity activity(id, unit, boost::uuids::uuid{{}});
 
     char const* const uuidText = a[kUuid];
     if (uuidText != nullptr && version >= "4.5") {
         activity.setUuid(convertAttribute(a.element(), "uuid", uuidText, textToUuid));
     } else {
         auto const known = idToUuid.find(id);
-        if (known != idToUuid.end())
-            activity.setUuid(known->second);
-        else
+        activity.setUuid(known != idToUuid.end() ? known->second : randomUuid());
+        if (known == idToUuid.end())
             idToUuid.emplace(id, activity.getUuid());
     }
 
