@@ -165,6 +165,18 @@ CodeAssignmentTable::Row const* CodeAssignmentTable::row(wxString const& id) con
     return idSlot ? &m_rows[*idSlot] : nullptr;
 }
 
+CodeAssignmentTable::Row const* CodeAssignmentTable::row(wxString const& id, Slot& next) const
+{
+    // Each text has one number, so the text alone tells whether the guess is the ID's row.
+    if (next < m_ids.size() && m_ids.text(next) == id)
+        return &m_rows[next++];
+    auto const idSlot = m_ids.find(id);
+    if (!idSlot)
+        return nullptr;
+    next = *idSlot + 1;
+    return &m_rows[*idSlot];
+}
+
 std::vector<wxString> CodeAssignmentTable::textsOf(Carriers const& ids) const
 {
     std::vector<wxString> result;

@@ -45,6 +45,10 @@ public:
     std::vector<wxString> ids() const;
     // The ID's row; null when it has none. Its numbers name texts through codeName and valueName.
     Row const* row(wxString const& id) const;
+    // The same, for a walk over many IDs: the row numbered next (after the one this walk found last) is
+    // tried before the search, as IDs get their rows in the order activities are read or made. A search in
+    // a table of a hundred thousand texts misses the cache several times; the next row is a comparison.
+    Row const* row(wxString const& id, Slot& next) const;
     wxString const& codeName(Slot code) const { return m_codes.text(code); }
     wxString const& valueName(Slot value) const { return m_values.text(value); }
 

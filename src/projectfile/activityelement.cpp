@@ -678,6 +678,7 @@ bool constructActivity(tinyxml2::XMLElement* parent, Activity const& activity, A
 void writeActivities(XmlWriter& out, std::vector<Activity const*> const& activities, ActivityManager const& manager)
 {
     CodeAssignmentTable const& assignments = manager.getAllActivityCodeAssignments();
+    CodeAssignmentTable::Slot nextRow = 0;
     ActivityCodePairs codes;
     out.open("activities");
     for (Activity const* activity : activities) {
@@ -685,7 +686,7 @@ void writeActivities(XmlWriter& out, std::vector<Activity const*> const& activit
             manager.usesDefaultCalendar(activity) ? nullptr : manager.assignedCalendar(activity).get();
         // In code-name order, as the file has always listed them.
         codes.clear();
-        if (CodeAssignmentTable::Row const* row = assignments.row(activity->getId())) {
+        if (CodeAssignmentTable::Row const* row = assignments.row(activity->getId(), nextRow)) {
             for (auto const& pair : *row)
                 codes.emplace_back(&assignments.codeName(pair.first), &assignments.valueName(pair.second));
             std::sort(codes.begin(), codes.end(), [](auto const& a, auto const& b) { return *a.first < *b.first; });

@@ -575,4 +575,29 @@ TEST_F(ActivityManagerCodesTest, RenamingValuesMovesTheirAssignments)
     }
 }
 
+// A walk that remembers where it found the last row finds the same rows as a search for each ID, whatever
+// order it asks in: in row order, backwards, with IDs that have no row, and with a guess from another walk.
+TEST(CodeAssignmentTableTest, WalkFindsTheRowsASearchFinds)
+{
+    CodeAssignmentTable table;
+    table.assign("A10", "Phase", "Plan");
+    table.assign("A20", "Phase", "Build");
+    table.assign("A20", "Area", "North");
+    table.idSlot("A30");
+    table.assign("A40", "Area", "South");
+    std::vector<std::vector<wxString>> const walks = {
+        {"A10", "A20", "A30", "A40"},
+        {"A40", "A30", "A20", "A10"},
+        {"A10", "B1", "A20", "A99", "A40", "A10"},
+        {"A30", "A30", "A20", "A20"},
+    };
+    for (CodeAssignmentTable::Slot const start : {0u, 2u, 4u, 100u}) {
+        for (auto const& walk : walks) {
+            CodeAssignmentTable::Slot next = start;
+            for (wxString const& id : walk)
+                EXPECT_EQ(table.row(id, next), table.row(id)) << id << " from " << start;
+        }
+    }
+}
+
 } // namespace
