@@ -104,19 +104,6 @@ CellData moneyCell(currency_t amount)
     return CellData(formatMoney(amount, true), CellValue(amount), false, false, HAlign::Right);
 }
 
-char const* accrualWord(ResourceAssignment::AccrueAt accrual)
-{
-    switch (accrual) {
-    case ResourceAssignment::Start:
-        return "Start";
-    case ResourceAssignment::End:
-        return "End";
-    case ResourceAssignment::Prorated:
-        return "Prorated";
-    }
-    return nullptr;
-}
-
 // The kind a typed text names: exactly one word, in any case. The model's reader throws for a word it does
 // not know, and a word with anything around it is not one word; the user's text is refused in both cases.
 boost::optional<ResourceAssignment::AccrueAt> readAccrual(wxString const& text)

@@ -230,14 +230,21 @@ pt::ptime ResourceAssignment::accrueFinish() const
     fail("cannot convert unknown ResourceAssignment::AccrueAt to accure finish");
 }
 
-std::ostream& operator<<(std::ostream& os, ResourceAssignment::FixedType fixed)
+char const* fixedTypeWord(ResourceAssignment::FixedType fixed)
 {
     switch (fixed) {
     case ResourceAssignment::Total:
-        return os << "Total";
+        return "Total";
     case ResourceAssignment::Base:
-        return os << "Base";
+        return "Base";
     }
+    return nullptr;
+}
+
+std::ostream& operator<<(std::ostream& os, ResourceAssignment::FixedType fixed)
+{
+    if (char const* word = fixedTypeWord(fixed))
+        return os << word;
     fail("cannot convert unknown ResourceAssignment::FixedType to string");
 }
 
@@ -253,16 +260,23 @@ std::istream& operator>>(std::istream& is, ResourceAssignment::FixedType& fixed)
     return is;
 }
 
-std::ostream& operator<<(std::ostream& os, ResourceAssignment::AccrueAt accrual)
+char const* accrualWord(ResourceAssignment::AccrueAt accrual)
 {
     switch (accrual) {
     case ResourceAssignment::Start:
-        return os << "Start";
+        return "Start";
     case ResourceAssignment::End:
-        return os << "End";
+        return "End";
     case ResourceAssignment::Prorated:
-        return os << "Prorated";
+        return "Prorated";
     }
+    return nullptr;
+}
+
+std::ostream& operator<<(std::ostream& os, ResourceAssignment::AccrueAt accrual)
+{
+    if (char const* word = accrualWord(accrual))
+        return os << word;
     fail("cannot convert unknown ResourceAssignment::AccrueAt type to string");
 }
 

@@ -132,6 +132,10 @@ private:
     AccrueAt m_accrual;
 };
 
+// The words the stream output writes; null for a value that has none (the stream output throws for it).
+// For writers that meet one per assignment and would pay a string stream for each.
+char const* fixedTypeWord(ResourceAssignment::FixedType fixed);
+char const* accrualWord(ResourceAssignment::AccrueAt accrual);
 std::ostream& operator<<(std::ostream& os, ResourceAssignment::FixedType fixed);
 std::istream& operator>>(std::istream& is, ResourceAssignment::FixedType& fixed);
 std::ostream& operator<<(std::ostream& os, ResourceAssignment::AccrueAt accrual);

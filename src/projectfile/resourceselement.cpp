@@ -71,9 +71,13 @@ void writeAssignment(XmlWriter& out, ResourceAssignment const& assignment)
 {
     out.open("assignment");
     out.attribute("activity", assignment.activity()->getId());
-    out.attribute("fixedfield", wordOf(assignment.fixedType()));
+    // The words directly: a string stream per assignment cost more than the rest of the element. A value
+    // without a word goes to the stream output, which refuses it.
+    char const* const fixed = fixedTypeWord(assignment.fixedType());
+    out.attribute("fixedfield", fixed ? fixed : wordOf(assignment.fixedType()));
     out.attribute("allocation", realToText(assignment.allocation()));
-    out.attribute("accrueat", wordOf(assignment.accrual()));
+    char const* const accrual = accrualWord(assignment.accrual());
+    out.attribute("accrueat", accrual ? accrual : wordOf(assignment.accrual()));
     out.close();
 }
 
