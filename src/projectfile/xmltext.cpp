@@ -225,16 +225,17 @@ std::string dateTimeToText(pt::ptime const& time)
         return "+infinity";
     if (time.is_neg_infinity())
         return "-infinity";
-    gr::date const day = time.date();
+    // The year, month and day in one conversion: each of the date's own accessors converts again.
+    gr::date::ymd_type const day = time.date().year_month_day();
     pt::time_duration const clock = time.time_of_day();
     // Every date of a file goes through here: digits by hand, as "%04d%02d%02dT%02d%02d%02d" prints them
     // for the years a date holds (1400 to 9999).
-    int const year = int(day.year());
+    int const year = int(day.year);
     std::string text;
     if (year < 0 || year > 9999) {
         char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02d", year, int(day.month()),
-                      int(day.day()), int(clock.hours()), int(clock.minutes()), int(clock.seconds()));
+        std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02d", year, int(day.month),
+                      int(day.day), int(clock.hours()), int(clock.minutes()), int(clock.seconds()));
         text = buffer;
     } else {
         char buffer[15];
@@ -244,8 +245,8 @@ std::string dateTimeToText(pt::ptime const& time)
         };
         two(0, year / 100);
         two(2, year % 100);
-        two(4, int(day.month()));
-        two(6, int(day.day()));
+        two(4, int(day.month));
+        two(6, int(day.day));
         buffer[8] = 'T';
         two(9, int(clock.hours()));
         two(11, int(clock.minutes()));
