@@ -109,13 +109,23 @@ void BM_SerializeToBytes(benchmark::State& state, bool compressed)
     state.counters["file_bytes"] = double(bytes.size());
 }
 
+// The file's bytes as the file reader hands them over: with room for the NUL the text is read with, which
+// a copy of exactly the file's size would get by copying the whole text again inside the open.
+std::string fileBuffer(std::string const& file)
+{
+    std::string buffer;
+    buffer.reserve(file.size() + 1);
+    buffer = file;
+    return buffer;
+}
+
 void BM_DeserializeBytes(benchmark::State& state, bool compressed)
 {
     std::string const& file = compressed ? sample().compressed : sample().plain;
     for (auto _ : state) {
         // The copy and the fresh project are what an open starts from, not part of reading.
         state.PauseTiming();
-        std::string buffer = file;
+        std::string buffer = fileBuffer(file);
         auto project = std::make_unique<ProjectManager>();
         state.ResumeTiming();
         bool const ok = project->serializer().deserializeBytes(buffer, quiet(), {});
@@ -750,7 +760,7 @@ int runGrowth(std::vector<int> const& sizes)
         Times close;
         long openFaults = std::numeric_limits<long>::max();
         Times const open = bestOf(3, [&] {
-            std::string buffer = generated.plain;
+            std::string buffer = fileBuffer(generated.plain);
             auto project = std::make_unique<ProjectManager>();
             long const faults = threadPageFaults();
             Stopwatch const opening;
