@@ -1,9 +1,12 @@
 #include "projectfile/xmltext.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -225,8 +228,16 @@ std::string dateTimeToText(pt::ptime const& time)
         return "+infinity";
     if (time.is_neg_infinity())
         return "-infinity";
-    // The year, month and day in one conversion: each of the date's own accessors converts again.
-    gr::date::ymd_type const day = time.date().year_month_day();
+    // The year, month and day in one conversion (each of the date's own accessors converts again), kept
+    // for the next date: an activity's dates mostly fall on a few days.
+    thread_local gr::date::date_int_type lastDay = 0;
+    thread_local gr::date::ymd_type lastYmd(1400, 1, 1);
+    gr::date const date = time.date();
+    if (date.day_number() != lastDay) {
+        lastYmd = date.year_month_day();
+        lastDay = date.day_number();
+    }
+    gr::date::ymd_type const day = lastYmd;
     pt::time_duration const clock = time.time_of_day();
     // Every date of a file goes through here: digits by hand, as "%04d%02d%02dT%02d%02d%02d" prints them
     // for the years a date holds (1400 to 9999).
@@ -309,7 +320,25 @@ std::string spanToText(schedule::BaseSpan const& span)
 {
     if (!schedule::isValidBaseUnit(span.unit))
         return streamed(span);
-    return std::to_string(span.count) + ' ' + schedule::formattedBaseUnit(span.unit, true, span.count);
+    // The unit's two words, made once: "day" for a count of 1 or -1, "days" for any other.
+    static std::array<std::array<std::string, 2>, schedule::BaseUnitCount> const words = [] {
+        std::array<std::array<std::string, 2>, schedule::BaseUnitCount> made;
+        for (int unit = 0; unit < schedule::BaseUnitCount; ++unit) {
+            if (schedule::isValidBaseUnit(schedule::BaseUnit(unit))) {
+                made[unit][0] = schedule::formattedBaseUnit(schedule::BaseUnit(unit), true, 1);
+                made[unit][1] = schedule::formattedBaseUnit(schedule::BaseUnit(unit), true, 2);
+            }
+        }
+        return made;
+    }();
+    std::string const& word = words[span.unit][span.count == 1 || span.count == -1 ? 0 : 1];
+    char text[32];
+    char* const end = std::to_chars(text, text + sizeof text - 1, span.count).ptr;
+    *end = ' ';
+    std::string result;
+    result.reserve(std::size_t(end + 1 - text) + word.size());
+    result.append(text, end + 1).append(word);
+    return result;
 }
 
 namespace {
@@ -417,12 +446,11 @@ currency_t textToMoney(std::string const& text)
     return currency_t(thousandths);
 }
 
-std::string percentToText(percent_t percent)
+namespace {
+
+// The 17 significant digits of the fraction's exact value, then the point moved two places.
+std::string exactPercentText(double fraction)
 {
-    double const fraction = percent.value();
-    if (std::isnan(fraction) || std::isinf(fraction))
-        return realToText(fraction);
-    // The 17 significant digits of the fraction's exact value, then the point moved two places.
     std::string const scientific = toChars(fraction, std::chars_format::scientific, 16);
     bool const negative = scientific[0] == '-';
     std::size_t const mantissa = negative ? 1 : 0;
@@ -431,6 +459,26 @@ std::string percentToText(percent_t percent)
         scientific.substr(mantissa, 1) + scientific.substr(mantissa + 2, e - mantissa - 2);
     int const exponent = std::stoi(scientific.substr(e + 1)) + 2;
     return formatG17(negative, digits, exponent);
+}
+
+} // namespace
+
+std::string percentToText(percent_t percent)
+{
+    double const fraction = percent.value();
+    if (std::isnan(fraction) || std::isinf(fraction))
+        return realToText(fraction);
+    // The exact form costs several conversions and most activities share a few values (0 above all): the
+    // text of the last value is kept, by its bits so that -0 keeps its own.
+    thread_local std::uint64_t lastBits = 0;
+    thread_local std::string lastText;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &fraction, sizeof bits);
+    if (lastText.empty() || bits != lastBits) {
+        lastText = exactPercentText(fraction);
+        lastBits = bits;
+    }
+    return lastText;
 }
 
 percent_t textToPercent(std::string const& text)
