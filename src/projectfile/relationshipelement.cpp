@@ -159,7 +159,28 @@ bool loadRelationships(tinyxml2::XMLElement const* parent, QuorvalVersion const&
         LOG(WARNING) << "No relationships element, no relationships loaded";
         return true;
     }
-    ActivityLookup const lookup = [&manager](wxString const& id) { return manager.getActivityPtr(id); };
+    // The file lists each predecessor's relationships together: the two activities found last are kept, so
+    // that the predecessor mostly costs a comparison instead of a search by text in a table that outgrows
+    // the caches. Nothing here adds or removes activities, so what was found stays valid.
+    struct Found {
+        wxString id;
+        boost::optional<Activity const*> activity;
+    };
+    Found found[2];
+    // The one used last; a search replaces the other.
+    std::size_t recent = 1;
+    ActivityLookup const lookup = [&manager, &found, &recent](wxString const& id) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (found[i].activity && found[i].id == id) {
+                recent = i;
+                return found[i].activity;
+            }
+        }
+        recent = 1 - recent;
+        found[recent].id = id;
+        found[recent].activity = manager.getActivityPtr(id);
+        return found[recent].activity;
+    };
     children.forEach(*list, nullptr, [&](tinyxml2::XMLElement const& child) {
         tinyxml2::XMLElement const* const element = &child;
         try {
