@@ -145,6 +145,40 @@ TEST_F(ActivityManagerCalendarsTest, AssignmentsAreCountedListedInIdOrderAndUndo
     EXPECT_EQ(m_manager->assignedCalendar(a2), m_sixDay);
 }
 
+// An assignment is the manager's, not a value of the activity: a copy of the activity carries none, copying
+// values over an assigned activity keeps its own, another manager asked about it sees none, and a deleted
+// activity's calendar is counted off.
+TEST_F(ActivityManagerCalendarsTest, AssignmentsBelongToTheManagerNotTheActivity)
+{
+    addStandardCalendars();
+    Activity* assigned = add("A10");
+    Activity* plain = add("A20");
+    ASSERT_TRUE(m_manager->assignCalendar(assigned, m_sevenDay));
+
+    Activity copy(*assigned);
+    EXPECT_TRUE(m_manager->usesDefaultCalendar(&copy));
+    EXPECT_EQ(m_manager->assignedCalendar(&copy), m_fiveDay);
+    copy.setDescription("Edited");
+    *assigned = copy;
+    EXPECT_EQ(assigned->getDescription(), "Edited");
+    EXPECT_EQ(m_manager->assignedCalendar(assigned), m_sevenDay);
+    *plain = Activity(*plain);
+    EXPECT_TRUE(m_manager->usesDefaultCalendar(plain));
+
+    auto other = std::make_shared<ActivityManager>(Days);
+    ASSERT_TRUE(other->addCalendar(m_sixDay));
+    other->setDefaultCalendar(m_sixDay);
+    EXPECT_TRUE(other->usesDefaultCalendar(assigned));
+    EXPECT_EQ(other->assignedCalendar(assigned), m_sixDay);
+    EXPECT_FALSE(other->unassignCalendar(assigned));
+    EXPECT_EQ(m_manager->assignedCalendar(assigned), m_sevenDay);
+    EXPECT_TRUE(m_manager->usesDefaultCalendar(nullptr));
+
+    ASSERT_TRUE(m_manager->deleteActivity(assigned));
+    EXPECT_EQ(m_manager->calendarUseCount(m_sevenDay), 0u);
+    EXPECT_TRUE(m_manager->assignedActivities(m_sevenDay).empty());
+}
+
 TEST_F(ActivityManagerCalendarsTest, RemovingACalendarHandsItsActivitiesToTheDefault)
 {
     addStandardCalendars();
