@@ -216,8 +216,8 @@ void BM_ScrollStep(benchmark::State& state)
     closeAll();
 }
 
-// The chart's share of a scroll step: the same steps with only the chart painting; the table paints what it
-// has left to paint after the last step.
+// The chart's share of a scroll step: the same steps, timed until the chart has brought its image to the new
+// position; the window's copy to the screen and the table's paint are left out of the time.
 void BM_ChartScrollStep(benchmark::State& state)
 {
     ProjectView* const view = openInMiddle();
@@ -235,11 +235,13 @@ void BM_ChartScrollStep(benchmark::State& state)
         wxScrollWinEvent step(down ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, 0, wxVERTICAL);
         step.SetEventObject(&canvas);
         canvas.ProcessWindowEvent(step);
-        canvas.Update();
+        canvas.renderScrolled();
+        state.PauseTiming();
+        paintInvalid(*view);
+        state.ResumeTiming();
         down = !down;
     }
     state.counters["strip_paints"] = double(canvas.stripPaints() - strips);
-    view->m_listView->Update();
     closeAll();
 }
 

@@ -79,9 +79,19 @@ bool ScheduleVisualizer::drawBarRelationship(PaintData const& paint, OrganizedBa
 void ScheduleVisualizer::queueRelationshipSegments(PaintData const& paint)
 {
     join_relationship_segments(m_relationshipSegments);
+    RO_Lines* batch = nullptr;
     for (RelationshipSegment const& s : m_relationshipSegments)
-        queue<RO_Line>(paint.context, s.x1, s.y1, s.x2, s.y2, s.layer, s.pen, s.dashStart);
+        queueRelationshipRun(paint, s, batch);
     m_relationshipSegments.clear();
+}
+
+void ScheduleVisualizer::queueRelationshipRun(PaintData const& paint, RelationshipSegment const& run,
+                                              RO_Lines*& batch)
+{
+    // A new batch may move the pool's earlier ones; only the last is ever added to.
+    if (batch == nullptr || batch->m_pen != run.pen || batch->layer() != run.layer)
+        batch = &queue<RO_Lines>(paint.context, run.layer, run.pen);
+    batch->add({run.x1, run.y1, run.x2, run.y2, run.dashStart});
 }
 
 void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRoutes& routes,
@@ -129,11 +139,12 @@ void ScheduleVisualizer::queueRelationshipInk(PaintData const& paint, Relationsh
     double const top = paint.visible.y, bottom = paint.visible.y + paint.visible.height;
     m_reaching.clear();
     routes.runsReaching(top, bottom, m_reaching);
+    RO_Lines* batch = nullptr;
     for (std::uint32_t id : m_reaching) {
         RelationshipSegment const& s = routes.run(id);
         if (meets(paint.area, std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2),
                   std::max(s.y1, s.y2), kRelationshipInkReach))
-            queue<RO_Line>(paint.context, s.x1, s.y1, s.x2, s.y2, s.layer, s.pen, s.dashStart);
+            queueRelationshipRun(paint, s, batch);
     }
     m_reaching.clear();
     routes.arrowsReaching(top, bottom, m_reaching);

@@ -217,18 +217,29 @@ bool maskDashes(cairo_t* context, double x1, double y1, double x2, double y2, in
 
 void RO_Line::doDraw(cairo_t* context)
 {
-    if (m_pen == nullptr || !m_pen->IsOk())
+    draw_line(context, m_x1, m_y1, m_x2, m_y2, m_pen, m_dashStart);
+}
+
+void draw_line(cairo_t* context, double fromX, double fromY, double toX, double toY, wxPen const* pen,
+               double dashStart)
+{
+    if (pen == nullptr || !pen->IsOk())
         return;
-    int const width = m_pen->GetWidth();
-    double x1 = snap_to_pixel(m_x1, width), y1 = snap_to_pixel(m_y1, width);
-    double x2 = snap_to_pixel(m_x2, width), y2 = snap_to_pixel(m_y2, width);
-    apply_wxpen_to_cairo(m_pen, context);
+    int const width = pen->GetWidth();
+    double x1 = snap_to_pixel(fromX, width), y1 = snap_to_pixel(fromY, width);
+    double x2 = snap_to_pixel(toX, width), y2 = snap_to_pixel(toY, width);
+    apply_wxpen_to_cairo(pen, context);
     double const period = dashPeriod(context);
-    if (period > 0 && !std::isnan(m_dashStart) && (x1 == x2) != (y1 == y2)) {
+    if (period > 0 && !std::isnan(dashStart) && (x1 == x2) != (y1 == y2)) {
+        // The dashes of a grid run up its axis, whichever way the line is drawn.
+        if ((x1 == x2 ? y2 < y1 : x2 < x1)) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
         double dashes[4];
         int const count = cairo_get_dash_count(context);
         cairo_get_dash(context, dashes, nullptr);
-        double offset = std::fmod((x1 == x2 ? y1 : x1) - m_dashStart, period);
+        double offset = std::fmod((x1 == x2 ? y1 : x1) - dashStart, period);
         if (offset < 0)
             offset += period;
         cairo_set_dash(context, dashes, count, offset);
@@ -252,6 +263,116 @@ void RO_Line::doDraw(cairo_t* context)
     cairo_move_to(context, x1, y1);
     cairo_line_to(context, x2, y2);
     cairo_stroke(context);
+}
+
+void RO_Lines::doDraw(cairo_t* context)
+{
+    if (m_pen == nullptr || !m_pen->IsOk() || drawMasked(context))
+        return;
+    for (Line const& line : m_lines) {
+        cairo_save(context);
+        cairo_new_path(context);
+        draw_line(context, line.x1, line.y1, line.x2, line.y2, m_pen, line.dashStart);
+        cairo_restore(context);
+    }
+}
+
+bool RO_Lines::drawMasked(cairo_t* context) const
+{
+    int const width = m_pen->GetWidth();
+    wxColour const colour = m_pen->GetColour();
+    // Even widths put both edges of a line, and every dash end, on pixel edges.
+    if (width <= 0 || width % 2 != 0 || colour.Alpha() != 255)
+        return false;
+    int on = 0, off = 0;
+    switch (m_pen->GetStyle()) {
+    case wxPENSTYLE_SOLID:
+        break;
+    case wxPENSTYLE_DOT:
+        on = width, off = width;
+        break;
+    case wxPENSTYLE_LONG_DASH:
+        on = 5 * width, off = width;
+        break;
+    case wxPENSTYLE_SHORT_DASH:
+        on = 3 * width, off = width;
+        break;
+    default:
+        return false;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(context, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::trunc(m.x0) || m.y0 != std::trunc(m.y0))
+        return false;
+    for (Line const& line : m_lines) {
+        double const x1 = snap_to_pixel(line.x1, width), y1 = snap_to_pixel(line.y1, width);
+        double const x2 = snap_to_pixel(line.x2, width), y2 = snap_to_pixel(line.y2, width);
+        if (x1 != x2 && y1 != y2)
+            return false;
+        if (!std::isnan(line.dashStart) && line.dashStart != std::trunc(line.dashStart))
+            return false;
+    }
+    double clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    cairo_clip_extents(context, &clipLeft, &clipTop, &clipRight, &clipBottom);
+    double const left = std::floor(clipLeft), top = std::floor(clipTop);
+    int const columns = static_cast<int>(std::ceil(clipRight) - left), rows = static_cast<int>(std::ceil(clipBottom) - top);
+    if (columns <= 0 || rows <= 0)
+        return true;
+    // A target without bounds (a printer's) would want a mask beyond reason.
+    if (static_cast<double>(columns) * rows > 64.0 * 1024 * 1024)
+        return false;
+    cairo_surface_t* const mask = cairo_image_surface_create(CAIRO_FORMAT_A8, columns, rows);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return false;
+    }
+    cairo_surface_flush(mask);
+    unsigned char* const data = cairo_image_surface_get_data(mask);
+    int const stride = cairo_image_surface_get_stride(mask);
+    // Marks the pixels of [x0, x1) x [y0, y1), in user units, that lie in the mask.
+    auto const mark = [&](double x0, double x1, double y0, double y1) {
+        int const c0 = std::max(0, static_cast<int>(x0 - left)), c1 = std::min(columns, static_cast<int>(x1 - left));
+        int const r0 = std::max(0, static_cast<int>(y0 - top)), r1 = std::min(rows, static_cast<int>(y1 - top));
+        for (int r = r0; r < r1; ++r) {
+            if (c1 > c0)
+                std::memset(data + r * stride + c0, 0xFF, static_cast<std::size_t>(c1 - c0));
+        }
+    };
+    double const half = width / 2;
+    int const period = on + off;
+    for (Line const& line : m_lines) {
+        double const x1 = snap_to_pixel(line.x1, width), y1 = snap_to_pixel(line.y1, width);
+        double const x2 = snap_to_pixel(line.x2, width), y2 = snap_to_pixel(line.y2, width);
+        bool const vertical = x1 == x2;
+        double const from = vertical ? y1 : x1, to = vertical ? y2 : x2, across = vertical ? x1 : y1;
+        double const low = std::min(from, to), high = std::max(from, to);
+        // The stretch of the line the mask holds.
+        double const first = std::max(low, vertical ? top : left);
+        double const last = std::min(high, vertical ? top + rows : left + columns);
+        if (first >= last)
+            continue;
+        auto const run = [&](double a, double b) {
+            if (vertical)
+                mark(across - half, across + half, a, b);
+            else
+                mark(a, b, across - half, across + half);
+        };
+        if (period == 0) {
+            run(first, last);
+            continue;
+        }
+        // The dashes lie at grid + k periods; a line drawn back from its first point has its first dash just
+        // before that point.
+        double const grid = !std::isnan(line.dashStart) ? line.dashStart : to >= from ? from : from - on;
+        double dash = grid + std::floor((first - grid) / period) * period;
+        for (; dash < last; dash += period)
+            run(std::max(dash, first), std::min(dash + on, last));
+    }
+    cairo_surface_mark_dirty(mask);
+    set_source_colour(context, colour);
+    cairo_mask_surface(context, mask, left, top);
+    cairo_surface_destroy(mask);
+    return true;
 }
 
 RO_Rectangle::RO_Rectangle(cairo_t* context, dpoint origin, dsize size, int layer, wxPen const* pen,

@@ -52,8 +52,9 @@ bool RO_GreaterThan(RenderOperation const* a, RenderOperation const* b);
 
 class RO_Line final : public RenderOperation {
 public:
-    // A dashed line's dashes are counted from its first point, or, with a dash start, from that place on the
-    // line's axis, so that pieces of one line drawn apart keep the dashes the whole line has.
+    // A dashed line's dashes are counted from its first point, or, with a dash start, up the line's axis from
+    // that place, whichever way the line runs, so that pieces of one line drawn apart keep the dashes the
+    // whole line has.
     RO_Line(cairo_t* context, double x1, double y1, double x2, double y2, int layer, wxPen const* pen,
             double dashStart = std::numeric_limits<double>::quiet_NaN());
     double m_x1, m_y1, m_x2, m_y2;
@@ -62,6 +63,27 @@ public:
 
 private:
     void doDraw(cairo_t* context) override;
+};
+
+// Lines of one pen drawn as one. Where every line is axis-parallel on whole pixels in an opaque solid, dotted
+// or dashed pen, they are written into one mask and the pen's colour painted through it, which gives the
+// pixels of drawing them one by one; otherwise they are drawn one by one. Hundreds of relationship lines
+// crossing a strip of the chart cost one mask instead of hundreds of cairo strokes.
+class RO_Lines final : public RenderOperation {
+public:
+    struct Line {
+        double x1, y1, x2, y2;
+        // As RO_Line's.
+        double dashStart;
+    };
+    RO_Lines(cairo_t* context, int layer, wxPen const* pen) : RenderOperation(context, layer), m_pen(pen) {}
+    void add(Line const& line) { m_lines.push_back(line); }
+    wxPen const* m_pen;
+    std::vector<Line> m_lines;
+
+private:
+    void doDraw(cairo_t* context) override;
+    bool drawMasked(cairo_t* context) const;
 };
 
 class RO_Rectangle : public RenderOperation {
@@ -199,6 +221,9 @@ void draw_word_wrapped(word_wrap_t const& wrap, std::tuple<double, double> const
 // A rectangle filled with the brush, then outlined with the pen on whole pixels (RO_Rectangle's drawing).
 void draw_rectangle(cairo_t* context, double x, double y, double width, double height, wxPen const* pen,
                     wxBrush const* brush);
+// An RO_Line's drawing, on the context as it stands.
+void draw_line(cairo_t* context, double x1, double y1, double x2, double y2, wxPen const* pen,
+               double dashStart = std::numeric_limits<double>::quiet_NaN());
 // Colour, width and dash pattern of the pen; caps and joins stay cairo's.
 void apply_wxpen_to_cairo(wxPen const* pen, cairo_t* context);
 void set_source_colour(cairo_t* context, wxColour const& colour);

@@ -283,6 +283,8 @@ private:
     static bool shown(bool driving, bool retainedLogic, LayoutData const& layout);
     // Queues the relationship segments of the pass, joined.
     void queueRelationshipSegments(PaintData const& paint);
+    // Adds the run to the lines of the batch when they share its pen and layer, else to a new batch.
+    void queueRelationshipRun(PaintData const& paint, RelationshipSegment const& run, RO_Lines*& batch);
     // Keeps the joined runs and the arrowheads of every shown line of the chart that reaches the paint's
     // columns with the routes.
     void inkRelationships(PaintData const& paint, RelationshipRoutes& routes, LayoutData const& layout,
@@ -297,7 +299,7 @@ private:
                std::vector<RO_BalloonNote>, std::vector<RO_Text>, std::vector<RO_RotatedText>,
                std::vector<RO_ClippedText>, std::vector<RO_RegionsText>, std::vector<RO_Circle>,
                std::vector<RO_Triangle>, std::vector<RO_Image>, std::vector<RO_ActivityBar>,
-               std::vector<RO_ActivityEndpoint>, std::vector<RO_NonWorkShading>>
+               std::vector<RO_ActivityEndpoint>, std::vector<RO_NonWorkShading>, std::vector<RO_Lines>>
         m_pools;
     // The non-work units the rows of this pass shade, and for each calendar and stretch of dates already
     // shaded, where its units lie in that record: the rows of one calendar share them.

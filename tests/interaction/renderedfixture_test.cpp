@@ -161,11 +161,13 @@ TEST_F(RenderedFixture, ARelationshipDrawsOnlyTheSegmentsThatReachTheAreaButKeep
     }
     EXPECT_EQ(3u, kept) << "the region keeps every segment";
     std::size_t crossing = 0;
-    for (RO_Line const& line : visualizer().pool<RO_Line>()) {
-        EXPECT_TRUE(std::max(line.m_x1, line.m_x2) + 4 >= strip.x &&
-                    std::min(line.m_x1, line.m_x2) - 4 <= strip.x + strip.width)
-            << "a line from " << line.m_x1 << " to " << line.m_x2 << " beside the strip";
-        crossing += line.m_y1 == routed->m_segments[1]->m_from.y && line.m_y2 == line.m_y1 ? 1 : 0;
+    for (RO_Lines const& lines : visualizer().pool<RO_Lines>()) {
+        for (RO_Lines::Line const& line : lines.m_lines) {
+            EXPECT_TRUE(std::max(line.x1, line.x2) + 4 >= strip.x &&
+                        std::min(line.x1, line.x2) - 4 <= strip.x + strip.width)
+                << "a line from " << line.x1 << " to " << line.x2 << " beside the strip";
+            crossing += line.y1 == routed->m_segments[1]->m_from.y && line.y2 == line.y1 ? 1 : 0;
+        }
     }
     EXPECT_EQ(1u, crossing) << "the crossing is drawn";
     visualizer().drawQueue(cr);
