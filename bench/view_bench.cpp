@@ -177,6 +177,14 @@ ProjectView* openInMiddle()
     return view;
 }
 
+// One line down, or up, as the scroll bar gives it to the chart.
+void scrollLine(ProjectViewVisualWindow& canvas, bool down)
+{
+    wxScrollWinEvent step(down ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, 0, wxVERTICAL);
+    step.SetEventObject(&canvas);
+    canvas.ProcessWindowEvent(step);
+}
+
 // One line down (and back up on the next step) in the middle of the schedule, with the repaint it causes. The
 // toolkit paints both windows in one update; the counters split a step into the table's paint into its image
 // and the rest (the scroll, the chart's paint and both copies to the screen).
@@ -198,9 +206,7 @@ void BM_ScrollStep(benchmark::State& state)
     for (auto _ : state) {
         auto const start = std::chrono::steady_clock::now();
         std::int64_t const frames = tableFrames.frames();
-        wxScrollWinEvent scroll(down ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, 0, wxVERTICAL);
-        scroll.SetEventObject(&canvas);
-        canvas.ProcessWindowEvent(scroll);
+        scrollLine(canvas, down);
         paintInvalid(*view);
         step += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (tableFrames.frames() == frames + 1)
@@ -227,14 +233,19 @@ void BM_ChartScrollStep(benchmark::State& state)
     }
     ProjectViewVisualWindow& canvas = *view->m_visualWindow;
     unsigned const strips = canvas.stripPaints();
+    // The first step after a whole paint also works out what the strips of that image share.
+    auto const started = std::chrono::steady_clock::now();
+    scrollLine(canvas, true);
+    canvas.renderScrolled();
+    state.counters["first_step_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    paintInvalid(*view);
     // A profiler attached on this line sees the steps alone, not the open before them.
     if (std::getenv("QUORVAL_VIEW_BENCH_MARK") != nullptr)
         std::fprintf(stderr, "scrolling\n");
-    bool down = true;
+    bool down = false;
     for (auto _ : state) {
-        wxScrollWinEvent step(down ? wxEVT_SCROLLWIN_LINEDOWN : wxEVT_SCROLLWIN_LINEUP, 0, wxVERTICAL);
-        step.SetEventObject(&canvas);
-        canvas.ProcessWindowEvent(step);
+        scrollLine(canvas, down);
         canvas.renderScrolled();
         state.PauseTiming();
         paintInvalid(*view);

@@ -47,25 +47,8 @@ void join_relationship_segments(std::vector<RelationshipSegment>& segments)
             double const x2 = snap_to_pixel(s.x2, piece.width), y2 = snap_to_pixel(s.y2, piece.width);
             bool const vertical = x1 == x2 && y1 != y2, horizontal = y1 == y2 && x1 != x2;
             // Only solid pens and patterns of one dash and one gap put every dash on one grid along the line.
-            double on = 0, off = 0;
-            double const w = piece.width;
-            switch (piece.style) {
-            case wxPENSTYLE_SOLID:
-                break;
-            case wxPENSTYLE_DOT:
-                on = w, off = w;
-                break;
-            case wxPENSTYLE_LONG_DASH:
-                on = 5 * w, off = w;
-                break;
-            case wxPENSTYLE_SHORT_DASH:
-                on = 3 * w, off = w;
-                break;
-            default:
-                on = -1;
-                break;
-            }
-            if ((vertical || horizontal) && on >= 0 && std::isnan(s.dashStart)) {
+            int on = 0, off = 0;
+            if ((vertical || horizontal) && pen_dash_grid(s.pen, on, off) && std::isnan(s.dashStart)) {
                 piece.axis = vertical ? 0 : 1;
                 piece.across = vertical ? x1 : y1;
                 double const from = vertical ? y1 : x1, to = vertical ? y2 : x2;

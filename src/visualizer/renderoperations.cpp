@@ -64,6 +64,27 @@ bool draws_fill(wxBrush const* brush)
            brush->GetStyle() != wxBRUSHSTYLE_TRANSPARENT;
 }
 
+bool pen_dash_grid(wxPen const* pen, int& on, int& off)
+{
+    int const w = pen->GetWidth();
+    on = off = 0;
+    switch (pen->GetStyle()) {
+    case wxPENSTYLE_SOLID:
+        return true;
+    case wxPENSTYLE_DOT:
+        on = w, off = w;
+        return true;
+    case wxPENSTYLE_LONG_DASH:
+        on = 5 * w, off = w;
+        return true;
+    case wxPENSTYLE_SHORT_DASH:
+        on = 3 * w, off = w;
+        return true;
+    default:
+        return false;
+    }
+}
+
 void apply_wxpen_to_cairo(wxPen const* pen, cairo_t* context)
 {
     if (pen == nullptr || !pen->IsOk())
@@ -125,6 +146,18 @@ double dashPeriod(cairo_t* context)
     return count % 2 != 0 ? 2 * period : period;
 }
 
+// A cleared one-byte-per-pixel mask ready to write into, or null when it cannot be made.
+cairo_surface_t* newMask(int width, int height)
+{
+    cairo_surface_t* const mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return nullptr;
+    }
+    cairo_surface_flush(mask);
+    return mask;
+}
+
 // Cuts the run [from, to] of an axis-parallel dashed line down to what can reach [low, high], in whole dash
 // periods counted from its start, so that every dash still lies where it lay on the whole line. Cairo walks a
 // dashed line dash by dash, even outside the clip: a relationship line running through thousands of rows
@@ -176,13 +209,9 @@ bool maskDashes(cairo_t* context, double x1, double y1, double x2, double y2, in
             return false;
     }
     int const length = static_cast<int>(std::abs(to - from));
-    cairo_surface_t* const mask = vertical ? cairo_image_surface_create(CAIRO_FORMAT_A8, width, length)
-                                           : cairo_image_surface_create(CAIRO_FORMAT_A8, length, width);
-    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(mask);
+    cairo_surface_t* const mask = vertical ? newMask(width, length) : newMask(length, width);
+    if (mask == nullptr)
         return false;
-    }
-    cairo_surface_flush(mask);
     unsigned char* const data = cairo_image_surface_get_data(mask);
     int const stride = cairo_image_surface_get_stride(mask);
     bool const forward = to > from;
@@ -285,21 +314,8 @@ bool RO_Lines::drawMasked(cairo_t* context) const
     if (width <= 0 || width % 2 != 0 || colour.Alpha() != 255)
         return false;
     int on = 0, off = 0;
-    switch (m_pen->GetStyle()) {
-    case wxPENSTYLE_SOLID:
-        break;
-    case wxPENSTYLE_DOT:
-        on = width, off = width;
-        break;
-    case wxPENSTYLE_LONG_DASH:
-        on = 5 * width, off = width;
-        break;
-    case wxPENSTYLE_SHORT_DASH:
-        on = 3 * width, off = width;
-        break;
-    default:
+    if (!pen_dash_grid(m_pen, on, off))
         return false;
-    }
     cairo_matrix_t m;
     cairo_get_matrix(context, &m);
     if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::trunc(m.x0) || m.y0 != std::trunc(m.y0))
@@ -321,12 +337,9 @@ bool RO_Lines::drawMasked(cairo_t* context) const
     // A target without bounds (a printer's) would want a mask beyond reason.
     if (static_cast<double>(columns) * rows > 64.0 * 1024 * 1024)
         return false;
-    cairo_surface_t* const mask = cairo_image_surface_create(CAIRO_FORMAT_A8, columns, rows);
-    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(mask);
+    cairo_surface_t* const mask = newMask(columns, rows);
+    if (mask == nullptr)
         return false;
-    }
-    cairo_surface_flush(mask);
     unsigned char* const data = cairo_image_surface_get_data(mask);
     int const stride = cairo_image_surface_get_stride(mask);
     // Marks the pixels of [x0, x1) x [y0, y1), in user units, that lie in the mask.

@@ -224,6 +224,9 @@ void draw_rectangle(cairo_t* context, double x, double y, double width, double h
 // An RO_Line's drawing, on the context as it stands.
 void draw_line(cairo_t* context, double x1, double y1, double x2, double y2, wxPen const* pen,
                double dashStart = std::numeric_limits<double>::quiet_NaN());
+// The dash and the gap of a pen whose pattern is one of each (both 0 for a solid pen): its dashes then lie on
+// one grid along a line. False for any other pattern.
+bool pen_dash_grid(wxPen const* pen, int& on, int& off);
 // Colour, width and dash pattern of the pen; caps and joins stay cairo's.
 void apply_wxpen_to_cairo(wxPen const* pen, cairo_t* context);
 void set_source_colour(cairo_t* context, wxColour const& colour);
