@@ -259,31 +259,41 @@ pt::ptime ActivityManager::getLatestDate() const
 
 Activity* ActivityManager::createActivity(Activity const& values)
 {
+    auto copy = std::make_unique<Activity>(values);
+    return createActivity(copy);
+}
+
+Activity* ActivityManager::createActivity(std::unique_ptr<Activity>& owned)
+{
+    if (!owned)
+        return nullptr;
+    Activity* const activity = owned.get();
     // One search of each index both refuses a taken ID or uuid and makes the new activity's entry: an import
     // creates every activity of a file through here.
-    auto const byId = m_byId.try_emplace(values.getId(), nullptr);
+    auto const byId = m_byId.try_emplace(activity->getId(), nullptr);
     if (!byId.second)
         return nullptr;
-    auto const byUuid = m_byUuid.try_emplace(values.getUuid(), nullptr);
+    auto const byUuid = m_byUuid.try_emplace(activity->getUuid(), nullptr);
     if (!byUuid.second) {
         m_byId.erase(byId.first);
-        LOG(ERROR) << "Attempt to create activity '" << utf8(values.getId()) << "' with the uuid "
-                   << boost::uuids::to_string(values.getUuid()) << " of another activity";
+        LOG(ERROR) << "Attempt to create activity '" << utf8(activity->getId()) << "' with the uuid "
+                   << boost::uuids::to_string(activity->getUuid()) << " of another activity";
         return nullptr;
     }
-    Activity* activity = nullptr;
     try {
-        activity = new Activity(values);
         m_position.emplace(activity, m_activities.size());
         m_activities.push_back(activity);
     } catch (...) {
         m_byId.erase(byId.first);
         m_byUuid.erase(byUuid.first);
-        if (activity)
-            m_position.erase(activity);
-        delete activity;
+        m_position.erase(activity);
         throw;
     }
+    owned.release();
+    // Links are made through the manager, between activities it holds: like a copy, the activity starts
+    // without any.
+    activity->predecessors().clear();
+    activity->successors().clear();
     byId.first->second = activity;
     byUuid.first->second = activity;
 

@@ -83,6 +83,9 @@ public:
     // ---- Activities and relationships
     // Adds a copy; null when the ID is taken.
     Activity* createActivity(Activity const& activity);
+    // The activity itself joins the schedule rather than a copy of it (an import makes each of its activities
+    // once); a refused one stays with the caller.
+    Activity* createActivity(std::unique_ptr<Activity>& activity);
     // Room for this many activities in all, so that reading a large file does not regrow the indexes.
     void reserveActivities(std::size_t count);
     boost::optional<Activity const*> getActivityPtr(wxString const& id) const;

@@ -74,6 +74,35 @@ TEST_F(ActivityManagerTest, ActivitiesAreFoundByIdUuidAndObject)
     EXPECT_EQ(m_manager->getProjectStart(), at(2015, 6, 1));
 }
 
+TEST_F(ActivityManagerTest, AnActivityHandedOverJoinsItselfAndARefusedOneStaysWithTheCaller)
+{
+    Activity* a = add("A10");
+    auto owned = std::make_unique<Activity>("A20", Days);
+    owned->setDescription("Pour");
+    owned->predecessors().push_back(Relationship(a, owned.get(), Relationship::FinishToStart));
+    Activity* const made = owned.get();
+    EXPECT_EQ(m_manager->createActivity(owned), made);
+    EXPECT_FALSE(owned);
+    EXPECT_EQ(m_manager->getActivityPtr("A20").value(), made);
+    EXPECT_EQ(m_manager->getActivity(made->getUuid()).value(), made);
+    EXPECT_EQ(made->getDescription(), "Pour");
+    // Links come through the manager only, as they do for a copy.
+    EXPECT_TRUE(made->getPredecessors().empty());
+
+    // A taken ID or uuid: the activity stays with the caller and leaves no trace.
+    auto taken = std::make_unique<Activity>("A10", Days);
+    EXPECT_EQ(m_manager->createActivity(taken), nullptr);
+    ASSERT_TRUE(taken);
+    auto twin = std::make_unique<Activity>(*made);
+    twin->setId("A30");
+    EXPECT_EQ(m_manager->createActivity(twin), nullptr);
+    ASSERT_TRUE(twin);
+    EXPECT_FALSE(m_manager->hasActivity("A30"));
+    EXPECT_EQ(m_manager->getActivityCount(), 2u);
+    std::unique_ptr<Activity> none;
+    EXPECT_EQ(m_manager->createActivity(none), nullptr);
+}
+
 TEST_F(ActivityManagerTest, RelationshipTypesAllowedBetweenActivityTypes)
 {
     struct Case {

@@ -236,19 +236,22 @@ bool XerImportEngine::importActivities()
 
         // 1. The ID: the file's, or a made-up one when the file has none or the model refuses it.
         std::string_view const code = column(TaskCode);
-        boost::optional<Activity> activity;
+        // Made on the heap, so that the manager takes this very activity; the ID stays readable through
+        // `id` once it has.
+        std::unique_ptr<Activity> activity;
         if (code.empty()) {
             XER_LOG_WARNING << "XER import: NULL task code (id) column";
         } else {
             try {
-                activity.emplace(xer::fromXerText(code), unit);
+                activity = std::make_unique<Activity>(xer::fromXerText(code), unit);
             } catch (std::exception const&) {
             }
         }
         if (!activity) {
-            activity.emplace(storepoint->getNewActivityIdAfterId(wxString()), unit);
+            activity = std::make_unique<Activity>(storepoint->getNewActivityIdAfterId(wxString()), unit);
         }
-        wxString const& id = activity->getId();
+        Activity const* const made = activity.get();
+        wxString const& id = made->getId();
 
         // 2. and 3. The calendar and its hours a day.
         CalendarPtr const* calendar = nullptr;
@@ -403,7 +406,7 @@ bool XerImportEngine::importActivities()
         Activity const* stored = nullptr;
         boost::optional<CodeAssignmentTable::Slot> assignee;
         if (!m_hasWbsTable) {
-            stored = am.createActivity(*activity);
+            stored = am.createActivity(activity);
             assignee = assigneeOf(stored);
             for (std::size_t c = 0; c < codeNames.size(); ++c) {
                 if (assignee) {
@@ -419,7 +422,7 @@ bool XerImportEngine::importActivities()
         } else if (wbs && m_wbsCodes.count(*wbs) == 0) {
             XER_LOG_WARNING << "XER import: could not look up WBS code and value" << activityText(id);
         } else if (wbs) {
-            stored = am.createActivity(*activity);
+            stored = am.createActivity(activity);
             assignee = assigneeOf(stored);
             // The node's value of each code, the last one given winning as it would one by one.
             std::fill(assigned.begin(), assigned.end(), kNoNode);
