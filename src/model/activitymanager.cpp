@@ -318,6 +318,7 @@ void ActivityManager::reserveActivities(std::size_t count)
     m_position.reserve(count);
     m_byId.reserve(count);
     m_byUuid.reserve(count);
+    m_codeAssignments.reserveIds(count);
 }
 
 boost::optional<Activity const*> ActivityManager::getActivityPtr(wxString const& id) const

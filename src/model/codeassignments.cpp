@@ -21,13 +21,23 @@ Row::const_iterator findCode(Row const& row, Slot code)
 
 Slot CodeAssignmentTable::Names::intern(wxString const& text)
 {
-    auto const found = m_slots.find(text);
-    if (found != m_slots.end())
-        return found->second;
-    Slot const slot = static_cast<Slot>(m_texts.size());
-    m_texts.push_back(text);
-    m_slots.emplace(text, slot);
-    return slot;
+    // One search both finds a known text and files a new one.
+    auto const filed = m_slots.try_emplace(text, static_cast<Slot>(m_texts.size()));
+    if (filed.second) {
+        try {
+            m_texts.push_back(text);
+        } catch (...) {
+            m_slots.erase(filed.first);
+            throw;
+        }
+    }
+    return filed.first->second;
+}
+
+void CodeAssignmentTable::Names::reserve(std::size_t count)
+{
+    m_texts.reserve(count);
+    m_slots.reserve(count);
 }
 
 boost::optional<Slot> CodeAssignmentTable::Names::find(wxString const& text) const
@@ -92,6 +102,12 @@ void CodeAssignmentTable::assign(wxString const& id, wxString const& code, wxStr
 {
     Slot const slot = idSlot(id);
     assignSlots(slot, m_codes.intern(code), m_values.intern(value));
+}
+
+void CodeAssignmentTable::reserveIds(std::size_t count)
+{
+    m_ids.reserve(count);
+    m_rows.reserve(count);
 }
 
 CodeAssignmentTable::Slot CodeAssignmentTable::idSlot(wxString const& id)

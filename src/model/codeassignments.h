@@ -30,6 +30,8 @@ public:
     void assign(wxString const& id, wxString const& code, wxString const& value);
     // The ID's number, giving it an (empty) row when it has none, for assigning in bulk.
     Slot idSlot(wxString const& id);
+    // Room for this many IDs, so that a file's activities do not regrow the tables as they are numbered.
+    void reserveIds(std::size_t count);
     // Sets the value for the code of every ID numbered, in their order, as assign does one by one.
     void assign(std::vector<Slot> const& ids, wxString const& code, wxString const& value);
     // Removes the ID's value for the code; false when it had none.
@@ -75,6 +77,7 @@ private:
         boost::optional<Slot> find(wxString const& text) const;
         wxString const& text(Slot slot) const { return m_texts[slot]; }
         std::size_t size() const { return m_texts.size(); }
+        void reserve(std::size_t count);
 
     private:
         std::vector<wxString> m_texts;
