@@ -1,11 +1,15 @@
 #include "exchange/xer/import_xer.h"
 
 #include <chrono>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <glog/logging.h>
 #include <sqlite3.h>
@@ -87,61 +91,76 @@ bool isSpace(char c)
 }
 
 // The fields of one line: TABs separate them; a doubled quote is a quote; a quoted piece keeps its TABs (and
-// a doubled quote inside it is one quote); an unclosed quote takes the rest of the line. The strings of the
-// previous line are reused, so that a row costs no allocation once its fields have grown to size.
-void splitLine(char const* line, std::size_t size, std::vector<std::string>& fields)
+// a doubled quote inside it is one quote); an unclosed quote takes the rest of the line. A field without a
+// quote is a view of the line itself; one with a quote is spelled out in a string of `unquoted`, whose
+// strings are reused line after line, so that a row costs no copy and no allocation.
+void splitLine(char const* line, std::size_t size, std::vector<std::string_view>& fields,
+               std::deque<std::string>& unquoted)
 {
-    std::size_t count = 0;
+    fields.clear();
+    std::size_t used = 0;
     std::size_t pos = 0;
     while (true) {
-        if (count == fields.size()) {
-            fields.emplace_back();
-        }
-        std::string& field = fields[count++];
-        field.clear();
-        bool lineEnded = false;
-        while (pos < size) {
-            char const c = line[pos];
-            if (c == '\t') {
-                break;
-            }
-            if (c != '"') {
-                std::size_t run = pos + 1;
-                while (run < size && line[run] != '\t' && line[run] != '"') {
-                    ++run;
-                }
-                field.append(line + pos, run - pos);
-                pos = run;
-                continue;
-            }
-            if (pos + 1 < size && line[pos + 1] == '"') {
-                field += '"';
-                pos += 2;
-                continue;
-            }
-            // A quoted piece.
+        std::size_t const start = pos;
+        while (pos < size && line[pos] != '\t' && line[pos] != '"') {
             ++pos;
-            bool closed = false;
+        }
+        if (pos < size && line[pos] == '"') {
+            // A deque keeps the strings where they are, so that the views of earlier fields stay valid.
+            if (used == unquoted.size()) {
+                unquoted.emplace_back();
+            }
+            std::string& field = unquoted[used++];
+            field.assign(line + start, pos - start);
+            bool lineEnded = false;
             while (pos < size) {
-                if (line[pos] == '"') {
-                    if (pos + 1 < size && line[pos + 1] == '"') {
-                        field += '"';
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;
-                    closed = true;
+                char const c = line[pos];
+                if (c == '\t') {
                     break;
                 }
-                field += line[pos++];
+                if (c != '"') {
+                    std::size_t run = pos + 1;
+                    while (run < size && line[run] != '\t' && line[run] != '"') {
+                        ++run;
+                    }
+                    field.append(line + pos, run - pos);
+                    pos = run;
+                    continue;
+                }
+                if (pos + 1 < size && line[pos + 1] == '"') {
+                    field += '"';
+                    pos += 2;
+                    continue;
+                }
+                // A quoted piece.
+                ++pos;
+                bool closed = false;
+                while (pos < size) {
+                    if (line[pos] == '"') {
+                        if (pos + 1 < size && line[pos + 1] == '"') {
+                            field += '"';
+                            pos += 2;
+                            continue;
+                        }
+                        ++pos;
+                        closed = true;
+                        break;
+                    }
+                    field += line[pos++];
+                }
+                if (!closed) {
+                    lineEnded = true;
+                    break;
+                }
             }
-            if (!closed) {
-                lineEnded = true;
-                break;
+            fields.emplace_back(field);
+            if (lineEnded) {
+                return;
             }
+        } else {
+            fields.emplace_back(line + start, pos - start);
         }
-        if (lineEnded || pos >= size || line[pos] != '\t') {
-            fields.resize(count);
+        if (pos >= size) {
             return;
         }
         ++pos;
@@ -342,8 +361,11 @@ bool XerImportEngine::stage()
     bool tableMade = false;
     int shown = 0;
     std::size_t lineNumber = 0;
-    std::vector<std::string> fields;
-    std::string utf8;
+    std::vector<std::string_view> fields;
+    std::deque<std::string> unquoted;
+    // A row's texts in UTF-8 when the file is in another encoding; bound in place, they live until the row
+    // is stored.
+    std::vector<std::string> converted;
     std::size_t pos = 0;
     while (pos < content.size() || (pos == content.size() && lineNumber == 0)) {
         std::size_t end = content.find('\n', pos);
@@ -373,12 +395,12 @@ bool XerImportEngine::stage()
                 }
             }
         } else if (size >= 2 && line[0] == '%') {
-            splitLine(line, size, fields);
-            std::string const& marker = fields[0];
+            splitLine(line, size, fields, unquoted);
+            std::string_view const marker = fields[0];
             if (marker == "%T") {
                 // Rows that come before the table's field line have no table to go to.
                 finishTable();
-                tableName = fields.size() > 1 ? fields[1] : std::string();
+                tableName = fields.size() > 1 ? std::string(fields[1]) : std::string();
                 LOG(INFO) << "Found table " << tableName;
             } else if (marker == "%F") {
                 finishTable();
@@ -429,16 +451,21 @@ bool XerImportEngine::stage()
             } else if (marker == "%R" && current.insert) {
                 int const count = std::min<int>(current.columns, static_cast<int>(fields.size()) - 1);
                 // The fields stay as they are until the row is stored, so SQLite need not copy them.
+                if (encoding != xer::TextEncoding::Utf8 && converted.size() < fields.size()) {
+                    converted.resize(fields.size());
+                }
                 for (int i = 1; i <= count; ++i) {
-                    std::string& field = fields[static_cast<std::size_t>(i)];
+                    std::string_view const field = fields[static_cast<std::size_t>(i)];
                     if (field.empty()) {
                         current.insert->bindNull(i);
                         continue;
                     }
                     if (encoding != xer::TextEncoding::Utf8) {
+                        std::string& utf8 = converted[static_cast<std::size_t>(i)];
                         utf8.clear();
                         xer::appendUtf8(utf8, field.data(), field.size(), encoding);
-                        field.swap(utf8);
+                        current.insert->bindUnchangedText(i, utf8);
+                        continue;
                     }
                     current.insert->bindUnchangedText(i, field);
                 }

@@ -365,6 +365,9 @@ TEST_F(XerExchangeTest, StagingSplitsRowsAtTabsOutsideQuotes)
         {"\"x\ty\"\tz", {"x\ty", "z"}},  {"\"Dig \"\"deep\"\"\tnow\"\tz", {"Dig \"deep\"\tnow", "z"}},
         {"\"\"\tz", {"\"", "z"}},        {"a\"open\tstill\tz", {"aopen\tstill\tz", nullptr}},
         {"one", {"one", nullptr}},       {"", {nullptr, nullptr}},
+        // Several quoted fields in one row, between plain ones.
+        {"\"p\"\"q\"\t\"r\ts\"\tu", {"p\"q", "r\ts", "u"}},
+        {"a\t\"b\"\t\"c\"", {"a", "b", "c"}},
     };
     std::string text = "ERMHDR\t8.0\n%T\tSPLIT\n%F\tfirst\tsecond\tthird\n";
     for (Case const& c : cases) {
