@@ -385,9 +385,15 @@ std::int32_t Calendar::workingDaysBefore(std::int32_t day) const
         m_dayCounts.push_back(0);
     }
     // The counts keep each day's answer, so the days are asked of the rules a stretch at a time, without the
-    // memo.
+    // memo, and a stretch is at least a block long (within the dates the library holds): a walk along a
+    // schedule asks for a day or two more at a time.
+    static gr::date const firstDate(1400, 1, 1);
+    static gr::date const lastDate(9999, 12, 31);
+    constexpr std::int32_t block = 512;
+    gr::date const originDay = m_cacheOrigin.date();
     if (day < m_firstCountedDay) {
-        std::int32_t const from = day;
+        auto const firstDay = static_cast<std::int32_t>((firstDate - originDay).days());
+        std::int32_t const from = std::min(day, std::max(m_firstCountedDay - block, firstDay));
         markNonWorkingDays(from, m_firstCountedDay);
         for (std::int32_t d = m_firstCountedDay - 1; d >= from; --d)
             m_dayCounts.push_front(m_dayCounts.front() - (m_dayOff[static_cast<std::size_t>(d - from)] ? 0 : 1));
@@ -395,8 +401,10 @@ std::int32_t Calendar::workingDaysBefore(std::int32_t day) const
     }
     std::int32_t const last = m_firstCountedDay + static_cast<std::int32_t>(m_dayCounts.size()) - 1;
     if (day > last) {
-        markNonWorkingDays(last, day);
-        for (std::int32_t d = last; d < day; ++d)
+        auto const lastDay = static_cast<std::int32_t>((lastDate - originDay).days());
+        std::int32_t const to = std::max(day, std::min(last + block, lastDay + 1));
+        markNonWorkingDays(last, to);
+        for (std::int32_t d = last; d < to; ++d)
             m_dayCounts.push_back(m_dayCounts.back() + (m_dayOff[static_cast<std::size_t>(d - last)] ? 0 : 1));
     }
     return m_dayCounts[static_cast<std::size_t>(day - m_firstCountedDay)];
