@@ -469,8 +469,12 @@ bool XerImportEngine::stage()
                     }
                     current.insert->bindUnchangedText(i, field);
                 }
+                // A short row leaves the rest NULL; every parameter is bound, so the row needs no clearing.
+                for (int i = count + 1; i <= current.columns; ++i) {
+                    current.insert->bindNull(i);
+                }
                 current.insert->step();
-                current.insert->reset();
+                current.insert->rewind();
             }
         }
 

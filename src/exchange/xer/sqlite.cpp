@@ -97,6 +97,11 @@ void Statement::reset()
     sqlite3_clear_bindings(m_statement);
 }
 
+void Statement::rewind()
+{
+    sqlite3_reset(m_statement);
+}
+
 void Statement::bindText(int index, std::string const& text)
 {
     bindText(index, text.data(), text.size());

@@ -32,6 +32,9 @@ public:
     int step();
     // Resets the statement and clears its bindings for the next row.
     void reset();
+    // Resets the statement for the next row and keeps its bindings, for a caller that binds every parameter
+    // of every row: clearing them costs as much again as binding.
+    void rewind();
     void bindText(int index, std::string const& text);
     void bindText(int index, char const* text, std::size_t size);
     // Binds the text without a copy: it must stay unchanged until the statement has stepped.

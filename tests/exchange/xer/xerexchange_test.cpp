@@ -361,7 +361,7 @@ TEST_F(XerExchangeTest, StagingSplitsRowsAtTabsOutsideQuotes)
         std::vector<char const*> values; // nullptr: NULL
     };
     Case const cases[] = {
-        {"a\t\tc", {"a", nullptr, "c"}}, {"a\"\"b\tx", {"a\"b", "x"}},
+        {"a\t\tc", {"a", nullptr, "c"}}, {"a\"\"b\tx", {"a\"b", "x", nullptr}},
         {"\"x\ty\"\tz", {"x\ty", "z"}},  {"\"Dig \"\"deep\"\"\tnow\"\tz", {"Dig \"deep\"\tnow", "z"}},
         {"\"\"\tz", {"\"", "z"}},        {"a\"open\tstill\tz", {"aopen\tstill\tz", nullptr}},
         {"one", {"one", nullptr}},       {"", {nullptr, nullptr}},
