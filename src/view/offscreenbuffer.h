@@ -41,3 +41,20 @@ private:
 // the drawing, and clipped to the window's area. The context state stays saved for the caller to restore.
 PaintData prepare_paint(cairo_t* context, double zoom, double resolutionX, double resolutionY, dpoint offset,
                         int width, int height);
+
+// Queues a whole paint on a one-pixel context (queue prepares the paint, leaving its state saved) and draws it
+// with a clip that shows nothing: what the paint gathers on the way (the mouse regions) is all that is wanted.
+template <class Queue, class Draw>
+void paint_unseen(Queue queue, Draw draw)
+{
+    cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* const context = cairo_create(surface);
+    queue(context);
+    cairo_reset_clip(context);
+    cairo_rectangle(context, 0, 0, 0, 0);
+    cairo_clip(context);
+    draw(context);
+    cairo_restore(context);
+    cairo_destroy(context);
+    cairo_surface_destroy(surface);
+}

@@ -186,18 +186,9 @@ void ChartSideWindow::gatherRegions()
     m_regionsStale = false;
     if (m_view == nullptr || m_view->projectDocument() == nullptr || m_visualizer == nullptr)
         return;
-    cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* const context = cairo_create(surface);
-    enqueue(preparePainting(context), m_regions);
-    // Only the regions are wanted: the queue empties where nothing shows.
-    cairo_reset_clip(context);
-    cairo_rectangle(context, 0, 0, 0, 0);
-    cairo_clip(context);
-    m_visualizer->drawQueue(context);
-    cairo_restore(context);
+    paint_unseen([this](cairo_t* context) { enqueue(preparePainting(context), m_regions); },
+                 [this](cairo_t* context) { m_visualizer->drawQueue(context); });
     m_regions.endList();
-    cairo_destroy(context);
-    cairo_surface_destroy(surface);
 }
 
 MouseRegionList& ChartSideWindow::regions()

@@ -193,6 +193,36 @@ protected:
         settle();
     }
 
+    // After a scroll step that `window` painted by strips (`strips` of them so far): grabs what it shows, repaints
+    // it whole and grabs again, with no strip painted on the way. The first `shown` columns must be the same at
+    // zoom 1; at other zooms the shading may differ by up to 8 levels of a channel. Both images are kept (see
+    // keep) when they differ beyond that.
+    template <class StripWindow>
+    void expectAsWhole(StripWindow* window, unsigned strips, double zoom, std::string const& name, int shown = -1)
+    {
+        cairo_surface_t* const scrolled = grab(window);
+        ASSERT_NE(scrolled, nullptr);
+        window->Refresh();
+        window->Update();
+        settle();
+        EXPECT_EQ(window->stripPaints(), strips);
+        cairo_surface_t* const whole = grab(window);
+        ASSERT_NE(whole, nullptr);
+        long const differing = differences(scrolled, whole, shown);
+        int const largest = largestDifference(scrolled, whole);
+        if (zoom == 1.0)
+            EXPECT_EQ(differing, 0);
+        else
+            EXPECT_LE(largest, 8);
+        if (largest > 8 || (zoom == 1.0 && differing != 0)) {
+            std::string const suffix = name + "-" + std::to_string(zoom) + ".png";
+            keep(scrolled, ("scrolled-" + suffix).c_str());
+            keep(whole, ("whole-" + suffix).c_str());
+        }
+        cairo_surface_destroy(scrolled);
+        cairo_surface_destroy(whole);
+    }
+
     ProjectManager m_reference;
     std::unique_ptr<OffscreenChart> m_chart;
 };
@@ -312,27 +342,7 @@ TEST_F(ScreenshotTest, AScrollStepShowsWhatAWholeRepaintShows)
             ASSERT_NE(canvas->GetVisibleRowsBegin(), before);
             EXPECT_EQ(canvas->getScrollUnitsVert(), canvas->GetVisibleRowsBegin());
             EXPECT_EQ(canvas->stripPaints(), strips + 1);
-            cairo_surface_t* const scrolled = grab(canvas);
-            ASSERT_NE(scrolled, nullptr);
-            canvas->Refresh();
-            canvas->Update();
-            settle();
-            EXPECT_EQ(canvas->stripPaints(), strips + 1);
-            cairo_surface_t* const whole = grab(canvas);
-            ASSERT_NE(whole, nullptr);
-            long const differing = differences(scrolled, whole);
-            int const largest = largestDifference(scrolled, whole);
-            if (zoom == 1.0)
-                EXPECT_EQ(differing, 0);
-            else
-                EXPECT_LE(largest, 8);
-            if (largest > 8 || (zoom == 1.0 && differing != 0)) {
-                std::string const name = std::string(step.name) + "-" + std::to_string(zoom);
-                keep(scrolled, ("scrolled-" + name + ".png").c_str());
-                keep(whole, ("whole-" + name + ".png").c_str());
-            }
-            cairo_surface_destroy(scrolled);
-            cairo_surface_destroy(whole);
+            expectAsWhole(canvas, strips + 1, zoom, step.name);
         }
     }
 }
@@ -381,27 +391,7 @@ TEST_F(ScreenshotTest, ATableScrollStepShowsWhatAWholeRepaintShows)
             ASSERT_NE(canvas->GetVisibleRowsBegin(), before);
             ASSERT_LT(std::abs(canvas->getScrollPixelsVert() - offset), table->GetClientSize().GetHeight());
             EXPECT_EQ(table->stripPaints(), strips + 1);
-            cairo_surface_t* const scrolled = grab(table);
-            ASSERT_NE(scrolled, nullptr);
-            table->Refresh();
-            table->Update();
-            settle();
-            EXPECT_EQ(table->stripPaints(), strips + 1);
-            cairo_surface_t* const whole = grab(table);
-            ASSERT_NE(whole, nullptr);
-            long const differing = differences(scrolled, whole, shown);
-            int const largest = largestDifference(scrolled, whole);
-            if (zoom == 1.0)
-                EXPECT_EQ(differing, 0);
-            else
-                EXPECT_LE(largest, 8);
-            if (largest > 8 || (zoom == 1.0 && differing != 0)) {
-                std::string const name = std::string(step.name) + "-" + std::to_string(zoom);
-                keep(scrolled, ("table-scrolled-" + name + ".png").c_str());
-                keep(whole, ("table-whole-" + name + ".png").c_str());
-            }
-            cairo_surface_destroy(scrolled);
-            cairo_surface_destroy(whole);
+            expectAsWhole(table, strips + 1, zoom, "table-" + std::string(step.name), shown);
         }
     }
 }
