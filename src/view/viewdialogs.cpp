@@ -1,0 +1,7 @@
+#include "view/viewdialogs.h"
+
+ViewDialogs& viewDialogs()
+{
+    static ViewDialogs dialogs;
+    return dialogs;
+}
