@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <glog/logging.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/menu.h>
@@ -166,8 +167,22 @@ wxStatusBar* MainQuorvalFrame::OnCreateStatusBar(int, long style, wxWindowID id,
     return bar;
 }
 
+wxString MainQuorvalFrame::projectTitle(wxString const& tabLabel)
+{
+    return tabLabel + " - Quorval";
+}
+
+void MainQuorvalFrame::showTitle(ProjectView* view)
+{
+    auto* const frame = view != nullptr ? dynamic_cast<wxTopLevelWindow*>(view->GetFrame()) : nullptr;
+    wxString const title = frame != nullptr ? projectTitle(frame->GetTitle()) : wxGetApp().getProductName();
+    if (GetTitle() != title)
+        SetTitle(title);
+}
+
 void MainQuorvalFrame::syncInterface(ProjectView* view)
 {
+    showTitle(view);
     if (view == nullptr) {
         wxToolBar* const toolBar = m_toolBar.get();
         if (toolBar == nullptr)
@@ -243,8 +258,29 @@ wxString MainQuorvalFrame::updateCheckAddress(wxString const& version)
 
 void MainQuorvalFrame::OnHelpQuorvalHelp(wxCommandEvent&)
 {
-    if (wxGetApp().m_helpController != nullptr)
-        wxGetApp().m_helpController->DisplayContents();
+    wxHtmlHelpController* const help = wxGetApp().m_helpController;
+    if (help == nullptr)
+        return;
+    help->DisplayContents();
+    if (wxFrame* const frame = help->GetFrame())
+        keepOnScreen(frame, this);
+}
+
+void MainQuorvalFrame::keepOnScreen(wxTopLevelWindow* window, wxWindow* over)
+{
+    // The viewer opens where it was last, or where the toolkit puts it: both can lie off the display.
+    int const index = wxDisplay::GetFromWindow(over != nullptr ? over : window);
+    wxRect const area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    wxRect rect = window->GetRect();
+    rect.width = std::min(rect.width, area.width);
+    rect.height = std::min(rect.height, area.height);
+    if (!area.Contains(rect)) {
+        rect = rect.CentreIn(over != nullptr && area.Contains(over->GetScreenRect()) ? over->GetScreenRect() : area);
+        rect.x = std::max(area.x, std::min(rect.x, area.GetRight() - rect.width + 1));
+        rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() - rect.height + 1));
+    }
+    if (rect != window->GetRect())
+        window->SetSize(rect);
 }
 
 void MainQuorvalFrame::OnHelpCheckForUpdates(wxCommandEvent&)

@@ -17,6 +17,7 @@ class SpellCheckInitializeThread;
 class wxMenu;
 class wxMenuBar;
 class wxToolBar;
+class wxTopLevelWindow;
 
 class MainQuorvalFrame : public wxDocMDIParentFrame {
     wxDECLARE_CLASS(MainQuorvalFrame);
@@ -45,6 +46,10 @@ public:
 
     void createMenus();
     void syncInterface(ProjectView* view);
+    // The window title: "<name> - Quorval" for the project the user works in, with its tab's marks (modified,
+    // read-only); the product name while none is open.
+    void showTitle(ProjectView* view);
+    static wxString projectTitle(wxString const& tabLabel);
     wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, wxString const& name) override;
 
     void OnHelpQuorvalHelp(wxCommandEvent& event);
@@ -63,6 +68,9 @@ public:
     void OnClose(wxCloseEvent& event);
     void onKeyDown(wxKeyEvent& event);
     void OnMouseLeaveWindow(wxMouseEvent& event);
+
+    // Moves and, when it must, shrinks a window so that all of it lies on the display `over` is on.
+    static void keepOnScreen(wxTopLevelWindow* window, wxWindow* over);
 
     // The address Help > Check for Updates opens.
     static wxString updateCheckAddress(wxString const& version);

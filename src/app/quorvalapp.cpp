@@ -81,8 +81,11 @@ bool QuorvalApp::OnInit()
     m_fileHistoryConfig = new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString,
                                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
     m_docManager = new wxDocManager(0, true);
-    if (!m_defaultSchedulesPath.empty() && wxDirExists(m_defaultSchedulesPath))
-        m_docManager->SetLastDirectory(m_defaultSchedulesPath);
+    if (!m_defaultSchedulesPath.empty() && wxDirExists(m_defaultSchedulesPath)) {
+        // On the first run File > Open shows the samples just copied; later it starts in the schedules folder.
+        wxString const samples = m_defaultSchedulesPath + wxFILE_SEP_PATH + "Samples";
+        m_docManager->SetLastDirectory(m_samplesCopied && wxDirExists(samples) ? samples : m_defaultSchedulesPath);
+    }
     new wxDocTemplate(m_docManager, "Quorval Project (XML)", "*.qvx", wxEmptyString, "qvx", "Quorval Project Doc",
                       "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(ProjectView),
                       wxTEMPLATE_VISIBLE);
@@ -131,6 +134,8 @@ bool QuorvalApp::OnInit()
 int QuorvalApp::OnExit()
 {
     m_autoSaveTimer.Stop();
+    // The settings in effect are kept where the user can find and edit them.
+    m_settings.save();
     if (m_docManager != nullptr && m_fileHistoryConfig != nullptr)
         m_docManager->FileHistorySave(*m_fileHistoryConfig);
     delete m_fileHistoryConfig;
@@ -189,7 +194,10 @@ void QuorvalApp::initPaths()
         wxString file;
         if (shipped.IsOpened()) {
             for (bool more = shipped.GetFirst(&file, wxEmptyString, wxDIR_FILES); more; more = shipped.GetNext(&file))
-                wxCopyFile(shipped.GetNameWithSep() + file, samples + wxFILE_SEP_PATH + file, false);
+                m_samplesCopied = wxCopyFile(shipped.GetNameWithSep() + file, samples + wxFILE_SEP_PATH + file, false) ||
+                                  m_samplesCopied;
+        } else {
+            LOG(WARNING) << "No samples to copy in " << shipped.GetName().utf8_string();
         }
     }
     LOG(INFO) << "Using '" << m_installationPath.utf8_string() << "' as application installation path";
@@ -275,6 +283,17 @@ void QuorvalApp::syncInterface(wxView* view)
 {
     if (m_mainFrame != nullptr)
         m_mainFrame->syncInterface(dynamic_cast<ProjectView*>(view));
+}
+
+void QuorvalApp::documentTitleChanged(wxView* view)
+{
+    if (m_mainFrame == nullptr || view == nullptr)
+        return;
+    // A document in the background keeps its name to its own tab.
+    wxView* const current = m_docManager != nullptr ? m_docManager->GetCurrentView() : nullptr;
+    if (current != nullptr && current != view)
+        return;
+    m_mainFrame->showTitle(dynamic_cast<ProjectView*>(view));
 }
 
 void QuorvalApp::forceCrash()

@@ -53,6 +53,8 @@ public:
     {
         return m_settings.get<T>(key);
     }
+    // Changes a setting for this run and the next: the settings file is written at once.
+    bool changeSetting(std::string const& key, std::string const& value) { return m_settings.set(key, value); }
     static wxString BoolToString(bool value);
     static bool StringToBool(wxString const& text);
 
@@ -60,6 +62,7 @@ public:
     wxWindow* mainWindow() override;
     wxDocManager* documentManager() override { return m_docManager; }
     void syncInterface(wxView* view) override;
+    void documentTitleChanged(wxView* view) override;
     ProjectStatusBar* currentStatusBar() override;
     void setCurrentStatusBar(ProjectStatusBar* statusBar) override;
     boost::optional<std::string> settingText(std::string const& key) const override;
@@ -88,6 +91,8 @@ public:
     // The start window; it arrives with the dashboard.
     wxWindow* m_dashboard = nullptr;
     bool m_openedFromCommandLine = false;
+    // This start made the schedules folder and copied the samples into it.
+    bool m_samplesCopied = false;
     bool m_autoSaveEnabled = true;
     AutoSaveTimer m_autoSaveTimer;
     EngineDispatch m_exchange;

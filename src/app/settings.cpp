@@ -2,9 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <sstream>
+
 #include <boost/filesystem/path.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <glog/logging.h>
+#include <wx/string.h>
+
+#include "projectfile/projectcontainer.h"
 
 namespace pt = boost::property_tree;
 
@@ -12,6 +17,8 @@ std::string Settings::load(std::string const& path, std::string const& dataFolde
 {
     std::string problem;
     m_user.clear();
+    m_path = path;
+    m_unreadable = false;
     struct stat entry {};
     if (::stat(path.c_str(), &entry) == 0) {
         try {
@@ -19,6 +26,7 @@ std::string Settings::load(std::string const& path, std::string const& dataFolde
         } catch (std::exception const& error) {
             // The program starts all the same, on its defaults; the caller tells the user.
             m_user.clear();
+            m_unreadable = true;
             problem = error.what();
             LOG(ERROR) << "Could not read settings: " << problem;
         }
@@ -42,6 +50,59 @@ boost::optional<T> Settings::get(std::string const& key) const
         return value;
     LOG(WARNING) << "No default value for settings key '" << key << "'";
     return boost::none;
+}
+
+bool Settings::set(std::string const& key, std::string const& value)
+{
+    m_user.put(key, value);
+    return m_path.empty() || save();
+}
+
+bool Settings::save() const
+{
+    return save(m_path);
+}
+
+namespace {
+
+// Adds each default whose key the tree lacks, keeping everything the tree has, unknown keys included.
+void addMissing(pt::ptree& tree, pt::ptree const& defaults, std::string const& prefix)
+{
+    for (auto const& child : defaults) {
+        std::string const key = prefix.empty() ? child.first : prefix + "." + child.first;
+        if (child.second.empty()) {
+            if (!tree.get_child_optional(key))
+                tree.put(key, child.second.data());
+        } else {
+            addMissing(tree, child.second, key);
+        }
+    }
+}
+
+} // namespace
+
+bool Settings::save(std::string const& path) const
+{
+    if (path.empty())
+        return false;
+    if (m_unreadable && path == m_path) {
+        LOG(WARNING) << "Settings not written: " << path << " could not be read and is kept as it is";
+        return false;
+    }
+    pt::ptree tree = m_user;
+    addMissing(tree, m_defaults, std::string());
+    std::ostringstream text;
+    try {
+        pt::write_xml(text, tree, pt::xml_writer_make_settings<std::string>(' ', 4));
+    } catch (std::exception const& error) {
+        LOG(ERROR) << "Could not write settings: " << error.what();
+        return false;
+    }
+    if (!projectfile::writeProjectFile(wxString(path.c_str(), wxConvFile), text.str())) {
+        LOG(ERROR) << "Could not write settings to " << path;
+        return false;
+    }
+    return true;
 }
 
 template boost::optional<std::string> Settings::get<std::string>(std::string const&) const;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The user's few settings: "settings.dat" in the per-user data folder, XML whose nested elements follow
-// dotted keys ("autosave.seconds" is <autosave><seconds>...). The program only reads it. A lookup asks the
-// user's file first and falls back to the built-in defaults.
+// dotted keys ("autosave.seconds" is <autosave><seconds>...). A lookup asks the user's file first and falls
+// back to the built-in defaults. The file is written whole on exit and on every change, through a new file
+// that replaces the old one only once complete, so that a user can find and edit every setting there.
 
 #include <string>
 
@@ -20,9 +21,20 @@ public:
     template <typename T>
     boost::optional<T> get(std::string const& key) const;
 
+    // The user's value of a key from now on; written at once when a file was loaded from a path.
+    bool set(std::string const& key, std::string const& value);
+
+    // Writes the user's settings and the defaults of the keys the user did not set to the file loaded last
+    // (or to `path`). A file that could not be read is left as the user wrote it, so that nothing of it is
+    // lost; false then, and when the write fails (both logged).
+    bool save() const;
+    bool save(std::string const& path) const;
+
 private:
     boost::property_tree::ptree m_user;
     boost::property_tree::ptree m_defaults;
+    std::string m_path;
+    bool m_unreadable = false;
 };
 
 extern template boost::optional<std::string> Settings::get<std::string>(std::string const&) const;

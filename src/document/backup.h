@@ -2,7 +2,9 @@
 
 // The copy of a project file taken just before it is rewritten, kept until the new file is known complete.
 
+#include <ctime>
 #include <tuple>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 
@@ -14,3 +16,13 @@ std::tuple<bool, boost::filesystem::path> backupFile(boost::filesystem::path con
 
 // Deletes the copy when one was made; a failed deletion is logged.
 void removeBackup(std::tuple<bool, boost::filesystem::path> const& backup);
+
+// A backup found beside a project file and the time it was made.
+struct FoundBackup {
+    boost::filesystem::path path;
+    std::time_t made = 0;
+};
+
+// The backups of the file at the path that are there now (regular files by the names backupFile gives),
+// newest first; of two made at the same time, the later name first.
+std::vector<FoundBackup> backupsOf(boost::filesystem::path const& path);

@@ -119,7 +119,12 @@ boost::optional<LockFileData> lockFileData(wxString const& projectPath)
     if (fd < 0) {
         struct stat entry {};
         if (::lstat(path.c_str(), &entry) != 0) {
-            LOG(ERROR) << "Could not open lock file";
+            // No lock is the usual case of an open; only a lock that is there and cannot be looked at is a
+            // fault.
+            if (errno == ENOENT || errno == ENOTDIR)
+                LOG(INFO) << "No lock file for " << path;
+            else
+                LOG(ERROR) << "Could not open lock file " << path << ": " << std::strerror(errno);
             return boost::none;
         }
         // Something of the lock's name is there (a link, a file we may not read): it still locks the project.

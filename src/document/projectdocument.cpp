@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/datetime.h>
+#include <wx/filefn.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
@@ -104,9 +106,13 @@ bool savedFileComplete(int fd, wxString const& path)
     return true;
 }
 
-void showSaveError()
+// The serializer's reason, when it refused the save for one of its own, follows the plain message.
+void showSaveError(std::string const& reason)
 {
-    showMessageBox(_("Sorry, could not save file."), _("Save Error"), kWarning, nullptr);
+    wxString message = _("Sorry, could not save file.");
+    if (!reason.empty())
+        message += "\n\n" + wxString::FromUTF8(reason);
+    showMessageBox(message, _("Save Error"), kWarning, nullptr);
     LOG(ERROR) << "Could not save document";
 }
 
@@ -169,6 +175,13 @@ bool ProjectDocument::OnCreate(wxString const& path, long flags)
         return true;
     }
     return createNewProject();
+}
+
+wxString ProjectDocument::GetUserReadableName() const
+{
+    if (!GetDocumentSaved() && !m_project->m_title.empty())
+        return m_project->m_title;
+    return wxDocument::GetUserReadableName();
 }
 
 bool ProjectDocument::OnOpenDocument(wxString const& path)
@@ -238,8 +251,8 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         m_lockFd = -1;
     };
 
+    bool recoveredFromBackup = false;
     if (!read) {
-        wxString message;
         if (serializer.m_unsupported) {
             LOG(ERROR) << "User attempted to open unsupported version of file format";
             showMessageBox(_("The file you attempted to load was created as a now unsupported version of the file "
@@ -254,14 +267,26 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
                            _("Unsupported Version"), kWarning, GetDocumentWindow());
         } else {
             LOG(ERROR) << "Unknown error while attempting to open file";
-            showMessageBox(_("There were errors while attempting to open file"), _("Open Error"), kWarning,
-                           GetDocumentWindow());
+            progress.hide();
+            bool declined = false;
+            if (std::shared_ptr<ProjectManager> recovered = offerBackup(path, declined)) {
+                // The project comes from the backup; the document stays on its own file, modified, so that
+                // a save puts the recovered project back in its place.
+                m_project = std::move(recovered);
+                recoveredFromBackup = true;
+                progress.show();
+            } else if (!declined) {
+                showMessageBox(_("There were errors while attempting to open file"), _("Open Error"), kWarning,
+                               GetDocumentWindow());
+            }
         }
-        releaseFile();
-        return false;
+        if (!recoveredFromBackup) {
+            releaseFile();
+            return false;
+        }
     }
 
-    bool const deprecated = serializer.m_deprecated;
+    bool const deprecated = m_project->serializer().m_deprecated;
     if (deprecated) {
         showMessageBox(
             _("The Project you have just loaded was created as a now deprecated version of the Project file "
@@ -278,13 +303,49 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
     }
     SetFilename(path, true);
     SetDocumentSaved(true);
-    Modify(deprecated);
+    Modify(deprecated || recoveredFromBackup);
     progress.report(_("Updating view ..."));
     ProjectViewUpdateHints hints(UH_SYNC_SCROLLBARS | UH_REORGANIZE | UH_SYNC_SELECTION | UH_REFRESH_ALL,
                                  "document opened");
     UpdateAllViews(nullptr, &hints);
     LOG(INFO) << "Time to load project: " << watch.milliseconds() << "ms";
     return true;
+}
+
+std::shared_ptr<ProjectManager> ProjectDocument::offerBackup(wxString const& path, bool& declined)
+{
+    declined = false;
+    for (FoundBackup const& backup : backupsOf(boost::filesystem::path(narrow(path)))) {
+        auto project = std::make_shared<ProjectManager>();
+        bool read = false;
+        try {
+            read = project->serializer().deserialize(wxString(backup.path.string().c_str(), wxConvFile),
+                                                     [](std::string) {}, ProjectSerializer::IdToUuid());
+        } catch (...) {
+            read = false;
+        }
+        if (!read) {
+            LOG(WARNING) << "Backup " << backup.path.string() << " does not open either";
+            continue;
+        }
+        wxString const name = wxString(backup.path.filename().string().c_str(), wxConvFile);
+        wxString const made = wxDateTime(static_cast<time_t>(backup.made)).Format("%Y-%m-%d %H:%M:%S");
+        LOG(WARNING) << "Project file does not open; its backup " << backup.path.string() << " does";
+        int const answer = showMessageBox(
+            wxString::Format(_("The file \"%s\" could not be opened: it is damaged or was not saved to the end.\n\n"
+                               "The backup beside it, \"%s\", made %s, opens. Open the project from the "
+                               "backup? It keeps the name \"%s\" and is saved there at the next save."),
+                             wxFileNameFromPath(path), name, made, wxFileNameFromPath(path)),
+            _("Open Error"), wxYES_NO | wxICON_EXCLAMATION, GetDocumentWindow());
+        if (answer != wxYES) {
+            LOG(INFO) << "User declined to open the backup";
+            declined = true;
+            return nullptr;
+        }
+        LOG(INFO) << "Project opened from its backup " << backup.path.string();
+        return project;
+    }
+    return nullptr;
 }
 
 bool ProjectDocument::OnSaveDocument(wxString const& path)
@@ -313,7 +374,7 @@ bool ProjectDocument::saveInPlace(wxString const& path)
         !savedFileComplete(m_projectFd, path)) {
         // The file and the lock stay held, so that the next save can succeed; the backup keeps the last
         // good contents until then.
-        showSaveError();
+        showSaveError(m_project->serializer().m_saveProblem);
         return false;
     }
     removeBackup(backup);
@@ -345,7 +406,7 @@ bool ProjectDocument::saveAs(wxString const& path)
     auto const backup = backupFile(boost::filesystem::path(target));
     if (!m_project->serializer().serialize(fd, m_project->m_saveCompressed) || !savedFileComplete(fd, path)) {
         // The document keeps the file and lock it had; the new name is given up again.
-        showSaveError();
+        showSaveError(m_project->serializer().m_saveProblem);
         removeLockFile(lockFd, path);
         ::close(fd);
         if (!existed) {

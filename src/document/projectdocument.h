@@ -35,6 +35,8 @@ public:
     bool OnCloseDocument() override;
     bool OnSaveModified() override;
     bool OnCreate(wxString const& path, long flags) override;
+    // The file's name, or for a project that was never saved (new or imported) its title.
+    wxString GetUserReadableName() const override;
 
     bool OnImport(ImportFormat format);
     bool OnExport(ExportFormat format);
@@ -55,6 +57,10 @@ public:
 
 private:
     bool createNewProject();
+    // When the file at `path` does not open: the newest backup beside it that does, after the user agreed to
+    // open it (the message names the backup and when it was made); null when none opens or the user
+    // declined (`declined` tells which).
+    std::shared_ptr<ProjectManager> offerBackup(wxString const& path, bool& declined);
     bool saveAs(wxString const& path);
     bool saveInPlace(wxString const& path);
     // After a successful write: the document now belongs to the file at `path`.

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <boost/format.hpp>
 #include <boost/lexical_cast.hpp>
 #include <glog/logging.h>
 #include <tinyxml2.h>
@@ -183,12 +184,16 @@ bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
     // A save of the same project comes to about the same size; growing the buffer step by step would copy
     // the text several times over.
     reserveLargeBuffer(bytes, compressed ? m_compressedSizeHint : m_plainSizeHint);
+    m_saveProblem.clear();
     std::unique_ptr<ProjectDeflater> deflater;
     std::unique_ptr<XmlWriter> writer;
+    std::size_t deflatedText = 0;
     if (compressed) {
         deflater = std::make_unique<ProjectDeflater>(bytes);
-        writer = std::make_unique<XmlWriter>(
-            [&deflater](char const* data, std::size_t size) { return deflater->write(data, size); });
+        writer = std::make_unique<XmlWriter>([&deflater, &deflatedText](char const* data, std::size_t size) {
+            deflatedText += size;
+            return deflater->write(data, size);
+        });
     } else {
         writer = std::make_unique<XmlWriter>(bytes);
     }
@@ -208,8 +213,22 @@ bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
     if (writer->droppedControlCharacters() > 0)
         LOG(WARNING) << "Left out " << writer->droppedControlCharacters()
                      << " control characters that a project file cannot hold";
+    bool const flushed = writer->flush();
+    // Whatever is saved must open again: a text past what the reader takes is refused before any file is
+    // touched.
+    std::size_t const text = compressed ? deflatedText : bytes.size();
+    if (flushed && text > m_textLimit) {
+        m_saveProblem = (boost::format("The project's text comes to %1% bytes, more than the %2% bytes a project "
+                                       "file may hold, so it could not be opened again.") %
+                         text % m_textLimit)
+                            .str();
+        LOG(ERROR) << "Project not saved: " << m_saveProblem;
+        marks.restore();
+        std::string().swap(bytes);
+        return false;
+    }
     // The text ends with a NUL, in both forms.
-    bool const written = writer->flush() && (compressed ? deflater->finish() : (bytes.push_back('\0'), true));
+    bool const written = flushed && (compressed ? deflater->finish() : (bytes.push_back('\0'), true));
     if (!written) {
         marks.restore();
         bytes.clear();
@@ -271,7 +290,8 @@ bool ProjectSerializer::deserialize(int fd, Progress progress, IdToUuid ids)
     progress("Reading file");
     std::string buffer;
     progress("Reading file");
-    if (!projectfile::readProjectFile(fd, buffer))
+    // The file holds the text and its NUL, or a header line and less than the text.
+    if (!projectfile::readProjectFile(fd, buffer, m_textLimit + projectfile::kMinimumFileSize))
         return false;
     bool const result = deserializeBytes(buffer, progress, std::move(ids));
     LOG(INFO) << "Time to deserialize: " << watch.milliseconds() << "ms";
@@ -386,7 +406,7 @@ bool ProjectSerializer::readBuffer(std::string& buffer, Progress const& progress
             std::size_t const compressedSize = buffer.size() - headerLength;
             bool const inflated =
                 projectfile::inflateProjectXml(buffer.data() + headerLength, compressedSize, xml,
-                                               projectfile::projectInflateBounds(compressedSize, latin1));
+                                               projectfile::projectInflateBounds(latin1, m_textLimit));
             // The compressed bytes are not needed again; the parser makes its own copy of the text.
             std::string().swap(buffer);
             if (!inflated)

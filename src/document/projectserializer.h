@@ -9,6 +9,7 @@
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
+#include "projectfile/projectcontainer.h"
 #include "projectfile/quorvalversion.h"
 #include "projectfile/storepointelement.h"
 
@@ -73,6 +74,11 @@ public:
     bool loadUpdateMode(tinyxml2::XMLElement const* project, QuorvalVersion const& version);
     std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* element,
                                                QuorvalVersion const& version);
+
+    // Why the last save was refused, for the user; empty when it was not refused for a reason of its own.
+    std::string m_saveProblem;
+    // The largest project text saved and read; one limit for both, so that whatever is saved opens again.
+    std::size_t m_textLimit = projectfile::kMaximumProjectText;
 
     // Set by each version check of a read; the caller picks its message from them.
     bool m_unsupported = false;

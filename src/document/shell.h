@@ -30,6 +30,9 @@ public:
     virtual void showDashboard(bool show) = 0;
     // Brings the project tool bar and the view's menus in step with the view; null resets them.
     virtual void syncInterface(wxView* view) = 0;
+    // The view's document changed its name or its modified state: the window title follows when the view
+    // is the one the user works in. A shell without a window of its own has nothing to name.
+    virtual void documentTitleChanged(wxView* /*view*/) {}
 
     // The status bar of the project view activated last.
     virtual ProjectStatusBar* currentStatusBar() = 0;

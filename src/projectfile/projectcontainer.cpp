@@ -147,9 +147,6 @@ namespace {
 
 // Leading white space longer than this cannot start a project file; a bomb of blanks can.
 constexpr std::size_t kMostLeadingBlank = 1 << 20;
-// Real project XML deflates to a tenth or so; a bomb reaches a thousand to one.
-constexpr std::size_t kMostInflateRatio = 250;
-constexpr std::size_t kSmallestInflateLimit = std::size_t(64) << 20;
 
 bool isBlank(char c)
 {
@@ -199,13 +196,10 @@ private:
 
 } // namespace
 
-InflateBounds projectInflateBounds(std::size_t compressedSize, bool latin1)
+InflateBounds projectInflateBounds(bool latin1, std::size_t limit)
 {
     InflateBounds bounds;
-    std::size_t const byRatio = compressedSize > kMaximumProjectText / kMostInflateRatio
-                                    ? kMaximumProjectText
-                                    : compressedSize * kMostInflateRatio;
-    bounds.limit = std::min(kMaximumProjectText, std::max(kSmallestInflateLimit, byRatio));
+    bounds.limit = limit;
     bounds.latin1 = latin1;
     bounds.projectXml = true;
     return bounds;

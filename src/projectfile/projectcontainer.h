@@ -74,10 +74,10 @@ struct InflateBounds {
     bool projectXml = false;
 };
 
-// The bounds for the text of a compressed project file of `compressedSize` bytes: real projects deflate far
-// less than a bomb does, so the text may not grow past a fixed multiple of the compressed bytes (with a floor
-// for small files) nor past kMaximumProjectText.
-InflateBounds projectInflateBounds(std::size_t compressedSize, bool latin1);
+// The bounds for the text of a compressed project file: the largest text the writer saves (`limit`), however
+// well it compressed. A project of long repeated texts deflates as far as a bomb does, and whatever was saved
+// must open again; a bomb costs no more memory than a plain file of that size.
+InflateBounds projectInflateBounds(bool latin1, std::size_t limit = kMaximumProjectText);
 
 bool inflateProjectXml(char const* data, std::size_t size, std::string& xml, InflateBounds const& bounds);
 

@@ -378,6 +378,8 @@ void ProjectView::OnChangeFilename()
     ProjectDocument* const document = projectDocument();
     if (m_frame != nullptr && document != nullptr && document->isReadOnly())
         m_frame->SetTitle(m_frame->GetTitle() + " Read-Only");
+    if (ApplicationShell* const shell = applicationShell())
+        shell->documentTitleChanged(this);
 }
 
 ProjectManager& ProjectView::project() const

@@ -160,8 +160,11 @@ std::pair<int, int> TierActor::visibleOrdinals(schedule::BaseUnit unit, double x
     auto const at = [&](double x) {
         return e + schedule::BaseSpan(static_cast<std::int32_t>(std::trunc(x / scale)), base);
     };
-    int const first = schedule::RealBasePeriod::unitsBetween(e, at(x0), unit);
-    int const end = schedule::RealBasePeriod::unitsBetween(e, at(x1), unit) + 1;
+    // Cells are numbered from the start of the first one, not from the earliest visible date: counted from a
+    // December day, the next January is not yet a whole year away, and the year it starts went unpainted.
+    pt::ptime const start = snapStart(unit, e);
+    int const first = schedule::RealBasePeriod::unitsBetween(start, at(x0), unit);
+    int const end = schedule::RealBasePeriod::unitsBetween(start, at(x1), unit) + 1;
     return {first, end};
 }
 

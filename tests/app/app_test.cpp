@@ -309,6 +309,22 @@ TEST_F(ProjectFrameTest, TheStatusBarReportsProgressAndTheMouseDate)
     EXPECT_EQ(app().currentStatusBar(), bar);
 }
 
+TEST_F(ProjectFrameTest, TheWindowTitleNamesTheProject)
+{
+    m_view->Activate(true);
+    wxFrame* const frame = app().m_mainFrame;
+    EXPECT_EQ(frame->GetTitle(), "Plan.qvx - Quorval");
+    m_document->Modify(true);
+    EXPECT_EQ(frame->GetTitle(), "Plan.qvx* - Quorval");
+    m_document->Modify(false);
+    EXPECT_EQ(frame->GetTitle(), "Plan.qvx - Quorval");
+    // With no project open the window shows the product again.
+    app().m_docManager->CloseDocument(m_document, true);
+    m_document = nullptr;
+    app().ProcessPendingEvents();
+    EXPECT_EQ(frame->GetTitle(), app().getProductName());
+}
+
 TEST_F(ProjectFrameTest, ClosingForgetsTheFramesBarsAndLock)
 {
     EXPECT_TRUE(fs::exists(m_path + ".lock"));

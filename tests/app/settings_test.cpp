@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <boost/filesystem/operations.hpp>
@@ -88,6 +89,54 @@ TEST_F(SettingsTest, AnUnknownKeyIsLogged)
     LogCapture const log;
     EXPECT_FALSE(m_settings.get<std::string>("no.such.key"));
     EXPECT_TRUE(log.contains(google::GLOG_WARNING, "No default value for settings key 'no.such.key'"));
+}
+
+TEST_F(SettingsTest, WrittenWholeAndReadBack)
+{
+    // The user's values, blanks and unknown groups stay; the defaults the file lacked are added.
+    load("<autosave><seconds> 300 </seconds></autosave>\n<mine><colour>blue</colour></mine>\n");
+    ASSERT_TRUE(m_settings.save());
+    Settings again;
+    EXPECT_EQ(again.load(m_folder + "/settings.dat", "/elsewhere"), "");
+    EXPECT_EQ(again.get<std::string>("autosave.seconds"), std::string(" 300 "));
+    EXPECT_EQ(again.get<unsigned int>("autosave.seconds"), 300u);
+    EXPECT_EQ(again.get<std::string>("mine.colour"), std::string("blue"));
+    // The defaults in effect were written, so the file names every setting the user may change.
+    EXPECT_EQ(again.get<std::string>("autosave.path"), std::string("/data/autosaves"));
+    EXPECT_EQ(again.get<std::string>("developer.tools.enable"), std::string("false"));
+
+    // A change is written at once; no temporary file is left beside it.
+    EXPECT_TRUE(again.set("autosave.maximum", "9"));
+    Settings third;
+    third.load(m_folder + "/settings.dat", "/data");
+    EXPECT_EQ(third.get<unsigned int>("autosave.maximum"), 9u);
+    EXPECT_EQ(third.get<unsigned int>("autosave.seconds"), 300u);
+    std::size_t entries = 0;
+    for (auto const& entry : boost::filesystem::directory_iterator(m_folder)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(SettingsTest, AFileThatCouldNotBeReadIsNotOverwritten)
+{
+    std::string const broken = "<autosave><seconds>300</sec";
+    EXPECT_NE(load(broken), "");
+    EXPECT_FALSE(m_settings.save());
+    EXPECT_FALSE(m_settings.set("autosave.maximum", "9"));
+    std::ifstream in(m_folder + "/settings.dat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, broken);
+    // The change still holds for this run.
+    EXPECT_EQ(m_settings.get<unsigned int>("autosave.maximum"), 9u);
+
+    // Without a file the first save makes it.
+    boost::filesystem::remove(m_folder + "/settings.dat");
+    Settings fresh;
+    EXPECT_EQ(fresh.load(m_folder + "/settings.dat", "/data"), "");
+    EXPECT_TRUE(fresh.save());
+    EXPECT_TRUE(boost::filesystem::exists(m_folder + "/settings.dat"));
 }
 
 TEST(SettingsFlagTextTest, OnlyTrueInAnyCaseIsTrue)

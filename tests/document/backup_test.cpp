@@ -85,13 +85,14 @@ TEST_F(BackupTest, NothingToCopyOrNothingCopied)
 
     // A copy that fails leaves no flag to delete anything by.
     touch("Plan.qvx");
+    // Permissions do not stop the superuser, so the folder that refuses the copy cannot be made.
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "run as root: a folder without write permission still takes the copy";
     ::chmod(m_folder.c_str(), 0555);
     auto const failed = backupFile(m_folder / "Plan.qvx");
     ::chmod(m_folder.c_str(), 0755);
-    if (::geteuid() != 0) {
-        EXPECT_FALSE(std::get<0>(failed));
-        EXPECT_EQ(std::get<1>(failed), m_folder / "Plan.backup.qvx");
-    }
+    EXPECT_FALSE(std::get<0>(failed));
+    EXPECT_EQ(std::get<1>(failed), m_folder / "Plan.backup.qvx");
     removeBackup(failed);
     EXPECT_TRUE(fs::exists(m_folder / "Plan.qvx"));
 }

@@ -12,6 +12,7 @@
 
 #include "document/useridentity.h"
 #include "libschedule/src/clock.h"
+#include "tests/support/logcapture.h"
 
 namespace pt = boost::posix_time;
 
@@ -55,7 +56,12 @@ TEST_F(LockFileTest, ALockNamesItsOwnerComputerAndTime)
     ASSERT_TRUE(data);
     EXPECT_EQ(lockDateLabel(*data), "2024-Mar-05 14:30:00");
     EXPECT_TRUE(removeLockFile(fd, m_project));
-    EXPECT_FALSE(lockFileData(m_project));
+    {
+        // A project without a lock is the usual case of an open: no error is logged for it.
+        LogCapture const log;
+        EXPECT_FALSE(lockFileData(m_project));
+        EXPECT_TRUE(log.messages(google::GLOG_ERROR).empty());
+    }
     EXPECT_FALSE(removeLockFile(-1, m_project));
 }
 

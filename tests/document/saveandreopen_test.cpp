@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -171,6 +172,47 @@ TEST(ReopenedTexts, AWrittenFileIsWellFormedAndItsTextsComeBackAsTheyWere)
     Activity const* read = *found;
     EXPECT_EQ(clean(description), read->getDescription());
     EXPECT_EQ(clean(notes), read->getNotes());
+}
+
+// What is saved opens again: at the largest text a file may hold the project saves and reopens, plain and
+// compressed (a long repeated text deflates past any ordinary ratio); one byte more and the save is refused
+// with its reason before the file is touched.
+TEST(ReopenedTexts, ASaveAtTheTextLimitOpensAndOnePastItIsRefused)
+{
+    char folder[] = "/tmp/quorval-limit-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    for (bool const compressed : {false, true}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain");
+        ProjectManager project;
+        project.m_title = wxString(std::size_t(3) << 20, 'x');
+        project.m_saveCompressed = compressed;
+        project.createBlankStorepoint("S", true);
+        std::string plain;
+        ASSERT_TRUE(project.serializer().serializeToBytes(false, plain));
+        std::size_t const text = plain.size() - 1;
+
+        wxString const path = wxString(folder) + (compressed ? "/Big.qvx" : "/Plain.qvx");
+        project.serializer().m_textLimit = text;
+        ASSERT_TRUE(project.serializer().serialize(path, compressed));
+        EXPECT_TRUE(project.serializer().m_saveProblem.empty());
+        ProjectManager reopened;
+        reopened.serializer().m_textLimit = text;
+        ASSERT_TRUE(reopened.serializer().deserialize(path, [](std::string) {}, {}));
+        EXPECT_EQ(reopened.m_title.length(), std::size_t(3) << 20);
+
+        std::ifstream before(path.fn_str(), std::ios::binary);
+        std::string const saved((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+        project.m_title += "y";
+        {
+            LogCapture log;
+            EXPECT_FALSE(project.serializer().serialize(path, compressed));
+        }
+        EXPECT_NE(project.serializer().m_saveProblem.find("more than the"), std::string::npos);
+        std::ifstream after(path.fn_str(), std::ios::binary);
+        std::string const kept((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(kept == saved);
+    }
+    std::system((std::string("rm -rf ") + folder).c_str());
 }
 
 } // namespace

@@ -236,12 +236,12 @@ TEST(ProjectContainer, Latin1TextIsBoundedAfterConversion)
     EXPECT_EQ(out, latin1ToUtf8("<" + accented));
 }
 
-TEST(ProjectContainer, ProjectBoundsGrowWithTheCompressedSize)
+TEST(ProjectContainer, ProjectBoundsAreTheLargestTextTheWriterSaves)
 {
-    EXPECT_EQ(projectInflateBounds(1000, false).limit, std::size_t(64) << 20);
-    EXPECT_EQ(projectInflateBounds(std::size_t(1) << 20, false).limit, std::size_t(250) << 20);
-    EXPECT_EQ(projectInflateBounds(std::size_t(100) << 20, true).limit, kMaximumProjectText);
-    EXPECT_TRUE(projectInflateBounds(1, true).latin1);
+    EXPECT_EQ(projectInflateBounds(false).limit, kMaximumProjectText);
+    EXPECT_EQ(projectInflateBounds(true, 1000).limit, 1000u);
+    EXPECT_TRUE(projectInflateBounds(true).latin1);
+    EXPECT_TRUE(projectInflateBounds(false).projectXml);
 }
 
 TEST(ProjectContainer, RepairingUtf8KeepsEveryValidCharacter)
@@ -293,10 +293,14 @@ std::string commentBomb(std::size_t megabytes)
     return bomb;
 }
 
-TEST(ProjectContainer, AProjectTextFarLargerThanItsCompressedBytesIsRefused)
+// A project of long repeated texts deflates as far as a bomb: the text is refused only past the largest a
+// project may hold, never for how well it compressed.
+TEST(ProjectContainer, ATextPastTheLimitIsRefusedHoweverItCompressed)
 {
     std::string const zlib = commentBomb(100);
     std::string out;
-    EXPECT_FALSE(inflateProjectXml(zlib.data(), zlib.size(), out, projectInflateBounds(zlib.size(), false)));
+    EXPECT_FALSE(inflateProjectXml(zlib.data(), zlib.size(), out, projectInflateBounds(false, std::size_t(64) << 20)));
     EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(inflateProjectXml(zlib.data(), zlib.size(), out, projectInflateBounds(false)));
+    EXPECT_EQ(out.size(), (std::size_t(100) << 20) + 25);
 }

@@ -1,0 +1,178 @@
+// The first start of the real application in an empty home folder, driven as a new user would: the samples
+// are copied and File > Open shows them, one opens and names the window, Help shows the book on the screen
+// with the sections the dialogs ask for, and exiting writes the settings file, which the next start reads.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/html/helpctrl.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/testing.h>
+
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "app/settings.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+std::string g_home;
+
+void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond, wxString const& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion failed in " << func.utf8_string() << ": "
+                                                 << cond.utf8_string() << " " << msg.utf8_string();
+}
+
+QuorvalApp& app()
+{
+    return wxGetApp();
+}
+
+// Answers the Open dialog with a file and remembers the folder it showed first.
+class OpenDialogAnswer : public wxExpectModalBase<wxFileDialog> {
+public:
+    OpenDialogAnswer(wxString path, wxString* shownFolder) : m_path(std::move(path)), m_shownFolder(shownFolder) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        *m_shownFolder = dialog->GetDirectory();
+        dialog->SetPath(m_path);
+        return wxID_OK;
+    }
+
+private:
+    wxString m_path;
+    wxString* m_shownFolder;
+};
+
+void send(int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(app().m_mainFrame);
+    app().m_mainFrame->ProcessWindowEvent(event);
+}
+
+TEST(FirstRun, TheSamplesAreCopiedAndFileOpenShowsThem)
+{
+    std::string const samples = g_home + "/Documents/Schedules/Samples";
+    ASSERT_TRUE(fs::exists(samples + "/Construction.qvx"));
+    ASSERT_TRUE(fs::exists(samples + "/Software Release.qvx"));
+
+    wxString shown;
+    wxString const construction = wxString(samples + "/Construction.qvx");
+    wxTEST_DIALOG(send(wxID_OPEN), OpenDialogAnswer(construction, &shown));
+    EXPECT_EQ(shown, wxString(samples));
+    app().ProcessPendingEvents();
+
+    auto* const document = dynamic_cast<ProjectDocument*>(app().m_docManager->GetCurrentDocument());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetFilename(), construction);
+    EXPECT_GT(document->PM()->getActiveLayout()->SP()->activityManager()->getActivityCount(), 10u);
+    EXPECT_EQ(app().m_mainFrame->GetTitle(), "Construction.qvx - Quorval");
+}
+
+TEST(FirstRun, TheSecondSampleHasCodesResourcesStorepointsAndBothLayouts)
+{
+    ProjectManager project;
+    wxString const path = wxString(g_home + "/Documents/Schedules/Samples/Software Release.qvx");
+    ASSERT_TRUE(project.serializer().deserialize(path, [](std::string) {}, {}));
+    EXPECT_EQ(project.storepoints().size(), 2u);
+    ASSERT_EQ(project.layouts().size(), 2u);
+    bool barChart = false, network = false;
+    for (auto const& layout : project.layouts()) {
+        barChart = barChart || layout->currentView == BAR_CHART_VIEW;
+        network = network || layout->currentView == NETWORK_VIEW;
+    }
+    EXPECT_TRUE(barChart);
+    EXPECT_TRUE(network);
+    ActivityManager const& manager = *project.getActiveLayout()->SP()->activityManager();
+    EXPECT_FALSE(manager.resourceLibrary().resources().empty());
+    EXPECT_TRUE(manager.getActCode("Phase").hasValue("Build"));
+}
+
+TEST(FirstRun, HelpShowsTheBookOnTheScreenWithTheDialogsSections)
+{
+    send(MainQuorvalFrame::ID_HELP);
+    wxHtmlHelpController* const help = app().m_helpController;
+    ASSERT_NE(help, nullptr);
+    wxFrame* const frame = help->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    wxRect const screen = wxDisplay(wxDisplay::GetFromWindow(frame) == wxNOT_FOUND
+                                        ? 0u
+                                        : static_cast<unsigned>(wxDisplay::GetFromWindow(frame)))
+                              .GetGeometry();
+    EXPECT_TRUE(screen.Contains(frame->GetRect())) << frame->GetRect().x << "," << frame->GetRect().y << " "
+                                                   << frame->GetRect().width << "x" << frame->GetRect().height;
+    for (int section : {1021, 1033, 1034})
+        EXPECT_TRUE(help->DisplaySection(section)) << section;
+    EXPECT_FALSE(help->DisplaySection(4711));
+    frame->Close(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    char name[] = "/tmp/quorval-firstrun-XXXXXX";
+    if (::mkdtemp(name) == nullptr)
+        return 1;
+    g_home = name;
+    ::setenv("HOME", name, 1);
+    for (char const* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_DIRS",
+                                 "XDG_DOCUMENTS_DIR"})
+        ::unsetenv(variable);
+
+    wxApp::SetInstance(new QuorvalApp);
+    int status = 1;
+    std::string const settings = g_home + "/.local/share/Quorval Project Manager/settings.dat";
+    {
+        wxInitializer init(argc, argv);
+        if (!init.IsOk()) {
+            std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
+            return 1;
+        }
+        wxSetAssertHandler(failOnAssert);
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        if (!wxGetApp().OnInit()) {
+            std::fprintf(stderr, "the application did not start\n");
+            return 1;
+        }
+        status = RUN_ALL_TESTS();
+        // Exit as the program does.
+        MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
+        if (frame != nullptr && !frame->Close(true))
+            status = 1;
+        wxGetApp().ProcessPendingEvents();
+        wxGetApp().ProcessIdle();
+        if (wxGetApp().OnExit() != 0)
+            status = 1;
+    }
+    // The settings in effect were written on exit and read back as the next start reads them.
+    Settings next;
+    if (!fs::exists(settings) || !next.load(settings, "/elsewhere").empty() ||
+        next.get<std::string>("autosave.seconds") != std::string("600")) {
+        std::fprintf(stderr, "FAILED: the settings file was not written on exit: %s\n", settings.c_str());
+        status = 1;
+    }
+    boost::system::error_code error;
+    fs::remove_all(g_home, error);
+    return status;
+}
