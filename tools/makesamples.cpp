@@ -52,9 +52,9 @@ struct Link {
 std::unique_ptr<ProjectDocument> newProject(wxString const& title, wxString const& description, gr::date start)
 {
     auto document = std::make_unique<ProjectDocument>();
-    document->buildNewProject(title, description, wxDateTime(start.day(), wxDateTime::Month(start.month() - 1),
-                                                             start.year()),
-                              "5 Day");
+    wxDateTime const day(static_cast<wxDateTime::wxDateTime_t>(start.day()),
+                         static_cast<wxDateTime::Month>(start.month() - 1), static_cast<int>(start.year()));
+    document->buildNewProject(title, description, day, "5 Day");
     ActivityManager& manager = *document->PM()->getActiveLayout()->SP()->activityManager();
     manager.deleteActivity("10");
     return document;

@@ -138,11 +138,26 @@ TEST(GraphicsTest, EveryPictureAndCursorIsThere)
         EXPECT_EQ(bitmap.GetHeight(), p.height) << p.name;
     }
     BitmapManager& m = theBitmapManager;
-    for (wxCursor const* cursor :
-         {&m.m_cursorNetworkActivityFs, &m.m_cursorNetworkActivity, &m.m_cursorNetworkText,
-          &m.m_cursorNetworkTextHover, &m.m_cursorNetworkImage, &m.m_cursorTieFf, &m.m_cursorTieFinish,
-          &m.m_cursorTieFs, &m.m_cursorTieSf, &m.m_cursorTieSs, &m.m_cursorTieStart})
-        EXPECT_TRUE(cursor->IsOk());
+    // The network drawing cursors point at (9, 9), the relationship cursors at (3, 3).
+    struct Cursor {
+        wxCursor const* cursor;
+        char const* name;
+        wxPoint hotSpot;
+    };
+    for (Cursor const& c : {Cursor{&m.m_cursorNetworkActivityFs, "activity fs", {9, 9}},
+                            Cursor{&m.m_cursorNetworkActivity, "activity", {9, 9}},
+                            Cursor{&m.m_cursorNetworkText, "text", {9, 9}},
+                            Cursor{&m.m_cursorNetworkTextHover, "text hover", {9, 9}},
+                            Cursor{&m.m_cursorNetworkImage, "image", {9, 9}},
+                            Cursor{&m.m_cursorTieFf, "tie ff", {3, 3}},
+                            Cursor{&m.m_cursorTieFinish, "tie finish", {3, 3}},
+                            Cursor{&m.m_cursorTieFs, "tie fs", {3, 3}},
+                            Cursor{&m.m_cursorTieSf, "tie sf", {3, 3}},
+                            Cursor{&m.m_cursorTieSs, "tie ss", {3, 3}},
+                            Cursor{&m.m_cursorTieStart, "tie start", {3, 3}}}) {
+        EXPECT_TRUE(c.cursor->IsOk()) << c.name;
+        EXPECT_EQ(c.cursor->GetHotSpot(), c.hotSpot) << c.name;
+    }
 }
 
 // Opens a project through the document manager as the command line does, and closes it afterwards.

@@ -82,7 +82,7 @@ protected:
     ProjectManager m_project;
     OffscreenView m_view;
     ScheduleVisualizer m_visualizer;
-    std::shared_ptr<orvek::Stage> m_stage = std::make_shared<orvek::Stage>(orvek::rgba_t{1, 1, 1, 1});
+    std::shared_ptr<orvek::Stage> m_stage = std::make_shared<orvek::MemoryStage>(orvek::rgba_t{1, 1, 1, 1});
     std::unique_ptr<Timescale::Tier> m_tier;
     std::shared_ptr<TierActor> m_actor;
 };
