@@ -406,7 +406,8 @@ bool ProjectSerializer::readBuffer(std::string& buffer, Progress const& progress
             std::size_t const compressedSize = buffer.size() - headerLength;
             bool const inflated =
                 projectfile::inflateProjectXml(buffer.data() + headerLength, compressedSize, xml,
-                                               projectfile::projectInflateBounds(latin1, m_textLimit));
+                                               // the text and the NUL that ends it
+                                               projectfile::projectInflateBounds(latin1, m_textLimit + 1));
             // The compressed bytes are not needed again; the parser makes its own copy of the text.
             std::string().swap(buffer);
             if (!inflated)

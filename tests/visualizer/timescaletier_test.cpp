@@ -2,6 +2,7 @@
 // painted and labelled (the next year of a December start included), days too narrow for their labels
 // become week cells from each Monday, and a tier whose cells are too narrow even as weeks shows nothing.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -66,6 +67,15 @@ protected:
         return row[x];
     }
     static bool blank(orvek::SurfaceBase& surface, int x) { return (pixel(surface, x, kHeight / 2) >> 24) == 0; }
+    // How wide the line near x is, counted in the tier's top row, above any label: 3 for a major line with
+    // its halo, 1 for a minor line, 0 for none.
+    static int lineWidth(orvek::SurfaceBase& surface, int x)
+    {
+        int width = 0;
+        for (int at = std::max(0, x - 3); at <= x + 3 && at < kWidth; ++at)
+            width += (pixel(surface, at, 1) >> 24) != 0;
+        return width;
+    }
     // Dark ink of a label anywhere in the columns [from, to).
     static bool ink(orvek::SurfaceBase& surface, int from, int to)
     {
@@ -101,10 +111,8 @@ TEST_F(TierPaint, TheYearAfterADecemberStartHasItsLineAndLabel)
 {
     auto const surface = paint(schedule::Years);
     int const newYear = xOf(gr::date(2025, 1, 1));
-    // The cell of 2025 starts with a major line (its halo on both sides) and carries its label.
-    EXPECT_FALSE(blank(*surface, newYear));
-    EXPECT_FALSE(blank(*surface, newYear - 1));
-    EXPECT_FALSE(blank(*surface, newYear + 1));
+    // The cell of 2025 starts with a major line (with its halo) and carries its label.
+    EXPECT_EQ(lineWidth(*surface, newYear), 3);
     EXPECT_TRUE(ink(*surface, newYear + 4, kWidth));
     // 2024's visible part, its last thirty days, is labelled too.
     EXPECT_FALSE(blank(*surface, 0));
@@ -118,9 +126,9 @@ TEST_F(TierPaint, DaysTooNarrowForLabelsBecomeWeekCellsFromEachMonday)
     auto const surface = paint(schedule::Days);
     int const monday = xOf(gr::date(2024, 12, 16));
     int const tuesday = xOf(gr::date(2024, 12, 17));
-    EXPECT_FALSE(blank(*surface, monday));
-    EXPECT_FALSE(blank(*surface, monday + 1)) << "a week cell's line has a halo";
-    EXPECT_TRUE(blank(*surface, tuesday + 1)) << "a day of 3 pixels draws no line";
+    EXPECT_EQ(lineWidth(*surface, monday), 3) << "a week cell's line has a halo";
+    EXPECT_EQ(pixel(*surface, tuesday, 1) >> 24, 0u) << "a day of 3 pixels draws no line";
+    EXPECT_EQ(pixel(*surface, tuesday + 1, 1) >> 24, 0u);
     // The Monday's day of the month sits at the left of its week.
     EXPECT_TRUE(ink(*surface, monday + 1, monday + 12));
 }
