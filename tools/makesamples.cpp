@@ -225,7 +225,9 @@ bool softwareRelease(std::string const& folder)
     auto const layout = project.getActiveLayout();
     std::shared_ptr<Storepoint> const baseline = layout->getActiveStorepoint();
     baseline->setName("Baseline");
+    baseline->setCreationTime(pt::ptime(gr::date(2025, 5, 26), pt::hours(9)));
     auto const current = project.branchStorepoint("Current", baseline);
+    current->setCreationTime(pt::ptime(gr::date(2025, 6, 30), pt::hours(9)));
     layout->setActiveStorepoint(current, true);
     ActivityManager& now = *current->activityManager();
     Activity build = **now.getActivityPtr("R200");

@@ -56,6 +56,11 @@ protected:
     {
         *m_shownFolder = dialog->GetDirectory();
         dialog->SetPath(m_path);
+        // The toolkit's chooser takes the path in its own time; the document manager reads it back.
+        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
         return wxID_OK;
     }
 
@@ -83,7 +88,8 @@ TEST(FirstRun, TheSamplesAreCopiedAndFileOpenShowsThem)
     EXPECT_EQ(shown, wxString(samples));
     app().ProcessPendingEvents();
 
-    auto* const document = dynamic_cast<ProjectDocument*>(app().m_docManager->GetCurrentDocument());
+    ASSERT_EQ(app().m_docManager->GetDocumentsVector().size(), 1u);
+    auto* const document = dynamic_cast<ProjectDocument*>(app().m_docManager->GetDocumentsVector()[0]);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetFilename(), construction);
     EXPECT_GT(document->PM()->getActiveLayout()->SP()->activityManager()->getActivityCount(), 10u);
