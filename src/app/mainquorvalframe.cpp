@@ -167,15 +167,23 @@ wxStatusBar* MainQuorvalFrame::OnCreateStatusBar(int, long style, wxWindowID id,
     return bar;
 }
 
-wxString MainQuorvalFrame::projectTitle(wxString const& tabLabel)
+wxString MainQuorvalFrame::projectTitle(wxDocument const& document)
 {
-    return tabLabel + " - Quorval";
+    // A saved project is named by its file, a new one by its title.
+    wxString const file = document.GetFilename();
+    wxString title = file.empty() ? document.GetUserReadableName() : wxFileName(file).GetFullName();
+    if (document.IsModified())
+        title += "*";
+    auto const* const project = dynamic_cast<ProjectDocument const*>(&document);
+    if (project != nullptr && project->isReadOnly())
+        title += " Read-Only";
+    return title + " - Quorval";
 }
 
 void MainQuorvalFrame::showTitle(ProjectView* view)
 {
-    auto* const frame = view != nullptr ? dynamic_cast<wxTopLevelWindow*>(view->GetFrame()) : nullptr;
-    wxString const title = frame != nullptr ? projectTitle(frame->GetTitle()) : wxGetApp().getProductName();
+    wxDocument const* const document = view != nullptr ? view->GetDocument() : nullptr;
+    wxString const title = document != nullptr ? projectTitle(*document) : wxGetApp().getProductName();
     if (GetTitle() != title)
         SetTitle(title);
 }

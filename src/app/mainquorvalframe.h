@@ -46,10 +46,10 @@ public:
 
     void createMenus();
     void syncInterface(ProjectView* view);
-    // The window title: "<name> - Quorval" for the project the user works in, with its tab's marks (modified,
-    // read-only); the product name while none is open.
+    // The window title: "<file name> - Quorval" for the project the user works in (its title while it has no
+    // file), with the modified and read-only marks; the product name while none is open.
     void showTitle(ProjectView* view);
-    static wxString projectTitle(wxString const& tabLabel);
+    static wxString projectTitle(wxDocument const& document);
     wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, wxString const& name) override;
 
     void OnHelpQuorvalHelp(wxCommandEvent& event);

@@ -138,6 +138,11 @@ TEST(GraphicsTest, EveryPictureAndCursorIsThere)
         EXPECT_EQ(bitmap.GetHeight(), p.height) << p.name;
     }
     BitmapManager& m = theBitmapManager;
+    // Some displays (a virtual X server among them) give no cursor's picture back, so no hot spot can be read.
+    wxImage probeImage(16, 16);
+    probeImage.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 2);
+    probeImage.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 2);
+    bool const hotSpotsReadable = wxCursor(probeImage).GetHotSpot() == wxPoint(2, 2);
     // The network drawing cursors point at (9, 9), the relationship cursors at (3, 3).
     struct Cursor {
         wxCursor const* cursor;
@@ -156,8 +161,12 @@ TEST(GraphicsTest, EveryPictureAndCursorIsThere)
                             Cursor{&m.m_cursorTieSs, "tie ss", {3, 3}},
                             Cursor{&m.m_cursorTieStart, "tie start", {3, 3}}}) {
         EXPECT_TRUE(c.cursor->IsOk()) << c.name;
-        EXPECT_EQ(c.cursor->GetHotSpot(), c.hotSpot) << c.name;
+        if (hotSpotsReadable) {
+            EXPECT_EQ(c.cursor->GetHotSpot(), c.hotSpot) << c.name;
+        }
     }
+    if (!hotSpotsReadable)
+        GTEST_SKIP() << "this display gives no cursor picture back: the cursors' hot spots were not checked";
 }
 
 // Opens a project through the document manager as the command line does, and closes it afterwards.
