@@ -30,6 +30,8 @@ bool ActivityCreateCommand::Do()
         return false;
     if (!createAndSelectOnly(m_context, schedule, m_activity, commandName))
         return false;
+    for (auto const& codeValue : m_codes)
+        schedule.manager->assignCode(m_activity.getId(), codeValue.first, codeValue.second);
     modifyAndUpdate(m_context, 0x580C, "activity create command do");
     return true;
 }

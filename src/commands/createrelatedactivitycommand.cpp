@@ -5,11 +5,29 @@
 #include "commands/commandcontext.h"
 #include "commands/relationshiprules.h"
 #include "commands/selectionrules.h"
+#include "layout/layout.h"
 #include "model/activitymanager.h"
 
 namespace {
 
 constexpr char const* commandName = "create related activity command";
+
+void place(LayoutData& layout, wxString const& id, CreateRelatedActivityCommand::NetworkPlacement const& placement)
+{
+    if (placement.referenceId) {
+        int const line = layout.getNetworkLine(*placement.referenceId);
+        if (placement.insertLine) {
+            layout.injectNetworkLines(line, 1, true);
+            layout.setNetworkLine(id, line + 1);
+        } else {
+            layout.setNetworkLine(id, line);
+        }
+    }
+    if (placement.line == -1)
+        layout.setNetworkLine(id, layout.getHighestNetworkLine() + 1);
+    else
+        layout.setNetworkLine(id, placement.line);
+}
 
 } // namespace
 
@@ -34,6 +52,13 @@ bool CreateRelatedActivityCommand::Do()
     ActivityManager& manager = *schedule.manager;
     if (!createAndSelectOnly(m_context, schedule, m_activity, commandName))
         return false;
+    for (auto const& codeValue : m_codes)
+        manager.assignCode(m_activity.getId(), codeValue.first, codeValue.second);
+    if (m_placement && schedule.layout) {
+        m_savedLines = schedule.layout->networkLines;
+        place(*schedule.layout, m_activity.getId(), *m_placement);
+        schedule.layout->setModified(true);
+    }
     modifyAndUpdate(m_context, 0x580C, "create related activity command do");
 
     for (auto entry = m_relationships.begin(); entry != m_relationships.end();) {
@@ -81,6 +106,10 @@ bool CreateRelatedActivityCommand::Undo()
         LOG(ERROR) << "Could not delete activity in create related activity command Undo";
         m_valid = false;
         return false;
+    }
+    if (m_placement && schedule.layout) {
+        schedule.layout->replaceNetworkLines(m_savedLines);
+        schedule.layout->setModified(true);
     }
     modifyAndUpdate(m_context, 0x180C, "create related activity command undo");
     m_valid = true;

@@ -244,6 +244,11 @@ void loadUserDefinedValues(tinyxml2::XMLElement const* list, UserDefinedFieldLib
     }
 }
 
+void writeUserDefined(XmlWriter& out, UserDefinedFieldLibrary const& library)
+{
+    writeLibrary(out, "user_defined", library);
+}
+
 bool constructUserDefined(tinyxml2::XMLElement* parent, UserDefinedFieldLibrary const& library)
 {
     return constructLibrary(parent, "user_defined", library);

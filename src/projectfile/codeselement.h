@@ -57,6 +57,8 @@ void loadUserDefinedValues(
     tinyxml2::XMLElement const* list, UserDefinedFieldLibrary const& library,
     std::function<void(boost::uuids::uuid const&, UserDefinedValue const&)> const& set);
 
+// Writes `user_defined` with one `field` (uuid, name, type) per field of the library, in its order.
+void writeUserDefined(XmlWriter& out, UserDefinedFieldLibrary const& library);
 // Append `user_defined`, `codes_user_defined` and `code_values_user_defined` with one `field` (uuid, name,
 // type) per field of the library, in the library's order.
 bool constructUserDefined(tinyxml2::XMLElement* parent, UserDefinedFieldLibrary const& library);

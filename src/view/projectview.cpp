@@ -24,6 +24,7 @@
 #include "view/activityselection.h"
 #include "view/barsplitter.h"
 #include "view/customchildframe.h"
+#include "view/directvisualtextctrl.h"
 #include "view/panes.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
@@ -79,6 +80,9 @@ ProjectView::ProjectView()
 {
     // A pressed balloon-note button reaches the view from the chart; the notepad performs it.
     Bind(qpmEVT_BALLOON, &ProjectView::onBalloonNoteEvent, this);
+    Bind(wxEVT_MENU, &ProjectView::onToolsRunCPMChecker, this, 1101);
+    Bind(wxEVT_MENU, &ProjectView::onToolsStopCPMChecker, this, 1103);
+    bindFormatMenu();
 }
 
 void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)
@@ -91,6 +95,7 @@ void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)
 
 ProjectView::~ProjectView()
 {
+    unbindDirectVisualTextBoxes();
     if (ProjectDocument* const document = projectDocument()) {
         if (document->PM() != nullptr)
             document->PM()->serializer().setViewState(nullptr);
@@ -240,6 +245,7 @@ bool ProjectView::createChildren(ProjectDocument* document)
     m_listPanel->Show(true);
     m_visualWindow->Show(true);
     m_listView->Show(true);
+    createEditingPanes();
     return true;
 }
 
@@ -305,6 +311,7 @@ bool ProjectView::setupDockManager()
 {
     m_dockManager.SetManagedWindow(getManagedWindow());
     m_dockManager.AddPane(m_outerSplitter, wxAuiPaneInfo().Name(pane_view).CenterPane());
+    addEditingPanes();
     m_dockManager.m_codeSelectorMoved = [this] { syncActivityEditorCodes(true); };
     m_dockManager.Bind(wxEVT_AUI_PANE_CLOSE, &ProjectView::OnPaneClosed, this);
     m_dockManager.Update();

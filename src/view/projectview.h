@@ -4,25 +4,37 @@
 // windows, the docked panes, the activity selection, and the update protocol that every change of the project
 // goes through (reschedule, reorganise, synchronise, refresh).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <boost/date_time/posix_time/ptime.hpp>
+#include <boost/optional.hpp>
 #include <boost/signals2/connection.hpp>
+#include <boost/uuid/uuid.hpp>
 #include <wx/docview.h>
 #include <wx/fdrepdlg.h>
 #include <wx/weakref.h>
 
 #include "commands/commandcontext.h"
+#include "document/balloonnotes.h"
 #include "document/documentview.h"
 #include "document/updatehints.h"
 #include "layout/layout.h"
+#include "libschedule/src/baseunit.h"
+#include "model/explanation.h"
 #include "model/relationship.h"
 #include "view/dockmanager.h"
 #include "visualizer/visualizerview.h"
 
 class Activity;
+class ActivityCodeSelector;
+class ActivityEditorPane;
+class ActivityManager;
 class BalloonNoteEvent;
+class Column;
+class DirectVisualTextCtrl;
 class ActivitySelection;
 class BarSplitter;
 class ListControlView;
@@ -32,8 +44,10 @@ class NetworkVisualizer;
 class ProjectViewVisualWindow;
 class ScheduleVisualizer;
 class TimescaleWindow;
+class UserDefinedFieldsPane;
 struct ColumnLayout;
 class LooseText;
+class LooseTextEdit;
 class CustomMDIChildFrame;
 class Organization;
 class ProjectDocument;
@@ -50,7 +64,25 @@ class wxSplitterEvent;
 class wxSplitterWindow;
 class wxToolBar;
 
-class ProjectView : public wxView, public DocumentView, public CommandContext, public VisualizerView {
+class ProjectView;
+
+// Asks the user for the explanation of a CPM-checker finding: its text, none when cancelled. The dialog lives
+// above the view; the application installs it.
+using ExplanationPrompt =
+    std::function<boost::optional<wxString>(ProjectView& view, ExplanationType type, Activity const* activity)>;
+ExplanationPrompt& explanationPrompt();
+// The explanation a finding of that note type takes; NoExplanation for open starts and finishes.
+ExplanationType explanation_type_of(CPMBalloonNoteType type);
+// Opens the modal Format window for the view on a page, parented to the window (null: none). The Format
+// window lives above the view; the application installs its opener.
+using FormatWindowOpener = std::function<void(ProjectView& view, wxWindow* parent, int page)>;
+FormatWindowOpener& formatWindowOpener();
+
+class ProjectView : public wxView,
+                    public DocumentView,
+                    public CommandContext,
+                    public VisualizerView,
+                    public CpmCheckerView {
     wxDECLARE_DYNAMIC_CLASS(ProjectView);
     wxDECLARE_EVENT_TABLE();
 
@@ -115,6 +147,18 @@ public:
         ID_NETWORK_ASSIGN_NEW_LINES = 1168,
     };
 
+    // The Format window's pages.
+    enum FormatPage : int {
+        FORMAT_PAGE_TIMESCALE = 0,
+        FORMAT_PAGE_COLUMNS = 1,
+        FORMAT_PAGE_BARS = 2,
+        FORMAT_PAGE_NETWORK = 3,
+        FORMAT_PAGE_SIGHTLINES = 4,
+        FORMAT_PAGE_ORGANIZATION = 5,
+        FORMAT_PAGE_DATES = 6,
+        FORMAT_PAGE_CRITICAL = 7
+    };
+
     ProjectView();
     ~ProjectView() override;
     ProjectView(ProjectView const&) = delete;
@@ -177,6 +221,15 @@ public:
     void OnPaneClosed(wxAuiManagerEvent& event);
     void onListControlWindowScrollWinEvent(wxScrollWinEvent& event);
     void onTimescaleSize(wxSizeEvent& event);
+    // Adds a docked pane as the frame's pane setups say it starts.
+    void addDockPane(wxString const& name, wxWindow* window);
+    // The code selector and the loose-text editor, made with the other child windows and docked after them.
+    void createEditingPanes();
+    void addEditingPanes();
+    // Shows the text editor pane on the selected loose text, with the focus in its body, or hides it.
+    void showLooseTextEditor(bool show);
+    LooseTextEdit* looseTextEditor() const { return m_looseTextEditor; }
+    ActivityCodeSelector* codeSelector() const { return m_codeSelector; }
 
     // ---- The update protocol
     // Queues hints instead of applying them; freezes nest, and the outermost thaw applies what was queued.
@@ -210,6 +263,9 @@ public:
     void updateActiveLayoutStatusBarText();
     void updateActiveStorepointStatusBarText();
     std::shared_ptr<ActivitySelection> getActivitySelection() const { return m_selection; }
+    // The Copy Cells To targets for the selection's focused column, brought up to date; the Edit menu's
+    // submenu, the table's context menu and the handler of the items all use this one list.
+    std::vector<std::shared_ptr<ColumnLayout>> const& refreshCopyColumns();
 
     // ---- View commands
     void onZoomIn(wxCommandEvent& event);
@@ -232,6 +288,38 @@ public:
     void onDebugClearFileHistory(wxCommandEvent& event);
     void onDebugExportDot(wxCommandEvent& event);
     void onBalloonNoteEvent(BalloonNoteEvent& event);
+
+    // ---- Moving the selection and inserting (projectvieweditmenu.cpp, projectviewinsertmenu.cpp)
+    // One row up or down the display order: replaces the selection, or with control toggles the row; with
+    // nothing focused the last (first) row. Down from the last row inserts an activity when asked.
+    void onEditSelectPrev(bool shift, bool control);
+    void onEditSelectNext(bool shift, bool control, bool useFocused, bool insertAtEnd);
+    void onInsertInsertActivity(wxCommandEvent& event);
+    // A new activity after the focused one (or the last row), one base unit long, selected.
+    void doOnInsertInsertActivity();
+
+    // ---- The Format menu (projectviewformatmenu.cpp)
+    void openFormatWindow(wxWindow* parent, int page);
+    void onFormatTimescale(wxCommandEvent& event);
+    void onFormatColumns(wxCommandEvent& event);
+    void onFormatBars(wxCommandEvent& event);
+    void onFormatNetworkDiagram(wxCommandEvent& event);
+    void onFormatSightlines(wxCommandEvent& event);
+    void onFormatOrganization(wxCommandEvent& event);
+    void onFormatDates(wxCommandEvent& event);
+    void onFormatCritical(wxCommandEvent& event);
+
+    // ---- The CPM checker's walk through its findings (projectviewcpmchecker.cpp)
+    void startCPMChecker();
+    // Runs the checker on the active storepoint, stores the results in the project, refills the lists.
+    void updateCPMResults();
+    void cpmNext(bool skip) override;
+    // Reschedules at once, runs the checker again and shows the first finding.
+    void cpmRecheck() override;
+    bool cpmExplain(CPMBalloonNoteType type, Activity const* activity) override;
+    void stopCPMChecker() override;
+    void onToolsRunCPMChecker(wxCommandEvent& event);
+    void onToolsStopCPMChecker(wxCommandEvent& event);
     void clearContextRelationships() { m_contextRelationships.clear(); }
     void addContextRelationship(Relationship const& relationship) { m_contextRelationships.push_back(relationship); }
     void toggleTool(int id, bool state);
@@ -243,8 +331,39 @@ public:
     void clearSelectedObjects();
     void collapseSelectedNetworkLines();
     void onMisspelledWord(wxString const& word);
-    // Closes the in-place text box of the chart; there is none while no activity is being typed into.
-    void destroyDirectVisualTextBox() {}
+    // ---- New activities and typing into the chart (activitycreation.cpp, directvisualtext.cpp)
+    // A new activity next to the reference (null: the focused activity; none: after the last row shown),
+    // related to it when asked (after: the reference is the predecessor), optionally related to a second
+    // activity too (after2: the new one is the predecessor), placed on a network line (-1: below all others;
+    // 0 or more: that line; else where the reference step put it) and selected. A start of not-a-date-time
+    // is derived; a duration of exactly 1 Days stands for one unit of the project's base unit, 0 makes a
+    // start milestone. One undoable step; nothing when no free ID is found.
+    void createActivity(bool related, bool insertLine, int line, Activity const* reference, bool after,
+                        bool related2, bool after2, Activity const* reference2,
+                        boost::posix_time::ptime const& start, schedule::BaseSpan const& duration);
+    // The ID a new activity gets after the reference, or after the last row shown; never one in use.
+    wxString newActivityId(Activity const* reference) const;
+    // The in-place text box over a node (see directvisualtextctrl.h for how the canvas uses it).
+    void createDirectVisualTextBox(wxPoint position, wxSize size, Activity const* activity, bool editDescription,
+                                   bool keepText);
+    // Commits the open box as an activity change and closes it; nothing without a box.
+    void doOnDirectVisualTextBoxCommandEnter();
+    // Closes the box without committing.
+    void destroyDirectVisualTextBox();
+    DirectVisualTextCtrl* directVisualTextBox() const { return m_directVisualTextBox; }
+    void onDirectVisualTextBoxCommandEnter(wxCommandEvent& event);
+    void onDirectVisualTextBoxKillFocus(wxFocusEvent& event);
+    void onDirectVisualTextBoxTextEvent(wxCommandEvent& event);
+    void onDirectVisualTextBoxCharEvent(wxKeyEvent& event);
+    // The docked activity editor, installed by the editing library when it makes the pane.
+    void setActivityEditor(ActivityEditorPane* editor) { m_activityEditor = editor; }
+    ActivityEditorPane* activityEditor() const { return m_activityEditor; }
+    void setUserDefinedFieldsPane(UserDefinedFieldsPane* pane) { m_userDefinedFieldsPane = pane; }
+    // Commit or drop the activity editor's pending edits.
+    void editActEnter();
+    void editActCancel();
+    // The activity editor's field of the column takes the focus; with a key, its character replaces the text.
+    void setColumn(std::shared_ptr<Column> const& column, wxKeyEvent* key);
     // The canvas scrolled vertically: the table's rows and the network-line margin follow it.
     void refreshTableWindows();
 
@@ -279,7 +398,7 @@ public:
     int selectedLooseImage() const override { return m_selectedLooseImage; }
     // No mouse gesture is running while the view has no gestures: nothing to preview.
     ChartActionPreview actionPreview() const override { return ChartActionPreview(); }
-    InPlaceEdit inPlaceEdit(Activity const*) const override { return InPlaceEdit::None; }
+    InPlaceEdit inPlaceEdit(Activity const* activity) const override;
     double timescaleHeight() const override;
     int scrollUnitsHoriz(ViewLayout kind) const override;
     int scrollUnitsVert(ViewLayout kind) const override;
@@ -351,6 +470,8 @@ public:
     ProjectViewVisualWindow* m_visualWindow = nullptr;
     ListHeaderWindow* m_listHeader = nullptr;
     ListControlView* m_listView = nullptr;
+    LooseTextEdit* m_looseTextEditor = nullptr;
+    ActivityCodeSelector* m_codeSelector = nullptr;
 
     // ---- State of the view
     bool m_networkEditMode = true;
@@ -363,10 +484,31 @@ public:
     // The activity the spell check examines; forgotten when the schedule deletes it.
     Activity const* m_spellCheckActivity = nullptr;
     bool m_cpmCheckerRunning = false;
+    // The finding on display and the pending ones, each list in the checker's order; a deleted activity
+    // leaves them at once.
+    Activity const* m_cpmCheckerActivity = nullptr;
+    std::vector<Activity const*> m_cpmOpenStarts;
+    std::vector<Activity const*> m_cpmOpenFinishes;
+    std::vector<Activity const*> m_cpmConstraints;
+    std::vector<Activity const*> m_cpmExcessiveLag;
+    std::vector<Activity const*> m_cpmExcessiveDuration;
+    std::vector<Activity const*> m_cpmExcessiveFreeFloat;
+    std::vector<Activity const*> m_cpmExcessiveTotalFloat;
+    int m_cpmPercentCritical = 0;
     bool m_cpmCheckingMode = false;
     bool m_printing = false;
     // What the find-and-replace dialog was last asked, offered again when it reopens.
     wxFindReplaceData m_findReplaceData;
+    // The in-place text box, its mode and the activity it edits, kept by uuid: the commit finds it again.
+    DirectVisualTextCtrl* m_directVisualTextBox = nullptr;
+    bool m_directVisualTextIsDescription = true;
+    boost::uuids::uuid m_directVisualTextUuid{};
+    // Bound to the duration box's validator.
+    wxString m_directVisualTextValue;
+    // Closed boxes that wait for their deletion, still bound to the view's handlers.
+    std::vector<wxWeakRef<DirectVisualTextCtrl>> m_closedBoxes;
+    ActivityEditorPane* m_activityEditor = nullptr;
+    UserDefinedFieldsPane* m_userDefinedFieldsPane = nullptr;
 
 private:
     // The hint of an update call: its own when it is one, else the default.
@@ -380,10 +522,19 @@ private:
     // Follows the schedule the view shows: a deleted activity leaves every pointer the view keeps.
     void followActiveSchedule();
     void forgetActivity(Activity const* activity);
+    void leaveShownSchedule();
     void zoomTo(double zoom, wxString const& reason);
     double zoomStepHeight() const;
     void setNetworkMode(bool edit, int kind);
     void setStatusText(wxString const& text, int field);
+    void closeDirectVisualTextBox(bool notify);
+    void unbindDirectVisualTextBoxes();
+    void forgetCheckerFinding(Activity const* activity);
+    void selectRow(Activity const* activity, bool toggle);
+    void focusFirstColumn();
+    void onFormatMenu(wxCommandEvent& event);
+    void bindFormatMenu();
+    void forgetMissingCheckerFindings(ActivityManager const& manager);
 
     std::unique_ptr<ScheduleVisualizer> m_visualizer;
     std::unique_ptr<NetworkVisualizer> m_network;

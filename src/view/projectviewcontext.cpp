@@ -85,11 +85,6 @@ std::shared_ptr<Column> ProjectView::focusedColumn() const
     return m_selection ? m_selection->m_focusedColumn : nullptr;
 }
 
-void ProjectView::syncUserDefinedFields()
-{
-    syncActivitySelection();
-}
-
 void ProjectView::showProgress(wxString const& label, int range)
 {
     if (ProjectStatusBar* const bar = getStatusBar()) {

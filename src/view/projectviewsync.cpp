@@ -19,10 +19,13 @@
 #include "layout/organizations.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "view/activitycodeselector.h"
+#include "view/activityeditorpane.h"
 #include "view/activityselection.h"
 #include "view/barsplitter.h"
 #include "view/copycolumns.h"
 #include "view/customchildframe.h"
+#include "view/loosetextedit.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
@@ -179,6 +182,7 @@ bool ProjectView::updateLayout()
 
 void ProjectView::handleActiveLayoutSwitch(std::shared_ptr<LayoutData> const& layout)
 {
+    leaveShownSchedule();
     m_storepointConnection.disconnect();
     if (!layout)
         return;
@@ -189,8 +193,20 @@ void ProjectView::handleActiveLayoutSwitch(std::shared_ptr<LayoutData> const& la
     followActiveSchedule();
 }
 
+void ProjectView::leaveShownSchedule()
+{
+    // The checker's findings, the in-place box and the text editor's tracking belong to the schedule and
+    // layout that were shown.
+    destroyDirectVisualTextBox();
+    if (m_cpmCheckerRunning)
+        stopCPMChecker();
+    if (m_looseTextEditor != nullptr)
+        m_looseTextEditor->syncFromData();
+}
+
 void ProjectView::handleActiveStorepointSwitch(std::shared_ptr<Storepoint> const& storepoint)
 {
+    leaveShownSchedule();
     m_selection = std::make_shared<ActivitySelection>(storepoint ? storepoint->activityManager() : nullptr);
     followActiveSchedule();
 }
@@ -209,6 +225,8 @@ void ProjectView::followActiveSchedule()
         if (m_spellCheckActivity != nullptr &&
             (!schedule || schedule->findActivity(m_spellCheckActivity) == schedule->activitiesEnd()))
             forgetActivity(m_spellCheckActivity);
+        if (schedule)
+            forgetMissingCheckerFindings(*schedule);
     });
 }
 
@@ -216,6 +234,7 @@ void ProjectView::forgetActivity(Activity const* activity)
 {
     if (activity == m_spellCheckActivity)
         m_spellCheckActivity = nullptr;
+    forgetCheckerFinding(activity);
 }
 
 void ProjectView::syncActivitySelection()
@@ -223,6 +242,8 @@ void ProjectView::syncActivitySelection()
     if (m_syncingSelection)
         return;
     m_syncingSelection = true;
+    if (m_codeSelector != nullptr)
+        m_codeSelector->setData();
     std::size_t const count = m_selection ? m_selection->activityCount() : 0;
     bool const barChart = getLayoutStyle() == BAR_CHART_VIEW;
     if (count < 2)
@@ -237,15 +258,20 @@ void ProjectView::syncActivitySelection()
         enableItem(m_editMenu, ID_COPY_CELLS_TO, false);
     }
     enableItem(m_editMenu, ID_LINK_SELECTION, count >= 2);
+    if (m_userDefinedFieldsPane != nullptr)
+        m_userDefinedFieldsPane->syncActivitySelection();
     enableItem(m_editMenu, ID_UNLINK_SELECTION, count >= 2);
     enableItem(m_insertMenu, ID_INSERT_RELATED, count == 1);
     enableItem(m_editMenu, ID_EDIT_DELETE, count >= 1);
     m_syncingSelection = false;
 }
 
-void ProjectView::syncActivityEditorCodes(bool)
+std::vector<std::shared_ptr<ColumnLayout>> const& ProjectView::refreshCopyColumns()
 {
-    syncActivitySelection();
+    if (auto const layout = activeLayout())
+        m_copyColumns = update_copy_columns(m_copyCellsToMenu, *layout,
+                                            m_selection ? m_selection->m_focusedColumn : nullptr, m_copyColumns);
+    return m_copyColumns;
 }
 
 void ProjectView::switchToUpdateGUI()

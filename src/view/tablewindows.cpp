@@ -229,6 +229,7 @@ ListControlView::ListControlView(ScheduleVisualizer* visualizer, ProjectView* vi
 {
     m_measured = true;
     m_movesWithRows = true;
+    bindInput();
 }
 
 FrameRateDisplay const& ListControlView::frameRate()
@@ -282,6 +283,7 @@ ListHeaderWindow::ListHeaderWindow(ScheduleVisualizer& visualizer, wxWindow* par
                                    wxPoint const& pos, wxSize const& size, long style)
     : ChartSideWindow(&visualizer, view, parent, pos, size, style)
 {
+    bindInput();
 }
 
 dpoint ListHeaderWindow::offset() const

@@ -14,10 +14,12 @@
 #include "visualizer/mouseregion.h"
 
 class Activity;
+struct ColumnLayout;
 class FrameRateDisplay;
 class ProjectView;
 class ProjectViewVisualWindow;
 class ScheduleVisualizer;
+class wxMenu;
 class wxScrolledWindow;
 struct PaintData;
 
@@ -108,9 +110,21 @@ public:
     bool onDropTarget(int x, int y, Activity* activity);
     bool onDragOver(int x, int y, Activity* activity);
 
+    // ---- Input (tableinput.cpp)
+    // Keys (character events): arrows and Tab move the focused cell or the selection, Enter and typed
+    // characters edit the focused cell in the activity editor. Bar-chart layouts only.
+    void onKeyDown(wxKeyEvent& event);
+    // The table's Format Columns.
+    void onFormatColumns(wxCommandEvent& event);
+    // The context menu for the view's selection; the caller owns it.
+    static wxMenu* buildContextMenu(ProjectView& view);
+
 protected:
     dpoint offset() const override;
     void enqueue(PaintData const& paint, MouseRegionList& regions) override;
+
+private:
+    void bindInput();
 };
 
 class ListHeaderWindow : public ChartSideWindow {
@@ -120,9 +134,20 @@ public:
     ListHeaderWindow(ScheduleVisualizer& visualizer, wxWindow* parent, ProjectView* view, wxPoint const& pos,
                      wxSize const& size, long style);
 
+    // ---- Input (tableinput.cpp)
+    // Makes the column the only sort key, ascending, or flips its direction when it is the only key already;
+    // false, changing nothing, for a column that cannot be sorted.
+    bool sortByColumn(ColumnLayout const& column);
+    void onFormatColumns(wxCommandEvent& event);
+    // The header's menu: "Format Columns..."; the caller owns it.
+    static wxMenu* buildContextMenu();
+
 protected:
     dpoint offset() const override;
     void enqueue(PaintData const& paint, MouseRegionList& regions) override;
+
+private:
+    void bindInput();
 };
 
 class NetworkLineWindow : public ChartSideWindow {

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the view and its windows ask of the docked activity editor, which lives in the editing library above
+// the view. The editor implements it and hands itself to the view (ProjectView::setActivityEditor) when the
+// pane is created; while none is installed, the view's forwards do nothing and say so in the log.
+
+#include <memory>
+
+class Column;
+class wxKeyEvent;
+
+class ActivityEditorPane {
+public:
+    virtual ~ActivityEditorPane() = default;
+
+    // Commits the pending edits as one command when there are valid ones; otherwise only returns the focus
+    // to the view.
+    virtual void enter() = 0;
+    // Drops the pending edits (reloads from the selection) and gives the focus to the activity table.
+    virtual void cancel() = 0;
+    // Focuses the field that edits the column with its text selected; with a key, the typed character
+    // replaces the text.
+    virtual void setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEvent* key) = 0;
+};
+
+// What the view asks of the docked user-defined-fields pane, which lives in the editing library too.
+class UserDefinedFieldsPane {
+public:
+    virtual ~UserDefinedFieldsPane() = default;
+
+    // Rebuilds the pane's fields from the active storepoint's library.
+    virtual void syncUserDefinedFields() = 0;
+    // Shows the values of the selection.
+    virtual void syncActivitySelection() = 0;
+};

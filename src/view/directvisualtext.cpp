@@ -1,0 +1,260 @@
+// Typing an activity's description or original duration straight onto the network diagram: the view opens
+// the box over the node, commits it as one activity change, and closes it.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <glog/logging.h>
+#include <wx/app.h>
+#include <wx/cmdproc.h>
+#include <wx/settings.h>
+#include <wx/valtext.h>
+
+#include "commands/activitymanipcommand.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "view/activityeditorpane.h"
+#include "view/directvisualtextctrl.h"
+#include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+
+wxBEGIN_EVENT_TABLE(DirectVisualTextCtrl, wxTextCtrl)
+    EVT_KEY_DOWN(DirectVisualTextCtrl::onKeyDown)
+wxEND_EVENT_TABLE()
+
+DirectVisualTextCtrl::DirectVisualTextCtrl(ProjectView* view, wxWindow* parent, wxWindowID id,
+                                           wxString const& value, wxPoint const& pos, wxSize const& size,
+                                           long style, wxValidator const& validator, wxString const& name)
+    : wxTextCtrl(parent, id, value, pos, size, style, validator, name), m_view(view)
+{
+}
+
+DirectVisualTextCtrl::~DirectVisualTextCtrl() = default;
+
+void DirectVisualTextCtrl::onKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE || m_view == nullptr) {
+        event.Skip();
+        return;
+    }
+    m_view->editActCancel();
+    m_view->destroyDirectVisualTextBox();
+}
+
+boost::optional<int> parse_in_place_duration(wxString const& text)
+{
+    std::size_t at = 0;
+    while (at < text.length() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    bool negative = false;
+    if (at < text.length() && (text[at] == '-' || text[at] == '+')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    std::int64_t count = 0;
+    for (; at < text.length() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        count = count * 10 + (static_cast<int>(text[at].GetValue()) - '0');
+        if (count > std::numeric_limits<std::int32_t>::max())
+            return boost::none;
+    }
+    if (negative && count != 0)
+        return boost::none;
+    return static_cast<int>(count);
+}
+
+InPlaceEdit ProjectView::inPlaceEdit(Activity const* activity) const
+{
+    if (m_directVisualTextBox == nullptr || activity == nullptr ||
+        activity->getUuid() != m_directVisualTextUuid)
+        return InPlaceEdit::None;
+    return m_directVisualTextIsDescription ? InPlaceEdit::Description : InPlaceEdit::Duration;
+}
+
+void ProjectView::createDirectVisualTextBox(wxPoint position, wxSize size, Activity const* activity,
+                                            bool editDescription, bool keepText)
+{
+    if (m_directVisualTextBox != nullptr)
+        destroyDirectVisualTextBox();
+    if (activity == nullptr || m_visualWindow == nullptr)
+        return;
+
+    DirectVisualTextCtrl* box = nullptr;
+    if (editDescription) {
+        wxString const text = keepText ? activity->getDescription() : wxString();
+        box = new DirectVisualTextCtrl(this, m_visualWindow, DirectVisualTextCtrl::ID, text, position, size,
+                                       wxTE_PROCESS_ENTER, wxDefaultValidator, wxTextCtrlNameStr);
+        box->SetInsertionPointEnd();
+    } else {
+        m_directVisualTextValue =
+            keepText ? wxString::Format("%d", static_cast<int>(activity->getOriginalDuration().count))
+                     : wxString();
+        box = new DirectVisualTextCtrl(this, m_visualWindow, DirectVisualTextCtrl::ID,
+                                       m_directVisualTextValue, position, size, wxTE_PROCESS_ENTER,
+                                       wxTextValidator(wxFILTER_NUMERIC, &m_directVisualTextValue),
+                                       wxTextCtrlNameStr);
+        box->SelectAll();
+    }
+
+    auto const layout = activeLayout();
+    wxFont const* const base = layout ? layout->getNetworkDescriptionFont() : nullptr;
+    if (base != nullptr && base->IsOk()) {
+        double const zoom = layout->getRealZoomLevel(CURRENT_VIEW);
+        int const points = std::max(1, static_cast<int>(std::floor(base->GetPointSize() * zoom)));
+        wxFont* const font =
+            wxTheFontList->FindOrCreateFont(points, base->GetFamily(), wxFONTSTYLE_ITALIC, base->GetWeight(),
+                                            base->GetUnderlined(), base->GetFaceName());
+        if (font != nullptr && font->IsOk())
+            box->SetFont(*font);
+    }
+    box->SetFocus();
+
+    m_directVisualTextBox = box;
+    m_directVisualTextIsDescription = editDescription;
+    m_directVisualTextUuid = activity->getUuid();
+    m_closedBoxes.erase(std::remove_if(m_closedBoxes.begin(), m_closedBoxes.end(),
+                                       [](wxWeakRef<DirectVisualTextCtrl> const& closed) { return !closed; }),
+                        m_closedBoxes.end());
+    box->Bind(wxEVT_TEXT_ENTER, &ProjectView::onDirectVisualTextBoxCommandEnter, this,
+              DirectVisualTextCtrl::ID);
+    box->Bind(wxEVT_KILL_FOCUS, &ProjectView::onDirectVisualTextBoxKillFocus, this, DirectVisualTextCtrl::ID);
+    box->Bind(wxEVT_TEXT, &ProjectView::onDirectVisualTextBoxTextEvent, this, DirectVisualTextCtrl::ID);
+    box->Bind(wxEVT_CHAR, &ProjectView::onDirectVisualTextBoxCharEvent, this, DirectVisualTextCtrl::ID);
+    updateAllViews(UH_REFRESH_VISUAL, "direct visual text box");
+}
+
+void ProjectView::doOnDirectVisualTextBoxCommandEnter()
+{
+    DirectVisualTextCtrl* const box = m_directVisualTextBox;
+    if (box == nullptr)
+        return;
+    Storepoint* const storepoint = activeStorepoint();
+    ProjectDocument* const document = projectDocument();
+    // The activity is found again: an undo or another window may have deleted it since the box opened.
+    boost::optional<Activity const*> const activity =
+        storepoint != nullptr ? storepoint->activityManager()->getActivity(m_directVisualTextUuid)
+                              : boost::none;
+    if (!activity || *activity == nullptr || document == nullptr) {
+        LOG(WARNING) << "The activity typed into is gone; nothing committed";
+        destroyDirectVisualTextBox();
+        return;
+    }
+    Activity edited(**activity);
+    if (m_directVisualTextIsDescription) {
+        edited.setDescription(box->GetValue());
+    } else {
+        boost::optional<int> const count = parse_in_place_duration(box->GetValue());
+        if (!count) {
+            LOG(WARNING) << "Refused the duration '" << box->GetValue().utf8_string()
+                         << "': it is negative or too large";
+            wxBell();
+            destroyDirectVisualTextBox();
+            return;
+        }
+        edited.setOriginalDuration(schedule::BaseSpan(*count, document->PM()->baseUnit()));
+    }
+    // Closed before the command runs: its update repaints the node without the box.
+    destroyDirectVisualTextBox();
+    auto* const command = new ActivityManipCommand(*activity, this);
+    command->setNewActivityData(edited);
+    document->GetCommandProcessor()->Submit(command, true);
+}
+
+void ProjectView::closeDirectVisualTextBox(bool notify)
+{
+    DirectVisualTextCtrl* const box = m_directVisualTextBox;
+    if (box == nullptr)
+        return;
+    m_directVisualTextBox = nullptr;
+    m_directVisualTextUuid = boost::uuids::uuid();
+    // What the box still reports before it goes (the focus it loses on hiding) is not its own any more: the
+    // handlers compare the reporting box with the open one. They stay bound, since the box may be reporting
+    // the very event being handled; the view unbinds them when it goes first.
+    m_closedBoxes.emplace_back(box);
+    box->Hide();
+    // Deleted once the event being handled is over.
+    if (wxTheApp != nullptr)
+        wxTheApp->ScheduleForDestruction(box);
+    else
+        box->Destroy();
+    if (notify)
+        updateAllViews(UH_REFRESH_VISUAL, "destroy direct visual text box");
+}
+
+void ProjectView::unbindDirectVisualTextBoxes()
+{
+    closeDirectVisualTextBox(false);
+    for (wxWeakRef<DirectVisualTextCtrl> const& box : m_closedBoxes) {
+        if (!box)
+            continue;
+        box->Unbind(wxEVT_TEXT_ENTER, &ProjectView::onDirectVisualTextBoxCommandEnter, this,
+                    DirectVisualTextCtrl::ID);
+        box->Unbind(wxEVT_KILL_FOCUS, &ProjectView::onDirectVisualTextBoxKillFocus, this,
+                    DirectVisualTextCtrl::ID);
+        box->Unbind(wxEVT_TEXT, &ProjectView::onDirectVisualTextBoxTextEvent, this, DirectVisualTextCtrl::ID);
+        box->Unbind(wxEVT_CHAR, &ProjectView::onDirectVisualTextBoxCharEvent, this, DirectVisualTextCtrl::ID);
+    }
+    m_closedBoxes.clear();
+}
+
+void ProjectView::destroyDirectVisualTextBox()
+{
+    closeDirectVisualTextBox(true);
+}
+
+void ProjectView::onDirectVisualTextBoxCommandEnter(wxCommandEvent& event)
+{
+    if (event.GetEventObject() != m_directVisualTextBox) {
+        event.Skip();
+        return;
+    }
+    doOnDirectVisualTextBoxCommandEnter();
+}
+
+void ProjectView::onDirectVisualTextBoxKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    // Only the box that lost the focus commits; a box on its way out reports nothing that counts.
+    if (m_directVisualTextBox != nullptr && event.GetEventObject() == m_directVisualTextBox)
+        doOnDirectVisualTextBoxCommandEnter();
+}
+
+void ProjectView::onDirectVisualTextBoxTextEvent(wxCommandEvent& event)
+{
+    event.Skip();
+}
+
+void ProjectView::onDirectVisualTextBoxCharEvent(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetEventObject() == m_directVisualTextBox) {
+        destroyDirectVisualTextBox();
+        return;
+    }
+    event.Skip();
+}
+
+void ProjectView::editActEnter()
+{
+    if (m_activityEditor != nullptr)
+        m_activityEditor->enter();
+    else
+        LOG(INFO) << "No activity editor installed: nothing to commit";
+}
+
+void ProjectView::editActCancel()
+{
+    if (m_activityEditor != nullptr)
+        m_activityEditor->cancel();
+}
+
+void ProjectView::setColumn(std::shared_ptr<Column> const& column, wxKeyEvent* key)
+{
+    if (m_activityEditor != nullptr)
+        m_activityEditor->setColumnFocus(column, key);
+    else
+        LOG(INFO) << "No activity editor installed: the cell cannot be edited";
+}

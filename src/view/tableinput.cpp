@@ -1,0 +1,221 @@
+// What the activity table and its column header do with the keyboard and their menus: the table's context
+// menu, moving the focused cell and typing into it; sorting by a header's label and the header's menu.
+
+#include <algorithm>
+#include <memory>
+
+#include <glog/logging.h>
+#include <wx/menu.h>
+
+#include "columns/column.h"
+#include "columns/columnmanager.h"
+#include "document/projectdocument.h"
+#include "document/shell.h"
+#include "layout/layout.h"
+#include "view/activityselection.h"
+#include "view/projectview.h"
+#include "view/tablewindows.h"
+
+namespace {
+
+bool developerTools()
+{
+    ApplicationShell* const shell = applicationShell();
+    boost::optional<bool> const flag =
+        shell != nullptr ? shell->settingFlag("developer.tools.enable") : boost::none;
+    return flag && *flag;
+}
+
+void appendItems(wxMenu* menu, std::initializer_list<std::pair<int, char const*>> items)
+{
+    for (auto const& item : items)
+        menu->Append(item.first, wxGetTranslation(item.second));
+}
+
+} // namespace
+
+// ---- The activity table
+
+void ListControlView::bindInput()
+{
+    Bind(wxEVT_CHAR, &ListControlView::onKeyDown, this);
+    Bind(wxEVT_MENU, &ListControlView::onFormatColumns, this, 1092);
+}
+
+wxMenu* ListControlView::buildContextMenu(ProjectView& view)
+{
+    std::shared_ptr<ActivitySelection> const selection = view.getActivitySelection();
+    std::size_t const count = selection ? selection->activityCount() : 0;
+    auto* const menu = new wxMenu;
+    appendItems(menu, {{1038, "C&ut\tCtrl+X"},
+                       {1039, "&Copy\tCtrl+C"},
+                       {1040, "&Paste\tCtrl+V"},
+                       {ProjectView::ID_EDIT_DELETE, "&Delete\tDelete"}});
+    menu->AppendSeparator();
+    appendItems(menu, {{ProjectView::ID_FILL_CELL, "Fill Cell\tCtrl+E"}});
+    // The view's own list, refreshed for the focused column now: an item chosen here is carried out by the
+    // view on the same list, so it writes the column it names.
+    auto* const copyCells = new wxMenu;
+    std::vector<std::shared_ptr<ColumnLayout>> const targets = view.refreshCopyColumns();
+    for (std::size_t n = 0;
+         n < targets.size() && n + ProjectView::ID_COPY_CELLS_FIRST <= ProjectView::ID_COPY_CELLS_LAST; ++n) {
+        wxString label = targets[n]->label;
+        label.Replace("\n", " ");
+        copyCells->Append(static_cast<int>(ProjectView::ID_COPY_CELLS_FIRST + n), label,
+                          targets[n]->column ? wxString::FromUTF8(targets[n]->column->defaultLabel())
+                                             : wxString());
+    }
+    menu->Append(ProjectView::ID_COPY_CELLS_TO, _("Copy Cells To"), copyCells);
+    menu->AppendSeparator();
+    appendItems(menu, {{1062, "Renumber..."}});
+    bool const preview = developerTools();
+    if (preview) {
+        menu->AppendSeparator();
+        appendItems(menu, {{1083, "Hide Other Paths (feature preview)"}});
+    }
+    menu->AppendSeparator();
+    auto* const link = new wxMenu;
+    link->Append(1051, _("Link F to S\tCtrl+L"),
+                 _("Create Finish-to-Start relationships between all selected activities."));
+    link->Append(1052, _("Link S to F"),
+                 _("Create Start-to-Finish relationships between all selected activities."));
+    link->Append(1053, _("Link F to F"),
+                 _("Create Finish-to-Finish relationships between all selected activities."));
+    link->Append(1054, _("Link S to S"),
+                 _("Create Start-to-Start relationships between all selected activities."));
+    menu->Append(ProjectView::ID_LINK_SELECTION, _("&Link Selection"), link);
+    auto* const unlink = new wxMenu;
+    unlink->Append(1060, _("Unlink All\tCtrl+Shift+L"),
+                   _("Remove all predecessors and successors of the selected activities."));
+    unlink->Append(1056, _("Unlink F to S"),
+                   _("Remove any Finish-to-Start relationships that exist between selected activities."));
+    unlink->Append(1057, _("Unlink S to F"),
+                   _("Remove any Start-to-Finish relationships that exist between selected activities."));
+    unlink->Append(1058, _("Unlink F to F"),
+                   _("Remove any Finish-to-Finish relationships that exist between selected activities."));
+    unlink->Append(1059, _("Unlink S to S"),
+                   _("Remove any Start-to-Start relationships that exist between selected activities."));
+    menu->Append(ProjectView::ID_UNLINK_SELECTION, _("&Unlink Selection"), unlink);
+    menu->AppendSeparator();
+    appendItems(menu, {{1092, "&Format Columns..."}});
+
+    bool const some = count > 0;
+    for (int id :
+         {1038, 1039, static_cast<int>(ProjectView::ID_EDIT_DELETE),
+          static_cast<int>(ProjectView::ID_FILL_CELL), static_cast<int>(ProjectView::ID_COPY_CELLS_TO)})
+        menu->Enable(id, some);
+    if (preview)
+        menu->Enable(1083, some);
+    menu->Enable(ProjectView::ID_LINK_SELECTION, count >= 2);
+    menu->Enable(ProjectView::ID_UNLINK_SELECTION, count >= 2);
+    return menu;
+}
+
+void ListControlView::onKeyDown(wxKeyEvent& event)
+{
+    if (m_view == nullptr || m_view->getLayoutStyle() != BAR_CHART_VIEW) {
+        event.Skip();
+        return;
+    }
+    std::shared_ptr<ActivitySelection> const selection = m_view->getActivitySelection();
+    auto const layout = m_view->activeLayout();
+    if (!selection || !layout) {
+        event.Skip();
+        return;
+    }
+    std::shared_ptr<Column> const focused = selection->m_focusedColumn;
+    ColumnManager::ColumnLayouts const& columns = layout->columns()->getColumns();
+
+    int key = event.GetKeyCode();
+    if (key == WXK_TAB || key == WXK_NUMPAD_TAB)
+        key = event.ShiftDown() ? WXK_LEFT : WXK_RIGHT;
+
+    switch (key) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        // Without a focused column there is no field to edit.
+        if (selection->activityCount() == 1 && focused)
+            m_view->setColumn(focused, nullptr);
+        return;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT: {
+        bool const left = key == WXK_LEFT || key == WXK_NUMPAD_LEFT;
+        auto const at =
+            std::find_if(columns.begin(), columns.end(),
+                         [&](std::shared_ptr<ColumnLayout> const& c) { return c->column == focused; });
+        if (at != columns.end() && focused) {
+            std::size_t const index = static_cast<std::size_t>(at - columns.begin());
+            std::size_t const next = left ? (index == 0 ? columns.size() - 1 : index - 1)
+                                          : (index + 1 == columns.size() ? 0 : index + 1);
+            selection->m_focusedColumn = columns[next]->column;
+        }
+        m_view->updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "columns key down");
+        return;
+    }
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        m_view->onEditSelectPrev(event.ShiftDown(), event.ControlDown());
+        return;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        m_view->onEditSelectNext(event.ShiftDown(), event.ControlDown(), true, true);
+        return;
+    default:
+        break;
+    }
+    if (event.ControlDown() || event.AltDown() || event.RawControlDown() || key < 33 || key > 126) {
+        event.Skip();
+        return;
+    }
+    if (selection->activityCount() == 1 && focused)
+        m_view->setColumn(focused, &event);
+}
+
+void ListControlView::onFormatColumns(wxCommandEvent&)
+{
+    if (m_view != nullptr)
+        m_view->openFormatWindow(nullptr, ProjectView::FORMAT_PAGE_COLUMNS);
+}
+
+// ---- The column header
+
+void ListHeaderWindow::bindInput()
+{
+    Bind(wxEVT_MENU, &ListHeaderWindow::onFormatColumns, this, 1092);
+}
+
+wxMenu* ListHeaderWindow::buildContextMenu()
+{
+    auto* const menu = new wxMenu;
+    menu->Append(1092, _("Format Columns..."), wxString());
+    return menu;
+}
+
+bool ListHeaderWindow::sortByColumn(ColumnLayout const& column)
+{
+    auto const layout = m_view != nullptr ? m_view->activeLayout() : nullptr;
+    if (!layout || !column.column || (column.column->flags & Column::Sortable) == 0)
+        return false;
+    std::vector<SortColumn> keys = layout->sortColumns;
+    if (keys.size() == 1 && keys.front().column == column.column) {
+        keys.front().ascending = !keys.front().ascending;
+    } else {
+        keys.clear();
+        keys.push_back(SortColumn{column.column, true});
+    }
+    layout->sortColumns = keys;
+    layout->setModified(true);
+    m_view->updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL | UH_REORGANIZE | UH_SYNC_SCROLLBARS,
+                           "columns header mouse double click");
+    return true;
+}
+
+void ListHeaderWindow::onFormatColumns(wxCommandEvent&)
+{
+    if (m_view == nullptr)
+        return;
+    m_view->openFormatWindow(nullptr, ProjectView::FORMAT_PAGE_COLUMNS);
+    Refresh();
+}
