@@ -64,7 +64,10 @@ void BarSplitter::doOnSashPosChanged()
     int const maximum = maximumDeviceSpacePosition();
     if (maximum > 0 && maximum < GetSashPosition())
         SetSashPositionAndNotify(maximum);
-    m_userSpaceSashPosition = userSpacePosition(GetSashPosition(), zoom(), kResolution);
+    // A position the zoom or the window's width forced is not the user's: back at the old zoom the divider
+    // returns to where the user left it.
+    if (!m_placing)
+        m_userSpaceSashPosition = userSpacePosition(GetSashPosition(), zoom(), kResolution);
 }
 
 void BarSplitter::onSashPosChanged(wxSplitterEvent& event)
@@ -95,5 +98,8 @@ void BarSplitter::setSashUserSpacePosition(int position)
 void BarSplitter::recalculateSashPosition()
 {
     int const wanted = deviceSpacePosition(m_userSpaceSashPosition, zoom(), kResolution);
+    bool const placing = m_placing;
+    m_placing = true;
     SetSashPositionAndNotify(std::min(wanted, maximumDeviceSpacePosition()));
+    m_placing = placing;
 }

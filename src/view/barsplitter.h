@@ -42,4 +42,6 @@ private:
     ProjectView* m_view = nullptr;
     int m_userSpaceSashPosition = 0;
     int m_lastWidth = 0;
+    // Set while the splitter places the sash itself, so that the user's position is kept.
+    bool m_placing = false;
 };

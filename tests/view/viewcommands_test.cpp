@@ -251,6 +251,38 @@ TEST_F(ViewCommandsTest, TheSashKeepsTheTableWidthInLayoutUnits)
     EXPECT_EQ(m_view->getBarSashPosition(), width / 2);
 }
 
+TEST_F(ViewCommandsTest, ZoomActualPutsTheDividerBackWhereTheUserLeftIt)
+{
+    openProject();
+    BarSplitter* const splitter = m_view->m_barSplitter;
+    ASSERT_TRUE(splitter->IsSplit());
+    int const width = m_layout->columns()->getWidth();
+    // The whole table shown; zooms in past a window too narrow for it, and out to sizes that round.
+    struct Case {
+        int windowWidth;
+        int userPosition;
+        double zoom;
+    };
+    for (Case const& c : {Case{width * 3, width - 1, 2.0}, Case{width + width / 2, width - 1, 2.0},
+                          Case{width * 3, width - 1, 0.5}, Case{width * 3, width / 2 + 1, 0.75},
+                          Case{width * 3, width / 3, 1.5}}) {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + " " + std::to_string(c.userPosition) + " " +
+                     std::to_string(c.zoom));
+        splitter->SetSize(c.windowWidth, 400);
+        m_layout->setZoomLevel(1.0);
+        splitter->setSashUserSpacePosition(c.userPosition);
+        ASSERT_EQ(splitter->GetSashPosition(), c.userPosition);
+        m_layout->setZoomLevel(c.zoom);
+        splitter->recalculateSashPosition();
+        // Never past the zoomed table's edge.
+        EXPECT_LE(splitter->GetSashPosition(), BarSplitter::maximumPosition(width, c.zoom, 1.0));
+        m_layout->setZoomLevel(1.0);
+        splitter->recalculateSashPosition();
+        EXPECT_EQ(splitter->GetSashPosition(), c.userPosition);
+        EXPECT_EQ(splitter->sashUserSpacePosition(), c.userPosition);
+    }
+}
+
 TEST(BarSplitterArithmeticTest, TheTableAtTheZoomLessOnePixel)
 {
     EXPECT_EQ(BarSplitter::maximumPosition(300, 1.0, 1.0), 299);
