@@ -14,7 +14,7 @@ set(_wxbase_definitions ${wxWidgets_DEFINITIONS})
 set(_wxbase_flags ${wxWidgets_CXX_FLAGS})
 set(_wxbase_libraries ${wxWidgets_LIBRARIES})
 unset(wxWidgets_FOUND)
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS aui html core base)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS aui html qa core base)
 
 function(_quorval_wx_target target includes definitions flags libraries)
     add_library(${target} INTERFACE)
@@ -37,6 +37,10 @@ endif()
 if(QUORVAL_BUILD_BENCH)
     find_package(benchmark REQUIRED)
 endif()
+
+# The network: TLS through OpenSSL; the update check's reply is YAML.
+find_package(OpenSSL REQUIRED)
+find_package(yaml-cpp REQUIRED)
 
 # The project file: XML through tinyxml2, optionally zlib-compressed.
 find_package(tinyxml2 REQUIRED)

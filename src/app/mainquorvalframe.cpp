@@ -1,7 +1,5 @@
 #include "app/mainquorvalframe.h"
 
-#include <csignal>
-
 #include <glog/logging.h>
 #include <wx/display.h>
 #include <wx/filename.h>
@@ -14,7 +12,9 @@
 #include <wx/utils.h>
 
 #include "app/about.h"
+#include "app/fatalsignals.h"
 #include "app/quorvalapp.h"
+#include "app/sendreport.h"
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "exchange/options/impfile.h"
@@ -256,6 +256,9 @@ void MainQuorvalFrame::syncInterface(ProjectView* view)
     }
     if (view->m_debugMenu != nullptr)
         checkItem(view->m_debugMenu, 1157, wxGetApp().m_autoSaveEnabled);
+    // A project opened while the spelling engine was still loading gets the item enabled here.
+    if (view->m_toolsMenu != nullptr)
+        enableItem(view->m_toolsMenu, 1100, m_spellCheckerReady.load(std::memory_order_acquire));
 }
 
 wxString MainQuorvalFrame::updateCheckAddress(wxString const& version)
@@ -298,8 +301,9 @@ void MainQuorvalFrame::OnHelpCheckForUpdates(wxCommandEvent&)
 
 void MainQuorvalFrame::OnHelpSendFeedback(wxCommandEvent&)
 {
-    wxMessageBox(_("Feedback cannot be sent from this version of the program."), _("Send Feedback"),
-                 wxOK | wxICON_INFORMATION, this);
+    LOG(INFO) << "Entering Help > Send Feedback";
+    sendFeedback(this, GetDocumentManager(), wxGetApp().reportContext());
+    LOG(INFO) << "Leaving Help > Send Feedback";
 }
 
 void MainQuorvalFrame::OnHelpAutoSaves(wxCommandEvent&)
@@ -352,7 +356,7 @@ void MainQuorvalFrame::onToolsImportXer(wxCommandEvent&)
 void MainQuorvalFrame::onDebugForceCrash(wxCommandEvent&)
 {
     if (wxMessageBox(_("You sure you want to do this?"), _("Force Crash"), wxYES_NO) != wxNO)
-        std::raise(SIGTRAP);
+        forceCrashNow();
 }
 
 void MainQuorvalFrame::onDebugShowLog(wxCommandEvent&)

@@ -18,6 +18,8 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
+#include "app/emergencycopies.h"
+#include "app/fatalsignals.h"
 #include "app/mainquorvalframe.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
@@ -42,6 +44,14 @@ std::string s_programPath;
 std::string narrow(wxString const& text)
 {
     return std::string(text.fn_str());
+}
+
+// Where the emergency copies go; set before the handlers are installed, read in a forked copy.
+wxString s_emergencyCopiesFolder;
+
+void writeCopiesOfOpenProjects(int recordFd)
+{
+    writeEmergencyCopies(wxGetApp().m_docManager, s_emergencyCopiesFolder, recordFd);
 }
 
 } // namespace
@@ -69,6 +79,13 @@ bool QuorvalApp::OnInit()
     initApplicationDetails();
     initPaths();
     loadSettings();
+    // Started again after a fatal error: only the report, then the program ends.
+    if (argc > 2 && wxString(argv[1]) == "--crash-report") {
+        initGraphics();
+        generateCrashReport(argv[2], reportContext());
+        return false;
+    }
+    installCrashHandling();
     m_colorSettings.initialize();
     populateDefaultBars(m_colorSettings);
     initGraphics();
@@ -109,6 +126,8 @@ bool QuorvalApp::OnInit()
     g_pageSetupDialogData->SetPrintData(*g_printData);
 
     m_docManager->FileHistoryLoad(*m_fileHistoryConfig);
+    m_dashboard = new Dashboard(dashboardContext(), m_mainFrame, 10000, _("Dashboard"), wxDefaultPosition,
+                                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
 
     if (!m_settingsProblem.empty()) {
         wxMessageBox(wxString::Format(_("The settings file could not be read, so the built-in settings are used.\n\n%s"),
@@ -235,8 +254,69 @@ wxFrame* QuorvalApp::createChildFrame(wxDocument* doc, wxView* view)
 
 void QuorvalApp::showDashboard(bool show)
 {
-    if (m_dashboard != nullptr)
-        m_dashboard->Show(show);
+    Dashboard* const dashboard = m_dashboard.get();
+    if (dashboard == nullptr)
+        return;
+    if (show)
+        dashboard->refreshRecentProjects();
+    dashboard->Show(show);
+}
+
+HttpEndpoint QuorvalApp::serverSetting(std::string const& group) const
+{
+    HttpEndpoint endpoint;
+    endpoint.scheme = setting<std::string>(group + ".scheme").value_or("https");
+    endpoint.host = setting<std::string>(group + ".host").value_or(std::string());
+    unsigned int const port = setting<unsigned int>(group + ".port").value_or(0);
+    endpoint.port = port == 0 ? std::string() : std::to_string(port);
+    endpoint.caFile = setting<std::string>("network.cafile").value_or(std::string());
+    return endpoint;
+}
+
+DashboardContext QuorvalApp::dashboardContext()
+{
+    DashboardContext context;
+    context.documents = m_docManager;
+    context.samplesFolder = m_installationPath + "Resources/samples";
+    context.updateServer = serverSetting("update");
+    context.runningVersion = getVersionString().utf8_string();
+    context.openedFromCommandLine = [this] { return m_openedFromCommandLine; };
+    // The folder itself goes to the desktop's file manager: no command line is built from it.
+    context.revealFolder = [](wxString const& folder) { wxLaunchDefaultApplication(folder); };
+    return context;
+}
+
+wxString QuorvalApp::crashFolder()
+{
+    return userDataDir() + wxFILE_SEP_PATH + "crashes";
+}
+
+ReportContext QuorvalApp::reportContext() const
+{
+    ReportContext context;
+    std::vector<std::string> const logFolders = google::GetLoggingDirectories();
+    context.sources.logFolder = logFolders.empty() ? std::string() : logFolders.front();
+    context.sources.programName = wxFileName(wxString(s_programPath)).GetFullName().utf8_string();
+    context.sources.crashFolder = crashFolder().utf8_string();
+    context.sources.autosaveFolder = setting<std::string>("autosave.path").value_or(std::string());
+    context.server = serverSetting("report");
+    context.userAgent = (getProductName() + "/" + getVersionString()).utf8_string();
+    context.version = getVersionString().utf8_string();
+    return context;
+}
+
+void QuorvalApp::installCrashHandling()
+{
+    s_emergencyCopiesFolder = wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string()));
+    FatalSignalConfig config;
+    config.recordFolder = crashFolder().utf8_string();
+    config.version = getVersionString().utf8_string();
+    config.writeCopies = writeCopiesOfOpenProjects;
+    if (setting<bool>("crash.report").value_or(true)) {
+        config.reportProgram = wxStandardPaths::Get().GetExecutablePath().utf8_string();
+        config.reportArguments = {"--crash-report"};
+    }
+    installFatalSignalHandlers(config);
 }
 
 wxString QuorvalApp::getProductName() const

@@ -8,8 +8,11 @@
 
 #include <boost/optional.hpp>
 #include <wx/app.h>
+#include <wx/weakref.h>
 
+#include "app/dashboard.h"
 #include "app/exchangedialogs.h"
+#include "app/sendreport.h"
 #include "app/settings.h"
 #include "app/version.h"
 #include "document/autosave.h"
@@ -43,6 +46,16 @@ public:
     // The per-user data folder by the desktop's layout: $XDG_DATA_HOME (or ~/.local/share) and the
     // application name. Settings and auto-saves live there.
     static wxString userDataDir();
+
+    // The start window's world and the report's, from the settings and the folders.
+    DashboardContext dashboardContext();
+    ReportContext reportContext() const;
+    // A server by its settings group ("update", "report"): scheme, host and port.
+    HttpEndpoint serverSetting(std::string const& group) const;
+    // The crash records of this user.
+    static wxString crashFolder();
+    // Fatal errors save the open projects and start the program again in report mode.
+    void installCrashHandling();
 
     wxString getProductName() const;
     VersionValue getVersion() const;
@@ -88,8 +101,8 @@ public:
     wxString m_applicationPathname;
     wxString m_installationPath;
     wxString m_defaultSchedulesPath;
-    // The start window; it arrives with the dashboard.
-    wxWindow* m_dashboard = nullptr;
+    // The start window; it goes with the main frame, its parent.
+    wxWeakRef<Dashboard> m_dashboard;
     bool m_openedFromCommandLine = false;
     // This start made the schedules folder and copied the samples into it.
     bool m_samplesCopied = false;

@@ -38,6 +38,17 @@ std::string Settings::load(std::string const& path, std::string const& dataFolde
     m_defaults.put("autosave.path", (boost::filesystem::path(dataFolder) / "autosaves").string());
     // The maker's web site, which Help > Website and Check for Updates open.
     m_defaults.put("help.website", "https://www.quorval.example/");
+    // The servers the update check asks and reports go to: scheme, host, and port (0: the scheme's own). A
+    // PEM file of the authorities to trust instead of the system's ("" for the system's).
+    m_defaults.put("update.scheme", "https");
+    m_defaults.put("update.host", "www.quorval.example");
+    m_defaults.put("update.port", "0");
+    m_defaults.put("report.scheme", "https");
+    m_defaults.put("report.host", "reports.quorval.example");
+    m_defaults.put("report.port", "0");
+    m_defaults.put("network.cafile", "");
+    // After a fatal error the program starts again to offer the crash report.
+    m_defaults.put("crash.report", "true");
     return problem;
 }
 

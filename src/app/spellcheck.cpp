@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include <hunspell/hunspell.hxx>
 
 #include "app/mainquorvalframe.h"
@@ -12,6 +14,13 @@ bool isFile(std::string const& path)
 {
     struct stat entry {};
     return ::stat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
+// The engine reads its files without telling whether it could: a file it cannot open would leave it
+// rejecting every word.
+bool isReadable(std::string const& path)
+{
+    return isFile(path) && std::ifstream(path).is_open();
 }
 
 } // namespace
@@ -33,7 +42,7 @@ bool SpellCheckEngine::InitializeSpellCheckEngine()
     wxString const base = m_dictionaryPath + "/" + dictionaryName(m_language);
     std::string const affix(wxString(base + ".aff").fn_str());
     std::string const words(wxString(base + ".dic").fn_str());
-    if (!isFile(affix) || !isFile(words))
+    if (!isReadable(affix) || !isReadable(words))
         return false;
     m_engine = std::make_unique<Hunspell>(affix.c_str(), words.c_str());
     return true;

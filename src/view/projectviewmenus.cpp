@@ -233,13 +233,14 @@ bool ProjectView::createToolsMenu()
 {
     m_toolsMenu = new wxMenu;
     ApplicationShell* const shell = applicationShell();
-    if (shell != nullptr && shell->spellCheckerReady()) {
-        auto* const spelling = new wxMenuItem(m_toolsMenu, 1100, _("&Spell Checker...\tF7"),
-                                              _("Check the spelling on all activity descriptions."));
-        spelling->SetBitmap(theBitmapManager.getBitmap("spell_check_png"));
-        m_toolsMenu->Append(spelling);
-        m_toolsMenu->AppendSeparator();
-    }
+    // Always there, enabled once the spelling engine has loaded: the main frame's synchronisation enables it
+    // for a project opened before that.
+    auto* const spelling = new wxMenuItem(m_toolsMenu, 1100, _("&Spell Checker...\tF7"),
+                                          _("Check the spelling on all activity descriptions."));
+    spelling->SetBitmap(theBitmapManager.getBitmap("spell_check_png"));
+    m_toolsMenu->Append(spelling);
+    m_toolsMenu->AppendSeparator();
+    spelling->Enable(shell != nullptr && shell->spellCheckerReady());
     append(m_toolsMenu,
            {{1101, "Run &CPM Checker", "Check for violations of the schedule restrictions.", wxITEM_NORMAL},
             {1102, "CPM Checker &Settings...", "Change CPM Checker settings.", wxITEM_NORMAL},

@@ -47,7 +47,8 @@ int main(int argc, char** argv)
     std::string const data = g_home + "/.local/share/Quorval Project Manager";
     boost::filesystem::create_directories(data);
     std::ofstream(data + "/settings.dat")
-        << "<developer><tools><enable>true</enable></tools></developer>\n<autosave><seconds> 300 </seconds></autosave>\n";
+        << "<developer><tools><enable>true</enable></tools></developer>\n<autosave><seconds> 300 </seconds></autosave>\n"
+        << "<crash><report>false</report></crash>\n";
 
     wxApp::SetInstance(new QuorvalApp);
     int status = 1;

@@ -54,7 +54,9 @@ TEST_F(ProjectViewTest, CreationBuildsTheFrameMenusAndCentrePane)
     EXPECT_FALSE(m_view->m_editMenu->IsEnabled(ProjectView::ID_COLLAPSE_NETWORK_LINES));
     EXPECT_FALSE(m_view->m_insertMenu->IsEnabled(ProjectView::ID_INSERT_TEXT));
     EXPECT_FALSE(m_view->m_toolsMenu->IsEnabled(1103));
-    EXPECT_EQ(m_view->m_toolsMenu->FindItem(1100), nullptr);
+    // The spelling item waits, disabled, for the engine to load.
+    ASSERT_NE(m_view->m_toolsMenu->FindItem(1100), nullptr);
+    EXPECT_FALSE(m_view->m_toolsMenu->IsEnabled(1100));
     // Design mode, automatic scheduling off.
     EXPECT_TRUE(m_view->m_scheduleMenu->IsEnabled(ProjectView::ID_BEGIN_UPDATE));
     EXPECT_FALSE(m_view->m_scheduleMenu->IsEnabled(ProjectView::ID_END_UPDATE));
@@ -82,7 +84,8 @@ TEST_F(ProjectViewTest, TheDeveloperMenuStandsBeforeHelp)
     EXPECT_EQ(menuTitles(m_view->m_menuBar), (std::vector<wxString>{"&File", "&Edit", "&View", "&Insert", "F&ormat",
                                                                       "&Tools", "&Schedule", "&Info", "&Debug",
                                                                       "&Help"}));
-    EXPECT_NE(m_view->m_toolsMenu->FindItem(1100), nullptr);
+    ASSERT_NE(m_view->m_toolsMenu->FindItem(1100), nullptr);
+    EXPECT_TRUE(m_view->m_toolsMenu->IsEnabled(1100));
     // The auto-save switch flips the application's flag.
     wxCommandEvent event(wxEVT_MENU, ProjectView::ID_DEBUG_AUTOSAVE);
     m_view->ProcessEvent(event);

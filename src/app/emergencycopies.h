@@ -1,0 +1,14 @@
+#pragma once
+
+// The copies the fatal-signal handling makes of the open projects (in a forked copy of the process): every
+// modified project document is written as a new numbered auto-save copy, beside the timer's copies and by
+// the same names, through a temporary file that takes the copy's name only once it is complete. No file is
+// ever written over: not the user's, not an older copy.
+
+#include <wx/string.h>
+
+class wxDocManager;
+
+// Notes "project: <auto-save name>" for every open project and "copy: <path>" for each copy written, on
+// the record's descriptor.
+void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int recordFd);

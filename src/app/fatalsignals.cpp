@@ -1,0 +1,252 @@
+#include "app/fatalsignals.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <boost/filesystem/operations.hpp>
+
+namespace {
+
+int const kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// Everything the handler needs is prepared here, since it may use neither the heap nor locks.
+char g_recordPath[4096] = {};
+char g_version[64] = {};
+void (*g_writeCopies)(int) = nullptr;
+int g_writeSeconds = 20;
+char* g_reportProgram = nullptr;
+char** g_reportArgv = nullptr;
+std::atomic<long> g_owner{0};
+alignas(16) char g_alternateStack[1024 * 1024];
+
+void put(int fd, char const* text)
+{
+    std::size_t length = std::strlen(text);
+    while (length > 0) {
+        ssize_t const written = ::write(fd, text, length);
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR)
+                continue;
+            return;
+        }
+        text += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void putNumber(int fd, long long value)
+{
+    char digits[24];
+    int at = sizeof digits;
+    digits[--at] = '\0';
+    bool const negative = value < 0;
+    unsigned long long magnitude =
+        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        digits[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0 && at > 1);
+    if (negative)
+        digits[--at] = '-';
+    put(fd, digits + at);
+}
+
+char const* signalName(int signal)
+{
+    switch (signal) {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
+    }
+}
+
+void unblockFatalSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kSignals)
+        sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void restoreDefaults()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+long monotonicMs()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The emergency copies in a forked copy of the process, given at most the time limit.
+void writeCopies(int record)
+{
+    if (g_writeCopies == nullptr)
+        return;
+    pid_t const child = _Fork();
+    if (child == 0) {
+        // A fault in the copy ends the copy.
+        restoreDefaults();
+        unblockFatalSignals();
+        g_writeCopies(record);
+        _exit(0);
+    }
+    if (child < 0) {
+        put(record, "copies: could not start the writer\n");
+        return;
+    }
+    long const deadline = monotonicMs() + static_cast<long>(g_writeSeconds) * 1000;
+    for (;;) {
+        int status = 0;
+        pid_t const done = waitpid(child, &status, WNOHANG);
+        if (done == child) {
+            put(record, WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "copies: written\n"
+                                                                      : "copies: the writer failed\n");
+            return;
+        }
+        if (done < 0 && errno != EINTR) {
+            put(record, "copies: lost the writer\n");
+            return;
+        }
+        if (monotonicMs() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            put(record, "copies: the writer took too long\n");
+            return;
+        }
+        struct timespec const pause{0, 20 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+void onFatalSignal(int signal, siginfo_t*, void*)
+{
+    long const thread = static_cast<long>(syscall(SYS_gettid));
+    long expected = 0;
+    if (!g_owner.compare_exchange_strong(expected, thread)) {
+        // The handler itself faulted: nothing more can be trusted.
+        if (expected == thread)
+            _exit(128 + signal);
+        // Another thread is reporting already and will end the process.
+        for (;;)
+            pause();
+    }
+    int const record = ::open(g_recordPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (record >= 0) {
+        put(record, "Quorval crash record\nversion: ");
+        put(record, g_version);
+        put(record, "\nsignal: ");
+        putNumber(record, signal);
+        put(record, " (");
+        put(record, signalName(signal));
+        put(record, ")\nthread: ");
+        putNumber(record, thread);
+        put(record, thread == static_cast<long>(getpid()) ? " (main)\n" : " (worker)\n");
+        put(record, "time: ");
+        putNumber(record, static_cast<long long>(::time(nullptr)));
+        put(record, "\nstack:\n");
+        void* frames[64];
+        int const count = backtrace(frames, 64);
+        backtrace_symbols_fd(frames, count, record);
+        writeCopies(record);
+        put(record, "end\n");
+        ::close(record);
+    }
+    unblockFatalSignals();
+    if (g_reportProgram != nullptr)
+        execv(g_reportProgram, g_reportArgv);
+    // No report, or it could not be started: the signal's own ending.
+    restoreDefaults();
+    raise(signal);
+    _exit(128 + signal);
+}
+
+char* copyText(std::string const& text)
+{
+    char* const copy = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+} // namespace
+
+void installFatalSignalHandlers(FatalSignalConfig const& config)
+{
+    boost::system::error_code error;
+    boost::filesystem::create_directories(config.recordFolder, error);
+    char stamp[32];
+    std::time_t const now = std::time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string const path = config.recordFolder + "/Quorval-" + stamp + "-" +
+                             std::to_string(static_cast<long>(getpid())) + ".crash";
+    std::strncpy(g_recordPath, path.c_str(), sizeof g_recordPath - 1);
+    std::strncpy(g_version, config.version.c_str(), sizeof g_version - 1);
+    g_writeCopies = config.writeCopies;
+    g_writeSeconds = config.writeSeconds;
+    if (!config.reportProgram.empty()) {
+        g_reportProgram = copyText(config.reportProgram);
+        g_reportArgv = static_cast<char**>(std::calloc(config.reportArguments.size() + 3, sizeof(char*)));
+        std::size_t at = 0;
+        g_reportArgv[at++] = copyText(config.reportProgram);
+        for (std::string const& argument : config.reportArguments)
+            g_reportArgv[at++] = copyText(argument);
+        g_reportArgv[at++] = copyText(path);
+        g_reportArgv[at] = nullptr;
+    }
+    // The first stack walk loads the unwinder; in the handler that would need the heap.
+    void* frames[4];
+    backtrace(frames, 4);
+
+    stack_t stack{};
+    stack.ss_sp = g_alternateStack;
+    stack.ss_size = sizeof g_alternateStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_sigaction = onFatalSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kSignals)
+        sigaddset(&action.sa_mask, signal);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (int signal : kSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+std::string crashRecordPath()
+{
+    return g_recordPath;
+}
+
+void forceCrashNow()
+{
+    __builtin_trap();
+}

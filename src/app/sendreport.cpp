@@ -1,0 +1,155 @@
+#include "app/sendreport.h"
+
+#include <fstream>
+#include <set>
+
+#include <glog/logging.h>
+#include <wx/checkbox.h>
+#include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/textctrl.h>
+
+#include "app/crashreportdlg.h"
+#include "app/sendfeedbackdlg.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "model/utils.h"
+
+namespace {
+
+long const kDialogStyle = wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL;
+
+void prepare(QuorvalDebugReport& report, ReportContext const& context)
+{
+    report.m_sources = context.sources;
+    report.m_server = context.server;
+    report.m_limits = context.limits;
+    report.m_userAgent = context.userAgent;
+    report.m_version = context.version;
+}
+
+// Zips and uploads the report while a progress window offers Cancel. Sets cancelled when the user stopped it.
+bool upload(QuorvalDebugReport& report, wxWindow* parent, wxString const& title, bool& cancelled)
+{
+    cancelled = false;
+    wxProgressDialog progress(title, _("Sending..."), 1000, parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
+    report.m_progress = [&progress, &cancelled](std::uint64_t written, std::uint64_t total) {
+        int const value = total == 0 ? 0 : static_cast<int>(999 * written / total);
+        if (!progress.Update(value))
+            cancelled = true;
+        return !cancelled;
+    };
+    bool const sent = report.Process();
+    report.m_progress = HttpProgress();
+    return sent;
+}
+
+} // namespace
+
+std::vector<wxString> reportProjectNames(std::vector<wxDocument*> const& documents)
+{
+    std::vector<wxString> names;
+    std::set<wxString> used;
+    for (wxDocument* document : documents) {
+        wxString base = document->GetFilename();
+        if (base.empty() || !document->GetDocumentSaved())
+            base = document->GetTitle().empty() ? wxString("unnamed") : document->GetTitle();
+        wxFileName const file(addExtensionIfMissing(wxFileName(base).GetFullName(), ".qvx"));
+        wxString name = file.GetFullName();
+        for (int copy = 2; used.count(name) != 0; ++copy)
+            name = wxString::Format("%s (%d).%s", file.GetName(), copy, file.GetExt());
+        used.insert(name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+bool sendFeedback(wxWindow* parent, wxDocManager* documents, ReportContext const& context)
+{
+    SendFeedbackDlg dialog(parent, SendFeedbackDlg::ID_FEEDBACK_DIALOG, _("Send Feedback"), wxDefaultPosition,
+                           wxSize(267, 185), kDialogStyle);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    QuorvalDebugReport report;
+    prepare(report, context);
+    wxString const comments = dialog.m_comments->GetValue();
+    if (!comments.empty())
+        report.addCrashReportTextFile("feedback", "feedback.txt", comments);
+    wxString const email = dialog.m_email->GetValue();
+    if (!email.empty())
+        report.addCrashReportTextFile("email", "email.txt", email);
+    if (dialog.m_includeLogs->GetValue())
+        report.addCrashReportLogs();
+    if (dialog.m_includeProjects->GetValue() && documents != nullptr) {
+        std::vector<wxDocument*> open;
+        for (wxObject* object : documents->GetDocumentsVector()) {
+            if (auto* document = dynamic_cast<ProjectDocument*>(object))
+                open.push_back(document);
+        }
+        std::vector<wxString> const names = reportProjectNames(open);
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            ProjectManager* const project = static_cast<ProjectDocument*>(open[i])->PM();
+            wxString const path = wxFileName(report.GetDirectory(), names[i]).GetFullPath();
+            // A fresh copy of the model; the document, its file and its modified mark stay as they are.
+            if (project->serializer().serialize(path, true))
+                report.AddFile(names[i], project->m_title);
+        }
+    }
+    report.addCrashReportVersion();
+    bool cancelled = false;
+    bool const sent = upload(report, parent, _("Send Feedback"), cancelled);
+    if (cancelled)
+        return false;
+    if (sent)
+        wxMessageBox(_("Thank you for your feedback!"), _("Feedback sent"), wxOK);
+    else
+        wxMessageBox(_("There was an error submitting your feedback."), _("Feedback failed"), wxOK);
+    return sent;
+}
+
+std::vector<wxString> crashRecordProjects(wxString const& recordPath)
+{
+    std::vector<wxString> projects;
+    std::ifstream record(recordPath.utf8_string());
+    std::string line;
+    while (std::getline(record, line)) {
+        if (line.rfind("project: ", 0) == 0)
+            projects.push_back(wxString::FromUTF8(line.substr(9)));
+    }
+    return projects;
+}
+
+bool generateCrashReport(wxString const& recordPath, ReportContext const& context)
+{
+    QuorvalDebugReport report;
+    prepare(report, context);
+    // The record the fatal-signal handling wrote: the signal, the thread and the stack of the fault.
+    if (wxFileExists(recordPath))
+        report.AddFile(recordPath, "crash record");
+    CrashReportDlg dialog(nullptr, CrashReportDlg::ID_CRASH_DIALOG, _("Fatal Error"), wxDefaultPosition,
+                          wxSize(267, 185), kDialogStyle);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    wxString const notes = dialog.m_notes->GetValue();
+    if (!notes.empty())
+        report.addCrashReportTextFile("user report", "user_notes.txt", notes);
+    wxString const email = dialog.m_email->GetValue();
+    if (!email.empty())
+        report.addCrashReportTextFile("email", "email.txt", email);
+    if (dialog.m_includeProjects->GetValue())
+        report.addCrashReportProjects(crashRecordProjects(recordPath));
+    report.addCrashReportVersion();
+    report.addCrashReportLogs();
+    bool cancelled = false;
+    bool const sent = upload(report, nullptr, _("Fatal Error"), cancelled);
+    if (cancelled)
+        return false;
+    if (sent)
+        wxMessageBox(_("Thank you for your report!"), _("Report sent"), wxOK);
+    else
+        wxMessageBox(_("There was an error submitting the report."), _("Report failed"), wxOK);
+    return sent;
+}
