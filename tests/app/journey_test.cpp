@@ -100,6 +100,10 @@ TEST(Journey, TheStartWindowLeadsToAProjectAndFeedbackAboutIt)
         fill_project(project, 3);
         ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(file), false));
     }
+    // The user's own two in place of the samples a first start lists.
+    wxFileHistory* const history = app.m_docManager->GetFileHistory();
+    while (history->GetCount() > 0)
+        history->RemoveFileFromHistory(0);
     app.m_docManager->GetFileHistory()->AddFileToHistory(wxString::FromUTF8(bridge));
     app.m_docManager->GetFileHistory()->AddFileToHistory(wxString::FromUTF8(tower));
     app.showDashboard(true);
