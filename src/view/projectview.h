@@ -18,6 +18,7 @@
 #include <wx/weakref.h>
 
 #include "commands/commandcontext.h"
+#include "editing/relationshippanehost.h"
 #include "document/balloonnotes.h"
 #include "document/documentview.h"
 #include "document/updatehints.h"
@@ -42,6 +43,7 @@ class ListHeaderWindow;
 class NetworkLineWindow;
 class NetworkVisualizer;
 class ProjectViewVisualWindow;
+class PredSuccPanel;
 class ScheduleVisualizer;
 class TimescaleWindow;
 class UserDefinedFieldsPane;
@@ -71,6 +73,12 @@ class ProjectView;
 using ExplanationPrompt =
     std::function<boost::optional<wxString>(ProjectView& view, ExplanationType type, Activity const* activity)>;
 ExplanationPrompt& explanationPrompt();
+
+// Asks the user for a date (the caption, the prompt, the date shown first): none when cancelled. The date
+// picker lives above the view; while none is installed the view shows a small dialog of its own.
+using LagDatePrompt = std::function<boost::optional<boost::posix_time::ptime>(
+    wxWindow* parent, wxString const& caption, wxString const& prompt, boost::posix_time::ptime const& initial)>;
+LagDatePrompt& lagDatePrompt();
 // The explanation a finding of that note type takes; NoExplanation for open starts and finishes.
 ExplanationType explanation_type_of(CPMBalloonNoteType type);
 // Opens the modal Format window for the view on a page, parented to the window (null: none). The Format
@@ -82,7 +90,8 @@ class ProjectView : public wxView,
                     public DocumentView,
                     public CommandContext,
                     public VisualizerView,
-                    public CpmCheckerView {
+                    public CpmCheckerView,
+                    public RelationshipPaneHost {
     wxDECLARE_DYNAMIC_CLASS(ProjectView);
     wxDECLARE_EVENT_TABLE();
 
@@ -226,9 +235,21 @@ public:
     // The code selector and the loose-text editor, made with the other child windows and docked after them.
     void createEditingPanes();
     void addEditingPanes();
+    void createRelationshipPanes();
+    void syncRelationshipPanes();
     // Shows the text editor pane on the selected loose text, with the focus in its body, or hides it.
     void showLooseTextEditor(bool show);
     LooseTextEdit* looseTextEditor() const { return m_looseTextEditor; }
+    PredSuccPanel* predecessorsPanel() const { return m_predecessorsPanel; }
+    PredSuccPanel* successorsPanel() const { return m_successorsPanel; }
+
+    // ---- What the relationship panes ask of the view
+    CommandContext* paneCommandContext() override { return this; }
+    wxCommandProcessor* paneCommandProcessor() override;
+    std::shared_ptr<LayoutData> paneLayout() const override { return activeLayout(); }
+    wxWindow* paneDialogParent() override;
+    wxAcceleratorTable const* paneAccelerators() const override { return m_accelerators.get(); }
+    void lagRelationshipTo(Relationship const& relationship) override;
     ActivityCodeSelector* codeSelector() const { return m_codeSelector; }
 
     // ---- The update protocol
@@ -281,6 +302,7 @@ public:
     void onContextAddPred(wxCommandEvent& event);
     void onContextAddSucc(wxCommandEvent& event);
     void onContextDeleteRelationship(wxCommandEvent& event);
+    void onContextLagTo(wxCommandEvent& event);
     void onDebugForceCrash(wxCommandEvent& event);
     void onDebugToggleFps(wxCommandEvent& event);
     void onDebugShowLog(wxCommandEvent& event);
@@ -471,6 +493,8 @@ public:
     ListHeaderWindow* m_listHeader = nullptr;
     ListControlView* m_listView = nullptr;
     LooseTextEdit* m_looseTextEditor = nullptr;
+    PredSuccPanel* m_predecessorsPanel = nullptr;
+    PredSuccPanel* m_successorsPanel = nullptr;
     ActivityCodeSelector* m_codeSelector = nullptr;
 
     // ---- State of the view

@@ -7,6 +7,7 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "view/activitycodeselector.h"
+#include "editing/predsuccpanel.h"
 #include "view/activityeditorpane.h"
 #include "view/loosetextedit.h"
 #include "view/panes.h"
@@ -31,6 +32,7 @@ void ProjectView::createEditingPanes()
     syncActivityEditorCodes(false);
     m_looseTextEditor = new LooseTextEdit(this, managed, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                           wxTAB_TRAVERSAL, "panel");
+    createRelationshipPanes();
 }
 
 void ProjectView::addEditingPanes()
@@ -39,6 +41,10 @@ void ProjectView::addEditingPanes()
         addDockPane(pane_code_selector, m_codeSelector);
     if (m_looseTextEditor != nullptr)
         addDockPane(pane_loose_text, m_looseTextEditor);
+    if (m_predecessorsPanel != nullptr)
+        addDockPane(pane_predecessors, m_predecessorsPanel);
+    if (m_successorsPanel != nullptr)
+        addDockPane(pane_successors, m_successorsPanel);
 }
 
 void ProjectView::showLooseTextEditor(bool show)

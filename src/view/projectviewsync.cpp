@@ -260,6 +260,7 @@ void ProjectView::syncActivitySelection()
     enableItem(m_editMenu, ID_LINK_SELECTION, count >= 2);
     if (m_userDefinedFieldsPane != nullptr)
         m_userDefinedFieldsPane->syncActivitySelection();
+    syncRelationshipPanes();
     enableItem(m_editMenu, ID_UNLINK_SELECTION, count >= 2);
     enableItem(m_insertMenu, ID_INSERT_RELATED, count == 1);
     enableItem(m_editMenu, ID_EDIT_DELETE, count >= 1);

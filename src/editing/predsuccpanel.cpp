@@ -1,0 +1,576 @@
+#include "editing/predsuccpanel.h"
+
+#include <glog/logging.h>
+#include <wx/button.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "columns/datecolumns.h"
+#include "commands/commandcontext.h"
+#include "commands/relationshipcreatecommand.h"
+#include "commands/relationshipdeletecommand.h"
+#include "commands/relationshipmanipcommand.h"
+#include "document/messagebox.h"
+#include "document/shell.h"
+#include "editing/multirelatedlg.h"
+#include "editing/predsuccrows.h"
+#include "editing/relationshippanehost.h"
+#include "editing/relationshiptexts.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace {
+
+wxColour const prompt_colour(175, 175, 175);
+wxColour const ignored_colour(128, 128, 128);
+wxColour const replacement_colour(168, 57, 255);
+char const prompt_text[] = "Enter ID to create new relationship";
+char const replacement_indent[] = "  ";
+
+// Nested rebuilds from any pane (a command's update reaches both panes while one is rebuilding) are dropped.
+int sync_guard = 0;
+
+wxString count_text(std::int32_t count) { return wxString::Format("%d", static_cast<int>(count)); }
+
+} // namespace
+
+// ---- The grid
+
+wxBEGIN_EVENT_TABLE(PredSuccGrid, wxGrid)
+    EVT_GRID_CELL_LEFT_DCLICK(PredSuccGrid::OnCellDLeftClick)
+    EVT_KEY_DOWN(PredSuccGrid::OnChar)
+wxEND_EVENT_TABLE()
+
+PredSuccGrid::PredSuccGrid(wxWindow* parent, wxWindowID id, wxPoint const& pos, wxSize const& size, long style,
+                           wxString const& name)
+    : wxGrid(parent, id, pos, size, style, name)
+{
+}
+
+void PredSuccGrid::DrawCellHighlight(wxDC& dc, wxGridCellAttr const* attr)
+{
+    if (m_drawHighlight)
+        wxGrid::DrawCellHighlight(dc, attr);
+}
+
+void PredSuccGrid::OnCellDLeftClick(wxGridEvent& event)
+{
+    if (auto* const panel = wxDynamicCast(GetParent(), PredSuccPanel)) {
+        if (event.GetCol() == PredSuccPanel::COL_ID || event.GetCol() == PredSuccPanel::COL_DESCRIPTION)
+            panel->gotoSelectedActivity();
+    } else {
+        LOG(ERROR) << "PredSuccGrid being used as a child of window which is not a PredSuccPanel";
+    }
+    event.Skip();
+}
+
+void PredSuccGrid::OnChar(wxKeyEvent& event)
+{
+    if (auto* const panel = wxDynamicCast(GetParent(), PredSuccPanel)) {
+        if (event.GetKeyCode() == WXK_DELETE)
+            panel->deleteSelectedActivity();
+    } else {
+        LOG(ERROR) << "PredSuccGrid being used as a child of window which is not a PredSuccPanel";
+    }
+    event.Skip();
+}
+
+// ---- The pane
+
+wxIMPLEMENT_DYNAMIC_CLASS(PredSuccPanel, wxPanel);
+
+wxBEGIN_EVENT_TABLE(PredSuccPanel, wxPanel)
+    EVT_GRID_CMD_CELL_CHANGED(wxID_ANY, PredSuccPanel::OnCellChange)
+    EVT_BUTTON(ID_RELATE_MULTIPLE, PredSuccPanel::OnRelateMultipleClick)
+    EVT_BUTTON(ID_GOTO, PredSuccPanel::OnGotoClick)
+    EVT_BUTTON(ID_LAG_TO, PredSuccPanel::OnLagToClick)
+    EVT_BUTTON(ID_DELETE, PredSuccPanel::OnDeleteClick)
+    EVT_CLOSE(PredSuccPanel::onClose)
+    EVT_KEY_DOWN(PredSuccPanel::OnKeyDown)
+wxEND_EVENT_TABLE()
+
+PredSuccPanel::PredSuccPanel(RelationshipPaneHost* view, bool predecessors, wxWindow* parent, wxWindowID id,
+                             wxPoint const& pos, wxSize const& size, long style)
+    : m_view(view), m_predecessors(predecessors)
+{
+    if (m_view != nullptr && m_view->paneAccelerators() != nullptr)
+        SetAcceleratorTable(*m_view->paneAccelerators());
+    Create(parent, id, pos, size, style);
+}
+
+bool PredSuccPanel::Create(wxWindow* parent, wxWindowID id, wxPoint const& pos, wxSize const& size, long style)
+{
+    SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxPanel::Create(parent, id, pos, size, style, "panel");
+    CreateControls();
+    if (GetSizer() != nullptr)
+        GetSizer()->SetSizeHints(this);
+    Centre();
+    Enable(false);
+    return true;
+}
+
+void PredSuccPanel::CreateControls()
+{
+    auto* const top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+    m_grid = new PredSuccGrid(this, ID_GRID, wxDefaultPosition, ConvertDialogToPixels(wxSize(200, 62)),
+                              wxHSCROLL | wxVSCROLL | wxBORDER_NONE, "panel");
+    m_grid->m_drawHighlight = false;
+    m_grid->SetDefaultColSize(65);
+    m_grid->SetDefaultRowSize(25);
+    m_grid->SetColLabelSize(25);
+    m_grid->SetRowLabelSize(0);
+    m_grid->CreateGrid(1, COL_COUNT, wxGrid::wxGridSelectRows);
+    top->Add(m_grid, 1, wxGROW, 0);
+
+    auto* const buttons = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 0);
+    int const border = ConvertDialogToPixels(wxSize(3, 0)).x;
+    buttons->Add(new wxButton(this, ID_RELATE_MULTIPLE, _("Relate multiple")), 0,
+                 wxALIGN_CENTER_VERTICAL | wxALL, border);
+    buttons->Add(new wxButton(this, ID_GOTO, _("Go to")), 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    buttons->Add(new wxButton(this, ID_LAG_TO, _("Lag to")), 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    buttons->Add(new wxButton(this, ID_DELETE, _("Delete")), 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+
+    m_grid->SetUseNativeColLabels(true);
+    m_grid->SetColMinimalAcceptableWidth(25);
+    for (int i = 0; i < 4; ++i) {
+        auto const type = static_cast<Relationship::Type>(i);
+        m_typeNames[type] = relationship_type_name(type);
+        m_typeLookup[relationship_type_name(type)] = type;
+    }
+    m_grid->SetGridLineColour(wxColour(230, 230, 230));
+    m_grid->SetCellHighlightColour(wxColour(127, 127, 127));
+    m_grid->SetColLabelSize(wxGRID_AUTOSIZE);
+    m_grid->SetDefaultRowSize(18);
+    static char const* const titles[COL_COUNT] = {"ID",    "Description", "Lag",         "Type",       "Driving",
+                                                  "Start", "Finish",      "Total Float", "Free Float", "Path Float"};
+    static int const minimal[COL_COUNT] = {50, 10, 25, 75, 40, 60, 60, 55, 55, 55};
+    for (int col = 0; col < COL_COUNT; ++col) {
+        m_grid->SetColLabelValue(col, wxGetTranslation(titles[col]));
+        m_grid->SetColMinimalWidth(col, minimal[col]);
+    }
+    m_grid->SetColFormatNumber(COL_LAG);
+    m_grid->SetColFormatBool(COL_DRIVING);
+    m_grid->DisableDragRowSize();
+    m_grid->SetLabelFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    m_grid->SetDefaultCellFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    m_grid->AutoSizeColumns(false);
+    // Until a selection is shown the grid holds nothing, not even the prompt row.
+    m_grid->DeleteRows(0, m_grid->GetNumberRows());
+}
+
+ActivityManager* PredSuccPanel::manager() const
+{
+    if (m_view == nullptr)
+        return nullptr;
+    auto const layout = m_view->paneLayout();
+    if (!layout || layout->SP() == nullptr)
+        return nullptr;
+    return layout->SP()->activityManager().get();
+}
+
+Activity const* PredSuccPanel::subject() const
+{
+    if (m_view == nullptr || m_view->paneCommandContext() == nullptr)
+        return nullptr;
+    return m_view->paneCommandContext()->focusedActivity();
+}
+
+void PredSuccPanel::syncFromData()
+{
+    if (sync_guard > 0 || m_busy)
+        return;
+    ++sync_guard;
+    m_busy = true;
+    m_subjectId.clear();
+    m_grid->ClearSelection();
+    if (m_grid->GetNumberRows() > 0)
+        m_grid->DeleteRows(0, m_grid->GetNumberRows());
+    m_rowRelationships.clear();
+
+    CommandContext* const context = m_view != nullptr ? m_view->paneCommandContext() : nullptr;
+    ActivityManager* const activities = manager();
+    Activity const* const focused = subject();
+    bool show = context != nullptr && activities != nullptr && focused != nullptr &&
+                context->selectedActivities().size() == 1;
+    // Flags have no successors.
+    if (show && !m_predecessors &&
+        (focused->getType() == Activity::StartFlag || focused->getType() == Activity::FinishFlag))
+        show = false;
+    Enable(show);
+    if (show) {
+        m_subjectId = focused->getId();
+        for (PredSuccRow const& row : pred_succ_rows(*activities, focused, m_predecessors))
+            appendRelationship(row.relationship, row.replacement, row.ignored);
+        m_grid->AppendRows(1);
+        int const prompt = m_grid->GetNumberRows() - 1;
+        m_grid->SetCellSize(prompt, COL_DESCRIPTION, 1, COL_COUNT - 1);
+        m_grid->SetCellTextColour(prompt, COL_DESCRIPTION, prompt_colour);
+        m_grid->SetCellValue(prompt, COL_DESCRIPTION, wxGetTranslation(prompt_text));
+        for (int col = COL_DESCRIPTION; col <= COL_PATH_FLOAT - 1; ++col)
+            m_grid->SetReadOnly(prompt, col);
+        m_grid->SetCellAlignment(prompt, COL_DRIVING, wxALIGN_CENTRE, wxALIGN_CENTRE);
+    }
+    m_grid->AutoSizeRows(true);
+    m_busy = false;
+    --sync_guard;
+}
+
+bool PredSuccPanel::appendRelationship(Relationship const& relationship, bool replacement, bool ignored)
+{
+    m_rowRelationships.push_back(relationship);
+    m_grid->AppendRows(1);
+    int const row = m_grid->GetNumberRows() - 1;
+    fillRowCells(row, relationship);
+    wxColour const colour = replacement ? replacement_colour : ignored ? ignored_colour : wxColour();
+    for (int col = 0; col < COL_COUNT; ++col) {
+        if (colour.IsOk())
+            m_grid->SetCellTextColour(row, col, colour);
+        if (replacement)
+            m_grid->SetReadOnly(row, col);
+    }
+    if (replacement)
+        m_grid->SetCellValue(row, COL_ID, replacement_indent + m_grid->GetCellValue(row, COL_ID));
+    return true;
+}
+
+void PredSuccPanel::fillRowCells(int row, Relationship const& relationship)
+{
+    ActivityManager const& activities = *manager();
+    Activity const* const other = other_activity(relationship, m_predecessors);
+    Activity const* const predecessor = relationship.getPredecessor();
+    Activity const* const successor = relationship.getSuccessor();
+    m_grid->SetCellValue(row, COL_ID, other->getId());
+    m_grid->SetReadOnly(row, COL_ID);
+    m_grid->SetCellValue(row, COL_DESCRIPTION, other->getDescription());
+    m_grid->SetReadOnly(row, COL_DESCRIPTION);
+    m_grid->SetCellValue(row, COL_LAG, count_text(relationship.getLag().count));
+
+    wxArrayString choices;
+    for (Relationship::Type type : relationship_type_choices(activities, relationship))
+        choices.Add(m_typeNames[type]);
+    m_grid->SetCellEditor(row, COL_TYPE, new wxGridCellChoiceEditor(choices, false));
+    m_grid->SetCellValue(row, COL_TYPE, relationship_type_name(relationship.getType()));
+
+    m_grid->SetCellAlignment(row, COL_DRIVING, wxALIGN_CENTRE, wxALIGN_CENTRE);
+    bool const driving =
+        relationship.isDriving(activities.assignedCalendar(predecessor), activities.assignedCalendar(successor));
+    m_grid->SetCellValue(row, COL_DRIVING, driving ? "1" : "0");
+    m_grid->SetCellEditor(row, COL_DRIVING, new wxGridCellBoolEditor);
+    m_grid->SetReadOnly(row, COL_DRIVING);
+
+    static CurrentStartColumn const startColumn;
+    static CurrentFinishColumn const finishColumn;
+    auto const layout = m_view->paneLayout();
+    m_grid->SetCellValue(row, COL_START, startColumn.getCell(other, layout->getActiveStorepoint(), layout).text);
+    m_grid->SetCellValue(row, COL_FINISH,
+                         finishColumn.getCell(other, layout->getActiveStorepoint(), layout).text);
+    m_grid->SetCellValue(row, COL_TOTAL_FLOAT, count_text(other->getTotalFloat().count));
+    m_grid->SetCellValue(row, COL_FREE_FLOAT, count_text(other->getFreeFloat().count));
+    m_grid->SetCellValue(row, COL_PATH_FLOAT, count_text(other->getPathFloat().count));
+    for (int col = COL_START; col <= COL_PATH_FLOAT; ++col)
+        m_grid->SetReadOnly(row, col);
+}
+
+bool PredSuccPanel::validRowSelected() const
+{
+    int const row = m_grid->GetGridCursorRow();
+    return row >= 0 && row < m_grid->GetNumberRows() - 1 && !m_grid->GetCellValue(row, COL_ID).empty();
+}
+
+bool PredSuccPanel::isReplacementRow(int row) const { return m_grid->IsReadOnly(row, COL_TYPE); }
+
+Activity const* PredSuccPanel::rowActivity(int row) const
+{
+    ActivityManager* const activities = manager();
+    if (activities == nullptr)
+        return nullptr;
+    wxString id = m_grid->GetCellValue(row, COL_ID);
+    if (isReplacementRow(row) && id.StartsWith(replacement_indent))
+        id = id.Mid(2);
+    if (!activities->hasActivity(id))
+        return nullptr;
+    return *activities->getActivityPtr(id);
+}
+
+void PredSuccPanel::orient(Activity const* other, Activity const*& predecessor, Activity const*& successor) const
+{
+    Activity const* const self = subject();
+    predecessor = m_predecessors ? other : self;
+    successor = m_predecessors ? self : other;
+}
+
+void PredSuccPanel::resetPromptCell(int row) { m_grid->SetCellValue(row, COL_ID, wxString()); }
+
+bool PredSuccPanel::submit(wxCommand* command, bool keepRows)
+{
+    wxCommandProcessor* const processor = m_view->paneCommandProcessor();
+    if (keepRows)
+        m_busy = true;
+    bool const done = processor->Submit(command, true);
+    m_busy = false;
+    // A refused change leaves the model as it was; show it so, not the refused text.
+    if (!done && keepRows)
+        syncFromData();
+    return done;
+}
+
+void PredSuccPanel::OnCellChange(wxGridEvent& event)
+{
+    if (m_busy)
+        return;
+    switch (event.GetCol()) {
+    case COL_ID:
+        onIdCellChange(event);
+        break;
+    case COL_LAG:
+        onLagCellChange(event);
+        break;
+    case COL_TYPE:
+        onTypeCellChange(event);
+        break;
+    default:
+        break;
+    }
+    event.Skip();
+}
+
+void PredSuccPanel::onIdCellChange(wxGridEvent& event)
+{
+    int const row = event.GetRow();
+    ActivityManager* const activities = manager();
+    Activity const* const self = subject();
+    if (activities == nullptr || self == nullptr)
+        return;
+    wxString const text = m_grid->GetCellValue(row, COL_ID);
+    if (!activities->hasActivity(text)) {
+        showMessageBox(_("There are no activities with that ID."), _("Invalid Value"), wxOK | wxICON_WARNING,
+                       nullptr);
+        resetPromptCell(row);
+        return;
+    }
+    if (text == self->getId()) {
+        showMessageBox(_("An activity can not relate to itself."), _("Invalid Value"), wxOK | wxICON_WARNING,
+                       nullptr);
+        resetPromptCell(row);
+        return;
+    }
+    Activity const* predecessor = nullptr;
+    Activity const* successor = nullptr;
+    orient(*activities->getActivityPtr(text), predecessor, successor);
+    if (predecessor->getType() == Activity::Hammock) {
+        if (successor->getType() == Activity::Hammock) {
+            showMessageBox(_("You may not relate two hammock activities."), _("Invalid Value"),
+                           wxOK | wxICON_WARNING, nullptr);
+            resetPromptCell(row);
+            return;
+        }
+        wxString const question = _("Activity ") + predecessor->getId() +
+                                  _(" is a Hammock and cannot be the predecessor in a relationship.  Would you "
+                                    "like to reverse the relationship?");
+        if (showMessageBox(question, _("Invalid Relationship"), wxYES_NO | wxICON_QUESTION, this) != wxYES) {
+            resetPromptCell(row);
+            return;
+        }
+        std::swap(predecessor, successor);
+    }
+    unsigned mask = possibleRelationshipTypes(predecessor->getType(), successor->getType());
+    for (int i = 0; i < 4; ++i) {
+        if (activities->hasRelationship(predecessor, successor, static_cast<Relationship::Type>(i)))
+            mask &= ~(1u << i);
+    }
+    Relationship::Type const type = preferred_relationship_type(mask);
+    if (type == Relationship::NoType) {
+        showMessageBox(_("All possible relationships between these two activities already exist."),
+                       _("Cannot create relationship"), wxOK | wxICON_WARNING, nullptr);
+        resetPromptCell(row);
+        return;
+    }
+    Relationship const relationship(predecessor, successor, type);
+    if (!submit(new RelationshipCreateCommand({relationship}, m_view->paneCommandContext(), true), false))
+        resetPromptCell(row);
+}
+
+void PredSuccPanel::onLagCellChange(wxGridEvent& event)
+{
+    int const row = event.GetRow();
+    ActivityManager* const activities = manager();
+    Activity const* const other = rowActivity(row);
+    if (activities == nullptr || other == nullptr || subject() == nullptr)
+        return;
+    Activity const* predecessor = nullptr;
+    Activity const* successor = nullptr;
+    orient(other, predecessor, successor);
+    auto const type = relationship_type_from_name(m_grid->GetCellValue(row, COL_TYPE));
+    auto const old = activities->getRelationship(predecessor, successor, type);
+    if (!old)
+        return;
+    std::int32_t count = 0;
+    switch (parse_lag_count(m_grid->GetCellValue(row, COL_LAG), count)) {
+    case LagTextResult::Empty:
+        m_grid->SetCellValue(row, COL_LAG, "0");
+        break;
+    case LagTextResult::Number:
+        break;
+    case LagTextResult::NotANumber:
+    case LagTextResult::OutOfRange:
+        m_grid->SetCellValue(row, COL_LAG, count_text(old->getLag().count));
+        return;
+    }
+    // The count is read in the lag's own unit, as the cell shows it: a lag of 16 hours edited to 17 stays in
+    // hours whatever the project's base unit.
+    Relationship changed = *old;
+    changed.m_lag = schedule::BaseSpan(count, old->getLag().unit);
+    if (changed == *old)
+        return;
+    if (submit(new RelationshipManipCommand(*old, changed, m_view->paneCommandContext()), true) &&
+        row < static_cast<int>(m_rowRelationships.size()))
+        m_rowRelationships[row] = changed;
+}
+
+void PredSuccPanel::onTypeCellChange(wxGridEvent& event)
+{
+    int const row = event.GetRow();
+    ActivityManager* const activities = manager();
+    if (activities == nullptr || row >= static_cast<int>(m_rowRelationships.size()))
+        return;
+    auto const newType = relationship_type_from_name(m_grid->GetCellValue(row, COL_TYPE));
+    auto const oldType = m_rowRelationships[row].getType();
+    Activity const* const other = rowActivity(row);
+    if (other == nullptr || subject() == nullptr || newType == Relationship::NoType || newType == oldType)
+        return;
+    Activity const* predecessor = nullptr;
+    Activity const* successor = nullptr;
+    orient(other, predecessor, successor);
+    auto const old = activities->getRelationship(predecessor, successor, oldType);
+    if (!old)
+        return;
+    Relationship changed = *old;
+    changed.m_type = newType;
+    if (submit(new RelationshipManipCommand(*old, changed, m_view->paneCommandContext()), true))
+        m_rowRelationships[row].m_type = newType;
+}
+
+void PredSuccPanel::deleteSelectedActivity()
+{
+    if (!validRowSelected())
+        return;
+    int const row = m_grid->GetGridCursorRow();
+    if (isReplacementRow(row))
+        return;
+    ActivityManager* const activities = manager();
+    Activity const* const other = rowActivity(row);
+    Activity const* const self = subject();
+    wxString const typeText = m_grid->GetCellValue(row, COL_TYPE);
+    boost::optional<Relationship> found;
+    if (activities != nullptr && other != nullptr && self != nullptr) {
+        Activity const* predecessor = nullptr;
+        Activity const* successor = nullptr;
+        orient(other, predecessor, successor);
+        found = activities->getRelationship(predecessor, successor, relationship_type_from_name(typeText));
+        if (!found || found->getType() == Relationship::NoType) {
+            LOG(ERROR) << "Could not look up " << typeText.utf8_string() << " relationship between '"
+                       << predecessor->getId().utf8_string() << "' and '" << successor->getId().utf8_string()
+                       << "'";
+            found = boost::none;
+        }
+    } else {
+        std::string const id = m_grid->GetCellValue(row, COL_ID).utf8_string();
+        if (m_predecessors) {
+            if (other == nullptr)
+                LOG(ERROR) << "Predecessor \"" << id << "\" is NULL while deleting from predecessor window";
+            if (self == nullptr)
+                LOG(ERROR) << "Successor is NULL while deleting from successor window";
+        } else {
+            if (self == nullptr)
+                LOG(ERROR) << "Predecessor is NULL while deleting from successor window";
+            if (other == nullptr)
+                LOG(ERROR) << "Successor \"" << id << "\" is NULL while deleting from successor window";
+        }
+    }
+    m_grid->ClearSelection();
+    if (found)
+        submit(new RelationshipDeleteCommand({*found}, m_view->paneCommandContext()), false);
+}
+
+void PredSuccPanel::gotoSelectedActivity()
+{
+    if (!validRowSelected())
+        return;
+    Activity const* const other = rowActivity(m_grid->GetGridCursorRow());
+    if (other == nullptr)
+        return;
+    CommandContext* const context = m_view->paneCommandContext();
+    context->clearSelection();
+    context->selectActivity(other);
+    context->updateAllViews(0x5804, "go to activity from pred/succ");
+}
+
+void PredSuccPanel::OnGotoClick(wxCommandEvent& event)
+{
+    gotoSelectedActivity();
+    event.Skip();
+}
+
+void PredSuccPanel::OnDeleteClick(wxCommandEvent& event)
+{
+    deleteSelectedActivity();
+    event.Skip();
+}
+
+void PredSuccPanel::OnLagToClick(wxCommandEvent&)
+{
+    if (!validRowSelected())
+        return;
+    int const row = m_grid->GetGridCursorRow();
+    if (isReplacementRow(row))
+        return;
+    ActivityManager* const activities = manager();
+    Activity const* const other = rowActivity(row);
+    if (activities == nullptr || other == nullptr || subject() == nullptr)
+        return;
+    Activity const* predecessor = nullptr;
+    Activity const* successor = nullptr;
+    orient(other, predecessor, successor);
+    auto const found = activities->getRelationship(predecessor, successor,
+                                                   relationship_type_from_name(m_grid->GetCellValue(row, COL_TYPE)));
+    if (found)
+        m_view->lagRelationshipTo(*found);
+}
+
+void PredSuccPanel::OnRelateMultipleClick(wxCommandEvent&)
+{
+    Activity const* const self = subject();
+    if (self == nullptr || manager() == nullptr)
+        return;
+    MultiRelateDlg dialog(m_view, self, !m_predecessors, Relationship::FinishToStart, m_view->paneDialogParent(),
+                          10000, _("Add"), wxDefaultPosition, wxSize(267, 185),
+                          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    submit(dialog.makeCommand(m_view->paneCommandContext(), self, !m_predecessors), false);
+}
+
+void PredSuccPanel::onClose(wxCloseEvent& event)
+{
+    if (event.CanVeto())
+        event.Veto();
+    if (m_view != nullptr && m_view->paneCommandContext() != nullptr)
+        m_view->paneCommandContext()->toggleDockPane(m_predecessors ? "pred" : "succ");
+}
+
+void PredSuccPanel::OnKeyDown(wxKeyEvent& event)
+{
+    int const code = event.GetKeyCode();
+    if (code >= WXK_F1 && code <= WXK_F12) {
+        ApplicationShell* const shell = applicationShell();
+        if (shell != nullptr && shell->mainWindow() != nullptr)
+            shell->mainWindow()->GetEventHandler()->AddPendingEvent(event);
+    }
+    event.Skip();
+}

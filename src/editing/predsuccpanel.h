@@ -1,0 +1,101 @@
+#pragma once
+
+// The docked pane that lists the predecessors or the successors of the one selected activity and edits
+// them: a prompt row to relate an ID, the lag and type cells, Delete, Go to, Lag to and Relate multiple.
+// Every change is one command; the pane is rebuilt from the model when the view syncs its selection.
+
+#include <boost/container/flat_map.hpp>
+#include <vector>
+
+#include <wx/grid.h>
+#include <wx/panel.h>
+
+#include "model/relationship.h"
+
+class Activity;
+class ActivityManager;
+class RelationshipPaneHost;
+class wxButton;
+class wxCommand;
+
+class PredSuccGrid : public wxGrid {
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    PredSuccGrid(wxWindow* parent, wxWindowID id, wxPoint const& pos, wxSize const& size, long style,
+                 wxString const& name);
+    ~PredSuccGrid() override = default;
+
+    void DrawCellHighlight(wxDC& dc, wxGridCellAttr const* attr) override;
+    void OnCellDLeftClick(wxGridEvent& event);
+    void OnChar(wxKeyEvent& event);
+
+    bool m_drawHighlight = false;
+};
+
+class PredSuccPanel : public wxPanel {
+    wxDECLARE_DYNAMIC_CLASS(PredSuccPanel);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    enum { ID_GRID = 10001, ID_LAG_TO = 10002, ID_RELATE_MULTIPLE = 10003, ID_DELETE = 10004, ID_GOTO = 10008 };
+    // Grid columns.
+    enum { COL_ID, COL_DESCRIPTION, COL_LAG, COL_TYPE, COL_DRIVING, COL_START, COL_FINISH, COL_TOTAL_FLOAT,
+           COL_FREE_FLOAT, COL_PATH_FLOAT, COL_COUNT };
+
+    PredSuccPanel() = default;
+    PredSuccPanel(RelationshipPaneHost* view, bool predecessors, wxWindow* parent, wxWindowID id = wxID_ANY,
+                  wxPoint const& pos = wxDefaultPosition, wxSize const& size = wxDefaultSize,
+                  long style = wxTAB_TRAVERSAL);
+    ~PredSuccPanel() override = default;
+
+    bool Create(wxWindow* parent, wxWindowID id, wxPoint const& pos, wxSize const& size, long style);
+    void CreateControls();
+    static bool ShowToolTips() { return true; }
+
+    void syncFromData();
+    bool appendRelationship(Relationship const& relationship, bool replacement, bool ignored);
+    bool validRowSelected() const;
+    void gotoSelectedActivity();
+    void deleteSelectedActivity();
+
+    void onIdCellChange(wxGridEvent& event);
+    void onLagCellChange(wxGridEvent& event);
+    void onTypeCellChange(wxGridEvent& event);
+
+    void OnCellChange(wxGridEvent& event);
+    void OnGotoClick(wxCommandEvent& event);
+    void OnDeleteClick(wxCommandEvent& event);
+    void OnLagToClick(wxCommandEvent& event);
+    void OnRelateMultipleClick(wxCommandEvent& event);
+    void onClose(wxCloseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+
+    bool predecessors() const { return m_predecessors; }
+    // The row relationships, index = grid row; the prompt row has none.
+    std::vector<Relationship> const& rowRelationships() const { return m_rowRelationships; }
+
+    PredSuccGrid* m_grid = nullptr;
+
+private:
+    ActivityManager* manager() const;
+    // The focused activity of the selection, looked up afresh each time (never kept across commands).
+    Activity const* subject() const;
+    // The other activity named by a row's ID cell (the two spaces of a replacement row dropped).
+    Activity const* rowActivity(int row) const;
+    bool isReplacementRow(int row) const;
+    // Predecessor and successor of a link between the subject and the other activity.
+    void orient(Activity const* other, Activity const*& predecessor, Activity const*& successor) const;
+    void resetPromptCell(int row);
+    // Submits a command; when it is refused the pane shows the model again.
+    bool submit(wxCommand* command, bool keepRows);
+    void fillRowCells(int row, Relationship const& relationship);
+
+    RelationshipPaneHost* m_view = nullptr;
+    bool m_predecessors = true;
+    boost::container::flat_map<Relationship::Type, wxString> m_typeNames;
+    boost::container::flat_map<wxString, Relationship::Type> m_typeLookup;
+    bool m_busy = false;
+    wxString m_subjectId;
+    std::vector<Relationship> m_rowRelationships;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+// What the relationship panes and dialogs ask of the project view they serve. The view implements it; the
+// selection, the document's flags and the dock panes are reached through its CommandContext.
+
+#include <memory>
+
+class CommandContext;
+class LayoutData;
+class Relationship;
+class wxAcceleratorTable;
+class wxCommandProcessor;
+class wxWindow;
+
+class RelationshipPaneHost {
+public:
+    virtual ~RelationshipPaneHost() = default;
+
+    virtual CommandContext* paneCommandContext() = 0;
+    virtual wxCommandProcessor* paneCommandProcessor() = 0;
+    // The layout the view shows, whose active storepoint the panes read; null while there is none.
+    virtual std::shared_ptr<LayoutData> paneLayout() const = 0;
+    // Parent of the panes' dialogs.
+    virtual wxWindow* paneDialogParent() = 0;
+    // The keys of the view's menus, so that they work while a pane has the focus; null when none.
+    virtual wxAcceleratorTable const* paneAccelerators() const = 0;
+    // Asks the user for the date until which the relationship's successor is lagged and submits the change.
+    virtual void lagRelationshipTo(Relationship const& relationship) = 0;
+};
