@@ -31,10 +31,19 @@ void prepare(QuorvalDebugReport& report, ReportContext const& context)
     report.m_version = context.version;
 }
 
-// Zips and uploads the report while a progress window offers Cancel. Sets cancelled when the user stopped it.
-bool upload(QuorvalDebugReport& report, wxWindow* parent, wxString const& title, bool& cancelled)
+// The messages after an upload: thanks, or that it failed.
+struct Outcome {
+    wxString sent;
+    wxString sentTitle;
+    wxString failed;
+    wxString failedTitle;
+};
+
+// Zips and uploads the report while a progress window offers Cancel, then says how it went; nothing when
+// the user stopped it. True when the report was sent.
+bool upload(QuorvalDebugReport& report, wxWindow* parent, wxString const& title, Outcome const& outcome)
 {
-    cancelled = false;
+    bool cancelled = false;
     wxProgressDialog progress(title, _("Sending..."), 1000, parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
     report.m_progress = [&progress, &cancelled](std::uint64_t written, std::uint64_t total) {
         int const value = total == 0 ? 0 : static_cast<int>(999 * written / total);
@@ -44,6 +53,13 @@ bool upload(QuorvalDebugReport& report, wxWindow* parent, wxString const& title,
     };
     bool const sent = report.Process();
     report.m_progress = HttpProgress();
+    progress.Hide();
+    if (cancelled)
+        return false;
+    if (sent)
+        wxMessageBox(outcome.sent, outcome.sentTitle, wxOK);
+    else
+        wxMessageBox(outcome.failed, outcome.failedTitle, wxOK);
     return sent;
 }
 
@@ -99,15 +115,9 @@ bool sendFeedback(wxWindow* parent, wxDocManager* documents, ReportContext const
         }
     }
     report.addCrashReportVersion();
-    bool cancelled = false;
-    bool const sent = upload(report, parent, _("Send Feedback"), cancelled);
-    if (cancelled)
-        return false;
-    if (sent)
-        wxMessageBox(_("Thank you for your feedback!"), _("Feedback sent"), wxOK);
-    else
-        wxMessageBox(_("There was an error submitting your feedback."), _("Feedback failed"), wxOK);
-    return sent;
+    return upload(report, parent, _("Send Feedback"),
+                  {_("Thank you for your feedback!"), _("Feedback sent"), _("There was an error submitting your feedback."),
+                   _("Feedback failed")});
 }
 
 std::vector<wxString> crashRecordProjects(wxString const& recordPath)
@@ -143,13 +153,7 @@ bool generateCrashReport(wxString const& recordPath, ReportContext const& contex
         report.addCrashReportProjects(crashRecordProjects(recordPath));
     report.addCrashReportVersion();
     report.addCrashReportLogs();
-    bool cancelled = false;
-    bool const sent = upload(report, nullptr, _("Fatal Error"), cancelled);
-    if (cancelled)
-        return false;
-    if (sent)
-        wxMessageBox(_("Thank you for your report!"), _("Report sent"), wxOK);
-    else
-        wxMessageBox(_("There was an error submitting the report."), _("Report failed"), wxOK);
-    return sent;
+    return upload(report, nullptr, _("Fatal Error"),
+                  {_("Thank you for your report!"), _("Report sent"), _("There was an error submitting the report."),
+                   _("Report failed")});
 }

@@ -3,17 +3,17 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
-#include <wx/mstream.h>
-#include <wx/zipstrm.h>
 
 #include "tests/support/httptestserver.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/uploadedzip.h"
 
 namespace fs = boost::filesystem;
 
@@ -54,23 +54,6 @@ std::vector<std::string> names(std::vector<fs::path> const& paths)
     for (fs::path const& path : paths)
         out.push_back(path.filename().string());
     return out;
-}
-
-// The entries of a zip: name -> contents.
-std::map<std::string, std::string> unzip(std::string const& bytes)
-{
-    std::map<std::string, std::string> entries;
-    wxMemoryInputStream input(bytes.data(), bytes.size());
-    wxZipInputStream zip(input);
-    std::unique_ptr<wxZipEntry> entry;
-    while (entry.reset(zip.GetNextEntry()), entry) {
-        std::string contents;
-        char buffer[4096];
-        while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
-            contents.append(buffer, zip.LastRead());
-        entries[entry->GetName().utf8_string()] = contents;
-    }
-    return entries;
 }
 
 TEST(ReportSelectionTest, TakesTheNewestFilesOfThisProgramOnly)
@@ -164,10 +147,10 @@ TEST_F(ReportUploadTest, UploadsTheZipAsAMultipartForm)
     ASSERT_EQ(body.compare(body.size() - partTail.size(), partTail.size(), partTail), 0);
     std::string const bytes = body.substr(partHead.size(), body.size() - partHead.size() - partTail.size());
     EXPECT_EQ(bytes.find(boundary), std::string::npos);
-    auto const entries = unzip(bytes);
+    auto const entries = unzipEntries(bytes);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries.at("user_notes.txt"), "Grüße, \xe2\x82\xac");
-    EXPECT_EQ(entries.at("version.txt"), "4.5.1.0");
+    EXPECT_EQ(entries.at("user_notes.txt").contents, "Grüße, \xe2\x82\xac");
+    EXPECT_EQ(entries.at("version.txt").contents, "4.5.1.0");
     // A second report's boundary differs.
     EXPECT_NE(QuorvalDebugReport::createBoundary(), boundary);
 }
@@ -203,6 +186,22 @@ TEST_F(ReportUploadTest, OnlyStatus200CountsAsSent)
     EXPECT_EQ(log.count("Exception during crash report submission: resolve: "), 1u);
 }
 
+// Stopping the upload (the progress window's Cancel) ends it at once, with nothing left behind.
+TEST_F(ReportUploadTest, StoppingTheUploadEndsItAndLeavesNoZip)
+{
+    m_server.setMode(HttpTestServer::Mode::Silent);
+    auto const stopped = report();
+    stopped->addCrashReportVersion();
+    int calls = 0;
+    stopped->m_progress = [&calls](std::uint64_t, std::uint64_t) { return ++calls < 3; };
+    LogCapture log;
+    auto const start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(stopped->Process());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(log.count("Exception during crash report submission: cancelled: "), 1u);
+    EXPECT_FALSE(fs::exists(stopped->GetCompressedFileName().utf8_string()));
+}
+
 // The projects of a crash report are the newest copies of the projects that were open, not whatever was
 // auto-saved last.
 TEST_F(ReportUploadTest, ProjectsAreTheNewestCopiesOfTheNamedProjects)
@@ -215,13 +214,10 @@ TEST_F(ReportUploadTest, ProjectsAreTheNewestCopiesOfTheNamedProjects)
     auto const sent = report();
     sent->addCrashReportProjects({"Plan-0000000a.qvx", "Site-0000000c.qvx", "Closed-0000000d.qvx"});
     ASSERT_TRUE(sent->Process());
-    std::string const request = m_server.requests().at(0);
-    std::size_t const start = request.find("PK\x03\x04");
-    std::size_t const end = request.rfind("\r\n--");
-    auto const entries = unzip(request.substr(start, end - start));
+    auto const entries = uploadedZip(m_server.requests().at(0));
     EXPECT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries.at("Plan-0000000a.autosave2.qvx"), "new plan");
-    EXPECT_EQ(entries.at("Site-0000000c.autosave3.qvx"), "site");
+    EXPECT_EQ(entries.at("Plan-0000000a.autosave2.qvx").contents, "new plan");
+    EXPECT_EQ(entries.at("Site-0000000c.autosave3.qvx").contents, "site");
 }
 
 TEST_F(ReportUploadTest, LogsAreSentCutToTheirTail)
@@ -236,10 +232,8 @@ TEST_F(ReportUploadTest, LogsAreSentCutToTheirTail)
     sent->m_logTailBytes = 100;
     sent->addCrashReportLogs();
     ASSERT_TRUE(sent->Process());
-    std::string const request = m_server.requests().at(0);
-    std::size_t const start = request.find("PK\x03\x04");
-    auto const entries = unzip(request.substr(start, request.rfind("\r\n--") - start));
-    EXPECT_EQ(entries.at("quorval.host.user.log.INFO.20240101-120000.1"), text.substr(text.size() - 100));
+    auto const entries = uploadedZip(m_server.requests().at(0));
+    EXPECT_EQ(entries.at("quorval.host.user.log.INFO.20240101-120000.1").contents, text.substr(text.size() - 100));
 }
 
 } // namespace

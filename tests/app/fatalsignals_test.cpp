@@ -99,10 +99,15 @@ TEST_F(CrashChild, EditsAndFaults)
     config.writeCopies = how == "writer-fault"  ? faultingWriter
                          : how == "writer-hang" ? hangingWriter
                                                 : childWriter;
+    if (how == "report") {
+        // The report program gets the record's path after its own arguments.
+        config.reportProgram = "/bin/sh";
+        config.reportArguments = {"-c", "echo \"$0\" > '" + folder + "/reported'"};
+    }
     installFatalSignalHandlers(config);
     std::ofstream(folder + "/record-path") << crashRecordPath();
 
-    if (how == "segv" || how == "writer-fault" || how == "writer-hang")
+    if (how == "segv" || how == "writer-fault" || how == "writer-hang" || how == "report")
         *static_cast<int volatile*>(nullptr) = 1;
     else if (how == "force")
         forceCrashNow();
@@ -224,6 +229,19 @@ TEST_P(FatalSignalTest, TheEditedProjectIsSavedAsANewCopyAndTheProcessEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FatalSignalTest, ::testing::Values("segv", "force", "terminate", "thread"));
+
+// With a report program, the faulting process becomes that program once the record and the copies are
+// written, and the program is told where the record is.
+TEST_F(FatalSignalTest, TheReportProgramTakesOverWithTheRecord)
+{
+    int const status = runChild("report");
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string const path = readFile(m_folder + "/record-path");
+    EXPECT_EQ(readFile(m_folder + "/reported"), path + "\n");
+    EXPECT_NE(record().find("copy: " + copy(4) + "\n"), std::string::npos);
+}
 
 // A writer that faults or hangs cannot keep the process from ending, and nothing is written over.
 TEST_F(FatalSignalTest, AWriterThatFailsStillLetsTheProcessEndInTime)

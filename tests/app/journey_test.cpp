@@ -16,11 +16,9 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/mstream.h>
 #include <wx/panel.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
-#include <wx/zipstrm.h>
 
 #include "app/dashboard.h"
 #include "app/mainquorvalframe.h"
@@ -37,6 +35,7 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "tests/support/httptestserver.h"
+#include "tests/support/uploadedzip.h"
 #include "tests/view/viewfixture.h"
 #include "view/projectview.h"
 
@@ -52,25 +51,6 @@ protected:
         return wxID_OK;
     }
 };
-
-// The contents of the zip in an upload, by entry name.
-std::map<std::string, std::string> zipEntries(std::string const& request)
-{
-    std::size_t const start = request.find("PK\x03\x04");
-    std::string const zip = request.substr(start, request.rfind("\r\n--") - start);
-    std::map<std::string, std::string> entries;
-    wxMemoryInputStream input(zip.data(), zip.size());
-    wxZipInputStream stream(input);
-    std::unique_ptr<wxZipEntry> entry;
-    while (entry.reset(stream.GetNextEntry()), entry) {
-        std::string contents;
-        char buffer[4096];
-        while (stream.Read(buffer, sizeof buffer).LastRead() > 0)
-            contents.append(buffer, stream.LastRead());
-        entries[entry->GetName().utf8_string()] = contents;
-    }
-    return entries;
-}
 
 // Lets the program's event loop run until the condition holds or the time is up.
 template <typename Condition> bool runUntil(Condition condition, int seconds = 20)
@@ -153,13 +133,13 @@ TEST(Journey, TheStartWindowLeadsToAProjectAndFeedbackAboutIt)
     std::vector<std::string> const requests = world.server->requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].rfind("POST /submit HTTP/1.1\r\n", 0), 0u);
-    auto const entries = zipEntries(requests[1]);
+    auto const entries = uploadedZip(requests[1]);
     EXPECT_EQ(entries.count("feedback.txt"), 1u);
     EXPECT_EQ(entries.count("version.txt"), 1u);
     EXPECT_TRUE(document->IsModified());
     // The report's project is the edited one.
     ASSERT_EQ(entries.count("Tower.qvx"), 1u);
-    std::string bytes = entries.at("Tower.qvx");
+    std::string bytes = entries.at("Tower.qvx").contents;
     ProjectManager sent;
     ASSERT_TRUE(sent.serializer().deserializeBytes(bytes, [](std::string) {}, {}));
     EXPECT_EQ((*sent.getActiveLayout()->SP()->activityManager()->activitiesBegin())->getDescription(),

@@ -10,16 +10,15 @@
 #include <wx/checkbox.h>
 #include <wx/docview.h>
 #include <wx/msgdlg.h>
-#include <wx/mstream.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
-#include <wx/zipstrm.h>
 
 #include "app/crashreportdlg.h"
 #include "app/sendfeedbackdlg.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "tests/support/httptestserver.h"
+#include "tests/support/uploadedzip.h"
 #include "tests/view/viewfixture.h"
 
 namespace fs = boost::filesystem;
@@ -37,15 +36,10 @@ std::string readFile(std::string const& path)
 // The entry names and descriptions of the zip in an upload.
 std::map<std::string, std::string> zipEntries(std::string const& request)
 {
-    std::size_t const start = request.find("PK\x03\x04");
-    std::string const zip = request.substr(start, request.rfind("\r\n--") - start);
-    std::map<std::string, std::string> entries;
-    wxMemoryInputStream input(zip.data(), zip.size());
-    wxZipInputStream stream(input);
-    std::unique_ptr<wxZipEntry> entry;
-    while (entry.reset(stream.GetNextEntry()), entry)
-        entries[entry->GetName().utf8_string()] = entry->GetComment().utf8_string();
-    return entries;
+    std::map<std::string, std::string> described;
+    for (auto const& entry : uploadedZip(request))
+        described[entry.first] = entry.second.description;
+    return described;
 }
 
 // The user's answers in the feedback dialog.
