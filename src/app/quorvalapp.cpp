@@ -28,6 +28,7 @@
 #include "style/defaultbars.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "view/viewdialogs.h"
 
 wxIMPLEMENT_APP_NO_MAIN(QuorvalApp);
 
@@ -56,7 +57,13 @@ void writeCopiesOfOpenProjects(int recordFd)
 
 } // namespace
 
-QuorvalApp::QuorvalApp() : m_autoSaveTimer(this) {}
+QuorvalApp::QuorvalApp()
+    : m_autoSaveTimer(this), m_settingsDialogs([this](int section) {
+          if (m_helpController != nullptr)
+              m_helpController->DisplaySection(section);
+      })
+{
+}
 
 QuorvalApp::~QuorvalApp()
 {
@@ -116,6 +123,11 @@ bool QuorvalApp::OnInit()
     // Imports and exports ask their questions in the toolkit's dialogs over the main frame.
     setExchangeUi(std::make_shared<ToolkitExchangeUi>(m_mainFrame));
     setProjectExchange(&m_exchange);
+    viewDialogs().settings = &m_settingsDialogs;
+    // The CPM checker's Explain asks through the view's prompt, which the settings dialogs answer.
+    explanationPrompt() = [this](ProjectView& view, ExplanationType type, Activity const* activity) {
+        return m_settingsDialogs.writeExplanation(view, type, activity);
+    };
     m_mainFrame->Centre(wxBOTH);
     m_mainFrame->Show(true);
 
@@ -169,6 +181,9 @@ int QuorvalApp::OnExit()
     g_printData = nullptr;
     setProjectExchange(nullptr);
     setExchangeUi(nullptr);
+    if (viewDialogs().settings == &m_settingsDialogs)
+        viewDialogs().settings = nullptr;
+    explanationPrompt() = nullptr;
     setApplicationShell(nullptr);
     LOG(INFO) << "Application exit complete";
     return 0;

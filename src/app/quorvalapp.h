@@ -17,6 +17,7 @@
 #include "app/version.h"
 #include "document/autosave.h"
 #include "document/shell.h"
+#include "projectsettings/projectsettingsdialogs.h"
 #include "style/colorsettings.h"
 
 class MainQuorvalFrame;
@@ -109,6 +110,8 @@ public:
     bool m_autoSaveEnabled = true;
     AutoSaveTimer m_autoSaveTimer;
     EngineDispatch m_exchange;
+    // The calendar, scheduling and project-settings dialogs the project views open.
+    ProjectSettingsDialogs m_settingsDialogs;
     // Why the settings file could not be read; shown once the main frame is up.
     std::string m_settingsProblem;
 };

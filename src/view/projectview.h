@@ -36,6 +36,7 @@ class ActivityManager;
 class BalloonNoteEvent;
 class Column;
 class DirectVisualTextCtrl;
+class SettingsDialogs;
 class ActivitySelection;
 class BarSplitter;
 class ListControlView;
@@ -116,6 +117,7 @@ public:
         ID_TOGGLE_RESOURCES = 1027,
         ID_TOGGLE_RESOURCE_GRAPH = 1028,
         ID_TOGGLE_USER_DEFINED = 1029,
+        ID_FILE_PROJECT_INFO = 1031,
         ID_FILL_CELL = 1041,
         ID_EDIT_DELETE = 1042,
         ID_LINK_SELECTION = 1050,
@@ -132,12 +134,17 @@ public:
         ID_INSERT_RELATED = 1087,
         ID_INSERT_TEXT = 1090,
         ID_INSERT_IMAGE = 1091,
+        ID_CPM_CHECKER_SETTINGS = 1102,
+        ID_CPM_REVIEW = 1104,
         ID_BEGIN_UPDATE = 1131,
         ID_END_UPDATE = 1132,
         ID_CANCEL_UPDATE = 1133,
         ID_UPDATE_ON_SCHEDULE = 1134,
         ID_AUTO_SCHEDULING = 1135,
         ID_SCHEDULE_NOW = 1136,
+        ID_SCHEDULING_OPTIONS = 1137,
+        ID_INFO_CALENDARS = 1142,
+        ID_INFO_USER_DEFINED_FIELDS = 1145,
         ID_ZOOM_IN = 1147,
         ID_ZOOM_ACTUAL = 1148,
         ID_ZOOM_OUT = 1149,
@@ -412,6 +419,17 @@ public:
     void onViewToggleHideNonCritical(wxCommandEvent& event);
     void onScheduleAutoScheduling(wxCommandEvent& event);
     void onScheduleScheduleNow(wxCommandEvent& event);
+
+    // ---- The calendar, scheduling and project-settings dialogs
+    void onFileProjectInfo(wxCommandEvent& event);
+    void onToolsCPMCheckerSettings(wxCommandEvent& event);
+    void onToolsCPMReview(wxCommandEvent& event);
+    void onScheduleUpdateOnSchedule(wxCommandEvent& event);
+    void onScheduleSchedulingOptions(wxCommandEvent& event);
+    void onInfoCalendars(wxCommandEvent& event);
+    void onInfoUserDefinedFields(wxCommandEvent& event);
+    // The installed settings dialogs; null, after telling the user under the caption, when there are none.
+    SettingsDialogs* settingsDialogs(wxString const& caption);
 
     // ---- What the visualizer asks of the view it draws for
     ProjectManager& project() const override;

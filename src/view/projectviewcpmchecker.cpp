@@ -214,9 +214,17 @@ bool ProjectView::cpmExplain(CPMBalloonNoteType type, Activity const* activity)
     ExplanationType const explanation = explanation_type_of(type);
     if (explanation == NoExplanation || activity == nullptr)
         return false;
-    Storepoint* const storepoint = activeStorepoint();
-    if (storepoint == nullptr)
+    // The note may have outlived its activity: only an activity of the schedule shown can be explained, and
+    // only one still there is asked about.
+    auto const stillShown = [this, activity] {
+        Storepoint* const shown = activeStorepoint();
+        return shown != nullptr &&
+               shown->activityManager()->findActivity(activity) != shown->activityManager()->activitiesEnd();
+    };
+    if (!stillShown()) {
+        LOG(WARNING) << "The activity of the CPM checker's note is no longer in the schedule; nothing to explain";
         return false;
+    }
     ExplanationPrompt const& prompt = explanationPrompt();
     if (!prompt) {
         showMessageBox(_("Explanations cannot be entered: the explanation dialog is not installed."),
@@ -224,9 +232,10 @@ bool ProjectView::cpmExplain(CPMBalloonNoteType type, Activity const* activity)
         return false;
     }
     boost::optional<wxString> const text = prompt(*this, explanation, activity);
-    if (!text)
+    if (!text || !stillShown())
         return false;
-    storepoint->activityManager()->setExplanation(activity, Explanation(*text, explanation));
+    if (!activeStorepoint()->activityManager()->setExplanation(activity, Explanation(*text, explanation)))
+        return false;
     modify(true);
     return true;
 }

@@ -1,0 +1,299 @@
+// Journeys through the real main window: the calendars of a project changed in Info > Calendars, and the
+// user-defined fields and an update on schedule, each undone and redone, saved, reopened and compared.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+#include <wx/calctrl.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/cmdproc.h>
+#include <wx/docview.h>
+#include <wx/generic/calctrlg.h>
+#include <wx/listctrl.h>
+#include <wx/radiobox.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include "app/quorvalapp.h"
+#include "apptest.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "editing/adduserdefinedfield.h"
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/relationship.h"
+#include "model/storepoint.h"
+#include "model/utils.h"
+#include "projectsettings/calendarcreator.h"
+#include "projectsettings/calendarrecurrence.h"
+#include "projectsettings/updateonscheddlg.h"
+#include "projectsettings/userdefinedfields.h"
+#include "tests/commands/projectstate.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+namespace {
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
+public:
+    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
+
+private:
+    std::function<int(Dialog*)> m_drive;
+};
+
+void click(wxWindow* control, wxEventType type = wxEVT_BUTTON)
+{
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+void press(wxWindow* dialog, int id)
+{
+    wxWindow* const button = dialog->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    click(button);
+}
+
+// What a file does not carry back as it was held: the late-path dates, which are the scheduling run's, and
+// the stored remaining duration of a finished activity, which a file read back holds as nothing (the
+// remaining duration the activity reports is nothing either way).
+ProjectState asFileKeepsIt(ProjectState state)
+{
+    static std::regex const latePath(" path=.*? od=");
+    static std::regex const actual(" act=(.*?) early=");
+    static std::regex const remaining(" rd=-?[0-9]+ [a-z]+");
+    for (auto& entry : state) {
+        std::string& value = entry.second;
+        value = std::regex_replace(value, latePath, " od=");
+        std::smatch dates;
+        if (std::regex_search(value, dates, actual) &&
+            dates[1].str().find("not-a-date-time") == std::string::npos)
+            value = std::regex_replace(value, remaining, "");
+    }
+    return state;
+}
+
+class SettingsJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
+            m_captions.push_back(caption);
+            return static_cast<int>(wxOK);
+        });
+        m_path = testHome() + "/Journey.qvx";
+        // Four activities of two days in a chain from Monday 4 March 2024, on the seven-day calendar.
+        ProjectManager project;
+        project.m_title = "Journey";
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        ActivityManager& manager = *storepoint->activityManager();
+        manager.setDefaultCalendar(manager.lookupCalendar("7 Day"));
+        pt::ptime const start(gr::date(2024, 3, 4));
+        storepoint->setProjectStart(start);
+        storepoint->setDataDate(start);
+        storepoint->setProposedDataDate(start);
+        Activity const* previous = nullptr;
+        for (int n = 0; n < 4; ++n) {
+            Activity activity(wxString::Format("A%d", 1000 + n * 10), schedule::Days);
+            activity.setOriginalDuration(schedule::BaseSpan(2, schedule::Days));
+            activity.setRemainingDuration(schedule::BaseSpan(2, schedule::Days));
+            Activity const* const created = manager.createActivity(activity);
+            if (previous != nullptr)
+                manager.createRelationship(Relationship(previous, created, Relationship::FinishToStart),
+                                           false);
+            previous = created;
+        }
+        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
+        open();
+        // Dates as a scheduling run gives them.
+        command(ProjectView::ID_SCHEDULE_NOW);
+        ASSERT_TRUE(m_document->Save());
+    }
+    void TearDown() override
+    {
+        if (m_document != nullptr)
+            wxGetApp().m_docManager->CloseDocument(m_document, true);
+        wxGetApp().ProcessPendingEvents();
+        wxGetApp().ProcessIdle();
+        setMessageBoxHandler(m_previous);
+    }
+
+    void open()
+    {
+        m_document =
+            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
+        ASSERT_NE(m_document, nullptr);
+        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+    }
+    // Saves, closes and opens the project again; answers what it held before closing.
+    ProjectState saveAndReopen()
+    {
+        EXPECT_TRUE(m_document->Save());
+        EXPECT_FALSE(m_document->IsModified());
+        ProjectState const saved = asFileKeepsIt(captureProject(*m_document->PM()));
+        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        m_document = nullptr;
+        wxGetApp().ProcessPendingEvents();
+        wxGetApp().ProcessIdle();
+        open();
+        return saved;
+    }
+    // A menu item of the project frame, as the user picks it.
+    void command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_view->m_frame);
+        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
+    pt::ptime start(char const* id) const { return (*manager().getActivityPtr(id))->getCurrentStart(); }
+    wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
+
+    std::string m_path;
+    ProjectDocument* m_document = nullptr;
+    ProjectView* m_view = nullptr;
+    std::vector<wxString> m_captions;
+    MessageBoxHandler m_previous;
+    schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 4), pt::hours(9))};
+};
+
+TEST_F(SettingsJourney, ANewDefaultCalendarMovesTheActivitiesAndSurvivesTheFile)
+{
+    EXPECT_EQ(start("A1010"), pt::ptime(gr::date(2024, 3, 6)));
+    wxTEST_DIALOG(command(ProjectView::ID_INFO_CALENDARS),
+                  Drive<CalendarCreator>([](CalendarCreator* dialog) {
+                      press(dialog, CalendarCreator::ID_ADD);
+                      dialog->m_nameCtrl->SetValue("Site");
+                      // Saturdays off.
+                      dialog->m_weekdays[6]->SetValue(false);
+                      click(dialog->m_weekdays[6], wxEVT_CHECKBOX);
+                      // Wednesday 6 March off.
+                      dialog->m_month->SetDate(wx_from_ptime(pt::ptime(gr::date(2024, 3, 6))));
+                      press(dialog, CalendarCreator::ID_DAY);
+                      // The 11th of every month off, from Monday 11 March.
+                      dialog->m_month->SetDate(wx_from_ptime(pt::ptime(gr::date(2024, 3, 11))));
+                      wxTEST_DIALOG(press(dialog, CalendarCreator::ID_REPEAT),
+                                    Drive<CalendarRecurrence>([](CalendarRecurrence* editor) {
+                                        EXPECT_EQ(editor->m_frequency->GetSelection(), 2);
+                                        press(editor, wxID_OK);
+                                        return wxID_OK;
+                                    }));
+                      press(dialog, CalendarCreator::ID_SET_DEFAULT);
+                      press(dialog, wxID_OK);
+                      return wxID_OK;
+                  }));
+    EXPECT_TRUE(m_captions.empty());
+    EXPECT_TRUE(m_document->IsModified());
+    auto const site = manager().lookupCalendar("Site");
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(manager().getDefaultCalendar(), site);
+    EXPECT_EQ(site->nonWork().size(), 3u);
+    // Mon 4, Tue 5 | Wed 6 off: Thu 7, Fri 8 | Sat 9 off: Sun 10, Mon 11 off: Tue 12 | Wed 13, Thu 14.
+    EXPECT_EQ(start("A1000"), pt::ptime(gr::date(2024, 3, 4)));
+    EXPECT_EQ(start("A1010"), pt::ptime(gr::date(2024, 3, 7)));
+    EXPECT_EQ(start("A1020"), pt::ptime(gr::date(2024, 3, 10)));
+    EXPECT_EQ(start("A1030"), pt::ptime(gr::date(2024, 3, 13)));
+
+    schedule::Calendar const before = *site;
+    ProjectState const saved = saveAndReopen();
+    EXPECT_TRUE(sameState(saved, asFileKeepsIt(captureProject(*m_document->PM()))));
+    auto const reopened = manager().lookupCalendar("Site");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(*reopened == before);
+    EXPECT_EQ(manager().getDefaultCalendar(), reopened);
+}
+
+TEST_F(SettingsJourney, FieldsAndAnUpdateOnScheduleAreUndoneRedoneAndSaved)
+{
+    // A field with a value on the first activity.
+    manager().addUserDefinedField(UserDefinedField("Inspector", UserDefinedType::Text));
+    boost::uuids::uuid const inspector =
+        manager().getUserDefinedFieldsLibrary().findByName("Inspector")->id();
+    Activity values = **manager().getActivityPtr("A1000");
+    values.setUserDefinedData(inspector, UserDefinedValue(std::string("Ann")));
+    manager().setActivity(values, "-1");
+    auto const value = [this, inspector] {
+        return (*manager().getActivityPtr("A1000"))->userDefinedData(inspector);
+    };
+
+    wxTEST_DIALOG(command(ProjectView::ID_INFO_USER_DEFINED_FIELDS),
+                  Drive<UserDefinedFieldsDialog>([](UserDefinedFieldsDialog* dialog) {
+                      wxTEST_DIALOG(press(dialog, UserDefinedFieldsDialog::ID_ADD),
+                                    Drive<AddUserDefinedFieldDialog>([](AddUserDefinedFieldDialog* add) {
+                                        add->m_nameCtrl->SetValue("Due");
+                                        add->m_typeBox->SetSelection(1);
+                                        press(add, wxID_OK);
+                                        return wxID_OK;
+                                    }));
+                      // Rows: Due, Inspector.
+                      dialog->m_list->Select(0);
+                      wxTEST_DIALOG(press(dialog, UserDefinedFieldsDialog::ID_RENAME),
+                                    Drive<AddUserDefinedFieldDialog>([](AddUserDefinedFieldDialog* rename) {
+                                        rename->m_nameCtrl->SetValue("Deadline");
+                                        press(rename, wxID_OK);
+                                        return wxID_OK;
+                                    }));
+                      dialog->m_list->Select(1);
+                      press(dialog, UserDefinedFieldsDialog::ID_DELETE);
+                      press(dialog, wxID_OK);
+                      return wxID_OK;
+                  }));
+    ASSERT_EQ(history().GetCommands().GetCount(), 1u);
+    EXPECT_FALSE(value());
+    UserDefinedFieldLibrary const& library = manager().getUserDefinedFieldsLibrary();
+    ASSERT_EQ(library.size(), 1u);
+    EXPECT_EQ(library.findByName("Deadline")->type(), UserDefinedType::Date);
+    ASSERT_TRUE(history().Undo());
+    ASSERT_TRUE(value());
+    EXPECT_EQ(boost::get<std::string>(*value()), "Ann");
+    EXPECT_EQ(manager().getUserDefinedFieldsLibrary().size(), 1u);
+    EXPECT_TRUE(manager().getUserDefinedFieldsLibrary().hasName("Inspector"));
+    ASSERT_TRUE(history().Redo());
+    EXPECT_FALSE(value());
+
+    // Progress up to a week after the data date, taken back, then recorded again.
+    auto const update = [this] {
+        wxTEST_DIALOG(command(ProjectView::ID_UPDATE_ON_SCHEDULE),
+                      Drive<UpdateOnSchedDlg>([](UpdateOnSchedDlg* dialog) {
+                          dialog->m_afterDataDate->SetValue(true);
+                          press(dialog, wxID_OK);
+                          return wxID_OK;
+                      }));
+    };
+    ProjectState const beforeUpdate = captureProject(*m_document->PM());
+    update();
+    Storepoint const& storepoint = *m_document->PM()->getActiveLayout()->SP();
+    EXPECT_EQ(storepoint.dataDate(), pt::ptime(gr::date(2024, 3, 11)));
+    EXPECT_TRUE((*manager().getActivityPtr("A1010"))->hasActualFinish());
+    ASSERT_TRUE(history().Undo());
+    EXPECT_TRUE(sameState(beforeUpdate, captureProject(*m_document->PM())));
+    update();
+    EXPECT_EQ(history().GetCommands().GetCount(), 2u);
+
+    ProjectState const saved = saveAndReopen();
+    EXPECT_TRUE(sameState(saved, asFileKeepsIt(captureProject(*m_document->PM()))));
+    EXPECT_EQ(m_document->PM()->getActiveLayout()->SP()->dataDate(), pt::ptime(gr::date(2024, 3, 11)));
+    EXPECT_TRUE(manager().getUserDefinedFieldsLibrary().hasName("Deadline"));
+}
+
+} // namespace
