@@ -373,14 +373,17 @@ TEST_F(OptionsWindowTest, NetworkPageShowsDefaultFontsForUnsetOnesAndSavesWhatOk
         EXPECT_EQ(layout().getNetworkNodeFont(), nullptr);
         EXPECT_FALSE(layout().isModified());
     }
-    std::unique_ptr<OptionsWindow> const w = window(FORMAT_NETWORK);
-    FormatNetworkDiagram* page = w->m_network;
-    EXPECT_TRUE(page->m_nodes->GetValue());
-    changeTo(page->m_nodes, wxEVT_CHECKBOX, false);
-    wxFont const chosen(wxFontInfo(11).Family(wxFONTFAMILY_SWISS).Italic().FaceName("DejaVu Sans"));
-    page->m_descriptionFont->SetSelectedFont(chosen);
-    page->m_nonCriticalColor->setColor(wxColour(1, 2, 3));
-    press(w.get(), wxID_OK);
+    {
+        // The window is a child of the view's frame: it goes before the document closes the frame.
+        std::unique_ptr<OptionsWindow> const w = window(FORMAT_NETWORK);
+        FormatNetworkDiagram* page = w->m_network;
+        EXPECT_TRUE(page->m_nodes->GetValue());
+        changeTo(page->m_nodes, wxEVT_CHECKBOX, false);
+        wxFont const chosen(wxFontInfo(11).Family(wxFONTFAMILY_SWISS).Italic().FaceName("DejaVu Sans"));
+        page->m_descriptionFont->SetSelectedFont(chosen);
+        page->m_nonCriticalColor->setColor(wxColour(1, 2, 3));
+        press(w.get(), wxID_OK);
+    }
     ASSERT_NE(layout().getNetworkDescriptionFont(), nullptr);
     EXPECT_EQ(layout().getNetworkDescriptionFont()->GetPointSize(), 11);
     EXPECT_EQ(layout().getNetworkDescriptionFont()->GetStyle(), wxFONTSTYLE_ITALIC);
