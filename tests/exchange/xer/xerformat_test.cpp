@@ -241,6 +241,9 @@ TEST(XerEncodingTest, UtfEightIsTheFilesWhereverItsSequencesFallOtherwiseTheCode
         {ascii.substr(0, 15) + "\xe2\x82", xer::TextEncoding::Windows1252},
         {ascii + "\xe9" + ascii, xer::TextEncoding::Windows1252},
         {ascii.substr(0, 9) + cyrillic + ascii, xer::TextEncoding::Windows1251},
+        // One stray byte among UTF-8 accents leaves them UTF-8.
+        {"\xc3\xa9" + ascii + "\xe9" + ascii, xer::TextEncoding::Utf8WithStrayBytes},
+        {"\xc3\xa9" + ascii + "\xe9" + ascii + "\xe8" + ascii, xer::TextEncoding::Windows1252},
     };
     for (Case const& c : cases) {
         EXPECT_EQ(static_cast<int>(xer::detectEncoding(c.text.data(), c.text.size())),
