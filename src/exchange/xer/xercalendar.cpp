@@ -280,6 +280,11 @@ void readExceptions(std::string const& body, XerCalendar& calendar)
         std::size_t end = 0;
         if (exceptionHeader(body, pos, number, end)) {
             std::uint32_t const n = boost::lexical_cast<std::uint32_t>(number);
+            // Day 2,958,465 is 9999-12-31, the last day a date holds: a number beyond it (or 0) is no day.
+            if (n == 0 || n > 2958465) {
+                pos = end;
+                continue;
+            }
             XerCalendar::Exception exception;
             exception.m_date = pt::ptime(xer_exceptions_epoch) + gr::days(static_cast<long>(n) - 1);
             exception.m_working = hasChildren(body, end);
