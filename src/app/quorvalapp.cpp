@@ -25,6 +25,7 @@
 #include "app/toolbar.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "manage/managedialogsimpl.h"
 #include "style/defaultbars.h"
 #include "view/customchildframe.h"
 #include "view/formatwindowhost.h"
@@ -94,6 +95,7 @@ bool QuorvalApp::OnInit()
         return false;
     }
     installCrashHandling();
+    installManageDialogs();
     m_colorSettings.initialize();
     populateDefaultBars(m_colorSettings);
     initGraphics();
