@@ -1,4 +1,5 @@
 #include "app/quorvalapp.h"
+#include "exchange/dialogs/exportoptions.h"
 
 #include <clocale>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "app/toolbar.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "manage/managedialogsimpl.h"
 #include "style/defaultbars.h"
 #include "view/customchildframe.h"
 #include "view/formatwindowhost.h"
@@ -94,6 +96,7 @@ bool QuorvalApp::OnInit()
         return false;
     }
     installCrashHandling();
+    installManageDialogs();
     m_colorSettings.initialize();
     populateDefaultBars(m_colorSettings);
     initGraphics();
@@ -129,6 +132,11 @@ bool QuorvalApp::OnInit()
     // Imports and exports ask their questions in the toolkit's dialogs over the main frame.
     setExchangeUi(std::make_shared<ToolkitExchangeUi>(m_mainFrame));
     setProjectExchange(&m_exchange);
+    // The exports with options ask for them first.
+    setExportOptionsDialog(std::make_shared<ToolkitExportOptionsDialog>([this](int section) {
+        if (m_helpController != nullptr)
+            m_helpController->DisplaySection(section);
+    }));
     viewDialogs().settings = &m_settingsDialogs;
     // The CPM checker's Explain asks through the view's prompt, which the settings dialogs answer.
     explanationPrompt() = [this](ProjectView& view, ExplanationType type, Activity const* activity) {
@@ -186,6 +194,7 @@ int QuorvalApp::OnExit()
     delete g_printData;
     g_printData = nullptr;
     setProjectExchange(nullptr);
+    setExportOptionsDialog(nullptr);
     setExchangeUi(nullptr);
     if (viewDialogs().settings == &m_settingsDialogs)
         viewDialogs().settings = nullptr;
