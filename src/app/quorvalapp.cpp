@@ -29,6 +29,7 @@
 #include "interaction/mousehandler.h"
 #include "manage/managedialogsimpl.h"
 #include "style/defaultbars.h"
+#include "view/multirelatechooser.h"
 #include "view/customchildframe.h"
 #include "view/formatwindowhost.h"
 #include "view/projectview.h"
@@ -139,6 +140,7 @@ bool QuorvalApp::OnInit()
             m_helpController->DisplaySection(section);
     }));
     viewDialogs().settings = &m_settingsDialogs;
+    viewDialogs().relate = &multi_relate_chooser();
     // The CPM checker's Explain asks through the view's prompt, which the settings dialogs answer.
     explanationPrompt() = [this](ProjectView& view, ExplanationType type, Activity const* activity) {
         return m_settingsDialogs.writeExplanation(view, type, activity);

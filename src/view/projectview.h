@@ -248,7 +248,8 @@ public:
     void createRelationshipPanes();
     void syncRelationshipPanes();
     // Shows the text editor pane on the selected loose text, with the focus in its body, or hides it.
-    void showLooseTextEditor(bool show);
+    void showLooseTextEditor(bool show) override;
+    void commitLooseTextEditor() override;
     LooseTextEdit* looseTextEditor() const { return m_looseTextEditor; }
     PredSuccPanel* predecessorsPanel() const { return m_predecessorsPanel; }
     PredSuccPanel* successorsPanel() const { return m_successorsPanel; }
@@ -372,7 +373,7 @@ public:
     // start milestone. One undoable step; nothing when no free ID is found.
     void createActivity(bool related, bool insertLine, int line, Activity const* reference, bool after,
                         bool related2, bool after2, Activity const* reference2,
-                        boost::posix_time::ptime const& start, schedule::BaseSpan const& duration);
+                        boost::posix_time::ptime const& start, schedule::BaseSpan const& duration) override;
     // The ID a new activity gets after the reference, or after the last row shown; never one in use.
     wxString newActivityId(Activity const* reference) const;
     // The in-place text box over a node (see directvisualtextctrl.h for how the canvas uses it).
