@@ -26,8 +26,10 @@
 #include "app/toolbar.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "interaction/mousehandler.h"
 #include "manage/managedialogsimpl.h"
 #include "style/defaultbars.h"
+#include "view/multirelatechooser.h"
 #include "view/customchildframe.h"
 #include "view/formatwindowhost.h"
 #include "view/projectview.h"
@@ -138,6 +140,7 @@ bool QuorvalApp::OnInit()
             m_helpController->DisplaySection(section);
     }));
     viewDialogs().settings = &m_settingsDialogs;
+    viewDialogs().relate = &multi_relate_chooser();
     // The CPM checker's Explain asks through the view's prompt, which the settings dialogs answer.
     explanationPrompt() = [this](ProjectView& view, ExplanationType type, Activity const* activity) {
         return m_settingsDialogs.writeExplanation(view, type, activity);
@@ -187,6 +190,8 @@ int QuorvalApp::OnExit()
     m_fileHistoryConfig = nullptr;
     delete m_docManager;
     m_docManager = nullptr;
+    delete g_mouseHandler;
+    g_mouseHandler = nullptr;
     delete m_helpController;
     m_helpController = nullptr;
     delete g_pageSetupDialogData;
