@@ -386,7 +386,11 @@ void MainQuorvalFrame::OnClose(wxCloseEvent& event)
 
 void MainQuorvalFrame::onKeyDown(wxKeyEvent& event)
 {
-    // Mouse actions on the charts arrive with the chart interaction; until then Escape has nothing to stop.
+    // Escape abandons a mouse gesture of the current project's view.
+    if (event.GetKeyCode() == WXK_ESCAPE && wxGetApp().m_docManager != nullptr) {
+        if (auto* const view = dynamic_cast<ProjectView*>(wxGetApp().m_docManager->GetCurrentView()))
+            view->abortMouseAction(false, "abort mouse action due to escape key down");
+    }
     event.Skip();
 }
 

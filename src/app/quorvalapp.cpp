@@ -25,6 +25,7 @@
 #include "app/toolbar.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "interaction/mousehandler.h"
 #include "style/defaultbars.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
@@ -173,6 +174,8 @@ int QuorvalApp::OnExit()
     m_fileHistoryConfig = nullptr;
     delete m_docManager;
     m_docManager = nullptr;
+    delete g_mouseHandler;
+    g_mouseHandler = nullptr;
     delete m_helpController;
     m_helpController = nullptr;
     delete g_pageSetupDialogData;

@@ -19,6 +19,17 @@ CustomMDIChildFrame::CustomMDIChildFrame(ProjectDocument* document, ProjectView*
                                   "managed");
     m_sizer->Add(m_managedWindow, 1, wxEXPAND);
     SetSizer(m_sizer);
+    Bind(wxEVT_KEY_DOWN, &CustomMDIChildFrame::onKeyDown, this);
+}
+
+void CustomMDIChildFrame::onKeyDown(wxKeyEvent& event)
+{
+    // Escape abandons whatever mouse gesture runs, in this project's window or another.
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        if (auto* const view = dynamic_cast<ProjectView*>(GetView()))
+            view->abortMouseAction(true, "mdi frame key down");
+    }
+    event.Skip();
 }
 
 wxStatusBar* CustomMDIChildFrame::CreateStatusBar(int number, long style, wxWindowID id, wxString const& name)

@@ -31,6 +31,8 @@ public:
     void SetToolBar(wxToolBar* toolBar) override;
     wxToolBar* GetToolBar() const override { return m_toolBar; }
 
+    void onKeyDown(wxKeyEvent& event);
+
 private:
     wxBoxSizer* m_sizer = nullptr;
     wxWindow* m_managedWindow = nullptr;

@@ -16,6 +16,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "interaction/mousehandler.h"
 #include "interaction/networkvisualization.h"
 #include "document/shell.h"
 #include "document/statusprogress.h"
@@ -104,6 +105,9 @@ void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)
 ProjectView::~ProjectView()
 {
     unbindDirectVisualTextBoxes();
+    // No mouse action may outlive the windows and the project it points into.
+    if (g_mouseHandler != nullptr)
+        g_mouseHandler->clearActionOf(this);
     if (ProjectDocument* const document = projectDocument()) {
         if (document->PM() != nullptr)
             document->PM()->serializer().setViewState(nullptr);
@@ -273,6 +277,7 @@ bool ProjectView::createVisualWindow(ProjectDocument* document)
     m_timescaleWindow = new TimescaleWindow(m_chartPanel, *m_visualizer, layout ? layout->timescale() : nullptr,
                                             wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "timescale");
     m_timescaleWindow->Bind(wxEVT_SIZE, &ProjectView::onTimescaleSize, this);
+    connectTimescaleGestures();
     m_timescaleConnection = document->PM()->subscribeActiveLayoutSwitched(
         [timescale = m_timescaleWindow](std::shared_ptr<LayoutData> const& switched) {
             if (switched)
@@ -345,6 +350,10 @@ bool ProjectView::createMiscellaneous()
 
 bool ProjectView::OnClose(bool deleteWindow)
 {
+    if (g_mouseHandler != nullptr && g_mouseHandler->actionOf(this) != nullptr) {
+        clearMouseCapture();
+        g_mouseHandler->clearActionOf(this);
+    }
     ProjectDocument* const document = projectDocument();
     if (document != nullptr && !document->Close()) {
         LOG(ERROR) << "Could not close document";

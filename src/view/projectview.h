@@ -22,6 +22,7 @@
 #include "document/balloonnotes.h"
 #include "document/documentview.h"
 #include "document/updatehints.h"
+#include "interaction/interactionview.h"
 #include "layout/layout.h"
 #include "libschedule/src/baseunit.h"
 #include "model/explanation.h"
@@ -92,7 +93,8 @@ class ProjectView : public wxView,
                     public CommandContext,
                     public VisualizerView,
                     public CpmCheckerView,
-                    public RelationshipPaneHost {
+                    public RelationshipPaneHost,
+                    public InteractionView {
     wxDECLARE_DYNAMIC_CLASS(ProjectView);
     wxDECLARE_EVENT_TABLE();
 
@@ -161,6 +163,7 @@ public:
         ID_NETWORK_COLLAPSE_SELECTED = 1166,
         ID_NETWORK_ASSIGN_FLAT = 1167,
         ID_NETWORK_ASSIGN_NEW_LINES = 1168,
+        ID_NETWORK_GROUP_BY_CODES = 1169,
     };
 
     // The Format window's pages.
@@ -190,9 +193,9 @@ public:
 
     ProjectDocument* projectDocument() const;
     // The active layout of the project; empty while there is no document.
-    std::shared_ptr<LayoutData> activeLayout() const;
+    std::shared_ptr<LayoutData> activeLayout() const override;
     // The active layout's storepoint; null when there is none.
-    Storepoint* activeStorepoint() const;
+    Storepoint* activeStorepoint() const override;
 
     // ---- Creation, in the order OnCreate runs them
     bool createFrame(ProjectDocument* document);
@@ -261,8 +264,8 @@ public:
 
     // ---- The update protocol
     // Queues hints instead of applying them; freezes nest, and the outermost thaw applies what was queued.
-    void updateFreeze();
-    void updateThaw();
+    void updateFreeze() override;
+    void updateThaw() override;
     bool updatesFrozen() const { return m_freezeCount > 0; }
     bool inUpdateMode() const override;
     void enableRealTimeScheduling(bool enable);
@@ -275,7 +278,7 @@ public:
     void fitTableWidth();
     ViewLayout getLayoutStyle() const override;
     // The bar-chart organisation for a bar-chart layout, the network organisation otherwise.
-    Organization& getOrganization() const;
+    Organization& getOrganization() const override;
     // The hints the view received while it applied one (a record for tests and the log).
     ProjectViewUpdateHints const& pendingHints() const { return m_pendingHints; }
 
@@ -354,7 +357,7 @@ public:
     void toggleTool(int id, bool state);
     bool inNetworkDrawingMode() const;
     bool inNetworkEditMode() const;
-    bool clearMouseCapture();
+    bool clearMouseCapture() override;
     bool getShowDataDate() const override;
     void setShowDataDate(bool show) override;
     void clearSelectedObjects();
@@ -436,13 +439,13 @@ public:
     bool isSelected(Activity const* activity) const override;
     bool isPrinting() const override { return m_printing; }
     int selectedLooseImage() const override { return m_selectedLooseImage; }
-    // No mouse gesture is running while the view has no gestures: nothing to preview.
-    ChartActionPreview actionPreview() const override { return ChartActionPreview(); }
+    // What the mouse action running in this view shows while it runs.
+    ChartActionPreview actionPreview() const override;
     InPlaceEdit inPlaceEdit(Activity const* activity) const override;
     double timescaleHeight() const override;
     int scrollUnitsHoriz(ViewLayout kind) const override;
     int scrollUnitsVert(ViewLayout kind) const override;
-    ScheduleVisualizer* visualizer() const { return m_visualizer.get(); }
+    ScheduleVisualizer* visualizer() const override { return m_visualizer.get(); }
     NetworkVisualizer* networkVisualizer() const { return m_network.get(); }
 
     // ---- What the project document asks of its view
@@ -471,6 +474,25 @@ public:
     void setProgressValue(int value) override;
     void hideProgress() override;
     void showMessage(wxString const& text, wxString const& caption, MessageParent parent) override;
+
+    // ---- What the mouse actions ask of the view (projectviewinteraction.cpp)
+    CommandContext* commandContext() override { return this; }
+    bool submitCommand(wxCommand* command) override;
+    void postHints(unsigned flags, wxString const& reason) override { updateAllViews(flags, reason); }
+    ChartCanvas* chartCanvas() override;
+    TimescaleWindow* timescaleWindow() override { return m_timescaleWindow; }
+    int tableScrollPosition() const override;
+    dpoint headerDeviceToUser(dpoint point) const override;
+    wxWindow* frameWindow() override;
+    ExplicitActivityView<ActivityManager>* selection() override;
+    void setFocusedColumn(std::shared_ptr<Column> const& column) override;
+    bool chooseRelations(Activity const* activity, Relationship::Type preset, Relationship::Type& type,
+                         std::vector<Activity const*>& chosen) override;
+    // A press anywhere in the timescale starts stretching it; the release ends the stretch.
+    void connectTimescaleGestures();
+    // Escape: when a mouse action of this view runs (of any view, with anyView), releases the captures,
+    // drops the action, which puts back what it changed, and repaints everything. False when none ran.
+    bool abortMouseAction(bool anyView, wxString const& reason);
 
     // ---- Windows and menus (owned by the frame)
     CustomMDIChildFrame* m_frame = nullptr;
@@ -520,6 +542,8 @@ public:
     int m_drawingKind = 0;
     Relationship m_contextRelationship;
     std::vector<Relationship> m_contextRelationships;
+    // The activity a chart context menu was last opened on; forgotten when the schedule deletes it.
+    Activity const* m_contextActivity = nullptr;
     int m_selectedLooseText = -1;
     int m_selectedLooseImage = -1;
     bool m_showFps = false;
@@ -565,6 +589,9 @@ private:
     void followActiveSchedule();
     void forgetActivity(Activity const* activity);
     void leaveShownSchedule();
+    // The schedule freed activities (or the view shows another): the chart's regions and the running mouse
+    // action may point at them, and are given up.
+    void forgetChartPointers();
     void zoomTo(double zoom, wxString const& reason);
     double zoomStepHeight() const;
     void setNetworkMode(bool edit, int kind);
@@ -581,6 +608,8 @@ private:
     std::unique_ptr<ScheduleVisualizer> m_visualizer;
     std::unique_ptr<NetworkVisualizer> m_network;
     boost::signals2::scoped_connection m_timescaleConnection;
+    boost::signals2::scoped_connection m_timescalePress;
+    boost::signals2::scoped_connection m_timescaleRelease;
     wxWeakRef<wxStatusBar> m_statusBar;
     DockManager m_dockManager;
     std::shared_ptr<ActivitySelection> m_selection;

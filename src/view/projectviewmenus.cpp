@@ -8,6 +8,7 @@
 #include "document/shell.h"
 #include "style/bitmapmanager.h"
 #include "view/customchildframe.h"
+#include "view/linkmenus.h"
 #include "view/projectview.h"
 
 namespace {
@@ -137,29 +138,9 @@ bool ProjectView::createEditMenu()
                         {1043, "&Find Activity...\tCtrl+Shift+F", "", wxITEM_NORMAL},
                         {1044, "Find && &Replace...\tCtrl+F", "", wxITEM_NORMAL},
                         {kSeparator, "", "", wxITEM_NORMAL}});
-    m_linkMenu = new wxMenu;
-    append(m_linkMenu,
-           {{1051, "Link F to S\tCtrl+L", "Create Finish-to-Start relationships between all selected activities.",
-             wxITEM_NORMAL},
-            {1052, "Link S to F", "Create Start-to-Finish relationships between all selected activities.",
-             wxITEM_NORMAL},
-            {1053, "Link F to F", "Create Finish-to-Finish relationships between all selected activities.",
-             wxITEM_NORMAL},
-            {1054, "Link S to S", "Create Start-to-Start relationships between all selected activities.",
-             wxITEM_NORMAL}});
+    m_linkMenu = make_link_menu();
     m_editMenu->Append(ID_LINK_SELECTION, "&Link Selection", m_linkMenu);
-    m_unlinkMenu = new wxMenu;
-    append(m_unlinkMenu,
-           {{1060, "Unlink All\tCtrl+Shift+L", "Remove all predecessors and successors of the selected activities.",
-             wxITEM_NORMAL},
-            {1056, "Unlink F to S", "Remove any Finish-to-Start relationships that exist between selected activities.",
-             wxITEM_NORMAL},
-            {1057, "Unlink S to F", "Remove any Start-to-Finish relationships that exist between selected activities.",
-             wxITEM_NORMAL},
-            {1058, "Unlink F to F",
-             "Remove any Finish-to-Finish relationships that exist between selected activities.", wxITEM_NORMAL},
-            {1059, "Unlink S to S", "Remove any Start-to-Start relationships that exist between selected activities.",
-             wxITEM_NORMAL}});
+    m_unlinkMenu = make_unlink_menu();
     m_editMenu->Append(ID_UNLINK_SELECTION, "&Unlink Selection", m_unlinkMenu);
     append(m_editMenu, {{kSeparator, "", "", wxITEM_NORMAL},
                         {1061, "Renumber All Activities...", "", wxITEM_NORMAL},

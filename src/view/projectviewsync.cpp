@@ -216,6 +216,8 @@ void ProjectView::followActiveSchedule()
     m_scheduleReload.disconnect();
     m_scheduleRemoved.disconnect();
     m_spellCheckActivity = nullptr;
+    m_contextActivity = nullptr;
+    forgetChartPointers();
     std::shared_ptr<ActivityManager> const manager = m_selection ? m_selection->source().lock() : nullptr;
     if (!manager)
         return;
@@ -227,6 +229,8 @@ void ProjectView::followActiveSchedule()
             forgetActivity(m_spellCheckActivity);
         if (schedule)
             forgetMissingCheckerFindings(*schedule);
+        m_contextActivity = nullptr;
+        forgetChartPointers();
     });
 }
 
@@ -235,6 +239,9 @@ void ProjectView::forgetActivity(Activity const* activity)
     if (activity == m_spellCheckActivity)
         m_spellCheckActivity = nullptr;
     forgetCheckerFinding(activity);
+    if (activity == m_contextActivity)
+        m_contextActivity = nullptr;
+    forgetChartPointers();
 }
 
 void ProjectView::syncActivitySelection()

@@ -24,6 +24,15 @@ wxBEGIN_EVENT_TABLE(ProjectViewVisualWindow, wxHVScrolledWindow)
     EVT_SCROLLWIN(ProjectViewVisualWindow::OnScroll)
     EVT_MOUSEWHEEL(ProjectViewVisualWindow::onMouseWheel)
     EVT_SIZE(ProjectViewVisualWindow::onSize)
+    EVT_MOUSE_EVENTS(ProjectViewVisualWindow::onMouse)
+    EVT_LEAVE_WINDOW(ProjectViewVisualWindow::onMouseLeave)
+    EVT_MOUSE_CAPTURE_LOST(ProjectViewVisualWindow::OnMouseCaptureLost)
+    EVT_IDLE(ProjectViewVisualWindow::onIdle)
+    EVT_KEY_DOWN(ProjectViewVisualWindow::onKeyDown)
+    EVT_MENU(ProjectView::ID_NETWORK_ASSIGN_FLAT, ProjectViewVisualWindow::onNetworkAssignAllFlat)
+    EVT_MENU(ProjectView::ID_NETWORK_COLLAPSE_SELECTED, ProjectViewVisualWindow::onNetworkCollapseSelected)
+    EVT_MENU(ProjectView::ID_NETWORK_ASSIGN_NEW_LINES, ProjectViewVisualWindow::onNetworkAssignAllNewLines)
+    EVT_MENU(ProjectView::ID_NETWORK_GROUP_BY_CODES, ProjectViewVisualWindow::onNetworkGroupByActivityCodes)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -455,6 +464,26 @@ void ProjectViewVisualWindow::OnScroll(wxScrollWinEvent& event)
     }
     event.Skip();
     scrolling = false;
+}
+
+void ProjectViewVisualWindow::scrollBy(int columns, int rows)
+{
+    ViewLayout const kind = currentView();
+    if (kind != BAR_CHART_VIEW && kind != NETWORK_VIEW)
+        return;
+    if (columns != 0 && GetColumnCount() > 0) {
+        long const target = std::max(0L, static_cast<long>(getScrollUnitsHoriz()) + columns);
+        ScrollToColumn(static_cast<size_t>(target));
+        // What the scroll helper reached, which may stop short of the target at the last page.
+        firstColumn(kind) = static_cast<unsigned>(GetVisibleColumnsBegin());
+        followScroll(false);
+    }
+    if (rows != 0 && GetRowCount() > 0) {
+        long const target = std::max(0L, static_cast<long>(getScrollUnitsVert()) + rows);
+        ScrollToRow(static_cast<size_t>(target));
+        firstRow(kind) = static_cast<unsigned>(GetVisibleRowsBegin());
+        followScroll(true);
+    }
 }
 
 void ProjectViewVisualWindow::onMouseWheel(wxMouseEvent& event)

@@ -8,8 +8,13 @@
 // and draws only the rows that came into view and the foot of the window, where the vertical lines keep
 // their labels; anything else that asks for a repaint has the whole window drawn again.
 
+#include <memory>
+
+#include <boost/date_time/posix_time/ptime.hpp>
 #include <wx/vscroll.h>
 
+#include "interaction/interactionview.h"
+#include "interaction/mousehandler.h"
 #include "layout/geometry.h"
 #include "view/chartscroll.h"
 #include "layout/layout.h"
@@ -17,12 +22,15 @@
 #include "visualizer/mouseregion.h"
 #include "visualizer/relationshiproutes.h"
 
+class Activity;
 class NetworkVisualizer;
 class ProjectView;
+class wxCommand;
+class wxMenu;
 class ScheduleVisualizer;
 struct PaintData;
 
-class ProjectViewVisualWindow : public wxHVScrolledWindow {
+class ProjectViewVisualWindow : public wxHVScrolledWindow, public ChartCanvas {
     wxDECLARE_DYNAMIC_CLASS(ProjectViewVisualWindow);
     wxDECLARE_EVENT_TABLE();
 
@@ -34,12 +42,12 @@ public:
 
     // Recomputes the rows and columns from the organisation and the schedule's latest date; with restore,
     // scrolls back to the stored position of the current chart kind first.
-    void syncScrolling(bool restore);
+    void syncScrolling(bool restore) override;
     // The stored first visible column or row of a chart kind (-1: the current one); other kinds are ignored.
-    void setScrollUnitsHoriz(unsigned units, int layout = CURRENT_VIEW);
-    void setScrollUnitsVert(unsigned units, int layout = CURRENT_VIEW);
-    unsigned getScrollUnitsHoriz(int layout = CURRENT_VIEW) const;
-    unsigned getScrollUnitsVert(int layout = CURRENT_VIEW) const;
+    void setScrollUnitsHoriz(unsigned units, int layout = CURRENT_VIEW) override;
+    void setScrollUnitsVert(unsigned units, int layout = CURRENT_VIEW) override;
+    unsigned getScrollUnitsHoriz(int layout = CURRENT_VIEW) const override;
+    unsigned getScrollUnitsVert(int layout = CURRENT_VIEW) const override;
     // Pixels left of the stored first column of the current kind, and above the first visible row.
     int getScrollPixelsHoriz() const;
     int getScrollPixelsVert() const;
@@ -49,8 +57,13 @@ public:
     void rowsChanged();
     void CalcUnscrolledPosition(int x, int y, int* xx, int* yy) const;
     void CalcScrolledPosition(int x, int y, int* xx, int* yy) const;
-    dpoint deviceToUser(dpoint point) const;
-    dpoint userToDevice(dpoint point) const;
+    dpoint deviceToUser(dpoint point) const override;
+    dpoint userToDevice(dpoint point) const override;
+    wxWindow* canvasWindow() override { return this; }
+    int columnPixels() const override { return OnGetColumnWidth(0); }
+    int rowPixels() const override { return OnGetRowHeight(0); }
+    // Scrolls by whole columns and rows, never before the first, and stores the position reached.
+    void scrollBy(int columns, int rows) override;
 
     // ---- One paint pass, step by step
     PaintData preparePainting(cairo_t* context);
@@ -68,7 +81,7 @@ public:
     unsigned stripPaints() const { return m_stripPaints; }
     OffscreenBuffer const& offscreen() const { return m_offscreen; }
     // The regions of everything the window shows, gathered again first when strips were drawn since.
-    MouseRegionList& regions();
+    MouseRegionList& regions() override;
 
     // Anything but a scroll may change what the chart shows.
     void Refresh(bool eraseBackground = true, wxRect const* rect = nullptr) override;
@@ -83,7 +96,61 @@ public:
     void onMouseWheel(wxMouseEvent& event);
     void onSize(wxSizeEvent& event);
 
+    // ---- The mouse: routing, the actions it starts, cursors, tooltips and the status bar's date
+    //      (projectviewvisualmouse.cpp)
+    void onMouse(wxMouseEvent& event);
+    void onMouseLeave(wxMouseEvent& event);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
+    void onIdle(wxIdleEvent& event);
+    bool onMouseBarchartActivity(wxMouseEvent& event, MouseRegion* region);
+    bool onMouseDataDate(wxMouseEvent& event, MouseRegion* region);
+    bool networkMouseActivityCodes(wxMouseEvent& event, MouseRegion* region);
+    bool onMouseBoxSelect(wxMouseEvent& event);
+    bool handleMiddleClick(wxMouseEvent& event);
+    void onMouseDefaultCursors(MouseRegion* region);
+    void onMouseUpdateStatusBar(wxMouseEvent& event);
+    // The cursor the canvas was last given.
+    ActionCursor cursorShown() const { return m_cursorShown; }
+    // The tooltip of the regions under the user point, one per line, in ascending depth.
+    wxString tooltipAt(dpoint user);
+    // The activities' regions and the pressed activity point into the schedule: after a deletion the regions
+    // are gathered again before they are next used, and the press is forgotten.
+    void forgetActivities()
+    {
+        m_regionsStale = true;
+        m_anchorActivity = nullptr;
+    }
+
+    // ---- Bar-chart selection and context menu (projectviewbarchartmouse.cpp)
+    void barMouseSelectionLogic(wxMouseEvent& event);
+    void handleBarchartContextMenu(wxMouseEvent& event, MouseRegion* region);
+    // The menu a right-click at the user point over the region shows, built without showing it.
+    std::unique_ptr<wxMenu> barchartContextMenu(dpoint user, MouseRegion* region);
+
+    // ---- Network presses, drawing tools, selection and context menu (projectviewnetworkmouse.cpp)
+    bool onMouseNetworkActivity(wxMouseEvent& event, MouseRegion* region);
+    bool onMouseDrawNetworkImage(wxMouseEvent& event, MouseRegion* region);
+    void networkMouseSelectionLogic(wxMouseEvent& event);
+    void handleNetworkContextMenu(wxMouseEvent& event, MouseRegion* region);
+    std::unique_ptr<wxMenu> networkContextMenu(dpoint user, MouseRegion* region);
+    wxPoint contextPoint() const { return m_contextPoint; }
+
+    // ---- Keys, balloon notes, drops and network-line commands (projectviewvisualkeys.cpp)
+    void onKeyDown(wxKeyEvent& event);
+    bool handleBalloonNote(wxMouseEvent& event, MouseRegion* region);
+    bool onDropTarget(int x, int y, Activity* activity);
+    bool onDragOver(int x, int y, Activity* activity);
+    void onNetworkAssignAllFlat(wxCommandEvent& event);
+    void onNetworkCollapseSelected(wxCommandEvent& event);
+    void onNetworkAssignAllNewLines(wxCommandEvent& event);
+    void onNetworkGroupByActivityCodes(wxCommandEvent& event);
+
 private:
+    // Starts an action of the canvas and captures the mouse, only when the handler takes it.
+    bool startAction(std::shared_ptr<MouseAction> const& action);
+    MouseWindow windowValue() const;
+    void setCanvasCursor(ActionCursor cursor);
+    void setTooltip(MouseRegion* region, dpoint user);
     double zoom() const;
     ViewLayout currentView() const;
     unsigned& firstColumn(int layout);
@@ -138,4 +205,21 @@ private:
     RelationshipRoutes m_routes;
     bool m_regionsStale = false;
     unsigned m_stripPaints = 0;
+
+    // ---- Mouse state
+    ActionCursor m_cursorShown = ActionCursor::Arrow;
+    // The date the status bar was last given, so that a move within one date does not touch it.
+    boost::posix_time::ptime m_lastShownDate;
+    // The user point of the last press on an activity (-1, -1 when none) and the network activity pressed.
+    dpoint m_lastPress{-1, -1};
+    Activity const* m_anchorActivity = nullptr;
+    // The user point of the last network context menu.
+    wxPoint m_contextPoint{0, 0};
+    // Where the in-place text box opened by typing lies, in user units.
+    drect m_textBoxRect;
+    // The document's current command at the last left press on a network activity: a release that finds it
+    // still current submitted nothing.
+    wxCommand const* m_pressCommand = nullptr;
+    // Which kind of balloon region the left button was last pressed on: 0, MR_BALLOONNOTE or MR_NOTEBUTTON.
+    int m_balloonPress = 0;
 };

@@ -11,12 +11,14 @@ class ManageDialogs;
 class SettingsDialogs;
 class ResourceDialogs;
 class ReportDialogs;
+class RelateDialogs;
 
 struct ViewDialogs {
     ManageDialogs* manage = nullptr;
     SettingsDialogs* settings = nullptr;
     ResourceDialogs* resources = nullptr;
     ReportDialogs* reports = nullptr;
+    RelateDialogs* relate = nullptr;
 };
 
 // The installed groups, process-wide like the shell.

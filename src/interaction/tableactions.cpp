@@ -1,0 +1,174 @@
+#include "interaction/tableactions.h"
+
+#include <cmath>
+#include <vector>
+
+#include <wx/event.h>
+
+#include "columns/columnmanager.h"
+#include "commands/commandcontext.h"
+#include "document/projectmanager.h"
+#include "document/updatehints.h"
+#include "interaction/interactionview.h"
+#include "layout/organizations.h"
+#include "model/activitymanager.h"
+#include "visualizer/mouseregion.h"
+
+namespace {
+
+void mark_layout_modified(InteractionView* view)
+{
+    if (auto const layout = view->activeLayout())
+        layout->setModified(true);
+}
+
+} // namespace
+
+bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
+                      ActivityCodeBarOrganization const& organization, Activity const* first,
+                      Activity const* second)
+{
+    if (first == nullptr || second == nullptr)
+        return false;
+    // Both ends must be shown before anything is selected: a walk from a row that is not there would run to
+    // the last row.
+    std::vector<OrganizedItem*> const& rows = organization.rows();
+    std::size_t begin = rows.size(), end = rows.size();
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        if (rows[n]->type() != ORGANIZED_BARACTIVITY)
+            continue;
+        Activity const* activity = static_cast<OrganizedActivity const*>(rows[n])->getActiveActivity();
+        if (activity != first && activity != second)
+            continue;
+        if (begin == rows.size()) {
+            begin = n;
+            if (first == second) {
+                end = n;
+                break;
+            }
+        } else {
+            end = n;
+            break;
+        }
+    }
+    if (end == rows.size())
+        return false;
+    for (std::size_t n = begin; n <= end; ++n) {
+        if (rows[n]->type() == ORGANIZED_BARACTIVITY)
+            selection.insert(static_cast<OrganizedActivity const*>(rows[n])->getActiveActivity());
+    }
+    return true;
+}
+
+// ---- Stretching a column
+
+MA_ColumnHeaderStretch::MA_ColumnHeaderStretch(InteractionView* view, wxMouseEvent& event,
+                                               MR_ColumnHeader* region)
+    : MouseAction(view, MAT_COLUMN_HEADER_STRETCH), m_pressX(event.GetX() - view->tableScrollPosition()),
+      m_column(region != nullptr ? region->m_column : nullptr), m_startWidth(m_column ? m_column->width : 0)
+{
+}
+
+int MA_ColumnHeaderStretch::stretchedWidth(double offset, double startWidth)
+{
+    double const width = offset + startWidth;
+    if (width <= kMinimumColumnWidth)
+        return kMinimumColumnWidth;
+    if (width >= kMaximumColumnWidth)
+        return kMaximumColumnWidth;
+    return static_cast<int>(width);
+}
+
+bool MA_ColumnHeaderStretch::handleEvent(wxMouseEvent& event, MouseRegion*)
+{
+    if (m_column) {
+        double const offset = event.GetX() - m_view->tableScrollPosition() - m_pressX;
+        int const width = stretchedWidth(offset, m_startWidth);
+        if (width != m_column->width) {
+            m_column->width = width;
+            mark_layout_modified(m_view);
+        }
+    }
+    m_view->postHints(UH_REFRESH_COLUMNS | UH_SYNC_SCROLLBARS, "column header stretch");
+    return event.LeftUp();
+}
+
+// ---- Moving a column
+
+MA_ColumnHeaderMove::MA_ColumnHeaderMove(InteractionView* view, wxMouseEvent&, MR_ColumnHeader* region)
+    : MouseAction(view, MAT_COLUMN_HEADER_MOVE), m_column(region != nullptr ? region->m_column : nullptr)
+{
+    if (auto const layout = view->activeLayout())
+        m_columnManager = layout->columns();
+}
+
+bool MA_ColumnHeaderMove::handleEvent(wxMouseEvent& event, MouseRegion*)
+{
+    if (!m_columnManager || !m_column)
+        return true;
+    double const x = m_view->headerDeviceToUser(dpoint{static_cast<double>(event.GetX()), 0.0}).x;
+
+    // Left edges with one pixel between columns.
+    ColumnManager::ColumnLayouts const columns = m_columnManager->getColumns();
+    std::vector<double> lefts(columns.size());
+    std::size_t dragged = columns.size();
+    double left = 0.0;
+    for (std::size_t n = 0; n < columns.size(); ++n) {
+        lefts[n] = left;
+        left += columns[n]->width + 1;
+        if (columns[n] == m_column)
+            dragged = n;
+    }
+    if (dragged == columns.size())
+        return true;
+
+    auto middle = [&](std::size_t n) { return lefts[n] + columns[n]->width * 0.5; };
+    if (dragged > 0 && x < middle(dragged - 1)) {
+        m_columnManager->removeColumn(m_column);
+        m_columnManager->insertColumn(m_column, columns[dragged - 1]);
+        mark_layout_modified(m_view);
+        m_view->postHints(UH_REFRESH_COLUMNS, "column header move");
+    }
+    if (dragged + 1 < columns.size() && x > middle(dragged + 1)) {
+        std::shared_ptr<ColumnLayout> const next = columns[dragged + 1];
+        m_columnManager->removeColumn(next);
+        m_columnManager->insertColumn(next, m_column);
+        mark_layout_modified(m_view);
+        m_view->postHints(UH_REFRESH_COLUMNS, "column header move");
+    }
+    return event.LeftUp();
+}
+
+// ---- Selecting rows by dragging over the table
+
+MA_ColumnDragSelect::MA_ColumnDragSelect(InteractionView* view, Activity const* anchor)
+    : MouseAction(view, MAT_COLUMN_DRAG_SELECT), m_anchor(anchor)
+{
+}
+
+bool MA_ColumnDragSelect::handleEvent(wxMouseEvent& event, MouseRegion* region)
+{
+    auto* const cell =
+        region != nullptr && region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
+    ExplicitActivityView<ActivityManager>* const selection = m_view->selection();
+    ProjectManager* const project = m_view->commandContext()->projectManager();
+    if (cell != nullptr && cell->m_activity != nullptr && selection != nullptr && project != nullptr) {
+        ActivityCodeBarOrganization const& rows = project->barOrganization();
+        selection->clear();
+        m_view->setFocusedActivity(m_anchor);
+        m_view->setFocusedColumn(cell->m_column);
+        if (!select_row_range(*selection, rows, m_anchor, cell->m_activity)) {
+            // An anchor that is not a shown row (filtered out, rolled up) gives a plain click on the cell,
+            // which anchors the rest of the drag there.
+            selection->clear();
+            m_anchor = cell->m_activity;
+            m_view->setFocusedActivity(m_anchor);
+            selection->insert(m_anchor);
+        }
+    }
+    long hints = UH_SYNC_SELECTION | UH_REFRESH_COLUMNS | UH_REFRESH_VISUAL;
+    if (itIsTimeToAutoscroll())
+        hints |= handleVerticalAutoscroll(event, UH_SYNC_SCROLLBARS);
+    m_view->postHints(static_cast<unsigned>(hints), "column drag select");
+    return event.LeftUp() || event.RightUp();
+}
