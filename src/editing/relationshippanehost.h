@@ -5,9 +5,10 @@
 
 #include <memory>
 
+#include "model/relationship.h"
+
 class CommandContext;
 class LayoutData;
-class Relationship;
 class wxAcceleratorTable;
 class wxCommandProcessor;
 class wxWindow;
@@ -24,6 +25,7 @@ public:
     virtual wxWindow* paneDialogParent() = 0;
     // The keys of the view's menus, so that they work while a pane has the focus; null when none.
     virtual wxAcceleratorTable const* paneAccelerators() const = 0;
-    // Asks the user for the date until which the relationship's successor is lagged and submits the change.
-    virtual void lagRelationshipTo(Relationship const& relationship) = 0;
+    // Asks the user for the date until which the relationship's successor is lagged and submits the change;
+    // answers the relationship as the model holds it afterwards (unchanged when the user cancelled).
+    virtual Relationship lagRelationshipTo(Relationship const& relationship) = 0;
 };

@@ -256,7 +256,7 @@ public:
     std::shared_ptr<LayoutData> paneLayout() const override { return activeLayout(); }
     wxWindow* paneDialogParent() override;
     wxAcceleratorTable const* paneAccelerators() const override { return m_accelerators.get(); }
-    void lagRelationshipTo(Relationship const& relationship) override;
+    Relationship lagRelationshipTo(Relationship const& relationship) override;
     ActivityCodeSelector* codeSelector() const { return m_codeSelector; }
 
     // ---- The update protocol
@@ -310,6 +310,11 @@ public:
     void onContextAddSucc(wxCommandEvent& event);
     void onContextDeleteRelationship(wxCommandEvent& event);
     void onContextLagTo(wxCommandEvent& event);
+    void onContextChangeRelationship(wxCommandEvent& event);
+    void onEditRenumberAllActivities(wxCommandEvent& event);
+    void onEditRenumberSelectedActivities(wxCommandEvent& event);
+    // Asks for new IDs of the activities, in bar-chart order, and applies them as one step.
+    void renumberActivities(std::vector<Activity const*> activities);
     void onDebugForceCrash(wxCommandEvent& event);
     void onDebugToggleFps(wxCommandEvent& event);
     void onDebugShowLog(wxCommandEvent& event);
