@@ -16,7 +16,7 @@
 #include "commands/bulkrelationshipmanipcommand.h"
 #include "document/messagebox.h"
 #include "editing/predsuccrows.h"
-#include "editing/relationshippanehost.h"
+#include "editing/editingpanehost.h"
 #include "editing/relationshiptexts.h"
 #include "layout/layout.h"
 #include "model/activity.h"
@@ -53,7 +53,7 @@ wxBEGIN_EVENT_TABLE(EditRelationships, wxDialog)
     EVT_BUTTON(wxID_OK, EditRelationships::OnOkClick)
 wxEND_EVENT_TABLE()
 
-EditRelationships::EditRelationships(RelationshipPaneHost* view, std::vector<Relationship> const& relationships,
+EditRelationships::EditRelationships(EditingPaneHost* view, std::vector<Relationship> const& relationships,
                                      wxWindow* parent, wxWindowID id, wxString const& caption, wxPoint const& pos,
                                      wxSize const& size, long style)
     : m_view(view), m_working(relationships)

@@ -13,7 +13,7 @@
 
 class ActivityManager;
 class FieldListCtrl;
-class RelationshipPaneHost;
+class EditingPaneHost;
 
 class EditRelationships : public wxDialog {
     wxDECLARE_DYNAMIC_CLASS(EditRelationships);
@@ -23,7 +23,7 @@ public:
     enum { ID_DELETE = 10002, ID_LAG_TO = 10003, ID_LIST = 10005 };
 
     EditRelationships() = default;
-    EditRelationships(RelationshipPaneHost* view, std::vector<Relationship> const& relationships, wxWindow* parent,
+    EditRelationships(EditingPaneHost* view, std::vector<Relationship> const& relationships, wxWindow* parent,
                       wxWindowID id = 10000, wxString const& caption = _("Edit Relationships"),
                       wxPoint const& pos = wxDefaultPosition, wxSize const& size = wxSize(267, 185),
                       long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
@@ -51,7 +51,7 @@ private:
 
     boost::container::flat_map<Relationship::Type, wxString> m_typeNames;
     boost::container::flat_map<wxString, Relationship::Type> m_typeLookup;
-    RelationshipPaneHost* m_view = nullptr;
+    EditingPaneHost* m_view = nullptr;
     std::vector<Relationship> m_working;
     std::vector<Relationship> m_deleted;
 };

@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "editing/relationshippanehost.h"
+#include "editing/editingpanehost.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -20,7 +20,7 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-Storepoint* storepoint_of(RelationshipPaneHost* view)
+Storepoint* storepoint_of(EditingPaneHost* view)
 {
     if (view == nullptr)
         return nullptr;
@@ -30,7 +30,7 @@ Storepoint* storepoint_of(RelationshipPaneHost* view)
 
 } // namespace
 
-RenumberDialog::RenumberDialog(wxWindow* parent, RelationshipPaneHost* view, std::vector<boost::uuids::uuid> uuids,
+RenumberDialog::RenumberDialog(wxWindow* parent, EditingPaneHost* view, std::vector<boost::uuids::uuid> uuids,
                                std::string baseId, int id, wxString const& caption, wxPoint const& pos,
                                wxSize const& size, long style)
     : m_view(view), m_initialBase(std::move(baseId)), m_uuids(std::move(uuids))

@@ -11,7 +11,7 @@
 
 #include "editing/renumberids.h"
 
-class RelationshipPaneHost;
+class EditingPaneHost;
 class wxButton;
 class wxDataViewListCtrl;
 class wxSpinCtrl;
@@ -25,7 +25,7 @@ public:
     enum { ID_BASE = 10001, ID_INCREMENT = 10002, ID_PREVIEW = 10003 };
 
     RenumberDialog() = default;
-    RenumberDialog(wxWindow* parent, RelationshipPaneHost* view, std::vector<boost::uuids::uuid> uuids,
+    RenumberDialog(wxWindow* parent, EditingPaneHost* view, std::vector<boost::uuids::uuid> uuids,
                    std::string baseId, int id = 10000, wxString const& caption = _("Renumber Activities"),
                    wxPoint const& pos = wxDefaultPosition, wxSize const& size = wxSize(267, 185),
                    long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
@@ -52,7 +52,7 @@ public:
     wxDataViewListCtrl* m_preview = nullptr;
 
 private:
-    RelationshipPaneHost* m_view = nullptr;
+    EditingPaneHost* m_view = nullptr;
     std::string m_initialBase;
     std::vector<boost::uuids::uuid> m_uuids;
     OtherIds m_others;

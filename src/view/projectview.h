@@ -18,7 +18,7 @@
 #include <wx/weakref.h>
 
 #include "commands/commandcontext.h"
-#include "editing/relationshippanehost.h"
+#include "editing/editingpanehost.h"
 #include "document/balloonnotes.h"
 #include "document/documentview.h"
 #include "document/updatehints.h"
@@ -47,7 +47,7 @@ class ProjectViewVisualWindow;
 class PredSuccPanel;
 class ScheduleVisualizer;
 class TimescaleWindow;
-class UserDefinedFieldsPane;
+class EditUserDefinedFieldsDialog;
 struct ColumnLayout;
 class LooseText;
 class LooseTextEdit;
@@ -92,7 +92,7 @@ class ProjectView : public wxView,
                     public CommandContext,
                     public VisualizerView,
                     public CpmCheckerView,
-                    public RelationshipPaneHost {
+                    public EditingPaneHost {
     wxDECLARE_DYNAMIC_CLASS(ProjectView);
     wxDECLARE_EVENT_TABLE();
 
@@ -248,6 +248,7 @@ public:
     void showLooseTextEditor(bool show);
     LooseTextEdit* looseTextEditor() const { return m_looseTextEditor; }
     PredSuccPanel* predecessorsPanel() const { return m_predecessorsPanel; }
+    EditUserDefinedFieldsDialog* userDefinedFieldsPane() const { return m_userDefinedFieldsPane; }
     PredSuccPanel* successorsPanel() const { return m_successorsPanel; }
 
     // ---- What the relationship panes ask of the view
@@ -257,6 +258,7 @@ public:
     wxWindow* paneDialogParent() override;
     wxAcceleratorTable const* paneAccelerators() const override { return m_accelerators.get(); }
     Relationship lagRelationshipTo(Relationship const& relationship) override;
+    void editUserDefinedFieldLibrary(wxWindow* parent) override;
     ActivityCodeSelector* codeSelector() const { return m_codeSelector; }
 
     // ---- The update protocol
@@ -392,7 +394,6 @@ public:
     // The docked activity editor, installed by the editing library when it makes the pane.
     void setActivityEditor(ActivityEditorPane* editor) { m_activityEditor = editor; }
     ActivityEditorPane* activityEditor() const { return m_activityEditor; }
-    void setUserDefinedFieldsPane(UserDefinedFieldsPane* pane) { m_userDefinedFieldsPane = pane; }
     // Commit or drop the activity editor's pending edits.
     void editActEnter();
     void editActCancel();
@@ -555,7 +556,7 @@ public:
     // Closed boxes that wait for their deletion, still bound to the view's handlers.
     std::vector<wxWeakRef<DirectVisualTextCtrl>> m_closedBoxes;
     ActivityEditorPane* m_activityEditor = nullptr;
-    UserDefinedFieldsPane* m_userDefinedFieldsPane = nullptr;
+    EditUserDefinedFieldsDialog* m_userDefinedFieldsPane = nullptr;
 
 private:
     // The hint of an update call: its own when it is one, else the default.
