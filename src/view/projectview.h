@@ -44,6 +44,7 @@ class ListHeaderWindow;
 class NetworkLineWindow;
 class NetworkVisualizer;
 class ProjectViewVisualWindow;
+class ActivityBundle;
 class PredSuccPanel;
 class ScheduleVisualizer;
 class TimescaleWindow;
@@ -317,6 +318,9 @@ public:
     void onEditRenumberSelectedActivities(wxCommandEvent& event);
     // Asks for new IDs of the activities, in bar-chart order, and applies them as one step.
     void renumberActivities(std::vector<Activity const*> activities);
+    void onEditPaste(wxCommandEvent& event);
+    // Asks how the copied activities are numbered and pastes them as one step; false when nothing was pasted.
+    bool pasteActivities(ActivityBundle const& bundle);
     void onDebugForceCrash(wxCommandEvent& event);
     void onDebugToggleFps(wxCommandEvent& event);
     void onDebugShowLog(wxCommandEvent& event);

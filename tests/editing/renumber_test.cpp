@@ -5,6 +5,7 @@
 #include <wx/cmdproc.h>
 #include <wx/dataview.h>
 #include <wx/modalhook.h>
+#include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -13,6 +14,8 @@
 
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "document/activitybundle.h"
+#include "editing/pastedialog.h"
 #include "editing/renumberdialog.h"
 #include "editing/renumberids.h"
 #include "layout/layout.h"
@@ -133,3 +136,46 @@ TEST_F(RenumberTest, RenumberAllFollowsTheChartOrderInOneStepThatUndoesAndSaves)
 }
 
 } // namespace
+
+// Answers the paste dialog with a prefix.
+struct PastePrefixAnswer : wxExpectModalBase<PasteDialog, PastePrefixAnswer> {
+    int OnInvoked(PasteDialog* dialog) const override
+    {
+        dialog->m_prefix->SetValue(true);
+        wxCommandEvent chosen(wxEVT_RADIOBUTTON, dialog->m_prefix->GetId());
+        chosen.SetEventObject(dialog->m_prefix);
+        dialog->GetEventHandler()->ProcessEvent(chosen);
+        dialog->m_prefixText->SetValue("P-");
+        return wxID_OK;
+    }
+};
+
+struct PasteCancel : wxExpectModalBase<PasteDialog, PasteCancel> {
+    int OnInvoked(PasteDialog*) const override { return wxID_CANCEL; }
+};
+
+TEST_F(RenumberTest, PasteAsksHowToNumberAndPastesInOneStepThatUndoes)
+{
+    ActivityManager const& manager = *m_view->activeStorepoint()->activityManager();
+    std::vector<Activity const*> const copied{*manager.getActivityPtr("A1000"), *manager.getActivityPtr("A1010")};
+    ActivityBundle const bundle = gather_activity_bundle(manager, m_view->activeLayout().get(), copied);
+    wxCommandProcessor& history = *m_document->GetCommandProcessor();
+    std::size_t const steps = history.GetCommands().GetCount();
+
+    bool pasted = true;
+    wxTEST_DIALOG(pasted = m_view->pasteActivities(bundle), PasteCancel());
+    EXPECT_FALSE(pasted);
+    EXPECT_EQ(history.GetCommands().GetCount(), steps);
+
+    m_document->Modify(false);
+    wxTEST_DIALOG(pasted = m_view->pasteActivities(bundle), PastePrefixAnswer());
+    EXPECT_TRUE(pasted);
+    EXPECT_EQ(history.GetCommands().GetCount(), steps + 1);
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(manager.getActivityCount(), 5u);
+    EXPECT_TRUE(manager.getActivityPtr("P-A1000").has_value());
+    EXPECT_TRUE(manager.getActivityPtr("P-A1010").has_value());
+    history.Undo();
+    EXPECT_EQ(manager.getActivityCount(), 3u);
+    EXPECT_FALSE(manager.getActivityPtr("P-A1000").has_value());
+}
