@@ -18,7 +18,7 @@
 #include <wx/weakref.h>
 
 #include "commands/commandcontext.h"
-#include "editing/relationshippanehost.h"
+#include "editing/editingpanehost.h"
 #include "document/balloonnotes.h"
 #include "document/documentview.h"
 #include "document/updatehints.h"
@@ -45,10 +45,11 @@ class ListHeaderWindow;
 class NetworkLineWindow;
 class NetworkVisualizer;
 class ProjectViewVisualWindow;
+class ActivityBundle;
 class PredSuccPanel;
 class ScheduleVisualizer;
 class TimescaleWindow;
-class UserDefinedFieldsPane;
+class EditUserDefinedFieldsDialog;
 struct ColumnLayout;
 class LooseText;
 class LooseTextEdit;
@@ -93,7 +94,7 @@ class ProjectView : public wxView,
                     public CommandContext,
                     public VisualizerView,
                     public CpmCheckerView,
-                    public RelationshipPaneHost,
+                    public EditingPaneHost,
                     public InteractionView {
     wxDECLARE_DYNAMIC_CLASS(ProjectView);
     wxDECLARE_EVENT_TABLE();
@@ -251,6 +252,7 @@ public:
     void showLooseTextEditor(bool show);
     LooseTextEdit* looseTextEditor() const { return m_looseTextEditor; }
     PredSuccPanel* predecessorsPanel() const { return m_predecessorsPanel; }
+    EditUserDefinedFieldsDialog* userDefinedFieldsPane() const { return m_userDefinedFieldsPane; }
     PredSuccPanel* successorsPanel() const { return m_successorsPanel; }
 
     // ---- What the relationship panes ask of the view
@@ -259,7 +261,8 @@ public:
     std::shared_ptr<LayoutData> paneLayout() const override { return activeLayout(); }
     wxWindow* paneDialogParent() override;
     wxAcceleratorTable const* paneAccelerators() const override { return m_accelerators.get(); }
-    void lagRelationshipTo(Relationship const& relationship) override;
+    Relationship lagRelationshipTo(Relationship const& relationship) override;
+    void editUserDefinedFieldLibrary(wxWindow* parent) override;
     ActivityCodeSelector* codeSelector() const { return m_codeSelector; }
 
     // ---- The update protocol
@@ -313,6 +316,14 @@ public:
     void onContextAddSucc(wxCommandEvent& event);
     void onContextDeleteRelationship(wxCommandEvent& event);
     void onContextLagTo(wxCommandEvent& event);
+    void onContextChangeRelationship(wxCommandEvent& event);
+    void onEditRenumberAllActivities(wxCommandEvent& event);
+    void onEditRenumberSelectedActivities(wxCommandEvent& event);
+    // Asks for new IDs of the activities, in bar-chart order, and applies them as one step.
+    void renumberActivities(std::vector<Activity const*> activities);
+    void onEditPaste(wxCommandEvent& event);
+    // Asks how the copied activities are numbered and pastes them as one step; false when nothing was pasted.
+    bool pasteActivities(ActivityBundle const& bundle);
     void onDebugForceCrash(wxCommandEvent& event);
     void onDebugToggleFps(wxCommandEvent& event);
     void onDebugShowLog(wxCommandEvent& event);
@@ -390,7 +401,6 @@ public:
     // The docked activity editor, installed by the editing library when it makes the pane.
     void setActivityEditor(ActivityEditorPane* editor) { m_activityEditor = editor; }
     ActivityEditorPane* activityEditor() const { return m_activityEditor; }
-    void setUserDefinedFieldsPane(UserDefinedFieldsPane* pane) { m_userDefinedFieldsPane = pane; }
     // Commit or drop the activity editor's pending edits.
     void editActEnter();
     void editActCancel();
@@ -574,7 +584,7 @@ public:
     // Closed boxes that wait for their deletion, still bound to the view's handlers.
     std::vector<wxWeakRef<DirectVisualTextCtrl>> m_closedBoxes;
     ActivityEditorPane* m_activityEditor = nullptr;
-    UserDefinedFieldsPane* m_userDefinedFieldsPane = nullptr;
+    EditUserDefinedFieldsDialog* m_userDefinedFieldsPane = nullptr;
 
 private:
     // The hint of an update call: its own when it is one, else the default.

@@ -20,6 +20,7 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "view/activitycodeselector.h"
+#include "editing/edituserdefinedfields.h"
 #include "view/activityeditorpane.h"
 #include "view/activityselection.h"
 #include "view/barsplitter.h"
@@ -218,6 +219,9 @@ void ProjectView::followActiveSchedule()
     m_spellCheckActivity = nullptr;
     m_contextActivity = nullptr;
     forgetChartPointers();
+    // Each storepoint has its own library of fields.
+    if (m_userDefinedFieldsPane != nullptr)
+        m_userDefinedFieldsPane->syncUserDefinedFields();
     std::shared_ptr<ActivityManager> const manager = m_selection ? m_selection->source().lock() : nullptr;
     if (!manager)
         return;
