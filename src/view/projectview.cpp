@@ -254,6 +254,7 @@ bool ProjectView::createChildren(ProjectDocument* document)
     m_visualWindow->Show(true);
     m_listView->Show(true);
     createEditingPanes();
+    createActivityEditorPanes();
     return true;
 }
 
@@ -322,6 +323,7 @@ bool ProjectView::setupDockManager()
     addEditingPanes();
     m_dockManager.m_codeSelectorMoved = [this] { syncActivityEditorCodes(true); };
     m_dockManager.Bind(wxEVT_AUI_PANE_CLOSE, &ProjectView::OnPaneClosed, this);
+    dockActivityEditorPanes();
     m_dockManager.Update();
     return true;
 }

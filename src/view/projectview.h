@@ -22,6 +22,7 @@
 #include "document/balloonnotes.h"
 #include "document/documentview.h"
 #include "document/updatehints.h"
+#include "editing/editingview.h"
 #include "layout/layout.h"
 #include "libschedule/src/baseunit.h"
 #include "model/explanation.h"
@@ -37,6 +38,8 @@ class BalloonNoteEvent;
 class Column;
 class DirectVisualTextCtrl;
 class SettingsDialogs;
+class EditActivity;
+class TaskNotes;
 class ActivitySelection;
 class BarSplitter;
 class ListControlView;
@@ -92,7 +95,8 @@ class ProjectView : public wxView,
                     public CommandContext,
                     public VisualizerView,
                     public CpmCheckerView,
-                    public RelationshipPaneHost {
+                    public RelationshipPaneHost,
+                    public EditingView {
     wxDECLARE_DYNAMIC_CLASS(ProjectView);
     wxDECLARE_EVENT_TABLE();
 
@@ -275,7 +279,7 @@ public:
     void fitTableWidth();
     ViewLayout getLayoutStyle() const override;
     // The bar-chart organisation for a bar-chart layout, the network organisation otherwise.
-    Organization& getOrganization() const;
+    Organization& getOrganization() const override;
     // The hints the view received while it applied one (a record for tests and the log).
     ProjectViewUpdateHints const& pendingHints() const { return m_pendingHints; }
 
@@ -359,7 +363,7 @@ public:
     void setShowDataDate(bool show) override;
     void clearSelectedObjects();
     void collapseSelectedNetworkLines();
-    void onMisspelledWord(wxString const& word);
+    void onMisspelledWord(wxString const& word) override;
     // ---- New activities and typing into the chart (activitycreation.cpp, directvisualtext.cpp)
     // A new activity next to the reference (null: the focused activity; none: after the last row shown),
     // related to it when asked (after: the reference is the predecessor), optionally related to a second
@@ -389,7 +393,7 @@ public:
     ActivityEditorPane* activityEditor() const { return m_activityEditor; }
     void setUserDefinedFieldsPane(UserDefinedFieldsPane* pane) { m_userDefinedFieldsPane = pane; }
     // Commit or drop the activity editor's pending edits.
-    void editActEnter();
+    void editActEnter() override;
     void editActCancel();
     // The activity editor's field of the column takes the focus; with a key, its character replaces the text.
     void setColumn(std::shared_ptr<Column> const& column, wxKeyEvent* key);
@@ -472,6 +476,33 @@ public:
     void hideProgress() override;
     void showMessage(wxString const& text, wxString const& caption, MessageParent parent) override;
 
+    // ---- The activity editor and the task notes (projectvieweditingpanes.cpp)
+    void createActivityEditorPanes();
+    void dockActivityEditorPanes();
+    void setDescriptionSelection(wxPoint range);
+    void onViewActivityEditor(wxCommandEvent& event);
+    void onViewTaskNotes(wxCommandEvent& event);
+    void onToolsSpellChecker(wxCommandEvent& event);
+    void onInfoCodeLibrary(wxCommandEvent& event);
+    // What the editing panes ask of the view.
+    CommandContext* editingContext() override { return this; }
+    wxCommandProcessor* editingCommandProcessor() override;
+    Storepoint* editedStorepoint() const override { return activeStorepoint(); }
+    std::shared_ptr<LayoutData> editedLayout() const override { return activeLayout(); }
+    void freezeViewUpdates() override { updateFreeze(); }
+    void thawViewUpdates() override { updateThaw(); }
+    std::size_t selectedActivityCount() const override;
+    Activity const* focusedSelectedActivity() const override;
+    void selectNextActivity(bool insertAtEnd) override { onEditSelectNext(false, false, true, insertAtEnd); }
+    void selectPreviousActivity() override { onEditSelectPrev(false, false); }
+    wxWindow* editingFrame() override;
+    wxAcceleratorTable const* editingAccelerators() const override { return m_accelerators.get(); }
+    void focusActivityTable() override;
+    TaskNotes* taskNotes() const override { return m_taskNotes; }
+    bool chooseCostAccount(boost::uuids::uuid& account) override;
+    bool& spellCheckCancelled() override { return m_spellCheckCancelled; }
+    void setSpellCheckActivity(Activity const* activity) override { m_spellCheckActivity = activity; }
+
     // ---- Windows and menus (owned by the frame)
     CustomMDIChildFrame* m_frame = nullptr;
     wxToolBar* m_toolBar = nullptr;
@@ -525,6 +556,14 @@ public:
     bool m_showFps = false;
     // The activity the spell check examines; forgotten when the schedule deletes it.
     Activity const* m_spellCheckActivity = nullptr;
+    // Set by the spell-check dialog's Close; the run stops once it is set.
+    bool m_spellCheckCancelled = false;
+    // The activity editor in its horizontally scrolling panel (the pane "ae"), and the task notes pane.
+    wxScrolledWindow* m_editPanel = nullptr;
+    EditActivity* m_editActivity = nullptr;
+    TaskNotes* m_taskNotes = nullptr;
+    // Hands the view's windows the editor through the pane interface they know.
+    std::unique_ptr<ActivityEditorPane> m_activityEditorLink;
     bool m_cpmCheckerRunning = false;
     // The finding on display and the pending ones, each list in the checker's order; a deleted activity
     // leaves them at once.
