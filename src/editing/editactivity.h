@@ -98,6 +98,10 @@ public:
     void setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEvent* key);
     // Shows a match in the description: the characters from x to y.
     void setDescriptionTextSelection(wxPoint range);
+    // Insert > Related Activity and Unrelated Activity: a new activity of one base unit after the focused
+    // one.
+    void OnNewRelated(wxCommandEvent& event);
+    void OnNewUnrelated(wxCommandEvent& event);
 
     // ---- The panel (editactivitypanel.cpp)
     // The edited activity: the activity as loaded with the changed fields applied through the model's own

@@ -711,6 +711,20 @@ void EditActivity::setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEv
     }
 }
 
+void EditActivity::OnNewRelated(wxCommandEvent&)
+{
+    view->createActivity(true, false, -1, nullptr, true, false, false, nullptr,
+                         boost::posix_time::ptime(boost::posix_time::not_a_date_time),
+                         schedule::BaseSpan(1, schedule::Days));
+}
+
+void EditActivity::OnNewUnrelated(wxCommandEvent&)
+{
+    view->createActivity(false, view->getLayoutStyle() == NETWORK_VIEW, -1, nullptr, true, false, false,
+                         nullptr, boost::posix_time::ptime(boost::posix_time::not_a_date_time),
+                         schedule::BaseSpan(1, schedule::Days));
+}
+
 void EditActivity::setDescriptionTextSelection(wxPoint range)
 {
     m_description->SetFocus();

@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <memory>
 
+#include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
 #include "layout/layout.h"
+#include "libschedule/src/baseunit.h"
 
 class Activity;
 class CommandContext;
@@ -46,6 +48,13 @@ public:
     virtual Activity const* focusedSelectedActivity() const = 0;
     virtual ViewLayout getLayoutStyle() const = 0;
     virtual Organization& getOrganization() const = 0;
+    // A new activity next to the reference (null: the focused one), related to it when asked, placed on a
+    // network line (-1: below all others), selected, as one undoable step; a duration of 1 Days is one unit
+    // of the project's base unit.
+    virtual void createActivity(bool related, bool insertLine, int line, Activity const* reference,
+                                bool after, bool related2, bool after2, Activity const* reference2,
+                                boost::posix_time::ptime const& start,
+                                schedule::BaseSpan const& duration) = 0;
     // Moves the selection one row down (inserting a new activity after the last row when insertAtEnd is
     // set and the layout allows it) or one row up.
     virtual void selectNextActivity(bool insertAtEnd) = 0;

@@ -21,6 +21,7 @@
 #include "document/statusprogress.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "view/activityeditorpane.h"
 #include "view/activityselection.h"
 #include "view/barsplitter.h"
 #include "view/customchildframe.h"

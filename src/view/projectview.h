@@ -373,7 +373,7 @@ public:
     // start milestone. One undoable step; nothing when no free ID is found.
     void createActivity(bool related, bool insertLine, int line, Activity const* reference, bool after,
                         bool related2, bool after2, Activity const* reference2,
-                        boost::posix_time::ptime const& start, schedule::BaseSpan const& duration);
+                        boost::posix_time::ptime const& start, schedule::BaseSpan const& duration) override;
     // The ID a new activity gets after the reference, or after the last row shown; never one in use.
     wxString newActivityId(Activity const* reference) const;
     // The in-place text box over a node (see directvisualtextctrl.h for how the canvas uses it).
@@ -482,6 +482,8 @@ public:
     void setDescriptionSelection(wxPoint range);
     void onViewActivityEditor(wxCommandEvent& event);
     void onViewTaskNotes(wxCommandEvent& event);
+    void onInsertInsertActivityRelated(wxCommandEvent& event);
+    void onInsertInsertActivityUnrelated(wxCommandEvent& event);
     void onToolsSpellChecker(wxCommandEvent& event);
     void onInfoCodeLibrary(wxCommandEvent& event);
     // What the editing panes ask of the view.

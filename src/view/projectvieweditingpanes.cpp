@@ -80,6 +80,8 @@ void ProjectView::createActivityEditorPanes()
     Bind(wxEVT_MENU, &ProjectView::onViewActivityEditor, this, 1073);
     Bind(wxEVT_MENU, &ProjectView::onViewTaskNotes, this, 1074);
     Bind(wxEVT_MENU, &ProjectView::onInsertInsertActivity, this, 1085);
+    Bind(wxEVT_MENU, &ProjectView::onInsertInsertActivityUnrelated, this, 1086);
+    Bind(wxEVT_MENU, &ProjectView::onInsertInsertActivityRelated, this, ID_INSERT_RELATED);
     Bind(wxEVT_MENU, &ProjectView::onToolsSpellChecker, this, 1100);
     Bind(wxEVT_MENU, &ProjectView::onInfoCodeLibrary, this, 1141);
 }
@@ -157,6 +159,20 @@ void ProjectView::onViewTaskNotes(wxCommandEvent&)
 {
     MenuLog const log("View > Task Notes");
     toggleDockPane(pane_task_notes);
+}
+
+void ProjectView::onInsertInsertActivityRelated(wxCommandEvent& event)
+{
+    MenuLog const log("Insert > Insert Activity Related");
+    if (m_editActivity != nullptr)
+        m_editActivity->OnNewRelated(event);
+}
+
+void ProjectView::onInsertInsertActivityUnrelated(wxCommandEvent& event)
+{
+    MenuLog const log("Insert > Insert Activity Unrelated");
+    if (m_editActivity != nullptr)
+        m_editActivity->OnNewUnrelated(event);
 }
 
 void ProjectView::onToolsSpellChecker(wxCommandEvent&)

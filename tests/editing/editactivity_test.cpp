@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -26,10 +27,13 @@
 #include "libschedule/src/calendar.h"
 #include "model/activitymanager.h"
 #include "model/calendaractivity.h"
+#include "model/costaccount.h"
 #include "model/storepoint.h"
 #include "model/utils.h"
 #include "view/activityselection.h"
 #include "view/projectview.h"
+#include "view/resourcedialogs.h"
+#include "view/viewdialogs.h"
 
 namespace pt = boost::posix_time;
 
@@ -557,6 +561,48 @@ TEST_F(EditActivityTest, TheNotesTravelWithTheCommit)
     history().Undo();
     EXPECT_EQ(activity("A1050")->getNotes(), "Bring the level");
     EXPECT_EQ(notes().GetNotes(), "Bring the level");
+}
+
+// The cost-account picker as the resources library installs it: answers with the account it is given.
+class PickAccount : public ResourceDialogs {
+public:
+    bool assignCostAccount(ProjectView&, wxString const&, boost::uuids::uuid& account) override
+    {
+        ++asked;
+        if (!chosen)
+            return false;
+        account = *chosen;
+        return true;
+    }
+    boost::optional<boost::uuids::uuid> chosen;
+    int asked = 0;
+};
+
+TEST_F(EditActivityTest, TheCostAccountComesFromThePicker)
+{
+    select("A1000");
+    std::shared_ptr<CostAccount> const root = schedule().getRootCostAccount();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(activity("A1000")->getCostAccount(), root->getUuid());
+    EXPECT_EQ(editor().m_account->GetValue(), "Total Project");
+    // Not installed: the user is told.
+    press(editor().m_accountButton);
+    EXPECT_EQ(m_messages.back(), "Assign to Cost Account: The cost account dialogs are not installed.");
+
+    PickAccount picker;
+    viewDialogs().resources = &picker;
+    press(editor().m_accountButton);
+    EXPECT_FALSE(editor().isModified());
+    picker.chosen = root->children().front()->getUuid();
+    press(editor().m_accountButton);
+    EXPECT_EQ(picker.asked, 2);
+    EXPECT_EQ(editor().m_account->GetValue(), "Concrete");
+    EXPECT_TRUE(bold(editor().m_accountLabel));
+    press(editor().m_enter);
+    EXPECT_EQ(activity("A1000")->getCostAccount(), root->children().front()->getUuid());
+    history().Undo();
+    EXPECT_EQ(activity("A1000")->getCostAccount(), root->getUuid());
+    viewDialogs().resources = nullptr;
 }
 
 TEST_F(EditActivityTest, TypingIntoATableColumnStartsTheEdit)

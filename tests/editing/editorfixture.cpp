@@ -16,6 +16,7 @@
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/calendaractivity.h"
+#include "model/costaccount.h"
 #include "model/storepoint.h"
 #include "model/utils.h"
 #include "view/activityselection.h"
@@ -36,6 +37,9 @@ void make_plan(ProjectManager& project)
     storepoint->setProjectStart(january(8));
     storepoint->setDataDate(january(17));
     ActivityManager& manager = *storepoint->activityManager();
+    auto const accounts = std::make_shared<CostAccount>("Total Project", storepoint->activityManager());
+    accounts->children().push_back(std::make_shared<CostAccount>("Concrete", storepoint->activityManager()));
+    manager.setRootCostAccount(accounts);
     auto const add = [&](wxString const& id, wxString const& description, Activity::Type type, int days,
                          pt::ptime const& start) {
         Activity activity(id, schedule::Days);

@@ -34,6 +34,7 @@ boost::posix_time::ptime january(int day, int hour = 0);
 // A1040 "Permit": Finish Flag on the 12th;
 // A1050 "Inspect": Task of 2 days from 08:00 on the 15th, Must Start On the 15th at 08:00, on the "7 Day"
 // calendar, with notes "Bring the level".
+// Cost accounts: "Total Project" with the child "Concrete"; every activity on "Total Project".
 // Codes: Phase (Design: A1000; Build: A1010, A1020) and Area (North: A1000; South).
 void make_plan(ProjectManager& project);
 
