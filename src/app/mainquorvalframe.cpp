@@ -106,6 +106,7 @@ void MainQuorvalFrame::startSpellChecker()
 {
     wxString const dictionaries = wxGetApp().m_installationPath + "Resources/dictionaries";
     m_spellCheckThread = new SpellCheckInitializeThread(this, dictionaries);
+    m_spellCheckThread->setPersonalDictionaryPath(QuorvalApp::userDataDir() + "/personal.dic");
     if (m_spellCheckThread->Create() != wxTHREAD_NO_ERROR || m_spellCheckThread->Run() != wxTHREAD_NO_ERROR) {
         LOG(ERROR) << "Could not initialize spellchecking interface";
         // A joinable thread that never ran is an ordinary object: it is deleted, not asked to stop.

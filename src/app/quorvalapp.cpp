@@ -21,6 +21,7 @@
 #include "app/emergencycopies.h"
 #include "app/fatalsignals.h"
 #include "app/mainquorvalframe.h"
+#include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
 #include "document/projectdocument.h"
@@ -411,6 +412,17 @@ void QuorvalApp::showLog()
 bool QuorvalApp::spellCheckerReady() const
 {
     return m_mainFrame != nullptr && m_mainFrame->m_spellCheckerReady.load(std::memory_order_acquire);
+}
+
+wxSpellCheckEngineInterface* QuorvalApp::spellCheckEngine()
+{
+    return spellCheckerReady() ? m_mainFrame->m_spellChecker.load(std::memory_order_acquire) : nullptr;
+}
+
+void QuorvalApp::displayHelpSection(int section)
+{
+    if (m_helpController != nullptr)
+        m_helpController->DisplaySection(section);
 }
 
 ProjectStatusBar* QuorvalApp::currentStatusBar()

@@ -87,6 +87,8 @@ public:
     void forceCrash() override;
     void showLog() override;
     bool spellCheckerReady() const override;
+    wxSpellCheckEngineInterface* spellCheckEngine() override;
+    void displayHelpSection(int section) override;
     wxToolBar* createProjectToolbar(wxFrame* frame) override;
     wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name) override;
 

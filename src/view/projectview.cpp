@@ -22,6 +22,7 @@
 #include "document/statusprogress.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "view/activityeditorpane.h"
 #include "view/activityselection.h"
 #include "view/barsplitter.h"
 #include "view/customchildframe.h"
@@ -262,6 +263,7 @@ bool ProjectView::createChildren(ProjectDocument* document)
     m_visualWindow->Show(true);
     m_listView->Show(true);
     createEditingPanes();
+    createActivityEditorPanes();
     return true;
 }
 
@@ -331,6 +333,7 @@ bool ProjectView::setupDockManager()
     addEditingPanes();
     m_dockManager.m_codeSelectorMoved = [this] { syncActivityEditorCodes(true); };
     m_dockManager.Bind(wxEVT_AUI_PANE_CLOSE, &ProjectView::OnPaneClosed, this);
+    dockActivityEditorPanes();
     m_dockManager.Update();
     return true;
 }

@@ -23,6 +23,7 @@
 #include "document/documentview.h"
 #include "document/updatehints.h"
 #include "interaction/interactionview.h"
+#include "editing/editingview.h"
 #include "layout/layout.h"
 #include "libschedule/src/baseunit.h"
 #include "model/explanation.h"
@@ -38,6 +39,8 @@ class BalloonNoteEvent;
 class Column;
 class DirectVisualTextCtrl;
 class SettingsDialogs;
+class EditActivity;
+class TaskNotes;
 class ActivitySelection;
 class BarSplitter;
 class ListControlView;
@@ -95,7 +98,8 @@ class ProjectView : public wxView,
                     public VisualizerView,
                     public CpmCheckerView,
                     public EditingPaneHost,
-                    public InteractionView {
+                    public InteractionView,
+                    public EditingView {
     wxDECLARE_DYNAMIC_CLASS(ProjectView);
     wxDECLARE_EVENT_TABLE();
 
@@ -373,7 +377,7 @@ public:
     void setShowDataDate(bool show) override;
     void clearSelectedObjects();
     void collapseSelectedNetworkLines();
-    void onMisspelledWord(wxString const& word);
+    void onMisspelledWord(wxString const& word) override;
     // ---- New activities and typing into the chart (activitycreation.cpp, directvisualtext.cpp)
     // A new activity next to the reference (null: the focused activity; none: after the last row shown),
     // related to it when asked (after: the reference is the predecessor), optionally related to a second
@@ -383,7 +387,7 @@ public:
     // start milestone. One undoable step; nothing when no free ID is found.
     void createActivity(bool related, bool insertLine, int line, Activity const* reference, bool after,
                         bool related2, bool after2, Activity const* reference2,
-                        boost::posix_time::ptime const& start, schedule::BaseSpan const& duration);
+                        boost::posix_time::ptime const& start, schedule::BaseSpan const& duration) override;
     // The ID a new activity gets after the reference, or after the last row shown; never one in use.
     wxString newActivityId(Activity const* reference) const;
     // The in-place text box over a node (see directvisualtextctrl.h for how the canvas uses it).
@@ -402,7 +406,7 @@ public:
     void setActivityEditor(ActivityEditorPane* editor) { m_activityEditor = editor; }
     ActivityEditorPane* activityEditor() const { return m_activityEditor; }
     // Commit or drop the activity editor's pending edits.
-    void editActEnter();
+    void editActEnter() override;
     void editActCancel();
     // The activity editor's field of the column takes the focus; with a key, its character replaces the text.
     void setColumn(std::shared_ptr<Column> const& column, wxKeyEvent* key);
@@ -504,6 +508,35 @@ public:
     // drops the action, which puts back what it changed, and repaints everything. False when none ran.
     bool abortMouseAction(bool anyView, wxString const& reason);
 
+    // ---- The activity editor and the task notes (projectvieweditingpanes.cpp)
+    void createActivityEditorPanes();
+    void dockActivityEditorPanes();
+    void setDescriptionSelection(wxPoint range);
+    void onViewActivityEditor(wxCommandEvent& event);
+    void onViewTaskNotes(wxCommandEvent& event);
+    void onInsertInsertActivityRelated(wxCommandEvent& event);
+    void onInsertInsertActivityUnrelated(wxCommandEvent& event);
+    void onToolsSpellChecker(wxCommandEvent& event);
+    void onInfoCodeLibrary(wxCommandEvent& event);
+    // What the editing panes ask of the view.
+    CommandContext* editingContext() override { return this; }
+    wxCommandProcessor* editingCommandProcessor() override;
+    Storepoint* editedStorepoint() const override { return activeStorepoint(); }
+    std::shared_ptr<LayoutData> editedLayout() const override { return activeLayout(); }
+    void freezeViewUpdates() override { updateFreeze(); }
+    void thawViewUpdates() override { updateThaw(); }
+    std::size_t selectedActivityCount() const override;
+    Activity const* focusedSelectedActivity() const override;
+    void selectNextActivity(bool insertAtEnd) override { onEditSelectNext(false, false, true, insertAtEnd); }
+    void selectPreviousActivity() override { onEditSelectPrev(false, false); }
+    wxWindow* editingFrame() override;
+    wxAcceleratorTable const* editingAccelerators() const override { return m_accelerators.get(); }
+    void focusActivityTable() override;
+    TaskNotes* taskNotes() const override { return m_taskNotes; }
+    bool chooseCostAccount(boost::uuids::uuid& account) override;
+    bool& spellCheckCancelled() override { return m_spellCheckCancelled; }
+    void setSpellCheckActivity(Activity const* activity) override { m_spellCheckActivity = activity; }
+
     // ---- Windows and menus (owned by the frame)
     CustomMDIChildFrame* m_frame = nullptr;
     wxToolBar* m_toolBar = nullptr;
@@ -559,6 +592,14 @@ public:
     bool m_showFps = false;
     // The activity the spell check examines; forgotten when the schedule deletes it.
     Activity const* m_spellCheckActivity = nullptr;
+    // Set by the spell-check dialog's Close; the run stops once it is set.
+    bool m_spellCheckCancelled = false;
+    // The activity editor in its horizontally scrolling panel (the pane "ae"), and the task notes pane.
+    wxScrolledWindow* m_editPanel = nullptr;
+    EditActivity* m_editActivity = nullptr;
+    TaskNotes* m_taskNotes = nullptr;
+    // Hands the view's windows the editor through the pane interface they know.
+    std::unique_ptr<ActivityEditorPane> m_activityEditorLink;
     bool m_cpmCheckerRunning = false;
     // The finding on display and the pending ones, each list in the checker's order; a deleted activity
     // leaves them at once.

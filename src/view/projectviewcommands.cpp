@@ -243,4 +243,9 @@ void ProjectView::onMisspelledWord(wxString const&)
     m_selection->insert(activity);
     syncActivitySelection();
     updateAllViews(UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_SYNC_SCROLLBARS, "misspelled word");
+    // A spell-check run gathers its updates until it ends; the user must still see the activity asked about.
+    if (updatesFrozen()) {
+        refreshWindow(m_visualWindow);
+        refreshWindow(m_listView);
+    }
 }

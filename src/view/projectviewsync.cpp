@@ -15,6 +15,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/shell.h"
+#include "editing/editactivity.h"
 #include "layout/activityfilter.h"
 #include "layout/organizations.h"
 #include "model/activitymanager.h"
@@ -275,6 +276,8 @@ void ProjectView::syncActivitySelection()
     enableItem(m_editMenu, ID_UNLINK_SELECTION, count >= 2);
     enableItem(m_insertMenu, ID_INSERT_RELATED, count == 1);
     enableItem(m_editMenu, ID_EDIT_DELETE, count >= 1);
+    if (m_editActivity != nullptr)
+        m_editActivity->setToSelection();
     m_syncingSelection = false;
 }
 
