@@ -29,6 +29,7 @@
 #include "interaction/mousehandler.h"
 #include "style/defaultbars.h"
 #include "view/customchildframe.h"
+#include "view/formatwindowhost.h"
 #include "view/projectview.h"
 #include "view/viewdialogs.h"
 
@@ -118,6 +119,11 @@ bool QuorvalApp::OnInit()
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     m_helpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
     m_helpController->Initialize(m_installationPath + "Resources/help/manual.htb");
+    installFormatWindow();
+    formatHelpDisplay() = [this](int section) {
+        if (m_helpController)
+            m_helpController->DisplaySection(section);
+    };
 
     m_mainFrame = new MainQuorvalFrame(m_docManager, nullptr, getProductName(), wxDefaultPosition,
                                        wxSize(1200, 800), wxDEFAULT_FRAME_STYLE);
