@@ -478,7 +478,8 @@ bool ProjectDocument::Close()
         }
     }
     auto const layout = m_project->getActiveLayout();
-    if (layout && layout->isModified() && !m_layoutChangesMarked)
+    // A layout whose views only moved keeps the position for the next save, but asks for none.
+    if (layout && layout->hasChangesToSave() && !m_layoutChangesMarked)
         Modify(true);
     m_layoutChangesMarked = true;
     return wxDocument::Close();

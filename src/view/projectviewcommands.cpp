@@ -50,7 +50,7 @@ void ProjectView::zoomTo(double zoom, wxString const& reason)
     if (getLayoutStyle() == BAR_CHART_VIEW && m_barSplitter != nullptr)
         m_barSplitter->recalculateSashPosition();
     updateAllViews(UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_SYNC_SCROLLBARS, reason);
-    layout->setModified(true);
+    layout->markViewMoved();
     refreshWindow(m_networkLineWindow);
     destroyDirectVisualTextBox();
 }

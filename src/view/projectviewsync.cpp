@@ -128,7 +128,9 @@ bool ProjectView::updateLayout()
                 m_visualizer->setDeviceUnitsPerBaseUnit(remembered->deviceUnitsPerBaseUnit, kind, true);
             layout->setZoomLevel(remembered->zoom, kind);
         }
-        updateAllViews(UH_SYNC_SCROLLBARS | UH_REORGANIZE | UH_SYNC_SELECTION | UH_REFRESH_ALL, "update layout");
+        // The document that made this view reorganises with the update it sends once the view is made (an
+        // open, an import, a new project): organising here as well would build the same rows twice.
+        updateAllViews(UH_SYNC_SCROLLBARS | UH_SYNC_SELECTION | UH_REFRESH_ALL, "update layout");
     }
 
     showResourceUtilizationGraph(layout->resourceGraphShown);
