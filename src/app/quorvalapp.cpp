@@ -27,6 +27,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "interaction/mousehandler.h"
+#include "manage/managedialogsimpl.h"
 #include "style/defaultbars.h"
 #include "view/customchildframe.h"
 #include "view/formatwindowhost.h"
@@ -96,6 +97,7 @@ bool QuorvalApp::OnInit()
         return false;
     }
     installCrashHandling();
+    installManageDialogs();
     m_colorSettings.initialize();
     populateDefaultBars(m_colorSettings);
     initGraphics();

@@ -286,8 +286,9 @@ bool Activity::setRemainingDuration(schedule::BaseSpan const& remaining)
         return false;
     }
     m_remainingDuration = remaining;
-    // A started Task with nothing left to do is complete at its current finish.
-    if (getRemainingDuration().count == 0 && !hasActualFinish() && m_type == Task)
+    // A started Task with nothing left to do is complete at its current finish. One that has not started
+    // keeps reading its original duration, and a zero-length plan is no report of progress.
+    if (hasActualStart() && getRemainingDuration().count == 0 && !hasActualFinish() && m_type == Task)
         setFinishActual(getCurrentFinish());
     if (!m_billedExplicit)
         rederiveBilled();

@@ -103,11 +103,18 @@ void ProjectView::onContextLagTo(wxCommandEvent&)
     bool const fromStart = old.getType() == Relationship::StartToStart || old.getType() == Relationship::StartToFinish;
     boost::posix_time::ptime const from =
         fromStart ? old.getPredecessor()->getCurrentStart() : old.getPredecessor()->getCurrentFinish();
+    // The picker starts on the successor's end that the relationship drives; a finish is placed at the end
+    // of the picked day.
+    bool const toStart = old.getType() == Relationship::StartToStart || old.getType() == Relationship::FinishToStart;
+    boost::posix_time::ptime const initial =
+        toStart ? old.getSuccessor()->getCurrentStart() : old.getSuccessor()->getCurrentFinish();
     LagDatePrompt const& prompt = lagDatePrompt();
-    auto const chosen = prompt ? prompt(m_frame, _("Lag To..."), _("Lag successor until"), from)
-                               : ask_date(m_frame, _("Lag To..."), _("Lag successor until"), from);
+    auto chosen = prompt ? prompt(m_frame, _("Lag To..."), _("Lag successor until"), initial)
+                         : ask_date(m_frame, _("Lag To..."), _("Lag successor until"), initial);
     if (!chosen || from.is_special() || chosen->is_special())
         return;
+    if (!toStart)
+        *chosen += boost::gregorian::days(1);
     auto const calendar = activities.assignedCalendar(old.getSuccessor());
     if (!calendar)
         return;

@@ -1,11 +1,14 @@
 // The MPX and Microsoft Project XML engines on real files: export, import, the round trip between them, the
 // files other programs wrote, and what happens when a file cannot be written or read.
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
+
+#include <tinyxml2.h>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
@@ -376,27 +379,120 @@ struct SampleCounts {
     std::size_t calendars = 0;
 };
 
-// What the file holds as the library reads it: the tasks a project gets (without the summary task of an XML
-// file) and the links between two of them.
-SampleCounts countsOf(mpp::project_file const& file, bool xml)
+// What the file holds, counted from its text apart from the library under test: the tasks a project gets
+// (without the summary task, ID 0, of an XML file), the links between two of them (one per pair and type) and
+// the calendars.
+std::vector<std::string> mpxFields(std::string const& line, char delimiter)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char const c = line[i];
+        if (c == '"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back() += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == delimiter && !quoted) {
+            fields.emplace_back();
+        } else if (c != '\r') {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+SampleCounts countsOfMpxText(std::string const& path)
 {
     SampleCounts counts;
-    counts.calendars = file.calendars.size();
-    std::set<int> imported;
-    for (auto const& entry : file.tasks) {
-        if (xml && entry.second->id == 0)
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    char delimiter = ',';
+    std::size_t idField = 0;
+    std::size_t predecessorsField = 0;
+    std::map<std::string, std::string> predecessors; // task ID -> its predecessors text
+    while (std::getline(in, line)) {
+        if (line.rfind("MPX", 0) == 0 && line.size() > 3) {
+            delimiter = line[3];
             continue;
-        imported.insert(entry.first);
-        ++counts.tasks;
+        }
+        std::vector<std::string> const fields = mpxFields(line, delimiter);
+        if (fields[0] == "20") {
+            ++counts.calendars;
+        } else if (fields[0] == "60" || fields[0] == "61") {
+            // The task fields, by name (60) or by number (61): ID is 90, Predecessors 70.
+            for (std::size_t i = 1; i < fields.size(); ++i) {
+                if (fields[i] == "ID" || fields[i] == "90") {
+                    idField = i;
+                }
+                if (fields[i] == "Predecessors" || fields[i] == "70") {
+                    predecessors.clear();
+                    predecessorsField = i;
+                }
+            }
+        } else if (fields[0] == "70") {
+            ++counts.tasks;
+            std::string const id = idField && idField < fields.size() ? fields[idField] : std::string();
+            predecessors[id] = predecessorsField && predecessorsField < fields.size()
+                                   ? fields[predecessorsField]
+                                   : std::string();
+        }
     }
-    for (auto const& entry : file.tasks) {
-        if (!imported.count(entry.first))
-            continue;
-        std::set<std::pair<int, int>> seen;
-        for (mpp::task_dep const& link : entry.second->predecessors)
-            if (imported.count(link.uid) && link.uid != entry.first &&
-                seen.emplace(link.uid, link.type).second)
+    for (auto const& task : predecessors) {
+        std::set<std::pair<std::string, std::string>> seen;
+        for (std::string const& entry : mpxFields(task.second, delimiter)) {
+            std::size_t digits = 0;
+            while (digits < entry.size() && std::isdigit(static_cast<unsigned char>(entry[digits])))
+                ++digits;
+            std::string const id = entry.substr(0, digits);
+            std::string const type =
+                entry.size() >= digits + 2 && std::isalpha(static_cast<unsigned char>(entry[digits]))
+                    ? entry.substr(digits, 2)
+                    : "FS";
+            if (!id.empty() && id != task.first && predecessors.count(id) && seen.emplace(id, type).second)
                 ++counts.links;
+        }
+    }
+    return counts;
+}
+
+SampleCounts countsOfXmlText(std::string const& path)
+{
+    SampleCounts counts;
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS || !document.RootElement())
+        return counts;
+    tinyxml2::XMLElement const* project = document.RootElement();
+    auto text = [](tinyxml2::XMLElement const* parent, char const* name) {
+        tinyxml2::XMLElement const* child = parent->FirstChildElement(name);
+        return std::string(child && child->GetText() ? child->GetText() : "");
+    };
+    if (tinyxml2::XMLElement const* calendars = project->FirstChildElement("Calendars"))
+        for (auto const* c = calendars->FirstChildElement("Calendar"); c;
+             c = c->NextSiblingElement("Calendar"))
+            ++counts.calendars;
+    std::set<std::string> imported;
+    tinyxml2::XMLElement const* tasks = project->FirstChildElement("Tasks");
+    for (auto const* t = tasks ? tasks->FirstChildElement("Task") : nullptr; t;
+         t = t->NextSiblingElement("Task")) {
+        if (text(t, "ID") != "0" && !text(t, "UID").empty() && imported.insert(text(t, "UID")).second)
+            ++counts.tasks;
+    }
+    for (auto const* t = tasks ? tasks->FirstChildElement("Task") : nullptr; t;
+         t = t->NextSiblingElement("Task")) {
+        std::string const uid = text(t, "UID");
+        if (text(t, "ID") == "0" || !imported.count(uid))
+            continue;
+        std::set<std::pair<std::string, std::string>> seen;
+        for (auto const* l = t->FirstChildElement("PredecessorLink"); l;
+             l = l->NextSiblingElement("PredecessorLink")) {
+            std::string const from = text(l, "PredecessorUID");
+            std::string const type = text(l, "Type").empty() ? "1" : text(l, "Type");
+            if (imported.count(from) && from != uid && seen.emplace(from, type).second)
+                ++counts.links;
+        }
     }
     return counts;
 }
@@ -405,7 +501,7 @@ void importSamples(char const* kind, ImportFormat format)
 {
     std::string const folder = exchangetest::samplesFolder(kind);
     if (folder.empty())
-        GTEST_SKIP() << "no sample files";
+        GTEST_SKIP() << "no sample files in " << QUORVAL_SAMPLES_DIR << "/" << kind;
     ScopedFakeExchangeUi fake;
     ScopedImportDialog dialog;
     int files = 0;
@@ -428,7 +524,7 @@ void importSamples(char const* kind, ImportFormat format)
             EXPECT_EQ(fake.ui->boxes.size(), 1u) << error.what();
             continue;
         }
-        SampleCounts const expected = countsOf(file, format == IMPORT_MSXML);
+        SampleCounts const expected = format == IMPORT_MSXML ? countsOfXmlText(path) : countsOfMpxText(path);
         auto project = importTarget();
         ASSERT_TRUE(importEngine(*project, format, path)->run());
         ActivityManager& manager = managerOf(*project);

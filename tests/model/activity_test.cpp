@@ -285,6 +285,17 @@ TEST(ActivityTest, ZeroRemainingCompletesAStartedTaskOnly)
     EXPECT_FALSE(hammock.hasActualFinish());
     EXPECT_EQ(hammock.getRemainingDuration(), BaseSpan(0, Days));
 
+    // A task planned at zero length that has not started is no progress report: it stays unstarted, as
+    // does one whose remaining duration is set to 0 before it starts.
+    for (int original : {0, 5}) {
+        Activity planned = plannedTask();
+        planned.setOriginalDuration(BaseSpan(original, Days));
+        EXPECT_TRUE(planned.setRemainingDuration(BaseSpan(0, Days)));
+        EXPECT_FALSE(planned.hasActualStart()) << original;
+        EXPECT_FALSE(planned.hasActualFinish()) << original;
+        EXPECT_EQ(planned.getRemainingDuration(), BaseSpan(original, Days));
+    }
+
     LogCapture logs;
     Activity open = plannedTask();
     EXPECT_FALSE(open.setRemainingDuration(BaseSpan(-1, Days)));

@@ -85,7 +85,8 @@ void appendCodePoint(std::string& out, char32_t cp)
 TextEncoding detectEncoding(char const* data, std::size_t size)
 {
     auto const* bytes = reinterpret_cast<unsigned char const*>(data);
-    bool utf8 = true;
+    std::size_t sequences = 0;
+    std::size_t stray = 0;
     for (std::size_t i = 0; i < size;) {
         // A file is mostly ASCII: eight bytes without a high bit are passed at once.
         std::uint64_t word = 0;
@@ -101,13 +102,18 @@ TextEncoding detectEncoding(char const* data, std::size_t size)
         }
         std::size_t const length = utf8Sequence(bytes + i, size - i);
         if (length == 0) {
-            utf8 = false;
-            break;
+            ++stray;
+            ++i;
+        } else {
+            sequences += length > 1;
+            i += length;
         }
-        i += length;
     }
-    if (utf8) {
+    if (stray == 0) {
         return TextEncoding::Utf8;
+    }
+    if (sequences >= stray) {
+        return TextEncoding::Utf8WithStrayBytes;
     }
     std::size_t letters = 0;
     std::size_t inRuns = 0;
@@ -129,10 +135,19 @@ void appendUtf8(std::string& out, char const* data, std::size_t size, TextEncodi
         out.append(data, size);
         return;
     }
+    auto const* bytes = reinterpret_cast<unsigned char const*>(data);
     for (std::size_t i = 0; i < size; ++i) {
         auto const c = static_cast<unsigned char>(data[i]);
         if (c < 0x80) {
             out += static_cast<char>(c);
+        } else if (encoding == TextEncoding::Utf8WithStrayBytes) {
+            std::size_t const length = utf8Sequence(bytes + i, size - i);
+            if (length > 0) {
+                out.append(data + i, length);
+                i += length - 1;
+            } else {
+                appendCodePoint(out, c < 0xA0 ? cp1252High[c - 0x80] : c);
+            }
         } else if (encoding == TextEncoding::Windows1252) {
             appendCodePoint(out, c < 0xA0 ? cp1252High[c - 0x80] : c);
         } else {

@@ -6,10 +6,13 @@ namespace xer {
 
 // The character sets XER files come in: Primavera writes the Windows code page of the machine that
 // exported the file and names it nowhere, newer versions may write UTF-8.
-enum class TextEncoding { Utf8, Windows1252, Windows1251 };
+// A file of UTF-8 may carry a few bytes that are not (a name pasted from elsewhere): those alone are read as
+// the Western code page, and the rest stays UTF-8.
+enum class TextEncoding { Utf8, Windows1252, Windows1251, Utf8WithStrayBytes };
 
-// UTF-8 when every byte sequence is valid UTF-8; otherwise Cyrillic (1251) when most letters above ASCII
-// stand in runs, as Russian words do, and Western (1252) when they stand alone, as accents do.
+// UTF-8 when every byte sequence is valid UTF-8, and UTF-8 with stray bytes when at least as many characters
+// are valid UTF-8 sequences beyond ASCII as bytes are not; otherwise Cyrillic (1251) when most letters above
+// ASCII stand in runs, as Russian words do, and Western (1252) when they stand alone, as accents do.
 TextEncoding detectEncoding(char const* data, std::size_t size);
 
 // Appends the bytes as UTF-8.

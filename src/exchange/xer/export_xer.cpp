@@ -31,14 +31,23 @@ bool isWbsLevelCode(wxString const& name)
     return name.StartsWith(wbsLevelPrefix);
 }
 
-// The digit of a code named exactly "WBS Level " and one digit; -1 for any other name.
+// The level of a code named exactly "WBS Level " and a number; -1 for any other name. A WBS of ten levels or
+// more (which an import of a deep Primavera WBS makes) keeps its deeper levels.
 int wbsLevelDigit(wxString const& name)
 {
-    if (name.length() != wbsLevelPrefix.length() + 1 || !isWbsLevelCode(name)) {
+    if (name.length() <= wbsLevelPrefix.length() || name.length() > wbsLevelPrefix.length() + 6 ||
+        !isWbsLevelCode(name)) {
         return -1;
     }
-    wxUniChar const c = name.Last();
-    return c >= '0' && c <= '9' ? static_cast<int>(c.GetValue() - '0') : -1;
+    int level = 0;
+    for (std::size_t i = wbsLevelPrefix.length(); i < name.length(); ++i) {
+        wxUniChar const c = name[i];
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        level = level * 10 + static_cast<int>(c.GetValue() - '0');
+    }
+    return level;
 }
 
 // One band of the grouping: a code value under its parent band, its activities, and its child bands in the
@@ -158,6 +167,21 @@ xer::WBSNode* XerExportEngine::populateWBS(ProjectManager const* project, wxStri
         std::stable_sort(levels.begin(), levels.end(), [](CodeOptions const& a, CodeOptions const& b) {
             return wbsLevelDigit(a.code()) < wbsLevelDigit(b.code());
         });
+        // A schedule imported from XER holds the file's project node as the first level, with one value for
+        // every activity; exported under a project node of that same name, it is that node, not a level of
+        // its own below it, so that an export of an import of an export is the first export again.
+        if (!levels.empty() && wbsLevelDigit(levels.front().code()) == 1) {
+            std::vector<Activity const*> all;
+            manager.getAllActivities(all);
+            wxString const first = levels.front().code();
+            bool const projectNode =
+                !all.empty() && std::all_of(all.begin(), all.end(), [&](Activity const* activity) {
+                    return manager.getAssignedCodeValue(activity->getId(), first) == projectName;
+                });
+            if (projectNode) {
+                levels.erase(levels.begin());
+            }
+        }
     } else if (conversion == XER_WBS_FROM_LAYOUT_CODES) {
         levels = layout->getTrimmedCodeOptions();
     }
@@ -385,12 +409,14 @@ void XerExportEngine::writeACTVTYPE(std::ostream& out) const
         .addColumn(WbsId)
         .addColumn(Scope);
     Storepoint* const sp = storepoint();
+    // Numbered among the code types written: the WBS level codes that an import puts before a file's own
+    // code types must not move them on the next export.
     int sequence = 0;
     for (auto const& code : sp->activityManager()->getActivityCodes()) {
-        ++sequence;
         if (isWbsLevelCode(code->getCode())) {
             continue;
         }
+        ++sequence;
         xer::Row r = row(C::Code | C::Project | C::Storepoint | C::Sequence);
         r.m_code = code.get();
         r.m_project = m_manager;

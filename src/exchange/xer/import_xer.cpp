@@ -172,7 +172,19 @@ struct StagedTable {
     std::string name;
     std::unique_ptr<xer::Statement> insert;
     int columns = 0;
+    // For each field of a row (from 0), the insert's parameter that takes it; 0 for a field left out.
+    std::vector<int> parameters;
+    // The fields are the insert's parameters in order: no field is left out.
+    bool direct = true;
 };
+
+std::string folded(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
 
 } // namespace
 
@@ -264,6 +276,7 @@ std::vector<std::string> XerImportEngine::addRequiredColumns(std::string const& 
 bool XerImportEngine::run()
 {
     auto const started = std::chrono::steady_clock::now();
+    m_notices = xer::ImportNotices();
     m_progress = exchangeUi().beginProgress("Importing XER", "Reading file", 100);
     sqlite3_close(m_db);
     m_db = xer::openStagingDatabase();
@@ -315,7 +328,27 @@ bool XerImportEngine::run()
                                                                        started)
                      .count()
               << "ms";
+    reportNotices();
     return ok;
+}
+
+void XerImportEngine::reportNotices()
+{
+    if (manager().getActivityCount() == 0) {
+        std::string text = "The XER file gave no activities to import.";
+        if (!m_notices.empty()) {
+            text += "\n\n" + m_notices.text();
+        }
+        LOG(ERROR) << "XER import: " << text;
+        throw std::runtime_error(text);
+    }
+    if (!m_notices.empty()) {
+        LOG(WARNING) << "XER import: " << m_notices.text();
+        exchangeUi().showMessage("XER Import",
+                                 wxString::FromUTF8("Some of the file was imported otherwise than it "
+                                                    "stands, or left out:\n\n" +
+                                                    m_notices.text()));
+    }
 }
 
 bool XerImportEngine::stage()
@@ -359,6 +392,9 @@ bool XerImportEngine::stage()
 
     std::string tableName;
     bool tableMade = false;
+    // Each staged table's columns (folded to lower case), for a table the file gives again.
+    std::map<std::string, std::set<std::string>> staged;
+    std::map<std::string, std::size_t> rowsWithoutTable;
     int shown = 0;
     std::size_t lineNumber = 0;
     std::vector<std::string_view> fields;
@@ -366,6 +402,89 @@ bool XerImportEngine::stage()
     // A row's texts in UTF-8 when the file is in another encoding; bound in place, they live until the row
     // is stored.
     std::vector<std::string> converted;
+    // A field line: the table is made (or, when the file gives it again, grown by the columns it lacks) and
+    // its insert prepared for the fields that are plain names; any other field is left out, and said so.
+    auto stageFieldLine = [&]() {
+        std::vector<std::string> const fileColumns(fields.begin() + 1, fields.end());
+        if (!xer::isSafeIdentifier(tableName)) {
+            LOG(WARNING) << "XER import: table '" << tableName << "' skipped: its name is not a plain name";
+            m_notices.add("Tables left out (their names are not plain names)", "'" + tableName + "'");
+            return;
+        }
+        std::vector<std::string> kept;
+        std::set<std::string> seen;
+        current.parameters.assign(fileColumns.size(), 0);
+        current.direct = true;
+        for (std::size_t i = 0; i < fileColumns.size(); ++i) {
+            std::string const& column = fileColumns[i];
+            if (!xer::isSafeIdentifier(column)) {
+                LOG(WARNING) << "XER import: field '" << column << "' of table '" << tableName
+                             << "' left out: not a plain name";
+                m_notices.add(tableName + ": fields left out (not plain names)", "'" + column + "'");
+            } else if (!seen.insert(folded(column)).second) {
+                LOG(WARNING) << "XER import: field '" << column << "' of table '" << tableName
+                             << "' left out: named twice";
+                m_notices.add(tableName + ": fields left out (named twice)", "'" + column + "'");
+            } else {
+                kept.push_back(column);
+                current.parameters[i] = static_cast<int>(kept.size());
+            }
+            current.direct = current.direct && current.parameters[i] == static_cast<int>(i + 1);
+        }
+        if (kept.empty()) {
+            return;
+        }
+        auto known = staged.find(tableName);
+        if (known == staged.end()) {
+            std::vector<std::string> const columns = addRequiredColumns(tableName, kept);
+            std::string create = "CREATE TABLE " + xer::quoteIdentifier(tableName) + " ( ";
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                create += (i ? ", " : "") + xer::quoteIdentifier(columns[i]);
+                if (columns[i] == "seq_num") {
+                    create += " INTEGER";
+                }
+            }
+            create += " );";
+            if (!xer::execute(m_db, create)) {
+                LOG(WARNING) << "XER import: table '" << tableName << "' could not be staged";
+                m_notices.add("Tables left out (they could not be staged)", "'" + tableName + "'");
+                return;
+            }
+            known = staged.emplace(tableName, std::set<std::string>()).first;
+            for (std::string const& column : columns) {
+                known->second.insert(folded(column));
+            }
+        } else {
+            // The same table again (Primavera writes a long table in parts): its rows join the first part's.
+            LOG(INFO) << "XER import: table '" << tableName << "' continues";
+            for (std::string const& column : kept) {
+                if (known->second.insert(folded(column)).second &&
+                    !xer::execute(m_db, "ALTER TABLE " + xer::quoteIdentifier(tableName) + " ADD COLUMN " +
+                                            xer::quoteIdentifier(column) +
+                                            (column == "seq_num" ? " INTEGER;" : ";"))) {
+                    LOG(WARNING) << "XER import: table '" << tableName << "' could not be staged again";
+                    return;
+                }
+            }
+        }
+        std::string insert = "INSERT INTO " + xer::quoteIdentifier(tableName) + " (";
+        std::string values;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            insert += (i ? ", " : "") + xer::quoteIdentifier(kept[i]);
+            values += i ? ", ?" : "?";
+        }
+        insert += ") VALUES ( " + values + " );";
+        tableMade = true;
+        xer::execute(m_db, "BEGIN TRANSACTION;");
+        current.name = tableName;
+        current.insert = std::make_unique<xer::Statement>(m_db, insert);
+        current.columns = static_cast<int>(kept.size());
+        if (!current.insert->ok()) {
+            current.insert.reset();
+            xer::execute(m_db, "END TRANSACTION;");
+        }
+    };
+
     std::size_t pos = 0;
     while (pos < content.size() || (pos == content.size() && lineNumber == 0)) {
         std::size_t end = content.find('\n', pos);
@@ -404,64 +523,41 @@ bool XerImportEngine::stage()
                 LOG(INFO) << "Found table " << tableName;
             } else if (marker == "%F") {
                 finishTable();
-                std::vector<std::string> const fileColumns(fields.begin() + 1, fields.end());
-                std::vector<std::string> const columns = addRequiredColumns(tableName, fileColumns);
-                bool safe = xer::isSafeIdentifier(tableName) && !fileColumns.empty();
-                std::set<std::string> seen;
-                for (std::string const& column : columns) {
-                    std::string folded = column;
-                    for (char& c : folded) {
-                        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                    }
-                    safe = safe && xer::isSafeIdentifier(column) && seen.insert(folded).second;
-                }
-                if (!safe) {
-                    LOG(WARNING) << "XER import: table '" << tableName
-                                 << "' skipped: its name or field names are not plain names";
-                } else {
-                    std::string create = "CREATE TABLE " + xer::quoteIdentifier(tableName) + " ( ";
-                    std::string insert = "INSERT INTO " + xer::quoteIdentifier(tableName) + " (";
-                    std::string values;
-                    for (std::size_t i = 0; i < columns.size(); ++i) {
-                        create += (i ? ", " : "") + xer::quoteIdentifier(columns[i]);
-                        if (columns[i] == "seq_num") {
-                            create += " INTEGER";
-                        }
-                    }
-                    create += " );";
-                    for (std::size_t i = 0; i < fileColumns.size(); ++i) {
-                        insert += (i ? ", " : "") + xer::quoteIdentifier(fileColumns[i]);
-                        values += i ? ", ?" : "?";
-                    }
-                    insert += ") VALUES ( " + values + " );";
-                    if (xer::execute(m_db, create)) {
-                        tableMade = true;
-                        xer::execute(m_db, "BEGIN TRANSACTION;");
-                        current.name = tableName;
-                        current.insert = std::make_unique<xer::Statement>(m_db, insert);
-                        current.columns = static_cast<int>(fileColumns.size());
-                        if (!current.insert->ok()) {
-                            current.insert.reset();
-                            xer::execute(m_db, "END TRANSACTION;");
-                        }
-                    } else {
-                        LOG(WARNING) << "XER import: table '" << tableName << "' could not be staged";
+                stageFieldLine();
+            } else if (marker == "%R" && !current.insert) {
+                ++rowsWithoutTable[tableName];
+            } else if (marker == "%R") {
+                int const count =
+                    current.direct ? std::min<int>(current.columns, static_cast<int>(fields.size()) - 1)
+                                   : static_cast<int>(std::min(current.parameters.size(), fields.size() - 1));
+                for (std::size_t extra = current.parameters.size() + 1; extra < fields.size(); ++extra) {
+                    if (!fields[extra].empty()) {
+                        m_notices.add(tableName + ": values beyond the table's field line left out",
+                                      "row " + std::to_string(lineNumber));
+                        break;
                     }
                 }
-            } else if (marker == "%R" && current.insert) {
-                int const count = std::min<int>(current.columns, static_cast<int>(fields.size()) - 1);
                 // The fields stay as they are until the row is stored, so SQLite need not copy them.
                 if (encoding != xer::TextEncoding::Utf8 && converted.size() < fields.size()) {
                     converted.resize(fields.size());
                 }
-                for (int i = 1; i <= count; ++i) {
-                    std::string_view const field = fields[static_cast<std::size_t>(i)];
+                if (!current.direct) {
+                    for (int p = 1; p <= current.columns; ++p) {
+                        current.insert->bindNull(p);
+                    }
+                }
+                for (int f = 1; f <= count; ++f) {
+                    int const i = current.direct ? f : current.parameters[static_cast<std::size_t>(f - 1)];
+                    if (i == 0) {
+                        continue;
+                    }
+                    std::string_view const field = fields[static_cast<std::size_t>(f)];
                     if (field.empty()) {
                         current.insert->bindNull(i);
                         continue;
                     }
                     if (encoding != xer::TextEncoding::Utf8) {
-                        std::string& utf8 = converted[static_cast<std::size_t>(i)];
+                        std::string& utf8 = converted[static_cast<std::size_t>(f)];
                         utf8.clear();
                         xer::appendUtf8(utf8, field.data(), field.size(), encoding);
                         current.insert->bindUnchangedText(i, utf8);
@@ -470,7 +566,7 @@ bool XerImportEngine::stage()
                     current.insert->bindUnchangedText(i, field);
                 }
                 // A short row leaves the rest NULL; every parameter is bound, so the row needs no clearing.
-                for (int i = count + 1; i <= current.columns; ++i) {
+                for (int i = count + 1; current.direct && i <= current.columns; ++i) {
                     current.insert->bindNull(i);
                 }
                 current.insert->step();
@@ -489,6 +585,12 @@ bool XerImportEngine::stage()
         }
     }
     finishTable();
+    for (auto const& dropped : rowsWithoutTable) {
+        m_notices.add((dropped.first.empty() ? std::string("Rows before the first table")
+                                             : "Table '" + dropped.first + "'") +
+                      ": " + std::to_string(dropped.second) +
+                      " rows left out (no field line (%F) that could be staged comes before them)");
+    }
 
     if (!tableMade) {
         LOG(ERROR) << "XER import error: Found no tables";

@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include "exchange/options/importengine.h"
+#include "exchange/xer/importnotices.h"
 #include "exchange/xer/xercalendar.h"
 #include "model/codeassignments.h"
 
@@ -80,6 +81,8 @@ public:
     bool importRelationships();
 
     sqlite3* database() const { return m_db; }
+    // What the import left out or changed so far, as the user is told at its end.
+    xer::ImportNotices const& notices() const { return m_notices; }
 
 private:
     using CalendarPtr = std::shared_ptr<schedule::Calendar>;
@@ -88,6 +91,10 @@ private:
     void progress(int value, wxString const& message);
     bool importCalendarRows(bool projectCalendars);
     CalendarPtr defaultCalendarOrFirst();
+    // The project whose activities are imported: the one of the PROJECT table holding most activities.
+    void chooseMainProject();
+    // Ends a run: fails with the notices when no activity was imported, else shows them.
+    void reportNotices();
     double dayHours(CalendarPtr const& calendar) const;
     // The key under which an XER task id is kept: its number in decimal, or the text when it is none.
     static std::string taskKey(std::string_view text);
@@ -120,11 +127,20 @@ private:
     // hours were kept, so that the relationships ask each activity's calendar instead.
     bool m_rowsJoinedActivities = false;
     std::unordered_map<std::uint32_t, CalendarPtr> m_calendars;
+    // Hours of a working day by each calendar's own work periods (or its base's), for the calendars whose
+    // text gives periods: a derived calendar without a week of its own counts its base's.
+    std::unordered_map<std::uint32_t, double> m_periodHours;
     // Hours of a working day (the file may give a fraction, such as 7.5).
     std::unordered_map<CalendarPtr, double> m_calendarDayHours;
     std::unordered_map<unsigned, std::pair<wxString, wxString>> m_wbsCodes;
     std::unordered_map<unsigned, std::unordered_set<unsigned>> m_wbsAncestors;
     std::unique_ptr<ExchangeProgress> m_progress;
+    xer::ImportNotices m_notices;
+    // The proj_id whose dates the schedule takes and whose activities keep their codes as IDs; empty when
+    // the file has no PROJECT table. Other projects' short names, for the IDs of their activities whose code
+    // is taken.
+    std::string m_mainProject;
+    std::unordered_map<std::string, std::string> m_projectShortNames;
 };
 
 } // namespace qvlimp

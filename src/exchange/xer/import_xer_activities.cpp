@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -188,6 +189,46 @@ bool XerImportEngine::importActivities()
     m_taskActivities.reserve(m_taskActivities.size() + static_cast<std::size_t>(std::max(total, 0)));
     am.reserveActivities(am.getActivityCount() + static_cast<std::size_t>(std::max(total, 0)));
 
+    // Several projects in one file: an activity whose code another project's activity has keeps its own row
+    // under its project's short name and the code. The main project's activities keep their codes.
+    bool const severalProjects = m_projectShortNames.size() > 1;
+    std::unordered_set<std::string> mainCodes;
+    std::unordered_map<std::string, std::string> codeProjects;
+    if (severalProjects) {
+        xer::Statement codes(m_db, "SELECT task_code FROM TASK WHERE proj_id = ?1;");
+        codes.bindText(1, m_mainProject);
+        while (codes.ok() && codes.step() == SQLITE_ROW) {
+            mainCodes.emplace(codes.view(0));
+        }
+    }
+    auto projectCode = [&](std::string_view code, std::string_view project) -> std::string {
+        std::string const key(code);
+        if (!severalProjects || code.empty()) {
+            return key;
+        }
+        auto const owner = codeProjects.find(key);
+        bool const taken = owner != codeProjects.end()
+                               ? owner->second != project
+                               : project != m_mainProject && mainCodes.count(key) != 0;
+        if (!taken) {
+            codeProjects.emplace(key, std::string(project));
+            return key;
+        }
+        auto const name = m_projectShortNames.find(std::string(project));
+        std::string const prefix =
+            name != m_projectShortNames.end() ? name->second : "P" + std::string(project);
+        std::string renamed = prefix + "-" + key;
+        for (int n = 2; am.hasActivity(xer::fromXerText(renamed)) || mainCodes.count(renamed) != 0; ++n) {
+            renamed = prefix + "-" + key + "-" + std::to_string(n);
+        }
+        LOG(INFO) << "XER import: activity '" << key << "' of project '" << prefix << "' is imported as '"
+                  << renamed << "': another project's activity has its code";
+        m_notices.add("TASK: activities whose code another project's activity has, imported under their "
+                      "project's short name",
+                      renamed);
+        return renamed;
+    };
+
     std::vector<wxString> codeNames;
     for (auto const& code : am.getActivityCodes()) {
         codeNames.push_back(code->getCode());
@@ -235,7 +276,7 @@ bool XerImportEngine::importActivities()
         auto column = [&text](TaskColumn c) { return text[static_cast<std::size_t>(c)]; };
 
         // 1. The ID: the file's, or a made-up one when the file has none or the model refuses it.
-        std::string_view const code = column(TaskCode);
+        std::string const code = projectCode(column(TaskCode), column(ProjId));
         // Made on the heap, so that the manager takes this very activity; the ID stays readable through
         // `id` once it has.
         std::unique_ptr<Activity> activity;
@@ -270,8 +311,19 @@ bool XerImportEngine::importActivities()
         }
         schedule::Calendar const* const workCalendar = calendar->get();
         double const hoursPerDay = dayHours(*calendar);
+        // Held within what a span's count can take: a count beyond it is no schedule, and converting it
+        // would be undefined.
         auto span = [&](double hours) {
-            return schedule::BaseSpan(static_cast<std::int32_t>(std::trunc(hours / hoursPerDay + 0.5)), unit);
+            double const count = std::clamp(std::trunc(hours / hoursPerDay + 0.5), -1e9, 1e9);
+            return schedule::BaseSpan(static_cast<std::int32_t>(count), unit);
+        };
+        auto duration = [&](double hours) {
+            schedule::BaseSpan const counted = span(hours);
+            if (counted.count < 0) {
+                XER_LOG_WARNING << "XER import: a negative duration is read as 0" << activityText(id);
+                return schedule::BaseSpan(0, unit);
+            }
+            return counted;
         };
         auto workingUnits = [&](pt::ptime const& from, pt::ptime const& to) {
             return workCalendar ? workCalendar->workingUnitsBetween(from, to, unit)
@@ -333,7 +385,7 @@ bool XerImportEngine::importActivities()
         // 12. The original duration, from its hours or from the early dates.
         boost::optional<double> const target = xer::parseDecimal(column(TargetDuration));
         if (target) {
-            activity->setOriginalDuration(span(*target));
+            activity->setOriginalDuration(duration(*target));
         } else {
             if (column(TargetDuration).empty()) {
                 missing("target_drtn_hr_cnt (original duration) column");
@@ -359,7 +411,7 @@ bool XerImportEngine::importActivities()
 
         // 14. to 17.
         if (boost::optional<double> const remaining = xer::parseDecimal(column(RemainDuration))) {
-            activity->setRemainingDuration(span(*remaining));
+            activity->setRemainingDuration(duration(*remaining));
         } else if (column(RemainDuration).empty()) {
             missing("remaining_drtn_hr_cnt (remaining duration) column");
         }
@@ -397,6 +449,7 @@ bool XerImportEngine::importActivities()
             } else {
                 XER_LOG_WARNING << "XER import: constraint without a readable date left out"
                                 << activityText(id);
+                m_notices.add("TASK: constraints left out (cstr_date is no date)", id.utf8_string());
             }
         }
 
@@ -417,11 +470,18 @@ bool XerImportEngine::importActivities()
             }
         } else if (wbsText.empty()) {
             missing("wbs id column");
-        } else if (wbs && m_wbsAncestors.count(*wbs) == 0) {
+            m_notices.add("TASK: activities left out (no wbs_id)", id.utf8_string());
+        } else if (!wbs) {
+            m_notices.add("TASK: activities left out (wbs_id is not a number)", id.utf8_string());
+        } else if (m_wbsAncestors.count(*wbs) == 0) {
             XER_LOG_WARNING << "XER import: could not look up WBS parents" << activityText(id);
-        } else if (wbs && m_wbsCodes.count(*wbs) == 0) {
+            m_notices.add("TASK: activities left out (their wbs_id names no WBS node of the file)",
+                          id.utf8_string());
+        } else if (m_wbsCodes.count(*wbs) == 0) {
             XER_LOG_WARNING << "XER import: could not look up WBS code and value" << activityText(id);
-        } else if (wbs) {
+            m_notices.add("TASK: activities left out (their wbs_id names no WBS node of the file)",
+                          id.utf8_string());
+        } else {
             stored = am.createActivity(activity);
             assignee = assigneeOf(stored);
             // The node's value of each code, the last one given winning as it would one by one.
@@ -461,6 +521,10 @@ bool XerImportEngine::importActivities()
         if (!stored && am.hasActivity(id)) {
             stored = *am.getActivityPtr(id);
             m_rowsJoinedActivities = true;
+            m_notices.add(
+                "TASK: rows whose task_code an earlier row of the same project has, merged into that "
+                "activity (only their calendar and WBS codes are taken)",
+                id.utf8_string());
         }
         if (calendarFound && stored) {
             am.assignCalendar(stored, *calendar);

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
@@ -74,15 +75,93 @@ void sqliteError()
 
 } // namespace
 
+void XerImportEngine::chooseMainProject()
+{
+    m_mainProject.clear();
+    m_projectShortNames.clear();
+    // Activities per project, and the projects in the file's order (those of the TASK table after those of
+    // the PROJECT table, for a file that lacks the latter).
+    std::unordered_map<std::string, int> activities;
+    std::vector<std::string> order;
+    {
+        xer::Statement counts(m_db, "SELECT proj_id, COUNT(*) FROM TASK WHERE proj_id IS NOT NULL "
+                                    "GROUP BY proj_id ORDER BY MIN(rowid);");
+        while (counts.ok() && counts.step() == SQLITE_ROW) {
+            activities[counts.text(0)] = counts.integer(1);
+        }
+    }
+    std::vector<std::string> projects;
+    {
+        xer::Statement names(m_db, "SELECT proj_id, proj_short_name FROM PROJECT ORDER BY rowid;");
+        xer::Statement ids(m_db, "SELECT proj_id, NULL FROM PROJECT ORDER BY rowid;");
+        xer::Statement& query = names.ok() ? names : ids;
+        while (query.ok() && query.step() == SQLITE_ROW) {
+            std::string const id = query.text(0);
+            std::string const shortName = query.text(1);
+            m_projectShortNames[id] = shortName.empty() ? "P" + id : shortName;
+            projects.push_back(id);
+        }
+    }
+    {
+        xer::Statement taskProjects(m_db,
+                                    "SELECT proj_id FROM TASK WHERE proj_id IS NOT NULL GROUP BY proj_id "
+                                    "ORDER BY MIN(rowid);");
+        while (taskProjects.ok() && taskProjects.step() == SQLITE_ROW) {
+            std::string const id = taskProjects.text(0);
+            if (m_projectShortNames.emplace(id, "P" + id).second) {
+                projects.push_back(id);
+            }
+        }
+    }
+    int most = -1;
+    for (std::string const& id : projects) {
+        int const count = activities.count(id) ? activities[id] : 0;
+        if (count > most) {
+            most = count;
+            m_mainProject = id;
+        }
+    }
+    int holding = 0;
+    std::string others;
+    for (std::string const& id : projects) {
+        if (activities.count(id) == 0) {
+            continue;
+        }
+        ++holding;
+        if (id != m_mainProject) {
+            others += (others.empty() ? "'" : ", '") + m_projectShortNames[id] + "' (" +
+                      std::to_string(activities[id]) + " activities)";
+        }
+    }
+    if (holding > 1) {
+        LOG(INFO) << "XER import: " << holding
+                  << " projects hold activities; the data date and planned start "
+                  << "are those of '" << m_projectShortNames[m_mainProject] << "' (" << most
+                  << " activities); the activities of " << others << " are imported too";
+    }
+}
+
 bool XerImportEngine::importProjectInfo()
 {
     ProjectManager::LayoutPtr const layout = m_manager->getActiveLayout();
     layout->schedulingOptions().method = SchedulingMethod::StatusOnCurrent;
     layout->setModified(true);
     Storepoint* const storepoint = layout->SP();
+    chooseMainProject();
 
-    xer::Statement query(m_db, "SELECT last_recalc_date, plan_start_date, wbs_name, proj_id FROM PROJECT "
-                               "JOIN PROJWBS USING(proj_id);");
+    // The project whose activities are imported gives the dates; its project node, where it has one, the
+    // title.
+    xer::Statement main(m_db, "SELECT last_recalc_date, plan_start_date, wbs_name, proj_id FROM PROJECT "
+                              "JOIN PROJWBS USING(proj_id) WHERE proj_id = ?1 "
+                              "ORDER BY PROJWBS.proj_node_flag = 'Y' DESC;");
+    xer::Statement any(m_db, "SELECT last_recalc_date, plan_start_date, wbs_name, proj_id FROM PROJECT "
+                             "JOIN PROJWBS USING(proj_id);");
+    bool useMain = false;
+    if (main.ok()) {
+        main.bindText(1, m_mainProject);
+        useMain = main.step() == SQLITE_ROW;
+    }
+    xer::Statement& query = useMain ? main : any;
     if (!query.ok()) {
         m_manager->m_title = "XER import";
         m_manager->m_description = "XER import from " + wxFileName(m_fileName).GetFullName();
@@ -91,7 +170,7 @@ bool XerImportEngine::importProjectInfo()
         storepoint->setProposedDataDate(todayMidnight());
         return true;
     }
-    if (query.step() != SQLITE_ROW) {
+    if (!useMain && query.step() != SQLITE_ROW) {
         return true;
     }
     pt::ptime const recalculated = projectDate(query.text(0), "last_recalc_date");
@@ -133,6 +212,7 @@ bool XerImportEngine::importWbs()
         boost::optional<std::uint32_t> const id = xer::parseUnsigned(roots.text(0));
         if (!id) {
             LOG(WARNING) << "XER import: PROJWBS row with wbs_id '" << roots.text(0) << "' skipped";
+            m_notices.add("PROJWBS: WBS nodes left out (wbs_id is not a number)", roots.text(1));
             continue;
         }
         pending.emplace_back(*id, xer::fromXerText(roots.text(1)), 1);
@@ -148,34 +228,87 @@ bool XerImportEngine::importWbs()
     xer::execute(m_db, "CREATE INDEX IF NOT EXISTS quorval_projwbs_parent ON PROJWBS (parent_wbs_id);");
     xer::Statement children(m_db, "SELECT wbs_id, wbs_name FROM PROJWBS WHERE parent_wbs_id=?1 "
                                   "ORDER BY seq_num DESC, wbs_id DESC;");
-    while (!pending.empty()) {
-        auto const [id, name, level] = pending.back();
-        pending.pop_back();
-        // A node reached twice (a cycle or a repeated id in the file) is walked once.
-        if (m_wbsCodes.count(id) != 0) {
+    auto walk = [&]() {
+        while (!pending.empty()) {
+            auto const [id, name, level] = pending.back();
+            pending.pop_back();
+            // A node reached twice (a cycle or a repeated id in the file) is walked once.
+            if (m_wbsCodes.count(id) != 0) {
+                continue;
+            }
+            wxString const code = wxString::Format("WBS Level %d", level);
+            am.addNewCode(code);
+            am.addNewValue(code, name);
+            m_wbsCodes[id] = std::make_pair(code, name);
+
+            children.bindText(1, std::to_string(id));
+            while ((rc = children.step()) == SQLITE_ROW) {
+                boost::optional<std::uint32_t> const child = xer::parseUnsigned(children.text(0));
+                if (!child) {
+                    LOG(WARNING) << "XER import: PROJWBS row with wbs_id '" << children.text(0)
+                                 << "' skipped";
+                    m_notices.add("PROJWBS: WBS nodes left out (wbs_id is not a number)", children.text(1));
+                    continue;
+                }
+                if (m_wbsCodes.count(*child) != 0) {
+                    continue;
+                }
+                pending.emplace_back(*child, xer::fromXerText(children.text(1)), level + 1);
+                parents.emplace(*child, id);
+            }
+            children.reset();
+            if (rc != SQLITE_DONE) {
+                sqliteError();
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!walk()) {
+        return false;
+    }
+
+    // Nodes that no walk from a project node reached (their parent is not in the file, or their parents
+    // form a cycle) would lose their activities: each such branch is taken from its topmost node, or from
+    // the first node of its cycle, as a node of the top level.
+    std::unordered_map<unsigned, std::pair<boost::optional<unsigned>, wxString>> all;
+    std::vector<unsigned> fileOrder;
+    {
+        xer::Statement everyNode(m_db, "SELECT wbs_id, parent_wbs_id, wbs_name FROM PROJWBS "
+                                       "ORDER BY seq_num ASC, wbs_id ASC;");
+        while ((rc = everyNode.step()) == SQLITE_ROW) {
+            boost::optional<std::uint32_t> const id = xer::parseUnsigned(everyNode.view(0));
+            if (id && all.count(*id) == 0) {
+                boost::optional<unsigned> parent;
+                if (boost::optional<std::uint32_t> const up = xer::parseUnsigned(everyNode.view(1))) {
+                    parent = *up;
+                }
+                all.emplace(*id, std::make_pair(parent, xer::fromXerText(everyNode.view(2))));
+                fileOrder.push_back(*id);
+            }
+        }
+    }
+    for (unsigned const node : fileOrder) {
+        if (m_wbsCodes.count(node) != 0) {
             continue;
         }
-        wxString const code = wxString::Format("WBS Level %d", level);
-        am.addNewCode(code);
-        am.addNewValue(code, name);
-        m_wbsCodes[id] = std::make_pair(code, name);
-
-        children.bindText(1, std::to_string(id));
-        while ((rc = children.step()) == SQLITE_ROW) {
-            boost::optional<std::uint32_t> const child = xer::parseUnsigned(children.text(0));
-            if (!child) {
-                LOG(WARNING) << "XER import: PROJWBS row with wbs_id '" << children.text(0) << "' skipped";
-                continue;
+        unsigned top = node;
+        std::unordered_set<unsigned> seen{top};
+        while (true) {
+            auto const entry = all.find(top);
+            boost::optional<unsigned> const parent = entry->second.first;
+            if (!parent || all.count(*parent) == 0 || m_wbsCodes.count(*parent) != 0 ||
+                !seen.insert(*parent).second) {
+                break;
             }
-            if (m_wbsCodes.count(*child) != 0) {
-                continue;
-            }
-            pending.emplace_back(*child, xer::fromXerText(children.text(1)), level + 1);
-            parents.emplace(*child, id);
+            top = *parent;
         }
-        children.reset();
-        if (rc != SQLITE_DONE) {
-            sqliteError();
+        wxString const& name = all[top].second;
+        m_notices.add("PROJWBS: WBS nodes under no project node (a parent not in the file, or a cycle of "
+                      "parents) imported at the top level",
+                      name.utf8_string());
+        pending.emplace_back(top, name, 1);
+        if (!walk()) {
             return false;
         }
     }
@@ -215,31 +348,52 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
         boost::optional<std::uint32_t> const id = xer::parseUnsigned(rows.text(0));
         if (!id) {
             LOG(WARNING) << "XER import: CALENDAR row with clndr_id '" << rows.text(0) << "' skipped";
+            m_notices.add("CALENDAR: calendars left out (clndr_id is not a number)", rows.text(2));
             continue;
         }
         std::string const name = rows.text(2);
         if (name.empty()) {
             LOG(WARNING) << "XER import: NULL calendar name column";
+            m_notices.add("CALENDAR: calendars left out (no clndr_name)", "clndr_id " + rows.text(0));
             continue;
         }
         auto calendar = std::make_shared<schedule::Calendar>(xer::fromXerText(name).utf8_string());
         if (!am.addCalendar(calendar)) {
-            LOG(WARNING) << "XER import: could not create calendar";
-            continue;
+            // Primavera lets a project calendar bear a global calendar's name; the activities on each must
+            // keep their own.
+            std::string const renamed = calendar->name() + " (" + std::to_string(*id) + ")";
+            calendar = std::make_shared<schedule::Calendar>(renamed);
+            if (!am.addCalendar(calendar)) {
+                LOG(WARNING) << "XER import: could not create calendar";
+                m_notices.add("CALENDAR: calendars left out (the name is taken by an earlier calendar)",
+                              name);
+                continue;
+            }
+            m_notices.add("CALENDAR: calendars renamed (the name is taken by an earlier calendar)", renamed);
         }
         if (rows.text(1) != "N") {
             am.setDefaultCalendar(calendar);
         }
 
         std::vector<std::shared_ptr<schedule::InternalWeekly>> copiedWeekly;
+        // Primavera counts hours on the calendar's own working day: its work periods, else its base's.
+        boost::optional<double> periodHours;
         if (projectCalendars && !rows.text(5).empty()) {
             boost::optional<std::uint32_t> const baseId = xer::parseUnsigned(rows.text(5));
             if (!baseId) {
                 LOG(WARNING) << "XER import: calendar '" << name << "' has an unreadable base_clndr_id '"
                              << rows.text(5) << "'";
+                m_notices.add(
+                    "CALENDAR: calendars imported without their base calendar (base_clndr_id is not "
+                    "a number)",
+                    name);
                 continue;
             }
             auto const base = m_calendars.find(*baseId);
+            auto const baseHours = m_periodHours.find(*baseId);
+            if (baseHours != m_periodHours.end()) {
+                periodHours = baseHours->second;
+            }
             if (base != m_calendars.end()) {
                 for (std::shared_ptr<schedule::NonWork> const& rule : base->second->nonWork()) {
                     std::shared_ptr<schedule::NonWork> copy = rule->clone();
@@ -258,6 +412,9 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
         } else {
             try {
                 XerCalendar const parsed = parseCalendarData(data);
+                if (boost::optional<double> const own = workingHoursPerDay(parsed)) {
+                    periodHours = own;
+                }
                 for (int day = 0; day < 7; ++day) {
                     if (parsed.m_workDays[static_cast<std::size_t>(day)]) {
                         for (auto it = copiedWeekly.begin(); it != copiedWeekly.end(); ++it) {
@@ -286,10 +443,15 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
 
         std::string const hours = rows.text(4);
         boost::optional<double> const dayHours = xer::parseDecimal(hours);
-        if (hours.empty()) {
-            LOG(WARNING) << "XER import: NULL hours per day calendar column";
+        if (periodHours) {
+            m_calendarDayHours[calendar] = *periodHours;
+            m_periodHours[*id] = *periodHours;
+        } else {
+            if (hours.empty()) {
+                LOG(WARNING) << "XER import: NULL hours per day calendar column";
+            }
+            m_calendarDayHours[calendar] = dayHours && *dayHours > 0.0 && *dayHours <= 24.0 ? *dayHours : 8.0;
         }
-        m_calendarDayHours[calendar] = dayHours && *dayHours > 0.0 && *dayHours <= 24.0 ? *dayHours : 8.0;
         m_calendars[*id] = calendar;
     }
     if (rc != SQLITE_DONE) {

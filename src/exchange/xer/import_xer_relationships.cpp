@@ -1,5 +1,7 @@
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include <glog/logging.h>
 #include <sqlite3.h>
@@ -67,6 +69,31 @@ bool XerImportEngine::importRelationships()
     }
     ActivityManager& am = manager();
     schedule::BaseUnit const unit = m_manager->baseUnit();
+    // The links of the file by ends and type, read when a type is first repaired: a repair that would give
+    // a pair of activities a type that another of their links has would lose one of the two.
+    std::unordered_set<std::string> fileLinks;
+    bool fileLinksRead = false;
+    auto linkKey = [](std::string_view predecessor, std::string_view successor, Relationship::Type type) {
+        return taskKey(predecessor) + '\t' + taskKey(successor) + '\t' + std::to_string(type);
+    };
+    auto fileHas = [&](std::string_view predecessor, std::string_view successor, Relationship::Type type) {
+        if (!fileLinksRead) {
+            fileLinksRead = true;
+            xer::Statement links(m_db, "SELECT pred_task_id, task_id, pred_type FROM TASKPRED;");
+            while (links.ok() && links.step() == SQLITE_ROW) {
+                fileLinks.insert(linkKey(links.view(0), links.view(1), relationshipType(links.view(2))));
+            }
+        }
+        return fileLinks.count(linkKey(predecessor, successor, type)) != 0;
+    };
+    auto related = [](Activity const* predecessor, Activity const* successor, Relationship::Type type) {
+        for (Relationship const& existing : predecessor->getSuccessors()) {
+            if (existing.getSuccessor() == successor && existing.m_type == type) {
+                return true;
+            }
+        }
+        return false;
+    };
     int shown = 0;
     int index = 0;
     int rc = 0;
@@ -83,6 +110,7 @@ bool XerImportEngine::importRelationships()
         std::string_view const predecessorId = rows.view(1);
         if (successorId.empty() || predecessorId.empty()) {
             XER_LOG_WARNING << "Invalid predecessor or successor id";
+            m_notices.add("TASKPRED: relationships left out (no task_id or pred_task_id)");
             updateProgress();
             continue;
         }
@@ -94,6 +122,8 @@ bool XerImportEngine::importRelationships()
         Activity const* const predecessor = taskActivity(predecessorId, predecessorKnown, predecessorHours);
         if (!successorKnown || !predecessorKnown) {
             XER_LOG_WARNING << "No corresponding quorval activity matches this xer task id";
+            m_notices.add("TASKPRED: relationships left out (an end names no activity of the file)",
+                          std::string(predecessorId) + " -> " + std::string(successorId));
             updateProgress();
             continue;
         }
@@ -104,6 +134,10 @@ bool XerImportEngine::importRelationships()
                             << "' and '"
                             << utf8(successor ? successor->getId() : m_activityIds[taskKey(successorId)])
                             << "' skipped: an end is not in the schedule";
+            m_notices.add("TASKPRED: relationships left out (an end was left out of the schedule)",
+                          utf8(predecessor ? predecessor->getId() : m_activityIds[taskKey(predecessorId)]) +
+                              " -> " +
+                              utf8(successor ? successor->getId() : m_activityIds[taskKey(successorId)]));
             updateProgress();
             continue;
         }
@@ -125,17 +159,27 @@ bool XerImportEngine::importRelationships()
         if (typeText.empty()) {
             XER_LOG_WARNING << "XER import: NULL pred type (relationship type) column (relationship '"
                             << utf8(pred) << " Unknown " << utf8(succ) << "')";
+            m_notices.add("TASKPRED: relationships left out (no pred_type)",
+                          utf8(pred) + " -> " + utf8(succ));
             continue;
         }
         Relationship::Type const type = relationshipType(typeText);
         if (type == Relationship::NoType) {
+            m_notices.add("TASKPRED: relationships left out (pred_type is no relationship type)",
+                          utf8(pred) + " " + std::string(typeText) + " " + utf8(succ));
             continue;
         }
         relationship.m_type = type;
         auto code = [type]() { return utf8(Relationship::typeToStringCode(type)); };
         Relationship::Type const allowed =
             compatibleRelationshipType(predecessor->getType(), successor->getType(), type);
-        if (allowed != type && allowed != Relationship::NoType) {
+        if (allowed != type && allowed != Relationship::NoType &&
+            (fileHas(predecessorId, successorId, allowed) || related(predecessor, successor, allowed))) {
+            // Both links are kept as the file has them: the schedule holds a type the activities' kinds do
+            // not allow (and says so) rather than losing one of them.
+            XER_LOG_WARNING << "Relationship type for '" << utf8(pred) << "' " << code() << " '" << utf8(succ)
+                            << "' kept: the two activities have a relationship of the repaired type too";
+        } else if (allowed != type && allowed != Relationship::NoType) {
             XER_LOG_WARNING << "Repairing relationship type for '" << utf8(pred) << "' " << code() << " '"
                             << utf8(succ) << "' to " << utf8(Relationship::typeToString(allowed));
             relationship.m_type = allowed;
@@ -145,6 +189,8 @@ bool XerImportEngine::importRelationships()
                 predecessorType != Activity::Hammock) {
                 LOG(ERROR) << "Could not find compatible relationship type for '" << utf8(pred) << "' "
                            << code() << " '" << utf8(succ) << "'";
+                m_notices.add("TASKPRED: relationships left out (no type that the two activities allow)",
+                              utf8(pred) + " " + code() + " " + utf8(succ));
                 continue;
             }
             Relationship::Type const flipped =
@@ -152,6 +198,8 @@ bool XerImportEngine::importRelationships()
             if (flipped == Relationship::NoType) {
                 LOG(ERROR) << "Could not create compatible relationship type for '" << utf8(pred) << "' "
                            << code() << " '" << utf8(succ) << "'";
+                m_notices.add("TASKPRED: relationships left out (no type that the two activities allow)",
+                              utf8(pred) + " " + code() + " " + utf8(succ));
                 continue;
             }
             XER_LOG_WARNING << "Repairing relationship by flipping for '" << utf8(pred) << "' " << code()
@@ -163,7 +211,15 @@ bool XerImportEngine::importRelationships()
             relationship.m_type = flipped;
         }
         // Loops are accepted as the file has them; scheduling reports them.
-        am.createRelationship(relationship, false);
+        int const created = am.createRelationship(relationship, false);
+        if (created == 0) {
+            m_notices.add("TASKPRED: relationships of an activity to itself left out", utf8(pred));
+        } else if (created == 2) {
+            m_notices.add("TASKPRED: relationships left out (the same two activities are already related so)",
+                          utf8(relationship.getPredecessor()->getId()) + " " +
+                              utf8(Relationship::typeToStringCode(relationship.m_type)) + " " +
+                              utf8(relationship.getSuccessor()->getId()));
+        }
         updateProgress();
     }
     if (rc != SQLITE_DONE) {

@@ -93,12 +93,19 @@ int Statement::step()
 
 void Statement::reset()
 {
+    // SQLite takes no null statement here: clearing its bindings would dereference it.
+    if (!m_statement) {
+        return;
+    }
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
 }
 
 void Statement::rewind()
 {
+    if (!m_statement) {
+        return;
+    }
     sqlite3_reset(m_statement);
 }
 

@@ -212,6 +212,45 @@ int dayEnd(std::string const& body, std::size_t start)
     return latest < 0 ? xer::WorkDayEndHour * 60 : latest;
 }
 
+// A "HH:MM" text at pos in minutes; -1 when there is none.
+int clockMinutes(std::string const& text, std::size_t pos)
+{
+    if (pos + 5 > text.size() || !isDigit(text[pos]) || !isDigit(text[pos + 1]) || text[pos + 2] != ':' ||
+        !isDigit(text[pos + 3]) || !isDigit(text[pos + 4])) {
+        return -1;
+    }
+    int const minutes = ((text[pos] - '0') * 10 + (text[pos + 1] - '0')) * 60 + (text[pos + 3] - '0') * 10 +
+                        (text[pos + 4] - '0');
+    return std::min(minutes, 24 * 60);
+}
+
+// The minutes of work in a day's periods: each "(s|HH:MM|f|HH:MM)" (either order) from its start to its
+// finish, a finish at or before the start running to midnight or past it.
+int workMinutes(std::string const& body, std::size_t start)
+{
+    std::string const periods = start < body.size() ? sectionBody(body, start) : std::string();
+    int total = 0;
+    std::size_t pos = 0;
+    while ((pos = periods.find('(', pos)) != std::string::npos) {
+        std::size_t const close = periods.find(')', pos);
+        std::string const group =
+            periods.substr(pos + 1, close == std::string::npos ? std::string::npos : close - pos - 1);
+        pos = close == std::string::npos ? periods.size() : close;
+        std::size_t const s = group.find("s|");
+        std::size_t const f = group.find("f|");
+        if (s == std::string::npos || f == std::string::npos) {
+            continue;
+        }
+        int const from = clockMinutes(group, s + 2);
+        int const to = clockMinutes(group, f + 2);
+        if (from < 0 || to < 0) {
+            continue;
+        }
+        total += to > from ? to - from : to + 24 * 60 - from;
+    }
+    return std::min(total, 24 * 60);
+}
+
 void readDays(std::string const& body, XerCalendar& calendar)
 {
     std::size_t pos = 0;
@@ -223,6 +262,7 @@ void readDays(std::string const& body, XerCalendar& calendar)
             if (day >= 1 && day <= 7) {
                 calendar.m_workDays[day - 1] = hasChildren(body, end);
                 calendar.m_dayEnds[day - 1] = calendar.m_workDays[day - 1] ? dayEnd(body, end) : 0;
+                calendar.m_workMinutes[day - 1] = calendar.m_workDays[day - 1] ? workMinutes(body, end) : 0;
             }
             pos = end;
         } else {
@@ -240,6 +280,11 @@ void readExceptions(std::string const& body, XerCalendar& calendar)
         std::size_t end = 0;
         if (exceptionHeader(body, pos, number, end)) {
             std::uint32_t const n = boost::lexical_cast<std::uint32_t>(number);
+            // Day 2,958,465 is 9999-12-31, the last day a date holds: a number beyond it (or 0) is no day.
+            if (n == 0 || n > 2958465) {
+                pos = end;
+                continue;
+            }
             XerCalendar::Exception exception;
             exception.m_date = pt::ptime(xer_exceptions_epoch) + gr::days(static_cast<long>(n) - 1);
             exception.m_working = hasChildren(body, end);
@@ -281,6 +326,22 @@ XerCalendar parseXerCalendarData(std::string const& text)
         }
     }
     return calendar;
+}
+
+boost::optional<double> workingHoursPerDay(XerCalendar const& calendar)
+{
+    int minutes = 0;
+    int days = 0;
+    for (std::size_t day = 0; day < 7; ++day) {
+        if (calendar.m_workDays[day] && calendar.m_workMinutes[day] > 0) {
+            minutes += calendar.m_workMinutes[day];
+            ++days;
+        }
+    }
+    if (days == 0) {
+        return boost::none;
+    }
+    return static_cast<double>(minutes) / days / 60.0;
 }
 
 gr::date dataDateDay(pt::ptime const& instant, XerCalendar const* calendar)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <boost/date_time/posix_time/ptime.hpp>
+#include <boost/optional.hpp>
 
 namespace qvlimp {
 
@@ -31,7 +32,14 @@ struct XerCalendar {
     // Index 0 Sunday to 6 Saturday: the minute after midnight at which the day's last work period ends (1440
     // for one that runs to midnight), 0 for a day without work. A text without a week: the usual 17:00.
     std::array<int, 7> m_dayEnds{{1020, 1020, 1020, 1020, 1020, 1020, 1020}};
+    // Index 0 Sunday to 6 Saturday: the minutes of work in the day's periods ("s|08:00|f|12:00"), 0 for a day
+    // whose periods the text does not give.
+    std::array<int, 7> m_workMinutes{{0, 0, 0, 0, 0, 0, 0}};
 };
+
+// The hours of an average working day by the calendar's own work periods (the week's working minutes over
+// its days with work), as Primavera counts durations; none when the text gives no periods.
+boost::optional<double> workingHoursPerDay(XerCalendar const& calendar);
 
 // Reads a calendar data text. Throws boost::bad_lexical_cast for a day or date number beyond 32 bits and
 // std::length_error for a section header that ends the text; anything it does not recognise is skipped.

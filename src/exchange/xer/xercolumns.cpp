@@ -1,4 +1,5 @@
 #include "exchange/xer/xercolumns.h"
+#include <cstdio>
 
 #include <cerrno>
 #include <climits>
@@ -73,6 +74,30 @@ bool keepsInShortName(char c)
 }
 
 } // namespace
+
+std::string span_hours(schedule::BaseSpan const& span)
+{
+    long long const count = span.count;
+    switch (span.unit) {
+    case schedule::Seconds:
+    case schedule::Minutes: {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.10g",
+                      static_cast<double>(count) / (span.unit == schedule::Seconds ? 3600.0 : 60.0));
+        return buffer;
+    }
+    case schedule::Hours:
+        return std::to_string(count);
+    case schedule::Weeks:
+        return std::to_string(count * 5 * HoursPerWorkDay);
+    case schedule::Months:
+        return std::to_string(count * 20 * HoursPerWorkDay);
+    case schedule::Years:
+        return std::to_string(count * 260 * HoursPerWorkDay);
+    default:
+        return std::to_string(count * HoursPerWorkDay);
+    }
+}
 
 int code_short_length(ActivityManager const& manager, ActivityCode const& code)
 {
@@ -314,7 +339,7 @@ std::string relationship_type_fn(Row const& row)
 }
 std::string relationship_lag_hours_fn(Row const& row)
 {
-    return number(static_cast<long long>(row.m_relationship.getLag().count) * HoursPerWorkDay);
+    return span_hours(row.m_relationship.getLag());
 }
 Column const Id("task_pred_id", &task_pred_id_fn, Column::Relationship);
 Column const TaskSuccessorId("task_id", &successor_task_id_fn, Column::Relationship | Column::Storepoint);

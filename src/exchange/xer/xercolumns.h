@@ -3,6 +3,7 @@
 #include <string>
 
 #include "exchange/xer/xer.h"
+#include "libschedule/src/baseunit.h"
 
 class ActivityCode;
 class ActivityManager;
@@ -27,6 +28,9 @@ std::string code_value_short_name(ActivityManager const& manager, ActivityCode c
                                   wxString const& value, int sequence);
 // A WBS short name read as a signed 32-bit number, written back as a whole number; "0" for anything else.
 std::string wbs_sequence_number(std::string const& shortName);
+// A span as the hours of working time Primavera counts: a day of HoursPerWorkDay hours (a week of five days,
+// a month of 20, a year of 260), hours as they are, minutes and seconds as fractions of an hour.
+std::string span_hours(schedule::BaseSpan const& span);
 
 extern Column const DummyColumn;
 

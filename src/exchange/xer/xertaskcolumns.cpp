@@ -37,7 +37,7 @@ bool finishType(Row const& row)
 
 std::string hours(schedule::BaseSpan const& span)
 {
-    return std::to_string(static_cast<long long>(span.count) * HoursPerWorkDay);
+    return span_hours(span);
 }
 
 std::string startText(boost::posix_time::ptime const& t)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "exchange/xer/encoding.h"
 #include "exchange/xer/import_xer.h"
 #include "layout/layout.h"
+#include "libschedule/src/calendar.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -100,14 +102,81 @@ std::vector<XerTables::Row> const& XerTables::rows(std::string const& table) con
     return found == tables.end() ? none : found->second;
 }
 
+std::vector<std::string> xerActivityIds(XerTables const& file)
+{
+    auto value = [](XerTables::Row const& row, char const* name) {
+        auto const found = row.find(name);
+        return found == row.end() ? std::string() : found->second;
+    };
+    std::map<std::string, int> counts;
+    std::vector<std::string> projects;
+    std::map<std::string, std::string> shortNames;
+    for (auto const& row : file.rows("PROJECT")) {
+        std::string const id = value(row, "proj_id");
+        std::string const name = value(row, "proj_short_name");
+        shortNames[id] = name.empty() ? "P" + id : name;
+        projects.push_back(id);
+    }
+    for (auto const& row : file.rows("TASK")) {
+        std::string const id = value(row, "proj_id");
+        if (id.empty()) {
+            continue;
+        }
+        if (shortNames.emplace(id, "P" + id).second) {
+            projects.push_back(id);
+        }
+        ++counts[id];
+    }
+    std::string main;
+    int most = -1;
+    for (std::string const& id : projects) {
+        if (counts[id] > most) {
+            most = counts[id];
+            main = id;
+        }
+    }
+    std::set<std::string> mainCodes;
+    for (auto const& row : file.rows("TASK")) {
+        if (value(row, "proj_id") == main) {
+            mainCodes.insert(value(row, "task_code"));
+        }
+    }
+    std::vector<std::string> ids;
+    std::map<std::string, std::string> owners;
+    std::set<std::string> given;
+    for (auto const& row : file.rows("TASK")) {
+        std::string const code = value(row, "task_code");
+        std::string const project = value(row, "proj_id");
+        auto const owner = owners.find(code);
+        bool const taken = projects.size() > 1 && !code.empty() &&
+                           (owner != owners.end() ? owner->second != project
+                                                  : project != main && mainCodes.count(code) != 0);
+        if (!taken) {
+            owners.emplace(code, project);
+            ids.push_back(code);
+            given.insert(code);
+            continue;
+        }
+        std::string renamed = shortNames[project] + "-" + code;
+        for (int n = 2; given.count(renamed) != 0 || mainCodes.count(renamed) != 0; ++n) {
+            renamed = shortNames[project] + "-" + code + "-" + std::to_string(n);
+        }
+        given.insert(renamed);
+        ids.push_back(renamed);
+    }
+    return ids;
+}
+
 std::string P6Agreement::line(std::string const& file) const
 {
     auto share = [this](int n) { return compared ? 100.0 * n / compared : 0.0; };
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer,
-                  "%s: %d activities, early %.1f%%, late %.1f%%, total float %.1f%%, all %.1f%% (%s)",
-                  file.c_str(), compared, share(early), share(late), share(totalFloat), share(all),
-                  options.c_str());
+    std::snprintf(
+        buffer, sizeof buffer,
+        "%s: %d activities, early %.1f%%, early within a working day %.1f%%, late %.1f%%, total float "
+        "%.1f%%, all %.1f%% (%s)",
+        file.c_str(), compared, share(early), share(nearEarly), share(late), share(totalFloat), share(all),
+        options.c_str());
     std::string text = buffer;
     if (unscheduled) {
         text += ", " + std::to_string(unscheduled) + " never scheduled by Primavera";
@@ -169,24 +238,26 @@ P6Agreement p6Agreement(std::string const& path, ProjectManager& project)
         dayHours[row.at("clndr_id")] = hours > 0 ? hours : 8.0;
     }
     std::set<std::string> codes;
+    std::vector<std::string> const ids = xerActivityIds(file);
+    std::size_t index = 0;
     for (auto const& row : file.rows("TASK")) {
         auto value = [&row](char const* name) {
             auto const found = row.find(name);
             return found == row.end() ? std::string() : found->second;
         };
-        if (value("status_code") == "TK_Complete" ||
-            !am.hasActivity(wxString::FromUTF8(value("task_code")))) {
+        std::string const id = ids[index++];
+        if (value("status_code") == "TK_Complete" || !am.hasActivity(wxString::FromUTF8(id))) {
             continue;
         }
         if (value("early_start_date").empty() && value("early_end_date").empty()) {
             ++result.unscheduled;
             continue;
         }
-        if (!codes.insert(value("task_code")).second) {
+        if (!codes.insert(id).second) {
             ++result.sharedIds;
             continue;
         }
-        Activity const* a = *am.getActivityPtr(wxString::FromUTF8(value("task_code")));
+        Activity const* a = *am.getActivityPtr(wxString::FromUTF8(id));
         ++result.compared;
         // A started activity starts at its actual start here, early and late; Primavera's early and late
         // starts of it are where its remaining work resumes. Its finishes and float are compared.
@@ -204,6 +275,24 @@ P6Agreement p6Agreement(std::string const& path, ProjectManager& project)
         result.late += late;
         result.totalFloat += totalFloat;
         result.all += early && late && totalFloat;
+        // Within one working day of the activity's calendar, for the early start (unless it started) and the
+        // early finish.
+        auto near = [&](pt::ptime const& ours, std::string const& theirs) {
+            boost::gregorian::date const day = dayOf(theirs);
+            if (day.is_special() || ours.is_special()) {
+                return false;
+            }
+            pt::ptime const a1(std::min(ours.date(), day));
+            pt::ptime const b1(std::max(ours.date(), day));
+            std::shared_ptr<schedule::Calendar> const calendar = am.assignedCalendar(a);
+            try {
+                return !calendar || calendar->workingUnitsBetween(a1, b1, schedule::Days).count <= 1;
+            } catch (std::exception const&) {
+                return false;
+            }
+        };
+        result.nearEarly += (!starts || near(a->getEarlyStart(), value("early_start_date"))) &&
+                            near(a->getEarlyLast(), value("early_end_date"));
         if (!(early && late && totalFloat)) {
             auto day = [](pt::ptime const& t) {
                 return t.is_special() ? std::string("-") : boost::gregorian::to_iso_extended_string(t.date());
@@ -225,12 +314,17 @@ P6Agreement p6Agreement(std::string const& path, ProjectManager& project)
     return result;
 }
 
+std::string xerSamplesFolder()
+{
+    // The folder beside the repository, or another named by the environment (a worktree has none beside it).
+    char const* const named = std::getenv("QUORVAL_XER_SAMPLES");
+    return named ? named : QUORVAL_XER_SAMPLES;
+}
+
 std::vector<std::string> xerSamples()
 {
     std::vector<std::string> files;
-    // The folder beside the repository, or another named by the environment (a worktree has none beside it).
-    char const* const named = std::getenv("QUORVAL_XER_SAMPLES");
-    std::filesystem::path const folder = named ? named : QUORVAL_XER_SAMPLES;
+    std::filesystem::path const folder = xerSamplesFolder();
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         return files;

@@ -173,15 +173,22 @@ TEST_F(XerExchangeTest, FileTextNeverReachesSqlAsStatements)
         "' AS z; --\n%R\t1\tx\n"
         "%T\tCALENDAR\n%F\tclndr_id\tdefault_flag\tclndr_name\tclndr_type\n%R\t1\tY\tStandard'); DROP TABLE "
         "CALENDAR; --\tCA_Base\n"
-        "%T\tTASK\n%F\ttask_id\ttask_code\ttask_name\tclndr_id\n%R\t7\tA1'--\tx\t1\n%E";
+        "%T\tTASK\n%F\ttask_id\ttask_code\ttask_name\tclndr_id\twbs_id\n%R\t7\tA1'--\tx\t1\t1\n%E";
     std::string const path = writeFile("crafted.xer", crafted);
     XerProject project;
     EXPECT_TRUE(importFile(project.pm, path));
     EXPECT_NE(access(victim.c_str(), F_OK), 0) << "a crafted table name created a file";
     EXPECT_EQ(project.am().getCalendars().size(), 1u);
     EXPECT_EQ(project.am().getCalendars()[0]->name(), "Standard'); DROP TABLE CALENDAR; --");
-    // No WBS table was staged (its field names were refused): the activity still joins the schedule.
+    // The WBS table was staged without the field whose name was refused, and the user is told of both.
     EXPECT_TRUE(project.am().hasActivity("A1'--"));
+    ASSERT_EQ(fake.ui->boxes.size(), 1u);
+    EXPECT_NE(fake.ui->boxes[0].find("Tables left out (their names are not plain names): 'TASK ( x );"),
+              wxString::npos)
+        << fake.ui->boxes[0];
+    EXPECT_NE(fake.ui->boxes[0].find("PROJWBS: fields left out (not plain names): 'wbs_name) ;"),
+              wxString::npos)
+        << fake.ui->boxes[0];
 
     sqlite3* db = xer::openStagingDatabase();
     EXPECT_FALSE(xer::execute(db, "ATTACH DATABASE '" + victim + "' AS w;"));
@@ -254,8 +261,8 @@ TEST_F(XerExchangeTest, TheDataDatesTimeOfDayDecidesTheDayTheRemainingWorkStarts
             "%R\t1\tY\tOffice\t8\tCA_Base\t" + week("s|08:00|f|17:00") + "\n" +
             "%R\t2\tN\tEarly\t8\tCA_Base\t" + week("s|08:00|f|16:00") + "\n" +
             "%R\t3\tN\tRound the clock\t24\tCA_Base\t" + week("s|00:00|f|00:00") + "\n" +
-            "%T\tPROJWBS\n%F\twbs_id\tproj_id\twbs_name\tproj_node_flag\tseq_num\n%R\t10\t7\tSite\tY\t1\n%"
-            "E\n";
+            "%T\tPROJWBS\n%F\twbs_id\tproj_id\twbs_name\tproj_node_flag\tseq_num\n%R\t10\t7\tSite\tY\t1\n" +
+            "%T\tTASK\n%F\ttask_id\tproj_id\twbs_id\ttask_code\n%R\t1\t7\t10\tA\n%E\n";
         XerProject project;
         ASSERT_TRUE(importFile(project.pm, writeFile("datadate.xer", text))) << c.recalculated;
         EXPECT_EQ(project.sp().dataDate(), c.dataDate) << c.recalculated << " on calendar " << c.calendar;
@@ -280,7 +287,8 @@ TEST_F(XerExchangeTest, TheProjectsOutOfSequenceChoiceBecomesTheLayoutsOption)
         std::string text = "ERMHDR\t8.0\n%T\tPROJECT\n%F\tproj_id\tlast_recalc_date\tplan_start_date\n"
                            "%R\t7\t2025-09-02 00:00\t2025-01-06 00:00\n"
                            "%T\tPROJWBS\n%F\twbs_id\tproj_id\twbs_name\tproj_node_flag\tseq_num\n"
-                           "%R\t10\t7\tSite\tY\t1\n";
+                           "%R\t10\t7\tSite\tY\t1\n"
+                           "%T\tTASK\n%F\ttask_id\tproj_id\twbs_id\ttask_code\n%R\t1\t7\t10\tA\n";
         if (*c.options) {
             text += std::string("%T\tSCHEDOPTIONS\n%F\tschedoptions_id\tproj_id\tsched_retained_logic\t"
                                 "sched_progress_override\n") +
@@ -361,10 +369,14 @@ TEST_F(XerExchangeTest, StagingSplitsRowsAtTabsOutsideQuotes)
         std::vector<char const*> values; // nullptr: NULL
     };
     Case const cases[] = {
-        {"a\t\tc", {"a", nullptr, "c"}}, {"a\"\"b\tx", {"a\"b", "x", nullptr}},
-        {"\"x\ty\"\tz", {"x\ty", "z"}},  {"\"Dig \"\"deep\"\"\tnow\"\tz", {"Dig \"deep\"\tnow", "z"}},
-        {"\"\"\tz", {"\"", "z"}},        {"a\"open\tstill\tz", {"aopen\tstill\tz", nullptr}},
-        {"one", {"one", nullptr}},       {"", {nullptr, nullptr}},
+        {"a\t\tc", {"a", nullptr, "c"}},
+        {"a\"\"b\tx", {"a\"b", "x", nullptr}},
+        {"\"x\ty\"\tz", {"x\ty", "z"}},
+        {"\"Dig \"\"deep\"\"\tnow\"\tz", {"Dig \"deep\"\tnow", "z"}},
+        {"\"\"\tz", {"\"", "z"}},
+        {"a\"open\tstill\tz", {"aopen\tstill\tz", nullptr}},
+        {"one", {"one", nullptr}},
+        {"", {nullptr, nullptr}},
         // Several quoted fields in one row, between plain ones.
         {"\"p\"\"q\"\t\"r\ts\"\tu", {"p\"q", "r\ts", "u"}},
         {"a\t\"b\"\t\"c\"", {"a", "b", "c"}},
@@ -469,4 +481,40 @@ TEST_F(XerExchangeTest, TaskIdsStandForTheActivityTheirIdNames)
                                                                     {"A", "C", Relationship::StartToStart}};
     EXPECT_EQ(made, expected);
     EXPECT_EQ(a->getSuccessors().size() + c->getSuccessors().size(), 2u);
+}
+
+// An export of what the import of our own export made is that export again: tasks, relationships (two links
+// of one pair whose repair would make them one included), calendars, WBS nodes, code types and dates.
+TEST_F(XerExchangeTest, ExportingAnImportOfAnExportGivesTheSameFile)
+{
+    XerProject source;
+    buildSchedule(source);
+    ActivityManager& am = source.am();
+    // A link a finish milestone does not allow, beside the one it does: repaired alone, it would become the
+    // other and be lost.
+    am.createRelationship(
+        Relationship(*am.getActivityPtr("A20"), *am.getActivityPtr("M30"), Relationship::FinishToStart),
+        true);
+    for (char const* level : {"WBS Level 1", "WBS Level 2"}) {
+        am.addNewCode(level);
+    }
+    am.addNewValue("WBS Level 1", "Site");
+    am.addNewValue("WBS Level 2", "North");
+    am.addNewValue("WBS Level 2", "South");
+    for (char const* id : {"A10", "A20", "M30"}) {
+        am.assignCode(id, "WBS Level 1", "Site");
+    }
+    am.assignCode("A10", "WBS Level 2", "North");
+    am.assignCode("A20", "WBS Level 2", "South");
+    source.pm.getActiveLayout()->syncCodes();
+
+    std::string const first = exportText(source.pm, qvlexp::XER_WBS_FROM_LEVEL_CODES);
+    XerProject target;
+    ASSERT_TRUE(importFile(target.pm, writeFile("fixed.xer", first)));
+    // The late dates are the schedule's: scheduled again, the import has them as the source had.
+    SchedulingOptions options;
+    ASSERT_TRUE(target.am().scheduleActivities(at(2015, 3, 2), options));
+    std::string const second = exportText(target.pm, qvlexp::XER_WBS_FROM_LEVEL_CODES);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(count(first, "\tPR_"), 3u);
 }

@@ -162,6 +162,18 @@ TEST(XerCalendarTextTest, ReadsTheWeekAndTheExceptions)
 }
 
 // A data date is an instant in Primavera and a day here: the day on which the remaining work can still start.
+// An exception whose day number lies beyond the dates a calendar holds (or is 0) is no day: it is passed
+// over instead of overflowing the date arithmetic.
+TEST(XerCalendarTextTest, ExceptionDaysBeyondTheLastDateArePassedOver)
+{
+    qvlimp::XerCalendar const calendar = qvlimp::parseXerCalendarData(
+        "(0||CalendarData()((0||DaysOfWeek()())(0||Exceptions()((0||0(d|415190344)())(0||1(d|0)())"
+        "(0||2(d|2958465)())(0||3(d|45000)())))))");
+    ASSERT_EQ(calendar.m_exceptions.size(), 2u);
+    EXPECT_EQ(calendar.m_exceptions[0].m_date.date(), boost::gregorian::date(2023, 3, 15));
+    EXPECT_EQ(calendar.m_exceptions[1].m_date.date(), boost::gregorian::date(9999, 12, 31));
+}
+
 TEST(XerCalendarTextTest, ADataDateAfterTheDaysLastWorkingHourIsTheNextDay)
 {
     // Monday to Friday 08:00-12:00 and 13:00-17:00, Saturday 08:00-16:00, 2024-12-25 a holiday.
@@ -241,6 +253,9 @@ TEST(XerEncodingTest, UtfEightIsTheFilesWhereverItsSequencesFallOtherwiseTheCode
         {ascii.substr(0, 15) + "\xe2\x82", xer::TextEncoding::Windows1252},
         {ascii + "\xe9" + ascii, xer::TextEncoding::Windows1252},
         {ascii.substr(0, 9) + cyrillic + ascii, xer::TextEncoding::Windows1251},
+        // One stray byte among UTF-8 accents leaves them UTF-8.
+        {"\xc3\xa9" + ascii + "\xe9" + ascii, xer::TextEncoding::Utf8WithStrayBytes},
+        {"\xc3\xa9" + ascii + "\xe9" + ascii + "\xe8" + ascii, xer::TextEncoding::Windows1252},
     };
     for (Case const& c : cases) {
         EXPECT_EQ(static_cast<int>(xer::detectEncoding(c.text.data(), c.text.size())),

@@ -34,7 +34,7 @@ TEST_F(XerSamplesTest, EverySampleImportsCompletely)
 {
     std::vector<std::string> const samples = xerSamples();
     if (samples.empty()) {
-        GTEST_SKIP() << "no sample XER files";
+        GTEST_SKIP() << "no sample XER files in " << xerSamplesFolder();
     }
     for (std::string const& path : samples) {
         SCOPED_TRACE(path);
@@ -47,26 +47,30 @@ TEST_F(XerSamplesTest, EverySampleImportsCompletely)
         for (auto const& row : file.rows("PROJWBS")) {
             wbs.insert(field(row, "wbs_id"));
         }
-        std::map<std::string, std::string> codes; // task_id -> task_code of the activities that join
+        std::map<std::string, std::string> codes; // task_id -> ID of the activities that join
         std::set<std::string> distinct;
+        std::vector<std::string> const ids = xerActivityIds(file);
+        std::size_t index = 0;
         for (auto const& row : file.rows("TASK")) {
+            std::string const& id = ids[index++];
             if (file.tables.count("PROJWBS") == 0 || wbs.count(field(row, "wbs_id")) != 0) {
-                codes[field(row, "task_id")] = field(row, "task_code");
-                distinct.insert(field(row, "task_code"));
+                codes[field(row, "task_id")] = id;
+                distinct.insert(id);
             }
         }
         EXPECT_EQ(am.getActivityCount(), distinct.size());
+        std::set<std::string> checked; // a later row of an ID an earlier row made brings no dates
         for (auto const& row : file.rows("TASK")) {
-            if (codes.count(field(row, "task_id")) == 0 || field(row, "task_code").empty()) {
+            auto const id = codes.find(field(row, "task_id"));
+            if (id == codes.end() || id->second.empty() || !checked.insert(id->second).second) {
                 continue;
             }
-            Activity const* a = *am.getActivityPtr(wxString::FromUTF8(field(row, "task_code")));
+            Activity const* a = *am.getActivityPtr(wxString::FromUTF8(id->second));
             std::string const early = field(row, "early_start_date");
-            if (!early.empty() && a->getType() != Activity::FinishMilestone && !a->hasActualStart() &&
-                field(row, "task_code") == a->getId().utf8_string()) {
+            if (!early.empty() && a->getType() != Activity::FinishMilestone && !a->hasActualStart()) {
                 EXPECT_EQ(boost::gregorian::to_iso_extended_string(a->getEarlyStart().date()),
                           early.substr(0, 10))
-                    << field(row, "task_code");
+                    << id->second;
             }
         }
 
@@ -135,28 +139,56 @@ TEST_F(XerSamplesTest, EverySampleImportsCompletely)
     }
 }
 
-// How far scheduling here agrees with Primavera's own dates and floats, per file.
-TEST(XerP6AgreementTest, ReportsTheShareOfActivitiesThatAgreeWithPrimavera)
+// How far scheduling here agrees with Primavera's own dates and floats, per file: the share of activities
+// whose early dates fall on Primavera's day, and within one working day of it, may not fall below what was
+// measured once the hours of each calendar's own working day were counted.
+TEST(XerP6AgreementTest, EachSampleAgreesWithPrimaveraAtLeastAsFarAsBefore)
 {
     std::vector<std::string> const samples = xerSamples();
     if (samples.empty()) {
-        GTEST_SKIP() << "no sample XER files";
+        GTEST_SKIP() << "no sample XER files in " << xerSamplesFolder();
     }
+    struct Floor {
+        char const* file;
+        int compared;
+        double onDay;     // percent of the compared activities, early start and finish on Primavera's day
+        double withinDay; // ... within one working day
+        double all;       // ... early, late and total float all agreeing
+    } const floors[] = {
+        {"BL-54069-B2-20250902.xer", 25, 100.0, 100.0, 100.0},
+        {"CONSRTRUCTION.xer", 51, 96.0, 100.0, 94.0},
+        {"MultiprojectWithExternal.xer", 3, 33.0, 33.0, 0.0},
+        {"PredecessorCalendar.xer", 0, 0.0, 0.0, 0.0},
+        {"encoding1251.xer", 0, 0.0, 0.0, 0.0},
+        {"sample.xer", 25, 100.0, 100.0, 100.0},
+    };
     ScopedFakeExchangeUi fake;
     for (std::string const& path : samples) {
+        SCOPED_TRACE(path);
         ProjectManager pm;
         pm.createBlankStorepoint("Current", false);
         P6Agreement const agreement = p6Agreement(path, pm);
-        std::cout << "[ P6 agreement ] " << agreement.line(std::filesystem::path(path).filename().string())
-                  << "\n";
+        std::string const name = std::filesystem::path(path).filename().string();
+        std::cout << "[ P6 agreement ] " << agreement.line(name) << "\n";
         for (std::string const& difference : agreement.differences) {
             std::cout << "[ P6 agreement ]   " << difference << "\n";
         }
-        EXPECT_LE(agreement.all, agreement.compared) << path;
-        // Files whose every difference was a fault here, now mended: they must stay in full agreement.
-        std::string const name = std::filesystem::path(path).filename().string();
-        if (name == "sample.xer" || name == "BL-54069-B2-20250902.xer") {
-            EXPECT_EQ(agreement.all, agreement.compared) << path;
+        EXPECT_LE(agreement.all, agreement.compared);
+        auto share = [&agreement](int n) {
+            return agreement.compared ? 100.0 * n / agreement.compared : 0.0;
+        };
+        bool known = false;
+        for (Floor const& floor : floors) {
+            if (name != floor.file) {
+                continue;
+            }
+            known = true;
+            EXPECT_GE(agreement.compared, floor.compared);
+            EXPECT_GE(share(agreement.early), floor.onDay);
+            EXPECT_GE(share(agreement.nearEarly), floor.withinDay);
+            EXPECT_GE(share(agreement.all), floor.all);
         }
+        // A sample added to the folder has no floor yet: its line above is the figure to take as one.
+        EXPECT_TRUE(known) << "no floor for " << name;
     }
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace xer {
+
+// What an import left out or changed, for the user: each kind of case once, with how often it happened and
+// the first few rows, fields or IDs it concerned, in the order the cases were first met.
+class ImportNotices {
+public:
+    // One more case of `what` (a sentence naming the table or field and what was left out); `item` names the
+    // row, field or activity of this case, or is empty.
+    void add(std::string const& what, std::string const& item = std::string());
+
+    bool empty() const { return m_cases.empty(); }
+    // One line per kind of case: "what (N): item, item, ...".
+    std::string text() const;
+
+    static constexpr std::size_t kItemsShown = 5;
+
+private:
+    struct Case {
+        std::string what;
+        std::size_t count = 0;
+        std::vector<std::string> items;
+    };
+    std::vector<Case> m_cases;
+    std::unordered_map<std::string, std::size_t> m_index;
+};
+
+} // namespace xer

@@ -1,0 +1,30 @@
+#include "manage/managedialogsimpl.h"
+
+#include "manage/columnsettings.h"
+#include "manage/findcalendar.h"
+#include "view/projectview.h"
+#include "view/viewdialogs.h"
+
+boost::optional<boost::posix_time::ptime> QuorvalManageDialogs::pickDate(wxWindow* parent, wxString const& caption,
+                                                                         wxString const& prompt,
+                                                                         boost::posix_time::ptime const& initial)
+{
+    return pick_date(parent, caption, prompt, initial);
+}
+
+bool QuorvalManageDialogs::editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow* parent)
+{
+    return edit_column_settings(column, parent);
+}
+
+void installManageDialogs()
+{
+    static QuorvalManageDialogs dialogs;
+    viewDialogs().manage = &dialogs;
+    lagDatePrompt() = [](wxWindow* parent, wxString const& caption, wxString const& prompt,
+                         boost::posix_time::ptime const& initial) -> boost::optional<boost::posix_time::ptime> {
+        if (ManageDialogs* const group = viewDialogs().manage)
+            return group->pickDate(parent, caption, prompt, initial);
+        return boost::none;
+    };
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The filter, layout, find and storepoint dialogs as the view sees them. They live above the view; the
+// application installs the real group in the view's dialog groups and tests install fakes or the real one.
+
+#include <memory>
+
+#include <boost/date_time/posix_time/ptime.hpp>
+#include <boost/optional.hpp>
+#include <wx/string.h>
+
+class ProjectView;
+class wxWindow;
+struct ColumnLayout;
+
+class ManageDialogs {
+public:
+    virtual ~ManageDialogs() = default;
+
+    // Asks for one day (the caption, the prompt, the date shown first): the picked day at midnight, none
+    // when cancelled.
+    virtual boost::optional<boost::posix_time::ptime> pickDate(wxWindow* parent, wxString const& caption,
+                                                               wxString const& prompt,
+                                                               boost::posix_time::ptime const& initial) = 0;
+
+    // Edits a table column's label and width; on OK writes them into the entry. Whether anything changed.
+    virtual bool editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow* parent) = 0;
+};

@@ -1,0 +1,355 @@
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+
+#include "libschedule/src/calendar.h"
+#include "model/activity.h"
+#include "model/activitycode.h"
+#include "tests/exchange/xer/xertestsupport.h"
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+namespace {
+
+// An XER text built table by table, as Primavera lays one out.
+class XerFile {
+public:
+    XerFile& table(std::string const& name, std::vector<std::string> const& fields)
+    {
+        m_text += "%T\t" + name + "\n";
+        return line("%F", fields);
+    }
+    XerFile& row(std::vector<std::string> const& values) { return line("%R", values); }
+    XerFile& raw(std::string const& text)
+    {
+        m_text += text;
+        return *this;
+    }
+    std::string text() const { return m_text + "%E\n"; }
+
+private:
+    XerFile& line(char const* marker, std::vector<std::string> const& values)
+    {
+        m_text += marker;
+        for (std::string const& value : values) {
+            m_text += "\t" + value;
+        }
+        m_text += "\n";
+        return *this;
+    }
+
+    std::string m_text = "ERMHDR\t19.12\t2024-01-02\tProject\tadmin\tAdmin\tdbx\tProject Management\tUSD\n";
+};
+
+// A calendar data text: Monday to Friday working in the given periods ("07:00", "17:00", ...), the weekend
+// off.
+std::string weekData(std::vector<std::pair<char const*, char const*>> const& periods)
+{
+    std::string day;
+    int n = 0;
+    for (auto const& period : periods) {
+        day += "(0||" + std::to_string(n++) + "(s|" + period.first + "|f|" + period.second + ")())";
+    }
+    std::string text = "(0||CalendarData()((0||DaysOfWeek()((0||1()())";
+    for (int d = 2; d <= 6; ++d) {
+        text += "(0||" + std::to_string(d) + "()(" + day + "))";
+    }
+    return text + "(0||7()())))(0||Exceptions()())))";
+}
+
+std::vector<std::string> const kTaskFields = {"task_id",
+                                              "proj_id",
+                                              "wbs_id",
+                                              "clndr_id",
+                                              "task_code",
+                                              "task_name",
+                                              "task_type",
+                                              "target_drtn_hr_cnt",
+                                              "remain_drtn_hr_cnt",
+                                              "early_start_date",
+                                              "early_end_date"};
+
+class XerImportFaultsTest : public ::testing::Test, public XerImportTestBase {
+protected:
+    // The messages the import showed, one text.
+    std::string shown() const
+    {
+        std::string all;
+        for (wxString const& box : fake.ui->boxes) {
+            all += box.utf8_string() + "\n";
+        }
+        return all;
+    }
+
+    std::set<std::tuple<wxString, wxString, int>> relationships(ActivityManager& am) const
+    {
+        std::vector<Relationship> all;
+        am.getAllRelationships(all);
+        std::set<std::tuple<wxString, wxString, int>> made;
+        for (Relationship const& r : all) {
+            made.emplace(r.getPredecessor()->getId(), r.getSuccessor()->getId(), r.m_type);
+        }
+        return made;
+    }
+};
+
+} // namespace
+
+// Primavera counts an activity's hours on its calendar's own working day: a 1,870-hour activity on a calendar
+// that works 07:00 to 17:00 lasts 187 days, whatever day_hr_cnt says. day_hr_cnt counts only for a calendar
+// that gives no working periods, and a project calendar without a week of its own works its base's.
+TEST_F(XerImportFaultsTest, HoursBecomeDaysOfTheCalendarsOwnWorkingHours)
+{
+    struct Case {
+        char const* name;
+        std::string data;
+        char const* dayHours;
+        bool derived;
+        char const* hours;
+        int days;
+        char const* lagHours;
+        int lagDays;
+    } const cases[] = {
+        {"ten-hour day, day_hr_cnt 8", weekData({{"07:00", "17:00"}}), "8", false, "1870", 187, "20", 2},
+        {"eight hours with lunch, day_hr_cnt 10", weekData({{"08:00", "12:00"}, {"13:00", "17:00"}}), "10",
+         false, "80", 10, "16", 2},
+        {"periods written finish first",
+         "(0||CalendarData()((0||DaysOfWeek()((0||2()((0||0(f|16:00|s|06:00)()"
+         ")))))))",
+         "8", false, "50", 5, "10", 1},
+        {"no periods: day_hr_cnt", "", "10", false, "100", 10, "20", 2},
+        {"project calendar on a ten-hour base", "", "8", true, "100", 10, "20", 2},
+        {"calendars that agree", weekData({{"08:00", "12:00"}, {"13:00", "17:00"}}), "8", false, "40", 5, "8",
+         1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        XerFile file;
+        file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type",
+                                "base_clndr_id", "clndr_data"});
+        if (c.derived) {
+            file.row({"1", "Y", "Base", "8", "CA_Base", "", weekData({{"07:00", "17:00"}})});
+            file.row({"2", "N", "Project", c.dayHours, "CA_Project", "1", c.data});
+        } else {
+            file.row({"2", "Y", "Work", c.dayHours, "CA_Base", "", c.data});
+        }
+        file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
+            .row({"10", "1", "Root", "Y", "", "1"});
+        file.table("TASK", kTaskFields)
+            .row({"1", "1", "10", "2", "A", "Long", "TT_Task", c.hours, c.hours, "", ""})
+            .row({"2", "1", "10", "2", "B", "Next", "TT_Task", c.hours, c.hours, "", ""});
+        file.table("TASKPRED", {"task_id", "pred_task_id", "pred_type", "lag_hr_cnt"})
+            .row({"2", "1", "PR_FS", c.lagHours});
+        XerProject project;
+        ASSERT_TRUE(importFile(project.pm, writeFile("hours.xer", file.text())));
+        Activity const* a = *project.am().getActivityPtr("A");
+        EXPECT_EQ(a->getOriginalDuration().count, c.days);
+        EXPECT_EQ(a->getRemainingDuration().count, c.days);
+        ASSERT_EQ(a->getSuccessors().size(), 1u);
+        EXPECT_EQ(a->getSuccessors()[0].getLag().count, c.lagDays);
+    }
+}
+
+// A file of several projects: the dates are those of the project whose activities are imported (the one
+// holding most), and an activity whose code another project's activity took keeps its own row under the
+// project's short name and the code; nothing is merged.
+TEST_F(XerImportFaultsTest, SeveralProjectsTakeTheMainProjectsDatesAndKeepEveryActivity)
+{
+    XerFile file;
+    file.table("PROJECT", {"proj_id", "proj_short_name", "last_recalc_date", "plan_start_date"})
+        .row({"1", "EMPTY", "2024-01-01 00:00", "2024-01-01 00:00"})
+        .row({"2", "MAIN", "2024-03-04 00:00", "2024-02-01 00:00"})
+        .row({"3", "SIDE", "2024-05-06 00:00", "2024-05-06 00:00"});
+    file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type"})
+        .row({"5", "Y", "Standard", "8", "CA_Base"});
+    file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
+        .row({"10", "1", "Empty", "Y", "", "1"})
+        .row({"20", "2", "Main", "Y", "", "1"})
+        .row({"30", "3", "Side", "Y", "", "1"});
+    file.table("TASK", kTaskFields)
+        .row({"100", "3", "30", "5", "A1", "Side's first", "TT_Task", "8", "8", "", ""})
+        .row({"200", "2", "20", "5", "A1", "Main's first", "TT_Task", "16", "16", "", ""})
+        .row({"201", "2", "20", "5", "A2", "Main's second", "TT_Task", "8", "8", "", ""});
+    file.table("TASKPRED", {"task_id", "pred_task_id", "pred_type", "lag_hr_cnt"})
+        .row({"201", "200", "PR_FS", "0"})
+        .row({"201", "100", "PR_SS", "0"});
+    XerProject project;
+    ASSERT_TRUE(importFile(project.pm, writeFile("projects.xer", file.text())));
+    ActivityManager& am = project.am();
+    EXPECT_EQ(project.sp().dataDate(), pt::ptime(gr::date(2024, 3, 4)));
+    EXPECT_EQ(project.sp().getProjectStart(), pt::ptime(gr::date(2024, 2, 1)));
+    ASSERT_EQ(am.getActivityCount(), 3u);
+    EXPECT_EQ((*am.getActivityPtr("A1"))->getDescription(), "Main's first");
+    ASSERT_TRUE(am.hasActivity("SIDE-A1"));
+    EXPECT_EQ((*am.getActivityPtr("SIDE-A1"))->getDescription(), "Side's first");
+    std::set<std::tuple<wxString, wxString, int>> const expected = {
+        {"A1", "A2", Relationship::FinishToStart}, {"SIDE-A1", "A2", Relationship::StartToStart}};
+    EXPECT_EQ(relationships(am), expected);
+    EXPECT_NE(shown().find("SIDE-A1"), std::string::npos) << shown();
+}
+
+// A task planned at zero length that Primavera has not started stays unstarted: no actual dates that would
+// pin it, and the path through it stays critical.
+TEST_F(XerImportFaultsTest, ANotStartedZeroLengthTaskStaysNotStarted)
+{
+    XerFile file;
+    file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type"})
+        .row({"5", "Y", "Standard", "8", "CA_Base"});
+    file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
+        .row({"10", "1", "Root", "Y", "", "1"});
+    file.table("TASK", kTaskFields)
+        .row({"1", "1", "10", "5", "Z", "Zero", "TT_Task", "0", "0", "2024-03-05 08:00", "2024-03-05 08:00"});
+    XerProject project;
+    ASSERT_TRUE(importFile(project.pm, writeFile("zero.xer", file.text())));
+    Activity const* z = *project.am().getActivityPtr("Z");
+    EXPECT_FALSE(z->hasActualStart());
+    EXPECT_FALSE(z->hasActualFinish());
+}
+
+// Files that crashed the import or lost part of it without a word: each imports what it can, and each part
+// left out or changed is named in the message the user sees.
+TEST_F(XerImportFaultsTest, OddFilesImportWhatTheyCanAndSayWhatWasLeftOut)
+{
+    auto base = [] {
+        XerFile file;
+        file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type"})
+            .row({"5", "Y", "Standard", "8", "CA_Base"});
+        file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
+            .row({"10", "1", "Root", "Y", "", "1"});
+        return file;
+    };
+    auto task = [](XerFile& file, char const* id, char const* code, char const* wbs = "10",
+                   char const* hours = "8") {
+        file.row({id, "1", wbs, "5", code, code, "TT_Task", hours, hours, "", ""});
+    };
+    struct Case {
+        char const* name;
+        std::string text;
+        std::vector<char const*> activities;
+        char const* said; // a part of the message; empty when nothing needs saying
+    };
+    std::vector<Case> cases;
+    {
+        XerFile file = base();
+        file.table("TASK", kTaskFields);
+        task(file, "1", "A");
+        file.table("ACTVTYPE", {"actv_code_type_id", "actv_code_type", "seq_num"}).row({"7", "Phase", "1"});
+        cases.push_back({"code types without values", file.text(), {"A"}, ""});
+    }
+    {
+        XerFile file = base();
+        std::vector<std::string> fields = kTaskFields;
+        fields.push_back("odd field");
+        file.table("TASK", fields);
+        file.row({"1", "1", "10", "5", "A", "A", "TT_Task", "8", "8", "", "", "x"});
+        file.row({"2", "1", "10", "5", "B", "B", "TT_Task", "8", "8", "", "", "y"});
+        cases.push_back({"a field whose name is no plain name", file.text(), {"A", "B"}, "odd field"});
+    }
+    {
+        XerFile file = base();
+        file.row({"11", "1", "Loop one", "N", "12", "2"});
+        file.row({"12", "1", "Loop two", "N", "11", "3"});
+        file.table("TASK", kTaskFields);
+        task(file, "1", "A");
+        task(file, "2", "B", "11");
+        cases.push_back({"a WBS cycle", file.text(), {"A", "B"}, "Loop"});
+    }
+    {
+        XerFile file = base();
+        file.table("TASK", kTaskFields);
+        task(file, "1", "A");
+        file.raw("%T\tTASKPRED\n%R\t1\t2\tPR_FS\t0\n");
+        cases.push_back({"a table without its field line", file.text(), {"A"}, "TASKPRED"});
+    }
+    {
+        XerFile file = base();
+        file.table("TASK", kTaskFields);
+        task(file, "1", "A");
+        file.table("TASK", {"task_id", "wbs_id", "clndr_id", "task_code", "task_name", "target_drtn_hr_cnt"});
+        file.row({"2", "10", "5", "B", "B", "16"});
+        cases.push_back({"a second TASK table", file.text(), {"A", "B"}, ""});
+    }
+    {
+        XerFile file = base();
+        file.table("TASK", kTaskFields);
+        task(file, "1", "A", "10", "1e20");
+        task(file, "2", "B", "10", "-1e20");
+        cases.push_back({"hour counts beyond any span", file.text(), {"A", "B"}, ""});
+    }
+    {
+        XerFile file = base();
+        file.table("TASK", kTaskFields);
+        task(file, "1", "A");
+        task(file, "2", "B", "99");
+        cases.push_back({"an activity under no WBS node of the file", file.text(), {"A"}, "B"});
+    }
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.ui->boxes.clear();
+        XerProject project;
+        ASSERT_TRUE(importFile(project.pm, writeFile("odd.xer", c.text)));
+        ActivityManager& am = project.am();
+        EXPECT_EQ(am.getActivityCount(), c.activities.size());
+        for (char const* id : c.activities) {
+            EXPECT_TRUE(am.hasActivity(id)) << id;
+        }
+        if (*c.said) {
+            EXPECT_NE(shown().find(c.said), std::string::npos) << shown();
+        } else {
+            EXPECT_EQ(shown(), "");
+        }
+    }
+    // Bounded: the model's spans hold the hours as the longest and the shortest durations they can.
+    XerProject project;
+    ASSERT_TRUE(importFile(project.pm, writeFile("odd.xer", cases[5].text)));
+    EXPECT_GT((*project.am().getActivityPtr("A"))->getOriginalDuration().count, 1000000);
+    EXPECT_EQ((*project.am().getActivityPtr("B"))->getOriginalDuration().count, 0);
+}
+
+// An import that would make a project without activities fails and says why.
+TEST_F(XerImportFaultsTest, AnImportWithoutActivitiesFailsWithTheReason)
+{
+    XerFile file;
+    file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type"})
+        .row({"5", "Y", "Standard", "8", "CA_Base"});
+    file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
+        .row({"10", "1", "Root", "Y", "", "1"});
+    file.table("TASK", kTaskFields).row({"1", "1", "77", "5", "A", "A", "TT_Task", "8", "8", "", ""});
+    XerProject project;
+    try {
+        importFile(project.pm, writeFile("none.xer", file.text()));
+        ADD_FAILURE() << "an import without activities succeeded";
+    } catch (std::runtime_error const& e) {
+        std::string const what = e.what();
+        EXPECT_NE(what.find("no activit"), std::string::npos) << what;
+        EXPECT_NE(what.find("WBS"), std::string::npos) << what;
+    }
+}
+
+// One byte that is not UTF-8 in a file of UTF-8 text is read as the Western code page it most likely is; the
+// rest of the file keeps its accents.
+TEST_F(XerImportFaultsTest, OneStrayByteDoesNotChangeTheWholeFilesEncoding)
+{
+    XerFile file;
+    file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type"})
+        .row({"5", "Y", "Standard", "8", "CA_Base"});
+    file.table("TASK", kTaskFields)
+        .row({"1", "1", "", "5", "A",
+              "B\xC3\xA9"
+              "tonnage \xC3\xA0 r\xC3\xA9"
+              "aliser",
+              "TT_Task", "8", "8", "", ""})
+        .row({"2", "1", "", "5", "B", "Caf\xE9", "TT_Task", "8", "8", "", ""});
+    XerProject project;
+    ASSERT_TRUE(importFile(project.pm, writeFile("stray.xer", file.text())));
+    EXPECT_EQ((*project.am().getActivityPtr("A"))->getDescription(),
+              wxString::FromUTF8("B\xC3\xA9"
+                                 "tonnage \xC3\xA0 r\xC3\xA9"
+                                 "aliser"));
+    EXPECT_EQ((*project.am().getActivityPtr("B"))->getDescription(), wxString::FromUTF8("Caf\xC3\xA9"));
+}
