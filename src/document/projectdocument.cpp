@@ -434,6 +434,14 @@ void ProjectDocument::finishSave(wxString const& path)
     SetDocumentSaved(true);
 }
 
+bool ProjectDocument::Save()
+{
+    auto const layout = m_project ? m_project->getActiveLayout() : nullptr;
+    if (!IsModified() && layout && layout->hasChangesToSave())
+        Modify(true);
+    return wxDocument::Save();
+}
+
 bool ProjectDocument::OnSaveModified()
 {
     if (!IsModified())

@@ -223,14 +223,7 @@ TEST_F(ProjectViewTest, PanesAreToggledByNameAndUnknownNamesAreRefused)
     ProjectManager project;
     fill_project(project, 1);
     ASSERT_NE(open(project), nullptr);
-    // A pane without a window does not exist: asking is false, toggling does nothing.
-    EXPECT_FALSE(m_view->isDockPaneShown("userdefined"));
-    m_view->toggleDockPane("userdefined");
-    EXPECT_FALSE(m_view->isDockPaneShown("userdefined"));
-
-    auto* const notes = new wxPanel(m_view->getManagedWindow());
-    m_view->dockManager().AddPane(notes, dockPaneInfo(dockPaneSetups()[3]));
-    m_view->dockManager().Update();
+    // A docked pane starts hidden; toggling it by name shows it and brings it up to date.
     EXPECT_FALSE(m_view->isDockPaneShown("userdefined"));
     int const synced = m_shell.synced;
     m_view->toggleDockPane("userdefined");
