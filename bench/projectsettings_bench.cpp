@@ -2,7 +2,7 @@
 // (bench/generatedproject.h), each against its floor measured in the same run:
 //
 // - the user-defined-field library: the change it submits, done and undone (a field with values removed and
-//   brought back), against one copy of the storepoint's activities, which the change must keep for Undo;
+//   brought back), against one copy of the storepoint's activities;
 // - the calendars: the working copies taken, written back unchanged, and the forced scheduling run that
 //   follows, against a plain scheduling run.
 //

@@ -5,6 +5,7 @@
 #include <wx/progdlg.h>
 
 #include "exchange/exporter.h"
+#include "exchange/exportoptionsdialog.h"
 #include "exchange/importer.h"
 
 namespace {
@@ -88,8 +89,13 @@ unsigned EngineDispatch::runImport(ProjectManager* project, ImportFormat format,
     return importer(format);
 }
 
-bool EngineDispatch::runExport(ProjectManager* project, ExportFormat format, wxWindow*)
+bool EngineDispatch::runExport(ProjectManager* project, ExportFormat format, wxWindow* parent)
 {
     qvlexp::Exporter exporter(project);
-    return exporter(format);
+    if ((format & EXPORT_FORMATS_WITH_OPTIONS) == 0)
+        return exporter(format);
+    std::unique_ptr<qvlexp::ExportOptions> options = exportOptionsDialog().choose(project, format, parent);
+    if (!options)
+        return false;
+    return exporter(options.release());
 }

@@ -28,7 +28,7 @@ private:
 };
 
 // Runs the engines: MPX and MS Project XML read the file the document chose, the other formats ask their
-// own questions; exports run with the format's default options.
+// own questions; exports of the formats with options run with what the export options dialog answers.
 class EngineDispatch : public ProjectExchange {
 public:
     unsigned runImport(ProjectManager* project, ImportFormat format, wxString const& path) override;

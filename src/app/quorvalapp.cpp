@@ -1,4 +1,5 @@
 #include "app/quorvalapp.h"
+#include "exchange/dialogs/exportoptions.h"
 
 #include <clocale>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "interaction/mousehandler.h"
 #include "manage/managedialogsimpl.h"
 #include "style/defaultbars.h"
+#include "view/multirelatechooser.h"
 #include "view/customchildframe.h"
 #include "view/formatwindowhost.h"
 #include "view/projectview.h"
@@ -133,7 +135,13 @@ bool QuorvalApp::OnInit()
     // Imports and exports ask their questions in the toolkit's dialogs over the main frame.
     setExchangeUi(std::make_shared<ToolkitExchangeUi>(m_mainFrame));
     setProjectExchange(&m_exchange);
+    // The exports with options ask for them first.
+    setExportOptionsDialog(std::make_shared<ToolkitExportOptionsDialog>([this](int section) {
+        if (m_helpController != nullptr)
+            m_helpController->DisplaySection(section);
+    }));
     viewDialogs().settings = &m_settingsDialogs;
+    viewDialogs().relate = &multi_relate_chooser();
     // The CPM checker's Explain asks through the view's prompt, which the settings dialogs answer.
     explanationPrompt() = [this](ProjectView& view, ExplanationType type, Activity const* activity) {
         return m_settingsDialogs.writeExplanation(view, type, activity);
@@ -192,6 +200,7 @@ int QuorvalApp::OnExit()
     delete g_printData;
     g_printData = nullptr;
     setProjectExchange(nullptr);
+    setExportOptionsDialog(nullptr);
     setExchangeUi(nullptr);
     if (viewDialogs().settings == &m_settingsDialogs)
         viewDialogs().settings = nullptr;

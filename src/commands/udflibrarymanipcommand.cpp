@@ -17,11 +17,8 @@ bool UdfLibraryManipCommand::Do()
     ActivityManager& manager = *schedule.manager;
     if (manager.getUserDefinedFieldsLibrary() == m_new)
         return false;
-    m_activities.clear();
-    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
-        m_activities.push_back(**it);
     m_old = manager.getUserDefinedFieldsLibrary();
-    manager.setUserDefinedFieldsLibrary(m_new);
+    m_erased = manager.replaceUserDefinedFieldsLibrary(m_new);
     if (schedule.isShown())
         m_context->syncUserDefinedFields();
     modifyAndUpdate(m_context, 0x1804, "udf library manipulation command");
@@ -33,9 +30,10 @@ bool UdfLibraryManipCommand::Undo()
     Schedule const schedule = m_schedule.resolve(m_context, "udf library manip command");
     if (!schedule)
         return false;
-    for (Activity const& activity : m_activities)
-        schedule.manager->setActivity(activity, "-1");
+    // Fields this change added lose nothing here: their values came with later commands, undone before.
     schedule.manager->setUserDefinedFieldsLibrary(m_old);
+    schedule.manager->restoreUserDefinedData(m_erased);
+    m_erased.clear();
     if (schedule.isShown())
         m_context->syncUserDefinedFields();
     modifyAndUpdate(m_context, 0x1804, "udf library manipulation command");

@@ -8,6 +8,7 @@
 #include <wx/dialog.h>
 
 class FormatCritical;
+class FormatDateDlg;
 class FormatHost;
 class FormatTimescalesDlg;
 class wxNotebook;
@@ -55,6 +56,7 @@ public:
 
     wxNotebook* m_notebook = nullptr;
     FormatTimescalesDlg* m_timescale = nullptr;
+    FormatDateDlg* m_dates = nullptr;
     FormatCritical* m_critical = nullptr;
 
 private:

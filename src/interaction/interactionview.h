@@ -90,6 +90,17 @@ public:
     virtual void setFocusedActivity(Activity const* activity) = 0;
     virtual void setFocusedColumn(std::shared_ptr<Column> const& column) = 0;
 
+    // ---- Drawing on the network diagram
+    // A new activity, related to the reference when asked (after: the reference precedes it) and to a second
+    // activity too (after2: the new one precedes it), on the network line, selected; one undoable step.
+    virtual void createActivity(bool related, bool insertLine, int line, Activity const* reference, bool after,
+                                bool related2, bool after2, Activity const* reference2,
+                                boost::posix_time::ptime const& start, schedule::BaseSpan const& duration) = 0;
+    // Shows (or hides) the loose-text editor pane, filled from the selected loose text.
+    virtual void showLooseTextEditor(bool show) = 0;
+    // The loose-text editor ends its edit of the text it followed, with its command when it changed.
+    virtual void commitLooseTextEditor() = 0;
+
     // ---- Services of the view and the panes above it
     // Asks the user which activities to relate the activity to and how, starting at the preset type; false
     // when the user cancels. The relationships run from the activity to each one chosen.

@@ -8,6 +8,8 @@
 #include <wx/event.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/font.h>
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/window.h>
@@ -17,12 +19,16 @@
 #include "commands/looseimagecreatecommand.h"
 #include "commands/looseimagemanipcommand.h"
 #include "commands/looseimagesizecommand.h"
+#include "commands/loosetextcreatecommand.h"
+#include "commands/loosetextmanipcommand.h"
 #include "document/projectmanager.h"
 #include "document/updatehints.h"
 #include "interaction/interactionview.h"
 #include "interaction/pictureheader.h"
 #include "layout/looseimage.h"
 #include "layout/networklines.h"
+#include "libschedule/src/calendar.h"
+#include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "visualizer/mouseregion.h"
@@ -201,6 +207,248 @@ bool MA_NetworkActivityCodeHeading::handleEvent(wxMouseEvent& event, MouseRegion
     }
     m_view->postHints(static_cast<unsigned>(hints), "drag network activity code heading");
     return false;
+}
+
+// ---- Drawing activities
+
+namespace {
+
+long draw_hints(MouseAction& action, wxMouseEvent& event)
+{
+    long hints = UH_REFRESH_VISUAL;
+    if (action.itIsTimeToAutoscroll()) {
+        hints |= action.handleHorizontalAutoscroll(event, UH_REFRESH_TIMESCALE | UH_SYNC_SCROLLBARS);
+        hints |= action.handleVerticalAutoscroll(event,
+                                                 UH_REFRESH_COLUMNS | UH_REFRESH_NETWORK_LINES | UH_SYNC_SCROLLBARS);
+    }
+    return hints;
+}
+
+pt::ptime pointer_date(InteractionView* view, double x)
+{
+    ScheduleVisualizer* const visualizer = view->visualizer();
+    return visualizer != nullptr ? visualizer->xDate(x) : pt::ptime(pt::not_a_date_time);
+}
+
+} // namespace
+
+MA_DrawNetworkActivity::MA_DrawNetworkActivity(InteractionView* view, wxMouseEvent& event, MouseRegion* region)
+    : MouseAction(view, MAT_DRAW_NETWORK_ACTIVITY)
+{
+    focus_canvas(view);
+    dpoint const press = user_point(view, event);
+    pt::ptime const pressDate = pointer_date(view, press.x);
+    ProjectManager* const project = view->commandContext()->projectManager();
+    schedule::BaseUnit const unit = project != nullptr ? project->baseUnit() : schedule::Days;
+
+    // Drawn from the start side: the new activity precedes the reference and finishes at its start.
+    auto const fromStart = [&](Activity const* activity) {
+        m_after = false;
+        m_anchorDate = activity->getCurrentStart();
+    };
+    // Drawn from the finish side: it follows the reference from the day pressed on, a unit later when that
+    // is still before the reference's finish.
+    auto const fromFinish = [&](Activity const* activity) {
+        m_after = true;
+        m_anchorDate = pressDate.is_special() ? pressDate : pt::ptime(pressDate.date());
+        if (!m_anchorDate.is_special() && m_anchorDate < activity->getCurrentFinish())
+            m_anchorDate += schedule::BaseSpan(1, unit);
+    };
+
+    m_related = false;
+    if (region != nullptr && region->m_type == MR_NETWORKACTIVITY) {
+        auto const* node = static_cast<MR_NetworkActivity*>(region);
+        Activity const* const activity = node->m_activity;
+        if (activity != nullptr) {
+            m_related = true;
+            m_reference = activity;
+            if (activity->getType() == Activity::FinishMilestone)
+                fromStart(activity);
+            else if (activity->getType() == Activity::StartMilestone)
+                fromFinish(activity);
+            else if (node->m_hitPart == MR_NetworkActivity::NIT_START)
+                fromStart(activity);
+            else if (node->m_hitPart == MR_NetworkActivity::NIT_FINISH)
+                fromFinish(activity);
+            else {
+                m_related = false;
+                m_reference = nullptr;
+            }
+        }
+    }
+    if (!m_related) {
+        m_after = true;
+        m_anchorDate = pressDate;
+    }
+    m_pointerDate = m_anchorDate;
+    m_line = network_line_at(press.y, network_line_pitch(view));
+}
+
+pt::ptime MA_DrawNetworkActivity::getStart() const
+{
+    if (m_related)
+        return m_after ? m_anchorDate : m_pointerDate;
+    return std::min(m_anchorDate, m_pointerDate);
+}
+
+pt::ptime MA_DrawNetworkActivity::getFinish() const
+{
+    if (m_related)
+        return m_after ? m_pointerDate : m_anchorDate;
+    return std::max(m_anchorDate, m_pointerDate);
+}
+
+int MA_DrawNetworkActivity::relatingNode(MouseRegion* region, pt::ptime const& date) const
+{
+    if (region == nullptr || region->m_type != MR_NETWORKACTIVITY || date.is_special() ||
+        m_anchorDate.is_special())
+        return 0;
+    auto const* node = static_cast<MR_NetworkActivity*>(region);
+    if (node->m_activity == nullptr || node->m_activity == m_reference)
+        return 0;
+    if (node->m_hitPart == MR_NetworkActivity::NIT_START && m_anchorDate < date)
+        return MR_NetworkActivity::NIT_START;
+    if (node->m_hitPart == MR_NetworkActivity::NIT_FINISH && date < m_anchorDate)
+        return MR_NetworkActivity::NIT_FINISH;
+    return 0;
+}
+
+bool MA_DrawNetworkActivity::handleEvent(wxMouseEvent& event, MouseRegion* region)
+{
+    dpoint const pointer = user_point(m_view, event);
+    pt::ptime const date = pointer_date(m_view, pointer.x);
+    bool finished = false;
+    if (!date.is_special() && pointer.y >= 0 && !m_anchorDate.is_special()) {
+        bool const crossed = m_related && (m_after ? date < m_anchorDate : m_anchorDate < date);
+        m_pointerDate = crossed ? m_anchorDate : date;
+        if (!m_related)
+            m_line = network_line_at(pointer.y, network_line_pitch(m_view));
+        if (event.LeftUp()) {
+            int const node = relatingNode(region, date);
+            m_related2 = node != 0;
+            m_reference2 = m_related2 ? static_cast<MR_NetworkActivity*>(region)->m_activity : nullptr;
+            m_after2 = node == MR_NetworkActivity::NIT_START;
+            m_drawing = false;
+
+            pt::ptime const start = getStart(), finish = getFinish();
+            ProjectManager* const project = m_view->commandContext()->projectManager();
+            schedule::BaseUnit const unit = project != nullptr ? project->baseUnit() : schedule::Days;
+            Storepoint* const storepoint = m_view->activeStorepoint();
+            schedule::BaseSpan duration(0, unit);
+            if (start < finish) {
+                schedule::RealBasePeriod const period(start, finish, unit);
+                ActivityManager::CalendarPtr const calendar =
+                    storepoint != nullptr ? storepoint->activityManager()->getDefaultCalendar() : nullptr;
+                duration = calendar ? calendar->virtualWithinPeriod(period) : schedule::BaseSpan(period.count, unit);
+            }
+            // The reference may be the only thing the activity is drawn from; an unrelated drawing names none,
+            // so that it lands after the last row rather than after whatever is focused.
+            m_view->createActivity(m_related, false, m_line, m_reference, m_after, m_related2, m_after2,
+                                   m_reference2, start, duration);
+            finished = true;
+        }
+    }
+    m_cursor = relatingNode(region, date) != 0 ? ActionCursor::NetworkActivityFs : ActionCursor::NetworkActivity;
+    m_view->postHints(static_cast<unsigned>(draw_hints(*this, event)), "draw network activity");
+    return finished;
+}
+
+void MA_DrawNetworkActivity::preview(ChartActionPreview& preview) const
+{
+    preview.newActivity.inProgress = m_drawing;
+    preview.newActivity.start = getStart();
+    preview.newActivity.finish = getFinish();
+    preview.newActivity.line = m_line;
+}
+
+// ---- Loose texts
+
+MA_DrawNetworkText::MA_DrawNetworkText(InteractionView* view, wxMouseEvent& event, MouseRegion* region)
+    : MouseAction(view, MAT_DRAW_NETWORK_TEXT)
+{
+    dpoint const press = user_point(view, event);
+    int const pitch = network_line_pitch(view);
+    m_date = pointer_date(view, press.x);
+    m_line = network_line_at(press.y, pitch);
+    CommandContext* const context = view->commandContext();
+    auto const layout = view->activeLayout();
+
+    if (region != nullptr && region->m_type == MR_NETWORKLOOSETEXT) {
+        auto const* shown = static_cast<MR_NetworkLooseText*>(region);
+        m_textIndex = shown->m_id;
+        context->setSelectedLooseText(m_textIndex);
+        view->showLooseTextEditor(true);
+        if (shown->m_movable) {
+            m_moving = true;
+            ScheduleVisualizer* const visualizer = view->visualizer();
+            if (layout && visualizer != nullptr && layout->hasLooseText(m_textIndex)) {
+                LooseText const text = layout->getLooseText(m_textIndex);
+                m_grabOffset = dpoint{visualizer->dateX(text.getAnchorDate()) - press.x,
+                                      text.getLine() * pitch - std::floor(pitch / 2.0) - press.y};
+            }
+        }
+        return;
+    }
+
+    // A press outside the dates the chart can show places nothing.
+    if (m_date.is_special() || press.y < 0 || !layout)
+        return;
+    wxFont const* const font = wxTheFontList->FindOrCreateFont(12, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL,
+                                                                wxFONTWEIGHT_NORMAL, false, "Georgia");
+    LooseText const text("Text", m_date, m_line, font, LooseObject::TopLeft);
+    context->setSelectedLooseText(-1);
+    view->commitLooseTextEditor();
+    if (view->submitCommand(new LooseTextCreateCommand(text, context)))
+        m_textIndex = context->selectedLooseText();
+    view->showLooseTextEditor(true);
+}
+
+MA_DrawNetworkText::~MA_DrawNetworkText()
+{
+    if (m_finished || !m_original)
+        return;
+    // An abandoned move: the text goes back where it was, and the layout as modified as it was.
+    if (auto const layout = m_view->activeLayout()) {
+        bool const modified = layout->isModified();
+        if (layout->hasLooseText(m_textIndex))
+            layout->setLooseText(m_textIndex, *m_original);
+        layout->setModified(modified);
+        m_view->postHints(UH_REFRESH_VISUAL, "draw network text");
+    }
+}
+
+bool MA_DrawNetworkText::handleEvent(wxMouseEvent& event, MouseRegion*)
+{
+    dpoint const pointer = user_point(m_view, event);
+    dpoint const a{pointer.x + m_grabOffset.x, pointer.y + m_grabOffset.y};
+    pt::ptime const date = pointer_date(m_view, a.x);
+    auto const layout = m_view->activeLayout();
+    bool finished = false;
+    if (!date.is_special() && a.y >= 0 && layout) {
+        bool const exists = m_textIndex >= 0 && layout->hasLooseText(m_textIndex);
+        if (m_moving && exists) {
+            LooseText moved = layout->getLooseText(m_textIndex);
+            if (!m_original)
+                m_original = std::make_unique<LooseText>(moved);
+            moved.setAnchorDate(date);
+            moved.setLine(static_cast<int>(std::lround((a.y + network_line_pitch(m_view) / 2.0) /
+                                                       network_line_pitch(m_view))));
+            layout->setLooseText(m_textIndex, moved);
+        }
+        if (event.LeftUp()) {
+            if (m_moving && exists && m_original) {
+                LooseText const moved = layout->getLooseText(m_textIndex);
+                LooseText const original = *m_original;
+                m_original.reset();
+                m_view->submitCommand(
+                    new LooseTextManipCommand(moved, m_textIndex, original, m_view->commandContext()));
+            }
+            finished = true;
+            m_finished = true;
+        }
+    }
+    m_view->postHints(static_cast<unsigned>(draw_hints(*this, event)), "draw network text");
+    return finished;
 }
 
 // ---- Pictures

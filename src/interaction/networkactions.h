@@ -71,6 +71,70 @@ private:
     std::unordered_map<wxString, wxString, boost::hash<wxString>> m_codeValues;
 };
 
+// Draws a new activity on the diagram: from a press on empty space between the dates of the press and the
+// release, or from a start or finish node of an activity, related to it; released on another activity's node
+// it is related to that one too. The activity is created on the release only.
+class MA_DrawNetworkActivity : public MouseAction {
+public:
+    MA_DrawNetworkActivity(InteractionView* view, wxMouseEvent& event, MouseRegion* region);
+
+    ActionCursor cursor() const override { return m_cursor; }
+    bool handleEvent(wxMouseEvent& event, MouseRegion* region) override;
+    void preview(ChartActionPreview& preview) const override;
+
+    // Related: the anchor and the pointer in the direction of the relation; else the earlier and the later.
+    boost::posix_time::ptime getStart() const;
+    boost::posix_time::ptime getFinish() const;
+    int line() const { return m_line; }
+    bool related() const { return m_related; }
+    bool after() const { return m_after; }
+    Activity const* reference() const { return m_reference; }
+    boost::posix_time::ptime const& anchorDate() const { return m_anchorDate; }
+    bool drawing() const { return m_drawing; }
+
+private:
+    // The node of the region that a release there would relate the new activity to: 2 for a start node
+    // after the anchor, 3 for a finish node before it, 0 for none.
+    int relatingNode(MouseRegion* region, boost::posix_time::ptime const& date) const;
+
+    bool m_related = true;
+    bool m_after = true;
+    Activity const* m_reference = nullptr;
+    bool m_related2 = false;
+    bool m_after2 = true;
+    Activity const* m_reference2 = nullptr;
+    boost::posix_time::ptime m_anchorDate;
+    boost::posix_time::ptime m_pointerDate;
+    int m_line = 1;
+    ActionCursor m_cursor = ActionCursor::NetworkActivity;
+    bool m_drawing = true;
+};
+
+// Places a new loose text where the press was ("Text", which the loose-text editor then edits), or selects a
+// loose text and, pressed on its margin, moves it with the pointer. A move ends in one command; an abandoned
+// one puts the text back.
+class MA_DrawNetworkText : public MouseAction {
+public:
+    MA_DrawNetworkText(InteractionView* view, wxMouseEvent& event, MouseRegion* region);
+    ~MA_DrawNetworkText() override;
+
+    ActionCursor cursor() const override { return m_moving ? ActionCursor::Sizing : ActionCursor::NetworkText; }
+    bool handleEvent(wxMouseEvent& event, MouseRegion* region) override;
+
+    int textIndex() const { return m_textIndex; }
+    bool moving() const { return m_moving; }
+
+private:
+    boost::posix_time::ptime m_date;
+    int m_line = 1;
+    int m_textIndex = -1;
+    bool m_moving = false;
+    dpoint m_grabOffset;
+    bool m_finished = false;
+    // The text as it was at the press, once a live move has changed the layout.
+    std::unique_ptr<class LooseText> m_original;
+};
+
 // Pictures larger than this are refused before they are decoded.
 constexpr long long kMaximumImageFileBytes = 64ll * 1024 * 1024;
 constexpr int kMaximumImageSide = 10000;

@@ -246,7 +246,17 @@ public:
     {
         return m_codeValuesUserDefinedFields;
     }
+    // A value that a change of the activity field library took from an activity (named by uuid).
+    struct ErasedUserDefinedValue {
+        boost::uuids::uuid activity;
+        boost::uuids::uuid field;
+        UserDefinedValue value;
+    };
     void setUserDefinedFieldsLibrary(UserDefinedFieldLibrary library);
+    // The same, answering the values the activities lost, so that an undo can give them back.
+    std::vector<ErasedUserDefinedValue> replaceUserDefinedFieldsLibrary(UserDefinedFieldLibrary library);
+    // Gives erased values back to the activities still here.
+    void restoreUserDefinedData(std::vector<ErasedUserDefinedValue> const& values);
     bool addUserDefinedField(UserDefinedField const& field);
     bool removeUserDefinedField(UserDefinedField const& field);
     bool hasUserDefinedField(UserDefinedField const& field) const;

@@ -28,10 +28,29 @@ bool hasField(UserDefinedFieldLibrary const& library, UserDefinedField const& fi
 
 void ActivityManager::setUserDefinedFieldsLibrary(UserDefinedFieldLibrary library)
 {
+    replaceUserDefinedFieldsLibrary(std::move(library));
+}
+
+std::vector<ActivityManager::ErasedUserDefinedValue>
+ActivityManager::replaceUserDefinedFieldsLibrary(UserDefinedFieldLibrary library)
+{
     std::swap(m_userDefinedFields, library);
+    std::vector<ErasedUserDefinedValue> erased;
     for (Activity* activity : m_activities) {
-        for (auto const& field : fieldsOutside(activity->getUserDefinedData(), m_userDefinedFields))
+        for (auto const& field : fieldsOutside(activity->getUserDefinedData(), m_userDefinedFields)) {
+            erased.push_back({activity->getUuid(), field, *activity->userDefinedData(field)});
             activity->eraseUserDefinedData(field);
+        }
+    }
+    return erased;
+}
+
+void ActivityManager::restoreUserDefinedData(std::vector<ErasedUserDefinedValue> const& values)
+{
+    for (ErasedUserDefinedValue const& value : values) {
+        boost::optional<Activity const*> const activity = getActivity(value.activity);
+        if (activity)
+            mutableActivity(*activity)->setUserDefinedData(value.field, value.value);
     }
 }
 

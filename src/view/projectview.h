@@ -253,7 +253,8 @@ public:
     void createRelationshipPanes();
     void syncRelationshipPanes();
     // Shows the text editor pane on the selected loose text, with the focus in its body, or hides it.
-    void showLooseTextEditor(bool show);
+    void showLooseTextEditor(bool show) override;
+    void commitLooseTextEditor() override;
     LooseTextEdit* looseTextEditor() const { return m_looseTextEditor; }
     PredSuccPanel* predecessorsPanel() const { return m_predecessorsPanel; }
     EditUserDefinedFieldsDialog* userDefinedFieldsPane() const { return m_userDefinedFieldsPane; }

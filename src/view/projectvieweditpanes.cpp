@@ -66,6 +66,12 @@ void ProjectView::showLooseTextEditor(bool show)
     m_dockManager.Update();
 }
 
+void ProjectView::commitLooseTextEditor()
+{
+    if (m_looseTextEditor != nullptr)
+        m_looseTextEditor->syncFromData();
+}
+
 void ProjectView::syncActivityEditorCodes(bool clear)
 {
     Storepoint* const storepoint = activeStorepoint();

@@ -2,6 +2,8 @@
 // activity (or, with the activity tool, starts drawing a new one from it), the drawing tools draw; clicks
 // select, and a right-click opens the context menu.
 
+#include <cmath>
+
 #include <wx/cmdproc.h>
 #include <wx/menu.h>
 
@@ -41,6 +43,7 @@ bool ProjectViewVisualWindow::onMouseNetworkActivity(wxMouseEvent& event, MouseR
         if (!event.LeftDown() || event.CmdDown())
             return false;
         if (!selection->contains(activity)) {
+            m_view->doOnDirectVisualTextBoxCommandEnter();
             selection->clear();
             selection->insert(activity);
             m_view->updateAllViews(UH_SYNC_SELECTION, "mouse network activity");
@@ -52,13 +55,57 @@ bool ProjectViewVisualWindow::onMouseNetworkActivity(wxMouseEvent& event, MouseR
         if (!event.LeftDown())
             return false;
         if (drawing)
-            return false;
+            return m_view->m_drawingKind == 1 && onMouseDrawNetworkActivity(event, region);
         if (node->m_hitPart == MR_NetworkActivity::NIT_START)
             return startAction(std::make_shared<MA_ActivityDragLeft>(m_view, activity, event, region));
         return startAction(std::make_shared<MA_ActivityDragRight>(m_view, activity, event, region));
+    case MR_NetworkActivity::NIT_DESCRIPTION:
+    case MR_NetworkActivity::NIT_DURATION:
+        if (!event.LeftDClick())
+            return false;
+        openNodeTextBox(*node, node->m_hitPart, true, false);
+        return true;
     default:
         return false;
     }
+}
+
+void ProjectViewVisualWindow::openNodeTextBox(MR_NetworkActivity const& node,
+                                              MR_NetworkActivity::NetworkIntersectionType part, bool keepText,
+                                              bool round)
+{
+    auto const found = node.m_parts.find(part);
+    if (found == node.m_parts.end() || found->second == nullptr || node.m_activity == nullptr)
+        return;
+    auto const* area = dynamic_cast<MR_Rectangle const*>(found->second);
+    if (area == nullptr)
+        return;
+    m_textBoxRect = area->rect();
+    dpoint const first = userToDevice(dpoint{area->m_x, area->m_y});
+    dpoint const second = userToDevice(dpoint{area->m_x + area->m_width, area->m_y + area->m_height});
+    auto const pixels = [round](double value) {
+        return static_cast<int>(round ? std::lround(value) : static_cast<long>(value));
+    };
+    wxPoint const position(pixels(first.x), pixels(first.y));
+    wxSize const size(pixels(second.x - first.x), pixels(second.y - first.y));
+    m_view->createDirectVisualTextBox(position, size, node.m_activity,
+                                      part == MR_NetworkActivity::NIT_DESCRIPTION, keepText);
+}
+
+bool ProjectViewVisualWindow::onMouseDrawNetworkActivity(wxMouseEvent& event, MouseRegion* region)
+{
+    if (!(event.LeftDown() || event.RightDown()) || currentView() != NETWORK_VIEW ||
+        !m_view->inNetworkDrawingMode() || m_view->m_drawingKind != 1)
+        return false;
+    return startAction(std::make_shared<MA_DrawNetworkActivity>(m_view, event, region));
+}
+
+bool ProjectViewVisualWindow::onMouseDrawNetworkText(wxMouseEvent& event, MouseRegion* region)
+{
+    if (!(event.LeftDown() || event.RightDown()) || currentView() != NETWORK_VIEW ||
+        !m_view->inNetworkDrawingMode() || m_view->m_drawingKind != 2)
+        return false;
+    return startAction(std::make_shared<MA_DrawNetworkText>(m_view, event, region));
 }
 
 bool ProjectViewVisualWindow::onMouseDrawNetworkImage(wxMouseEvent& event, MouseRegion* region)
@@ -117,6 +164,8 @@ void ProjectViewVisualWindow::networkMouseSelectionLogic(wxMouseEvent& event)
         m_lastPress = dpoint{-1, -1};
         m_anchorActivity = nullptr;
     }
+    if (event.LeftDown())
+        m_view->doOnDirectVisualTextBoxCommandEnter();
 }
 
 std::unique_ptr<wxMenu> ProjectViewVisualWindow::networkContextMenu(dpoint user, MouseRegion* region)

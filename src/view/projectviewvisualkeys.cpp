@@ -11,6 +11,8 @@
 #include "document/projectdocument.h"
 #include "document/updatehints.h"
 #include "layout/layout.h"
+#include "view/activityselection.h"
+#include "view/directvisualtextctrl.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 
@@ -22,7 +24,30 @@ void ProjectViewVisualWindow::onKeyDown(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    event.Skip();
+    int const code = event.GetKeyCode();
+    if (code <= 32 || code > 126 || m_view == nullptr || currentView() != NETWORK_VIEW) {
+        event.Skip();
+        return;
+    }
+    // A printable key on the one selected activity starts typing its description in place: the box opens
+    // empty over the text above its bar and receives the key as its first character.
+    std::shared_ptr<ActivitySelection> const selection = m_view->getActivitySelection();
+    if (!selection || m_view->selectedActivities().size() != 1)
+        return;
+    Activity const* const focused = selection->getFocused();
+    if (focused == nullptr)
+        return;
+    for (MouseRegion* region : regions().regions()) {
+        if (region->m_type != MR_NETWORKACTIVITY || static_cast<MR_NetworkActivity*>(region)->m_activity != focused)
+            continue;
+        openNodeTextBox(*static_cast<MR_NetworkActivity*>(region), MR_NetworkActivity::NIT_DESCRIPTION, false,
+                        true);
+        if (DirectVisualTextCtrl* const box = m_view->directVisualTextBox()) {
+            box->SetFocus();
+            box->EmulateKeyPress(event);
+        }
+        return;
+    }
 }
 
 bool ProjectViewVisualWindow::handleBalloonNote(wxMouseEvent& event, MouseRegion* region)

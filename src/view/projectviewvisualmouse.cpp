@@ -128,6 +128,10 @@ void ProjectViewVisualWindow::onMouse(wxMouseEvent& event)
                 } else if (m_view->m_drawingKind == 1) {
                     if (region->m_type == MR_NETWORKACTIVITY)
                         onMouseNetworkActivity(event, region.get());
+                    else
+                        onMouseDrawNetworkActivity(event, nullptr);
+                } else if (m_view->m_drawingKind == 2) {
+                    onMouseDrawNetworkText(event, region.get());
                 } else if (m_view->m_drawingKind == 3) {
                     onMouseDrawNetworkImage(event, region.get());
                 }
@@ -135,6 +139,10 @@ void ProjectViewVisualWindow::onMouse(wxMouseEvent& event)
                 onMouseBoxSelect(event);
                 if (drawing && m_view->m_drawingKind == 3)
                     onMouseDrawNetworkImage(event, nullptr);
+                else if (drawing && m_view->m_drawingKind == 2)
+                    onMouseDrawNetworkText(event, nullptr);
+                else if (drawing && m_view->m_drawingKind == 1)
+                    onMouseDrawNetworkActivity(event, nullptr);
             }
             if (event.MiddleDown())
                 handleMiddleClick(event);

@@ -130,6 +130,12 @@ public:
     // ---- Network presses, drawing tools, selection and context menu (projectviewnetworkmouse.cpp)
     bool onMouseNetworkActivity(wxMouseEvent& event, MouseRegion* region);
     bool onMouseDrawNetworkImage(wxMouseEvent& event, MouseRegion* region);
+    bool onMouseDrawNetworkActivity(wxMouseEvent& event, MouseRegion* region);
+    bool onMouseDrawNetworkText(wxMouseEvent& event, MouseRegion* region);
+    // Opens the in-place text box over the text area of the node, in device pixels (rounded when asked, else
+    // truncated): the description for the area above the bar, the original duration below it.
+    void openNodeTextBox(MR_NetworkActivity const& node, MR_NetworkActivity::NetworkIntersectionType part,
+                         bool keepText, bool round);
     void networkMouseSelectionLogic(wxMouseEvent& event);
     void handleNetworkContextMenu(wxMouseEvent& event, MouseRegion* region);
     std::unique_ptr<wxMenu> networkContextMenu(dpoint user, MouseRegion* region);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -18,10 +19,12 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "format/formatcritical.h"
+#include "format/formatdates.h"
 #include "format/formattimescales.h"
 #include "format/optionswindow.h"
 #include "format/timescaletier.h"
 #include "layout/layout.h"
+#include "libschedule/src/clock.h"
 #include "tests/view/viewfixture.h"
 #include "view/customchildframe.h"
 #include "view/formatwindowhost.h"
@@ -166,7 +169,11 @@ TEST_F(OptionsWindowTest, CancelAfterEditsLeavesLayoutAndFlagsAsTheyWere)
     choose(w->m_timescale->tier(0)->m_unit, 3);
     changeTo(w->m_critical->m_totalThreshold, wxEVT_SPINCTRL, 7);
     w->m_critical->m_tasks->SetValue(!settings.criticalTasks);
+    DateFormat const dates = layout().dateFormat();
+    choose(w->m_dates->m_order, 2);
+    choose(w->m_dates->m_month, 1);
     press(w.get(), wxID_CANCEL);
+    EXPECT_TRUE(same_date_format(layout().dateFormat(), dates));
     EXPECT_TRUE(same_tiers(before, *layout().timescale()));
     EXPECT_EQ(layout().criticalThreshold, settings.criticalThreshold);
     EXPECT_EQ(layout().criticalTasks, settings.criticalTasks);
@@ -229,6 +236,96 @@ TEST_F(OptionsWindowTest, CriticalPageWithoutAViewLogsAndWritesNothing)
     std::vector<std::string> const errors = log.messages(google::GLOG_ERROR);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "null view in Format Critical"), 2);
     EXPECT_FALSE(layout().isModified());
+}
+
+TEST_F(OptionsWindowTest, DatesPagePreviewsTodayInTheChosenFormat)
+{
+    schedule::ScopedClock const clock(boost::posix_time::ptime(boost::gregorian::date(2026, 3, 5),
+                                                               boost::posix_time::hours(15)));
+    std::unique_ptr<OptionsWindow> const w = window(FORMAT_DATES);
+    EXPECT_EQ(w->selectedPage(), FORMAT_DATES);
+    FormatDateDlg* page = w->m_dates;
+    // The default format, and the preview of today at midnight.
+    EXPECT_EQ(page->m_order->GetStringSelection(), "Month/Day/Year");
+    EXPECT_EQ(page->m_dateSeparator->GetStringSelection(), "/");
+    EXPECT_EQ(page->m_month->GetStringSelection(), "Number");
+    EXPECT_FALSE(page->m_fourDigitYear->GetValue());
+    EXPECT_EQ(page->m_dateSample->GetLabel(), "03/05/26");
+    EXPECT_EQ(page->sampleTime(), boost::posix_time::ptime(boost::gregorian::date(2026, 3, 5)));
+    EXPECT_FALSE(page->m_timeSeparator->IsShown());
+    EXPECT_FALSE(page->m_24Hour->IsShown());
+
+    struct Case {
+        int order;
+        int separator;
+        int month;
+        bool fourDigits;
+        char const* preview;
+    };
+    Case const cases[] = {
+        {0, 2, 2, true, "05-Mar-2026"}, {1, 0, 0, false, "030526"},   {1, 1, 0, false, "03 05 26"},
+        {2, 3, 0, false, "26.03.05"},   {3, 4, 1, true, "2026/05/March"}, {4, 4, 0, true, "05/03"},
+        {5, 3, 1, false, "March.05"},
+    };
+    for (Case const& c : cases) {
+        choose(page->m_order, c.order);
+        choose(page->m_dateSeparator, c.separator);
+        choose(page->m_month, c.month);
+        changeTo(page->m_fourDigitYear, wxEVT_CHECKBOX, c.fourDigits);
+        EXPECT_EQ(page->m_dateSample->GetLabel(), c.preview) << c.order << " " << c.separator << " " << c.month;
+    }
+    // Nothing reaches the layout before OK.
+    EXPECT_TRUE(same_date_format(layout().dateFormat(), DateFormat()));
+    EXPECT_FALSE(layout().isModified());
+}
+
+TEST_F(OptionsWindowTest, DatesPageWritesOnOkKeepingWhatItCannotShow)
+{
+    // A separator the list does not offer and the hidden clock settings pass through.
+    DateFormat odd;
+    odd.setDateSeperator(",");
+    odd.setTimeSeparator(".");
+    odd.setMilitary(true);
+    odd.setDateOrder(DateOrder::YMD);
+    layout().setDateFormat(odd);
+    layout().setModified(false);
+    LogCapture log;
+    {
+        std::unique_ptr<OptionsWindow> const w = window(FORMAT_DATES);
+        EXPECT_EQ(w->m_dates->m_dateSeparator->GetSelection(), wxNOT_FOUND);
+        EXPECT_EQ(w->m_dates->m_order->GetSelection(), 2);
+        EXPECT_EQ(w->m_dates->m_timeSeparator->GetStringSelection(), ".");
+        press(w.get(), wxID_OK);
+        // Nothing changed: nothing is marked.
+        EXPECT_FALSE(layout().isModified());
+        EXPECT_FALSE(m_document->IsModified());
+    }
+    {
+        std::unique_ptr<OptionsWindow> const w = window(FORMAT_DATES);
+        choose(w->m_dates->m_month, 2);
+        changeTo(w->m_dates->m_fourDigitYear, wxEVT_CHECKBOX, true);
+        press(w.get(), wxID_OK);
+    }
+    DateFormat const written = layout().dateFormat();
+    EXPECT_EQ(written.getMonthFormat(), MonthFormat::Abbreviated);
+    EXPECT_TRUE(written.getFourDigitYear());
+    EXPECT_EQ(written.getDateSeparator(), ",");
+    EXPECT_EQ(written.getDateOrder(), DateOrder::YMD);
+    EXPECT_EQ(written.getTimeSeparator(), ".");
+    EXPECT_TRUE(written.getMilitary());
+    EXPECT_TRUE(layout().isModified());
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(updates(log), (std::vector<std::string>{"Beginning update (all formats window update)",
+                                                      "Beginning update (all formats window update)"}));
+
+    // Saved and opened again, the layout writes dates the same way.
+    m_host.reset();
+    ASSERT_TRUE(m_document->Save());
+    std::string const file = m_document->GetFilename().ToStdString();
+    m_manager->CloseDocument(m_document, true);
+    settle();
+    ASSERT_NE(openFile(file), nullptr);
+    EXPECT_TRUE(same_date_format(layout().dateFormat(), written));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
 
@@ -110,6 +111,41 @@ TEST(ActivityManagerUserDefinedTest, ReplacingTheActivitiesLibraryDropsValuesOfF
         EXPECT_TRUE(value(id, done) == UserDefinedValue(true)) << id;
     }
     EXPECT_TRUE(manager.getUserDefinedFieldsLibrary() == library);
+}
+
+TEST(ActivityManagerUserDefinedTest, ErasedValuesAreAnsweredAndGivenBackToTheActivitiesStillThere)
+{
+    ActivityManager manager(schedule::Days);
+    UserDefinedField const reviewer("Reviewer", UserDefinedType::Text);
+    UserDefinedField const done("Done", UserDefinedType::Boolean);
+    manager.addUserDefinedField(reviewer);
+    manager.addUserDefinedField(done);
+    for (char const* id : {"A10", "A20", "A30"}) {
+        Activity activity(id, schedule::Days);
+        activity.setUserDefinedData(reviewer.id(), std::string(id));
+        activity.setUserDefinedData(done.id(), true);
+        manager.createActivity(activity);
+    }
+    UserDefinedFieldLibrary const before = manager.getUserDefinedFieldsLibrary();
+    UserDefinedFieldLibrary without = before;
+    without.erase(reviewer.id());
+    std::vector<ActivityManager::ErasedUserDefinedValue> const erased =
+        manager.replaceUserDefinedFieldsLibrary(without);
+    ASSERT_EQ(erased.size(), 3u);
+    EXPECT_EQ(erased[0].field, reviewer.id());
+    EXPECT_FALSE((*manager.getActivityPtr("A20"))->userDefinedData(reviewer.id()));
+
+    // An activity gone since has nothing given back; the others get exactly what they lost.
+    ASSERT_TRUE(manager.deleteActivity(wxString("A30")));
+    manager.setUserDefinedFieldsLibrary(before);
+    manager.restoreUserDefinedData(erased);
+    for (char const* id : {"A10", "A20"}) {
+        EXPECT_TRUE((*manager.getActivityPtr(id))->userDefinedData(reviewer.id()) ==
+                    UserDefinedValue(std::string(id)))
+            << id;
+        EXPECT_EQ((*manager.getActivityPtr(id))->getUserDefinedData().values().size(), 2u) << id;
+    }
+    EXPECT_TRUE(manager.replaceUserDefinedFieldsLibrary(before).empty());
 }
 
 TEST(ActivityManagerUserDefinedTest, CodeAndValueLibrariesEachPruneTheirOwnData)
