@@ -23,7 +23,10 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "projectsettings/projectsettingsdialogs.h"
+#include "projectsettings/userdefinedfields.h"
 #include "view/projectview.h"
+#include "view/viewdialogs.h"
 #include "tests/view/viewfixture.h"
 
 namespace {
@@ -179,7 +182,7 @@ TEST_F(UdfPaneTest, DurationKeepsItsUnitAndEmptyEntriesClear)
     EXPECT_TRUE(m_pane->m_grid->ChangePropertyValue(row("b"), wxVariant(wxString())));
     EXPECT_FALSE(value("A2", "b"));
     EXPECT_TRUE(value("A1", "b") == UserDefinedValue(std::string("\xC3\xA9 \xC3\xBC")));
-    EXPECT_EQ(history().GetCurrentCommand()->GetName(), "Activity User Defined Field Change");
+    EXPECT_EQ(history().GetCurrentCommand()->GetName(), "Activity User Defined Field Clear");
 }
 
 TEST_F(UdfPaneTest, ARefusedEntrySaysWhyAndChangesNothing)
@@ -257,6 +260,77 @@ TEST_F(UdfPaneTest, AddRefusesANameInUseAndKeepsBlanks)
     history().Undo();
     EXPECT_FALSE(manager().getUserDefinedFieldsLibrary().hasName(" Cost "));
     EXPECT_EQ(row(" Cost "), nullptr);
+}
+
+// Answers the field library: renames one field (none: changes nothing) and presses OK, or cancels.
+class LibraryAnswer : public wxExpectModalBase<UserDefinedFieldsDialog, LibraryAnswer> {
+public:
+    LibraryAnswer(char const* from, char const* to, int button) : m_from(from), m_to(to), m_button(button) {}
+
+protected:
+    int OnInvoked(UserDefinedFieldsDialog* dialog) const override
+    {
+        if (*m_from != '\0') {
+            EXPECT_TRUE(rename_user_defined_field(dialog->m_library, m_from, m_to));
+        }
+        return m_button;
+    }
+
+private:
+    char const* m_from;
+    char const* m_to;
+    int m_button;
+};
+
+// Library... opens the settings group's real field library over the pane; its edit is one step whose rows
+// the pane lists at once, and Cancel or an unchanged library adds none.
+TEST_F(UdfPaneTest, LibraryEditsTheFieldLibraryInOneStep)
+{
+    ProjectSettingsDialogs settings;
+    SettingsDialogs* const previous = viewDialogs().settings;
+    viewDialogs().settings = &settings;
+    select({"A1", "A2"});
+    m_document->Modify(false);
+    struct Case {
+        char const* from;
+        char const* to;
+        int button;
+        bool step;
+    } const cases[] = {{"b", "Notes", wxID_CANCEL, false}, {"", "", wxID_OK, false}, {"b", "Notes", wxID_OK, true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::size_t const steps = commands();
+        wxCommandEvent press(wxEVT_BUTTON, EditUserDefinedFieldsDialog::ID_LIBRARY);
+        wxTEST_DIALOG(m_pane->GetEventHandler()->ProcessEvent(press), LibraryAnswer(c.from, c.to, c.button));
+        EXPECT_EQ(commands(), steps + (c.step ? 1 : 0));
+        EXPECT_EQ(m_document->IsModified(), c.step);
+    }
+    viewDialogs().settings = previous;
+    EXPECT_TRUE(manager().getUserDefinedFieldsLibrary().hasName("Notes"));
+    EXPECT_FALSE(manager().getUserDefinedFieldsLibrary().hasName("b"));
+    // The renamed field keeps its values: the row shows what A1 and A2 share.
+    ASSERT_NE(row("Notes"), nullptr);
+    EXPECT_EQ(row("b"), nullptr);
+    EXPECT_EQ(shown("Notes"), wxString::FromUTF8("\xC3\xA9 \xC3\xBC"));
+    history().Undo();
+    EXPECT_TRUE(manager().getUserDefinedFieldsLibrary().hasName("b"));
+    ASSERT_NE(row("b"), nullptr);
+    EXPECT_EQ(row("Notes"), nullptr);
+    EXPECT_EQ(shown("b"), wxString::FromUTF8("\xC3\xA9 \xC3\xBC"));
+}
+
+// Without the settings dialogs installed, Library... says so and changes nothing.
+TEST_F(UdfPaneTest, LibraryWithoutTheSettingsDialogsSaysSo)
+{
+    SettingsDialogs* const previous = viewDialogs().settings;
+    viewDialogs().settings = nullptr;
+    std::size_t const messages = m_captions.size();
+    wxCommandEvent press(wxEVT_BUTTON, EditUserDefinedFieldsDialog::ID_LIBRARY);
+    m_pane->GetEventHandler()->ProcessEvent(press);
+    viewDialogs().settings = previous;
+    ASSERT_EQ(m_captions.size(), messages + 1);
+    EXPECT_EQ(m_captions.back(), "User Defined Fields");
+    EXPECT_EQ(commands(), 0u);
 }
 
 // Journey: select in the view, edit a value in the pane, undo, save, reopen.
