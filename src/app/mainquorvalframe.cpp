@@ -262,6 +262,25 @@ void MainQuorvalFrame::syncInterface(ProjectView* view)
         enableItem(view->m_toolsMenu, 1100, m_spellCheckerReady.load(std::memory_order_acquire));
 }
 
+void MainQuorvalFrame::spellCheckerLoaded()
+{
+    bool const ready = m_spellCheckerReady.load(std::memory_order_acquire);
+    wxDocManager* const manager = wxGetApp().m_docManager;
+    if (manager == nullptr)
+        return;
+    for (wxDocument* const document : manager->GetDocumentsVector()) {
+        for (wxView* const view : document->GetViewsVector()) {
+            auto* const project = dynamic_cast<ProjectView*>(view);
+            if (project == nullptr)
+                continue;
+            if (project->m_toolsMenu != nullptr)
+                enableItem(project->m_toolsMenu, 1100, ready);
+            if (project->m_toolBar != nullptr)
+                project->m_toolBar->EnableTool(1100, ready);
+        }
+    }
+}
+
 wxString MainQuorvalFrame::updateCheckAddress(wxString const& version)
 {
     wxURI const uri(website() + "downloads/updatecheck.php?version=" + version);

@@ -148,5 +148,8 @@ wxThread::ExitCode SpellCheckInitializeThread::Entry()
     m_frame->m_spellChecker.store(engine, std::memory_order_release);
     bool const ready = engine->InitializeSpellCheckEngine();
     m_frame->m_spellCheckerReady.store(ready, std::memory_order_release);
+    // The frame waits for this thread before it goes, and a call still queued goes with it.
+    MainQuorvalFrame* const frame = m_frame;
+    frame->CallAfter([frame] { frame->spellCheckerLoaded(); });
     return nullptr;
 }

@@ -458,6 +458,12 @@ TEST_F(EditActivityTest, AReturnTheEditorRefusesDoesNotMove)
     EXPECT_EQ(m_view->getActivitySelection()->getFocused(), rowAfter("A1000"));
     key(editor().m_description, WXK_UP);
     EXPECT_EQ(m_view->getActivitySelection()->getFocused(), activity("A1000"));
+    // An accepted edit: Down stores it as one step, then moves.
+    type(editor().m_description, "Set out the footings");
+    key(editor().m_description, WXK_DOWN);
+    EXPECT_EQ(activity("A1000")->getDescription(), "Set out the footings");
+    EXPECT_EQ(m_view->getActivitySelection()->getFocused(), rowAfter("A1000"));
+    EXPECT_EQ(history().GetCommands().GetCount(), 1u);
 }
 
 TEST_F(EditActivityTest, ReturnOnTheLastRowAddsAnActivity)
