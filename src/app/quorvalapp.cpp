@@ -1,5 +1,6 @@
 #include "app/quorvalapp.h"
 #include "exchange/dialogs/exportoptions.h"
+#include "exchange/dialogs/importdlg.h"
 
 #include <clocale>
 #include <cstring>
@@ -137,6 +138,13 @@ bool QuorvalApp::OnInit()
         if (m_helpController != nullptr)
             m_helpController->DisplaySection(section);
     }));
+    // The MPX and Microsoft Project XML imports show what the file holds and take the user's choices.
+    qvlimp::setPrjconvImportDialog(std::make_shared<ToolkitPrjconvImportDialog>(
+        [this] { return static_cast<wxWindow*>(m_mainFrame); },
+        [this](int section) {
+            if (m_helpController != nullptr)
+                m_helpController->DisplaySection(section);
+        }));
     viewDialogs().settings = &m_settingsDialogs;
     // The CPM checker's Explain asks through the view's prompt, which the settings dialogs answer.
     explanationPrompt() = [this](ProjectView& view, ExplanationType type, Activity const* activity) {
@@ -195,6 +203,7 @@ int QuorvalApp::OnExit()
     g_printData = nullptr;
     setProjectExchange(nullptr);
     setExportOptionsDialog(nullptr);
+    qvlimp::setPrjconvImportDialog(nullptr);
     setExchangeUi(nullptr);
     if (viewDialogs().settings == &m_settingsDialogs)
         viewDialogs().settings = nullptr;
