@@ -1,6 +1,8 @@
 #include "app/quorvalapp.h"
 #include "exchange/dialogs/exportoptions.h"
+#include "exchange/dialogs/csvimportdlg.h"
 #include "exchange/dialogs/importdlg.h"
+#include "exchange/dialogs/importxerdlg.h"
 
 #include <clocale>
 #include <cstring>
@@ -145,6 +147,15 @@ bool QuorvalApp::OnInit()
             if (m_helpController != nullptr)
                 m_helpController->DisplaySection(section);
         }));
+    // The CSV import maps the file's fields in its dialog; the XER import asks how to organise the schedule.
+    qvlimp::setCsvImportDialog(std::make_shared<ToolkitCsvImportDialog>(
+        [this] { return static_cast<wxWindow*>(m_mainFrame); },
+        [this](int section) {
+            if (m_helpController != nullptr)
+                m_helpController->DisplaySection(section);
+        }));
+    qvlimp::setXerImportDialog(
+        std::make_shared<ToolkitXerImportDialog>([this] { return static_cast<wxWindow*>(m_mainFrame); }));
     viewDialogs().settings = &m_settingsDialogs;
     // The CPM checker's Explain asks through the view's prompt, which the settings dialogs answer.
     explanationPrompt() = [this](ProjectView& view, ExplanationType type, Activity const* activity) {
@@ -204,6 +215,8 @@ int QuorvalApp::OnExit()
     setProjectExchange(nullptr);
     setExportOptionsDialog(nullptr);
     qvlimp::setPrjconvImportDialog(nullptr);
+    qvlimp::setCsvImportDialog(nullptr);
+    qvlimp::setXerImportDialog(nullptr);
     setExchangeUi(nullptr);
     if (viewDialogs().settings == &m_settingsDialogs)
         viewDialogs().settings = nullptr;

@@ -124,8 +124,9 @@ protected:
     {
         setCheck(*dialog, 10047, m_relationships);
         setCheck(*dialog, 10048, m_schedule);
-        if (m_result == wxID_OK)
+        if (m_result == wxID_OK) {
             EXPECT_TRUE(pressOk(*dialog));
+        }
         return m_result;
     }
 
