@@ -1,5 +1,8 @@
 #include "app/quorvalapp.h"
 #include "exchange/dialogs/exportoptions.h"
+#include "exchange/dialogs/csvimportdlg.h"
+#include "exchange/dialogs/importdlg.h"
+#include "exchange/dialogs/importxerdlg.h"
 
 #include <clocale>
 #include <cstring>
@@ -140,6 +143,22 @@ bool QuorvalApp::OnInit()
         if (m_helpController != nullptr)
             m_helpController->DisplaySection(section);
     }));
+    // The MPX and Microsoft Project XML imports show what the file holds and take the user's choices.
+    qvlimp::setPrjconvImportDialog(std::make_shared<ToolkitPrjconvImportDialog>(
+        [this] { return static_cast<wxWindow*>(m_mainFrame); },
+        [this](int section) {
+            if (m_helpController != nullptr)
+                m_helpController->DisplaySection(section);
+        }));
+    // The CSV import maps the file's fields in its dialog; the XER import asks how to organise the schedule.
+    qvlimp::setCsvImportDialog(std::make_shared<ToolkitCsvImportDialog>(
+        [this] { return static_cast<wxWindow*>(m_mainFrame); },
+        [this](int section) {
+            if (m_helpController != nullptr)
+                m_helpController->DisplaySection(section);
+        }));
+    qvlimp::setXerImportDialog(
+        std::make_shared<ToolkitXerImportDialog>([this] { return static_cast<wxWindow*>(m_mainFrame); }));
     viewDialogs().settings = &m_settingsDialogs;
     viewDialogs().relate = &multi_relate_chooser();
     // The CPM checker's Explain asks through the view's prompt, which the settings dialogs answer.
@@ -201,6 +220,9 @@ int QuorvalApp::OnExit()
     g_printData = nullptr;
     setProjectExchange(nullptr);
     setExportOptionsDialog(nullptr);
+    qvlimp::setPrjconvImportDialog(nullptr);
+    qvlimp::setCsvImportDialog(nullptr);
+    qvlimp::setXerImportDialog(nullptr);
     setExchangeUi(nullptr);
     if (viewDialogs().settings == &m_settingsDialogs)
         viewDialogs().settings = nullptr;

@@ -9,6 +9,7 @@
 #include "format/formatcritical.h"
 #include "format/formatdates.h"
 #include "format/formathost.h"
+#include "format/formatnetwork.h"
 #include "format/formattimescales.h"
 
 wxIMPLEMENT_CLASS(OptionsWindow, wxDialog);
@@ -72,9 +73,11 @@ void OptionsWindow::CreateControls()
         return;
 
     m_timescale = new FormatTimescalesDlg(m_view, m_notebook, wxID_ANY);
+    m_network = new FormatNetworkDiagram(m_view, m_notebook, FormatNetworkDiagram::ID_PAGE);
     m_dates = new FormatDateDlg(m_view, m_notebook, FormatDateDlg::ID_PAGE);
     m_critical = new FormatCritical(m_view, m_notebook, FormatCritical::ID_PAGE);
     addPage(m_timescale, FORMAT_TIMESCALE, "Timescale", false);
+    addPage(m_network, FORMAT_NETWORK, "Network", false);
     addPage(m_dates, FORMAT_DATES, "Dates", false);
     addPage(m_critical, FORMAT_CRITICAL, "Critical", false);
     m_notebook->Fit();
@@ -106,6 +109,7 @@ void OptionsWindow::OnOkClick(wxCommandEvent& event)
     m_view->formatUpdateFreeze();
     // Each page writes only what differs from the layout, and marks layout and document modified only then.
     m_timescale->OnClose();
+    m_network->onOK();
     m_dates->onOK();
     m_critical->syncToDocument();
     m_view->formatContext()->updateAllViews(UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_REORGANIZE | UH_SYNC_SCROLLBARS,

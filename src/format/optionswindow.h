@@ -10,6 +10,7 @@
 class FormatCritical;
 class FormatDateDlg;
 class FormatHost;
+class FormatNetworkDiagram;
 class FormatTimescalesDlg;
 class wxNotebook;
 
@@ -56,6 +57,7 @@ public:
 
     wxNotebook* m_notebook = nullptr;
     FormatTimescalesDlg* m_timescale = nullptr;
+    FormatNetworkDiagram* m_network = nullptr;
     FormatDateDlg* m_dates = nullptr;
     FormatCritical* m_critical = nullptr;
 

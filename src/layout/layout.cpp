@@ -51,6 +51,16 @@ wxFont const* listFont(int points, wxFontFamily family, wxFontStyle style, wxFon
 
 } // namespace
 
+wxFont const* default_network_description_font()
+{
+    return listFont(7, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, ARIAL_FACE_NAME);
+}
+
+wxFont const* default_network_node_font()
+{
+    return listFont(7, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, ARIAL_FACE_NAME);
+}
+
 ComparedStorepoint::ComparedStorepoint() : listName("unnamed") {}
 
 ComparedStorepoint::ComparedStorepoint(std::shared_ptr<Storepoint> storepoint_, wxColour colour_,
@@ -74,10 +84,8 @@ LayoutData::LayoutData(wxString const& name, ProjectAccess* project)
     rowForeground = wxColour(0, 0, 0);
     rowBackground = wxColour(255, 255, 255);
     rowGridLines = wxColour(192, 192, 192);
-    networkDescriptionFont =
-        listFont(7, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, ARIAL_FACE_NAME);
-    networkNodeFont =
-        listFont(7, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, ARIAL_FACE_NAME);
+    networkDescriptionFont = default_network_description_font();
+    networkNodeFont = default_network_node_font();
     networkCompletedColour = wxColour(0, 174, 250);
     networkNonCriticalColour = wxColour(174, 250, 0);
     addDefaultBars();

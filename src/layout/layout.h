@@ -474,6 +474,10 @@ void remove_all_text_info(BarDrawingInfo& bar);
 
 bool layout_name_less(std::shared_ptr<LayoutData> const& a, std::shared_ptr<LayoutData> const& b);
 
+// The network fonts a new layout starts with, from the toolkit's font list.
+wxFont const* default_network_description_font();
+wxFont const* default_network_node_font();
+
 // The `date_format` child of the layout element. The reader throws std::runtime_error ("cannot deserialize
 // dateformat") when the element or one of its six attributes is missing.
 bool serializeDateFormat(DateFormat const& format, tinyxml2::XMLElement* parent);

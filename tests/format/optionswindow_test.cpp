@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/ffile.h>
+#include <wx/fontpicker.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -20,6 +22,7 @@
 #include "document/projectmanager.h"
 #include "format/formatcritical.h"
 #include "format/formatdates.h"
+#include "format/formatnetwork.h"
 #include "format/formattimescales.h"
 #include "format/optionswindow.h"
 #include "format/timescaletier.h"
@@ -172,7 +175,15 @@ TEST_F(OptionsWindowTest, CancelAfterEditsLeavesLayoutAndFlagsAsTheyWere)
     DateFormat const dates = layout().dateFormat();
     choose(w->m_dates->m_order, 2);
     choose(w->m_dates->m_month, 1);
+    unsigned const lineHeight = layout().getNetworkLineHeight();
+    wxFont const* nodeFont = layout().getNetworkNodeFont();
+    w->m_network->m_lineHeight->SetValue(lineHeight + 5);
+    w->m_network->m_nodeFont->SetSelectedFont(wxFont(wxFontInfo(15).Bold()));
+    w->m_network->m_completedColor->setColor(*wxRED);
     press(w.get(), wxID_CANCEL);
+    EXPECT_EQ(layout().getNetworkLineHeight(), lineHeight);
+    EXPECT_EQ(layout().getNetworkNodeFont(), nodeFont);
+    EXPECT_NE(layout().getNetworkCompletedDurationColor(), *wxRED);
     EXPECT_TRUE(same_date_format(layout().dateFormat(), dates));
     EXPECT_TRUE(same_tiers(before, *layout().timescale()));
     EXPECT_EQ(layout().criticalThreshold, settings.criticalThreshold);
@@ -326,6 +337,75 @@ TEST_F(OptionsWindowTest, DatesPageWritesOnOkKeepingWhatItCannotShow)
     settle();
     ASSERT_NE(openFile(file), nullptr);
     EXPECT_TRUE(same_date_format(layout().dateFormat(), written));
+}
+
+TEST_F(OptionsWindowTest, NetworkPageKeepsLineHeightsInRangeAndWritesOnlyChanges)
+{
+    struct Case {
+        unsigned stored;
+        int shown;
+        bool modified;
+    };
+    for (Case const& c : {Case{0, 1, true}, Case{10001, 10000, true}, Case{40, 40, false}, Case{1, 1, false}}) {
+        layout().setNetworkLineHeight(c.stored);
+        layout().setModified(false);
+        m_document->Modify(false);
+        std::unique_ptr<OptionsWindow> const w = window(FORMAT_NETWORK);
+        EXPECT_EQ(w->selectedPage(), FORMAT_NETWORK);
+        EXPECT_EQ(w->m_network->m_lineHeight->GetValue(), c.shown) << c.stored;
+        press(w.get(), wxID_OK);
+        EXPECT_EQ(layout().getNetworkLineHeight(), static_cast<unsigned>(c.shown)) << c.stored;
+        EXPECT_EQ(layout().isModified(), c.modified) << c.stored;
+        EXPECT_EQ(m_document->IsModified(), c.modified) << c.stored;
+    }
+}
+
+TEST_F(OptionsWindowTest, NetworkPageShowsDefaultFontsForUnsetOnesAndSavesWhatOkWrote)
+{
+    // A layout read from a file without network fonts.
+    layout().setNetworkDescriptionFont(nullptr);
+    layout().setNetworkNodeFont(nullptr);
+    {
+        std::unique_ptr<OptionsWindow> const w = window(FORMAT_NETWORK);
+        EXPECT_EQ(w->m_network->m_descriptionFont->GetSelectedFont(), *default_network_description_font());
+        EXPECT_EQ(w->m_network->m_nodeFont->GetSelectedFont(), *default_network_node_font());
+        press(w.get(), wxID_OK);
+        EXPECT_EQ(layout().getNetworkNodeFont(), nullptr);
+        EXPECT_FALSE(layout().isModified());
+    }
+    {
+        // The window is a child of the view's frame: it goes before the document closes the frame.
+        std::unique_ptr<OptionsWindow> const w = window(FORMAT_NETWORK);
+        FormatNetworkDiagram* page = w->m_network;
+        EXPECT_TRUE(page->m_nodes->GetValue());
+        changeTo(page->m_nodes, wxEVT_CHECKBOX, false);
+        wxFont const chosen(wxFontInfo(11).Family(wxFONTFAMILY_SWISS).Italic().FaceName("DejaVu Sans"));
+        page->m_descriptionFont->SetSelectedFont(chosen);
+        page->m_nonCriticalColor->setColor(wxColour(1, 2, 3));
+        press(w.get(), wxID_OK);
+    }
+    ASSERT_NE(layout().getNetworkDescriptionFont(), nullptr);
+    EXPECT_EQ(layout().getNetworkDescriptionFont()->GetPointSize(), 11);
+    EXPECT_EQ(layout().getNetworkDescriptionFont()->GetStyle(), wxFONTSTYLE_ITALIC);
+    EXPECT_EQ(layout().getNetworkNodeFont(), nullptr);
+    EXPECT_FALSE(layout().networkNodesVisible);
+    EXPECT_EQ(layout().getNetworkNonCriticalDurationColor(), wxColour(1, 2, 3));
+    EXPECT_TRUE(layout().isModified());
+    EXPECT_TRUE(m_document->IsModified());
+
+    m_host.reset();
+    ASSERT_TRUE(m_document->Save());
+    wxString text;
+    ASSERT_TRUE(wxFFile(m_document->GetFilename()).ReadAll(&text));
+    EXPECT_NE(text.Find("network_nodes_visible=\"false\""), wxNOT_FOUND);
+    std::string const file = m_document->GetFilename().ToStdString();
+    m_manager->CloseDocument(m_document, true);
+    settle();
+    ASSERT_NE(openFile(file), nullptr);
+    EXPECT_FALSE(layout().networkNodesVisible);
+    EXPECT_EQ(layout().getNetworkNonCriticalDurationColor(), wxColour(1, 2, 3));
+    ASSERT_NE(layout().getNetworkDescriptionFont(), nullptr);
+    EXPECT_EQ(layout().getNetworkDescriptionFont()->GetPointSize(), 11);
 }
 
 } // namespace
