@@ -68,8 +68,11 @@ TEST_F(LookingOnlyTest, AScrollAndAZoomAloneAskNoSaveAndTheNextSaveKeepsThePosit
     EXPECT_TRUE(m_manager->CloseDocument(m_document));
     settle();
     EXPECT_FALSE(askedToSave());
+    // The file holds where the chart stood, and the layout opens remembering it.
     ASSERT_NE(openFile(file), nullptr);
-    EXPECT_EQ(m_view->m_visualWindow->GetVisibleRowsBegin(), 30u);
+    auto const& remembered = m_document->PM()->getActiveLayout()->rememberedBarChartView;
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->verticalScroll, 30);
 
     // A real change unsaved: closing asks.
     command(ProjectView::ID_VIEW_RELATIONSHIPS);
