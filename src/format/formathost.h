@@ -10,6 +10,8 @@ class LayoutData;
 class ScheduleVisualizer;
 class wxCommandProcessor;
 class wxDocument;
+class wxWindow;
+struct ColumnLayout;
 
 class FormatHost {
 public:
@@ -27,6 +29,11 @@ public:
     virtual ScheduleVisualizer* formatVisualizer() = 0;
     // The view's own timescale strip follows the layout's tiers, and the frame makes room for its height.
     virtual void formatTimescaleChanged() = 0;
+    // The table pane takes the width of the layout's columns (in pixels).
+    virtual void formatTableWidthChanged(int pixels) = 0;
+    // Edits one column's label and width in the column settings dialog; on OK writes them into the entry.
+    // Whether it changed.
+    virtual bool formatEditColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow* parent) = 0;
 };
 
 // Shows a section of the help book; installed by the application, unset in tests (nothing shown).

@@ -7,6 +7,7 @@
 
 #include <wx/dialog.h>
 
+class FormatColumns;
 class FormatCritical;
 class FormatDateDlg;
 class FormatHost;
@@ -57,6 +58,7 @@ public:
 
     wxNotebook* m_notebook = nullptr;
     FormatTimescalesDlg* m_timescale = nullptr;
+    FormatColumns* m_columns = nullptr;
     FormatNetworkDiagram* m_network = nullptr;
     FormatDateDlg* m_dates = nullptr;
     FormatCritical* m_critical = nullptr;

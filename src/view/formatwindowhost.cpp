@@ -1,6 +1,11 @@
 #include "view/formatwindowhost.h"
 
+#include <wx/msgdlg.h>
+
 #include "format/optionswindow.h"
+#include "view/barsplitter.h"
+#include "view/managedialogs.h"
+#include "view/viewdialogs.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "visualizer/timescale.h"
@@ -43,6 +48,21 @@ void ViewFormatHost::formatTimescaleChanged()
         m_view.m_frame->SendSizeEvent();
         m_view.m_frame->Layout();
     }
+}
+
+void ViewFormatHost::formatTableWidthChanged(int pixels)
+{
+    if (m_view.m_barSplitter && m_view.m_barSplitter->IsSplit())
+        m_view.m_barSplitter->SetSashPosition(pixels, true);
+}
+
+bool ViewFormatHost::formatEditColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow* parent)
+{
+    if (ManageDialogs* const dialogs = viewDialogs().manage)
+        return dialogs->editColumn(column, parent);
+    wxMessageBox(_("The column settings dialog is not installed."), _("Column Settings"), wxOK | wxICON_INFORMATION,
+                 parent);
+    return false;
 }
 
 void installFormatWindow()

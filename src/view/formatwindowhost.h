@@ -17,6 +17,8 @@ public:
     void formatUpdateThaw() override;
     ScheduleVisualizer* formatVisualizer() override;
     void formatTimescaleChanged() override;
+    void formatTableWidthChanged(int pixels) override;
+    bool formatEditColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow* parent) override;
 
 private:
     ProjectView& m_view;

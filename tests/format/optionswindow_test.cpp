@@ -11,15 +11,21 @@
 #include <wx/choice.h>
 #include <wx/ffile.h>
 #include <wx/fontpicker.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/srchctrl.h>
 #include <wx/stattext.h>
 
 #include "../support/logcapture.h"
 #include "app/controls/colorbutton.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "columns/column.h"
+#include "columns/columnmanager.h"
+#include "format/formatcolumns.h"
 #include "format/formatcritical.h"
 #include "format/formatdates.h"
 #include "format/formatnetwork.h"
@@ -31,7 +37,9 @@
 #include "tests/view/viewfixture.h"
 #include "view/customchildframe.h"
 #include "view/formatwindowhost.h"
+#include "view/managedialogs.h"
 #include "view/projectview.h"
+#include "view/viewdialogs.h"
 
 namespace {
 
@@ -406,6 +414,327 @@ TEST_F(OptionsWindowTest, NetworkPageShowsDefaultFontsForUnsetOnesAndSavesWhatOk
     EXPECT_EQ(layout().getNetworkNonCriticalDurationColor(), wxColour(1, 2, 3));
     ASSERT_NE(layout().getNetworkDescriptionFont(), nullptr);
     EXPECT_EQ(layout().getNetworkDescriptionFont()->GetPointSize(), 11);
+}
+
+// The Columns page: search, add, move, edit and remove in the working copy; OK writes what changed.
+class ColumnsPageTest : public OptionsWindowTest {
+protected:
+    static std::vector<wxString> available(FormatColumns* page)
+    {
+        std::vector<wxString> out;
+        for (unsigned i = 0; i < page->m_available->GetCount(); ++i)
+            out.push_back(page->m_available->GetString(i));
+        return out;
+    }
+    static void search(FormatColumns* page, wxString const& text)
+    {
+        page->m_search->ChangeValue(text);
+        wxCommandEvent event(wxEVT_TEXT, FormatColumns::ID_SEARCH);
+        event.SetEventObject(page->m_search);
+        event.SetString(text);
+        page->ProcessWindowEvent(event);
+    }
+    // Selects the available entries of those default labels (the first of each) and presses Add.
+    static void add(FormatColumns* page, std::vector<wxString> const& labels)
+    {
+        search(page, "");
+        page->m_available->SetSelection(wxNOT_FOUND);
+        for (wxString const& label : labels) {
+            int const at = page->m_available->FindString(label, true);
+            ASSERT_NE(at, wxNOT_FOUND) << label;
+            page->m_available->SetSelection(at);
+        }
+        press(page, FormatColumns::ID_ADD);
+    }
+    static void selectRow(FormatColumns* page, long row)
+    {
+        page->m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    static long selectedRow(FormatColumns* page)
+    {
+        return page->m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    }
+    static std::vector<wxString> labels(ColumnManager const& columns)
+    {
+        std::vector<wxString> out;
+        for (auto const& column : columns.getColumns())
+            out.push_back(wxString::FromUTF8(column->column->defaultLabel()) + "|" + column->label + "|" +
+                          wxString::Format("%d", column->width));
+        return out;
+    }
+};
+
+TEST_F(ColumnsPageTest, SearchKeepsColumnsCarryingEveryWordAndSelectsTheFirst)
+{
+    std::unique_ptr<OptionsWindow> const w = window(FORMAT_COLUMNS);
+    FormatColumns* page = w->m_columns;
+    std::vector<wxString> const all = available(page);
+    ASSERT_GT(all.size(), 20u);
+
+    search(page, " \t ");
+    EXPECT_EQ(available(page), all);
+    wxArrayInt selected;
+    ASSERT_EQ(page->m_available->GetSelections(selected), 1);
+    EXPECT_EQ(selected[0], 0);
+    EXPECT_TRUE(page->m_add->IsEnabled());
+
+    search(page, "EARLY ord");
+    std::vector<wxString> const ordinal = available(page);
+    EXPECT_NE(std::find(ordinal.begin(), ordinal.end(), "Early Start Calendar Ordinal"), ordinal.end());
+    EXPECT_EQ(std::find(ordinal.begin(), ordinal.end(), "Early Start"), ordinal.end());
+    for (wxString const& label : ordinal)
+        EXPECT_TRUE(label.Lower().Contains("early") && label.Lower().Contains("ord")) << label;
+
+    search(page, "start");
+    std::vector<wxString> const start = available(page);
+    search(page, "start start");
+    EXPECT_EQ(available(page), start);
+
+    search(page, "art");
+    std::vector<wxString> const art = available(page);
+    EXPECT_NE(std::find(art.begin(), art.end(), "Current Start"), art.end());
+
+    // Enter adds the entry the search selected, then shows the whole list again.
+    size_t const before = page->workingCopy().getColumns().size();
+    search(page, "Early Start Calendar");
+    wxString const first = page->m_available->GetString(0);
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, FormatColumns::ID_SEARCH);
+    enter.SetEventObject(page->m_search);
+    page->ProcessWindowEvent(enter);
+    ASSERT_EQ(page->workingCopy().getColumns().size(), before + 1);
+    EXPECT_EQ(wxString::FromUTF8(page->workingCopy().getColumns().back()->column->defaultLabel()), first);
+    search(page, page->m_search->GetValue());
+    EXPECT_EQ(page->m_search->GetValue(), "");
+    EXPECT_EQ(available(page), all);
+
+    // Enter with nothing matching adds nothing.
+    search(page, "no such column");
+    EXPECT_TRUE(available(page).empty());
+    page->ProcessWindowEvent(enter);
+    EXPECT_EQ(page->workingCopy().getColumns().size(), before + 1);
+}
+
+TEST_F(ColumnsPageTest, AddedColumnsBreakTheirLabelAndTakeWidthFromTheLongerLine)
+{
+    struct Case {
+        char const* column;
+        char const* label;
+        int width;
+    };
+    std::unique_ptr<OptionsWindow> const w = window(FORMAT_COLUMNS);
+    FormatColumns* page = w->m_columns;
+    for (Case const& c : {Case{"Description", "Description", 75},
+                          Case{"Early Start Calendar Ordinal", "Early Start\nCalendar Ordinal", 93},
+                          Case{"Cost To Date Calculated", "Cost To Date Calculated", 126},
+                          Case{"Original Duration Percent Complete", "Original Duration Percent Complete", 187}}) {
+        page->m_list->SetItemState(selectedRow(page), 0, wxLIST_STATE_SELECTED);
+        add(page, {c.column});
+        std::shared_ptr<ColumnLayout> const added = page->workingCopy().getColumns().back();
+        EXPECT_EQ(added->label, c.label) << c.column;
+        EXPECT_EQ(added->width, c.width) << c.column;
+        EXPECT_EQ(page->selectedColumnLayout(), added) << c.column;
+        // The list shows a line break as a blank.
+        wxString shown(c.label);
+        shown.Replace("\n", " ");
+        EXPECT_EQ(page->m_list->GetItemText(selectedRow(page), 1), shown) << c.column;
+    }
+    // A column already shown can be added again.
+    size_t const count = page->workingCopy().getColumns().size();
+    add(page, {"Description"});
+    EXPECT_EQ(page->workingCopy().getColumns().size(), count + 1);
+}
+
+TEST_F(ColumnsPageTest, SeveralAddedAfterTheSelectedRowLandInReverseOrderAndRemoveSelectsTheNext)
+{
+    std::unique_ptr<OptionsWindow> const w = window(FORMAT_COLUMNS);
+    FormatColumns* page = w->m_columns;
+    ColumnManager& columns = page->workingCopy();
+    while (!columns.getColumns().empty())
+        columns.removeColumn(columns.getColumns().front());
+    page->refreshColumnList();
+    add(page, {"Description"});
+    std::vector<wxString> const picked{"Early Start", "Early Finish", "Total Float"};
+    ASSERT_EQ(selectedRow(page), 0);
+    add(page, picked); // in list order A, B, C
+    std::vector<wxString> order;
+    for (auto const& column : columns.getColumns())
+        order.push_back(wxString::FromUTF8(column->column->defaultLabel()));
+    ASSERT_EQ(order.size(), 4u);
+    std::vector<wxString> listOrder(order.begin() + 1, order.end());
+    std::reverse(listOrder.begin(), listOrder.end());
+    // Whatever the list order of the three, they follow it reversed, and the last added is selected.
+    std::vector<wxString> sortedPicked = picked, sortedShown = listOrder;
+    std::sort(sortedPicked.begin(), sortedPicked.end());
+    std::sort(sortedShown.begin(), sortedShown.end());
+    EXPECT_EQ(sortedShown, sortedPicked);
+    EXPECT_LT(page->m_available->FindString(listOrder[0]), page->m_available->FindString(listOrder[2]));
+    EXPECT_EQ(order[0], "Description");
+    EXPECT_EQ(selectedRow(page), 1);
+
+    // Without a selection they are appended in list order.
+    page->m_list->SetItemState(selectedRow(page), 0, wxLIST_STATE_SELECTED);
+    add(page, picked);
+    ASSERT_EQ(columns.getColumns().size(), 7u);
+    EXPECT_LT(page->m_available->FindString(wxString::FromUTF8(columns.getColumns()[4]->column->defaultLabel())),
+              page->m_available->FindString(wxString::FromUTF8(columns.getColumns()[6]->column->defaultLabel())));
+    EXPECT_EQ(selectedRow(page), 6);
+
+    // Move Up on the first row and Move Down on the last change nothing and keep the selection.
+    std::vector<wxString> const seven = labels(columns);
+    press(page, FormatColumns::ID_MOVE_DOWN);
+    selectRow(page, 0);
+    press(page, FormatColumns::ID_MOVE_UP);
+    EXPECT_EQ(labels(columns), seven);
+    EXPECT_EQ(selectedRow(page), 0);
+    press(page, FormatColumns::ID_MOVE_DOWN);
+    EXPECT_EQ(labels(columns)[1], seven[0]);
+    EXPECT_EQ(selectedRow(page), 1);
+
+    // Removing a middle row selects the one that followed; the last, the new last; the only one, nothing.
+    selectRow(page, 2);
+    wxString const following = seven[3];
+    press(page, FormatColumns::ID_REMOVE);
+    EXPECT_EQ(labels(columns)[2], following);
+    EXPECT_EQ(selectedRow(page), 2);
+    selectRow(page, 5);
+    press(page, FormatColumns::ID_REMOVE);
+    EXPECT_EQ(selectedRow(page), 4);
+    while (columns.getColumns().size() > 1)
+        press(page, FormatColumns::ID_REMOVE);
+    press(page, FormatColumns::ID_REMOVE);
+    EXPECT_EQ(page->m_list->GetItemCount(), 0);
+    EXPECT_EQ(page->selectedColumnLayout(), nullptr);
+    EXPECT_FALSE(page->selectColumnLayout(nullptr));
+}
+
+class FakeColumnEditor : public ManageDialogs {
+public:
+    boost::optional<boost::posix_time::ptime> pickDate(wxWindow*, wxString const&, wxString const&,
+                                                       boost::posix_time::ptime const&) override
+    {
+        return boost::none;
+    }
+    bool editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow*) override
+    {
+        ++calls;
+        if (!accept)
+            return false;
+        column->label = "Two\nLines";
+        column->width = 120;
+        return true;
+    }
+    bool accept = true;
+    int calls = 0;
+};
+
+TEST_F(ColumnsPageTest, EditWritesLabelAndWidthOnlyOnOk)
+{
+    FakeColumnEditor editor;
+    ManageDialogs* const previous = viewDialogs().manage;
+    viewDialogs().manage = &editor;
+    std::unique_ptr<OptionsWindow> const w = window(FORMAT_COLUMNS);
+    FormatColumns* page = w->m_columns;
+    ASSERT_GE(page->m_list->GetItemCount(), 2);
+    selectRow(page, 1);
+    std::vector<wxString> const before = labels(page->workingCopy());
+    editor.accept = false;
+    press(page, FormatColumns::ID_EDIT);
+    EXPECT_EQ(labels(page->workingCopy()), before);
+    editor.accept = true;
+    press(page, FormatColumns::ID_EDIT);
+    viewDialogs().manage = previous;
+    EXPECT_EQ(editor.calls, 2);
+    EXPECT_EQ(page->workingCopy().getColumns()[1]->width, 120);
+    EXPECT_EQ(page->m_list->GetItemText(1, 1), "Two Lines");
+    EXPECT_EQ(selectedRow(page), 1);
+    // The layout's own columns are untouched until OK.
+    EXPECT_NE(layout().columns()->getColumns()[1]->label, "Two\nLines");
+}
+
+TEST_F(ColumnsPageTest, PreviewDrawsOnlyTheVisiblePartOfAWideTable)
+{
+    std::unique_ptr<OptionsWindow> const w = window(FORMAT_COLUMNS);
+    FormatColumns* page = w->m_columns;
+    std::shared_ptr<Column> const column = page->workingCopy().getColumns().front()->column;
+    for (int i = 0; i < 400; ++i)
+        page->workingCopy().addColumn(std::make_shared<ColumnLayout>(column, "Wide", 500));
+    page->syncPreviewScrollbar();
+    page->m_preview->SetClientSize(300, 20);
+    page->renderPreview();
+    ASSERT_TRUE(page->previewBitmap().IsOk());
+    EXPECT_LE(page->previewBitmap().GetWidth(), 300);
+    EXPECT_GE(page->m_preview->GetVirtualSize().GetWidth(), 400 * 500);
+    // Narrower than the strip: the rest shows the header background.
+    while (page->workingCopy().getColumns().size() > 1)
+        page->workingCopy().removeColumn(page->workingCopy().getColumns().back());
+    page->workingCopy().setBackgroundColor(wxColour(10, 200, 30));
+    page->syncPreviewScrollbar();
+    page->renderPreview();
+    wxImage const image = page->previewBitmap().ConvertToImage();
+    int const x = image.GetWidth() - 2;
+    EXPECT_EQ(wxColour(image.GetRed(x, 5), image.GetGreen(x, 5), image.GetBlue(x, 5)), wxColour(10, 200, 30));
+}
+
+TEST_F(ColumnsPageTest, OkWritesColumnsHeaderAndRowsOnceAndCancelLeavesTheLayout)
+{
+    std::vector<wxString> const original = labels(*layout().columns());
+    {
+        std::unique_ptr<OptionsWindow> const w = window(FORMAT_COLUMNS);
+        FormatColumns* page = w->m_columns;
+        add(page, {"Total Float"});
+        choose(page->m_hAlign, 2);
+        page->m_height->SetValue(31);
+        press(w.get(), wxID_CANCEL);
+    }
+    EXPECT_EQ(labels(*layout().columns()), original);
+    EXPECT_NE(layout().customRowSize, 31);
+    EXPECT_FALSE(layout().isModified());
+    EXPECT_FALSE(m_document->IsModified());
+
+    LogCapture log;
+    {
+        std::unique_ptr<OptionsWindow> const w = window(FORMAT_COLUMNS);
+        FormatColumns* page = w->m_columns;
+        EXPECT_EQ(page->m_hAlign->GetStringSelection(), "Center");
+        search(page, "early");
+        int const at = page->m_available->FindString("Early Start", true);
+        ASSERT_NE(at, wxNOT_FOUND);
+        page->m_available->SetSelection(wxNOT_FOUND);
+        page->m_available->SetSelection(at);
+        page->m_list->SetItemState(selectedRow(page), 0, wxLIST_STATE_SELECTED);
+        press(page, FormatColumns::ID_ADD);
+        while (selectedRow(page) > 0)
+            press(page, FormatColumns::ID_MOVE_UP);
+        wxFont const chosen(wxFontInfo(13).Family(wxFONTFAMILY_SWISS).Bold().FaceName("DejaVu Sans"));
+        page->m_headerFont->SetSelectedFont(chosen);
+        wxFontPickerEvent changed(page->m_headerFont, FormatColumns::ID_HEADER_FONT, chosen);
+        page->ProcessWindowEvent(changed);
+        choose(page->m_vAlign, 2);
+        page->m_height->SetValue(31);
+        press(w.get(), wxID_OK);
+    }
+    ColumnManager const& written = *layout().columns();
+    ASSERT_EQ(written.getColumns().size(), original.size() + 1);
+    EXPECT_STREQ(written.getColumns().front()->column->defaultLabel(), "Early Start");
+    ASSERT_NE(written.getFont(), nullptr);
+    EXPECT_EQ(written.getFont()->GetPointSize(), 13);
+    EXPECT_EQ(written.verticalAlignment, VAlign::Bottom);
+    EXPECT_EQ(layout().customRowSize, 31);
+    EXPECT_TRUE(layout().isModified());
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(updates(log),
+              (std::vector<std::string>{"Beginning update (formatting columns, all formats window update)"}));
+
+    std::vector<wxString> const saved = labels(written);
+    m_host.reset();
+    ASSERT_TRUE(m_document->Save());
+    std::string const file = m_document->GetFilename().ToStdString();
+    m_manager->CloseDocument(m_document, true);
+    settle();
+    ASSERT_NE(openFile(file), nullptr);
+    EXPECT_EQ(labels(*layout().columns()), saved);
+    EXPECT_EQ(layout().columns()->verticalAlignment, VAlign::Bottom);
+    EXPECT_EQ(layout().customRowSize, 31);
 }
 
 } // namespace
