@@ -138,6 +138,7 @@ public:
         ID_INSERT_IMAGE = 1091,
         ID_CPM_CHECKER_SETTINGS = 1102,
         ID_CPM_REVIEW = 1104,
+        ID_TOOLS_REPORTS = 1121,
         ID_BEGIN_UPDATE = 1131,
         ID_END_UPDATE = 1132,
         ID_CANCEL_UPDATE = 1133,
@@ -604,6 +605,8 @@ private:
     void focusFirstColumn();
     void onFormatMenu(wxCommandEvent& event);
     void bindFormatMenu();
+    void onToolsReports(wxCommandEvent& event);
+    void bindReportsMenu();
     void forgetMissingCheckerFindings(ActivityManager const& manager);
 
     std::unique_ptr<ScheduleVisualizer> m_visualizer;
