@@ -448,6 +448,7 @@ public:
     int scrollUnitsHoriz(ViewLayout kind) const override;
     int scrollUnitsVert(ViewLayout kind) const override;
     ScheduleVisualizer* visualizer() const override { return m_visualizer.get(); }
+    TimescaleWindow* timescaleWindow() const { return m_timescaleWindow; }
     NetworkVisualizer* networkVisualizer() const { return m_network.get(); }
 
     // ---- What the project document asks of its view

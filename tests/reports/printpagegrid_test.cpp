@@ -156,8 +156,9 @@ TEST(PrintPageGrid, FooterPagesAndLocations)
             if (c.pages == 1)
                 wide = atRight ? page <= rows : (page - 1) % rows == 0;
             EXPECT_EQ(depth, (wide ? 104 : 20) - 4 + 1) << c.location << "/" << c.pages << " page " << page;
-            if (atRight)
+            if (atRight) {
                 EXPECT_LT(right(regions.content), regions.footer.x);
+            }
         }
     }
 }
