@@ -70,6 +70,10 @@ QuorvalApp::QuorvalApp()
     : m_autoSaveTimer(this), m_settingsDialogs([this](int section) {
           if (m_helpController != nullptr)
               m_helpController->DisplaySection(section);
+      }),
+      m_reportDialogs([this](int section) {
+          if (m_helpController != nullptr)
+              m_helpController->DisplaySection(section);
       })
 {
 }
@@ -161,6 +165,8 @@ bool QuorvalApp::OnInit()
         std::make_shared<ToolkitXerImportDialog>([this] { return static_cast<wxWindow*>(m_mainFrame); }));
     viewDialogs().settings = &m_settingsDialogs;
     viewDialogs().relate = &multi_relate_chooser();
+    m_reportDialogs.setReportsDir(m_installationPath + "Resources/reports");
+    viewDialogs().reports = &m_reportDialogs;
     // The CPM checker's Explain asks through the view's prompt, which the settings dialogs answer.
     explanationPrompt() = [this](ProjectView& view, ExplanationType type, Activity const* activity) {
         return m_settingsDialogs.writeExplanation(view, type, activity);
@@ -226,6 +232,8 @@ int QuorvalApp::OnExit()
     setExchangeUi(nullptr);
     if (viewDialogs().settings == &m_settingsDialogs)
         viewDialogs().settings = nullptr;
+    if (viewDialogs().reports == &m_reportDialogs)
+        viewDialogs().reports = nullptr;
     explanationPrompt() = nullptr;
     setApplicationShell(nullptr);
     LOG(INFO) << "Application exit complete";

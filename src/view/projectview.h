@@ -143,6 +143,7 @@ public:
         ID_INSERT_IMAGE = 1091,
         ID_CPM_CHECKER_SETTINGS = 1102,
         ID_CPM_REVIEW = 1104,
+        ID_TOOLS_REPORTS = 1121,
         ID_BEGIN_UPDATE = 1131,
         ID_END_UPDATE = 1132,
         ID_CANCEL_UPDATE = 1133,
@@ -461,6 +462,7 @@ public:
     int scrollUnitsHoriz(ViewLayout kind) const override;
     int scrollUnitsVert(ViewLayout kind) const override;
     ScheduleVisualizer* visualizer() const override { return m_visualizer.get(); }
+    TimescaleWindow* timescaleWindow() const { return m_timescaleWindow; }
     NetworkVisualizer* networkVisualizer() const { return m_network.get(); }
 
     // ---- What the project document asks of its view
@@ -655,6 +657,8 @@ private:
     void focusFirstColumn();
     void onFormatMenu(wxCommandEvent& event);
     void bindFormatMenu();
+    void onToolsReports(wxCommandEvent& event);
+    void bindReportsMenu();
     void forgetMissingCheckerFindings(ActivityManager const& manager);
 
     std::unique_ptr<ScheduleVisualizer> m_visualizer;
