@@ -1,5 +1,6 @@
 #include "manage/managedialogsimpl.h"
 
+#include "manage/beginupdate.h"
 #include "manage/columnsettings.h"
 #include "manage/findcalendar.h"
 #include "view/projectview.h"
@@ -15,6 +16,15 @@ boost::optional<boost::posix_time::ptime> QuorvalManageDialogs::pickDate(wxWindo
 bool QuorvalManageDialogs::editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow* parent)
 {
     return edit_column_settings(column, parent);
+}
+
+boost::optional<BeginUpdateChoice> QuorvalManageDialogs::beginUpdate(ProjectView& view)
+{
+    BeginUpdateDlg dialog(&view, nullptr, 10000, _("Update"), wxDefaultPosition, wxSize(267, 185),
+                          wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+    if (dialog.ShowModal() != wxID_OK)
+        return boost::none;
+    return dialog.choice();
 }
 
 void installManageDialogs()

@@ -10,6 +10,7 @@ public:
                                                        wxString const& prompt,
                                                        boost::posix_time::ptime const& initial) override;
     bool editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow* parent) override;
+    boost::optional<BeginUpdateChoice> beginUpdate(ProjectView& view) override;
 };
 
 // Puts the group in the view's dialog groups and routes the view's lag-to-date prompt through it.

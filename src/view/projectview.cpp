@@ -92,6 +92,7 @@ ProjectView::ProjectView()
     Bind(wxEVT_MENU, &ProjectView::onToolsRunCPMChecker, this, 1101);
     Bind(wxEVT_MENU, &ProjectView::onToolsStopCPMChecker, this, 1103);
     bindFormatMenu();
+    bindManageMenus();
 }
 
 void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)

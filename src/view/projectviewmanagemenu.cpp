@@ -1,0 +1,42 @@
+// The menu items that open the filter, layout, find and storepoint dialogs. The dialogs live above the view
+// and are reached through the installed manage group; the undoable commands their results become are
+// submitted here.
+
+#include <glog/logging.h>
+#include <wx/cmdproc.h>
+
+#include "commands/beginupdatecommand.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "view/customchildframe.h"
+#include "view/managedialogs.h"
+#include "view/projectview.h"
+#include "view/viewdialogs.h"
+
+ManageDialogs* ProjectView::manageDialogs(wxString const& caption)
+{
+    ManageDialogs* const dialogs = viewDialogs().manage;
+    if (dialogs == nullptr) {
+        LOG(WARNING) << "The filter, layout and storepoint dialogs are not installed";
+        showMessageBox(_("The filter, layout, find and storepoint dialogs are not installed in this program."),
+                       caption, wxOK | wxICON_INFORMATION, m_frame);
+    }
+    return dialogs;
+}
+
+void ProjectView::bindManageMenus() { Bind(wxEVT_MENU, &ProjectView::onScheduleBeginUpdate, this, ID_BEGIN_UPDATE); }
+
+void ProjectView::onScheduleBeginUpdate(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Schedule > Begin Update";
+    ManageDialogs* const dialogs = manageDialogs(_("Update"));
+    ProjectDocument* const document = projectDocument();
+    if (dialogs != nullptr && document != nullptr && activeStorepoint() != nullptr) {
+        if (auto const choice = dialogs->beginUpdate(*this)) {
+            wxCommandProcessor* const processor = document->GetCommandProcessor();
+            processor->Submit(
+                new BeginUpdateCommand(this, processor, choice->dataDate, choice->newStorepoint, choice->name), true);
+        }
+    }
+    LOG(INFO) << "Leaving Schedule > Begin Update";
+}
