@@ -2,6 +2,7 @@
 
 #include "manage/beginupdate.h"
 #include "manage/columnsettings.h"
+#include "manage/findactivity.h"
 #include "manage/findcalendar.h"
 #include "view/projectview.h"
 #include "view/viewdialogs.h"
@@ -25,6 +26,14 @@ boost::optional<BeginUpdateChoice> QuorvalManageDialogs::beginUpdate(ProjectView
     if (dialog.ShowModal() != wxID_OK)
         return boost::none;
     return dialog.choice();
+}
+
+void QuorvalManageDialogs::findActivity(ProjectView& view)
+{
+    auto* const dialog = new FindActDlg(&view, nullptr, 10000, _("Find Activity"), wxDefaultPosition,
+                                        wxSize(267, 185), wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+    dialog->ShowModal();
+    dialog->Destroy();
 }
 
 void installManageDialogs()

@@ -37,4 +37,7 @@ public:
     // Asks for the new data date and the new storepoint of a progress update: none when cancelled. The
     // view submits the update.
     virtual boost::optional<BeginUpdateChoice> beginUpdate(ProjectView& view) = 0;
+
+    // Finds an activity; on confirmation the dialog selects it alone in the view and centres it.
+    virtual void findActivity(ProjectView& view) = 0;
 };

@@ -439,6 +439,7 @@ public:
     void bindManageMenus();
     ManageDialogs* manageDialogs(wxString const& caption);
     void onScheduleBeginUpdate(wxCommandEvent& event);
+    void onEditFindActivity(wxCommandEvent& event);
 
     // ---- What the visualizer asks of the view it draws for
     ProjectManager& project() const override;

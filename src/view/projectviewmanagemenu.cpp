@@ -24,7 +24,11 @@ ManageDialogs* ProjectView::manageDialogs(wxString const& caption)
     return dialogs;
 }
 
-void ProjectView::bindManageMenus() { Bind(wxEVT_MENU, &ProjectView::onScheduleBeginUpdate, this, ID_BEGIN_UPDATE); }
+void ProjectView::bindManageMenus()
+{
+    Bind(wxEVT_MENU, &ProjectView::onScheduleBeginUpdate, this, ID_BEGIN_UPDATE);
+    Bind(wxEVT_MENU, &ProjectView::onEditFindActivity, this, 1043);
+}
 
 void ProjectView::onScheduleBeginUpdate(wxCommandEvent&)
 {
@@ -39,4 +43,12 @@ void ProjectView::onScheduleBeginUpdate(wxCommandEvent&)
         }
     }
     LOG(INFO) << "Leaving Schedule > Begin Update";
+}
+
+void ProjectView::onEditFindActivity(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Edit > Find Activity";
+    if (ManageDialogs* const dialogs = manageDialogs(_("Find Activity")); dialogs != nullptr && projectDocument())
+        dialogs->findActivity(*this);
+    LOG(INFO) << "Leaving Edit > Find Activity";
 }

@@ -1,0 +1,106 @@
+// Find Activity on the generated 100,000-activity project (bench/generatedproject.h): a search by
+// description with its matches listed in the dialog's result list, against a plain pass that sorts the
+// activities by ID and lower-cases every description, measured in the same run.
+//
+//     xvfb-run -a build/bench/manage_bench
+//
+// The project's layouts and the list take the toolkit's GUI, so this program needs a display.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <glog/logging.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+
+#include "bench/generatedproject.h"
+#include "bench/guitoolkit.h"
+#include "columns/identitycolumns.h"
+#include "document/projectmanager.h"
+#include "layout/layout.h"
+#include "libschedule/src/clock.h"
+#include "manage/findactivity.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+namespace {
+
+benchproject::GeneratedProject* g_project = nullptr;
+
+ActivityManager& manager() { return *g_project->project->getActiveLayout()->SP()->activityManager(); }
+
+void BM_FloorSortAndLowerCase(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<Activity const*> all;
+        manager().getAllActivities(all);
+        std::sort(all.begin(), all.end(), activity_id_less);
+        std::vector<wxString> lowered;
+        lowered.reserve(all.size());
+        for (Activity const* activity : all)
+            lowered.push_back(activity->getDescription().Lower());
+        benchmark::DoNotOptimize(lowered.data());
+    }
+}
+BENCHMARK(BM_FloorSortAndLowerCase)->Unit(benchmark::kMillisecond);
+
+void BM_FindByDescriptionListed(benchmark::State& state)
+{
+    auto* const frame = new wxFrame(nullptr, wxID_ANY, "Find");
+    auto* const list = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+    list->AppendColumn("ID");
+    list->AppendColumn("Description");
+    std::size_t found = 0;
+    for (auto _ : state) {
+        std::vector<Activity const*> const matches = find_activities(
+            manager(), g_project->project->getActiveLayout()->getAppliedFilters(), FindBy::Description, "12",
+            boost::posix_time::ptime());
+        list_activities(*list, matches);
+        found = matches.size();
+    }
+    state.counters["found"] = static_cast<double>(found);
+    frame->Destroy();
+}
+BENCHMARK(BM_FindByDescriptionListed)->Unit(benchmark::kMillisecond);
+
+class Collect : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(std::vector<Run> const& runs) override
+    {
+        for (Run const& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!benchproject::startBenchmarks(argc, argv, google::GLOG_ERROR))
+        return 1;
+    benchproject::GuiToolkit const toolkit(argc, argv);
+    if (!toolkit.ok())
+        return 1;
+    schedule::ScopedClock const clock(benchproject::kNow);
+    benchproject::GeneratedProject generated = benchproject::generateProject();
+    g_project = &generated;
+    Collect collect;
+    benchmark::RunSpecifiedBenchmarks(&collect);
+    double const target = collect.times["BM_FindByDescriptionListed"];
+    double const floor = collect.times["BM_FloorSortAndLowerCase"];
+    std::printf("\nTarget, as a ratio to its floor in this run:\n");
+    if (floor > 0)
+        std::printf("  %-48s %8.1f ms / %8.1f ms = %.2f (target <= 3.0) %s\n", "Find Activity search, listed",
+                    target, floor, target / floor, target / floor <= 3.0 ? "met" : "MISSED");
+    benchmark::Shutdown();
+    generated.project.reset();
+    return 0;
+}
