@@ -152,16 +152,12 @@ TEST_F(ManageJourney, BeginUpdateIsUndoneMadeAgainAndSurvivesTheFile)
     open();
     EXPECT_TRUE(project().isUpdateMode());
     EXPECT_EQ(project().storepoints().size(), 2u);
-    // The reopened layout does not yet come back on the storepoint it was saved on, so the update's
-    // storepoint is looked up by its name.
-    bool found = false;
-    for (auto const& storepoint : project().storepoints())
-        if (storepoint->name() == "Week 1") {
-            found = true;
-            EXPECT_EQ(storepoint->proposedDataDate(), pt::ptime(gr::date(2024, 3, 8)));
-        }
-    EXPECT_TRUE(found);
-    EXPECT_FALSE(saved.empty());
+    // The layout comes back on the update's storepoint, which is still the newest.
+    ASSERT_NE(project().getActiveLayout()->SP(), nullptr);
+    EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Week 1");
+    EXPECT_EQ(project().getNewestStorepoint().get(), project().getActiveLayout()->SP());
+    EXPECT_EQ(project().getActiveLayout()->SP()->proposedDataDate(), pt::ptime(gr::date(2024, 3, 8)));
+    EXPECT_TRUE(sameState(saved, captureProject(project())));
 }
 
 } // namespace
