@@ -40,4 +40,10 @@ public:
 
     // Finds an activity; on confirmation the dialog selects it alone in the view and centres it.
     virtual void findActivity(ProjectView& view) = 0;
+
+    // Creates a storepoint from the active one and makes it active; the dialog acts on the project itself.
+    virtual void createStorepoint(ProjectView& view) = 0;
+
+    // Lists, creates, deletes, renames, imports and activates storepoints; each action acts at once.
+    virtual void manageStorepoints(ProjectView& view) = 0;
 };

@@ -28,6 +28,26 @@ void ProjectView::bindManageMenus()
 {
     Bind(wxEVT_MENU, &ProjectView::onScheduleBeginUpdate, this, ID_BEGIN_UPDATE);
     Bind(wxEVT_MENU, &ProjectView::onEditFindActivity, this, 1043);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            LOG(INFO) << "Entering Schedule > Create Storepoint";
+            if (ManageDialogs* const dialogs = manageDialogs(_("Create Storepoint"));
+                dialogs != nullptr && projectDocument())
+                dialogs->createStorepoint(*this);
+            LOG(INFO) << "Leaving Schedule > Create Storepoint";
+        },
+        1138);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            LOG(INFO) << "Entering Schedule > Manage Storepoints";
+            if (ManageDialogs* const dialogs = manageDialogs(_("Manage Storepoints"));
+                dialogs != nullptr && projectDocument())
+                dialogs->manageStorepoints(*this);
+            LOG(INFO) << "Leaving Schedule > Manage Storepoints";
+        },
+        1139);
 }
 
 void ProjectView::onScheduleBeginUpdate(wxCommandEvent&)

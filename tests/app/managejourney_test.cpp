@@ -9,6 +9,8 @@
 #include <wx/checkbox.h>
 #include <wx/cmdproc.h>
 #include <wx/datectrl.h>
+#include <wx/filedlg.h>
+#include <wx/listctrl.h>
 #include <wx/docview.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -23,12 +25,15 @@
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "manage/beginupdate.h"
+#include "manage/importstorepoints.h"
+#include "manage/managestorepoints.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/relationship.h"
 #include "model/storepoint.h"
 #include "model/utils.h"
 #include "tests/commands/projectstate.h"
+#include "tests/support/choosefile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 
@@ -40,13 +45,16 @@ namespace gr = boost::gregorian;
 // Picks the new data date and the storepoint's name, then presses Begin Update.
 class StartUpdate : public wxExpectModalBase<BeginUpdateDlg, StartUpdate> {
 public:
-    StartUpdate(gr::date day, wxString name) : m_day(day), m_name(std::move(name)) {}
+    StartUpdate(gr::date day, wxString name, wxString proposed = "Storepoint 2")
+        : m_day(day), m_name(std::move(name)), m_proposed(std::move(proposed))
+    {
+    }
 
 protected:
     int OnInvoked(BeginUpdateDlg* dialog) const override
     {
         // The next free name of the newest storepoint's sequence is proposed.
-        EXPECT_EQ(dialog->name()->GetValue(), "Storepoint 2");
+        EXPECT_EQ(dialog->name()->GetValue(), m_proposed);
         dialog->picker()->SetValue(wx_from_ptime(pt::ptime(m_day)));
         dialog->name()->SetValue(m_name);
         return wxID_OK;
@@ -55,6 +63,7 @@ protected:
 private:
     gr::date m_day;
     wxString m_name;
+    wxString m_proposed;
 };
 
 class ManageJourney : public ::testing::Test {
@@ -158,6 +167,109 @@ TEST_F(ManageJourney, BeginUpdateIsUndoneMadeAgainAndSurvivesTheFile)
     EXPECT_EQ(project().getNewestStorepoint().get(), project().getActiveLayout()->SP());
     EXPECT_EQ(project().getActiveLayout()->SP()->proposedDataDate(), pt::ptime(gr::date(2024, 3, 8)));
     EXPECT_TRUE(sameState(saved, captureProject(project())));
+}
+
+// Imports the named storepoints of the file from the manage dialog, then makes the first of them active.
+class ImportAndActivate : public wxExpectModalBase<ManageStorepointsDlg, ImportAndActivate> {
+public:
+    ImportAndActivate(std::string path, std::vector<std::string> names)
+        : m_path(std::move(path)), m_names(std::move(names))
+    {
+    }
+
+protected:
+    class Tick : public wxExpectModalBase<ImportStorepointsDlg, Tick> {
+    public:
+        explicit Tick(std::vector<std::string> names) : m_names(std::move(names)) {}
+
+    protected:
+        int OnInvoked(ImportStorepointsDlg* dialog) const override
+        {
+            EXPECT_EQ(dialog->list()->GetItemCount(), 3);
+            for (long row = 0; row < dialog->list()->GetItemCount(); ++row)
+                for (std::string const& name : m_names)
+                    if (dialog->list()->GetItemText(row).utf8_string() == name)
+                        dialog->list()->CheckItem(row, true);
+            return wxID_OK;
+        }
+
+    private:
+        std::vector<std::string> m_names;
+    };
+
+    int OnInvoked(ManageStorepointsDlg* dialog) const override
+    {
+        wxTEST_DIALOG(
+            {
+                wxCommandEvent import(wxEVT_BUTTON, ManageStorepointsDlg::ID_IMPORT);
+                dialog->ProcessWindowEvent(import);
+            },
+            ChooseFile(m_path), Tick(m_names));
+        wxListCtrl* const list = dialog->list();
+        EXPECT_EQ(list->GetItemCount(), 3);
+        // A layout that follows the newest storepoint is let go first, so that another can be shown.
+        if (dialog->trackNewest()->GetValue()) {
+            dialog->trackNewest()->SetValue(false);
+            wxCommandEvent untick(wxEVT_CHECKBOX, ManageStorepointsDlg::ID_TRACK_NEWEST);
+            dialog->ProcessWindowEvent(untick);
+        }
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            if (list->GetItemText(row).utf8_string() == m_names.front())
+                list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        wxCommandEvent makeActive(wxEVT_BUTTON, ManageStorepointsDlg::ID_MAKE_ACTIVE);
+        dialog->ProcessWindowEvent(makeActive);
+        return wxID_OK;
+    }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_names;
+};
+
+TEST_F(ManageJourney, ImportedStorepointIsMadeActiveUpdatedUndoneAndSurvivesTheFile)
+{
+    // A second project whose three storepoints share activity IDs with this one.
+    std::string const otherPath = testHome() + "/ManageJourneyOther.qvx";
+    {
+        ProjectManager other;
+        other.m_title = "Other";
+        for (char const* name : {"Plan A", "Plan B", "Plan C"}) {
+            auto const storepoint = other.createBlankStorepoint(name, true);
+            storepoint->setProjectStart(pt::ptime(gr::date(2024, 3, 4)));
+            storepoint->setDataDate(pt::ptime(gr::date(2024, 3, 4)));
+            Activity activity("B100", schedule::Days);
+            activity.setOriginalDuration(schedule::BaseSpan(3, schedule::Days));
+            activity.setRemainingDuration(schedule::BaseSpan(3, schedule::Days));
+            storepoint->activityManager()->createActivity(activity);
+        }
+        ASSERT_TRUE(other.serializer().serialize(wxString(otherPath), false));
+    }
+
+    wxTEST_DIALOG(command(1139), ImportAndActivate(otherPath, {"Plan A", "Plan C"}));
+    EXPECT_TRUE(m_captions.empty());
+    ASSERT_EQ(project().storepoints().size(), 3u);
+    ASSERT_NE(project().getActiveLayout()->SP(), nullptr);
+    EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Plan A");
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_TRUE(project().getActiveLayout()->SP()->activityManager()->hasActivity("B100"));
+    ProjectState const imported = captureProject(project());
+
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE), StartUpdate(gr::date(2024, 3, 8), "Week 1", "Plan C 1"));
+    EXPECT_TRUE(project().isUpdateMode());
+    EXPECT_EQ(project().storepoints().size(), 4u);
+    ASSERT_TRUE(history().Undo());
+    EXPECT_FALSE(project().isUpdateMode());
+    EXPECT_TRUE(sameState(imported, captureProject(project())));
+
+    ASSERT_TRUE(m_document->Save());
+    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    m_document = nullptr;
+    wxGetApp().ProcessPendingEvents();
+    wxGetApp().ProcessIdle();
+    open();
+    EXPECT_TRUE(sameState(imported, captureProject(project())));
+    ASSERT_NE(project().getActiveLayout()->SP(), nullptr);
+    EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Plan A");
 }
 
 } // namespace
