@@ -98,6 +98,7 @@ ProjectView::ProjectView()
     Bind(wxEVT_MENU, &ProjectView::onToolsStopCPMChecker, this, 1103);
     bindFormatMenu();
     bindReportsMenu();
+    bindManageMenus();
 }
 
 void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)

@@ -73,6 +73,7 @@ class wxSplitterWindow;
 class wxToolBar;
 
 class ProjectView;
+class ManageDialogs;
 
 // Asks the user for the explanation of a CPM-checker finding: its text, none when cancelled. The dialog lives
 // above the view; the application installs it.
@@ -449,6 +450,11 @@ public:
     void onInfoUserDefinedFields(wxCommandEvent& event);
     // The installed settings dialogs; null, after telling the user under the caption, when there are none.
     SettingsDialogs* settingsDialogs(wxString const& caption);
+    // The filter, layout, find and storepoint items: the installed group, or a message that it is missing.
+    void bindManageMenus();
+    ManageDialogs* manageDialogs(wxString const& caption);
+    void onScheduleBeginUpdate(wxCommandEvent& event);
+    void onEditFindActivity(wxCommandEvent& event);
 
     // ---- What the visualizer asks of the view it draws for
     ProjectManager& project() const override;
