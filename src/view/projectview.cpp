@@ -28,6 +28,7 @@
 #include "view/directvisualtextctrl.h"
 #include "view/panes.h"
 #include "view/projectviewvisualwindow.h"
+#include "view/projectviewtoolsmenu.h"
 #include "view/tablewindows.h"
 #include "visualizer/schedulevisualizer.h"
 #include "visualizer/timescale.h"
@@ -92,6 +93,7 @@ ProjectView::ProjectView()
     Bind(wxEVT_MENU, &ProjectView::onToolsRunCPMChecker, this, 1101);
     Bind(wxEVT_MENU, &ProjectView::onToolsStopCPMChecker, this, 1103);
     bindFormatMenu();
+    bindToolsMenu(*this);
 }
 
 void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)
