@@ -29,6 +29,7 @@
 #include "view/directvisualtextctrl.h"
 #include "view/panes.h"
 #include "view/projectviewvisualwindow.h"
+#include "view/projectviewtoolsmenu.h"
 #include "view/tablewindows.h"
 #include "visualizer/schedulevisualizer.h"
 #include "visualizer/timescale.h"
@@ -99,6 +100,7 @@ ProjectView::ProjectView()
     bindFormatMenu();
     bindReportsMenu();
     bindManageMenus();
+    bindToolsMenu(*this);
 }
 
 void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)

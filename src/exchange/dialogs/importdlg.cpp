@@ -1,5 +1,8 @@
 #include "exchange/dialogs/importdlg.h"
 
+#include <memory>
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -11,6 +14,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include "exchange/dialogs/virtualrowlist.h"
 #include "exchange/options/importengine.h"
 #include "exchange/importer.h"
 #include "prjconv/prjconv/records.h"
@@ -160,8 +164,8 @@ void ImportDlg::CreateControls()
     grid->Add(m_taskRelationships, 0, wxALL, 3);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, tasks, _("Available tasks"));
     tasksSizer->Add(box, 1, wxGROW | wxALL, 3);
-    m_availableTasks = new wxListBox(box->GetStaticBox(), ID_AVAILABLE_TASKS, wxDefaultPosition,
-                                     wxSize(-1, ConvertDialogToPixels(wxSize(0, 123)).y), 0, nullptr, wxLB_SINGLE);
+    m_availableTasks = new VirtualRowList(box->GetStaticBox(), ID_AVAILABLE_TASKS,
+                                          wxSize(-1, ConvertDialogToPixels(wxSize(0, 123)).y));
     box->Add(m_availableTasks, 1, wxGROW | wxALL, 3);
     notebook->AddPage(tasks, _("Tasks"), false);
 
@@ -218,15 +222,21 @@ void ImportDlg::syncWithProjectFile()
 
     // The task of unique ID 0 of an XML file is the project's summary, not a task.
     bool const xml = endsWithNoCase(m_fileName, "XML");
-    wxArrayString rows;
-    rows.Alloc(file.tasks.size());
+    // The rows are written when shown, from the file's record, which outlives the dialog.
+    auto tasks = std::make_shared<std::vector<mpp::project_task const*>>();
+    tasks->reserve(file.tasks.size());
+    auto ids = std::make_shared<std::vector<std::int32_t>>();
+    ids->reserve(file.tasks.size());
     for (auto const& [uid, task] : file.tasks) {
         if (xml && uid == 0)
             continue;
-        rows.Add(wxString::Format("%d - %s", uid, wxString::FromUTF8(task ? task->name : std::string())));
+        ids->push_back(uid);
+        tasks->push_back(task.get());
     }
-    m_availableTasks->Clear();
-    m_availableTasks->Append(rows);
+    m_availableTasks->setRows(ids->size(), [ids, tasks](std::size_t row) {
+        mpp::project_task const* const task = (*tasks)[row];
+        return wxString::Format("%d - %s", (*ids)[row], wxString::FromUTF8(task ? task->name : std::string()));
+    });
 
     wxString name = wxString::FromUTF8(file.title);
     if (name.empty()) {

@@ -19,6 +19,7 @@ struct project_file;
 class wxCheckBox;
 class wxChoice;
 class wxControl;
+class VirtualRowList;
 class wxListBox;
 class wxStaticText;
 
@@ -79,7 +80,7 @@ private:
     std::vector<wxStaticText*> m_information;
     wxCheckBox* m_importTasks = nullptr;
     wxCheckBox* m_taskRelationships = nullptr;
-    wxListBox* m_availableTasks = nullptr;
+    VirtualRowList* m_availableTasks = nullptr;
 };
 
 // The import options dialog in front of the MPX and Microsoft Project XML imports.

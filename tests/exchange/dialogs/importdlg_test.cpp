@@ -7,6 +7,7 @@
 #include <wx/testing.h>
 
 #include "exchange/dialogs/importdlg.h"
+#include "exchange/dialogs/virtualrowlist.h"
 #include "prjconv/prjconv/records.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
 
@@ -26,7 +27,7 @@ std::unique_ptr<mpp::project_file> fileWithTasks(std::initializer_list<int> uids
 
 std::vector<std::string> rows(ImportDlg& dialog)
 {
-    auto* list = dynamic_cast<wxListBox*>(dialog.FindWindow(10049));
+    auto* list = dynamic_cast<VirtualRowList*>(dialog.FindWindow(10049));
     std::vector<std::string> out;
     for (unsigned i = 0; i < list->GetCount(); ++i)
         out.push_back(list->GetString(i).utf8_string());
