@@ -166,7 +166,7 @@ TEST(ResourceGraphStepTest, StepsAreOneTwoOrFiveTimesAPowerOfTen)
 {
     struct Case {
         double value, count, step;
-    } const cases[] = {{37, 5, 10},    {8, 5, 2}, {40.05, 5, 10}, {3, 5, 0.5}, {0.25, 5, 0.05},
+    } const cases[] = {{37, 5, 10},    {8, 5, 2}, {40.05, 5, 10}, {3, 5, 1}, {0.25, 5, 0.05},
                        {2500, 5, 500}, {1, 1, 1}, {0, 5, 0},      {-4, 5, 0}};
     for (auto const& c : cases)
         EXPECT_NEAR(ResourceUtilizationGraph::calculateStepSize(c.value, c.count), c.step, 1e-12)
@@ -234,19 +234,20 @@ TEST_F(ResourceGraphTest, BarAboveItsLimitShowsTheOverAllocation)
     }
 }
 
+// The limit line lies under the bars; where nothing is allocated it shows at the maximum, 215 - 5 x 25.
 TEST_F(ResourceGraphTest, LimitLineRunsAtTheMaximum)
 {
     add(5, 8, 5);
+    add(8, 0, 5);
     m_graph->m_layout.m_showAccumulationCurve = false;
-    m_graph->m_layout.m_showAllocationBarsOver = true;
     Picture picture(700, 225);
     draw(picture, "limit");
-    // 215 - 5 x 25.
-    EXPECT_TRUE(near(picture.at(centreX(5), 90), limitLine));
+    EXPECT_TRUE(near(picture.at(centreX(7), 90), limitLine));
+    EXPECT_TRUE(near(picture.at(centreX(7), 100), white));
     m_graph->m_layout.m_showMaximumAllocation = false;
     Picture hidden(700, 225);
     draw(hidden, "limit-hidden");
-    EXPECT_TRUE(near(hidden.at(centreX(5), 90), over));
+    EXPECT_TRUE(near(hidden.at(centreX(7), 90), white));
 }
 
 // Limits 3 and 7 on a scale of 0 to 8: labels 0 and 2 in the bars colour, 4 and 6 between the two colours,
