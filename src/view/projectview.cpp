@@ -1,4 +1,5 @@
 #include "view/projectview.h"
+#include "view/resourcedialogs.h"
 
 #include <glog/logging.h>
 #include <wx/accel.h>
@@ -92,6 +93,7 @@ ProjectView::ProjectView()
     Bind(wxEVT_MENU, &ProjectView::onToolsRunCPMChecker, this, 1101);
     Bind(wxEVT_MENU, &ProjectView::onToolsStopCPMChecker, this, 1103);
     bindFormatMenu();
+    bindResourceMenu(*this);
 }
 
 void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)

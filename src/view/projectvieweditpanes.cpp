@@ -12,6 +12,7 @@
 #include "view/loosetextedit.h"
 #include "view/panes.h"
 #include "view/projectview.h"
+#include "view/resourcedialogs.h"
 
 void ProjectView::addDockPane(wxString const& name, wxWindow* window)
 {
@@ -45,6 +46,7 @@ void ProjectView::addEditingPanes()
         addDockPane(pane_predecessors, m_predecessorsPanel);
     if (m_successorsPanel != nullptr)
         addDockPane(pane_successors, m_successorsPanel);
+    addResourcePanes(*this);
 }
 
 void ProjectView::showLooseTextEditor(bool show)
