@@ -32,6 +32,7 @@
 #include "document/projectmanager.h"
 #include "interaction/mousehandler.h"
 #include "manage/managedialogsimpl.h"
+#include "resources/resourcedialogsimpl.h"
 #include "style/defaultbars.h"
 #include "view/multirelatechooser.h"
 #include "view/customchildframe.h"
@@ -107,6 +108,7 @@ bool QuorvalApp::OnInit()
     }
     installCrashHandling();
     installManageDialogs();
+    installResourceDialogs();
     m_colorSettings.initialize();
     populateDefaultBars(m_colorSettings);
     initGraphics();

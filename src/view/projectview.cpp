@@ -1,4 +1,5 @@
 #include "view/projectview.h"
+#include "view/resourcedialogs.h"
 
 #include <glog/logging.h>
 #include <wx/accel.h>
@@ -101,6 +102,7 @@ ProjectView::ProjectView()
     bindReportsMenu();
     bindManageMenus();
     bindToolsMenu(*this);
+    bindResourceMenu(*this);
 }
 
 void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)

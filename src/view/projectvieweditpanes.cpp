@@ -13,6 +13,7 @@
 #include "view/loosetextedit.h"
 #include "view/panes.h"
 #include "view/projectview.h"
+#include "view/resourcedialogs.h"
 
 void ProjectView::addDockPane(wxString const& name, wxWindow* window)
 {
@@ -49,6 +50,7 @@ void ProjectView::addEditingPanes()
         addDockPane(pane_successors, m_successorsPanel);
     if (m_userDefinedFieldsPane != nullptr)
         addDockPane(pane_user_defined, m_userDefinedFieldsPane);
+    addResourcePanes(*this);
 }
 
 void ProjectView::showLooseTextEditor(bool show)

@@ -29,6 +29,7 @@
 #include "view/customchildframe.h"
 #include "view/loosetextedit.h"
 #include "view/projectview.h"
+#include "view/resourcedialogs.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
 #include "visualizer/schedulevisualizer.h"
@@ -275,6 +276,7 @@ void ProjectView::syncActivitySelection()
     if (m_userDefinedFieldsPane != nullptr)
         m_userDefinedFieldsPane->syncActivitySelection();
     syncRelationshipPanes();
+    syncResourcePanes(*this);
     enableItem(m_editMenu, ID_UNLINK_SELECTION, count >= 2);
     enableItem(m_insertMenu, ID_INSERT_RELATED, count == 1);
     enableItem(m_editMenu, ID_EDIT_DELETE, count >= 1);

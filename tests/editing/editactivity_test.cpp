@@ -580,6 +580,8 @@ public:
         account = *chosen;
         return true;
     }
+    bool editResourceLibrary(ProjectView&, wxWindow*) override { return false; }
+    ResourceAssignmentPane* createAssignmentPane(ProjectView&, wxWindow*) override { return nullptr; }
     boost::optional<boost::uuids::uuid> chosen;
     int asked = 0;
 };
