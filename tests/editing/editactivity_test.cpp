@@ -94,6 +94,28 @@ TEST_F(EditActivityTest, NothingSelectedShowsABlankDisabledPane)
     EXPECT_FALSE(bold(e.m_descriptionLabel));
 }
 
+TEST_F(EditActivityTest, SeveralSelectedShowTheBlankPaneWithThePlaceholders)
+{
+    select("A1000");
+    ASSERT_TRUE(shown(editor().m_start));
+    auto const selection = m_view->getActivitySelection();
+    selection->insert(activity("A1010"));
+    m_view->syncActivitySelection();
+    EditActivity& e = editor();
+    EXPECT_FALSE(e.isLoaded());
+    EXPECT_FALSE(e.IsEnabled());
+    EXPECT_TRUE(e.m_id->GetValue().empty());
+    EXPECT_FALSE(shown(e.m_start));
+    EXPECT_TRUE(shown(e.m_startPlaceholder));
+    EXPECT_FALSE(shown(e.m_finish));
+    EXPECT_TRUE(shown(e.m_finishPlaceholder));
+    // Back to one activity: its dates come back in place of the placeholders.
+    select("A1010");
+    EXPECT_TRUE(shown(editor().m_start));
+    EXPECT_FALSE(shown(editor().m_startPlaceholder));
+    EXPECT_FALSE(shown(editor().m_finishPlaceholder));
+}
+
 TEST_F(EditActivityTest, ALoadedActivityIsUnchangedWhateverItsTimeOfDay)
 {
     select("A1050");
@@ -270,6 +292,7 @@ TEST_F(EditActivityTest, FieldsFollowTheTypeAndTheProgress)
         EXPECT_EQ(shown(e.m_startActual), c.start) << c.id;
         EXPECT_EQ(shown(e.m_finish), c.finish) << c.id;
         EXPECT_FALSE(shown(e.m_startPlaceholder)) << c.id;
+        EXPECT_FALSE(shown(e.m_finishPlaceholder)) << c.id;
         EXPECT_EQ(shown(e.m_constraintDate), c.constraintDate) << c.id;
         EXPECT_EQ(e.m_percentComplete->IsEnabled(), c.percentEnabled) << c.id;
         EXPECT_EQ(e.m_remainingDuration->IsEnabled(), c.remainingEnabled) << c.id;
