@@ -23,6 +23,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include "bench/benchshell.h"
 #include "bench/generatedproject.h"
 #include "bench/guitoolkit.h"
 #include "document/messagebox.h"
@@ -41,38 +42,6 @@
 #include "view/projectview.h"
 
 namespace {
-
-class BenchShell : public ApplicationShell {
-public:
-    wxWindow* mainWindow() override { return parent; }
-    wxDocManager* documentManager() override { return manager; }
-    void showDashboard(bool) override {}
-    void syncInterface(wxView*) override {}
-    ProjectStatusBar* currentStatusBar() override { return nullptr; }
-    void setCurrentStatusBar(ProjectStatusBar*) override {}
-    boost::optional<std::string> settingText(std::string const&) const override { return boost::none; }
-    boost::optional<unsigned int> settingNumber(std::string const&) const override { return boost::none; }
-    boost::optional<bool> settingFlag(std::string const&) const override { return boost::none; }
-    bool autoSaveEnabled() const override { return false; }
-    void setAutoSaveEnabled(bool) override {}
-    void forceCrash() override {}
-    void showLog() override {}
-    bool spellCheckerReady() const override { return false; }
-    wxFrame* createChildFrame(wxDocument* document, wxView* view) override
-    {
-        return new CustomMDIChildFrame(dynamic_cast<ProjectDocument*>(document), dynamic_cast<ProjectView*>(view),
-                                       parent, wxID_ANY, "Plan", wxDefaultPosition, wxSize(1900, 1100),
-                                       wxDEFAULT_FRAME_STYLE, "frame");
-    }
-    wxToolBar* createProjectToolbar(wxFrame* frame) override { return frame->CreateToolBar(); }
-    wxStatusBar* createProjectStatusBar(wxWindow* owner, wxWindowID id, long style, wxString const& name) override
-    {
-        return new wxStatusBar(owner, id, style, name);
-    }
-
-    wxDocMDIParentFrame* parent = nullptr;
-    wxDocManager* manager = nullptr;
-};
 
 // One generated project on disk, by size, with the activity given 20 relationships.
 struct Generated {
