@@ -1,6 +1,8 @@
 // Calendar conversions as the scheduler uses them: a five-day calendar with yearly and monthly holidays,
-// queried across ten years. "Cold" rebuilds the calendar every iteration so each query fills the caches;
-// "warm" asks a calendar whose caches already hold the range.
+// queried across ten years; and working hours over 150,000 days of such a calendar with a lunch hour, a rule
+// shorter than a day (target: 50 ms). "Cold" rebuilds the calendar every iteration so each query fills the
+// caches; "warm" asks a calendar whose caches already hold the range.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -89,8 +91,76 @@ void BM_Calendar(benchmark::State& state, BaseUnit unit, Query query, bool warm)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(times.size()));
 }
 
+// Non-work from noon to one o'clock of every day: a rule in hours, shorter than a day.
+class LunchHour : public NonWork {
+public:
+    LunchHour() : NonWork(Hours, pt::ptime(pt::neg_infin), pt::ptime(pt::pos_infin), 1, 0) {}
+    std::shared_ptr<NonWork> clone() const override { return std::make_shared<LunchHour>(); }
+    bool intersects(pt::time_period const& period) const override
+    {
+        pt::ptime const first = period.begin();
+        pt::ptime const last = period.last();
+        if (first.is_special() || last.is_special() || last < first)
+            return false;
+        // In microseconds from an epoch midnight: the first lunch hour that ends after the period begins
+        // meets it when it starts by its end.
+        static pt::ptime const epoch(gr::date(1400, 1, 1));
+        std::int64_t const day = 86400000000LL, hour = 3600000000LL;
+        std::int64_t const begin = (first - epoch).ticks();
+        std::int64_t midnight = begin / day * day;
+        if (begin >= midnight + 13 * hour)
+            midnight += day;
+        return midnight + 12 * hour <= (last - epoch).ticks();
+    }
+};
+
+constexpr int kShortRuleDays = 150000;
+
+// The working hours over 150,000 days from a calendar's origin, on a five-day calendar with holidays and a
+// lunch hour, asked of a fresh calendar each time: the first question fills what the calendar counts.
+void BM_ShortRuleWorkingHours(benchmark::State& state)
+{
+    ScopedClock clock(pt::ptime(gr::date(2023, 6, 1), pt::hours(9)));
+    pt::ptime const origin(gr::date(2000, 1, 3));
+    std::shared_ptr<Calendar> calendar;
+    BaseSpan hours;
+    for (auto _ : state) {
+        state.PauseTiming();
+        calendar = makeCalendar();
+        calendar->addNonWork(std::make_shared<LunchHour>());
+        state.ResumeTiming();
+        hours = calendar->workingUnitsBetween(origin, origin + gr::days(kShortRuleDays), Hours);
+        benchmark::DoNotOptimize(hours);
+    }
+    state.counters["working_hours"] = double(hours.count);
+    state.counters["target_ms"] = 50;
+}
+
+// The same calendar counted the other way: the date that many working hours after the origin.
+void BM_ShortRuleSpanToFinish(benchmark::State& state)
+{
+    ScopedClock clock(pt::ptime(gr::date(2023, 6, 1), pt::hours(9)));
+    pt::ptime const origin(gr::date(2000, 1, 3));
+    auto const counted = makeCalendar();
+    counted->addNonWork(std::make_shared<LunchHour>());
+    BaseSpan const hours = counted->workingUnitsBetween(origin, origin + gr::days(kShortRuleDays), Hours);
+    pt::ptime finish;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto const calendar = makeCalendar();
+        calendar->addNonWork(std::make_shared<LunchHour>());
+        state.ResumeTiming();
+        finish = calendar->virtualSpanToFinishDate(origin, hours);
+        benchmark::DoNotOptimize(finish);
+    }
+    if (finish > origin + gr::days(kShortRuleDays))
+        state.SkipWithError("the span ends past the days it was counted over");
+}
+
 } // namespace
 
+BENCHMARK(BM_ShortRuleWorkingHours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortRuleSpanToFinish)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Calendar, NextStartDaysCold, Days, NextStart, false);
 BENCHMARK_CAPTURE(BM_Calendar, NextStartDaysWarm, Days, NextStart, true);
 BENCHMARK_CAPTURE(BM_Calendar, SpanToFinishDaysCold, Days, SpanToFinish, false);

@@ -43,18 +43,21 @@
 #include <glog/logging.h>
 #include <tinyxml2.h>
 
+#include "bench/freshprocess.h"
 #include "bench/generatedproject.h"
 #include "bench/guitoolkit.h"
-#include "projectfile/projectcontainer.h"
-#include "projectfile/xmlprinter.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "libschedule/src/clock.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "projectfile/projectcontainer.h"
+#include "projectfile/xmlprinter.h"
 
 namespace {
+
+using namespace benchproject;
 
 // The size of the generated project (--activities=N); twice as many relationships.
 int g_activities = benchproject::kActivities;
@@ -359,64 +362,6 @@ void BM_FloorWriteBytes(benchmark::State& state)
 
 // ---- A fresh process: the first open after starting the program, its peak memory and its close
 
-double milliseconds(std::chrono::steady_clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-// A field of /proc/self/status in kB.
-long statusKb(char const* field)
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return -1;
-    char line[256];
-    long value = -1;
-    std::size_t const length = std::strlen(field);
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
-            value = std::strtol(line + length + 1, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(status);
-    return value;
-}
-
-// Bytes the allocator has handed out and not had back.
-double heapInUse()
-{
-    struct mallinfo2 const info = mallinfo2();
-    return double(info.uordblks) + double(info.hblkhd);
-}
-
-// The CPU time of the calling thread: on a loaded machine the wall clock also counts the time other
-// programs held the processors, the thread's own time does not.
-double threadCpuMs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// A time on the wall clock and on the thread's CPU clock.
-struct Times {
-    double wall = 0;
-    double cpu = 0;
-};
-
-class Stopwatch {
-public:
-    Times elapsed() const
-    {
-        return {milliseconds(std::chrono::steady_clock::now() - m_wall), threadCpuMs() - m_cpu};
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_wall = std::chrono::steady_clock::now();
-    double m_cpu = threadCpuMs();
-};
-
 // What one child process measured.
 struct FreshFigures {
     Times open;
@@ -433,10 +378,7 @@ int runChild(std::string const& mode, std::string const& path, bool compressed)
     if (fd < 0)
         return 2;
     // The peak of this process so far is forgotten, so that what follows is measured alone.
-    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", refs);
-        std::fclose(refs);
-    }
+    forgetPeak();
     long const rssBefore = statusKb("VmRSS");
     double const heapBefore = heapInUse();
     FreshFigures figures;
@@ -468,63 +410,15 @@ int runChild(std::string const& mode, std::string const& path, bool compressed)
 // Runs this program again as a child in the given mode and reads back its figures.
 bool runInChild(std::string const& mode, std::string const& path, bool compressed, FreshFigures& out)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return false;
-    pid_t const child = ::fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        std::string const modeArgument = "--child=" + mode;
-        std::string const fileArgument = "--file=" + path;
-        std::string const compressedArgument = compressed ? "--compressed" : "--plain";
-        std::string const sizeArgument = "--activities=" + std::to_string(g_activities);
-        char* const arguments[] = {const_cast<char*>("project_bench"), const_cast<char*>(modeArgument.c_str()),
-                                   const_cast<char*>(fileArgument.c_str()),
-                                   const_cast<char*>(compressedArgument.c_str()),
-                                   const_cast<char*>(sizeArgument.c_str()), nullptr};
-        ::execv("/proc/self/exe", arguments);
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
     std::string output;
-    char chunk[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], chunk, sizeof chunk)) != 0;) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            break;
-        output.append(chunk, static_cast<std::size_t>(got));
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    bool const ran = runThisProgram({"project_bench", "--child=" + mode, "--file=" + path,
+                                     compressed ? "--compressed" : "--plain",
+                                     "--activities=" + std::to_string(g_activities)},
+                                    output);
     std::size_t const at = output.find("figures ");
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos &&
+    return ran && at != std::string::npos &&
            std::sscanf(output.c_str() + at, "figures %lf %lf %lf %lf %lf %lf", &out.open.wall, &out.open.cpu,
                        &out.close.wall, &out.close.cpu, &out.peakBytes, &out.modelBytes) == 6;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    std::size_t const middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-Times median(std::vector<Times> const& times)
-{
-    std::vector<double> wall, cpu;
-    for (Times const& time : times) {
-        wall.push_back(time.wall);
-        cpu.push_back(time.cpu);
-    }
-    return {median(wall), median(cpu)};
 }
 
 // Medians over the rounds; the children of one round run one after the other, so that the floor and the
@@ -609,11 +503,6 @@ private:
     std::map<std::string, std::vector<Times>> m_times;
 };
 
-double ratio(double a, double b)
-{
-    return b > 0 ? a / b : 0.0;
-}
-
 // One target: the figure, what it is measured against, and the ratio on the wall clock and on the CPU
 // clock. Under load the wall clock counts other programs' time too; the CPU ratio is the closer to what an
 // idle machine shows.
@@ -631,11 +520,6 @@ std::string format(char const* pattern, Times times)
     char text[96];
     std::snprintf(text, sizeof text, pattern, times.wall, times.cpu);
     return text;
-}
-
-Times ratios(Times a, Times b)
-{
-    return {ratio(a.wall, b.wall), ratio(a.cpu, b.cpu)};
 }
 
 void printSummary(SummaryReporter const& runs, Fresh const& fresh)

@@ -2,16 +2,32 @@
 // file into a real project view until the chart and the table have painted their first page, against what
 // the same file costs without a window (open, schedule, organise), one scroll step of the chart in the
 // middle of the schedule with the repaint it causes in the chart and the table (the table's share counted),
-// and a whole repaint of both at that place for comparison.
+// a whole repaint of both at that place for comparison, a switch to another layout, a reschedule and a
+// Schedule Now, each with its repaint.
+//
+// In fresh processes it then opens the file alone (the floor of the targets), opens, schedules and organises
+// it, and opens it into a window until the first paint (and a Schedule Now after it) with the peak memory of
+// all that against the memory of the model the open made. It ends with each target as a ratio.
 //
 // The windows need a display:
 //     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/view_bench
+//     ... --fresh-rounds=N          fresh-process rounds (3; 0 skips them)
+//     ... --growth                  first paint and organise per activity from 10,000 to 200,000 activities
+//     ... --growth=10000,200000     the same for the sizes listed
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem/operations.hpp>
@@ -21,6 +37,8 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include "bench/freshprocess.h"
+#include "bench/benchshell.h"
 #include "bench/generatedproject.h"
 #include "bench/guitoolkit.h"
 #include "document/messagebox.h"
@@ -28,6 +46,8 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "document/shell.h"
+#include "document/updatehints.h"
+#include "layout/codeoptions.h"
 #include "layout/layout.h"
 #include "layout/organizations.h"
 #include "libschedule/src/clock.h"
@@ -42,39 +62,11 @@
 
 namespace {
 
+using benchproject::PeakMemory;
+using benchproject::Stopwatch;
+using benchproject::Times;
+
 // What a project window asks of the application: its frame in the parent, a tool bar and a status bar.
-class BenchShell : public ApplicationShell {
-public:
-    wxWindow* mainWindow() override { return parent; }
-    wxDocManager* documentManager() override { return manager; }
-    void showDashboard(bool) override {}
-    void syncInterface(wxView*) override {}
-    ProjectStatusBar* currentStatusBar() override { return nullptr; }
-    void setCurrentStatusBar(ProjectStatusBar*) override {}
-    boost::optional<std::string> settingText(std::string const&) const override { return boost::none; }
-    boost::optional<unsigned int> settingNumber(std::string const&) const override { return boost::none; }
-    boost::optional<bool> settingFlag(std::string const&) const override { return boost::none; }
-    bool autoSaveEnabled() const override { return false; }
-    void setAutoSaveEnabled(bool) override {}
-    void forceCrash() override {}
-    void showLog() override {}
-    bool spellCheckerReady() const override { return false; }
-    wxFrame* createChildFrame(wxDocument* document, wxView* view) override
-    {
-        return new CustomMDIChildFrame(dynamic_cast<ProjectDocument*>(document), dynamic_cast<ProjectView*>(view),
-                                       parent, wxID_ANY, "Plan", wxDefaultPosition, wxSize(1900, 1100),
-                                       wxDEFAULT_FRAME_STYLE, "frame");
-    }
-    wxToolBar* createProjectToolbar(wxFrame* frame) override { return frame->CreateToolBar(); }
-    wxStatusBar* createProjectStatusBar(wxWindow* owner, wxWindowID id, long style, wxString const& name) override
-    {
-        return new wxStatusBar(owner, id, style, name);
-    }
-
-    wxDocMDIParentFrame* parent = nullptr;
-    wxDocManager* manager = nullptr;
-};
-
 struct Session {
     std::string folder;
     std::string file;
@@ -201,21 +193,32 @@ void BM_ScrollStep(benchmark::State& state)
     unsigned const strips = canvas.stripPaints();
     unsigned const tableStrips = table.stripPaints();
     std::int64_t const framesBefore = tableFrames.frames();
-    double step = 0.0, rows = 0.0;
-    bool down = true;
+    // The first step after a whole paint also works out what the strips of that image share.
+    {
+        Stopwatch const first;
+        scrollLine(canvas, true);
+        paintInvalid(*view);
+        state.counters["first_step_ms"] = first.elapsed().wall;
+    }
+    double step = 0.0, rows = 0.0, slowest = 0.0;
+    bool down = false;
     for (auto _ : state) {
         auto const start = std::chrono::steady_clock::now();
         std::int64_t const frames = tableFrames.frames();
         scrollLine(canvas, down);
         paintInvalid(*view);
-        step += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double const took =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        step += took;
+        slowest = std::max(slowest, took);
         if (tableFrames.frames() == frames + 1)
             rows += tableFrames.lastFrameTime() / 1e6;
         down = !down;
     }
+    state.counters["slowest_step_ms"] = slowest;
     state.counters["first_row"] = double(canvas.GetVisibleRowsBegin());
     state.counters["strip_paints"] = double(canvas.stripPaints() - strips);
-    state.counters["table_paints"] = double(tableFrames.frames() - framesBefore);
+    state.counters["table_paints"] = double(tableFrames.frames() - framesBefore - 1);
     state.counters["table_strip_paints"] = double(table.stripPaints() - tableStrips);
     state.counters["table_ms"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
     state.counters["rest_ms"] = benchmark::Counter(step - rows, benchmark::Counter::kAvgIterations);
@@ -269,6 +272,387 @@ void BM_WholeRepaint(benchmark::State& state)
     closeAll();
 }
 
+// The layout the view shows switched to the other one of the project, reorganised and painted; every
+// iteration switches back and forth.
+void BM_LayoutSwitch(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    ProjectManager& project = *view->projectDocument()->PM();
+    if (project.layouts().size() < 2) {
+        state.SkipWithError("the project has one layout");
+        closeAll();
+        return;
+    }
+    std::size_t next = 1;
+    for (auto _ : state) {
+        project.setActiveLayout(project.layouts()[next]);
+        view->updateAllViews(UH_SWITCH_LAYOUT | UH_REORGANIZE | UH_SYNC_SCROLLBARS | UH_SYNC_SELECTION |
+                                 UH_REFRESH_ALL,
+                             "layout switch");
+        paintInvalid(*view);
+        next = 1 - next;
+    }
+    state.counters["rows"] = double(project.barOrganization().rows().size());
+    closeAll();
+}
+
+// A reschedule as an edit under automatic scheduling sends it, with the repaint that follows.
+void BM_RescheduleRepaint(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    for (auto _ : state) {
+        view->updateAllViews(UH_FORCE_RESCHEDULE | UH_SYNC_SCROLLBARS | UH_SYNC_SELECTION | UH_REFRESH_ALL,
+                             "reschedule");
+        paintInvalid(*view);
+    }
+    closeAll();
+}
+
+// The Schedule menu's Schedule Now, with the repaint that follows.
+void BM_ScheduleNow(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    for (auto _ : state) {
+        wxCommandEvent now(wxEVT_MENU, ProjectView::ID_SCHEDULE_NOW);
+        view->ProcessEvent(now);
+        paintInvalid(*view);
+    }
+    closeAll();
+}
+
+// ---- Fresh processes
+
+// In a child: the file opened alone ("open": its time and the memory of the model it made), opened,
+// scheduled and organised ("organise"), or opened into a window until the first paint and scheduled with
+// Schedule Now after it ("window": the time until the first paint and the peak memory of it all). Prints the
+// figures on one line for the parent.
+int runChild(std::string const& mode)
+{
+    Times time;
+    double peak = 0, model = 0;
+    if (mode == "window") {
+        PeakMemory const memory;
+        Stopwatch const opening;
+        ProjectView* const view = openView();
+        if (view == nullptr)
+            return 3;
+        settle();
+        paintNow(*view);
+        time = opening.elapsed();
+        wxCommandEvent now(wxEVT_MENU, ProjectView::ID_SCHEDULE_NOW);
+        view->ProcessEvent(now);
+        paintInvalid(*view);
+        peak = memory.bytes();
+    } else {
+        int const fd = ::open(g_session->file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return 2;
+        double const heapBefore = benchproject::heapInUse();
+        Stopwatch const opening;
+        auto project = std::make_unique<ProjectManager>();
+        bool ok = project->serializer().deserialize(fd, [](std::string) {}, {});
+        ::close(fd);
+        if (mode == "open") {
+            time = opening.elapsed();
+            model = benchproject::heapInUse() - heapBefore;
+        } else {
+            auto const layout = ok ? project->getActiveLayout() : nullptr;
+            ok = ok && layout &&
+                 layout->SP()->activityManager()->scheduleActivities(layout->SP()->dataDate(),
+                                                                     layout->schedulingOptions());
+            ok = ok && project->barOrganization().organize();
+            time = opening.elapsed();
+        }
+        if (!ok)
+            return 3;
+    }
+    std::printf("figures %.3f %.3f %.0f %.0f\n", time.wall, time.cpu, peak, model);
+    std::fflush(stdout);
+    return 0;
+}
+
+struct FreshFigures {
+    Times time;
+    double peakBytes = 0;
+    double modelBytes = 0;
+};
+
+bool runInChild(std::string const& mode, FreshFigures& out)
+{
+    std::string output;
+    bool const ran =
+        benchproject::runThisProgram({"view_bench", "--child=" + mode, "--file=" + g_session->file}, output);
+    std::size_t const at = output.find("figures ");
+    return ran && at != std::string::npos &&
+           std::sscanf(output.c_str() + at, "figures %lf %lf %lf %lf", &out.time.wall, &out.time.cpu,
+                       &out.peakBytes, &out.modelBytes) == 4;
+}
+
+// Medians over the rounds; the children of one round run one after the other, so that they meet the same
+// load on the machine.
+struct Fresh {
+    Times open, organise, firstPaint;
+    double peakBytes = 0, modelBytes = 0;
+    bool ok = false;
+};
+
+Fresh measureFresh(int rounds)
+{
+    Fresh fresh;
+    std::vector<Times> open, organise, firstPaint;
+    std::vector<double> peak, model;
+    for (int round = 0; round < rounds; ++round) {
+        FreshFigures figures;
+        if (!runInChild("open", figures))
+            return fresh;
+        open.push_back(figures.time);
+        model.push_back(figures.modelBytes);
+        if (!runInChild("organise", figures))
+            return fresh;
+        organise.push_back(figures.time);
+        if (!runInChild("window", figures))
+            return fresh;
+        firstPaint.push_back(figures.time);
+        peak.push_back(figures.peakBytes);
+    }
+    fresh.open = benchproject::median(open);
+    fresh.organise = benchproject::median(organise);
+    fresh.firstPaint = benchproject::median(firstPaint);
+    fresh.peakBytes = benchproject::median(peak);
+    fresh.modelBytes = benchproject::median(model);
+    fresh.ok = rounds > 0;
+    return fresh;
+}
+
+// ---- The summary: every target as a ratio to its floor
+
+// Shows the runs as the console does and keeps each benchmark's time per iteration and its counters.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(std::vector<Run> const& reports) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(reports);
+        for (Run const& run : reports) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations <= 0)
+                continue;
+            std::string const name = run.run_name.function_name;
+            double const iterations = double(run.iterations);
+            m_times[name] = {run.real_accumulated_time * 1e3 / iterations,
+                             run.cpu_accumulated_time * 1e3 / iterations};
+            for (auto const& counter : run.counters)
+                m_counters[name + "." + counter.first] = counter.second.value;
+        }
+    }
+    Times ms(std::string const& name) const
+    {
+        auto const found = m_times.find(name);
+        return found == m_times.end() ? Times() : found->second;
+    }
+    double counter(std::string const& name) const
+    {
+        auto const found = m_counters.find(name);
+        return found == m_counters.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, Times> m_times;
+    std::map<std::string, double> m_counters;
+};
+
+void printTarget(char const* what, Times value, char const* unit, std::string const& against, Times ratios,
+                 double limit)
+{
+    auto const verdict = [limit](double r) { return r <= 0 ? "-" : r <= limit ? "met" : "NOT met"; };
+    std::printf("  %-36s %9.1f %9.1f %-3s %-36s %6.2f %6.2f  <= %-4.2f  wall %-7s cpu %s\n", what, value.wall,
+                value.cpu, unit, against.c_str(), ratios.wall, ratios.cpu, limit, verdict(ratios.wall),
+                verdict(ratios.cpu));
+}
+
+void printSummary(SummaryReporter const& runs, Fresh const& fresh)
+{
+    std::printf("\nTargets, medians of this run (wall ms, cpu ms; ratios wall, cpu):\n");
+    if (!fresh.ok) {
+        std::printf("  (no fresh processes: the ratios to opening the file need them)\n");
+    } else {
+        char against[64];
+        std::snprintf(against, sizeof against, "/ open alone %.1f/%.1f (fresh)", fresh.open.wall,
+                      fresh.open.cpu);
+        printTarget("first paint, fresh process", fresh.firstPaint, "ms", against,
+                    benchproject::ratios(fresh.firstPaint, fresh.open), 1.5);
+        printTarget("open+schedule+organise, fresh", fresh.organise, "ms", against,
+                    benchproject::ratios(fresh.organise, fresh.open), 1.3);
+        for (auto const& [name, label] : std::vector<std::pair<char const*, char const*>>{
+                 {"BM_LayoutSwitch", "layout switch with repaint"},
+                 {"BM_RescheduleRepaint", "reschedule with repaint"},
+                 {"BM_ScheduleNow", "Schedule Now with repaint"}}) {
+            Times const time = runs.ms(name);
+            if (time.wall > 0)
+                printTarget(label, time, "ms", against, benchproject::ratios(time, fresh.open), 0.5);
+        }
+    }
+    Times const sixteen{16, 16};
+    double const first = runs.counter("BM_ScrollStep.first_step_ms");
+    if (first > 0)
+        printTarget("first scroll step after a paint", {first, first}, "ms", "/ 16 ms",
+                    {first / 16, first / 16}, 1.0);
+    Times const step = runs.ms("BM_ScrollStep");
+    if (step.wall > 0) {
+        printTarget("scroll step, average", step, "ms", "/ 16 ms", benchproject::ratios(step, sixteen), 1.0);
+        double const slowest = runs.counter("BM_ScrollStep.slowest_step_ms");
+        printTarget("scroll step, slowest", {slowest, slowest}, "ms", "/ 16 ms", {slowest / 16, slowest / 16},
+                    1.0);
+    }
+    if (fresh.ok) {
+        double const peak = fresh.peakBytes / 1e6, model = fresh.modelBytes / 1e6;
+        char against[64];
+        std::snprintf(against, sizeof against, "/ opened model %.1f MB", model);
+        printTarget("peak memory, open to first paint", {peak, peak}, "MB", against,
+                    {benchproject::ratio(peak, model), benchproject::ratio(peak, model)}, 3.0);
+    }
+}
+
+// ---- Growth: first paint and organise per activity from 10,000 to 200,000 activities
+
+// The least CPU time of a few runs, with the wall time of that run.
+Times bestOf(int times, std::function<Times()> const& run)
+{
+    Times best;
+    for (int i = 0; i < times; ++i) {
+        Times const time = run();
+        if (i == 0 || time.cpu < best.cpu)
+            best = time;
+    }
+    return best;
+}
+
+bool writeGenerated(int activities);
+
+int runGrowth(std::vector<int> const& sizes)
+{
+    std::printf(
+        "CPU microseconds per activity, best of three (x: against the first size); first paint in this\n"
+        "process, from the file to the painted window; organise of the opened project\n");
+    std::printf("%10s %18s %18s %8s\n", "activities", "first paint", "organise", "rows");
+    double base[2] = {0, 0};
+    for (int const size : sizes) {
+        if (!writeGenerated(size))
+            return 1;
+        Times const paint = bestOf(3, [] {
+            Stopwatch const opening;
+            ProjectView* const view = openView();
+            if (view == nullptr)
+                return Times();
+            settle();
+            paintNow(*view);
+            Times const painted = opening.elapsed();
+            closeAll();
+            return painted;
+        });
+        std::size_t rows = 0;
+        Times const organise = bestOf(3, [&rows] {
+            auto project = std::make_unique<ProjectManager>();
+            if (!project->serializer().deserialize(wxString(g_session->file), [](std::string) {}, {}))
+                return Times();
+            Stopwatch const organising;
+            project->barOrganization().organize();
+            Times const organised = organising.elapsed();
+            rows = project->barOrganization().rows().size();
+            return organised;
+        });
+        double const perActivity[2] = {paint.cpu * 1000 / size, organise.cpu * 1000 / size};
+        if (size == sizes.front())
+            std::copy(perActivity, perActivity + 2, base);
+        std::printf("%10d", size);
+        for (int i = 0; i < 2; ++i)
+            std::printf(" %10.2f (x%4.2f)", perActivity[i], base[i] > 0 ? perActivity[i] / base[i] : 0.0);
+        std::printf(" %8zu\n", rows);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// ---- Set-up
+
+// The generated project of this size, saved to the session's file with a second layout that groups by
+// other codes, for the layout switch.
+bool writeGenerated(int activities)
+{
+    schedule::ScopedClock const clock(benchproject::kNow);
+    benchproject::GeneratedProject generated = benchproject::generateProject(activities);
+    ProjectManager& project = *generated.project;
+    auto const first = project.getActiveLayout();
+    if (first) {
+        auto const second = std::make_shared<LayoutData>(*first);
+        second->setName("By Discipline");
+        std::vector<CodeOptions> levels = first->getCodeOptions();
+        std::reverse(levels.begin(), levels.end());
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            levels[i].setShown(i < 3);
+        second->setCodeOptions(levels);
+        project.addLayout(second);
+        project.setActiveLayout(first);
+    }
+    if (!project.serializer().serialize(wxString(g_session->file), false)) {
+        std::fprintf(stderr, "could not write the generated project\n");
+        return false;
+    }
+    return true;
+}
+
+// This program's own options, taken out of the arguments before the benchmark library sees them.
+struct Options {
+    std::string child;
+    std::string file;
+    std::vector<int> growth;
+    int freshRounds = 3;
+};
+
+Options takeOptions(int& argc, char** argv)
+{
+    Options options;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string const argument = argv[i];
+        auto const value = [&](char const* prefix) -> char const* {
+            std::size_t const length = std::strlen(prefix);
+            return argument.compare(0, length, prefix) == 0 ? argv[i] + length : nullptr;
+        };
+        if (char const* v = value("--child="))
+            options.child = v;
+        else if (char const* v = value("--file="))
+            options.file = v;
+        else if (argument == "--growth")
+            options.growth = {10000, 50000, 100000, 200000};
+        else if (char const* v = value("--growth=")) {
+            char* end = nullptr;
+            for (char const* at = v; *at != '\0'; at = *end == ',' ? end + 1 : end) {
+                long const size = std::strtol(at, &end, 10);
+                if (end == at)
+                    break;
+                options.growth.push_back(std::max(1000, int(size)));
+            }
+        } else if (char const* v = value("--fresh-rounds="))
+            options.freshRounds = std::atoi(v);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return options;
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenScheduleOrganize)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -276,9 +660,13 @@ BENCHMARK(BM_OpenUntilFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartScrollStep)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_WholeRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutSwitch)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_RescheduleRepaint)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ScheduleNow)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 int main(int argc, char** argv)
 {
+    Options const options = takeOptions(argc, argv);
     google::InitGoogleLogging(argv[0]);
     FLAGS_minloglevel = google::GLOG_ERROR;
     benchproject::GuiToolkit toolkit(argc, argv);
@@ -289,18 +677,12 @@ int main(int argc, char** argv)
     Session session;
     g_session = &session;
     char name[] = "/tmp/quorval-view-bench-XXXXXX";
-    if (::mkdtemp(name) == nullptr)
+    if (options.child.empty() && ::mkdtemp(name) == nullptr)
         return 1;
-    session.folder = name;
-    session.file = session.folder + "/Generated.qvx";
-    {
-        schedule::ScopedClock const clock(benchproject::kNow);
-        benchproject::GeneratedProject generated = benchproject::generateProject();
-        if (!generated.project->serializer().serialize(wxString(session.file), false)) {
-            std::fprintf(stderr, "could not write the generated project\n");
-            return 1;
-        }
-    }
+    session.folder = options.child.empty() ? name : "";
+    session.file = options.child.empty() ? session.folder + "/Generated.qvx" : options.file;
+    if (options.child.empty() && options.growth.empty() && !writeGenerated(benchproject::kActivities))
+        return 1;
     preload_blank_menu_pictures();
     setMessageBoxHandler([](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
     session.manager = new wxDocManager(0, true);
@@ -312,14 +694,26 @@ int main(int argc, char** argv)
     session.shell.parent->Show();
     setApplicationShell(&session.shell);
 
-    benchmark::RunSpecifiedBenchmarks();
+    int status = 0;
+    if (!options.child.empty()) {
+        schedule::ScopedClock const clock(benchproject::kNow);
+        status = runChild(options.child);
+    } else if (!options.growth.empty()) {
+        status = runGrowth(options.growth);
+    } else {
+        SummaryReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        printSummary(reporter, measureFresh(options.freshRounds));
+    }
 
     closeAll();
     session.shell.parent->Destroy();
     settle();
     setApplicationShell(nullptr);
     delete session.manager;
-    boost::system::error_code error;
-    boost::filesystem::remove_all(session.folder, error);
-    return 0;
+    if (!session.folder.empty()) {
+        boost::system::error_code error;
+        boost::filesystem::remove_all(session.folder, error);
+    }
+    return status;
 }

@@ -14,7 +14,7 @@ set(_wxbase_definitions ${wxWidgets_DEFINITIONS})
 set(_wxbase_flags ${wxWidgets_CXX_FLAGS})
 set(_wxbase_libraries ${wxWidgets_LIBRARIES})
 unset(wxWidgets_FOUND)
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS aui html qa core base)
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS propgrid aui html qa core base)
 
 function(_quorval_wx_target target includes definitions flags libraries)
     add_library(${target} INTERFACE)

@@ -128,8 +128,12 @@ void Calendar::rulesChanged()
     m_wholeDayRules = std::all_of(m_rules.begin(), m_rules.end(),
                                   [](std::shared_ptr<NonWork> const& rule) { return rule->unit() >= Days; });
     m_maxRuleUnit = -1;
-    for (auto const& rule : m_rules)
+    m_shortRuleUnits = 0;
+    for (auto const& rule : m_rules) {
         m_maxRuleUnit = std::max(m_maxRuleUnit, static_cast<int>(rule->unit()));
+        if (rule->unit() < Days)
+            m_shortRuleUnits |= 1 << rule->unit();
+    }
     clearCaches();
 }
 
@@ -178,6 +182,8 @@ void Calendar::clearCaches()
     m_interrupted.clear();
     m_dayCounts.clear();
     m_firstCountedDay = 0;
+    for (auto& counts : m_partialDays)
+        counts.reset();
     if (!hasCaches())
         return;
     for (auto& table : m_ordinals)
@@ -237,7 +243,7 @@ WorkMask Calendar::generateWorkMask(RealBasePeriod const& period) const
         return mask;
     std::size_t const cells = static_cast<std::size_t>(period.count);
     mask[cells - 1] = 0;
-    if (period.unit < Days && m_wholeDayRules) {
+    if (period.unit < Days && !shortRulesApply(period.unit)) {
         std::int64_t const length = kMicrosPerSubDayUnit[period.unit];
         for (std::size_t i = 0; i < cells; ++i) {
             pt::ptime const from = period.begin + pt::microseconds(std::int64_t(i) * length);
@@ -311,7 +317,7 @@ std::int32_t Calendar::nextWorkingReal(std::int32_t real, BaseUnit unit, bool up
             if (dayWorks(real))
                 return real;
             real += upward ? 1 : -1;
-        } else if (unit < Days && m_wholeDayRules) {
+        } else if (unit < Days && !shortRulesApply(unit)) {
             // A unit shorter than a day works exactly when its day does: step over whole days off at once.
             gr::date const day = startDateFromReal(BasePoint(real, unit)).date();
             if (!dayInterrupted(day))
@@ -334,8 +340,17 @@ pt::ptime Calendar::skipNonWork(pt::ptime t, BaseUnit unit) const
 {
     requireUnit(unit);
     gr::date const fromDay = t.date();
+    if (countsPartialDays(unit) && hasCaches()) {
+        // On the grid the counts know the first working unit at or after t.
+        std::int64_t const real = plainGridIndex(t, unit);
+        if (t == m_cacheOrigin + pt::microseconds(real * unitTicks(unit))) {
+            PartialDayCounts& counts = partialDays(unit);
+            std::int64_t const first = counts.realOf(counts.workingBefore(real));
+            return m_cacheOrigin + pt::microseconds(first * unitTicks(unit));
+        }
+    }
     for (;;) {
-        if (unit < Days && m_wholeDayRules) {
+        if (unit < Days && !shortRulesApply(unit)) {
             gr::date const day = t.date();
             std::int64_t const length = kMicrosPerSubDayUnit[unit];
             if (dayInterrupted(day)) {
@@ -451,6 +466,12 @@ std::int32_t Calendar::countedWorkingUnit(pt::ptime const& t, BasePoint const& p
     // The first workable unit's day works, so the units before it count in full up to it.
     std::int64_t const ordinal =
         workingUnitsBefore(plainGridIndex(first, point.unit), point.unit) + point.ordinal;
+    if (countsPartialDays(point.unit)) {
+        std::int64_t const real = partialDays(point.unit).realOf(ordinal);
+        if (real > kCountLimit || real < -kCountLimit)
+            throw tooFar(m_name, point.unit, m_cacheOrigin);
+        return static_cast<std::int32_t>(real);
+    }
     std::int64_t const workingDay = floorDiv(ordinal, perDay);
     if (workingDay > kCountLimit || workingDay < -kCountLimit)
         throw tooFar(m_name, point.unit, first);
@@ -465,11 +486,45 @@ std::int32_t Calendar::countedWorkingUnit(pt::ptime const& t, BasePoint const& p
 
 std::int64_t Calendar::workingUnitsBefore(std::int64_t real, BaseUnit unit) const
 {
+    if (countsPartialDays(unit))
+        return partialDays(unit).workingBefore(real);
     std::int64_t const perDay = kMicrosPerDay / kMicrosPerSubDayUnit[unit];
     std::int64_t const day = floorDiv(real, perDay);
     auto const counted = static_cast<std::int32_t>(day);
     std::int64_t const within = dayWorks(counted) ? real - day * perDay : 0;
     return std::int64_t(workingDaysBefore(counted)) * perDay + within;
+}
+
+PartialDayCounts& Calendar::partialDays(BaseUnit unit) const
+{
+    std::unique_ptr<PartialDayCounts>& counts = m_partialDays[unit];
+    if (counts)
+        return *counts;
+    std::vector<NonWork const*> rules;
+    for (auto const& rule : m_rules) {
+        if (rule->unit() >= unit && rule->unit() < Days)
+            rules.push_back(rule.get());
+    }
+    static gr::date const firstDate(1400, 1, 1);
+    static gr::date const lastDate(9999, 12, 31);
+    gr::date const originDay = m_cacheOrigin.date();
+    auto const firstDay =
+        static_cast<std::int32_t>(std::max<std::int64_t>((firstDate - originDay).days(), -kCountedDays));
+    auto const lastDay =
+        static_cast<std::int32_t>(std::min<std::int64_t>((lastDate - originDay).days(), kCountedDays));
+    counts = std::make_unique<PartialDayCounts>(
+        unit, pt::ptime(originDay), std::move(rules), firstDay, lastDay, MaxSearchDays,
+        [this](std::int32_t from, std::int32_t to, std::vector<std::uint8_t>& off) {
+            markNonWorkingDays(from, to);
+            off = m_dayOff;
+        },
+        [this, unit, originDay](std::int32_t day, bool upward, bool beyond) {
+            pt::ptime const near(originDay + gr::days(day + (upward ? -1 : 1)));
+            if (beyond)
+                throw tooFar(m_name, unit, near);
+            throwNoWorkingTime(near, upward);
+        });
+    return *counts;
 }
 
 std::int64_t Calendar::plainGridIndex(pt::ptime const& t, BaseUnit unit) const
@@ -524,7 +579,7 @@ void Calendar::requireWithinYears(pt::ptime const& t, BasePoint const& point) co
 std::int32_t Calendar::workingReal(pt::ptime const& t, BasePoint const& point) const
 {
     requireWithinYears(t, point);
-    if (usesPlainGrid(point.unit) || countsDays(point.unit)) {
+    if (usesPlainGrid(point.unit) || countsDays(point.unit) || countsPartialDays(point.unit)) {
         // The first query of a calendar fixes its origin on the first workable unit, as the general path
         // does.
         if (!hasCaches())
@@ -666,7 +721,7 @@ BaseSpan Calendar::workingUnitsBetween(pt::ptime const& begin, pt::ptime const& 
         auto const n = static_cast<std::int32_t>(plainGridIndex(hi, unit) - plainGridIndex(lo, unit));
         return BaseSpan(reversed ? -n : n, unit);
     }
-    if (countsDays(unit)) {
+    if (countsDays(unit) || countsPartialDays(unit)) {
         ensureCaches(lo);
         std::int32_t from = 0;
         std::int32_t to = 0;

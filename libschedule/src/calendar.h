@@ -14,6 +14,7 @@
 #include "libschedule/src/baseunit.h"
 #include "libschedule/src/calendarcache.h"
 #include "libschedule/src/connectionhandler.h"
+#include "libschedule/src/partialdays.h"
 #include "libschedule/src/workmask.h"
 
 namespace schedule {
@@ -106,7 +107,10 @@ public:
     bool hasCaches() const { return !m_cacheOrigin.is_not_a_date_time(); }
     // Whether counts in the unit are arithmetic on whole working days (every rule is a whole-day rule and
     // the unit is a day or shorter), so that they cost no table or mask entry per unit counted.
-    bool countsByWholeDays(BaseUnit unit) const { return usesPlainGrid(unit) || countsDays(unit); }
+    bool countsByWholeDays(BaseUnit unit) const
+    {
+        return usesPlainGrid(unit) || (unit <= Days && m_wholeDayRules && !noRuleApplies(unit));
+    }
     boost::posix_time::ptime const& cacheOrigin() const { return m_cacheOrigin; }
     WorkMask const& workMaskCache(BaseUnit unit) const { return m_workMasks.at(unit); }
 
@@ -152,7 +156,17 @@ private:
     // minutes and hours by arithmetic on it (a day works whole or not at all), however far apart their
     // dates lie. A unit that no rule applies to is plain arithmetic on the grid.
     bool noRuleApplies(BaseUnit unit) const { return m_maxRuleUnit < static_cast<int>(unit); }
-    bool countsDays(BaseUnit unit) const { return unit <= Days && m_wholeDayRules && !noRuleApplies(unit); }
+    // Rules shorter than a day apply to the units from their own up to an hour; rules of a day or longer to
+    // every unit up to theirs.
+    bool shortRulesApply(BaseUnit unit) const { return unit < Days && (m_shortRuleUnits >> unit) != 0; }
+    bool countsDays(BaseUnit unit) const
+    {
+        return unit <= Days && !shortRulesApply(unit) && !noRuleApplies(unit);
+    }
+    // Units shorter than a day that rules shorter than a day apply to are counted per day, with the parts of
+    // days those rules take.
+    bool countsPartialDays(BaseUnit unit) const { return shortRulesApply(unit); }
+    PartialDayCounts& partialDays(BaseUnit unit) const;
     // The day, counted from the origin's day, that holds t; false when t lies too far away for the counts.
     bool dayOf(boost::posix_time::ptime const& t, std::int32_t& day, bool& atMidnight) const;
     // Working days from the origin's day up to, not including, the day (negative before the origin).
@@ -189,6 +203,10 @@ private:
     // Every rule is in Days or a larger unit: a unit shorter than a day is then working exactly when its day
     // is.
     bool m_wholeDayRules = true;
+    // Bit u set when a rule is in unit u, shorter than a day.
+    int m_shortRuleUnits = 0;
+    // Per unit shorter than a day, made on the first question that needs them.
+    mutable std::unique_ptr<PartialDayCounts> m_partialDays[3];
     // The largest unit of any rule (-1 without rules): no rule applies to a larger unit.
     int m_maxRuleUnit = -1;
     // Working days before each day from m_firstCountedDay on, relative to the origin's day.

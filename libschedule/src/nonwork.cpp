@@ -112,15 +112,17 @@ void markProgression(gr::date const& first, std::int64_t step, unsigned count, g
 // when there is none before the range ends.
 template <class Next>
 bool walkOccurrences(gr::date day, unsigned count, DayRange const& range, gr::date const& until, Next next,
-                     std::uint64_t seen = 0)
+                     std::uint64_t seen, gr::date& found)
 {
     for (;; ++seen) {
         if (count != 0 && seen >= count)
             return false;
         if (day > range.hi || day >= until)
             return false;
-        if (day >= range.lo)
+        if (day >= range.lo) {
+            found = day;
             return true;
+        }
         if (!next(day))
             return false;
     }
@@ -478,6 +480,23 @@ MonthlyOptions::MonthlyOptions(gr::date const& start, gr::date const& until, uns
 {
 }
 
+void MonthlyOptions::markNonWorkingDays(gr::date const& first, std::vector<std::uint8_t>& off) const
+{
+    if (off.empty() || first.is_special())
+        return;
+    // Occurrence by occurrence, each found from the day after the last: a walk jumps to the months it needs,
+    // where a question per day would walk to each day.
+    gr::date const last = first + gr::days(static_cast<long>(off.size()) - 1);
+    gr::date from = first;
+    gr::date found;
+    while (firstOccurrence(from, last, found)) {
+        off[static_cast<std::size_t>((found - first).days())] = 1;
+        if (found >= last)
+            break;
+        from = found + gr::days(1);
+    }
+}
+
 bool MonthlyOptions::sameOptions(MonthlyOptions const& other) const
 {
     return NonWork::equals(other) && m_snapsToEndOfMonth == other.m_snapsToEndOfMonth &&
@@ -537,7 +556,14 @@ std::shared_ptr<NonWork> Monthly::clone() const
 bool Monthly::intersects(pt::time_period const& period) const
 {
     DayRange range;
-    if (!dayRange(period, range) || start().is_special())
+    gr::date found;
+    return dayRange(period, range) && firstOccurrence(range.lo, range.hi, found);
+}
+
+bool Monthly::firstOccurrence(gr::date const& lo, gr::date const& hi, gr::date& found) const
+{
+    DayRange const range{lo, hi};
+    if (start().is_special())
         return false;
     gr::date const first = start().date();
     gr::date const until = untilDate(this->until());
@@ -569,7 +595,7 @@ bool Monthly::intersects(pt::time_period const& period) const
             [&](gr::date& next) {
                 return nextDayOfMonthOccurrence(it, first, snapsToEndOfMonth(), range, until, next);
             },
-            seen);
+            seen, found);
     }
     return walkOccurrences(
         day, count(), range, until,
@@ -581,7 +607,7 @@ bool Monthly::intersects(pt::time_period const& period) const
             next = occurrenceAt(reached);
             return true;
         },
-        seen);
+        seen, found);
 }
 
 bool Monthly::equals(NonWork const& other) const
@@ -606,7 +632,14 @@ std::shared_ptr<NonWork> Yearly::clone() const
 bool Yearly::intersects(pt::time_period const& period) const
 {
     DayRange range;
-    if (!dayRange(period, range) || start().is_special())
+    gr::date found;
+    return dayRange(period, range) && firstOccurrence(range.lo, range.hi, found);
+}
+
+bool Yearly::firstOccurrence(gr::date const& lo, gr::date const& hi, gr::date& found) const
+{
+    DayRange const range{lo, hi};
+    if (start().is_special())
         return false;
     gr::date const first = start().date();
     gr::date const until = untilDate(this->until());
@@ -641,7 +674,7 @@ bool Yearly::intersects(pt::time_period const& period) const
                     next = gr::date(next.year(), gr::Feb, 28);
                 return true;
             },
-            seen);
+            seen, found);
     }
     return walkOccurrences(
         day, count(), range, until,
@@ -653,7 +686,7 @@ bool Yearly::intersects(pt::time_period const& period) const
             next = nthWeekdayOfMonth(nthDayOfWeek(), weekday, reached.year(), month);
             return true;
         },
-        seen);
+        seen, found);
 }
 
 bool Yearly::equals(NonWork const& other) const

@@ -119,6 +119,11 @@ public:
                    unsigned interval, unsigned count, bool snapsToEndOfMonth, unsigned nthDayOfWeek);
 
     bool equals(NonWork const& other) const override;
+    void markNonWorkingDays(boost::gregorian::date const& first,
+                            std::vector<std::uint8_t>& off) const override;
+    // The first occurrence from lo to hi (either may be special), as intersects finds it.
+    virtual bool firstOccurrence(boost::gregorian::date const& lo, boost::gregorian::date const& hi,
+                                 boost::gregorian::date& found) const = 0;
 
     bool snapsToEndOfMonth() const { return m_snapsToEndOfMonth; }
     unsigned nthDayOfWeek() const { return m_nthDayOfWeek; }
@@ -141,6 +146,8 @@ public:
             unsigned count, bool snapsToEndOfMonth, unsigned nthDayOfWeek);
     std::shared_ptr<NonWork> clone() const override;
     bool intersects(boost::posix_time::time_period const& period) const override;
+    bool firstOccurrence(boost::gregorian::date const& lo, boost::gregorian::date const& hi,
+                         boost::gregorian::date& found) const override;
     bool equals(NonWork const& other) const override;
 };
 
@@ -150,6 +157,8 @@ public:
            unsigned count, bool snapsToEndOfMonth, unsigned nthDayOfWeek);
     std::shared_ptr<NonWork> clone() const override;
     bool intersects(boost::posix_time::time_period const& period) const override;
+    bool firstOccurrence(boost::gregorian::date const& lo, boost::gregorian::date const& hi,
+                         boost::gregorian::date& found) const override;
     bool equals(NonWork const& other) const override;
 };
 

@@ -106,6 +106,7 @@ void MainQuorvalFrame::startSpellChecker()
 {
     wxString const dictionaries = wxGetApp().m_installationPath + "Resources/dictionaries";
     m_spellCheckThread = new SpellCheckInitializeThread(this, dictionaries);
+    m_spellCheckThread->setPersonalDictionaryPath(QuorvalApp::userDataDir() + "/personal.dic");
     if (m_spellCheckThread->Create() != wxTHREAD_NO_ERROR || m_spellCheckThread->Run() != wxTHREAD_NO_ERROR) {
         LOG(ERROR) << "Could not initialize spellchecking interface";
         // A joinable thread that never ran is an ordinary object: it is deleted, not asked to stop.
@@ -259,6 +260,25 @@ void MainQuorvalFrame::syncInterface(ProjectView* view)
     // A project opened while the spelling engine was still loading gets the item enabled here.
     if (view->m_toolsMenu != nullptr)
         enableItem(view->m_toolsMenu, 1100, m_spellCheckerReady.load(std::memory_order_acquire));
+}
+
+void MainQuorvalFrame::spellCheckerLoaded()
+{
+    bool const ready = m_spellCheckerReady.load(std::memory_order_acquire);
+    wxDocManager* const manager = wxGetApp().m_docManager;
+    if (manager == nullptr)
+        return;
+    for (wxDocument* const document : manager->GetDocumentsVector()) {
+        for (wxView* const view : document->GetViewsVector()) {
+            auto* const project = dynamic_cast<ProjectView*>(view);
+            if (project == nullptr)
+                continue;
+            if (project->m_toolsMenu != nullptr)
+                enableItem(project->m_toolsMenu, 1100, ready);
+            if (project->m_toolBar != nullptr)
+                project->m_toolBar->EnableTool(1100, ready);
+        }
+    }
 }
 
 wxString MainQuorvalFrame::updateCheckAddress(wxString const& version)

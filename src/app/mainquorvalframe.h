@@ -46,6 +46,9 @@ public:
 
     void createMenus();
     void syncInterface(ProjectView* view);
+    // On the GUI thread once the spelling engine's loader has finished: every open project's Spell Checker
+    // item and tool follow whether the engine is ready, without waiting for the next activation.
+    void spellCheckerLoaded();
     // The window title: "<file name> - Quorval" for the project the user works in (its title while it has no
     // file), with the modified and read-only marks; the product name while none is open.
     void showTitle(ProjectView* view);

@@ -1,5 +1,8 @@
 #include "app/quorvalapp.h"
 #include "exchange/dialogs/exportoptions.h"
+#include "exchange/dialogs/csvimportdlg.h"
+#include "exchange/dialogs/importdlg.h"
+#include "exchange/dialogs/importxerdlg.h"
 
 #include <clocale>
 #include <cstring>
@@ -22,12 +25,14 @@
 #include "app/emergencycopies.h"
 #include "app/fatalsignals.h"
 #include "app/mainquorvalframe.h"
+#include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "interaction/mousehandler.h"
 #include "manage/managedialogsimpl.h"
+#include "resources/resourcedialogsimpl.h"
 #include "style/defaultbars.h"
 #include "view/multirelatechooser.h"
 #include "view/customchildframe.h"
@@ -66,6 +71,10 @@ QuorvalApp::QuorvalApp()
     : m_autoSaveTimer(this), m_settingsDialogs([this](int section) {
           if (m_helpController != nullptr)
               m_helpController->DisplaySection(section);
+      }),
+      m_reportDialogs([this](int section) {
+          if (m_helpController != nullptr)
+              m_helpController->DisplaySection(section);
       })
 {
 }
@@ -99,6 +108,7 @@ bool QuorvalApp::OnInit()
     }
     installCrashHandling();
     installManageDialogs();
+    installResourceDialogs();
     m_colorSettings.initialize();
     populateDefaultBars(m_colorSettings);
     initGraphics();
@@ -139,8 +149,26 @@ bool QuorvalApp::OnInit()
         if (m_helpController != nullptr)
             m_helpController->DisplaySection(section);
     }));
+    // The MPX and Microsoft Project XML imports show what the file holds and take the user's choices.
+    qvlimp::setPrjconvImportDialog(std::make_shared<ToolkitPrjconvImportDialog>(
+        [this] { return static_cast<wxWindow*>(m_mainFrame); },
+        [this](int section) {
+            if (m_helpController != nullptr)
+                m_helpController->DisplaySection(section);
+        }));
+    // The CSV import maps the file's fields in its dialog; the XER import asks how to organise the schedule.
+    qvlimp::setCsvImportDialog(std::make_shared<ToolkitCsvImportDialog>(
+        [this] { return static_cast<wxWindow*>(m_mainFrame); },
+        [this](int section) {
+            if (m_helpController != nullptr)
+                m_helpController->DisplaySection(section);
+        }));
+    qvlimp::setXerImportDialog(
+        std::make_shared<ToolkitXerImportDialog>([this] { return static_cast<wxWindow*>(m_mainFrame); }));
     viewDialogs().settings = &m_settingsDialogs;
     viewDialogs().relate = &multi_relate_chooser();
+    m_reportDialogs.setReportsDir(m_installationPath + "Resources/reports");
+    viewDialogs().reports = &m_reportDialogs;
     // The CPM checker's Explain asks through the view's prompt, which the settings dialogs answer.
     explanationPrompt() = [this](ProjectView& view, ExplanationType type, Activity const* activity) {
         return m_settingsDialogs.writeExplanation(view, type, activity);
@@ -200,9 +228,14 @@ int QuorvalApp::OnExit()
     g_printData = nullptr;
     setProjectExchange(nullptr);
     setExportOptionsDialog(nullptr);
+    qvlimp::setPrjconvImportDialog(nullptr);
+    qvlimp::setCsvImportDialog(nullptr);
+    qvlimp::setXerImportDialog(nullptr);
     setExchangeUi(nullptr);
     if (viewDialogs().settings == &m_settingsDialogs)
         viewDialogs().settings = nullptr;
+    if (viewDialogs().reports == &m_reportDialogs)
+        viewDialogs().reports = nullptr;
     explanationPrompt() = nullptr;
     setApplicationShell(nullptr);
     LOG(INFO) << "Application exit complete";
@@ -428,6 +461,17 @@ void QuorvalApp::showLog()
 bool QuorvalApp::spellCheckerReady() const
 {
     return m_mainFrame != nullptr && m_mainFrame->m_spellCheckerReady.load(std::memory_order_acquire);
+}
+
+wxSpellCheckEngineInterface* QuorvalApp::spellCheckEngine()
+{
+    return spellCheckerReady() ? m_mainFrame->m_spellChecker.load(std::memory_order_acquire) : nullptr;
+}
+
+void QuorvalApp::displayHelpSection(int section)
+{
+    if (m_helpController != nullptr)
+        m_helpController->DisplaySection(section);
 }
 
 ProjectStatusBar* QuorvalApp::currentStatusBar()

@@ -18,6 +18,7 @@
 #include "document/autosave.h"
 #include "document/shell.h"
 #include "projectsettings/projectsettingsdialogs.h"
+#include "reports/reportdialogsgroup.h"
 #include "style/colorsettings.h"
 
 class MainQuorvalFrame;
@@ -87,6 +88,8 @@ public:
     void forceCrash() override;
     void showLog() override;
     bool spellCheckerReady() const override;
+    wxSpellCheckEngineInterface* spellCheckEngine() override;
+    void displayHelpSection(int section) override;
     wxToolBar* createProjectToolbar(wxFrame* frame) override;
     wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name) override;
 
@@ -112,6 +115,7 @@ public:
     EngineDispatch m_exchange;
     // The calendar, scheduling and project-settings dialogs the project views open.
     ProjectSettingsDialogs m_settingsDialogs;
+    ReportDialogsGroup m_reportDialogs;
     // Why the settings file could not be read; shown once the main frame is up.
     std::string m_settingsProblem;
 };

@@ -28,6 +28,11 @@ bool BeginUpdateCommand::Do()
     }
     m_layout = layout;
     m_startStorepoint = layout->getActiveStorepoint()->uuid();
+    m_shownBefore.clear();
+    for (auto const& each : project->layouts()) {
+        if (each != layout && each->getActiveStorepoint())
+            m_shownBefore.emplace_back(each, each->getActiveStorepoint()->uuid());
+    }
     std::shared_ptr<Storepoint> const updated = project->beginUpdate(m_newStorepointName, m_branch);
     if (!updated)
         return false;
@@ -59,6 +64,13 @@ bool BeginUpdateCommand::Undo()
         layout->clearComparisons();
         if (start && layout->getActiveStorepoint() != start)
             layout->setActiveStorepoint(start, true);
+    }
+    // The other layouts show again what they showed, not whichever storepoint is now the newest.
+    for (auto const& [weak, shown] : m_shownBefore) {
+        std::shared_ptr<LayoutData> const other = weak.lock();
+        std::shared_ptr<Storepoint> const storepoint = project->getStorepoint(shown);
+        if (other && storepoint && project->hasLayout(other) && other->getActiveStorepoint() != storepoint)
+            other->setActiveStorepoint(storepoint, true);
     }
     if (start)
         start->setProposedDataDate(m_previousProposedDataDate);

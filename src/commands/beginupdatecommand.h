@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/uuid/uuid.hpp>
@@ -37,4 +39,6 @@ private:
     // The layout the update runs in and the storepoint it started from.
     std::weak_ptr<LayoutData> m_layout;
     boost::uuids::uuid m_startStorepoint{};
+    // What every layout showed before the update began, for Undo to show again.
+    std::vector<std::pair<std::weak_ptr<LayoutData>, boost::uuids::uuid>> m_shownBefore;
 };

@@ -14,6 +14,7 @@
 
 class CommandContext;
 class Resource;
+class ResourceLibrary;
 
 // What the resource library dialog changed: resources added, removed and edited. Edited resources exchange
 // their field values with a holder of the new values, so assignments keep pointing at the same objects.
@@ -29,7 +30,8 @@ public:
     bool Undo() override;
 
 private:
-    void exchangeEdited();
+    void exchangeEdited(ResourceLibrary const& library);
+    bool fitsLibrary(ResourceLibrary const& library, bool undoing) const;
 
     CommandContext* m_context;
     // Kept in name order (then uuid), so that the library changes in the same order in every run.

@@ -11,11 +11,14 @@
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "model/activitymanager.h"
+#include "model/codeassignments.h"
 #include "model/common.h"
 #include "model/resources.h"
 #include "projectfile/activityelement.h"
 #include "projectfile/calendarselement.h"
 #include "projectfile/codeselement.h"
+#include "projectfile/largebuffer.h"
+#include "projectfile/projectskeleton.h"
 #include "projectfile/quorvalversion.h"
 #include "projectfile/relationshipelement.h"
 #include "projectfile/xmlwriter.h"
@@ -48,8 +51,20 @@ ActivityBundle::ActivityBundle(std::vector<Activity>&& activities_,
       defaultCalendar(defaultCalendar_), activityCalendars(std::move(activityCalendars_)),
       networkLines(std::move(networkLines_))
 {
-    if (resources)
-        resources->swapActivities(activities);
+    if (!resources)
+        return;
+    // A library made on these very copies (a gathered copy) has nothing to re-point.
+    Activity const* const first = activities.data();
+    Activity const* const last = first + activities.size();
+    for (std::shared_ptr<Resource> const& resource : resources->resources()) {
+        for (ResourceAssignment const& assignment : resources->assignments(resource)) {
+            if (std::less<Activity const*>()(assignment.activity(), first) ||
+                !std::less<Activity const*>()(assignment.activity(), last)) {
+                resources->swapActivities(activities);
+                return;
+            }
+        }
+    }
 }
 
 void ActivityBundle::clear()
@@ -68,7 +83,9 @@ void ActivityBundle::clear()
 std::string ActivityBundle::generateXml() const
 {
     std::string text;
-    text.reserve(activities.size() * 900 + 4096);
+    // The text comes to about what the activities take in a project file; filled page by page, a buffer of
+    // a hundred megabytes costs as much in page faults as the writing.
+    reserveLargeBuffer(text, activities.size() * 1400 + relationships.size() * 160 + (std::size_t(1) << 16));
     {
         XmlWriter out(text);
         out.declaration();
@@ -76,19 +93,18 @@ std::string ActivityBundle::generateXml() const
         writeUserDefined(out, fields);
 
         out.open(kActivities);
-        std::vector<std::pair<wxString, wxString>> sorted;
         ActivityCodePairs pairs;
         for (Activity const& activity : activities) {
-            sorted.clear();
             pairs.clear();
-            auto const assigned = codes.find(activity.getId());
+            auto const assigned = codes.empty() ? codes.end() : codes.find(activity.getId());
             if (assigned != codes.end()) {
-                sorted.assign(assigned->second.begin(), assigned->second.end());
-                std::sort(sorted.begin(), sorted.end());
-                for (auto const& codeValue : sorted)
+                for (auto const& codeValue : assigned->second)
                     pairs.emplace_back(&codeValue.first, &codeValue.second);
+                // In code-name order, so that the same copy always gives the same text.
+                std::sort(pairs.begin(), pairs.end(), [](auto const& a, auto const& b) { return *a.first < *b.first; });
             }
-            auto const calendar = activityCalendars.find(activity.getId());
+            auto const calendar =
+                activityCalendars.empty() ? activityCalendars.end() : activityCalendars.find(activity.getId());
             writeActivity(out, activity, pairs,
                           calendar != activityCalendars.end() ? calendar->second.get() : nullptr);
         }
@@ -123,15 +139,19 @@ std::string ActivityBundle::generateXml() const
             list.push_back(entry.second);
         writeCalendars(out, list, defaultName);
 
-        std::vector<std::pair<wxString, int>> lines(networkLines.begin(), networkLines.end());
-        std::sort(lines.begin(), lines.end());
+        // By ID, as the project file lists them.
+        std::vector<NetworkLines::value_type const*> lines;
+        lines.reserve(networkLines.size());
+        for (auto const& entry : networkLines) {
+            if (entry.second > 0)
+                lines.push_back(&entry);
+        }
+        std::sort(lines.begin(), lines.end(), [](auto const* a, auto const* b) { return a->first < b->first; });
         out.open("network_lines");
-        for (auto const& entry : lines) {
-            if (entry.second <= 0)
-                continue;
+        for (auto const* entry : lines) {
             out.open("network_activity");
-            out.attribute("id", entry.first);
-            out.attribute("line", std::to_string(entry.second));
+            out.attribute("id", entry->first);
+            out.attribute("line", std::to_string(entry->second));
             out.close();
         }
         out.close();
@@ -151,14 +171,33 @@ void ActivityBundle::parseXml(char const* text, std::size_t size)
         length = nul != nullptr ? static_cast<std::size_t>(static_cast<char const*>(nul) - text) : size;
     }
     try {
+        if (length == 0)
+            throw ActivityBundleError("The clipboard holds no copied activities (no text).");
+        // The walk of the long lists reads a NUL-terminated text of its own; the tree holds the rest, and each
+        // activity, relationship and resource is parsed on its own when it is read.
+        std::string const own(text, length);
+        ProjectSkeleton skeleton;
+        ElementChildren const* children = &ElementChildren::tree();
         tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-        if (length == 0 || document.Parse(text, length) != tinyxml2::XML_SUCCESS)
-            throw ActivityBundleError(
-                "The copied activities are not readable XML" +
-                (length == 0 ? std::string() : std::string(": ") + document.ErrorStr()));
-        tinyxml2::XMLElement const* const bundle = document.FirstChildElement(kBundle);
+        bool const skeletal = skeleton.read(own.c_str(), ProjectSkeleton::Root::Bundle);
+        tinyxml2::XMLError const status = skeletal ? document.Parse(skeleton.text().data(), skeleton.text().size())
+                                                   : document.Parse(own.data(), own.size());
+        if (skeletal)
+            skeleton.releaseText();
+        if (status != tinyxml2::XML_SUCCESS)
+            throw ActivityBundleError(std::string("The copied activities are not readable XML: ") +
+                                      document.ErrorStr());
+        tinyxml2::XMLElement const* bundle = document.FirstChildElement(kBundle);
         if (bundle == nullptr)
             throw ActivityBundleError("The clipboard holds no copied activities (no <bundle> element).");
+        if (skeletal && skeleton.attach(*bundle)) {
+            children = &skeleton;
+        } else if (skeletal) {
+            // The walk and the parser disagree on where the lists are: the whole text is read as a tree.
+            if (document.Parse(own.data(), own.size()) != tinyxml2::XML_SUCCESS ||
+                (bundle = document.FirstChildElement(kBundle)) == nullptr)
+                throw ActivityBundleError("The copied activities are not readable XML.");
+        }
         tinyxml2::XMLElement const* const activityList = required(bundle, kActivities);
         tinyxml2::XMLElement const* const relationshipList = required(bundle, kRelationships);
         required(bundle, kCalendars);
@@ -172,18 +211,24 @@ void ActivityBundle::parseXml(char const* text, std::size_t size)
 
         LegacyCostAccountIds const accounts;
         ActivityIdToUuid scratch;
+        // Room for every activity first: an activity is a large object, and a growing list would copy each
+        // one several times over. Each opening tag counts (a '<' stands nowhere else in well-formed text).
+        std::size_t count = 0;
+        for (char const* at = own.c_str(); (at = std::strstr(at, "<activity ")) != nullptr; ++at)
+            ++count;
+        activities.reserve(count);
         std::unordered_set<wxString, boost::hash<wxString>> ids;
-        std::vector<std::pair<wxString, std::string>> calendarNames;
-        for (tinyxml2::XMLElement const* element = activityList->FirstChildElement("activity");
-             element != nullptr; element = element->NextSiblingElement("activity")) {
+        ids.reserve(count);
+        children->forEach(*activityList, "activity", [&](tinyxml2::XMLElement const& element) {
             ActivityCodeMap codeValues;
             std::string calendarName;
-            Activity activity = loadActivity(element, codeValues, fields, version, schedule::Days,
-                                             calendarName, accounts, scratch, nullptr);
+            activities.push_back(loadActivity(&element, codeValues, fields, version, schedule::Days, calendarName,
+                                              accounts, scratch, nullptr));
+            Activity& activity = activities.back();
             activity.setUuid(randomUuid());
             if (!ids.insert(activity.getId()).second)
-                throw ActivityBundleError("The copied activities hold the ID " +
-                                          activity.getId().utf8_string() + " twice.");
+                throw ActivityBundleError("The copied activities hold the ID " + activity.getId().utf8_string() +
+                                          " twice.");
             if (!calendarName.empty()) {
                 auto const calendar = calendars.find(calendarName);
                 if (calendar == calendars.end())
@@ -192,11 +237,12 @@ void ActivityBundle::parseXml(char const* text, std::size_t size)
                                               "\", which the copy does not carry.");
                 activityCalendars[activity.getId()] = calendar->second;
             }
-            auto& assigned = codes[activity.getId()];
-            for (auto const& codeValue : codeValues)
-                assigned.emplace(codeValue.first, codeValue.second);
-            activities.push_back(std::move(activity));
-        }
+            if (!codeValues.empty()) {
+                auto& assigned = codes[activity.getId()];
+                for (auto const& codeValue : codeValues)
+                    assigned.emplace(codeValue.first, codeValue.second);
+            }
+        });
 
         // The relationships point into the activities, which stay where they are from here on.
         activity_vector_lookup const lookup(activities);
@@ -206,14 +252,14 @@ void ActivityBundle::parseXml(char const* text, std::size_t size)
                 return boost::none;
             return activity;
         };
-        for (tinyxml2::XMLElement const* element = relationshipList->FirstChildElement("relationship");
-             element != nullptr; element = element->NextSiblingElement("relationship"))
-            relationships.push_back(loadRelationship(element, version, find));
+        children->forEach(*relationshipList, "relationship", [&](tinyxml2::XMLElement const& element) {
+            relationships.push_back(loadRelationship(&element, version, find));
+        });
 
         resources = std::make_shared<ResourceLibrary>();
         BackHashedActivityExtractor const extractor(activities);
         LegacyResourceUuids legacy;
-        loadResources(bundle, version, *resources, extractor, legacy);
+        loadResources(bundle, version, *resources, extractor, legacy, *children);
 
         LayoutData::loadNetworkLines(bundle, networkLines);
         for (auto it = networkLines.begin(); it != networkLines.end();) {
@@ -236,46 +282,82 @@ ActivityBundle gather_activity_bundle(ActivityManager const& manager, LayoutData
 {
     std::vector<Activity> copies;
     copies.reserve(activities.size());
-    for (Activity const* activity : activities)
-        copies.push_back(*activity);
-    std::unordered_map<wxString, Activity const*, boost::hash<wxString>> byId;
-    byId.reserve(copies.size());
-    for (Activity const& copy : copies)
-        byId.emplace(copy.getId(), &copy);
-
-    ActivityBundle::NetworkLines lines;
-    if (layout != nullptr) {
-        for (Activity const* activity : activities) {
-            auto const found = layout->networkLines.find(activity->getId());
-            if (found != layout->networkLines.end())
-                lines.emplace(activity->getId(), found->second);
+    // Each copied activity by its original, so that the relationships among them are found and re-pointed
+    // without a search by ID text.
+    std::unordered_map<Activity const*, std::size_t> copyOf;
+    copyOf.reserve(activities.size());
+    std::vector<Activity const*> originals;
+    originals.reserve(activities.size());
+    for (Activity const* activity : activities) {
+        if (copyOf.emplace(activity, copies.size()).second) {
+            originals.push_back(activity);
+            copies.push_back(*activity);
         }
     }
 
-    std::vector<Relationship> among;
-    manager.getActivityInterconnectedRelationships(activities, among);
+    ActivityBundle::NetworkLines lines;
+    if (layout != nullptr && !layout->networkLines.empty()) {
+        for (Activity const& copy : copies) {
+            auto const found = layout->networkLines.find(copy.getId());
+            if (found != layout->networkLines.end())
+                lines.emplace(copy.getId(), found->second);
+        }
+    }
+
+    // The relationships whose both ends are copied, from each copied predecessor's list in the copy's order.
     std::vector<Relationship> relationships;
-    relationships.reserve(among.size());
-    for (Relationship relationship : among) {
-        relationship.m_predecessor = byId.at(relationship.m_predecessor->getId());
-        relationship.m_successor = byId.at(relationship.m_successor->getId());
-        relationships.push_back(relationship);
+    for (std::size_t n = 0; n < originals.size(); ++n) {
+        for (Relationship const& link : originals[n]->getSuccessors()) {
+            auto const successor = copyOf.find(link.m_successor);
+            if (successor == copyOf.end())
+                continue;
+            Relationship copy = link;
+            copy.m_predecessor = &copies[n];
+            copy.m_successor = &copies[successor->second];
+            relationships.push_back(copy);
+        }
     }
 
     ActivityBundle::CodeAssignments codes;
-    for (auto const& assigned : manager.getActivityCodeAssignments(activities))
-        codes[assigned.first].insert(assigned.second.begin(), assigned.second.end());
+    CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
+    codes.reserve(copies.size());
+    CodeAssignmentTable::Slot next = 0;
+    for (Activity const& copy : copies) {
+        CodeAssignmentTable::Row const* const row = table.row(copy.getId(), next);
+        if (row == nullptr || row->empty())
+            continue;
+        auto& assigned = codes[copy.getId()];
+        assigned.reserve(row->size());
+        for (auto const& pair : *row)
+            assigned.emplace(table.codeName(pair.first), table.valueName(pair.second));
+    }
 
     UserDefinedFieldLibrary fields = manager.getUserDefinedFieldsLibrary();
+    // The resources the copied assignments use, copied once each, and those assignments made anew on the
+    // copies.
     auto resources = std::make_shared<ResourceLibrary>();
-    resources->cloneFrom(manager.resourceLibrary(), activities, true);
+    ResourceLibrary const& library = manager.resourceLibrary();
+    if (library.assignmentCount() != 0) {
+        for (std::size_t n = 0; n < originals.size(); ++n) {
+            for (ResourceAssignment const& assignment : library.assignments(originals[n])) {
+                if (!assignment.resource())
+                    continue;
+                std::shared_ptr<Resource> local = (*resources)[assignment.resource()->getName()];
+                if (!local) {
+                    local = std::make_shared<Resource>(*assignment.resource());
+                    resources->addResource(local);
+                }
+                resources->addAssignment(ResourceAssignment(&copies[n], local, assignment.fixedType(),
+                                                            assignment.allocation(), assignment.accrual()));
+            }
+        }
+    }
 
     ActivityBundle::CalendarPtr const defaultCalendar =
-        manager.getDefaultCalendar() ? std::make_shared<schedule::Calendar>(*manager.getDefaultCalendar())
-                                     : nullptr;
+        manager.getDefaultCalendar() ? std::make_shared<schedule::Calendar>(*manager.getDefaultCalendar()) : nullptr;
     ActivityBundle::CalendarsByName calendars;
     ActivityBundle::ActivityCalendars activityCalendars;
-    for (Activity const* activity : activities) {
+    for (Activity const* activity : originals) {
         if (manager.usesDefaultCalendar(activity))
             continue;
         ActivityBundle::CalendarPtr const own = manager.assignedCalendar(activity);

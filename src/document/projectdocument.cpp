@@ -434,6 +434,14 @@ void ProjectDocument::finishSave(wxString const& path)
     SetDocumentSaved(true);
 }
 
+bool ProjectDocument::Save()
+{
+    auto const layout = m_project ? m_project->getActiveLayout() : nullptr;
+    if (!IsModified() && layout && layout->hasChangesToSave())
+        Modify(true);
+    return wxDocument::Save();
+}
+
 bool ProjectDocument::OnSaveModified()
 {
     if (!IsModified())
@@ -478,7 +486,8 @@ bool ProjectDocument::Close()
         }
     }
     auto const layout = m_project->getActiveLayout();
-    if (layout && layout->isModified() && !m_layoutChangesMarked)
+    // A layout whose views only moved keeps the position for the next save, but asks for none.
+    if (layout && layout->hasChangesToSave() && !m_layoutChangesMarked)
         Modify(true);
     m_layoutChangesMarked = true;
     return wxDocument::Close();

@@ -34,6 +34,9 @@ public:
     bool OnNewDocument() override;
     bool OnCloseDocument() override;
     bool OnSaveModified() override;
+    // A change to the active layout (not only a moved view) is a change a save must write, though no
+    // command marked the document.
+    bool Save() override;
     bool OnCreate(wxString const& path, long flags) override;
     // The file's name, or for a project that was never saved (new or imported) its title.
     wxString GetUserReadableName() const override;

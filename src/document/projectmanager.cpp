@@ -57,6 +57,24 @@ pt::ptime latestActivityCreation(Storepoint const& storepoint)
     return latest;
 }
 
+// A storepoint made now is the newest of the project. The clock counts whole seconds, so one made in the
+// same second as another would share its creation time; the file keeps storepoints apart by that time and a
+// reopen would then rank the newcomer below the other. It moves a microsecond later while the time is taken.
+void takeFreshCreationTime(std::vector<std::shared_ptr<Storepoint>> const& storepoints, Storepoint& fresh)
+{
+    if (fresh.creationTime().is_special())
+        return;
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (auto const& other : storepoints) {
+            if (other.get() != &fresh && other->creationTime() == fresh.creationTime()) {
+                fresh.setCreationTime(fresh.creationTime() + pt::microseconds(1));
+                clash = true;
+            }
+        }
+    }
+}
+
 // Times compare by their stored ticks, so not-a-date-time sorts above every real time and below +infinity.
 std::int64_t ticks(pt::ptime const& time)
 {
@@ -278,6 +296,7 @@ ProjectManager::StorepointPtr ProjectManager::createBlankStorepoint(wxString con
                                                                     bool standardCalendars)
 {
     auto const storepoint = std::make_shared<Storepoint>(name, this, standardCalendars);
+    takeFreshCreationTime(m_storepoints, *storepoint);
     m_storepoints.push_back(storepoint);
     if (m_storepoints.size() == 1 && m_activeLayout)
         m_activeLayout->setNewestAsActive();
@@ -310,6 +329,7 @@ ProjectManager::StorepointPtr ProjectManager::branchStorepoint(wxString const& n
         return StorepointPtr();
     }
     StorepointPtr const branch = from->branch(name);
+    takeFreshCreationTime(m_storepoints, *branch);
     addStorepoint(branch);
     return branch;
 }

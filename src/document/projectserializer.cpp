@@ -54,16 +54,24 @@ public:
     explicit ModifiedMarks(ProjectManager const& project)
     {
         for (auto const& layout : project.layouts())
-            m_marks.emplace_back(layout, layout->isModified());
+            m_marks.push_back({layout, layout->hasChangesToSave(), layout->isModified()});
     }
     void restore() const
     {
-        for (auto const& mark : m_marks)
-            mark.first->setModified(mark.second);
+        for (auto const& mark : m_marks) {
+            mark.layout->setModified(mark.changed);
+            if (mark.modified && !mark.changed)
+                mark.layout->markViewMoved();
+        }
     }
 
 private:
-    std::vector<std::pair<std::shared_ptr<LayoutData>, bool>> m_marks;
+    struct Mark {
+        std::shared_ptr<LayoutData> layout;
+        bool changed;
+        bool modified;
+    };
+    std::vector<Mark> m_marks;
 };
 
 class Stopwatch {

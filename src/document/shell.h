@@ -17,6 +17,7 @@ class wxDocManager;
 class wxDocument;
 class wxFrame;
 class wxStatusBar;
+class wxSpellCheckEngineInterface;
 class wxToolBar;
 class wxView;
 
@@ -51,6 +52,11 @@ public:
     virtual void showLog() = 0;
     // Whether the spelling engine has finished loading, so that a project's menus can offer the spell check.
     virtual bool spellCheckerReady() const = 0;
+    // The loaded spelling engine, for the spell check and the personal dictionary; null until
+    // spellCheckerReady(), and in a shell that has none.
+    virtual wxSpellCheckEngineInterface* spellCheckEngine() { return nullptr; }
+    // The help book at one of its numbered sections; a shell without the help book has nothing to show.
+    virtual void displayHelpSection(int section) { (void)section; }
 
     // A project view's frame and its decorations.
     virtual wxFrame* createChildFrame(wxDocument* document, wxView* view) = 0;

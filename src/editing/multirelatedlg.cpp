@@ -12,7 +12,7 @@
 
 #include "commands/relationshipcreatecommand.h"
 #include "document/messagebox.h"
-#include "editing/relationshippanehost.h"
+#include "editing/editingpanehost.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -65,7 +65,7 @@ wxBEGIN_EVENT_TABLE(MultiRelateDlg, wxDialog)
     EVT_BUTTON(wxID_CANCEL, MultiRelateDlg::OnCancelClick)
 wxEND_EVENT_TABLE()
 
-MultiRelateDlg::MultiRelateDlg(RelationshipPaneHost* view, Activity const* activity, bool successors,
+MultiRelateDlg::MultiRelateDlg(EditingPaneHost* view, Activity const* activity, bool successors,
                                Relationship::Type type, wxWindow* parent, wxWindowID id, wxString const& caption,
                                wxPoint const& pos, wxSize const& size, long style)
     : m_view(view), m_activity(activity)

@@ -12,7 +12,7 @@
 class Activity;
 class ActivityManager;
 class CommandContext;
-class RelationshipPaneHost;
+class EditingPaneHost;
 class wxCheckListBox;
 class wxCommand;
 class wxRadioBox;
@@ -31,7 +31,7 @@ public:
     enum { ID_TYPE = 10002, ID_LIST = 10003 };
 
     MultiRelateDlg() = default;
-    MultiRelateDlg(RelationshipPaneHost* view, Activity const* activity, bool successors, Relationship::Type type,
+    MultiRelateDlg(EditingPaneHost* view, Activity const* activity, bool successors, Relationship::Type type,
                    wxWindow* parent, wxWindowID id = 10000, wxString const& caption = wxString(),
                    wxPoint const& pos = wxDefaultPosition, wxSize const& size = wxDefaultSize,
                    long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
@@ -54,7 +54,7 @@ public:
     wxCheckListBox* m_list = nullptr;
 
 private:
-    RelationshipPaneHost* m_view = nullptr;
+    EditingPaneHost* m_view = nullptr;
     Activity const* m_activity = nullptr;
     // The activity of each list item, by index: two items may read the same.
     std::vector<Activity const*> m_items;

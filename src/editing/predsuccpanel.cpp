@@ -14,7 +14,7 @@
 #include "document/shell.h"
 #include "editing/multirelatedlg.h"
 #include "editing/predsuccrows.h"
-#include "editing/relationshippanehost.h"
+#include "editing/editingpanehost.h"
 #include "editing/relationshiptexts.h"
 #include "layout/layout.h"
 #include "model/activity.h"
@@ -91,7 +91,7 @@ wxBEGIN_EVENT_TABLE(PredSuccPanel, wxPanel)
     EVT_KEY_DOWN(PredSuccPanel::OnKeyDown)
 wxEND_EVENT_TABLE()
 
-PredSuccPanel::PredSuccPanel(RelationshipPaneHost* view, bool predecessors, wxWindow* parent, wxWindowID id,
+PredSuccPanel::PredSuccPanel(EditingPaneHost* view, bool predecessors, wxWindow* parent, wxWindowID id,
                              wxPoint const& pos, wxSize const& size, long style)
     : m_view(view), m_predecessors(predecessors)
 {

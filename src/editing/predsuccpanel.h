@@ -14,7 +14,7 @@
 
 class Activity;
 class ActivityManager;
-class RelationshipPaneHost;
+class EditingPaneHost;
 class wxButton;
 class wxCommand;
 
@@ -44,7 +44,7 @@ public:
            COL_FREE_FLOAT, COL_PATH_FLOAT, COL_COUNT };
 
     PredSuccPanel() = default;
-    PredSuccPanel(RelationshipPaneHost* view, bool predecessors, wxWindow* parent, wxWindowID id = wxID_ANY,
+    PredSuccPanel(EditingPaneHost* view, bool predecessors, wxWindow* parent, wxWindowID id = wxID_ANY,
                   wxPoint const& pos = wxDefaultPosition, wxSize const& size = wxDefaultSize,
                   long style = wxTAB_TRAVERSAL);
     ~PredSuccPanel() override = default;
@@ -91,7 +91,7 @@ private:
     bool submit(wxCommand* command, bool keepRows);
     void fillRowCells(int row, Relationship const& relationship);
 
-    RelationshipPaneHost* m_view = nullptr;
+    EditingPaneHost* m_view = nullptr;
     bool m_predecessors = true;
     boost::container::flat_map<Relationship::Type, wxString> m_typeNames;
     boost::container::flat_map<wxString, Relationship::Type> m_typeLookup;

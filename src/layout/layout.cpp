@@ -144,6 +144,7 @@ LayoutData& LayoutData::operator=(LayoutData const& other)
     m_rolledUp = other.m_rolledUp;
     m_codeOptions = other.m_codeOptions;
     m_modified = other.m_modified;
+    m_viewMoved = other.m_viewMoved;
     subscribe();
     return *this;
 }

@@ -173,8 +173,20 @@ public:
 
     wxString const& name() const { return m_name; }
     void setName(wxString const& name);
-    bool isModified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
+    // Whether anything a save keeps differs from the file: a change, or only where the views stand.
+    bool isModified() const { return m_modified || m_viewMoved; }
+    // Clearing also forgets a moved view: the save that clears it has written the position.
+    void setModified(bool modified)
+    {
+        m_modified = modified;
+        if (!modified)
+            m_viewMoved = false;
+    }
+    // A scroll or a zoom: the layout keeps the position, and a save writes it, but on its own it is no change
+    // to ask the user to save.
+    void markViewMoved() { m_viewMoved = true; }
+    // Whether a change other than a moved view waits to be saved.
+    bool hasChangesToSave() const { return m_modified; }
 
     // ---- Active and compared storepoints
     Storepoint* SP() const { return m_activeStorepoint.get(); }
@@ -450,6 +462,7 @@ private:
     mutable std::vector<CodeOptions> m_codeOptions;
     static std::vector<OrganizationColors> m_colors;
     bool m_modified = true;
+    bool m_viewMoved = false;
     StorepointSignal m_activeStorepointSwitched;
     boost::signals2::scoped_connection m_storepointAdded;
     boost::signals2::scoped_connection m_storepointRemoved;

@@ -1086,7 +1086,9 @@ bool LayoutData::serialize(XMLElement* layoutElement, LayoutViewState const* vie
     constructNetworkFinishNodeDates(layoutElement);
     constructRolledUpStates(layoutElement);
     serializeViewSettings(layoutElement, view);
+    // The position is written too, so a moved view no longer differs from the file.
     m_modified = false;
+    m_viewMoved = false;
     return ok;
 }
 

@@ -16,6 +16,7 @@
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/codeassignments.h"
 #include "model/storepoint.h"
 #include "style/bardrawinginfo.h"
 
@@ -47,6 +48,12 @@ wxString barStyleName(Activity const* activity)
         LOG(ERROR) << "Invalid Activity Type while organizing.";
         return "Bar Activity";
     }
+}
+
+wxString const& noValueAssigned()
+{
+    static wxString const text("No value assigned");
+    return text;
 }
 
 double whole(double value)
@@ -400,19 +407,29 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
     bool const matchById =
         layout.comparisonMatcher() && wxString(layout.comparisonMatcher()->defaultLabel()) == "ID";
 
+    m_orderingCodes.clear();
     std::shared_ptr<ActivityCode const> rootOrder;
     if (!options.empty())
-        rootOrder = std::make_shared<ActivityCode const>(manager.getActCode(options.front().code()));
+        rootOrder = orderingCode(manager, options.front().code());
     // Owned through the items from here on, so that a failure below leaks nothing.
     auto* root = new OrganizedActivityCodeValue(wxString(), wxString(), rootOrder, nullptr);
     m_items.push_back(root);
 
+    ValueTree tree(root, layout, options);
+    // Each compared storepoint's bar style of each activity type, asked of the layout once per organise
+    // rather than by name for every row.
+    struct BarStyles {
+        bool asked[6] = {false, false, false, false, false, false};
+        std::shared_ptr<BarDrawingInfo const> bars[6];
+    };
+    std::vector<BarStyles> styles(comparisons.size());
     m_organizedActivities.reserve(filtered.size());
     for (std::size_t i = 0; i < filtered.size(); ++i) {
         auto row = std::make_unique<OrganizedBarActivity>();
         row->m_index = static_cast<int>(i);
         Activity const* activity = filtered[i];
-        for (ComparedStorepoint const& entry : comparisons) {
+        for (std::size_t c = 0; c < comparisons.size(); ++c) {
+            ComparedStorepoint const& entry = comparisons[c];
             if (!entry.storepoint)
                 continue;
             ActivityManager const& compared = *entry.storepoint->activityManager();
@@ -427,13 +444,25 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
             row->addActivity(entry.storepoint, *counterpart, isActive);
             if (isActive)
                 row->setActiveStorepoint(entry.storepoint);
+            int const type = (*counterpart)->getType();
+            bool const known = type >= 0 && type < 6;
+            if (known && styles[c].asked[type]) {
+                if (styles[c].bars[type])
+                    row->setDrawingInfo(entry.storepoint, styles[c].bars[type]);
+                continue;
+            }
             wxString const name = barStyleName(*counterpart);
             try {
-                row->setDrawingInfo(entry.storepoint,
-                                    isActive ? layout.getBar(name) : layout.getComparisonBar(entry, name));
+                std::shared_ptr<BarDrawingInfo const> const bar =
+                    isActive ? layout.getBar(name) : layout.getComparisonBar(entry, name);
+                row->setDrawingInfo(entry.storepoint, bar);
+                if (known)
+                    styles[c].bars[type] = bar;
             } catch (std::runtime_error const&) {
                 // The bar is drawn without a style; the lookup has logged which one is missing.
             }
+            if (known)
+                styles[c].asked[type] = true;
         }
         Activity const* shown = row->getActiveActivity();
         if (shown == nullptr)
@@ -443,72 +472,115 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
         if (layout.showOnlyCritical() && !layout.isCritical(shown))
             continue;
         OrganizedBarActivity* placed = row.get();
-        insertActivityIntoValueTree(row.release(), root, options, layout);
+        insertActivityIntoValueTree(row.release(), tree, manager);
         m_organizedActivities[shown] = placed;
     }
 
-    updateRolledUpStates(root, BandPath(), false, true, layout);
+    BandPath path;
+    updateRolledUpStates(root, path, false, true, layout);
     indexTree(root, m_rows, true);
     int y = 0;
-    recursiveHeightCalculate(root, y, options, true);
+    HeadingExtents headings;
+    recursiveHeightCalculate(root, y, options, 0, true, headings);
     return root;
 }
 
-void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivity* row,
-                                                              OrganizedActivityCodeValue* root,
-                                                              std::vector<CodeOptions> const& options,
-                                                              LayoutData const& layout)
+std::shared_ptr<ActivityCode const> ActivityCodeBarOrganization::orderingCode(ActivityManager const& manager,
+                                                                              wxString const& code)
 {
-    std::unique_ptr<OrganizedBarActivity> owned(row);
-    ActivityManager const& manager = *layout.SP()->activityManager();
-    std::vector<std::pair<wxString, wxString>> const assignments =
-        layout.getOrderedCodeAssignments(row->getActiveActivity()->getId(), options, true);
-    OrganizedActivityCodeValue* band = root;
-    for (std::size_t level = 0; level < assignments.size(); ++level) {
-        wxString const& code = assignments[level].first;
-        wxString const& value = assignments[level].second;
-        if (value == ActivityCode::s_noneString)
-            continue;
-        OrganizedActivityCodeValue* next = nullptr;
-        for (auto const& child : band->m_children) {
-            if (child.second->m_code == code && child.second->m_value == value) {
-                next = child.second;
-                break;
-            }
-        }
-        if (next == nullptr) {
-            // A value the code does not know sorts as the band of another such value: join it rather than
-            // lose the row.
-            auto const sameKey = band->m_children.find(value);
-            if (sameKey != band->m_children.end()) {
-                next = sameKey->second;
-            } else {
-                std::shared_ptr<ActivityCode const> order;
-                if (level + 1 < assignments.size())
-                    order = std::make_shared<ActivityCode const>(
-                        manager.getActCode(assignments[level + 1].first));
-                std::unique_ptr<OrganizedActivityCodeValue> created(
-                    new OrganizedActivityCodeValue(code, value, order, band));
-                next = created.get();
-                band->addChild(created.release());
-            }
-        }
-        band = next;
+    for (auto const& held : m_orderingCodes) {
+        if (held.first == code)
+            return held.second;
     }
-    band->addChild(owned.release());
+    m_orderingCodes.emplace_back(code, std::make_shared<ActivityCode const>(manager.getActCode(code)));
+    return m_orderingCodes.back().second;
 }
 
-void ActivityCodeBarOrganization::updateRolledUpStates(OrganizedActivityCodeValue* band, BandPath const& path,
+ActivityCodeBarOrganization::ValueTree::ValueTree(OrganizedActivityCodeValue* root, LayoutData const& layout,
+                                                  std::vector<CodeOptions> const& options)
+{
+    ActivityManager const* manager = layout.SP() != nullptr ? layout.SP()->activityManager().get() : nullptr;
+    table = manager != nullptr ? &manager->getAllActivityCodeAssignments() : nullptr;
+    for (CodeOptions const& level : options) {
+        codes.push_back(level.code());
+        codeSlots.push_back(table != nullptr ? table->codeSlot(codes.back()) : boost::none);
+    }
+    bands.push_back({root, {}});
+}
+
+void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivity* row, ValueTree& tree,
+                                                              ActivityManager const& manager)
+{
+    std::unique_ptr<OrganizedBarActivity> owned(row);
+    // The levels' values as numbers of the assignment table: a band's sub-bands are found by number, the
+    // texts are compared only when a band is made.
+    CodeAssignmentTable::Row const* assigned =
+        tree.table != nullptr ? tree.table->row(row->getActiveActivity()->getId()) : nullptr;
+    std::uint32_t band = 0;
+    for (std::size_t level = 0; level < tree.codes.size(); ++level) {
+        CodeAssignmentTable::Slot value = ValueTree::kUnassigned;
+        if (assigned != nullptr && tree.codeSlots[level]) {
+            for (auto const& pair : *assigned) {
+                if (pair.first == *tree.codeSlots[level]) {
+                    value = pair.second;
+                    break;
+                }
+            }
+        }
+        wxString const& text =
+            value == ValueTree::kUnassigned ? ActivityCode::s_unassignedString : tree.table->valueName(value);
+        // A row assigned "<none>" stays in the band it has reached.
+        if (value != ValueTree::kUnassigned && text == ActivityCode::s_noneString)
+            break;
+        auto& children = tree.bands[band].children;
+        auto const found =
+            std::lower_bound(children.begin(), children.end(), value,
+                             [](std::pair<CodeAssignmentTable::Slot, std::uint32_t> const& child,
+                                CodeAssignmentTable::Slot v) { return child.first < v; });
+        if (found != children.end() && found->first == value) {
+            band = found->second;
+            continue;
+        }
+        auto const at = found - children.begin();
+        OrganizedActivityCodeValue* const parent = tree.bands[band].band;
+        std::uint32_t index = 0;
+        // A value the code does not know sorts as the band of another such value: join it rather than lose
+        // the row.
+        auto const sameKey = parent->m_children.find(text);
+        if (sameKey != parent->m_children.end()) {
+            while (tree.bands[index].band != sameKey->second)
+                ++index;
+        } else {
+            std::shared_ptr<ActivityCode const> order;
+            if (level + 1 < tree.codes.size())
+                order = orderingCode(manager, tree.codes[level + 1]);
+            std::unique_ptr<OrganizedActivityCodeValue> created(
+                new OrganizedActivityCodeValue(tree.codes[level], text, order, parent));
+            index = static_cast<std::uint32_t>(tree.bands.size());
+            tree.bands.push_back({created.get(), {}});
+            parent->addChild(created.release());
+        }
+        // Made bands may have moved the table: the place is found again by its offset.
+        auto& siblings = tree.bands[band].children;
+        siblings.insert(siblings.begin() + at, {value, index});
+        band = index;
+    }
+    tree.bands[band].band->addChild(owned.release());
+}
+
+void ActivityCodeBarOrganization::updateRolledUpStates(OrganizedActivityCodeValue* band, BandPath& path,
                                                        bool parentRolledUp, bool isRoot,
                                                        LayoutData const& layout)
 {
-    BandPath extended = path;
+    // One path grows and shrinks along the walk: a copy per band would copy every level's texts above it.
     if (!isRoot) {
-        extended.emplace_back(band->m_code, band->m_value);
-        band->m_rolledUp = parentRolledUp || layout.isRolledUp(extended);
+        path.emplace_back(band->m_code, band->m_value);
+        band->m_rolledUp = parentRolledUp || layout.isRolledUp(path);
     }
     for (auto const& child : band->m_children)
-        updateRolledUpStates(child.second, extended, isRoot ? false : band->m_rolledUp, false, layout);
+        updateRolledUpStates(child.second, path, isRoot ? false : band->m_rolledUp, false, layout);
+    if (!isRoot)
+        path.pop_back();
 }
 
 void ActivityCodeBarOrganization::indexTree(OrganizedActivityCodeValue* band,
@@ -525,17 +597,23 @@ void ActivityCodeBarOrganization::indexTree(OrganizedActivityCodeValue* band,
 }
 
 void ActivityCodeBarOrganization::recursiveHeightCalculate(OrganizedActivityCodeValue* band, int& y,
-                                                           std::vector<CodeOptions> options, bool isRoot)
+                                                           std::vector<CodeOptions> const& options,
+                                                           std::size_t level, bool isRoot,
+                                                           HeadingExtents& headings)
 {
     double const rowBlockHeight = rowBlock();
     bool const parentRolledUp = band->m_parent != nullptr && band->m_parent->m_rolledUp;
     // Only the outermost rolled-up band shows its summary line; the bands inside it take no space.
     bool const summarised = band->m_rolledUp && !parentRolledUp;
     if (!isRoot) {
-        wxString const label =
-            band->m_value == ActivityCode::s_unassignedString ? wxString("No value assigned") : band->m_value;
-        wxFont const* font = options.empty() ? nullptr : options.front().font();
-        TextMeasurer::Extent const extent = m_measurer.measure(label, font);
+        wxString const& label =
+            band->m_value == ActivityCode::s_unassignedString ? noValueAssigned() : band->m_value;
+        wxFont const* font = level < options.size() ? options[level].font() : nullptr;
+        // The bands of a level show a few hundred texts between them: each is measured once.
+        auto found = headings.find({font, label});
+        if (found == headings.end())
+            found = headings.emplace(std::make_pair(font, label), m_measurer.measure(label, font)).first;
+        TextMeasurer::Extent const extent = found->second;
         band->m_y = y;
         if (!parentRolledUp) {
             band->m_headingHeight = whole(extent.height + 8);
@@ -567,10 +645,9 @@ void ActivityCodeBarOrganization::recursiveHeightCalculate(OrganizedActivityCode
         }
     }
     if (!band->m_children.empty()) {
-        if (!isRoot && !options.empty())
-            options.erase(options.begin());
+        std::size_t const below = isRoot ? level : level + 1;
         for (auto const& child : band->m_children)
-            recursiveHeightCalculate(child.second, y, options, false);
+            recursiveHeightCalculate(child.second, y, options, below, false, headings);
         if (!summarised) {
             band->m_height = y - band->m_y;
         } else {

@@ -5,15 +5,19 @@
 // They rebuild their items from scratch on every organise, so an item pointer held outside is valid only
 // until the next one.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <boost/container/flat_map.hpp>
+#include <boost/container/small_vector.hpp>
 #include <boost/date_time/posix_time/ptime.hpp>
+#include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
@@ -30,6 +34,7 @@ class Calendar;
 class Activity;
 class ActivityManager;
 class ActivityCode;
+class CodeAssignmentTable;
 class BarDrawingInfo;
 class LayoutData;
 class Storepoint;
@@ -110,20 +115,51 @@ public:
         // The bar style of that storepoint's bar; empty until set.
         std::shared_ptr<BarDrawingInfo const> drawingInfo;
     };
-    struct StorepointAddressHash {
-        std::size_t operator()(std::shared_ptr<Storepoint> const& storepoint) const
+    // The row's activity in each compared storepoint, told apart by address, in the order they were added.
+    // A row compares a few storepoints at most: a short list in place costs no allocation per row, where a
+    // hash table cost two.
+    class ActivityMap {
+    public:
+        using value_type = std::pair<std::shared_ptr<Storepoint>, ActivityData>;
+        using Entries = boost::container::small_vector<value_type, 1>;
+        using iterator = Entries::iterator;
+        using const_iterator = Entries::const_iterator;
+
+        iterator find(std::shared_ptr<Storepoint> const& storepoint)
         {
-            return std::hash<Storepoint const*>()(storepoint.get());
+            return std::find_if(m_entries.begin(), m_entries.end(), [&](value_type const& entry) {
+                return entry.first.get() == storepoint.get();
+            });
         }
-    };
-    struct StorepointAddressEqual {
-        bool operator()(std::shared_ptr<Storepoint> const& a, std::shared_ptr<Storepoint> const& b) const
+        const_iterator find(std::shared_ptr<Storepoint> const& storepoint) const
         {
-            return a.get() == b.get();
+            return std::find_if(m_entries.begin(), m_entries.end(), [&](value_type const& entry) {
+                return entry.first.get() == storepoint.get();
+            });
         }
+        std::size_t count(std::shared_ptr<Storepoint> const& storepoint) const
+        {
+            return find(storepoint) == end() ? 0 : 1;
+        }
+        std::pair<iterator, bool> emplace(std::shared_ptr<Storepoint> const& storepoint,
+                                          ActivityData const& data)
+        {
+            auto const found = find(storepoint);
+            if (found != end())
+                return {found, false};
+            m_entries.emplace_back(storepoint, data);
+            return {m_entries.end() - 1, true};
+        }
+        iterator begin() { return m_entries.begin(); }
+        iterator end() { return m_entries.end(); }
+        const_iterator begin() const { return m_entries.begin(); }
+        const_iterator end() const { return m_entries.end(); }
+        std::size_t size() const { return m_entries.size(); }
+        bool empty() const { return m_entries.empty(); }
+
+    private:
+        Entries m_entries;
     };
-    using ActivityMap = std::unordered_map<std::shared_ptr<Storepoint>, ActivityData, StorepointAddressHash,
-                                           StorepointAddressEqual>;
 
     // Null when the storepoint is not compared here.
     Activity const* getActivity(std::shared_ptr<Storepoint> const& storepoint) const;
@@ -364,13 +400,36 @@ private:
     bool organizeLayout(LayoutData& layout, std::shared_ptr<LayoutData> const& shared);
     OrganizedActivityCodeValue* organizeActivities(std::vector<Activity const*>& activities,
                                                    std::shared_ptr<LayoutData> const& layout);
-    void insertActivityIntoValueTree(OrganizedBarActivity* row, OrganizedActivityCodeValue* root,
-                                     std::vector<CodeOptions> const& options, LayoutData const& layout);
-    void updateRolledUpStates(OrganizedActivityCodeValue* band, BandPath const& path, bool parentRolledUp,
+    // One copy of each grouping code per organise, which every band ordered by that code shares: a copy per
+    // band would copy the code's values and their user-defined data thousands of times.
+    std::shared_ptr<ActivityCode const> orderingCode(ActivityManager const& manager, wxString const& code);
+    // The bands an organise has made, each with its sub-bands by the number of their value in the code
+    // assignment table (ascending), and each grouping level's code with its number there.
+    struct ValueTree {
+        static constexpr std::uint32_t kUnassigned = 0xFFFFFFFFu;
+        struct Band {
+            OrganizedActivityCodeValue* band;
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> children;
+        };
+        ValueTree(OrganizedActivityCodeValue* root, LayoutData const& layout,
+                  std::vector<CodeOptions> const& options);
+        CodeAssignmentTable const* table = nullptr;
+        std::vector<wxString> codes;
+        std::vector<boost::optional<std::uint32_t>> codeSlots;
+        std::vector<Band> bands;
+    };
+    void insertActivityIntoValueTree(OrganizedBarActivity* row, ValueTree& tree,
+                                     ActivityManager const& manager);
+    void updateRolledUpStates(OrganizedActivityCodeValue* band, BandPath& path, bool parentRolledUp,
                               bool isRoot, LayoutData const& layout);
     void indexTree(OrganizedActivityCodeValue* band, std::vector<OrganizedItem*>& out, bool isRoot);
-    void recursiveHeightCalculate(OrganizedActivityCodeValue* band, int& y, std::vector<CodeOptions> options,
-                                  bool isRoot);
+    // The extents of the band headings measured by one organise, by font and text.
+    using HeadingExtents = std::map<std::pair<wxFont const*, wxString>, TextMeasurer::Extent>;
+    // level: the grouping level whose options the band's own heading takes (the root's children take level
+    // 0).
+    void recursiveHeightCalculate(OrganizedActivityCodeValue* band, int& y,
+                                  std::vector<CodeOptions> const& options, std::size_t level, bool isRoot,
+                                  HeadingExtents& headings);
     // The relationships of the compared storepoint's schedule, and the retained-logic ones.
     void organizeRelationships(ActivityManager const& compared, std::vector<Relationship> const& retained,
                                LayoutData const& layout);
@@ -395,4 +454,6 @@ private:
     std::size_t m_comparisonLineCount = 1;
     double m_rowHeight = 0.0;
     OrganizedActivityCodeValue* m_root = nullptr;
+    // The grouping codes copied by the organise that runs, by name.
+    std::vector<std::pair<wxString, std::shared_ptr<ActivityCode const>>> m_orderingCodes;
 };

@@ -1,7 +1,15 @@
 #include "manage/managedialogsimpl.h"
 
+#include "manage/beginupdate.h"
 #include "manage/columnsettings.h"
+#include "manage/createstorepoint.h"
+#include "manage/findactivity.h"
 #include "manage/findcalendar.h"
+#include "manage/managestorepoints.h"
+#include "layout/layout.h"
+#include "document/projectmanager.h"
+#include "document/messagebox.h"
+#include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "view/viewdialogs.h"
 
@@ -15,6 +23,45 @@ boost::optional<boost::posix_time::ptime> QuorvalManageDialogs::pickDate(wxWindo
 bool QuorvalManageDialogs::editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow* parent)
 {
     return edit_column_settings(column, parent);
+}
+
+boost::optional<BeginUpdateChoice> QuorvalManageDialogs::beginUpdate(ProjectView& view)
+{
+    BeginUpdateDlg dialog(&view, nullptr, 10000, _("Update"), wxDefaultPosition, wxSize(267, 185),
+                          wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+    if (dialog.ShowModal() != wxID_OK)
+        return boost::none;
+    return dialog.choice();
+}
+
+void QuorvalManageDialogs::findActivity(ProjectView& view)
+{
+    auto* const dialog = new FindActDlg(&view, nullptr, 10000, _("Find Activity"), wxDefaultPosition,
+                                        wxSize(267, 185), wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+    dialog->ShowModal();
+    dialog->Destroy();
+}
+
+void QuorvalManageDialogs::createStorepoint(ProjectView& view)
+{
+    ProjectManager* const project = view.projectManager();
+    auto const layout = project != nullptr ? project->getActiveLayout() : nullptr;
+    auto const storepoint = layout ? layout->getActiveStorepoint() : nullptr;
+    if (!storepoint) {
+        showMessageBox(_("The project has no active storepoint to start from."), _("No Active Storepoint"), wxOK,
+                       view.m_frame);
+        return;
+    }
+    CreateStorepoint dialog(&view, storepoint, view.m_frame, 10000, _("Create Storepoint"), wxDefaultPosition,
+                            wxSize(267, 185), wxDEFAULT_DIALOG_STYLE);
+    dialog.ShowModal();
+}
+
+void QuorvalManageDialogs::manageStorepoints(ProjectView& view)
+{
+    ManageStorepointsDlg dialog(&view, view.m_frame, 10000, _("Manage Storepoints"), wxDefaultPosition,
+                                wxSize(267, 185), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
+    dialog.ShowModal();
 }
 
 void installManageDialogs()

@@ -10,6 +10,10 @@ public:
                                                        wxString const& prompt,
                                                        boost::posix_time::ptime const& initial) override;
     bool editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow* parent) override;
+    boost::optional<BeginUpdateChoice> beginUpdate(ProjectView& view) override;
+    void findActivity(ProjectView& view) override;
+    void createStorepoint(ProjectView& view) override;
+    void manageStorepoints(ProjectView& view) override;
 };
 
 // Puts the group in the view's dialog groups and routes the view's lag-to-date prompt through it.

@@ -52,6 +52,8 @@ public:
     // a table of a hundred thousand texts misses the cache several times; the next row is a comparison.
     Row const* row(wxString const& id, Slot& next) const;
     wxString const& codeName(Slot code) const { return m_codes.text(code); }
+    // The number rows name the code by; none when no ID was ever given a value of it.
+    boost::optional<Slot> codeSlot(wxString const& code) const { return m_codes.find(code); }
     wxString const& valueName(Slot value) const { return m_values.text(value); }
 
     // The IDs that carry the pair, in text order; none when no ID ever did.

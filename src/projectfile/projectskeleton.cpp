@@ -68,8 +68,13 @@ bool isLongList(Name const& name)
     return name.is("activities") || name.is("relationships") || name.is("resources");
 }
 
-Role roleOf(Name const& name, std::size_t depth, Role parent)
+Role roleOf(Name const& name, std::size_t depth, Role parent, ProjectSkeleton::Root root)
 {
+    if (root == ProjectSkeleton::Root::Bundle) {
+        if (depth == 2)
+            return isLongList(name) ? Role::List : Role::Other;
+        return parent == Role::List ? Role::Child : Role::Other;
+    }
     if (depth == 2) {
         if (name.is("storepoints") || name.is("datasets"))
             return Role::StorepointList;
@@ -132,9 +137,10 @@ char const* startTag(char const* p, Name& name, bool& closed, std::vector<Name>&
 
 } // namespace
 
-bool ProjectSkeleton::read(char const* text)
+bool ProjectSkeleton::read(char const* text, Root root)
 {
     m_text = text;
+    m_root = root;
     m_skeleton.clear();
     m_lists.clear();
     m_children.clear();
@@ -208,7 +214,7 @@ bool ProjectSkeleton::read(char const* text)
             p = skipSpace(end + std::strlen(terminator));
             continue;
         }
-        // An element; the root must be the project, and only one.
+        // An element; the root must be the one asked for, and only one.
         if (open.size() >= kDeepest || (open.empty() && rooted))
             return false;
         Name name{};
@@ -217,10 +223,10 @@ bool ProjectSkeleton::read(char const* text)
         if (end == nullptr)
             return false;
         std::size_t const depth = open.size() + 1;
-        if (depth == 1 && !name.is("project"))
+        if (depth == 1 && !name.is(m_root == Root::Bundle ? "bundle" : "project"))
             return false;
         rooted = true;
-        Role const role = depth == 1 ? Role::Other : roleOf(name, depth, open.back().role);
+        Role const role = depth == 1 ? Role::Other : roleOf(name, depth, open.back().role, m_root);
         Open const element{name, role, at(p)};
         if (role == Role::List)
             m_lists.push_back(List{at(end), at(end), m_children.size(), m_children.size()});
@@ -251,7 +257,7 @@ tinyxml2::XMLElement const* firstChild(tinyxml2::XMLElement const& element)
 
 } // namespace
 
-bool ProjectSkeleton::attach(tinyxml2::XMLElement const& project)
+bool ProjectSkeleton::attach(tinyxml2::XMLElement const& root)
 {
     m_attached.clear();
     // The same rule as the walk, on the tree: each long list of each storepoint, in file order.
@@ -267,9 +273,14 @@ bool ProjectSkeleton::attach(tinyxml2::XMLElement const& project)
         }
         return true;
     };
-    for (auto const* child = firstChild(project); child != nullptr; child = child->NextSiblingElement()) {
+    if (m_root == Root::Bundle) {
+        if (!storepoint(root))
+            return false;
+        return m_attached.size() == m_lists.size();
+    }
+    for (auto const* child = firstChild(root); child != nullptr; child = child->NextSiblingElement()) {
         char const* const name = child->Name();
-        Role const role = roleOf(Name{name, std::strlen(name)}, 2, Role::Other);
+        Role const role = roleOf(Name{name, std::strlen(name)}, 2, Role::Other, m_root);
         if (role == Role::StorepointList) {
             for (auto const* element = firstChild(*child); element != nullptr;
                  element = element->NextSiblingElement()) {

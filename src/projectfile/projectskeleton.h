@@ -20,14 +20,18 @@
 
 class ProjectSkeleton : public ElementChildren {
 public:
+    // The root the text has: a project file, or the clipboard's bundle of copied activities, whose long lists
+    // stand right under the root.
+    enum class Root { Project, Bundle };
+
     // Walks the NUL-terminated text, which must outlive this object. False when the walk declines the text.
-    bool read(char const* text);
+    bool read(char const* text, Root root = Root::Project);
     // The text to parse as the tree: the project's text with the long lists' contents cut out.
     std::string const& text() const { return m_skeleton; }
     void releaseText() { std::string().swap(m_skeleton); }
     // Ties the parsed tree's lists to their children in the text. False when the tree does not hold the lists
     // the walk found, which the caller takes as a decline.
-    bool attach(tinyxml2::XMLElement const& project);
+    bool attach(tinyxml2::XMLElement const& root);
 
     void forEach(tinyxml2::XMLElement const& list, char const* name, Visit const& visit) const override;
     bool any(tinyxml2::XMLElement const& list) const override;
@@ -46,6 +50,7 @@ private:
     };
 
     char const* m_text = nullptr;
+    Root m_root = Root::Project;
     std::string m_skeleton;
     std::vector<List> m_lists;
     std::vector<Child> m_children;

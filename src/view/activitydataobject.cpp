@@ -37,6 +37,11 @@ SimpleActivityDataObject::SimpleActivityDataObject(
 {
 }
 
+SimpleActivityDataObject::SimpleActivityDataObject(ActivityBundle&& bundle)
+    : wxDataObjectSimple(activity_data_format()), m_bundle(std::move(bundle))
+{
+}
+
 void SimpleActivityDataObject::generateXml() const
 {
     if (!m_xml.empty())

@@ -32,6 +32,9 @@ public:
                              ActivityBundle::ActivityCalendars&& activityCalendars,
                              ActivityBundle::NetworkLines&& networkLines);
 
+    // Over a gathered bundle (gather_activity_bundle), taken over whole.
+    explicit SimpleActivityDataObject(ActivityBundle&& bundle);
+
     size_t GetDataSize() const override;
     bool GetDataHere(void* buffer) const override;
     // False, with the reason in error(), for bytes that are not a whole bundle; the object is then empty.

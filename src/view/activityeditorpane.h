@@ -22,14 +22,3 @@ public:
     // replaces the text.
     virtual void setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEvent* key) = 0;
 };
-
-// What the view asks of the docked user-defined-fields pane, which lives in the editing library too.
-class UserDefinedFieldsPane {
-public:
-    virtual ~UserDefinedFieldsPane() = default;
-
-    // Rebuilds the pane's fields from the active storepoint's library.
-    virtual void syncUserDefinedFields() = 0;
-    // Shows the values of the selection.
-    virtual void syncActivitySelection() = 0;
-};

@@ -4,11 +4,11 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/cmdproc.h>
-#include <wx/fontdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/controls/fontbutton.h"
 #include "commands/loosetextdeletecommand.h"
 #include "commands/loosetextmanipcommand.h"
 #include "document/projectdocument.h"
@@ -24,29 +24,6 @@ wxBEGIN_EVENT_TABLE(LooseTextEdit, wxPanel)
     EVT_BUTTON(LooseTextEdit::ID_DELETE, LooseTextEdit::onDeleteClicked)
     EVT_CLOSE(LooseTextEdit::onClose)
 wxEND_EVENT_TABLE()
-
-namespace {
-
-// The toolkit's font dialog on the font and colour; on OK both become the chosen ones, the font taken
-// from the toolkit's font list, which owns it.
-bool chooseFont(wxWindow* parent, wxFont const*& font, wxColour& colour)
-{
-    wxFontData data;
-    if (font != nullptr && font->IsOk())
-        data.SetInitialFont(*font);
-    data.SetColour(colour);
-    wxFontDialog dialog(parent, data);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    wxFontData const& result = dialog.GetFontData();
-    wxFont const chosen = result.GetChosenFont();
-    font = wxTheFontList->FindOrCreateFont(chosen.GetPointSize(), chosen.GetFamily(), chosen.GetStyle(),
-                                           chosen.GetWeight(), chosen.GetUnderlined(), chosen.GetFaceName());
-    colour = result.GetColour();
-    return true;
-}
-
-} // namespace
 
 LooseTextEdit::LooseTextEdit()
 {
@@ -67,7 +44,7 @@ LooseTextEdit::LooseTextEdit(ProjectView* view, wxWindow* parent, wxWindowID id,
     m_txtFont = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_RICH);
     m_txtFont->SetEditable(false);
     m_fontSizer->Add(m_txtFont, 1, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, 5);
-    m_btnFont = new wxButton(this, ID_FONT, _("Font..."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_btnFont = new FontButton(this, ID_FONT);
     m_fontSizer->Add(m_btnFont, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_mainSizer->Add(m_fontSizer, 0, wxEXPAND | wxALL, 0);
 
@@ -86,12 +63,6 @@ LooseTextEdit::LooseTextEdit(ProjectView* view, wxWindow* parent, wxWindowID id,
 }
 
 LooseTextEdit::~LooseTextEdit() = default;
-
-void LooseTextEdit::setChosen(wxFont const* font, wxColour const& colour)
-{
-    m_font = font;
-    m_colour = colour;
-}
 
 wxString LooseTextEdit::describeFont(wxFont const& font)
 {
@@ -150,9 +121,10 @@ void LooseTextEdit::syncFromData()
         std::shared_ptr<LooseText> const text = layout->looseTexts().find(selected)->second;
         if (text->getFont() != nullptr && text->getFont()->IsOk()) {
             description = describeFont(*text->getFont());
-            m_font = text->getFont();
+            // The button never changes the font it holds; the font list owns it.
+            m_btnFont->m_font = const_cast<wxFont*>(text->getFont());
         }
-        m_colour = text->getColour();
+        m_btnFont->m_color = text->getColour();
         wxTextAttr style = m_txtFont->GetDefaultStyle();
         style.SetTextColour(text->getColour());
         m_txtFont->SetDefaultStyle(style);
@@ -190,9 +162,9 @@ void LooseTextEdit::syncFromControls()
     if (!layout || selected == -1 || !layout->hasLooseText(selected))
         return;
     LooseText text = layout->getLooseText(selected);
-    if (m_font != nullptr)
-        text.setFont(m_font);
-    text.setColour(m_colour);
+    if (m_btnFont->m_font != nullptr)
+        text.setFont(m_btnFont->m_font);
+    text.setColour(m_btnFont->m_color);
     text.setText(m_txtText->GetValue());
     layout->setLooseText(selected, text);
     m_view->updateAllViews(UH_REFRESH_VISUAL, "synchronizing loose text");
@@ -206,7 +178,7 @@ void LooseTextEdit::onTextUpdated(wxCommandEvent&)
 
 void LooseTextEdit::onFontButtonClicked(wxCommandEvent&)
 {
-    if (!chooseFont(m_btnFont, m_font, m_colour))
+    if (!m_btnFont->showFontDialog())
         return;
     syncFromControls();
     syncFromData();

@@ -11,12 +11,12 @@
 
 #include <memory>
 
-#include <wx/colour.h>
 #include <wx/panel.h>
 
 class LayoutData;
 class LooseText;
 class ProjectView;
+class FontButton;
 class wxBoxSizer;
 class wxButton;
 class wxFont;
@@ -46,10 +46,6 @@ public:
     void onKeyDown(wxKeyEvent& event);
     void onClose(wxCloseEvent& event);
 
-    // The font and colour the font button holds.
-    wxFont const* chosenFont() const { return m_font; }
-    wxColour const& chosenColour() const { return m_colour; }
-    void setChosen(wxFont const* font, wxColour const& colour);
     // The font description: face, size in points, then " - Underlined", " - Bold", " - Italic".
     static wxString describeFont(wxFont const& font);
 
@@ -61,7 +57,8 @@ public:
     wxBoxSizer* m_mainSizer = nullptr;
     wxBoxSizer* m_buttonSizer = nullptr;
     wxTextCtrl* m_txtFont = nullptr;
-    wxButton* m_btnFont = nullptr;
+    // Holds the chosen font and colour.
+    FontButton* m_btnFont = nullptr;
     wxTextCtrl* m_txtText = nullptr;
     wxButton* m_btnDelete = nullptr;
     ProjectView* m_view = nullptr;
@@ -74,8 +71,6 @@ private:
     bool trackedTextIsCurrent() const;
     void fill(wxString const& description, wxString const& body);
 
-    wxFont const* m_font = nullptr;
-    wxColour m_colour;
     std::weak_ptr<LayoutData> m_editedLayout;
     std::weak_ptr<LooseText> m_editedObject;
     // Set while the boxes are filled from the text, whose own change events must not write back.

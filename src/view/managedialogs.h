@@ -10,6 +10,14 @@
 #include <wx/string.h>
 
 class ProjectView;
+
+// What the user chose to begin a progress update with.
+struct BeginUpdateChoice {
+    boost::posix_time::ptime dataDate;
+    bool newStorepoint = true;
+    // Passed even when no new storepoint is made.
+    wxString name;
+};
 class wxWindow;
 struct ColumnLayout;
 
@@ -25,4 +33,17 @@ public:
 
     // Edits a table column's label and width; on OK writes them into the entry. Whether anything changed.
     virtual bool editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow* parent) = 0;
+
+    // Asks for the new data date and the new storepoint of a progress update: none when cancelled. The
+    // view submits the update.
+    virtual boost::optional<BeginUpdateChoice> beginUpdate(ProjectView& view) = 0;
+
+    // Finds an activity; on confirmation the dialog selects it alone in the view and centres it.
+    virtual void findActivity(ProjectView& view) = 0;
+
+    // Creates a storepoint from the active one and makes it active; the dialog acts on the project itself.
+    virtual void createStorepoint(ProjectView& view) = 0;
+
+    // Lists, creates, deletes, renames, imports and activates storepoints; each action acts at once.
+    virtual void manageStorepoints(ProjectView& view) = 0;
 };

@@ -1,4 +1,5 @@
 #include "view/projectview.h"
+#include "view/resourcedialogs.h"
 
 #include <glog/logging.h>
 #include <wx/accel.h>
@@ -22,12 +23,14 @@
 #include "document/statusprogress.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "view/activityeditorpane.h"
 #include "view/activityselection.h"
 #include "view/barsplitter.h"
 #include "view/customchildframe.h"
 #include "view/directvisualtextctrl.h"
 #include "view/panes.h"
 #include "view/projectviewvisualwindow.h"
+#include "view/projectviewtoolsmenu.h"
 #include "view/tablewindows.h"
 #include "visualizer/schedulevisualizer.h"
 #include "visualizer/timescale.h"
@@ -49,6 +52,10 @@ wxBEGIN_EVENT_TABLE(ProjectView, wxView)
     EVT_MENU(ProjectView::ID_CONTEXT_ADD_SUCC, ProjectView::onContextAddSucc)
     EVT_MENU(ProjectView::ID_CONTEXT_DELETE_RELATIONSHIP, ProjectView::onContextDeleteRelationship)
     EVT_MENU(ProjectView::ID_CONTEXT_LAG_TO, ProjectView::onContextLagTo)
+    EVT_MENU(ProjectView::ID_CONTEXT_CHANGE_RELATIONSHIP, ProjectView::onContextChangeRelationship)
+    EVT_MENU(1040, ProjectView::onEditPaste)
+    EVT_MENU(1061, ProjectView::onEditRenumberAllActivities)
+    EVT_MENU(1062, ProjectView::onEditRenumberSelectedActivities)
     EVT_MENU(ProjectView::ID_ZOOM_IN, ProjectView::onZoomIn)
     EVT_MENU(ProjectView::ID_ZOOM_ACTUAL, ProjectView::onZoomActual)
     EVT_MENU(ProjectView::ID_ZOOM_OUT, ProjectView::onZoomOut)
@@ -92,6 +99,10 @@ ProjectView::ProjectView()
     Bind(wxEVT_MENU, &ProjectView::onToolsRunCPMChecker, this, 1101);
     Bind(wxEVT_MENU, &ProjectView::onToolsStopCPMChecker, this, 1103);
     bindFormatMenu();
+    bindReportsMenu();
+    bindManageMenus();
+    bindToolsMenu(*this);
+    bindResourceMenu(*this);
 }
 
 void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)
@@ -258,6 +269,7 @@ bool ProjectView::createChildren(ProjectDocument* document)
     m_visualWindow->Show(true);
     m_listView->Show(true);
     createEditingPanes();
+    createActivityEditorPanes();
     return true;
 }
 
@@ -327,6 +339,7 @@ bool ProjectView::setupDockManager()
     addEditingPanes();
     m_dockManager.m_codeSelectorMoved = [this] { syncActivityEditorCodes(true); };
     m_dockManager.Bind(wxEVT_AUI_PANE_CLOSE, &ProjectView::OnPaneClosed, this);
+    dockActivityEditorPanes();
     m_dockManager.Update();
     return true;
 }

@@ -18,11 +18,12 @@
 #include <wx/weakref.h>
 
 #include "commands/commandcontext.h"
-#include "editing/relationshippanehost.h"
+#include "editing/editingpanehost.h"
 #include "document/balloonnotes.h"
 #include "document/documentview.h"
 #include "document/updatehints.h"
 #include "interaction/interactionview.h"
+#include "editing/editingview.h"
 #include "layout/layout.h"
 #include "libschedule/src/baseunit.h"
 #include "model/explanation.h"
@@ -38,6 +39,8 @@ class BalloonNoteEvent;
 class Column;
 class DirectVisualTextCtrl;
 class SettingsDialogs;
+class EditActivity;
+class TaskNotes;
 class ActivitySelection;
 class BarSplitter;
 class ListControlView;
@@ -45,10 +48,11 @@ class ListHeaderWindow;
 class NetworkLineWindow;
 class NetworkVisualizer;
 class ProjectViewVisualWindow;
+class ActivityBundle;
 class PredSuccPanel;
 class ScheduleVisualizer;
 class TimescaleWindow;
-class UserDefinedFieldsPane;
+class EditUserDefinedFieldsDialog;
 struct ColumnLayout;
 class LooseText;
 class LooseTextEdit;
@@ -69,6 +73,7 @@ class wxSplitterWindow;
 class wxToolBar;
 
 class ProjectView;
+class ManageDialogs;
 
 // Asks the user for the explanation of a CPM-checker finding: its text, none when cancelled. The dialog lives
 // above the view; the application installs it.
@@ -93,8 +98,9 @@ class ProjectView : public wxView,
                     public CommandContext,
                     public VisualizerView,
                     public CpmCheckerView,
-                    public RelationshipPaneHost,
-                    public InteractionView {
+                    public EditingPaneHost,
+                    public InteractionView,
+                    public EditingView {
     wxDECLARE_DYNAMIC_CLASS(ProjectView);
     wxDECLARE_EVENT_TABLE();
 
@@ -138,6 +144,7 @@ public:
         ID_INSERT_IMAGE = 1091,
         ID_CPM_CHECKER_SETTINGS = 1102,
         ID_CPM_REVIEW = 1104,
+        ID_TOOLS_REPORTS = 1121,
         ID_BEGIN_UPDATE = 1131,
         ID_END_UPDATE = 1132,
         ID_CANCEL_UPDATE = 1133,
@@ -252,6 +259,7 @@ public:
     void commitLooseTextEditor() override;
     LooseTextEdit* looseTextEditor() const { return m_looseTextEditor; }
     PredSuccPanel* predecessorsPanel() const { return m_predecessorsPanel; }
+    EditUserDefinedFieldsDialog* userDefinedFieldsPane() const { return m_userDefinedFieldsPane; }
     PredSuccPanel* successorsPanel() const { return m_successorsPanel; }
 
     // ---- What the relationship panes ask of the view
@@ -260,7 +268,8 @@ public:
     std::shared_ptr<LayoutData> paneLayout() const override { return activeLayout(); }
     wxWindow* paneDialogParent() override;
     wxAcceleratorTable const* paneAccelerators() const override { return m_accelerators.get(); }
-    void lagRelationshipTo(Relationship const& relationship) override;
+    Relationship lagRelationshipTo(Relationship const& relationship) override;
+    void editUserDefinedFieldLibrary(wxWindow* parent) override;
     ActivityCodeSelector* codeSelector() const { return m_codeSelector; }
 
     // ---- The update protocol
@@ -314,6 +323,14 @@ public:
     void onContextAddSucc(wxCommandEvent& event);
     void onContextDeleteRelationship(wxCommandEvent& event);
     void onContextLagTo(wxCommandEvent& event);
+    void onContextChangeRelationship(wxCommandEvent& event);
+    void onEditRenumberAllActivities(wxCommandEvent& event);
+    void onEditRenumberSelectedActivities(wxCommandEvent& event);
+    // Asks for new IDs of the activities, in bar-chart order, and applies them as one step.
+    void renumberActivities(std::vector<Activity const*> activities);
+    void onEditPaste(wxCommandEvent& event);
+    // Asks how the copied activities are numbered and pastes them as one step; false when nothing was pasted.
+    bool pasteActivities(ActivityBundle const& bundle);
     void onDebugForceCrash(wxCommandEvent& event);
     void onDebugToggleFps(wxCommandEvent& event);
     void onDebugShowLog(wxCommandEvent& event);
@@ -363,7 +380,7 @@ public:
     void setShowDataDate(bool show) override;
     void clearSelectedObjects();
     void collapseSelectedNetworkLines();
-    void onMisspelledWord(wxString const& word);
+    void onMisspelledWord(wxString const& word) override;
     // ---- New activities and typing into the chart (activitycreation.cpp, directvisualtext.cpp)
     // A new activity next to the reference (null: the focused activity; none: after the last row shown),
     // related to it when asked (after: the reference is the predecessor), optionally related to a second
@@ -391,9 +408,8 @@ public:
     // The docked activity editor, installed by the editing library when it makes the pane.
     void setActivityEditor(ActivityEditorPane* editor) { m_activityEditor = editor; }
     ActivityEditorPane* activityEditor() const { return m_activityEditor; }
-    void setUserDefinedFieldsPane(UserDefinedFieldsPane* pane) { m_userDefinedFieldsPane = pane; }
     // Commit or drop the activity editor's pending edits.
-    void editActEnter();
+    void editActEnter() override;
     void editActCancel();
     // The activity editor's field of the column takes the focus; with a key, its character replaces the text.
     void setColumn(std::shared_ptr<Column> const& column, wxKeyEvent* key);
@@ -434,6 +450,11 @@ public:
     void onInfoUserDefinedFields(wxCommandEvent& event);
     // The installed settings dialogs; null, after telling the user under the caption, when there are none.
     SettingsDialogs* settingsDialogs(wxString const& caption);
+    // The filter, layout, find and storepoint items: the installed group, or a message that it is missing.
+    void bindManageMenus();
+    ManageDialogs* manageDialogs(wxString const& caption);
+    void onScheduleBeginUpdate(wxCommandEvent& event);
+    void onEditFindActivity(wxCommandEvent& event);
 
     // ---- What the visualizer asks of the view it draws for
     ProjectManager& project() const override;
@@ -447,6 +468,7 @@ public:
     int scrollUnitsHoriz(ViewLayout kind) const override;
     int scrollUnitsVert(ViewLayout kind) const override;
     ScheduleVisualizer* visualizer() const override { return m_visualizer.get(); }
+    TimescaleWindow* timescaleWindow() const { return m_timescaleWindow; }
     NetworkVisualizer* networkVisualizer() const { return m_network.get(); }
 
     // ---- What the project document asks of its view
@@ -494,6 +516,35 @@ public:
     // Escape: when a mouse action of this view runs (of any view, with anyView), releases the captures,
     // drops the action, which puts back what it changed, and repaints everything. False when none ran.
     bool abortMouseAction(bool anyView, wxString const& reason);
+
+    // ---- The activity editor and the task notes (projectvieweditingpanes.cpp)
+    void createActivityEditorPanes();
+    void dockActivityEditorPanes();
+    void setDescriptionSelection(wxPoint range);
+    void onViewActivityEditor(wxCommandEvent& event);
+    void onViewTaskNotes(wxCommandEvent& event);
+    void onInsertInsertActivityRelated(wxCommandEvent& event);
+    void onInsertInsertActivityUnrelated(wxCommandEvent& event);
+    void onToolsSpellChecker(wxCommandEvent& event);
+    void onInfoCodeLibrary(wxCommandEvent& event);
+    // What the editing panes ask of the view.
+    CommandContext* editingContext() override { return this; }
+    wxCommandProcessor* editingCommandProcessor() override;
+    Storepoint* editedStorepoint() const override { return activeStorepoint(); }
+    std::shared_ptr<LayoutData> editedLayout() const override { return activeLayout(); }
+    void freezeViewUpdates() override { updateFreeze(); }
+    void thawViewUpdates() override { updateThaw(); }
+    std::size_t selectedActivityCount() const override;
+    Activity const* focusedSelectedActivity() const override;
+    void selectNextActivity(bool insertAtEnd) override { onEditSelectNext(false, false, true, insertAtEnd); }
+    void selectPreviousActivity() override { onEditSelectPrev(false, false); }
+    wxWindow* editingFrame() override;
+    wxAcceleratorTable const* editingAccelerators() const override { return m_accelerators.get(); }
+    void focusActivityTable() override;
+    TaskNotes* taskNotes() const override { return m_taskNotes; }
+    bool chooseCostAccount(boost::uuids::uuid& account) override;
+    bool& spellCheckCancelled() override { return m_spellCheckCancelled; }
+    void setSpellCheckActivity(Activity const* activity) override { m_spellCheckActivity = activity; }
 
     // ---- Windows and menus (owned by the frame)
     CustomMDIChildFrame* m_frame = nullptr;
@@ -550,6 +601,14 @@ public:
     bool m_showFps = false;
     // The activity the spell check examines; forgotten when the schedule deletes it.
     Activity const* m_spellCheckActivity = nullptr;
+    // Set by the spell-check dialog's Close; the run stops once it is set.
+    bool m_spellCheckCancelled = false;
+    // The activity editor in its horizontally scrolling panel (the pane "ae"), and the task notes pane.
+    wxScrolledWindow* m_editPanel = nullptr;
+    EditActivity* m_editActivity = nullptr;
+    TaskNotes* m_taskNotes = nullptr;
+    // Hands the view's windows the editor through the pane interface they know.
+    std::unique_ptr<ActivityEditorPane> m_activityEditorLink;
     bool m_cpmCheckerRunning = false;
     // The finding on display and the pending ones, each list in the checker's order; a deleted activity
     // leaves them at once.
@@ -575,7 +634,7 @@ public:
     // Closed boxes that wait for their deletion, still bound to the view's handlers.
     std::vector<wxWeakRef<DirectVisualTextCtrl>> m_closedBoxes;
     ActivityEditorPane* m_activityEditor = nullptr;
-    UserDefinedFieldsPane* m_userDefinedFieldsPane = nullptr;
+    EditUserDefinedFieldsDialog* m_userDefinedFieldsPane = nullptr;
 
 private:
     // The hint of an update call: its own when it is one, else the default.
@@ -604,6 +663,8 @@ private:
     void focusFirstColumn();
     void onFormatMenu(wxCommandEvent& event);
     void bindFormatMenu();
+    void onToolsReports(wxCommandEvent& event);
+    void bindReportsMenu();
     void forgetMissingCheckerFindings(ActivityManager const& manager);
 
     std::unique_ptr<ScheduleVisualizer> m_visualizer;

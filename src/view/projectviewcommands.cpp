@@ -50,7 +50,7 @@ void ProjectView::zoomTo(double zoom, wxString const& reason)
     if (getLayoutStyle() == BAR_CHART_VIEW && m_barSplitter != nullptr)
         m_barSplitter->recalculateSashPosition();
     updateAllViews(UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_SYNC_SCROLLBARS, reason);
-    layout->setModified(true);
+    layout->markViewMoved();
     refreshWindow(m_networkLineWindow);
     destroyDirectVisualTextBox();
 }
@@ -243,4 +243,9 @@ void ProjectView::onMisspelledWord(wxString const&)
     m_selection->insert(activity);
     syncActivitySelection();
     updateAllViews(UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_SYNC_SCROLLBARS, "misspelled word");
+    // A spell-check run gathers its updates until it ends; the user must still see the activity asked about.
+    if (updatesFrozen()) {
+        refreshWindow(m_visualWindow);
+        refreshWindow(m_listView);
+    }
 }

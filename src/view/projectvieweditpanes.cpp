@@ -7,11 +7,13 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "view/activitycodeselector.h"
+#include "editing/edituserdefinedfields.h"
 #include "editing/predsuccpanel.h"
 #include "view/activityeditorpane.h"
 #include "view/loosetextedit.h"
 #include "view/panes.h"
 #include "view/projectview.h"
+#include "view/resourcedialogs.h"
 
 void ProjectView::addDockPane(wxString const& name, wxWindow* window)
 {
@@ -33,6 +35,7 @@ void ProjectView::createEditingPanes()
     m_looseTextEditor = new LooseTextEdit(this, managed, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                           wxTAB_TRAVERSAL, "panel");
     createRelationshipPanes();
+    m_userDefinedFieldsPane = new EditUserDefinedFieldsDialog(this, managed, EditUserDefinedFieldsDialog::ID_PANE);
 }
 
 void ProjectView::addEditingPanes()
@@ -45,6 +48,9 @@ void ProjectView::addEditingPanes()
         addDockPane(pane_predecessors, m_predecessorsPanel);
     if (m_successorsPanel != nullptr)
         addDockPane(pane_successors, m_successorsPanel);
+    if (m_userDefinedFieldsPane != nullptr)
+        addDockPane(pane_user_defined, m_userDefinedFieldsPane);
+    addResourcePanes(*this);
 }
 
 void ProjectView::showLooseTextEditor(bool show)

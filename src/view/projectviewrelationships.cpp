@@ -13,6 +13,7 @@
 #include "commands/relationshipmanipcommand.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "editing/editrelationships.h"
 #include "editing/predsuccpanel.h"
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"
@@ -76,11 +77,20 @@ wxCommandProcessor* ProjectView::paneCommandProcessor()
 
 wxWindow* ProjectView::paneDialogParent() { return m_frame; }
 
-void ProjectView::lagRelationshipTo(Relationship const& relationship)
+Relationship ProjectView::lagRelationshipTo(Relationship const& relationship)
 {
     m_contextRelationship = relationship;
     wxCommandEvent event(wxEVT_MENU, ID_CONTEXT_LAG_TO);
     onContextLagTo(event);
+    return m_contextRelationship;
+}
+
+void ProjectView::onContextChangeRelationship(wxCommandEvent&)
+{
+    if (m_contextRelationships.empty())
+        return;
+    EditRelationships dialog(this, m_contextRelationships, m_frame);
+    dialog.ShowModal();
 }
 
 void ProjectView::onContextLagTo(wxCommandEvent&)

@@ -139,10 +139,15 @@ void ProjectView::onInfoCalendars(wxCommandEvent&)
 void ProjectView::onInfoUserDefinedFields(wxCommandEvent&)
 {
     MenuLog const log("Info > User Defined Fields");
+    editUserDefinedFieldLibrary(m_frame);
+}
+
+void ProjectView::editUserDefinedFieldLibrary(wxWindow* parent)
+{
     SettingsDialogs* const dialogs = settingsDialogs(_("User Defined Fields"));
     if (dialogs == nullptr)
         return;
-    boost::optional<UserDefinedFieldLibrary> const library = dialogs->editUserDefinedFields(*this, m_frame);
+    boost::optional<UserDefinedFieldLibrary> const library = dialogs->editUserDefinedFields(*this, parent);
     if (!library)
         return;
     // An unchanged library makes no undo step: the command refuses it.

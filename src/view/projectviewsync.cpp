@@ -15,11 +15,13 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/shell.h"
+#include "editing/editactivity.h"
 #include "layout/activityfilter.h"
 #include "layout/organizations.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "view/activitycodeselector.h"
+#include "editing/edituserdefinedfields.h"
 #include "view/activityeditorpane.h"
 #include "view/activityselection.h"
 #include "view/barsplitter.h"
@@ -27,6 +29,7 @@
 #include "view/customchildframe.h"
 #include "view/loosetextedit.h"
 #include "view/projectview.h"
+#include "view/resourcedialogs.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
 #include "visualizer/schedulevisualizer.h"
@@ -126,7 +129,9 @@ bool ProjectView::updateLayout()
                 m_visualizer->setDeviceUnitsPerBaseUnit(remembered->deviceUnitsPerBaseUnit, kind, true);
             layout->setZoomLevel(remembered->zoom, kind);
         }
-        updateAllViews(UH_SYNC_SCROLLBARS | UH_REORGANIZE | UH_SYNC_SELECTION | UH_REFRESH_ALL, "update layout");
+        // The document that made this view reorganises with the update it sends once the view is made (an
+        // open, an import, a new project): organising here as well would build the same rows twice.
+        updateAllViews(UH_SYNC_SCROLLBARS | UH_SYNC_SELECTION | UH_REFRESH_ALL, "update layout");
     }
 
     showResourceUtilizationGraph(layout->resourceGraphShown);
@@ -218,6 +223,9 @@ void ProjectView::followActiveSchedule()
     m_spellCheckActivity = nullptr;
     m_contextActivity = nullptr;
     forgetChartPointers();
+    // Each storepoint has its own library of fields.
+    if (m_userDefinedFieldsPane != nullptr)
+        m_userDefinedFieldsPane->syncUserDefinedFields();
     std::shared_ptr<ActivityManager> const manager = m_selection ? m_selection->source().lock() : nullptr;
     if (!manager)
         return;
@@ -268,9 +276,12 @@ void ProjectView::syncActivitySelection()
     if (m_userDefinedFieldsPane != nullptr)
         m_userDefinedFieldsPane->syncActivitySelection();
     syncRelationshipPanes();
+    syncResourcePanes(*this);
     enableItem(m_editMenu, ID_UNLINK_SELECTION, count >= 2);
     enableItem(m_insertMenu, ID_INSERT_RELATED, count == 1);
     enableItem(m_editMenu, ID_EDIT_DELETE, count >= 1);
+    if (m_editActivity != nullptr)
+        m_editActivity->setToSelection();
     m_syncingSelection = false;
 }
 

@@ -437,7 +437,7 @@ void ProjectViewVisualWindow::followScroll(bool vertical)
     if (m_view == nullptr)
         return;
     if (auto const layout = m_view->activeLayout())
-        layout->setModified(true);
+        layout->markViewMoved();
     if (vertical) {
         m_view->refreshTableWindows();
         markScrollPixelsStale();
@@ -492,7 +492,7 @@ void ProjectViewVisualWindow::onMouseWheel(wxMouseEvent& event)
     firstRow(currentView()) = static_cast<unsigned>(GetVisibleRowsBegin());
     if (m_view != nullptr) {
         if (auto const layout = m_view->activeLayout())
-            layout->setModified(true);
+            layout->markViewMoved();
         m_view->refreshTableWindows();
     }
     event.Skip();

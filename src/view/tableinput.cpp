@@ -40,6 +40,7 @@ void ListControlView::bindInput()
 {
     Bind(wxEVT_CHAR, &ListControlView::onKeyDown, this);
     Bind(wxEVT_MENU, &ListControlView::onFormatColumns, this, 1092);
+    bindMouse();
 }
 
 wxMenu* ListControlView::buildContextMenu(ProjectView& view)
@@ -184,6 +185,7 @@ void ListControlView::onFormatColumns(wxCommandEvent&)
 void ListHeaderWindow::bindInput()
 {
     Bind(wxEVT_MENU, &ListHeaderWindow::onFormatColumns, this, 1092);
+    bindMouse();
 }
 
 wxMenu* ListHeaderWindow::buildContextMenu()

@@ -119,12 +119,24 @@ public:
     // The context menu for the view's selection; the caller owns it.
     static wxMenu* buildContextMenu(ProjectView& view);
 
+    // ---- Mouse (tablemouse.cpp)
+    // Selects rows by click, drag, Shift and Control, focuses the clicked column, rolls code bands up and
+    // down, inserts an activity on a click below the rows and pops up the context menu on a right release.
+    void onMouseEvent(wxMouseEvent& event);
+    // The wheel scrolls the chart canvas, which the table follows.
+    void onMouseWheel(wxMouseEvent& event);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
+
 protected:
     dpoint offset() const override;
     void enqueue(PaintData const& paint, MouseRegionList& regions) override;
 
 private:
     void bindInput();
+    void bindMouse();
+
+    // A left press met the space below the rows; a left release there with no modifier inserts.
+    bool m_emptySpacePressed = false;
 };
 
 class ListHeaderWindow : public ChartSideWindow {
@@ -142,12 +154,19 @@ public:
     // The header's menu: "Format Columns..."; the caller owns it.
     static wxMenu* buildContextMenu();
 
+    // ---- Mouse (tablemouse.cpp)
+    // A press on a label moves the column, on its right edge stretches it; a double click on a label sorts.
+    void onMouseEvent(wxMouseEvent& event);
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnMouseLeaveWindow(wxMouseEvent& event);
+
 protected:
     dpoint offset() const override;
     void enqueue(PaintData const& paint, MouseRegionList& regions) override;
 
 private:
     void bindInput();
+    void bindMouse();
 };
 
 class NetworkLineWindow : public ChartSideWindow {

@@ -108,7 +108,7 @@ bool ScheduleVisualizer::setDeviceUnitsPerBaseUnit(double value, int layout, boo
         m_networkScale = value;
     if (!noModify) {
         if (auto const layoutData = activeLayout())
-            layoutData->setModified(true);
+            layoutData->markViewMoved();
     }
     return true;
 }

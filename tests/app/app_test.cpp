@@ -231,7 +231,9 @@ TEST_F(ProjectFrameTest, TheFrameHasTheProjectToolBar)
     EXPECT_TRUE(toolBar->GetToolEnabled(1136));
     EXPECT_FALSE(toolBar->GetToolEnabled(1151));
     EXPECT_TRUE(toolBar->GetToolState(1150));
-    EXPECT_FALSE(toolBar->GetToolState(1023));
+    // The activity editor is docked and shown in a new frame; the task notes are not.
+    EXPECT_TRUE(toolBar->GetToolState(1023));
+    EXPECT_FALSE(toolBar->GetToolState(1074));
 
     // One radio group for the four modes.
     toolBar->ToggleTool(1152, true);

@@ -113,7 +113,11 @@ TEST(Journey, TheStartWindowLeadsToAProjectAndFeedbackAboutIt)
         return app.m_mainFrame->m_spellCheckThread == nullptr || app.spellCheckerReady() ||
                !app.m_mainFrame->m_spellCheckThread->IsRunning();
     }));
-    app.syncInterface(view);
+    // The loader's end reaches the open project by itself, with no activation in between.
+    wxTheApp->Yield(true);
+    EXPECT_EQ(spelling->IsEnabled(), app.spellCheckerReady());
+    spelling->Enable(!app.spellCheckerReady());
+    app.m_mainFrame->spellCheckerLoaded();
     EXPECT_EQ(spelling->IsEnabled(), app.spellCheckerReady());
 
     // The user edits the project.

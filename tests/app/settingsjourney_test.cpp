@@ -202,7 +202,7 @@ TEST_F(SettingsJourney, ANewDefaultCalendarMovesTheActivitiesAndSurvivesTheFile)
                       press(dialog, wxID_OK);
                       return wxID_OK;
                   }));
-    EXPECT_TRUE(m_captions.empty());
+    EXPECT_TRUE(m_captions.empty()) << (m_captions.empty() ? wxString() : m_captions.front());
     EXPECT_TRUE(m_document->IsModified());
     auto const site = manager().lookupCalendar("Site");
     ASSERT_NE(site, nullptr);

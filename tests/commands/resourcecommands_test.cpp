@@ -45,6 +45,49 @@ TEST_F(ResourceCommandTest, ARemovedResourceReturnsAsTheSameObjectWithItsAssignm
     EXPECT_FALSE(submit(new ResourcesManipCommand(&m_context, {}, {}, {})));
 }
 
+TEST_F(ResourceCommandTest, NamesFreedAndTakenAgainInOneChangeLandWhole)
+{
+    auto copyNamed = [this](wxString const& from, wxString const& name) {
+        auto copy = std::make_shared<Resource>(*resource(from));
+        copy->setName(name);
+        return copy;
+    };
+    std::shared_ptr<Resource> const crane = resource("Crane");
+    std::shared_ptr<Resource> const welder = resource("Welder");
+    std::size_t const craneAssignments = manager().resourceLibrary().assignments(crane).size();
+    // Two resources exchange their names: each keeps its own object and assignments.
+    expectExactRoundTrip(new ResourcesManipCommand(
+        &m_context, {}, {}, {{crane, copyNamed("Crane", "Welder")}, {welder, copyNamed("Welder", "Crane")}}));
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(resource("Welder"), crane);
+    EXPECT_EQ(resource("Crane"), welder);
+    EXPECT_EQ(manager().resourceLibrary().assignments(crane).size(), craneAssignments);
+    ASSERT_TRUE(undo());
+
+    // A rename, and a new resource under the name it gave up.
+    auto const newcomer = std::make_shared<Resource>("Crane", Resource::NonLabor, "h", 1.0, schedule::Hours,
+                                                     8.0, currency_t(1000), currency_t(0));
+    expectExactRoundTrip(
+        new ResourcesManipCommand(&m_context, {newcomer}, {}, {{crane, copyNamed("Crane", "Big crane")}}));
+    ASSERT_TRUE(redo());
+    EXPECT_EQ(resource("Crane"), newcomer);
+    EXPECT_EQ(resource("Big crane"), crane);
+    EXPECT_EQ(manager().resourceLibrary().resourceCount(), 3u);
+    ASSERT_TRUE(undo());
+
+    // A change that would leave two resources of one name fails and changes nothing.
+    ProjectState const before = state();
+    LogCapture logs;
+    auto const clash = std::make_shared<Resource>("Welder", Resource::Labor, "h", 1.0, schedule::Hours, 8.0,
+                                                  currency_t(1000), currency_t(0));
+    EXPECT_FALSE(submit(new ResourcesManipCommand(&m_context, {clash}, {},
+                                                  {{crane, copyNamed("Crane", "Derrick")}})));
+    EXPECT_TRUE(sameState(before, state()));
+    EXPECT_EQ(resource("Crane"), crane);
+    EXPECT_TRUE(logs.contains(google::GLOG_ERROR,
+                              "The resource changes do not fit the resource library; nothing was changed"));
+}
+
 TEST_F(ResourceCommandTest, SingleAssignmentsRoundTripAndRefuseWhatCannotBeDone)
 {
     expectExactRoundTrip(new ResourceAssignCommand(&m_context, assignment("A110", "Crane")));

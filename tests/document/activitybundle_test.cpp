@@ -137,6 +137,23 @@ TEST_F(ActivityBundleTest, ReadingTheSameTextTwiceGivesFreshUuids)
     }
 }
 
+TEST_F(ActivityBundleTest, TextTheListWalkDeclinesIsReadWhole)
+{
+    std::string const text = gather_activity_bundle(*m_manager, nullptr, all()).generateXml();
+    // A comment before the root and spaces between elements: what the tree parser takes reads the same.
+    std::string declined = text;
+    declined.insert(declined.find("<bundle>"), "<!-- from another program -->");
+    std::string spaced = text;
+    for (std::size_t at = 0; (at = spaced.find("><activity ", at)) != std::string::npos; at += 3)
+        spaced.insert(at + 1, "\n  ");
+    for (std::string const& variant : {declined, spaced}) {
+        ActivityBundle read;
+        read.parseXml(variant.data(), variant.size());
+        ASSERT_EQ(read.activities.size(), 3u);
+        EXPECT_EQ(read.activities[2].getDescription(), "Step A30");
+    }
+}
+
 TEST_F(ActivityBundleTest, TheReaderStopsAtTheGivenSizeWithoutANul)
 {
     std::string const text = gather_activity_bundle(*m_manager, nullptr, all()).generateXml();

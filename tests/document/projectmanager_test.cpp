@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/colour.h>
 
+#include "document/projectserializer.h"
 #include "layout/activityfilter.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
@@ -269,6 +270,34 @@ TEST_F(ProjectManagerTest, BranchStorepointMakesAChildInTheProject)
     EXPECT_TRUE(branch->activityManager()->hasActivity("10"));
     // The default layout follows the newest storepoint.
     EXPECT_EQ(defaultLayout()->getActiveStorepoint(), branch);
+}
+
+TEST_F(ProjectManagerTest, StorepointsMadeInOneSecondStayApartAndTheNewestSurvivesTheFile)
+{
+    // The clock counts whole seconds: a blank storepoint, its branch and a branch of that in one second.
+    StorepointPtr const first = create("Storepoint 1", T);
+    first->setDataDate(T + pt::hours(24));
+    StorepointPtr const second = m_pm.branchStorepoint("Week 1", first);
+    second->setDataDate(T);
+    StorepointPtr const third = m_pm.createBlankStorepoint("Blank", false);
+    ASSERT_TRUE(second && third);
+    EXPECT_EQ(first->creationTime(), T);
+    EXPECT_EQ(second->creationTime(), T + pt::microseconds(1));
+    EXPECT_EQ(third->creationTime(), T + pt::microseconds(2));
+    EXPECT_EQ(m_pm.getNewestStorepoint(), third);
+    EXPECT_EQ(defaultLayout()->getActiveStorepoint(), third);
+
+    std::string bytes;
+    ASSERT_TRUE(m_pm.serializer().serializeToBytes(false, bytes));
+    ProjectManager reopened;
+    ASSERT_TRUE(reopened.serializer().deserializeBytes(bytes, [](std::string const&) {}, {}));
+    ASSERT_EQ(reopened.storepoints().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(reopened.storepoints()[i]->creationTime(), m_pm.storepoints()[i]->creationTime()) << i;
+    ASSERT_TRUE(reopened.getNewestStorepoint());
+    EXPECT_EQ(reopened.getNewestStorepoint()->name(), "Blank");
+    ASSERT_TRUE(reopened.getActiveLayout() && reopened.getActiveLayout()->SP());
+    EXPECT_EQ(reopened.getActiveLayout()->SP()->name(), "Blank");
 }
 
 struct NewestKeys {

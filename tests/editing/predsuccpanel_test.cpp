@@ -4,11 +4,17 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <wx/choice.h>
 #include <wx/cmdproc.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "app/controls/fieldlistctrl.h"
+#include "editing/editrelationships.h"
 #include "editing/predsuccpanel.h"
 #include "editing/predsuccrows.h"
 #include "model/activity.h"
@@ -305,6 +311,165 @@ TEST_F(PredSuccPanelTest, IgnoredRelationshipsAreGreyAndTheirReplacementsPurpleE
     EXPECT_EQ(commands(), 0u);
     press(m_pred, PredSuccPanel::ID_GOTO);
     EXPECT_EQ(m_view->focusedActivity(), act("A10"));
+}
+
+// ---- The relationship editor over the same schedule
+
+class EditRelationshipsTest : public PredSuccPanelTest {
+protected:
+    void SetUp() override
+    {
+        PredSuccPanelTest::SetUp();
+        manager().createRelationship(Relationship(act("A3"), act("A1"), Relationship::FinishToStart), true);
+        manager().createRelationship(Relationship(act("A2"), act("A10"), Relationship::StartToStart), true);
+        m_relationships = {*manager().getRelationship(act("A2"), act("A1"), Relationship::FinishToStart),
+                           *manager().getRelationship(act("A3"), act("A1"), Relationship::FinishToStart),
+                           *manager().getRelationship(act("A2"), act("A10"), Relationship::StartToStart)};
+        m_dialog = new EditRelationships(m_view, m_relationships, nullptr);
+    }
+    void TearDown() override
+    {
+        m_dialog->Destroy();
+        PredSuccPanelTest::TearDown();
+    }
+    FieldListCtrl::Row* row(unsigned index) { return m_dialog->m_list->row(m_dialog->m_list->rowIndexId(index)); }
+    wxChoice* type(unsigned index) { return static_cast<wxChoice*>(row(index)->control("Type")); }
+    wxTextCtrl* lag(unsigned index) { return static_cast<wxTextCtrl*>(row(index)->control("Lag")); }
+    wxString rowText(unsigned index, char const* column)
+    {
+        return static_cast<wxStaticText*>(row(index)->control(column))->GetLabel();
+    }
+    void press(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        m_dialog->GetEventHandler()->ProcessEvent(event);
+    }
+    // True when OK let the dialog end.
+    bool pressOk()
+    {
+        wxCommandEvent event(wxEVT_BUTTON, wxID_OK);
+        m_dialog->OnOkClick(event);
+        return event.GetSkipped();
+    }
+    Relationship::Type typeOf(char const* predecessor, char const* successor)
+    {
+        for (int i = 0; i < 4; ++i) {
+            if (manager().hasRelationship(act(predecessor), act(successor), static_cast<Relationship::Type>(i)))
+                return static_cast<Relationship::Type>(i);
+        }
+        return Relationship::NoType;
+    }
+
+    std::vector<Relationship> m_relationships;
+    EditRelationships* m_dialog = nullptr;
+};
+
+TEST_F(EditRelationshipsTest, RowsShowEachRelationshipAndOkWithoutAChangeLeavesHistoryAlone)
+{
+    ASSERT_EQ(m_dialog->m_list->rowCount(), 3u);
+    EXPECT_EQ(rowText(0, "Predecessor"), "A2");
+    EXPECT_EQ(rowText(0, "Successor"), "A1");
+    EXPECT_EQ(type(2)->GetStringSelection(), "Start to Start");
+    EXPECT_EQ(lag(0)->GetValue(), "0");
+    EXPECT_TRUE(pressOk());
+    EXPECT_EQ(commands(), 0u);
+    EXPECT_FALSE(m_document->IsModified());
+}
+
+TEST_F(EditRelationshipsTest, DeletionsAndRetypesAreOneStepAndBadLagsKeepTheDialogOpen)
+{
+    m_dialog->m_list->setSelection(m_dialog->m_list->rowIndexId(1));
+    press(EditRelationships::ID_DELETE);
+    ASSERT_EQ(m_dialog->m_list->rowCount(), 2u);
+    EXPECT_TRUE(manager().hasRelationship(act("A3"), act("A1"), Relationship::FinishToStart));
+    type(0)->SetStringSelection("Finish to Finish");
+    struct Case {
+        char const* text;
+        bool accepted;
+        std::int32_t count;
+    } const cases[] = {{"2.5", false, 0}, {"", true, 0}, {"+3", true, 3}, {"-2", true, -2}};
+    for (Case const& c : cases) {
+        lag(1)->ChangeValue(c.text);
+        m_captions.clear();
+        EXPECT_EQ(pressOk(), c.accepted) << c.text;
+        EXPECT_EQ(m_captions.size(), c.accepted ? 0u : 1u) << c.text;
+        if (!c.accepted)
+            continue;
+        EXPECT_EQ(history().GetCurrentCommand()->GetName(), "Change Relationships");
+        EXPECT_EQ(typeOf("A2", "A1"), Relationship::FinishToFinish);
+        EXPECT_EQ(typeOf("A3", "A1"), Relationship::NoType);
+        EXPECT_EQ(manager().getRelationship(act("A2"), act("A10"), Relationship::StartToStart)->getLag().count,
+                  c.count);
+        EXPECT_TRUE(m_document->IsModified());
+        history().Undo();
+        EXPECT_EQ(typeOf("A2", "A1"), Relationship::FinishToStart);
+        EXPECT_EQ(typeOf("A3", "A1"), Relationship::FinishToStart);
+        history().ClearCommands();
+    }
+}
+
+TEST_F(EditRelationshipsTest, LagToMovesTheRowDownAndKeepsTheOtherRowsEntries)
+{
+    LagDatePrompt const previous = lagDatePrompt();
+    lagDatePrompt() = [](wxWindow*, wxString const&, wxString const&, boost::posix_time::ptime const& from) {
+        return boost::optional<boost::posix_time::ptime>(from + boost::gregorian::days(7));
+    };
+    m_dialog->m_list->setSelection(m_dialog->m_list->rowIndexId(2));
+    press(EditRelationships::ID_DELETE);
+    type(1)->SetStringSelection("Start to Start");
+    lag(1)->ChangeValue("4");
+    m_dialog->m_list->setSelection(m_dialog->m_list->rowIndexId(0));
+    press(EditRelationships::ID_LAG_TO);
+    lagDatePrompt() = previous;
+    // The lag changed at once as a step of its own.
+    ASSERT_EQ(commands(), 1u);
+    Relationship const lagged = m_dialog->working().back();
+    EXPECT_EQ(lagged.getPredecessor(), act("A2"));
+    EXPECT_NE(lagged.getLag().count, 0);
+    ASSERT_EQ(m_dialog->m_list->rowCount(), 2u);
+    EXPECT_EQ(rowText(1, "Predecessor"), "A2");
+    EXPECT_EQ(rowText(0, "Predecessor"), "A3");
+    EXPECT_EQ(type(0)->GetStringSelection(), "Start to Start");
+    EXPECT_EQ(lag(0)->GetValue(), "4");
+    EXPECT_EQ(m_dialog->deleted().size(), 1u);
+}
+
+TEST_F(PredSuccPanelTest, JourneyRelateRelagRetypeUndoRedoSaveReopen)
+{
+    auto const snapshot = [this] {
+        std::vector<wxString> links;
+        for (char const* id : {"A1", "A2", "A3", "A10"}) {
+            for (Relationship const& r : manager().getActivitySuccessorRelationships(act(id)))
+                links.push_back(r.toString() + wxString::Format(" %d", static_cast<int>(r.getLag().count)));
+        }
+        std::sort(links.begin(), links.end());
+        return links;
+    };
+    std::vector<wxString> const fixture = snapshot();
+    select({"A1"});
+    edit(m_pred, lastRow(m_pred), PredSuccPanel::COL_ID, "A3");
+    int row = -1;
+    for (int r = 0; r < lastRow(m_pred); ++r) {
+        if (cell(m_pred, r, PredSuccPanel::COL_ID) == "A3")
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+    edit(m_pred, row, PredSuccPanel::COL_LAG, "3");
+    edit(m_pred, row, PredSuccPanel::COL_TYPE, "Start to Start");
+    ASSERT_EQ(commands(), 3u);
+    std::vector<wxString> const edited = snapshot();
+    EXPECT_EQ(manager().getRelationship(act("A3"), act("A1"), Relationship::StartToStart)->getLag().count, 3);
+    for (int i = 0; i < 3; ++i)
+        history().Undo();
+    EXPECT_EQ(snapshot(), fixture);
+    for (int i = 0; i < 3; ++i)
+        history().Redo();
+    EXPECT_EQ(snapshot(), edited);
+    ASSERT_TRUE(m_document->Save());
+    m_manager->CloseDocuments(true);
+    settle();
+    ASSERT_NE(openFile(path("Plan.qvx")), nullptr);
+    EXPECT_EQ(snapshot(), edited);
 }
 
 } // namespace

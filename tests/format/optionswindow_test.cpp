@@ -698,6 +698,10 @@ public:
     {
         return boost::none;
     }
+    boost::optional<BeginUpdateChoice> beginUpdate(ProjectView&) override { return boost::none; }
+    void findActivity(ProjectView&) override {}
+    void createStorepoint(ProjectView&) override {}
+    void manageStorepoints(ProjectView&) override {}
     bool editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow*) override
     {
         ++calls;

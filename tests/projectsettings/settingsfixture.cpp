@@ -50,7 +50,8 @@ void preload_dialog_pictures()
     png.CopyTo(bytes.data(), bytes.size());
     for (char const* name :
          {"calendar_month_png", "calendar_month_default_png", "calendar__plus_png", "calendar_relation_png",
-          "calendar_relation_disabled_png", "calendar__minus_png", "calendar__minus_disabled_png"})
+          "calendar_relation_disabled_png", "calendar__minus_png", "calendar__minus_disabled_png", "user_png", "car_yellowed_png", "lorry_png",
+          "dialog_error_png"})
         theBitmapManager.preloadBitmap(name, bytes.data(), static_cast<unsigned>(bytes.size()));
 }
 

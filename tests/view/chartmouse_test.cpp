@@ -17,6 +17,7 @@
 #include "interaction/tableactions.h"
 #include "layout/organizations.h"
 #include "liborvek/src/stage.h"
+#include "view/panes.h"
 #include "visualizer/timescale.h"
 
 namespace {
@@ -235,7 +236,12 @@ TEST_F(ChartMouseTest, TheBarContextMenu)
     for (int id : {1038, 1039, 1042, 1050, 1055})
         EXPECT_FALSE(menu->IsEnabled(id)) << id;
     EXPECT_TRUE(menu->IsEnabled(1040));
-    EXPECT_EQ(menu->FindItem(1073)->GetItemLabel(), "Show Activity Editor");
+    // The activity editor is docked and shown when the window opens; the item offers the other state.
+    ASSERT_TRUE(m_view->isDockPaneShown(pane_activity_editor));
+    EXPECT_EQ(menu->FindItem(1073)->GetItemLabel(), "Hide Activity Editor");
+    m_view->toggleDockPane(pane_activity_editor);
+    EXPECT_EQ(canvas().barchartContextMenu(user, a)->FindItem(1073)->GetItemLabel(), "Show Activity Editor");
+    m_view->toggleDockPane(pane_activity_editor);
     EXPECT_EQ(menu->FindItem(1083), nullptr);
 
     m_shell.developerTools = true;

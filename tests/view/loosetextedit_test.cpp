@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <wx/aui/framemanager.h>
 #include <wx/cmdproc.h>
+#include <wx/fontdlg.h>
+#include <wx/modalhook.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 
 #include "commands/loosetextdeletecommand.h"
@@ -10,11 +13,22 @@
 #include "document/projectmanager.h"
 #include "layout/layout.h"
 #include "layout/looseimage.h"
+#include "app/controls/fontbutton.h"
 #include "view/loosetextedit.h"
 #include "view/projectview.h"
 #include "viewfixture.h"
 
 namespace {
+
+// The font dialog answered with Cancel.
+class CancelFontDialog : public wxModalExpectation {
+protected:
+    int Invoke(wxDialog* dialog) const override
+    {
+        return dynamic_cast<wxFontDialog*>(dialog) != nullptr ? wxID_CANCEL : wxID_NONE;
+    }
+    wxString GetDefaultDescription() const override { return "the font dialog"; }
+};
 
 class LooseTextEditTest : public ViewFixture {
 protected:
@@ -131,7 +145,8 @@ TEST_F(LooseTextEditTest, TheFontIsDescribedInTheTextsColour)
     layout().setLooseText(m_first, text);
     select(m_first);
     EXPECT_EQ(m_editor->m_txtFont->GetValue(), "DejaVu Sans - 12 point - Bold - Italic");
-    EXPECT_EQ(m_editor->chosenColour(), *wxRED);
+    EXPECT_EQ(m_editor->m_btnFont->m_color, *wxRED);
+    EXPECT_EQ(m_editor->m_btnFont->m_font, font);
     wxFont const underlined(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, true,
                             "DejaVu Sans");
     EXPECT_EQ(LooseTextEdit::describeFont(underlined), "DejaVu Sans - 10 point - Underlined");
@@ -162,6 +177,18 @@ TEST_F(LooseTextEditTest, DeleteRemovesTheSelectedText)
     EXPECT_FALSE(layout().hasLooseText(m_first));
     history().Undo();
     EXPECT_TRUE(layout().hasLooseText(m_first));
+}
+
+TEST_F(LooseTextEditTest, ACancelledFontDialogChangesNothing)
+{
+    select(m_first);
+    LooseText const before = layout().getLooseText(m_first);
+    wxCommandEvent click(wxEVT_BUTTON, LooseTextEdit::ID_FONT);
+    click.SetEventObject(m_editor->m_btnFont);
+    wxTEST_DIALOG(m_editor->ProcessWindowEvent(click), CancelFontDialog());
+    EXPECT_TRUE(layout().getLooseText(m_first) == before);
+    select(-1);
+    EXPECT_EQ(history().GetCommands().GetCount(), 0u);
 }
 
 } // namespace

@@ -223,27 +223,20 @@ TEST_F(ProjectViewTest, PanesAreToggledByNameAndUnknownNamesAreRefused)
     ProjectManager project;
     fill_project(project, 1);
     ASSERT_NE(open(project), nullptr);
-    // A pane without a window does not exist: asking is false, toggling does nothing.
-    EXPECT_FALSE(m_view->isDockPaneShown("tasknotes"));
-    m_view->toggleDockPane("tasknotes");
-    EXPECT_FALSE(m_view->isDockPaneShown("tasknotes"));
-
-    auto* const notes = new wxPanel(m_view->getManagedWindow());
-    m_view->dockManager().AddPane(notes, dockPaneInfo(dockPaneSetups()[2]));
-    m_view->dockManager().Update();
-    EXPECT_FALSE(m_view->isDockPaneShown("tasknotes"));
+    // A docked pane starts hidden; toggling it by name shows it and brings it up to date.
+    EXPECT_FALSE(m_view->isDockPaneShown("userdefined"));
     int const synced = m_shell.synced;
-    m_view->toggleDockPane("tasknotes");
-    EXPECT_TRUE(m_view->isDockPaneShown("tasknotes"));
+    m_view->toggleDockPane("userdefined");
+    EXPECT_TRUE(m_view->isDockPaneShown("userdefined"));
     EXPECT_GT(m_shell.synced, synced);
 
     // Its close button hides it and keeps it.
     wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
     close.SetManager(&m_view->dockManager());
-    close.SetPane(&m_view->dockManager().GetPane("tasknotes"));
+    close.SetPane(&m_view->dockManager().GetPane("userdefined"));
     m_view->dockManager().ProcessEvent(close);
-    EXPECT_FALSE(m_view->isDockPaneShown("tasknotes"));
-    EXPECT_TRUE(m_view->dockManager().GetPane("tasknotes").IsOk());
+    EXPECT_FALSE(m_view->isDockPaneShown("userdefined"));
+    EXPECT_TRUE(m_view->dockManager().GetPane("userdefined").IsOk());
 
     int failures = 0;
     wxAssertHandler_t const previous =

@@ -185,6 +185,10 @@ protected:
     // inside as the display answers.
     void shorten()
     {
+        // The chart alone takes the frame's height: the docked activity editor would leave it too short for
+        // the steps to be strips.
+        if (m_view->isDockPaneShown("ae"))
+            m_view->toggleDockPane("ae");
         m_parent->SetClientSize(1280, 420);
         for (int round = 0; round < 200 && m_view->m_visualWindow->GetClientSize().GetHeight() > 400; ++round) {
             wxYield();

@@ -55,6 +55,7 @@ public:
     void forceCrash() override {}
     void showLog() override {}
     bool spellCheckerReady() const override { return spelling; }
+    wxSpellCheckEngineInterface* spellCheckEngine() override { return engine; }
     wxFrame* createChildFrame(wxDocument* document, wxView* view) override;
     wxToolBar* createProjectToolbar(wxFrame* frame) override;
     wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style,
@@ -69,6 +70,7 @@ public:
     boost::optional<bool> developerTools;
     bool autoSave = true;
     bool spelling = false;
+    wxSpellCheckEngineInterface* engine = nullptr;
     int synced = 0;
 };
 

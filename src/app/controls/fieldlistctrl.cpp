@@ -602,8 +602,11 @@ wxString FieldListCtrl::rowIndexId(unsigned index) const
     return m_rows[index]->id();
 }
 
-bool FieldListCtrl::removeRow(wxString const& id)
+bool FieldListCtrl::removeRow(wxString const& removedId)
 {
+    // A copy: the caller's text may be the selected id itself (removeSelected), which moving the selection
+    // to the neighbour below changes before the row leaves the index.
+    wxString const id = removedId;
     Row* const row = findRow(id);
     if (row == nullptr)
         return false;

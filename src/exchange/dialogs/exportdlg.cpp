@@ -1,6 +1,8 @@
 #include "exchange/dialogs/exportdlg.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <glog/logging.h>
 #include <wx/button.h>
@@ -20,6 +22,7 @@
 #include <wx/textctrl.h>
 
 #include "document/projectmanager.h"
+#include "exchange/dialogs/virtualrowlist.h"
 #include "exchange/exporter.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -338,9 +341,8 @@ void ExportDlg::CreateControls()
         grid->Add(m_taskRelationships, 0, wxALL, 3);
         auto* box = new wxStaticBoxSizer(wxVERTICAL, page, _("Available tasks"));
         page->GetSizer()->Add(box, 1, wxGROW | wxALL, 3);
-        m_availableTasks = new wxListBox(box->GetStaticBox(), ID_AVAILABLE_TASKS, wxDefaultPosition,
-                                         wxSize(-1, ConvertDialogToPixels(wxSize(0, 123)).y), 0, nullptr,
-                                         wxLB_SINGLE);
+        m_availableTasks = new VirtualRowList(box->GetStaticBox(), ID_AVAILABLE_TASKS,
+                                              wxSize(-1, ConvertDialogToPixels(wxSize(0, 123)).y));
         box->Add(m_availableTasks, 1, wxGROW | wxALL, 3);
     }
     // Calendars.
@@ -717,21 +719,38 @@ void ExportDlg::syncWithProject()
     if (baseAt != wxNOT_FOUND)
         m_calendars->Check(static_cast<unsigned>(baseAt), true);
 
-    std::vector<Activity const*> all;
-    activities.getAllActivities(all);
-    std::stable_sort(all.begin(), all.end(), [](Activity const* a, Activity const* b) {
-        return Activity::idLessThan(a->getId(), b->getId());
-    });
-    wxArrayString rows;
-    rows.Alloc(all.size());
-    for (Activity const* activity : all) {
-        if (activity->getDescription().empty())
-            rows.Add(activity->getId());
-        else
-            rows.Add(wxString::Format("%s - %s", activity->getId(), activity->getDescription()));
+    // Each ID is split into its prefix and number once, not at every comparison.
+    struct Keyed {
+        wxString prefix;
+        unsigned number = 0;
+        Activity const* activity = nullptr;
+    };
+    std::vector<Keyed> keyed;
+    {
+        std::vector<Activity const*> unsorted;
+        activities.getAllActivities(unsorted);
+        keyed.reserve(unsorted.size());
+        for (Activity const* activity : unsorted) {
+            Keyed key;
+            key.activity = activity;
+            Activity::splitId(activity->getId(), key.prefix, key.number);
+            keyed.push_back(std::move(key));
+        }
     }
-    // One call: the list takes every row at once.
-    m_availableTasks->Append(rows);
+    std::stable_sort(keyed.begin(), keyed.end(), [](Keyed const& a, Keyed const& b) {
+        return Activity::idLessThan(a.prefix, a.number, b.prefix, b.number);
+    });
+    auto all = std::make_shared<std::vector<Activity const*>>();
+    all->reserve(keyed.size());
+    for (Keyed const& key : keyed)
+        all->push_back(key.activity);
+    // The rows are written when shown: the modal dialog holds the project, so the activities stay.
+    m_availableTasks->setRows(all->size(), [all](std::size_t row) {
+        Activity const* const activity = (*all)[row];
+        if (activity->getDescription().empty())
+            return activity->getId();
+        return activity->getId() + " - " + activity->getDescription();
+    });
     Layout();
 }
 

@@ -22,6 +22,7 @@ class wxCheckBox;
 class wxCheckListBox;
 class wxChoice;
 class wxControl;
+class VirtualRowList;
 class wxListBox;
 class wxListCtrl;
 class wxListEvent;
@@ -134,7 +135,7 @@ private:
     wxString m_pageTitles[8];
     wxCheckBox* m_exportTasks = nullptr;
     wxCheckBox* m_taskRelationships = nullptr;
-    wxListBox* m_availableTasks = nullptr;
+    VirtualRowList* m_availableTasks = nullptr;
     wxStaticText* m_baseCalendarName = nullptr;
     wxCheckListBox* m_calendars = nullptr;
     wxStaticBoxSizer* m_baseCalendarWarning = nullptr;

@@ -318,6 +318,31 @@ TEST_F(FieldListTest, MouseClicksSelectAndTellTheOwnerEveryTime)
     EXPECT_EQ(m_events.size(), 3u);
 }
 
+// Removing the selected row through its own id moves the selection on and leaves every other row findable.
+TEST_F(FieldListTest, RemoveSelectedRemovesOnlyTheSelectedRow)
+{
+    for (wxString const id : {"0", "1", "2"})
+        fullRow(id);
+    m_list->setSelection("0");
+    struct Step {
+        wxString selectedAfter; // empty: none
+        std::vector<wxString> left;
+    } const steps[] = {{"1", {"1", "2"}}, {"2", {"2"}}, {"", {}}};
+    for (Step const& step : steps) {
+        ASSERT_TRUE(m_list->removeSelected());
+        EXPECT_EQ(ids(), step.left);
+        for (wxString const& id : step.left) {
+            ASSERT_TRUE(m_list->hasRow(id)) << id;
+            EXPECT_EQ(m_list->rowIndexId(m_list->rowIndex(id)), id);
+        }
+        EXPECT_EQ(m_list->hasSelection(), !step.selectedAfter.empty());
+        if (!step.selectedAfter.empty()) {
+            EXPECT_EQ(m_list->selectedRow()->id(), step.selectedAfter);
+        }
+    }
+    EXPECT_FALSE(m_list->removeSelected());
+}
+
 // A dialog's handler may remove the row whose control was clicked, while that control is still handling
 // the click: the control outlives the event and goes afterwards.
 TEST_F(FieldListTest, AHandlerMayRemoveTheRowWhoseControlWasClicked)

@@ -109,8 +109,9 @@ protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
         EXPECT_EQ(dialog->GetMessage(), m_text);
-        if (!m_caption.empty())
+        if (!m_caption.empty()) {
             EXPECT_EQ(dialog->GetTitle(), m_caption);
+        }
         return wxID_OK;
     }
 

@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 
 #include "exchange/dialogs/exportdlg.h"
+#include "exchange/dialogs/virtualrowlist.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
@@ -201,7 +202,7 @@ TEST_F(ExportDlgTest, HeaderShowsTitleTaskCountAndSortedTasks)
     auto dialog = open(EXPORT_CSV);
     EXPECT_EQ(dialog->projectNameLabel()->GetLabel(), "Bridge && Road");
     EXPECT_EQ(dialog->taskCountLabel()->GetLabel(), "9");
-    auto* tasks = dynamic_cast<wxListBox*>(dialog->FindWindow(10049));
+    auto* tasks = dynamic_cast<VirtualRowList*>(dialog->FindWindow(10049));
     ASSERT_EQ(tasks->GetCount(), 9u);
     EXPECT_EQ(tasks->GetString(0), "A10 - Design");
     EXPECT_EQ(tasks->GetString(8), "A90 - Test");

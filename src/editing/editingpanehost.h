@@ -1,20 +1,22 @@
 #pragma once
 
-// What the relationship panes and dialogs ask of the project view they serve. The view implements it; the
+// What the editing panes and dialogs (relationships, user-defined field values) ask of the project view they
+// serve. The view implements it; the
 // selection, the document's flags and the dock panes are reached through its CommandContext.
 
 #include <memory>
 
+#include "model/relationship.h"
+
 class CommandContext;
 class LayoutData;
-class Relationship;
 class wxAcceleratorTable;
 class wxCommandProcessor;
 class wxWindow;
 
-class RelationshipPaneHost {
+class EditingPaneHost {
 public:
-    virtual ~RelationshipPaneHost() = default;
+    virtual ~EditingPaneHost() = default;
 
     virtual CommandContext* paneCommandContext() = 0;
     virtual wxCommandProcessor* paneCommandProcessor() = 0;
@@ -24,6 +26,10 @@ public:
     virtual wxWindow* paneDialogParent() = 0;
     // The keys of the view's menus, so that they work while a pane has the focus; null when none.
     virtual wxAcceleratorTable const* paneAccelerators() const = 0;
-    // Asks the user for the date until which the relationship's successor is lagged and submits the change.
-    virtual void lagRelationshipTo(Relationship const& relationship) = 0;
+    // Asks the user for the date until which the relationship's successor is lagged and submits the change;
+    // answers the relationship as the model holds it afterwards (unchanged when the user cancelled).
+    virtual Relationship lagRelationshipTo(Relationship const& relationship) = 0;
+    // Opens the library of user-defined activity fields over the parent and submits the edited library when
+    // the user confirms it.
+    virtual void editUserDefinedFieldLibrary(wxWindow* parent) = 0;
 };

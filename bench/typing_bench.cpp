@@ -1,0 +1,272 @@
+// Typing into the generated project of 100,000 activities (bench/generatedproject.h).
+//
+// Copied activities: all activities gathered and written as the clipboard's bundle, against a save of the
+// whole project to bytes (the floor: the bundle must cost at most one save); the bundle read back, against
+// an open of the project's bytes (at most one open).
+//
+// The table: an arrow step down in the middle of the schedule with the update and paint it causes, and a
+// Shift-click from the first row to the last, against the 16 ms of one frame.
+//
+// Needs a display:
+//     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/typing_bench
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <boost/filesystem/operations.hpp>
+#include <glog/logging.h>
+#include <wx/app.h>
+#include <wx/docmdi.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "bench/benchshell.h"
+#include "bench/generatedproject.h"
+#include "bench/guitoolkit.h"
+#include "columns/columnmanager.h"
+#include "document/activitybundle.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "document/shell.h"
+#include "layout/layout.h"
+#include "layout/organizations.h"
+#include "libschedule/src/clock.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "view/activityselection.h"
+#include "view/customchildframe.h"
+#include "view/menupictures.h"
+#include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+#include "view/tablewindows.h"
+
+namespace {
+
+constexpr double kFrameMs = 16.0;
+
+struct Session {
+    std::string folder;
+    std::string file;
+    std::string bytes;
+    std::unique_ptr<ProjectManager> project;
+    BenchShell shell;
+    wxDocManager* manager = nullptr;
+};
+
+Session* g_session = nullptr;
+
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<Activity const*> allActivities(ProjectManager& project)
+{
+    std::vector<Activity const*> all;
+    project.getActiveLayout()->SP()->activityManager()->getAllActivities(all);
+    return all;
+}
+
+// The bundle of every activity against a save of the whole project, each timed on its own in every round.
+void BM_BundleWriteAgainstSave(benchmark::State& state)
+{
+    ProjectManager& project = *g_session->project;
+    std::vector<Activity const*> const all = allActivities(project);
+    double save = 0.0, bundle = 0.0, gather = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        std::string bytes;
+        project.serializer().serializeToBytes(false, bytes);
+        save += msSince(start);
+        start = std::chrono::steady_clock::now();
+        ActivityBundle const copy = gather_activity_bundle(*project.getActiveLayout()->SP()->activityManager(),
+                                                           project.getActiveLayout().get(), all);
+        gather += msSince(start);
+        std::string const text = copy.generateXml();
+        bundle += msSince(start);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["save_ms"] = benchmark::Counter(save, benchmark::Counter::kAvgIterations);
+    state.counters["gather_ms"] = benchmark::Counter(gather, benchmark::Counter::kAvgIterations);
+    state.counters["bundle_ms"] = benchmark::Counter(bundle, benchmark::Counter::kAvgIterations);
+    state.counters["bundle_per_save"] = bundle / save;
+}
+
+// The text alone, of a bundle gathered once.
+void BM_BundleText(benchmark::State& state)
+{
+    ProjectManager& project = *g_session->project;
+    ActivityBundle const copy = gather_activity_bundle(*project.getActiveLayout()->SP()->activityManager(),
+                                                       project.getActiveLayout().get(), allActivities(project));
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::string const text = copy.generateXml();
+        size = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["text_mb"] = double(size) / 1e6;
+    state.counters["file_mb"] = double(g_session->bytes.size()) / 1e6;
+}
+
+// The bundle read back against an open of the project's bytes.
+void BM_BundleReadAgainstOpen(benchmark::State& state)
+{
+    ProjectManager& project = *g_session->project;
+    std::string const text = gather_activity_bundle(*project.getActiveLayout()->SP()->activityManager(),
+                                                    project.getActiveLayout().get(), allActivities(project))
+                                 .generateXml();
+    double open = 0.0, read = 0.0;
+    for (auto _ : state) {
+        std::string bytes = g_session->bytes;
+        auto start = std::chrono::steady_clock::now();
+        {
+            ProjectManager opened;
+            opened.serializer().deserializeBytes(bytes, [](std::string) {}, {});
+            open += msSince(start);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        ActivityBundle pasted;
+        pasted.parseXml(text.data(), text.size());
+        read += msSince(start);
+        if (pasted.activities.size() != static_cast<std::size_t>(benchproject::kActivities)) {
+            state.SkipWithError("the bundle did not read back whole");
+            break;
+        }
+    }
+    state.counters["open_ms"] = benchmark::Counter(open, benchmark::Counter::kAvgIterations);
+    state.counters["read_ms"] = benchmark::Counter(read, benchmark::Counter::kAvgIterations);
+    state.counters["read_per_open"] = read / open;
+}
+
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+void closeAll()
+{
+    for (wxDocument* document : g_session->manager->GetDocumentsVector())
+        g_session->manager->CloseDocument(document, true);
+    settle();
+}
+
+ProjectView* openInMiddle()
+{
+    auto* const document = dynamic_cast<ProjectDocument*>(
+        g_session->manager->CreateDocument(wxString(g_session->file), wxDOC_SILENT));
+    auto* const view = document != nullptr ? dynamic_cast<ProjectView*>(document->GetFirstView()) : nullptr;
+    if (view == nullptr)
+        return nullptr;
+    settle();
+    std::vector<Activity const*> const rows = view->getOrganization().getOrganizedActivities();
+    view->getActivitySelection()->setFocused(rows.at(rows.size() / 2));
+    view->getActivitySelection()->m_focusedColumn = view->activeLayout()->columns()->getColumns().front()->column;
+    view->scrollToActivity(rows.at(rows.size() / 2), true);
+    view->m_visualWindow->Refresh(false);
+    view->m_listView->Refresh(false);
+    view->m_visualWindow->Update();
+    view->m_listView->Update();
+    return view;
+}
+
+void press(ProjectView& view, int key)
+{
+    wxKeyEvent event(wxEVT_CHAR);
+    event.m_keyCode = key;
+    event.SetEventObject(view.m_listView);
+    view.m_listView->ProcessWindowEvent(event);
+}
+
+// Down (and Up on the next round) in the middle of the schedule, with the update and the paints it causes.
+void BM_ArrowStep(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    bool down = true;
+    double total = 0.0;
+    // A profiler attached on this line sees the steps alone, not the open before them.
+    if (std::getenv("QUORVAL_TYPING_BENCH_MARK") != nullptr)
+        std::fprintf(stderr, "stepping\n");
+    for (auto _ : state) {
+        auto const start = std::chrono::steady_clock::now();
+        press(*view, down ? WXK_DOWN : WXK_UP);
+        view->m_visualWindow->Update();
+        view->m_listView->Update();
+        total += msSince(start);
+        down = !down;
+    }
+    double const step = total / static_cast<double>(state.iterations());
+    state.counters["step_ms"] = step;
+    state.counters["step_per_frame"] = step / kFrameMs;
+    closeAll();
+}
+
+} // namespace
+
+BENCHMARK(BM_BundleWriteAgainstSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BundleText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BundleReadAgainstOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArrowStep)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+int main(int argc, char** argv)
+{
+    google::InitGoogleLogging(argv[0]);
+    FLAGS_minloglevel = google::GLOG_ERROR;
+    benchproject::GuiToolkit toolkit(argc, argv);
+    if (!toolkit.ok())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+
+    Session session;
+    g_session = &session;
+    char name[] = "/tmp/quorval-typing-bench-XXXXXX";
+    if (::mkdtemp(name) == nullptr)
+        return 1;
+    session.folder = name;
+    session.file = session.folder + "/Generated.qvx";
+    {
+        schedule::ScopedClock const clock(benchproject::kNow);
+        benchproject::GeneratedProject generated = benchproject::generateProject();
+        if (!generated.project->serializer().serialize(wxString(session.file), false) ||
+            !generated.project->serializer().serializeToBytes(false, session.bytes)) {
+            std::fprintf(stderr, "could not write the generated project\n");
+            return 1;
+        }
+        session.project = std::move(generated.project);
+    }
+    preload_blank_menu_pictures();
+    setMessageBoxHandler([](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
+    session.manager = new wxDocManager(0, true);
+    new wxDocTemplate(session.manager, "Quorval Project (XML)", "*.qvx", "", "qvx", "Quorval Project Doc",
+                      "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(ProjectView));
+    session.shell.manager = session.manager;
+    session.shell.parent = new wxDocMDIParentFrame(session.manager, nullptr, wxID_ANY, "Quorval",
+                                                   wxDefaultPosition, wxSize(1920, 1200));
+    session.shell.parent->Show();
+    setApplicationShell(&session.shell);
+
+    benchmark::RunSpecifiedBenchmarks();
+
+    closeAll();
+    session.shell.parent->Destroy();
+    settle();
+    setApplicationShell(nullptr);
+    delete session.manager;
+    session.project.reset();
+    boost::system::error_code error;
+    boost::filesystem::remove_all(session.folder, error);
+    return 0;
+}

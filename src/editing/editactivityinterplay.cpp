@@ -1,0 +1,403 @@
+// What each field of the activity editor recomputes when the user changes it: the handler builds a trial of
+// the edited activity with the same assembly the commit uses and writes the trial's values into the fields
+// that depend on the change, so the pane always shows what a commit would store.
+
+#include <cstdlib>
+
+#include <glog/logging.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/textctrl.h>
+
+#include "editing/activityfieldtext.h"
+#include "editing/editactivity.h"
+#include "editing/editingview.h"
+#include "libschedule/src/calendar.h"
+#include "model/activitymanager.h"
+#include "model/costaccount.h"
+#include "model/storepoint.h"
+#include "model/utils.h"
+
+namespace pt = boost::posix_time;
+
+namespace {
+
+pt::ptime pickerDay(wxDatePickerCtrl const* picker)
+{
+    wxDateTime const value = picker->GetValue();
+    return value.IsValid() ? day_of(ptime_from_wx(value)) : pt::ptime(pt::not_a_date_time);
+}
+
+} // namespace
+
+// ---- The shared refresh steps
+
+void EditActivity::refreshFinish(Activity const& trial)
+{
+    if (finishValid() && pickerDay(m_finish) == day_of(trial.getCurrentLast()))
+        return;
+    writeFinishDay(trial.getCurrentLast());
+    m_finishUserModified = false;
+    updateFinishLabel();
+    updateStartLabel();
+}
+
+void EditActivity::refreshDuration(Activity const& trial)
+{
+    if (originalDurationValid() && getOriginalDuration() == trial.getOriginalDuration())
+        return;
+    m_originalDuration->ChangeValue(controlFormatOriginalDuration(trial.getOriginalDuration()));
+    updateOriginalDurationLabel();
+}
+
+void EditActivity::refreshRemaining(Activity const& trial, bool notify)
+{
+    if (remainingDurationValid() && getRemainingDuration() == trial.getRemainingDuration())
+        return;
+    wxString const text = controlFormatRemainingDuration(trial.getRemainingDuration());
+    if (notify)
+        m_remainingDuration->SetValue(text);
+    else
+        m_remainingDuration->ChangeValue(text);
+    updateRemainingDurationLabel();
+}
+
+void EditActivity::refreshPercent(Activity const& trial)
+{
+    percent_t const percent = percentOfKind(trial);
+    if (percentCompleteValid() && std::abs(getPercentComplete().value() - percent.value()) <= 0.001)
+        return;
+    m_percentComplete->ChangeValue(controlFormatPercentComplete(percent));
+    updatePercentCompleteLabel();
+}
+
+void EditActivity::refreshBilled(Activity const& trial)
+{
+    if (!m_billedCalculated->IsChecked())
+        return;
+    m_billed->ChangeValue(controlFormatBilled(trial.getBilled()));
+    updateBilledLabel();
+}
+
+void EditActivity::refreshStartBox(Activity const& trial)
+{
+    if (hasActualStart() == trial.hasActualStart())
+        return;
+    m_startActual->SetValue(trial.hasActualStart());
+    updateStartLabel();
+}
+
+void EditActivity::refreshFinishBox(Activity const& trial)
+{
+    if (hasActualFinish() == trial.hasActualFinish())
+        return;
+    m_finishActual->SetValue(trial.hasActualFinish());
+    updateFinishLabel();
+}
+
+// ---- The handlers
+
+void EditActivity::onId(wxCommandEvent&)
+{
+    updateIdLabel();
+    updateButtons();
+}
+
+void EditActivity::onDescription(wxCommandEvent&)
+{
+    updateDescriptionLabel();
+    updateButtons();
+}
+
+void EditActivity::onDuration(wxCommandEvent&)
+{
+    if (originalDurationValid()) {
+        Activity const trial = buildActivity();
+        // A Task or Hammock given no duration becomes a Start Milestone in the assembly.
+        if (trial.getOriginalDuration().count == 0) {
+            m_type->SetStringSelection(s_activityTypeToString[Activity::StartMilestone]);
+            updateTypeLabel();
+        }
+        refreshFinish(trial);
+        refreshRemaining(trial, true);
+        refreshPercent(trial);
+    }
+    updateOriginalDurationLabel();
+    updateButtons();
+}
+
+void EditActivity::onStart(wxDateEvent&)
+{
+    m_startUserModified = true;
+    if (startValid()) {
+        Activity const trial = buildActivity();
+        refreshDuration(trial);
+        refreshRemaining(trial, false);
+        refreshBilled(trial);
+        if (getConstraint().type == AsSoonAsPossible)
+            writeConstraintDate(getCurrentStart());
+    }
+    updateFinishLabel();
+    updateStartLabel();
+    updateButtons();
+}
+
+void EditActivity::onStartActual(wxCommandEvent&)
+{
+    m_startActualUserModified = true;
+    Activity const trial = buildActivity();
+    refreshRemaining(trial, false);
+    refreshBilled(trial);
+    refreshFinishBox(trial);
+    updatePercentCompleteControl();
+    updateRemainingDurationControl();
+    updateStartLabel();
+    updateButtons();
+}
+
+void EditActivity::onFinish(wxDateEvent&)
+{
+    m_finishUserModified = true;
+    if (finishValid()) {
+        Activity const trial = buildActivity();
+        refreshDuration(trial);
+        refreshRemaining(trial, false);
+        refreshBilled(trial);
+        refreshPercent(trial);
+    }
+    updateStartLabel();
+    updateFinishLabel();
+    updateButtons();
+}
+
+void EditActivity::onFinishActual(wxCommandEvent&)
+{
+    m_finishActualUserModified = true;
+    Activity const trial = buildActivity();
+    refreshRemaining(trial, false);
+    refreshBilled(trial);
+    refreshStartBox(trial);
+    if (!finishValid() || pickerDay(m_finish) != day_of(trial.getCurrentLast()))
+        writeFinishDay(trial.getCurrentLast());
+    updatePercentCompleteControl();
+    updateRemainingDurationControl();
+    updateStartLabel();
+    updateFinishLabel();
+    updateButtons();
+}
+
+void EditActivity::onPercentComplete(wxCommandEvent&)
+{
+    if (percentCompleteValid()) {
+        Activity const trial = buildActivity();
+        // The durations are compared only when both read as numbers.
+        if (hasActualStart() && !hasActualFinish() && remainingDurationValid() && originalDurationValid() &&
+            getRemainingDuration().count > getOriginalDuration().count) {
+            writeFinishDay(trial.getCurrentLast());
+            m_finishUserModified = false;
+            updateFinishLabel();
+            updateStartLabel();
+        }
+        refreshRemaining(trial, false);
+        refreshBilled(trial);
+    }
+    updatePercentCompleteLabel();
+    updateButtons();
+}
+
+void EditActivity::onPercentCompleteType(wxCommandEvent& event)
+{
+    if (percentCompleteValid()) {
+        Activity const trial = buildActivity();
+        bool const typed = m_percentComplete->IsModified();
+        m_percentComplete->ChangeValue(controlFormatPercentComplete(percentOfKind(trial)));
+        if (typed)
+            m_percentComplete->MarkDirty();
+        else
+            m_percentComplete->DiscardEdits();
+        onPercentComplete(event);
+    }
+    updatePercentCompleteControl();
+}
+
+void EditActivity::onOnSchedule(wxCommandEvent&)
+{
+    Storepoint const* const storepoint = view->editedStorepoint();
+    pt::ptime const dataDate = storepoint != nullptr ? storepoint->proposedDataDate() : pt::ptime();
+    // Without a date to progress to there is nothing to compute.
+    if (dataDate.is_special() || !startValid())
+        return;
+    std::shared_ptr<schedule::Calendar> const calendar = dateCalendar();
+    schedule::BaseUnit const unit = m_activity.getBaseUnit();
+    pt::ptime const start = getCurrentStart();
+    pt::ptime const finish = getCurrentFinish();
+    auto const working = [&calendar, unit](pt::ptime const& from, pt::ptime const& to) {
+        if (!calendar)
+            return schedule::BaseSpan(schedule::RealBasePeriod::unitsBetween(from, to, unit), unit);
+        return calendar->virtualWithinPeriod(schedule::RealBasePeriod(from, to, unit));
+    };
+    schedule::BaseSpan remaining(0, unit);
+    try {
+        schedule::BaseSpan const total = working(start, finish);
+        if (!(finish < dataDate)) {
+            remaining = working(dataDate, finish);
+            if (remaining.count < 0)
+                remaining = schedule::BaseSpan(0, unit);
+        }
+        if (total.count < remaining.count)
+            remaining = total;
+    } catch (std::exception const& e) {
+        LOG(WARNING) << "On Schedule: the working time of " << m_activity.getId().utf8_string()
+                     << " could not be counted: " << e.what();
+        return;
+    }
+    m_remainingDuration->ChangeValue(controlFormatRemainingDuration(remaining));
+    m_remainingDuration->MarkDirty();
+    updateRemainingDurationLabel();
+
+    Activity const trial = buildActivity();
+    if (remainingDurationValid())
+        refreshPercent(trial);
+    refreshBilled(trial);
+    if (originalDurationValid() && remaining != getOriginalDuration() && !hasActualStart()) {
+        m_startActual->SetValue(true);
+        m_startActualUserModified = true;
+        updateStartLabel();
+        updatePercentCompleteControl();
+        updateRemainingDurationControl();
+    }
+    if (remaining.count == 0) {
+        m_finishActual->SetValue(true);
+        m_finishActualUserModified = true;
+        updateFinishLabel();
+        updatePercentCompleteControl();
+        updateRemainingDurationControl();
+    }
+    updateButtons();
+    enter();
+}
+
+void EditActivity::onRemaining(wxCommandEvent&)
+{
+    if (remainingDurationValid()) {
+        Activity const trial = buildActivity();
+        if (hasActualStart() && !hasActualFinish() && !m_finishUserModified) {
+            writeFinishDay(trial.getCurrentLast());
+            m_finishUserModified = false;
+            updateFinishLabel();
+            updateStartLabel();
+        }
+        refreshPercent(trial);
+        refreshBilled(trial);
+    }
+    updateRemainingDurationLabel();
+    updateButtons();
+}
+
+void EditActivity::onType(wxCommandEvent&)
+{
+    m_typeUserModified = true;
+    if (typeValid()) {
+        Activity const trial = buildActivity();
+        refreshStartBox(trial);
+        refreshFinishBox(trial);
+        refreshFinish(trial);
+        refreshDuration(trial);
+        refreshRemaining(trial, true);
+        wxString const shown = m_constraintType->GetStringSelection();
+        populateConstraintType();
+        if (m_constraintType->FindString(shown) != wxNOT_FOUND) {
+            m_constraintType->SetStringSelection(shown);
+        } else {
+            m_constraintType->SetStringSelection(s_constraintTypeToString[AsSoonAsPossible]);
+            wxCommandEvent none(wxEVT_NULL, 0);
+            onConstraintType(none);
+        }
+    }
+    updateControlVisibility();
+    updateTypeLabel();
+    updateButtons();
+}
+
+void EditActivity::onConstraintDate(wxDateEvent&)
+{
+    m_constraintUserModified = true;
+    if (updateConstraintControl())
+        Layout();
+    updateConstraintLabel();
+    updateButtons();
+}
+
+void EditActivity::onConstraintType(wxCommandEvent&)
+{
+    m_constraintUserModified = true;
+    ConstraintType const had = m_activity.getConstraint().type;
+    if (constraintValid() && (had == AsSoonAsPossible || had == AsLateAsPossible)) {
+        switch (getConstraint().type) {
+        case AsLateAsPossible:
+        case FinishNoEarlier:
+        case FinishNoLater:
+        case MustFinishOn:
+            writeConstraintDate(getCurrentLast());
+            break;
+        default:
+            writeConstraintDate(getCurrentStart());
+            break;
+        }
+    }
+    if (updateConstraintControl())
+        Layout();
+    updateConstraintLabel();
+    updateButtons();
+}
+
+void EditActivity::onCalendar(wxCommandEvent&)
+{
+    m_calendarUserModified = true;
+    updateCalendarLabel();
+    updateButtons();
+}
+
+void EditActivity::onCostAccount(wxCommandEvent&)
+{
+    boost::uuids::uuid chosen = m_assignedCostAccount;
+    if (view->chooseCostAccount(chosen) && chosen != m_assignedCostAccount) {
+        m_costAccountUserModified = true;
+        m_assignedCostAccount = chosen;
+        ActivityManager const* const schedule = manager();
+        m_account->SetValue(schedule != nullptr ? controlFormatAssignedCostAccount(chosen, *schedule)
+                                                : wxString());
+        m_budget->SetFocus();
+    }
+    updateCostAccountLabel();
+    updateButtons();
+}
+
+void EditActivity::onBudget(wxCommandEvent&)
+{
+    if (costValid())
+        refreshBilled(buildActivity());
+    updateCostLabel();
+    updateButtons();
+}
+
+void EditActivity::onBilled(wxCommandEvent&)
+{
+    // An amount the user types is an explicit one.
+    if (billedValid() && std::llabs(getBilled().value() - m_activity.getBilled().value()) > 1)
+        m_billedCalculated->SetValue(false);
+    updateBilledLabel();
+    updateButtons();
+}
+
+void EditActivity::onBilledCalculated(wxCommandEvent& event)
+{
+    m_billedCalculatedUserModified = true;
+    // The product needs both numbers; without them the field keeps its amount.
+    if (event.GetInt() != 0 && costValid() && percentCompleteValid())
+        m_billed->ChangeValue(controlFormatBilled(getCost() * getPercentComplete()));
+    updateBilledLabel();
+    updateButtons();
+}

@@ -1,0 +1,470 @@
+#include "editing/edituserdefinedfields.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <limits>
+
+#include <glog/logging.h>
+#include <wx/button.h>
+#include <wx/cmdproc.h>
+#include <wx/msgdlg.h>
+#include <wx/numformatter.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "columns/codecolumns.h"
+#include "commands/activityudfmanipcommand.h"
+#include "commands/commandcontext.h"
+#include "commands/udflibraryaddcommand.h"
+#include "document/messagebox.h"
+#include "document/projectmanager.h"
+#include "editing/adduserdefinedfield.h"
+#include "editing/editingpanehost.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "model/utils.h"
+
+namespace {
+
+// The attribute of a Duration row that keeps the unit its count is read in.
+char const duration_unit_attribute[] = "DurationUnit";
+
+// The shortest text of at most `digits` significant digits that reads back as the value; the value to
+// that many digits when none does. A row shows amounts and percentages to 15 digits, so that an amount in
+// thousandths shows all of them and a percentage computed from its fraction shows no binary noise, and
+// numbers to the 17 that restore every double.
+wxString number_text(double value, int digits)
+{
+    char text[64];
+    for (int precision = 1; precision <= digits; ++precision) {
+        std::snprintf(text, sizeof text, "%.*g", precision, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    wxString shown = wxString::FromAscii(text);
+    wxChar const separator = wxNumberFormatter::GetDecimalSeparator();
+    if (separator != '.')
+        shown.Replace(".", wxString(separator));
+    return shown;
+}
+
+// A float row that shows its value to full precision instead of the grid's few digits.
+class ExactFloatProperty : public wxFloatProperty {
+public:
+    ExactFloatProperty(wxString const& label, int digits) : wxFloatProperty(label, wxPG_LABEL, 0.0), m_digits(digits)
+    {
+    }
+    wxString ValueToString(wxVariant& value, int) const override
+    {
+        return value.IsNull() ? wxString() : number_text(value.GetDouble(), m_digits);
+    }
+
+private:
+    int m_digits;
+};
+
+wxPGProperty* make_row(UserDefinedField const& field)
+{
+    wxString const label = wxString::FromUTF8(field.name());
+    wxPGProperty* row = nullptr;
+    switch (field.type()) {
+    case UserDefinedType::Text:
+        row = new wxStringProperty(label, wxPG_LABEL, wxString());
+        break;
+    case UserDefinedType::Date:
+        row = new wxDateProperty(label, wxPG_LABEL, wxDateTime::Now());
+        row->SetAttribute(wxPG_DATE_PICKER_STYLE, 14L);
+        break;
+    case UserDefinedType::Duration:
+        row = new wxIntProperty(label, wxPG_LABEL, 0L);
+        break;
+    case UserDefinedType::Percent:
+    case UserDefinedType::Currency:
+        row = new ExactFloatProperty(label, 15);
+        break;
+    case UserDefinedType::Boolean:
+        row = new wxBoolProperty(label, wxPG_LABEL, false);
+        break;
+    case UserDefinedType::Number:
+        row = new ExactFloatProperty(label, 17);
+        break;
+    }
+    if (row != nullptr)
+        row->SetAutoUnspecified(true);
+    return row;
+}
+
+
+} // namespace
+
+// ---- Values and rows
+
+wxVariant data_to_wxvariant::operator()(std::string const& text) const { return wxVariant(wxString::FromUTF8(text)); }
+
+wxVariant data_to_wxvariant::operator()(boost::posix_time::ptime const& time) const
+{
+    return wxVariant(wx_from_ptime(time));
+}
+
+wxVariant data_to_wxvariant::operator()(schedule::BaseSpan const& span) const
+{
+    return wxVariant(static_cast<long>(span.count));
+}
+
+wxVariant data_to_wxvariant::operator()(percent_t const& percent) const { return wxVariant(percent.value() * 100.0); }
+
+wxVariant data_to_wxvariant::operator()(currency_t const& amount) const
+{
+    return wxVariant(static_cast<double>(amount.value()) / 1000.0);
+}
+
+wxVariant data_to_wxvariant::operator()(bool flag) const { return wxVariant(flag); }
+
+wxVariant data_to_wxvariant::operator()(double number) const { return wxVariant(number); }
+
+bool activity_user_data_not_equal::operator()(Activity const* a, Activity const* b) const
+{
+    boost::optional<UserDefinedValue> const first = a->userDefinedData(m_field);
+    boost::optional<UserDefinedValue> const second = b->userDefinedData(m_field);
+    if (!first && !second)
+        return false;
+    if (!first || !second)
+        return true;
+    return boost::apply_visitor(data_not_equal(), *first, *second);
+}
+
+UserDefinedEntry user_defined_entry(UserDefinedType type, wxVariant const& entered, schedule::BaseUnit unit)
+{
+    UserDefinedEntry entry;
+    if (entered.IsNull())
+        return entry;
+    switch (type) {
+    case UserDefinedType::Text: {
+        std::string const text = entered.GetString().utf8_string();
+        // An empty text is no value: it clears the field.
+        if (!text.empty())
+            entry.value = UserDefinedValue(text);
+        break;
+    }
+    case UserDefinedType::Date: {
+        wxDateTime const date = entered.GetDateTime();
+        if (date.IsValid())
+            entry.value = UserDefinedValue(ptime_from_wx(date));
+        break;
+    }
+    case UserDefinedType::Duration: {
+        wxLongLong_t count = 0;
+        if (entered.GetType() == "longlong")
+            count = entered.GetLongLong().GetValue();
+        else
+            count = entered.GetLong();
+        if (count < std::numeric_limits<std::int32_t>::min() || count > std::numeric_limits<std::int32_t>::max())
+            entry.refusal = wxString::Format(_("The duration %lld is too long to be stored."),
+                                                     static_cast<long long>(count));
+        else
+            entry.value = UserDefinedValue(schedule::BaseSpan(static_cast<std::int32_t>(count), unit));
+        break;
+    }
+    case UserDefinedType::Percent: {
+        double const percent = entered.GetDouble();
+        if (!std::isfinite(percent))
+            entry.refusal = _("A percentage must be a number.");
+        else
+            entry.value = UserDefinedValue(percent_t(percent / 100.0));
+        break;
+    }
+    case UserDefinedType::Currency: {
+        double const thousandths = entered.GetDouble() * 1000.0;
+        // Amounts are whole thousandths, truncated toward zero; a product that lies within rounding error
+        // of a whole thousandth (1.005 x 1000 is 1004.9999...) is that thousandth.
+        double whole = std::round(thousandths);
+        if (std::abs(thousandths - whole) > 1e-6 * std::max(1.0, std::abs(thousandths)))
+            whole = std::trunc(thousandths);
+        if (!std::isfinite(whole) || std::abs(whole) >= 9.2e18)
+            entry.refusal = _("The amount is too large to be stored.");
+        else
+            entry.value = UserDefinedValue(currency_t(static_cast<std::int64_t>(whole)));
+        break;
+    }
+    case UserDefinedType::Boolean:
+        entry.value = UserDefinedValue(entered.GetBool());
+        break;
+    case UserDefinedType::Number: {
+        double const number = entered.GetDouble();
+        if (!std::isfinite(number))
+            entry.refusal = _("A number field holds finite numbers only.");
+        else
+            entry.value = UserDefinedValue(number);
+        break;
+    }
+    }
+    return entry;
+}
+
+// ---- The pane
+
+wxIMPLEMENT_DYNAMIC_CLASS(EditUserDefinedFieldsDialog, wxPanel);
+
+wxBEGIN_EVENT_TABLE(EditUserDefinedFieldsDialog, wxPanel)
+    EVT_BUTTON(ID_CLEAR, EditUserDefinedFieldsDialog::OnClearFieldClick)
+    EVT_BUTTON(ID_ADD, EditUserDefinedFieldsDialog::OnAddClick)
+    EVT_BUTTON(ID_LIBRARY, EditUserDefinedFieldsDialog::OnLibraryClick)
+    EVT_PG_CHANGING(ID_GRID, EditUserDefinedFieldsDialog::onPropertyChanging)
+wxEND_EVENT_TABLE()
+
+EditUserDefinedFieldsDialog::EditUserDefinedFieldsDialog(EditingPaneHost* view, wxWindow* parent, wxWindowID id,
+                                                         wxString const& caption, wxPoint const& pos,
+                                                         wxSize const& size, long style)
+    : m_view(view)
+{
+    Create(parent, id, caption, pos, size, style);
+}
+
+bool EditUserDefinedFieldsDialog::Create(wxWindow* parent, wxWindowID id, wxString const&, wxPoint const& pos,
+                                         wxSize const& size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxPanel::Create(parent, id, pos, size, style, "panel");
+    CreateControls();
+    if (GetSizer() != nullptr)
+        GetSizer()->SetSizeHints(this);
+    Centre();
+    return true;
+}
+
+void EditUserDefinedFieldsDialog::CreateControls()
+{
+    auto* const top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+    int const border = ConvertDialogToPixels(wxSize(3, 0)).x;
+    m_selectionLabel = new wxStaticText(this, wxID_STATIC, wxEmptyString);
+    top->Add(m_selectionLabel, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, border);
+    m_grid = new wxPropertyGrid(this, ID_GRID, wxDefaultPosition, ConvertDialogToPixels(wxSize(133, 62)),
+                                wxPG_BOLD_MODIFIED | wxPG_HIDE_MARGIN | wxBORDER_NONE);
+    top->Add(m_grid, 1, wxGROW | wxLEFT | wxRIGHT, border);
+
+    auto* const buttons = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(buttons, 0, wxGROW, 0);
+    auto* const clear = new wxButton(this, ID_CLEAR, _("Clear Field"), wxDefaultPosition, wxDefaultSize,
+                                     wxBU_EXACTFIT);
+    auto* const add = new wxButton(this, ID_ADD, _("Add"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    auto* const library = new wxButton(this, ID_LIBRARY, _("Library..."), wxDefaultPosition, wxDefaultSize,
+                                       wxBU_EXACTFIT);
+    if (ShowToolTips()) {
+        clear->SetToolTip(_("Erase the value of the selected field leaving it unspecified"));
+        add->SetToolTip(_("Add a new field"));
+        library->SetToolTip(_("Access the User Defined Fields library"));
+    }
+    buttons->Add(clear, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    buttons->AddStretchSpacer();
+    buttons->Add(add, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    buttons->Add(library, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+
+    wxFont bold = m_selectionLabel->GetFont();
+    bold.SetWeight(wxFONTWEIGHT_BOLD);
+    m_selectionLabel->SetFont(bold);
+
+    syncUserDefinedFields();
+    syncActivitySelection();
+}
+
+wxBitmap EditUserDefinedFieldsDialog::GetBitmapResource(wxString const&) { return wxNullBitmap; }
+
+wxIcon EditUserDefinedFieldsDialog::GetIconResource(wxString const&) { return wxNullIcon; }
+
+ActivityManager* EditUserDefinedFieldsDialog::manager() const
+{
+    if (m_view == nullptr)
+        return nullptr;
+    auto const layout = m_view->paneLayout();
+    if (!layout || layout->SP() == nullptr)
+        return nullptr;
+    return layout->SP()->activityManager().get();
+}
+
+std::vector<Activity const*> EditUserDefinedFieldsDialog::selection() const
+{
+    CommandContext* const context = m_view != nullptr ? m_view->paneCommandContext() : nullptr;
+    return context != nullptr ? context->selectedActivities() : std::vector<Activity const*>();
+}
+
+schedule::BaseUnit EditUserDefinedFieldsDialog::projectUnit() const
+{
+    CommandContext* const context = m_view != nullptr ? m_view->paneCommandContext() : nullptr;
+    ProjectManager* const project = context != nullptr ? context->projectManager() : nullptr;
+    return project != nullptr ? project->baseUnit() : schedule::Days;
+}
+
+UserDefinedField const* EditUserDefinedFieldsDialog::fieldOf(wxPGProperty const* row) const
+{
+    ActivityManager const* const activities = manager();
+    if (row == nullptr || activities == nullptr)
+        return nullptr;
+    return activities->getUserDefinedFieldsLibrary().findByName(row->GetLabel().utf8_string());
+}
+
+schedule::BaseUnit EditUserDefinedFieldsDialog::durationUnit(wxPGProperty const* row) const
+{
+    wxVariant const unit = row != nullptr ? row->GetAttribute(duration_unit_attribute) : wxVariant();
+    if (unit.IsNull())
+        return projectUnit();
+    auto const value = static_cast<schedule::BaseUnit>(unit.GetLong());
+    return schedule::isValidBaseUnit(value) ? value : projectUnit();
+}
+
+void EditUserDefinedFieldsDialog::setDurationUnit(wxPGProperty* row, schedule::BaseUnit unit)
+{
+    row->SetAttribute(duration_unit_attribute, static_cast<long>(unit));
+    row->SetAttribute(wxPG_ATTR_UNITS, wxString::FromUTF8(schedule::formattedBaseUnit(unit, true, 2)));
+}
+
+void EditUserDefinedFieldsDialog::syncUserDefinedFields()
+{
+    m_grid->Clear();
+    ActivityManager const* const activities = manager();
+    if (activities == nullptr)
+        return;
+    std::vector<UserDefinedField> fields(activities->getUserDefinedFieldsLibrary().begin(),
+                                         activities->getUserDefinedFieldsLibrary().end());
+    std::stable_sort(fields.begin(), fields.end(), udf_library_less);
+    for (UserDefinedField const& field : fields) {
+        if (wxPGProperty* const row = make_row(field)) {
+            m_grid->Append(row);
+            if (field.type() == UserDefinedType::Duration)
+                setDurationUnit(row, projectUnit());
+        }
+    }
+}
+
+void EditUserDefinedFieldsDialog::syncActivitySelection()
+{
+    std::vector<Activity const*> const selected = selection();
+    if (selected.size() == 1) {
+        CommandContext* const context = m_view->paneCommandContext();
+        Activity const* const focused = context->focusedActivity() != nullptr ? context->focusedActivity()
+                                                                                : selected.front();
+        m_selectionLabel->SetLabel(focused->getId());
+        m_grid->Enable(true);
+    } else if (!selected.empty()) {
+        m_selectionLabel->SetLabel(wxString::Format(_("%d activities"), static_cast<int>(selected.size())));
+        m_grid->Enable(true);
+    } else {
+        m_selectionLabel->SetLabel(wxEmptyString);
+        m_grid->Enable(false);
+    }
+
+    for (wxPropertyGridIterator it = m_grid->GetIterator(); !it.AtEnd(); ++it) {
+        wxPGProperty* const row = *it;
+        UserDefinedField const* const field = fieldOf(row);
+        boost::optional<UserDefinedValue> shared;
+        if (field != nullptr && !selected.empty()) {
+            activity_user_data_not_equal const differ(field->id());
+            bool const same = std::adjacent_find(selected.begin(), selected.end(), differ) == selected.end();
+            if (same)
+                shared = selected.front()->userDefinedData(field->id());
+        }
+        if (field != nullptr && field->type() == UserDefinedType::Duration) {
+            schedule::BaseSpan const* const span = shared ? boost::get<schedule::BaseSpan>(&*shared) : nullptr;
+            setDurationUnit(row, span != nullptr ? span->unit : projectUnit());
+        }
+        wxVariant shown;
+        if (shared) {
+            try {
+                shown = boost::apply_visitor(data_to_wxvariant(), *shared);
+            } catch (std::exception const& e) {
+                LOG(WARNING) << "User-defined value not shown: " << e.what();
+                shown = wxVariant();
+            }
+        }
+        // Unspecified shows blank.
+        row->SetValue(shown);
+        row->SetModifiedStatus(false);
+    }
+    m_grid->RefreshGrid();
+}
+
+void EditUserDefinedFieldsDialog::submitValue(UserDefinedField const& field,
+                                              boost::optional<UserDefinedValue> const& value)
+{
+    CommandContext* const context = m_view != nullptr ? m_view->paneCommandContext() : nullptr;
+    wxCommandProcessor* const processor = m_view != nullptr ? m_view->paneCommandProcessor() : nullptr;
+    if (context == nullptr || processor == nullptr)
+        throw std::runtime_error("no document to change");
+    std::vector<Activity const*> const activities = context->selectedActivities();
+    wxCommand* const command = value ? new ActivityUDFManipCommand(activities, field.id(), *value, context)
+                                     : new ActivityUDFManipCommand(activities, field.id(), context);
+    // A value every selected activity already holds makes no step; the row keeps showing it.
+    processor->Submit(command, true);
+}
+
+void EditUserDefinedFieldsDialog::onPropertyChanging(wxPropertyGridEvent& event)
+{
+    wxPGProperty* const row = event.GetProperty();
+    UserDefinedField const* const found = fieldOf(row);
+    if (found == nullptr)
+        return;
+    UserDefinedField const field = *found;
+    wxString why;
+    try {
+        UserDefinedEntry const entry = user_defined_entry(field.type(), event.GetValue(), durationUnit(row));
+        if (entry.refusal.empty()) {
+            submitValue(field, entry.value);
+            return;
+        }
+        why = entry.refusal;
+    } catch (std::exception const& e) {
+        why = wxString::Format(_("The value could not be stored: %s"), wxString::FromUTF8(e.what()));
+    }
+    LOG(WARNING) << "User-defined field '" << field.name() << "' keeps its value: " << why.utf8_string();
+    event.Veto();
+    event.SetValidationFailureBehavior(0);
+    showMessageBox(why, _("User Defined Fields"), wxOK | wxCENTRE | wxICON_WARNING,
+                   m_view != nullptr ? m_view->paneDialogParent() : nullptr);
+}
+
+void EditUserDefinedFieldsDialog::OnClearFieldClick(wxCommandEvent&)
+{
+    UserDefinedField const* const found = fieldOf(m_grid->GetSelection());
+    if (found == nullptr)
+        return;
+    UserDefinedField const field = *found;
+    try {
+        submitValue(field, boost::none);
+    } catch (std::exception const& e) {
+        LOG(WARNING) << "Clearing user-defined field '" << field.name() << "' failed: " << e.what();
+    }
+}
+
+void EditUserDefinedFieldsDialog::OnAddClick(wxCommandEvent&)
+{
+    AddUserDefinedFieldDialog dialog(this, 10005, _("Add User Defined Field"), wxDefaultPosition, wxSize(267, 185),
+                                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // The name as typed: blanks around it are the user's.
+    UserDefinedField const field(dialog.m_nameCtrl->GetValue().utf8_string(), dialog.selectedType());
+    ActivityManager const* const activities = manager();
+    if (activities == nullptr || m_view == nullptr)
+        return;
+    if (activities->getUserDefinedFieldsLibrary().hasName(field.name())) {
+        showMessageBox(_("A User Defined Field with that name already exists."), _("Message"), wxOK | wxCENTRE,
+                       nullptr);
+        return;
+    }
+    if (wxCommandProcessor* const processor = m_view->paneCommandProcessor())
+        processor->Submit(new UdfLibraryAddCommand(field, m_view->paneCommandContext()), true);
+}
+
+void EditUserDefinedFieldsDialog::OnLibraryClick(wxCommandEvent&)
+{
+    if (m_view != nullptr)
+        m_view->editUserDefinedFieldLibrary(this);
+}

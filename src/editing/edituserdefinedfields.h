@@ -1,0 +1,118 @@
+#pragma once
+
+// The docked pane that shows and edits the user-defined field values of the selected activities: one row
+// per field of the library, showing the value every selected activity shares (blank where they differ),
+// each edit one command; Clear Field, Add and Library... reach the fields themselves.
+
+#include <string>
+#include <vector>
+
+#include <boost/optional.hpp>
+#include <boost/uuid/uuid.hpp>
+#include <wx/panel.h>
+#include <wx/variant.h>
+
+#include "model/userdefined.h"
+
+class Activity;
+class ActivityManager;
+class EditingPaneHost;
+class wxPGProperty;
+class wxPropertyGrid;
+class wxPropertyGridEvent;
+class wxStaticText;
+
+// The value a row shows for a stored value: text, date-time, the span's count (its unit is the row's),
+// percent as a percentage, an amount in currency units, the flag, the number.
+struct data_to_wxvariant : boost::static_visitor<wxVariant> {
+    wxVariant operator()(std::string const& text) const;
+    wxVariant operator()(boost::posix_time::ptime const& time) const;
+    wxVariant operator()(schedule::BaseSpan const& span) const;
+    wxVariant operator()(percent_t const& percent) const;
+    wxVariant operator()(currency_t const& amount) const;
+    wxVariant operator()(bool flag) const;
+    wxVariant operator()(double number) const;
+};
+
+// True when two values differ: another alternative, or another value (spans of other units differ).
+struct data_not_equal : boost::static_visitor<bool> {
+    template <typename A, typename B>
+    bool operator()(A const&, B const&) const
+    {
+        return true;
+    }
+    bool operator()(std::string const& a, std::string const& b) const { return a != b; }
+    bool operator()(boost::posix_time::ptime const& a, boost::posix_time::ptime const& b) const { return a != b; }
+    bool operator()(schedule::BaseSpan const& a, schedule::BaseSpan const& b) const { return a != b; }
+    bool operator()(percent_t const& a, percent_t const& b) const { return a.value() != b.value(); }
+    bool operator()(currency_t const& a, currency_t const& b) const { return a.value() != b.value(); }
+    bool operator()(bool a, bool b) const { return a != b; }
+    bool operator()(double a, double b) const { return a != b; }
+};
+
+// True when two activities' values of one field differ; two activities without a value do not.
+struct activity_user_data_not_equal {
+    explicit activity_user_data_not_equal(boost::uuids::uuid const& field) : m_field(field) {}
+    bool operator()(Activity const* a, Activity const* b) const;
+
+    boost::uuids::uuid m_field;
+};
+
+// What an entered value becomes, or why it cannot be stored.
+struct UserDefinedEntry {
+    // None clears the field.
+    boost::optional<UserDefinedValue> value;
+    // Not empty when the entry is refused; the text tells the user why.
+    wxString refusal;
+};
+
+// Converts a value entered in a row of the field's type. The unit is the one a duration is counted in.
+UserDefinedEntry user_defined_entry(UserDefinedType type, wxVariant const& entered, schedule::BaseUnit unit);
+
+class EditUserDefinedFieldsDialog : public wxPanel {
+    wxDECLARE_DYNAMIC_CLASS(EditUserDefinedFieldsDialog);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    enum { ID_PANE = 10008, ID_ADD = 10009, ID_GRID = 10010, ID_LIBRARY = 10011, ID_CLEAR = 10012 };
+
+    EditUserDefinedFieldsDialog() = default;
+    EditUserDefinedFieldsDialog(EditingPaneHost* view, wxWindow* parent, wxWindowID id = ID_PANE,
+                                wxString const& caption = wxEmptyString, wxPoint const& pos = wxDefaultPosition,
+                                wxSize const& size = wxSize(267, 185), long style = wxTAB_TRAVERSAL);
+    ~EditUserDefinedFieldsDialog() override = default;
+
+    bool Create(wxWindow* parent, wxWindowID id, wxString const& caption, wxPoint const& pos, wxSize const& size,
+                long style);
+    void CreateControls();
+    static bool ShowToolTips() { return true; }
+    wxBitmap GetBitmapResource(wxString const& name);
+    wxIcon GetIconResource(wxString const& name);
+
+    // Rebuilds the rows from the library of the shown storepoint, in byte order of the names.
+    void syncUserDefinedFields();
+    // Shows the selection in the label and the values every selected activity shares in the rows.
+    void syncActivitySelection();
+
+    void OnClearFieldClick(wxCommandEvent& event);
+    void OnAddClick(wxCommandEvent& event);
+    void OnLibraryClick(wxCommandEvent& event);
+    void onPropertyChanging(wxPropertyGridEvent& event);
+
+    // The unit a Duration row's count is read in: the unit of the value it shows, else the project's.
+    schedule::BaseUnit durationUnit(wxPGProperty const* row) const;
+
+    wxStaticText* m_selectionLabel = nullptr;
+    wxPropertyGrid* m_grid = nullptr;
+
+private:
+    ActivityManager* manager() const;
+    std::vector<Activity const*> selection() const;
+    UserDefinedField const* fieldOf(wxPGProperty const* row) const;
+    schedule::BaseUnit projectUnit() const;
+    void submitValue(UserDefinedField const& field, boost::optional<UserDefinedValue> const& value);
+    // Shows the unit a Duration row counts in beside its count and keeps it for the next edit.
+    void setDurationUnit(wxPGProperty* row, schedule::BaseUnit unit);
+
+    EditingPaneHost* m_view = nullptr;
+};

@@ -1,0 +1,157 @@
+#include "editing/renumberdialog.h"
+
+#include <wx/button.h>
+#include <wx/dataview.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "editing/editingpanehost.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+wxBEGIN_EVENT_TABLE(RenumberDialog, wxDialog)
+    EVT_TEXT(ID_BASE, RenumberDialog::OnBaseIdTextUpdated)
+    EVT_SPINCTRL(ID_INCREMENT, RenumberDialog::OnIncrementUpdated)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+Storepoint* storepoint_of(EditingPaneHost* view)
+{
+    if (view == nullptr)
+        return nullptr;
+    auto const layout = view->paneLayout();
+    return layout ? layout->SP() : nullptr;
+}
+
+} // namespace
+
+RenumberDialog::RenumberDialog(wxWindow* parent, EditingPaneHost* view, std::vector<boost::uuids::uuid> uuids,
+                               std::string baseId, int id, wxString const& caption, wxPoint const& pos,
+                               wxSize const& size, long style)
+    : m_view(view), m_initialBase(std::move(baseId)), m_uuids(std::move(uuids))
+{
+    if (Storepoint* const storepoint = storepoint_of(m_view)) {
+        ActivityManager const& manager = *storepoint->activityManager();
+        m_others.reserve(manager.getActivityCount());
+        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
+            m_others.insert((*it)->getId());
+        for (boost::uuids::uuid const& uuid : m_uuids) {
+            if (auto const activity = manager.getActivity(uuid))
+                m_others.erase((*activity)->getId());
+        }
+    }
+    Create(parent, id, caption, pos, size, style);
+    m_created = true;
+    renumber();
+    createPreview();
+}
+
+bool RenumberDialog::Create(wxWindow* parent, wxWindowID id, wxString const& caption, wxPoint const& pos,
+                            wxSize const& size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, caption, pos, size, style);
+    CreateControls();
+    if (GetSizer() != nullptr)
+        GetSizer()->SetSizeHints(this);
+    Centre();
+    return true;
+}
+
+void RenumberDialog::CreateControls()
+{
+    auto* const top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+    auto* const row = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(row, 0, wxGROW | wxALL, 3);
+    row->Add(new wxStaticText(this, wxID_STATIC, _("Base ID")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    m_baseId = new wxTextCtrl(this, ID_BASE, wxString());
+    row->Add(m_baseId, 1, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    row->Add(ConvertDialogToPixels(wxSize(7, 8)).x, ConvertDialogToPixels(wxSize(7, 8)).y, 0, wxALL, 5);
+    row->Add(new wxStaticText(this, wxID_STATIC, _("Increment")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    m_increment = new wxSpinCtrl(this, ID_INCREMENT, "10", wxDefaultPosition,
+                                 wxSize(ConvertDialogToPixels(wxSize(35, 0)).x, -1), wxSP_ARROW_KEYS, 1, 100000, 10);
+    row->Add(m_increment, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    m_preview = new wxDataViewListCtrl(this, ID_PREVIEW, wxDefaultPosition, ConvertDialogToPixels(wxSize(300, 100)),
+                                       wxDV_VARIABLE_LINE_HEIGHT);
+    top->Add(m_preview, 1, wxGROW | wxALL, 3);
+    auto* const buttons = new wxStdDialogButtonSizer;
+    buttons->AddButton(new wxButton(this, wxID_OK, _("&Renumber")));
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("&Cancel")));
+    buttons->Realize();
+    top->Add(buttons, 0, wxGROW | wxALL, 3);
+    m_baseId->SetValue(wxString::FromUTF8(m_initialBase));
+    if (Storepoint* const storepoint = storepoint_of(m_view))
+        m_increment->SetValue(std::max(1, static_cast<int>(storepoint->IDIncrement())));
+}
+
+void RenumberDialog::renumber()
+{
+    m_result.clear();
+    auto const ids = renumber_ids(m_baseId->GetValue(), std::max(1, m_increment->GetValue()), m_uuids, m_others);
+    m_valid = static_cast<bool>(ids);
+    if (ids)
+        m_result = *ids;
+    // A base that cannot number the activities is shown as such, and Renumber waits for a good one.
+    m_baseId->SetForegroundColour(m_valid ? wxNullColour : *wxRED);
+    m_baseId->SetToolTip(m_valid ? wxString() : _("This base ID cannot number the activities."));
+    if (wxWindow* const ok = FindWindow(wxID_OK))
+        ok->Enable(m_valid);
+}
+
+void RenumberDialog::createPreview()
+{
+    m_preview->AppendTextColumn(_("Old ID"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_DEFAULT, wxALIGN_LEFT,
+                                wxDATAVIEW_COL_RESIZABLE);
+    m_preview->AppendTextColumn(_("New ID"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_DEFAULT, wxALIGN_LEFT,
+                                wxDATAVIEW_COL_RESIZABLE);
+    m_preview->AppendTextColumn(_("Description"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
+                                wxDATAVIEW_COL_RESIZABLE);
+    Storepoint* const storepoint = storepoint_of(m_view);
+    if (storepoint == nullptr)
+        return;
+    ActivityManager const& manager = *storepoint->activityManager();
+    for (boost::uuids::uuid const& uuid : m_uuids) {
+        auto const activity = manager.getActivity(uuid);
+        if (!activity) {
+            m_preview->DeleteAllItems();
+            return;
+        }
+        auto const found = m_result.find(uuid);
+        wxVector<wxVariant> values;
+        values.push_back(wxVariant((*activity)->getId()));
+        values.push_back(wxVariant(found != m_result.end() ? found->second : wxString()));
+        values.push_back(wxVariant((*activity)->getDescription()));
+        m_preview->AppendItem(values);
+    }
+}
+
+void RenumberDialog::regeneratePreview()
+{
+    if (m_preview->GetItemCount() == 0)
+        return;
+    for (std::size_t i = 0; i < m_uuids.size() && i < static_cast<std::size_t>(m_preview->GetItemCount()); ++i) {
+        auto const found = m_result.find(m_uuids[i]);
+        m_preview->SetTextValue(found != m_result.end() ? found->second : wxString(), static_cast<unsigned>(i), 1);
+    }
+}
+
+void RenumberDialog::OnBaseIdTextUpdated(wxCommandEvent&)
+{
+    // The field's first value arrives while the dialog is still being built.
+    if (!m_created)
+        return;
+    renumber();
+    regeneratePreview();
+}
+
+void RenumberDialog::OnIncrementUpdated(wxSpinEvent&)
+{
+    renumber();
+    regeneratePreview();
+}

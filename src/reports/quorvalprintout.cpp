@@ -1,0 +1,646 @@
+#include "reports/quorvalprintout.h"
+
+#include <cmath>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <glog/logging.h>
+#include <wx/app.h>
+#include <wx/cmndata.h>
+#include <wx/dc.h>
+#include <wx/filename.h>
+#include <wx/font.h>
+#include <wx/gdicmn.h>
+#include <wx/graphics.h>
+#include <wx/progdlg.h>
+
+#include "columns/columnmanager.h"
+#include "document/projectmanager.h"
+#include "interaction/networkvisualization.h"
+#include "layout/layout.h"
+#include "layout/organizations.h"
+#include "liborvek/src/boxlayout.h"
+#include "liborvek/src/stage.h"
+#include "liborvek/src/surface.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "style/cairoimage.h"
+#include "style/fonts.h"
+#include "view/projectview.h"
+#include "visualizer/mouseregion.h"
+#include "visualizer/renderoperations.h"
+#include "visualizer/schedulevisualizer.h"
+#include "visualizer/timescale.h"
+
+namespace {
+
+std::function<void(QuorvalPrintout&)>& pageCountListener()
+{
+    static std::function<void(QuorvalPrintout&)> listener;
+    return listener;
+}
+
+wxFont const* printFont(int points = 8, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
+{
+    return wxTheFontList->FindOrCreateFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight, false,
+                                           ARIAL_FACE_NAME);
+}
+
+void outline(cairo_t* cairo, wxRect const& r, double width = 1.0)
+{
+    cairo_save(cairo);
+    cairo_rectangle(cairo, r.x, r.y, r.width, r.height);
+    cairo_set_line_width(cairo, width);
+    cairo_set_source_rgb(cairo, 0.5, 0.5, 0.5);
+    cairo_stroke(cairo);
+    cairo_restore(cairo);
+}
+
+// The cairo context behind a device context: a graphics-context DC hands over its native context, the GTK
+// printer's DC its own.
+cairo_t* cairoOf(wxDC& dc)
+{
+    if (wxGraphicsContext* const gc = dc.GetGraphicsContext())
+        return static_cast<cairo_t*>(gc->GetNativeContext());
+    return static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext());
+}
+
+cairo_surface_t* surfaceOf(wxImage const& image)
+{
+    return image.IsOk() ? wximage_to_cairo_surface(image) : nullptr;
+}
+
+void paintSurface(cairo_t* cairo, cairo_surface_t* surface, wxRect const& image)
+{
+    double const w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    double const longest = std::max(w, h);
+    if (longest <= 0)
+        return;
+    double const k = std::max(image.width, image.height) / longest;
+    cairo_save(cairo);
+    cairo_translate(cairo, image.x, image.y);
+    cairo_scale(cairo, k, k);
+    cairo_set_source_surface(cairo, surface, 0, 0);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+}
+
+} // namespace
+
+QuorvalPrintout::QuorvalPrintout(wxString const& title, ProjectView* view, wxPageSetupDialogData const* pageSetup)
+    : wxPrintout(title), m_view(view), m_pageSetup(pageSetup)
+{
+    ScheduleVisualizer& visualizer = *m_view->visualizer();
+    m_savedDeviceUnitsPerBaseUnit = visualizer.getDeviceUnitsPerBaseUnit(m_view->getLayoutStyle());
+    m_stage = std::make_shared<orvek::MemoryStage>(orvek::rgb(1, 1, 1));
+    m_stage->setDeviceSize(0, 0);
+    m_tierBox = std::make_shared<orvek::VBox>(m_stage);
+    auto const layout = m_view->activeLayout();
+    orvek::ChildAttributes attributes;
+    attributes.expandWeight = 1;
+    attributes.horizontalAlignment = orvek::ChildAttributes::Keep;
+    attributes.verticalAlignment = orvek::ChildAttributes::Keep;
+    attributes.depthPlacement = orvek::ChildAttributes::Unchanged;
+    if (layout && layout->timescale()) {
+        Timescale const& timescale = *layout->timescale();
+        Timescale::Tier const* const tiers[3] = {&timescale.top, &timescale.middle, &timescale.bottom};
+        // Only the tiers the screen shows: the strip's height is measured from them.
+        for (int i = 0; i < 3; ++i) {
+            if (!tiers[i]->shown)
+                continue;
+            m_tierActors[i] = std::make_shared<TierActor>(m_stage, visualizer, *tiers[i]);
+            m_tierBox->add(m_tierActors[i], attributes);
+        }
+    }
+    orvek::ChildAttributes fill;
+    fill.horizontalAlignment = orvek::ChildAttributes::Fill;
+    fill.verticalAlignment = orvek::ChildAttributes::Fill;
+    m_stage->add(m_tierBox, fill);
+}
+
+QuorvalPrintout::~QuorvalPrintout()
+{
+    delete m_progressDialog;
+    releaseSurfaces();
+}
+
+void QuorvalPrintout::releaseSurfaces()
+{
+    for (cairo_surface_t** surface : {&m_logo1Surface, &m_logo2Surface}) {
+        if (*surface != nullptr)
+            cairo_surface_destroy(*surface);
+        *surface = nullptr;
+    }
+}
+
+void QuorvalPrintout::setPageCountListener(std::function<void(QuorvalPrintout&)> listener)
+{
+    pageCountListener() = std::move(listener);
+}
+
+wxSize QuorvalPrintout::GetUserPageSizePixels() const
+{
+    int w = 0, h = 0;
+    GetPageSizePixels(&w, &h);
+    double const scale = m_userScaleFactor * m_deviceScale;
+    if (!(scale > 0))
+        return wxSize(w, h);
+    return wxSize(static_cast<int>(w / scale), static_cast<int>(h / scale));
+}
+
+void QuorvalPrintout::OnPreparePrinting()
+{
+    Layout();
+}
+
+void QuorvalPrintout::Layout()
+{
+    auto const layout = m_view->activeLayout();
+    if (!layout)
+        return;
+    ProjectManager& project = m_view->project();
+    if (!layout->pageLayout.isValid()) {
+        PageLayoutSettings defaults;
+        defaults.setToDefaults(&project);
+        layout->setPageLayoutSettings(defaults);
+    }
+    m_settings = layout->pageLayout;
+
+    releaseSurfaces();
+    m_logo1Surface = surfaceOf(m_settings.getLogo1Image());
+    m_logo2Surface = surfaceOf(m_settings.getLogo2Image());
+
+    int ppiX = 0, ppiY = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    if (ppiX <= 0 || ppiY <= 0)
+        ppiX = ppiY = 96;
+    m_printerPPI = wxSize(ppiX, ppiY);
+    m_deviceScale = ppiX / 96.0;
+    m_userScaleFactor = m_settings.getUserScale() > 0 ? m_settings.getUserScale() / 100.0 : 1.0;
+
+    int pageW = 0, pageH = 0;
+    GetPageSizePixels(&pageW, &pageH);
+    wxPoint topLeft(0, 0), bottomRight(0, 0);
+    if (m_pageSetup != nullptr) {
+        topLeft = m_pageSetup->GetMarginTopLeft();
+        bottomRight = m_pageSetup->GetMarginBottomRight();
+    }
+
+    PageGridInput input;
+    input.printable =
+        PrintPageGrid::printableRectangle(wxSize(pageW, pageH), topLeft, bottomRight, m_deviceScale, m_userScaleFactor);
+    input.fitPages = m_settings.getFitPages();
+    input.footerLocation = m_settings.getFooterLocation();
+    input.footerPages = m_settings.getFooterPages();
+    if (m_logo1Surface != nullptr)
+        input.logo1 = m_settings.getLogo1Image().GetSize();
+    if (m_logo2Surface != nullptr)
+        input.logo2 = m_settings.getLogo2Image().GetSize();
+    Organization& organization = m_view->getOrganization();
+    input.contentHeight = static_cast<int>(organization.getVisualViewHeight());
+    input.timescaleHeight = m_view->timescaleWindow() ? m_view->timescaleWindow()->recalculateMinimumHeight() : 0;
+    input.networkLayout = m_view->getLayoutStyle() == NETWORK_VIEW;
+    input.resourceGraphShown = m_view->resourceGraphShown();
+    m_visibleColumns = 0;
+    if (!input.networkLayout && layout->columns()) {
+        ColumnManager const& columns = *layout->columns();
+        int const indent = columns.nestPadding * static_cast<int>(layout->getTrimmedCodeOptions().size());
+        int const x = m_view->getBarSashPosition() - indent;
+        input.tableWidth = indent + columns.getLastVisibleWidth(x);
+        m_visibleColumns = columns.getVisibleColumnsCount(x);
+    }
+    input.lastVisibleItemPos = [&organization](double top, double height) {
+        return organization.getLastVisibleOrganizedItemPos(top, height);
+    };
+    m_grid.Layout(input);
+
+    // The scale that spreads the printed range over all page columns.
+    ScheduleVisualizer& visualizer = *m_view->visualizer();
+    Storepoint const* const storepoint = layout->SP();
+    visualizer.setStart(m_settings.getStartDate(storepoint), m_settings.getBuffer());
+    boost::posix_time::ptime end = m_settings.getFinishDate(storepoint);
+    if (!end.is_special())
+        end = schedule::operator+(end, schedule::BaseSpan(m_settings.getBuffer(), visualizer.baseUnit()));
+    m_printDeviceUnitsPerBaseUnit = visualizer.getDeviceUnitsPerBaseUnitToFit(m_grid.totalChartWidth(), end);
+    visualizer.setStartToProjectStart();
+
+    if (IsPreview() && pageCountListener())
+        pageCountListener()(*this);
+}
+
+bool QuorvalPrintout::HasPage(int page)
+{
+    return m_grid.HasPage(page);
+}
+
+void QuorvalPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo)
+{
+    *minPage = 1;
+    *maxPage = m_grid.pageCount();
+    *pageFrom = 1;
+    *pageTo = m_grid.pageCount();
+}
+
+bool QuorvalPrintout::OnBeginDocument(int startPage, int endPage)
+{
+    if (!wxPrintout::OnBeginDocument(startPage, endPage)) {
+        LOG(ERROR) << "Could not begin document due to failure in base class OnBeginDocument()";
+        return false;
+    }
+    delete m_progressDialog;
+    m_progressDialog = nullptr;
+    if (IsPreview())
+        return true;
+    m_progressDialog = new wxProgressDialog(_("Printing ") + GetTitle(), _("Preparing"), 100,
+                                            wxTheApp ? wxTheApp->GetTopWindow() : nullptr,
+                                            wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    m_progressDialog->Show();
+    return true;
+}
+
+void QuorvalPrintout::OnEndDocument()
+{
+    wxPrintout::OnEndDocument();
+    delete m_progressDialog;
+    m_progressDialog = nullptr;
+}
+
+void QuorvalPrintout::restoreVisualizerStart()
+{
+    m_view->visualizer()->setStartToProjectStart();
+}
+
+bool QuorvalPrintout::OnPrintPage(int page)
+{
+    int const count = m_grid.pageCount();
+    if (page > count || page < 1) {
+        LOG(ERROR) << "Out of range page number requested while printing";
+        return false;
+    }
+    if (m_progressDialog != nullptr && !IsPreview()) {
+        m_progressDialog->Update(page * 100 / count, wxString::Format(_("Page %d of %d"), page, count));
+        m_progressDialog->Refresh();
+        m_progressDialog->Update();
+    }
+    auto const layout = m_view->activeLayout();
+    ScheduleVisualizer& visualizer = *m_view->visualizer();
+    visualizer.setStart(m_settings.getStartDate(layout ? layout->SP() : nullptr), m_settings.getBuffer());
+    m_currentPage = page;
+
+    wxDC* const dc = GetDC();
+    if (dc == nullptr) {
+        LOG(ERROR) << "NULL Device Context while laying out printout";
+        restoreVisualizerStart();
+        m_currentPage = -1;
+        return false;
+    }
+    if (!dc->IsOk())
+        LOG(ERROR) << "Invalid Device Context while layout out printout";
+    int pageW = 0, pageH = 0;
+    GetPageSizePixels(&pageW, &pageH);
+    wxSize size = dc->GetSize();
+    // A device context of unknown extent (a graphics context over a bare cairo surface) spans the page.
+    if (size.x <= 0 || size.y <= 0)
+        size = wxSize(pageW, pageH);
+    m_paintScale = (pageW > 0 ? static_cast<double>(size.x) / pageW : 1.0) * m_userScaleFactor * m_deviceScale;
+
+    cairo_t* const native = cairoOf(*dc);
+    if (native == nullptr || cairo_status(native) != CAIRO_STATUS_SUCCESS) {
+        LOG(ERROR) << "Cairo context is in an error state ("
+                   << cairo_status_to_string(native ? cairo_status(native) : CAIRO_STATUS_NULL_POINTER)
+                   << "). Aborting print.";
+        restoreVisualizerStart();
+        m_currentPage = -1;
+        return false;
+    }
+    cairo_surface_t* const target = cairo_get_target(native);
+    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
+        LOG(ERROR) << "Cairo surface is in an error state (" << cairo_status_to_string(cairo_surface_status(target))
+                   << "). Aborting print.";
+        restoreVisualizerStart();
+        m_currentPage = -1;
+        return false;
+    }
+    cairo_t* const cairo = cairo_create(target);
+    // The device context's own transformation (the preview's zoom, the printer's origin) stays in force.
+    cairo_matrix_t matrix;
+    cairo_get_matrix(native, &matrix);
+    cairo_set_matrix(cairo, &matrix);
+    cairo_save(cairo);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_rectangle(cairo, 0, 0, size.x, size.y);
+    cairo_fill(cairo);
+    cairo_restore(cairo);
+    cairo_scale(cairo, m_paintScale, m_paintScale);
+
+    if (PageRegions const* const regions = m_grid.regions(page))
+        printOuterContent(cairo, *regions);
+
+    bool ok = true;
+    if (cairo_status(cairo) != CAIRO_STATUS_SUCCESS) {
+        LOG(ERROR) << "Cairo context is in an error state (" << cairo_status_to_string(cairo_status(cairo))
+                   << "). Aborting print.";
+        ok = false;
+    }
+    cairo_destroy(cairo);
+    if (ok && cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
+        LOG(ERROR) << "Cairo surface is in an error state (" << cairo_status_to_string(cairo_surface_status(target))
+                   << "). Aborting print.";
+        ok = false;
+    }
+    restoreVisualizerStart();
+    m_currentPage = -1;
+    return ok;
+}
+
+void QuorvalPrintout::printOuterContent(cairo_t* cairo, PageRegions const& regions)
+{
+    cairo_save(cairo);
+    if (regions.showPage)
+        printInnerContent(cairo, regions);
+    printFooter(cairo, regions);
+    outline(cairo, regions.page, 2);
+    cairo_restore(cairo);
+}
+
+void QuorvalPrintout::printFooter(cairo_t* cairo, PageRegions const& regions)
+{
+    cairo_save(cairo);
+    if (regions.fullFooter)
+        printFullFooter(cairo, regions);
+    else
+        printNonFullFooter(cairo, regions);
+    cairo_restore(cairo);
+}
+
+void QuorvalPrintout::printInnerContent(cairo_t* cairo, PageRegions const& regions)
+{
+    if (!regions.showContent)
+        return;
+    printTimescale(cairo, regions);
+    printColumnsHeader(cairo, regions);
+    printColumns(cairo, regions);
+    printNetworkLines(cairo, regions);
+    printActivityDiagram(cairo, regions);
+    outline(cairo, regions.content);
+}
+
+void QuorvalPrintout::beginRangeScale()
+{
+    ScheduleVisualizer& visualizer = *m_view->visualizer();
+    auto const layout = m_view->activeLayout();
+    boost::posix_time::ptime const start = m_settings.getStartDate(layout ? layout->SP() : nullptr);
+    if (m_printDeviceUnitsPerBaseUnit > 0)
+        visualizer.setDeviceUnitsPerBaseUnit(m_printDeviceUnitsPerBaseUnit, m_view->getLayoutStyle(), false);
+    boost::posix_time::ptime origin = start;
+    if (!origin.is_special())
+        origin = schedule::operator-(origin, schedule::BaseSpan(m_settings.getBuffer(), visualizer.baseUnit()));
+    m_rangeOriginX = origin.is_special() ? 0.0 : visualizer.dateX(origin);
+    visualizer.setStartDateOverride(start, m_settings.getBuffer());
+}
+
+void QuorvalPrintout::endRangeScale()
+{
+    ScheduleVisualizer& visualizer = *m_view->visualizer();
+    visualizer.removeStartDateOverride();
+    visualizer.setDeviceUnitsPerBaseUnit(m_savedDeviceUnitsPerBaseUnit, m_view->getLayoutStyle(), false);
+}
+
+void QuorvalPrintout::printTimescale(cairo_t* cairo, PageRegions const& regions)
+{
+    if (!regions.showTimescale)
+        return;
+    wxRect const& t = regions.timescale;
+    if (t.width <= 0 || t.height <= 0)
+        return;
+    beginRangeScale();
+    m_stage->setDeviceSize(static_cast<int>(t.width * m_paintScale), static_cast<int>(t.height * m_paintScale));
+    m_stage->layoutChildren();
+    double const dpi = IsPreview() ? 72.0 : m_printerPPI.x;
+    // The sub-surface is placed on the device: the logical rectangle through the context's scale.
+    double x = t.x, y = t.y;
+    cairo_user_to_device(cairo, &x, &y);
+    {
+        orvek::SubSurface surface(cairo_get_target(cairo), x, y, t.width * m_paintScale, t.height * m_paintScale,
+                                  dpi, dpi);
+        m_stage->setScale(m_paintScale, m_paintScale);
+        m_stage->layoutChildren();
+        double const scroll = std::trunc(regions.columnOffset + m_rangeOriginX) * m_stage->scaleX();
+        if (scroll != m_stage->scrollX()) {
+            m_stage->setScrollX(scroll);
+            m_stage->layoutChildren();
+        }
+        for (auto const& tier : m_tierActors) {
+            if (!tier)
+                continue;
+            tier->setX(m_stage->scrollX() / m_stage->scaleX());
+            tier->setWidth(t.width);
+        }
+        m_stage->paint(surface, {orvek::Stage::DamageRectangle(0.0, 0.0, t.width * m_paintScale, t.height * m_paintScale)});
+    }
+    endRangeScale();
+    outline(cairo, t);
+}
+
+namespace {
+
+// A window of the visualizer's content shown in a region of the page.
+struct SubView {
+    SubView(cairo_t* cairo, wxRect const& r, double ox, double oy, int extraWidth = 0) : m_cairo(cairo)
+    {
+        cairo_save(cairo);
+        cairo_rectangle(cairo, r.x, r.y, r.width, r.height);
+        cairo_clip(cairo);
+        cairo_translate(cairo, r.x - ox, r.y - oy);
+        paint.area = drect{ox, oy, static_cast<double>(r.width + extraWidth), static_cast<double>(r.height)};
+        paint.visible = paint.area;
+        paint.context = cairo;
+    }
+    ~SubView() { cairo_restore(m_cairo); }
+
+    PaintData paint;
+    MouseRegionList regions;
+    cairo_t* m_cairo;
+};
+
+} // namespace
+
+void QuorvalPrintout::printColumnsHeader(cairo_t* cairo, PageRegions const& regions)
+{
+    auto const layout = m_view->activeLayout();
+    if (!regions.showColumnsHeader || !layout || !layout->columns())
+        return;
+    ScheduleVisualizer& visualizer = *m_view->visualizer();
+    {
+        SubView view(cairo, regions.columnsHeader, 0, 0);
+        view.paint.resolutionX = m_printerPPI.x;
+        view.paint.resolutionY = m_printerPPI.y;
+        visualizer.queueListControlHeader(view.paint, view.regions, *layout->columns());
+        visualizer.drawQueue(cairo);
+    }
+    outline(cairo, regions.columnsHeader);
+}
+
+void QuorvalPrintout::printColumns(cairo_t* cairo, PageRegions const& regions)
+{
+    if (!regions.showColumns)
+        return;
+    ScheduleVisualizer& visualizer = *m_view->visualizer();
+    {
+        SubView view(cairo, regions.columns, 0, regions.rowOffset);
+        view.paint.resolutionX = m_printerPPI.x;
+        view.paint.resolutionY = m_printerPPI.y;
+        visualizer.queueListControl(view.paint, false, m_visibleColumns, false, view.regions);
+        visualizer.drawQueue(cairo);
+    }
+    outline(cairo, regions.columns);
+}
+
+void QuorvalPrintout::printNetworkLines(cairo_t* cairo, PageRegions const& regions)
+{
+    NetworkVisualizer* const network = m_view->networkVisualizer();
+    if (network == nullptr)
+        return;
+    ScheduleVisualizer& visualizer = *m_view->visualizer();
+    auto margin = [&](wxRect const& r, bool rightMargin) {
+        {
+            SubView view(cairo, r, 0, regions.rowOffset, 1);
+            network->queueNetworkLineLabels(view.paint, view.regions, false, false, rightMargin);
+            visualizer.drawQueue(cairo);
+        }
+        outline(cairo, r);
+    };
+    if (regions.showLeftNetworkLines)
+        margin(regions.leftNetworkLines, false);
+    if (regions.showRightNetworkLines)
+        margin(regions.rightNetworkLines, true);
+}
+
+void QuorvalPrintout::printActivityDiagram(cairo_t* cairo, PageRegions const& regions)
+{
+    if (!regions.showDiagram)
+        return;
+    wxRect const& d = regions.diagram;
+    if (d.width <= 0 || d.height <= 0)
+        return;
+    ScheduleVisualizer& visualizer = *m_view->visualizer();
+    auto const layout = m_view->activeLayout();
+    ViewLayout const kind = m_view->getLayoutStyle();
+    beginRangeScale();
+    {
+        SubView view(cairo, d, std::trunc(m_rangeOriginX + regions.columnOffset), regions.rowOffset);
+        view.paint.resolutionX = m_printerPPI.x;
+        view.paint.resolutionY = m_printerPPI.y;
+        visualizer.queueActivities(view.paint, view.regions, kind, false);
+        if (layout && layout->showRelationships)
+            visualizer.queueRelationships(view.paint, view.regions, kind);
+        visualizer.queueDataDate(view.paint, view.regions);
+        visualizer.queueNonWorkDays(view.paint);
+        visualizer.queueProjectStart(view.paint);
+        visualizer.queueProjectFinish(view.paint);
+        visualizer.queueToday(view.paint);
+        visualizer.queueSightlines(view.paint);
+        if (kind == NETWORK_VIEW) {
+            visualizer.queueNetworkActivityCodes(view.paint, view.regions);
+            if (NetworkVisualizer* const network = m_view->networkVisualizer()) {
+                network->queueLooseTexts(view.paint, view.regions);
+                network->queueLooseImages(view.paint, view.regions);
+            }
+        }
+        visualizer.drawQueue(cairo);
+    }
+    endRangeScale();
+    outline(cairo, d);
+}
+
+void QuorvalPrintout::printAlignedFields(cairo_t* cairo, std::vector<std::pair<wxString, wxString>> const& fields,
+                                         wxRect const& r, long alignment, bool turned, wxFont const* font,
+                                         wxColour const& colour)
+{
+    wxString text;
+    for (auto const& [label, value] : fields) {
+        if (!text.empty())
+            text += "\n";
+        text += label + " " + value;
+    }
+    if (font == nullptr)
+        font = printFont();
+    cairo_save(cairo);
+    if (turned) {
+        cairo_translate(cairo, r.x, r.y + r.height - 1);
+        cairo_rotate(cairo, -M_PI / 2);
+        RO_ClippedText(cairo, 0, 0, r.height, r.width, text, 1, alignment, colour, font).draw(cairo);
+    } else {
+        RO_ClippedText(cairo, r.x, r.y, r.width, r.height, text, 1, alignment, colour, font).draw(cairo);
+    }
+    cairo_restore(cairo);
+}
+
+void QuorvalPrintout::printText(cairo_t* cairo, wxString const& text, wxRect const& r, bool turned,
+                                wxFont const* font, wxColour const& colour, HAlign h, VAlign v)
+{
+    if (font == nullptr || !font->IsOk())
+        font = printFont();
+    long const alignment = to_wx(h) | to_wx(v);
+    wxString const body = text;
+    cairo_save(cairo);
+    if (turned) {
+        cairo_translate(cairo, r.x, r.y + r.height - 1);
+        cairo_rotate(cairo, -M_PI / 2);
+        RO_ClippedText(cairo, 0, 0, r.height, r.width, body, 1, alignment, colour, font).draw(cairo);
+    } else {
+        RO_ClippedText(cairo, r.x, r.y, r.width, r.height, body, 1, alignment, colour, font).draw(cairo);
+    }
+    cairo_restore(cairo);
+}
+
+void QuorvalPrintout::printNonFullFooter(cairo_t* cairo, PageRegions const& regions)
+{
+    bool const turned = m_settings.getFooterLocation() != PageLayoutSettings::FooterBottom;
+    printAlignedFields(cairo, {{_("Page "), getPageString(m_currentPage)}}, regions.footer,
+                       wxALIGN_CENTER_HORIZONTAL | wxALIGN_BOTTOM, turned);
+}
+
+void QuorvalPrintout::printFullFooter(cairo_t* cairo, PageRegions const& regions)
+{
+    bool const turned = m_settings.getFooterLocation() != PageLayoutSettings::FooterBottom;
+    ProjectManager& project = m_view->project();
+    auto const layout = m_view->activeLayout();
+    Storepoint const* const storepoint = layout ? layout->SP() : nullptr;
+    wxRect const& b = regions.footerFields;
+    outline(cairo, b);
+    wxRect const inner = wxRect(b).Deflate(5);
+    if (storepoint != nullptr) {
+        boost::posix_time::ptime finish;
+        if (storepoint->activityManager())
+            finish = storepoint->activityManager()->getLatestDate();
+        if (!finish.is_special())
+            finish -= boost::posix_time::microseconds(1);
+        boost::posix_time::ptime const today(boost::posix_time::second_clock::local_time().date());
+        printAlignedFields(cairo,
+                           {{_("Start Date: "), project.formatDateTime(storepoint->getProjectStart())},
+                            {_("Finish Date: "), project.formatDateTime(finish)},
+                            {_("Data Date: "), project.formatDateTime(storepoint->dataDate())},
+                            {_("Run Date: "), project.formatDateTime(today)}},
+                           inner, wxALIGN_RIGHT | wxALIGN_TOP, turned);
+    }
+    wxString const filename = m_view->GetDocument() ? m_view->GetDocument()->GetFilename() : wxString();
+    wxFileName const name(filename);
+    if (!filename.empty() && ("." + name.GetExt().Lower()) == ".qvx")
+        printAlignedFields(cairo, {{wxString(), name.GetFullName()}}, inner, wxALIGN_LEFT | wxALIGN_BOTTOM, turned);
+    printAlignedFields(cairo, {{_("Page "), getPageString(m_currentPage)}}, inner, wxALIGN_RIGHT | wxALIGN_BOTTOM,
+                       turned);
+
+    outline(cairo, regions.footerDescription);
+    printText(cairo, m_settings.getDescription(), wxRect(regions.footerDescription).Deflate(5), turned,
+              m_settings.getDescriptionFont(), m_settings.getDescriptionColour(),
+              m_settings.getHorizontalAlignment(), m_settings.getVerticalAlignment());
+
+    auto logo = [&](cairo_surface_t* surface, wxRect const& box, wxRect const& image) {
+        if (surface == nullptr || image.width <= 0 || image.height <= 0)
+            return;
+        outline(cairo, box);
+        paintSurface(cairo, surface, image);
+    };
+    logo(m_logo1Surface, regions.logo1Box, regions.logo1Image);
+    logo(m_logo2Surface, regions.logo2Box, regions.logo2Image);
+}

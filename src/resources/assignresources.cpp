@@ -1,0 +1,468 @@
+#include "resources/assignresources.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include <glog/logging.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/cmdproc.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "commands/resourceassignmentsmanipcommand.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "resources/addresourceassignmentdialog.h"
+#include "resources/fixedfieldctrl.h"
+#include "resources/numbertext.h"
+#include "resources/resourcelibrarydialog.h"
+#include "view/activityselection.h"
+#include "view/projectview.h"
+
+wxString const AssignResources::ResourceColumn = "Resource";
+wxString const AssignResources::TotalColumn = "Total";
+wxString const AssignResources::DailyColumn = "Daily";
+wxString const AssignResources::AccrueAtColumn = "Accrue At";
+
+namespace {
+
+int accrualItem(ResourceAssignment::AccrueAt accrual)
+{
+    switch (accrual) {
+    case ResourceAssignment::Start:
+        return 0;
+    case ResourceAssignment::End:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(AssignResources, wxPanel);
+
+wxBEGIN_EVENT_TABLE(AssignResources, wxPanel)
+    EVT_BUTTON(ID_LIBRARY, AssignResources::OnOpenResourceLibraryClick)
+    EVT_BUTTON(ID_ADD, AssignResources::OnAddAssignmentClick)
+    EVT_BUTTON(ID_DELETE, AssignResources::OnDeleteAssignmentClick)
+    EVT_BUTTON(ID_APPLY, AssignResources::OnApplyClick)
+    EVT_BUTTON(ID_CANCEL, AssignResources::OnCancelClick)
+    EVT_RADIOBUTTON(ID_TOTAL_RADIO, AssignResources::OnFixedTotalRadio)
+    EVT_TEXT(ID_TOTAL_TEXT, AssignResources::OnTotalAllocation)
+    EVT_RADIOBUTTON(ID_DAILY_RADIO, AssignResources::OnFixedDailyRadio)
+    EVT_TEXT(ID_DAILY_TEXT, AssignResources::OnDailyAllocation)
+    EVT_CHOICE(ID_ACCRUE_AT, AssignResources::OnAccrueAt)
+wxEND_EVENT_TABLE()
+
+AssignResources::AssignResources()
+{
+    Init();
+}
+
+AssignResources::AssignResources(ProjectView* view, wxWindow* parent, wxWindowID id, wxString const& caption,
+                                 wxPoint const& pos, wxSize const& size, long style)
+{
+    Init();
+    Create(view, parent, id, caption, pos, size, style);
+}
+
+AssignResources::~AssignResources() = default;
+
+void AssignResources::Init()
+{
+    m_view = nullptr;
+    m_modified = false;
+    m_rows = nullptr;
+    m_library = m_add = m_delete = m_apply = m_cancel = nullptr;
+}
+
+bool AssignResources::Create(ProjectView* view, wxWindow* parent, wxWindowID id, wxString const&,
+                             wxPoint const& pos, wxSize const& size, long style)
+{
+    SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+    m_view = view;
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxPanel::Create(parent, id, pos, size, style, "panel");
+    CreateControls();
+    if (GetSizer() != nullptr)
+        GetSizer()->SetSizeHints(this);
+    Centre();
+    return true;
+}
+
+void AssignResources::CreateControls()
+{
+    int const border = ConvertDialogToPixels(wxSize(3, 0)).x;
+    auto* const top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+    m_rows = new FieldListCtrl(this, ID_ROWS, wxDefaultPosition, ConvertDialogToPixels(wxSize(183, 77)),
+                               wxBORDER_THEME, "panel");
+    top->Add(m_rows, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+    auto* const buttons = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(buttons, 0, wxEXPAND);
+    m_library = new wxButton(this, ID_LIBRARY, _("Library..."));
+    m_add = new wxButton(this, ID_ADD, _("Add..."));
+    m_delete = new wxButton(this, ID_DELETE, _("Delete"));
+    m_apply = new wxButton(this, ID_APPLY, _("Apply"));
+    m_cancel = new wxButton(this, ID_CANCEL, _("Cancel"));
+    for (wxButton* const button : {m_library, m_add, m_delete})
+        buttons->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    buttons->Add(4, 4, 1);
+    for (wxButton* const button : {m_apply, m_cancel})
+        buttons->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+
+    std::vector<FieldListCtrl::ColumnDefinition> columns;
+    for (wxString const& id : {ResourceColumn, TotalColumn, DailyColumn, AccrueAtColumn}) {
+        FieldListCtrl::ColumnDefinition column;
+        column.id = id;
+        column.title = id;
+        column.growable = true;
+        column.horizontalAlignment = 0;
+        column.verticalAlignment = 1;
+        column.minimumWidth = -1;
+        columns.push_back(column);
+    }
+    m_rows->setColumns(columns);
+    updateButtons();
+}
+
+AssignResources::RowData AssignResources::make_data(ResourceAssignment const& assignment, bool added, bool changed)
+{
+    return RowData(assignment, added, changed);
+}
+
+ResourceLibrary* AssignResources::library() const
+{
+    Storepoint* const storepoint = m_view != nullptr ? m_view->activeStorepoint() : nullptr;
+    return storepoint != nullptr ? &storepoint->activityManager()->resourceLibrary() : nullptr;
+}
+
+Activity const* AssignResources::focusedActivity() const
+{
+    std::shared_ptr<ActivitySelection> const selection = m_view != nullptr ? m_view->getActivitySelection() : nullptr;
+    return selection ? selection->getFocused() : nullptr;
+}
+
+FixedFieldCtrl* AssignResources::totalControl(FieldListCtrl::Row const& row) const
+{
+    return dynamic_cast<FixedFieldCtrl*>(row.control(TotalColumn));
+}
+
+FixedFieldCtrl* AssignResources::dailyControl(FieldListCtrl::Row const& row) const
+{
+    return dynamic_cast<FixedFieldCtrl*>(row.control(DailyColumn));
+}
+
+void AssignResources::syncFromData()
+{
+    apply();
+    populatePreexistingAllocations();
+    updateButtons();
+}
+
+void AssignResources::setModified(bool modified)
+{
+    m_modified = modified;
+    updateButtons();
+}
+
+void AssignResources::updateButtons()
+{
+    std::shared_ptr<ActivitySelection> const selection = m_view != nullptr ? m_view->getActivitySelection() : nullptr;
+    bool const one = selection && selection->activityCount() == 1;
+    m_add->Enable(one);
+    m_delete->Enable(one);
+    m_apply->Enable(one && m_modified);
+    m_cancel->Enable(one && m_modified);
+}
+
+void AssignResources::populatePreexistingAllocations()
+{
+    m_added.clear();
+    m_deleted.clear();
+    m_rows->clear();
+    m_modified = false;
+    updateButtons();
+    std::shared_ptr<ActivitySelection> const selection = m_view != nullptr ? m_view->getActivitySelection() : nullptr;
+    ResourceLibrary* const resources = library();
+    Activity const* const focused = focusedActivity();
+    if (!selection || selection->empty() || resources == nullptr || focused == nullptr)
+        return;
+    for (ResourceAssignment const& assignment : resources->assignments(focused))
+        addAssignmentRow(assignment, false);
+}
+
+void AssignResources::addAssignmentRow(ResourceAssignment const& assignment, bool added)
+{
+    FieldListCtrl::Row* const row = m_rows->addRow();
+    wxWindow* const parent = row->controlParent();
+    row->insertColumnControl(ResourceColumn, new wxStaticText(parent, wxID_ANY, assignment.resource()->getName()));
+    auto* const total = new FixedFieldCtrl(parent, wxID_ANY, ID_TOTAL_RADIO, ID_TOTAL_TEXT);
+    auto* const daily = new FixedFieldCtrl(parent, wxID_ANY, ID_DAILY_RADIO, ID_DAILY_TEXT);
+    bool const totalFixed = assignment.fixedType() == ResourceAssignment::Total;
+    // The fixed figure is shown in full so that committing it never rounds it; the other is for reading.
+    total->setValue(totalFixed ? losslessNumberText(assignment.allocation())
+                               : allocationDisplayText(assignment.totalAllocation()));
+    daily->setValue(totalFixed ? allocationDisplayText(assignment.baseAllocation())
+                               : losslessNumberText(assignment.allocation()));
+    row->insertColumnControl(TotalColumn, total);
+    row->insertColumnControl(DailyColumn, daily);
+    // A click into the radio or the text inside a figure selects the row, as a click on any cell does.
+    wxString const rowId = row->id();
+    FieldListCtrl* const list = m_rows;
+    for (FixedFieldCtrl* const field : {total, daily}) {
+        for (wxWindow* const inner : {static_cast<wxWindow*>(field->radio()), static_cast<wxWindow*>(field->text())})
+            inner->Bind(wxEVT_LEFT_DOWN, [list, rowId](wxMouseEvent& event) {
+                if (list->hasRow(rowId))
+                    list->setSelection(rowId);
+                event.Skip();
+            });
+    }
+    total->bindSibling(daily);
+    (totalFixed ? total : daily)->select();
+    auto* const accrual = new wxChoice(parent, ID_ACCRUE_AT);
+    for (ResourceAssignment::AccrueAt value :
+         {ResourceAssignment::Start, ResourceAssignment::End, ResourceAssignment::Prorated}) {
+        std::ostringstream text;
+        text << value;
+        accrual->Append(wxString::FromUTF8(text.str()));
+    }
+    accrual->SetSelection(accrualItem(assignment.accrual()));
+    row->insertColumnControl(AccrueAtColumn, accrual);
+    row->attachUserData(make_data(assignment, added, false));
+}
+
+FieldListCtrl::Row* AssignResources::rowOf(wxCommandEvent const& event) const
+{
+    // The event comes from a row's choice or from the radio or text inside a row's fixed-field control.
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    for (; window != nullptr && window != m_rows; window = window->GetParent()) {
+        auto* const control = dynamic_cast<wxControl*>(window);
+        if (control == nullptr)
+            continue;
+        for (unsigned index = 0; index < m_rows->rowCount(); ++index) {
+            FieldListCtrl::Row* const row = m_rows->row(m_rows->rowIndexId(index));
+            if (!row->locateControl(control).empty())
+                return row;
+        }
+    }
+    return nullptr;
+}
+
+void AssignResources::markChanged(FieldListCtrl::Row* row)
+{
+    setModified(true);
+    if (row != nullptr) {
+        if (auto* const data = boost::any_cast<RowData>(&row->userData()))
+            std::get<2>(*data) = true;
+    }
+}
+
+double AssignResources::durationCount(FieldListCtrl::Row const& row) const
+{
+    auto const* const data = boost::any_cast<RowData>(&row.userData());
+    if (data == nullptr || std::get<0>(*data).activity() == nullptr)
+        return 0.0;
+    return static_cast<double>(std::get<0>(*data).activity()->getDurationAtCompletion().count);
+}
+
+void AssignResources::figureTyped(wxCommandEvent& event, bool total)
+{
+    FieldListCtrl::Row* const row = rowOf(event);
+    markChanged(row);
+    if (row == nullptr)
+        return;
+    boost::optional<double> const value = readResourceNumber(event.GetString());
+    if (!value)
+        return;
+    double const n = durationCount(*row);
+    double const other = n == 0.0 ? 0.0 : total ? *value / n : *value * n;
+    if (FixedFieldCtrl* const field = total ? dailyControl(*row) : totalControl(*row))
+        field->setValue(allocationDisplayText(other));
+}
+
+void AssignResources::radioChosen(wxCommandEvent& event, bool total)
+{
+    FieldListCtrl::Row* const row = rowOf(event);
+    markChanged(row);
+    if (row == nullptr)
+        return;
+    // The figure that becomes fixed takes its exact value from the one that was, not its rounded text.
+    FixedFieldCtrl* const now = total ? totalControl(*row) : dailyControl(*row);
+    FixedFieldCtrl* const before = total ? dailyControl(*row) : totalControl(*row);
+    if (now == nullptr || before == nullptr)
+        return;
+    if (boost::optional<double> const value = readResourceNumber(before->text()->GetValue())) {
+        double const n = durationCount(*row);
+        double const exact = n == 0.0 ? 0.0 : total ? *value * n : *value / n;
+        now->setValue(losslessNumberText(exact));
+        before->setValue(allocationDisplayText(*value));
+    }
+}
+
+void AssignResources::OnTotalAllocation(wxCommandEvent& event)
+{
+    figureTyped(event, true);
+}
+
+void AssignResources::OnDailyAllocation(wxCommandEvent& event)
+{
+    figureTyped(event, false);
+}
+
+void AssignResources::OnFixedTotalRadio(wxCommandEvent& event)
+{
+    radioChosen(event, true);
+}
+
+void AssignResources::OnFixedDailyRadio(wxCommandEvent& event)
+{
+    radioChosen(event, false);
+}
+
+void AssignResources::OnAccrueAt(wxCommandEvent& event)
+{
+    markChanged(rowOf(event));
+}
+
+boost::optional<ResourceAssignment> AssignResources::buildFromRow(FieldListCtrl::Row const& row) const
+{
+    auto const* const data = boost::any_cast<RowData>(&row.userData());
+    if (data == nullptr)
+        return boost::none;
+    ResourceAssignment const& original = std::get<0>(*data);
+    FixedFieldCtrl* const total = totalControl(row);
+    FixedFieldCtrl* const daily = dailyControl(row);
+    double allocation = 0.0;
+    ResourceAssignment::FixedType fixed = ResourceAssignment::Total;
+    if (total != nullptr && total->isFixed()) {
+        boost::optional<double> const value = readResourceNumber(total->text()->GetValue());
+        if (!value)
+            return boost::none;
+        allocation = *value;
+    } else if (daily != nullptr && daily->isFixed()) {
+        boost::optional<double> const value = readResourceNumber(daily->text()->GetValue());
+        if (!value)
+            return boost::none;
+        allocation = *value;
+        fixed = ResourceAssignment::Base;
+    }
+    auto* const choice = dynamic_cast<wxChoice*>(row.control(AccrueAtColumn));
+    ResourceAssignment::AccrueAt accrual = original.accrual();
+    if (choice != nullptr) {
+        std::istringstream text(choice->GetStringSelection().utf8_string());
+        if (!(text >> accrual))
+            return boost::none;
+    }
+    return ResourceAssignment(original.activity(), original.resource(), fixed, allocation, accrual);
+}
+
+boost::optional<std::vector<std::pair<ResourceAssignment, ResourceAssignment>>>
+AssignResources::buildModifiedList() const
+{
+    std::vector<std::pair<ResourceAssignment, ResourceAssignment>> pairs;
+    for (unsigned index = 0; index < m_rows->rowCount(); ++index) {
+        FieldListCtrl::Row* const row = m_rows->row(m_rows->rowIndexId(index));
+        auto const* const data = boost::any_cast<RowData>(&row->userData());
+        if (data == nullptr || !std::get<2>(*data))
+            continue;
+        boost::optional<ResourceAssignment> const edited = buildFromRow(*row);
+        if (!edited) {
+            LOG(WARNING) << "The allocation of resource '" << std::get<0>(*data).resource()->getName().utf8_string()
+                         << "' is not a number";
+            showMessageBox(wxString::Format(_("The allocation of %s is not a number. The resource assignments "
+                                              "were not changed."),
+                                            std::get<0>(*data).resource()->getName()),
+                           _("Resource Assignments"), wxOK | wxICON_ERROR, const_cast<AssignResources*>(this));
+            return boost::none;
+        }
+        pairs.emplace_back(std::get<0>(*data), *edited);
+    }
+    return pairs;
+}
+
+bool AssignResources::apply()
+{
+    if (!m_modified)
+        return false;
+    boost::optional<std::vector<std::pair<ResourceAssignment, ResourceAssignment>>> const changed =
+        buildModifiedList();
+    if (!changed)
+        return false;
+    setModified(false);
+    if (m_view != nullptr && m_view->projectDocument() != nullptr) {
+        if (wxCommandProcessor* const processor = m_view->projectDocument()->GetCommandProcessor())
+            processor->Submit(new ResourceAssignmentsManipCommand(m_view, m_added, m_deleted, *changed), true);
+    }
+    return true;
+}
+
+void AssignResources::OnApplyClick(wxCommandEvent&)
+{
+    apply();
+}
+
+void AssignResources::OnCancelClick(wxCommandEvent&)
+{
+    populatePreexistingAllocations();
+}
+
+void AssignResources::OnOpenResourceLibraryClick(wxCommandEvent&)
+{
+    ResourceLibraryDialog dialog(m_view, this, 10000, _("Resource Library"));
+    dialog.ShowModal();
+}
+
+void AssignResources::OnAddAssignmentClick(wxCommandEvent&)
+{
+    Activity const* const focused = focusedActivity();
+    ResourceLibrary* const resources = library();
+    if (focused == nullptr || resources == nullptr)
+        return;
+    AddResourceAssignmentDialog dialog(m_view, this, 10002, _("Add Resource Assignment"));
+    if (dialog.ShowModal() != wxID_OK || !dialog.resource())
+        return;
+    ResourceAssignment const assignment(focused, dialog.resource(), dialog.fixedType(), dialog.allocation(),
+                                        dialog.accrueAt());
+    bool duplicate = resources->hasAssignment(focused, assignment.resource());
+    for (ResourceAssignment const& added : m_added)
+        duplicate = duplicate || (added.activity() == focused && added.resource() == assignment.resource());
+    if (duplicate) {
+        showMessageBox("You are attempting to add an assignment which already exists between the selected "
+                       "activity and resource",
+                       "Duplicate resource assignment", wxOK | wxICON_ERROR, this);
+        return;
+    }
+    m_added.push_back(assignment);
+    addAssignmentRow(assignment, true);
+    setModified(true);
+}
+
+void AssignResources::OnDeleteAssignmentClick(wxCommandEvent&)
+{
+    if (!m_rows->hasSelection())
+        return;
+    FieldListCtrl::Row* const row = m_rows->selectedRow();
+    if (auto const* const data = boost::any_cast<RowData>(&row->userData())) {
+        ResourceAssignment const& assignment = std::get<0>(*data);
+        if (std::get<1>(*data)) {
+            for (auto added = m_added.begin(); added != m_added.end(); ++added) {
+                if (added->resource() == assignment.resource()) {
+                    m_added.erase(added);
+                    break;
+                }
+            }
+        } else {
+            m_deleted.push_back(assignment);
+        }
+    }
+    m_rows->removeRow(m_rows->selectedId());
+    setModified(true);
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+// The docked pane in which the user edits the resource assignments of the focused activity: which resources
+// work on it, how much (a total or a figure per base unit, one of them fixed) and when the cost accrues.
+// Edits stay in the pane until they are committed (Apply, or the next synchronisation with the selection),
+// then reach the project as one undoable command; Cancel reloads the rows from the project.
+
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <boost/optional.hpp>
+#include <wx/panel.h>
+#include <wx/bitmap.h>
+#include <wx/icon.h>
+
+#include "app/controls/fieldlistctrl.h"
+#include "model/resources.h"
+#include "view/resourcedialogs.h"
+
+class FixedFieldCtrl;
+class ProjectView;
+class wxButton;
+
+class AssignResources : public wxPanel, public ResourceAssignmentPane {
+    wxDECLARE_DYNAMIC_CLASS(AssignResources);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    using RowData = std::tuple<ResourceAssignment, bool, bool>;
+
+    static wxString const ResourceColumn;
+    static wxString const TotalColumn;
+    static wxString const DailyColumn;
+    static wxString const AccrueAtColumn;
+
+    enum {
+        ID_ADD = 10001,
+        ID_DELETE = 10005,
+        ID_APPLY = 10007,
+        ID_ROWS = 10009,
+        ID_LIBRARY = 10010,
+        ID_CANCEL = 10015,
+        ID_TOTAL_RADIO = 6000,
+        ID_TOTAL_TEXT = 6001,
+        ID_DAILY_RADIO = 6002,
+        ID_DAILY_TEXT = 6003,
+        ID_ACCRUE_AT = 6004,
+    };
+
+    AssignResources();
+    AssignResources(ProjectView* view, wxWindow* parent, wxWindowID id = 10000,
+                    wxString const& caption = wxString(), wxPoint const& pos = wxDefaultPosition,
+                    wxSize const& size = wxSize(267, 185), long style = wxTAB_TRAVERSAL);
+    ~AssignResources() override;
+
+    bool Create(ProjectView* view, wxWindow* parent, wxWindowID id, wxString const& caption, wxPoint const& pos,
+                wxSize const& size, long style);
+    void Init();
+    void CreateControls();
+
+    static RowData make_data(ResourceAssignment const& assignment, bool added, bool changed);
+
+    // Commits what is pending, then shows the focused activity's assignments.
+    void syncFromData() override;
+    wxWindow* window() override { return this; }
+    bool commitPending() override { return apply(); }
+    // Submits the pending changes as one command; false when nothing was pending or a figure does not read
+    // (the user is told and the changes stay pending).
+    bool apply();
+    void setModified(bool modified);
+    bool isModified() const { return m_modified; }
+    // The (old, new) pairs of the rows that were edited; none when a row's fixed figure does not read.
+    boost::optional<std::vector<std::pair<ResourceAssignment, ResourceAssignment>>> buildModifiedList() const;
+    boost::optional<ResourceAssignment> buildFromRow(FieldListCtrl::Row const& row) const;
+    void populatePreexistingAllocations();
+    void updateButtons();
+    void addAssignmentRow(ResourceAssignment const& assignment, bool added);
+
+    static bool ShowToolTips() { return true; }
+    wxBitmap GetBitmapResource(wxString const&) { return wxNullBitmap; }
+    wxIcon GetIconResource(wxString const&) { return wxNullIcon; }
+
+    FieldListCtrl* rows() const { return m_rows; }
+    wxButton* libraryButton() const { return m_library; }
+    wxButton* addButton() const { return m_add; }
+    wxButton* deleteButton() const { return m_delete; }
+    wxButton* applyButton() const { return m_apply; }
+    wxButton* cancelButton() const { return m_cancel; }
+    std::vector<ResourceAssignment> const& added() const { return m_added; }
+    std::vector<ResourceAssignment> const& deleted() const { return m_deleted; }
+    FixedFieldCtrl* totalControl(FieldListCtrl::Row const& row) const;
+    FixedFieldCtrl* dailyControl(FieldListCtrl::Row const& row) const;
+
+    void OnOpenResourceLibraryClick(wxCommandEvent& event);
+    void OnAddAssignmentClick(wxCommandEvent& event);
+    void OnDeleteAssignmentClick(wxCommandEvent& event);
+    void OnApplyClick(wxCommandEvent& event);
+    void OnCancelClick(wxCommandEvent& event);
+    void OnFixedTotalRadio(wxCommandEvent& event);
+    void OnTotalAllocation(wxCommandEvent& event);
+    void OnFixedDailyRadio(wxCommandEvent& event);
+    void OnDailyAllocation(wxCommandEvent& event);
+    void OnAccrueAt(wxCommandEvent& event);
+
+private:
+    ResourceLibrary* library() const;
+    Activity const* focusedActivity() const;
+    // The row that holds the control that sent the event; null when none does.
+    FieldListCtrl::Row* rowOf(wxCommandEvent const& event) const;
+    void markChanged(FieldListCtrl::Row* row);
+    // The other figure of a row follows the one typed.
+    void figureTyped(wxCommandEvent& event, bool total);
+    void radioChosen(wxCommandEvent& event, bool total);
+    double durationCount(FieldListCtrl::Row const& row) const;
+
+    ProjectView* m_view;
+    bool m_modified;
+    FieldListCtrl* m_rows;
+    wxButton* m_library;
+    wxButton* m_add;
+    wxButton* m_delete;
+    wxButton* m_apply;
+    wxButton* m_cancel;
+    std::vector<ResourceAssignment> m_added;
+    std::vector<ResourceAssignment> m_deleted;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+// How the resource dialogs and panes read and write numbers: always in the C locale, whatever the process
+// locale is, so that what is typed and what is shown mean the same figure everywhere.
+
+#include <boost/optional.hpp>
+#include <wx/string.h>
+
+#include "model/common.h"
+
+// The number a field holds: the whole text one decimal number (sign, digits, point, exponent), finite;
+// none otherwise.
+boost::optional<double> readResourceNumber(wxString const& text);
+// An amount of money typed as a decimal number, to whole thousandths truncated toward zero, read from the
+// text itself so that no digit is lost through a binary fraction; none when it is no number or too large.
+boost::optional<currency_t> readResourceMoney(wxString const& text);
+// With 17 significant digits ("nan", "inf" and "-inf" as such): 0.1 gives "0.10000000000000001".
+wxString resourceNumberText(double value);
+// The shortest text that reads back as exactly the same number: 7.5 gives "7.5", 0.1 gives "0.1".
+wxString losslessNumberText(double value);
+// An allocation as the assignment rows show a derived figure: whole numbers from 1 up, one significant
+// digit below 1, "0" below a millionth.
+wxString allocationDisplayText(double value);

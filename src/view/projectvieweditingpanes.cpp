@@ -1,0 +1,193 @@
+// The view's editing panes (the activity editor and the task notes) and the menu items that reach them, the
+// spell check and the code library; and what those panes and dialogs ask of the view.
+
+#include <glog/logging.h>
+#include <wx/aui/framemanager.h>
+#include <wx/msgdlg.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/shell.h"
+#include "editing/codelibrary.h"
+#include "editing/editactivity.h"
+#include "editing/spellcheckrun.h"
+#include "editing/tasknotesdlg.h"
+#include "view/activityeditorpane.h"
+#include "view/activityselection.h"
+#include "view/customchildframe.h"
+#include "view/dockmanager.h"
+#include "view/panes.h"
+#include "view/projectview.h"
+#include "view/resourcedialogs.h"
+#include "view/tablewindows.h"
+#include "view/viewdialogs.h"
+
+namespace {
+
+DockPaneSetup const& setupOf(char const* name)
+{
+    for (DockPaneSetup const& setup : dockPaneSetups()) {
+        if (wxString(setup.name) == name)
+            return setup;
+    }
+    throw std::logic_error(std::string("no dock pane named ") + name);
+}
+
+// What the view's windows ask of the activity editor, forwarded to the editor of this view.
+class ActivityEditorLink : public ActivityEditorPane {
+public:
+    explicit ActivityEditorLink(EditActivity* editor) : m_editor(editor) {}
+    void enter() override { m_editor->enter(); }
+    void cancel() override { m_editor->cancel(); }
+    void setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEvent* key) override
+    {
+        m_editor->setColumnFocus(column, key);
+    }
+
+private:
+    EditActivity* m_editor;
+};
+
+class MenuLog {
+public:
+    explicit MenuLog(char const* item) : m_item(item) { LOG(INFO) << "Entering " << m_item; }
+    ~MenuLog() { LOG(INFO) << "Leaving " << m_item; }
+    MenuLog(MenuLog const&) = delete;
+    MenuLog& operator=(MenuLog const&) = delete;
+
+private:
+    char const* m_item;
+};
+
+} // namespace
+
+void ProjectView::createActivityEditorPanes()
+{
+    wxWindow* const managed = getManagedWindow();
+    m_editPanel =
+        new wxScrolledWindow(managed, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL, "panel");
+    m_editPanel->SetScrollRate(7, 0);
+    auto* const sizer = new wxBoxSizer(wxHORIZONTAL);
+    m_editActivity = new EditActivity(m_editPanel, this);
+    sizer->Add(m_editActivity, 1, wxEXPAND);
+    m_editPanel->SetSizer(sizer);
+    m_activityEditorLink = std::make_unique<ActivityEditorLink>(m_editActivity);
+    setActivityEditor(m_activityEditorLink.get());
+    m_taskNotes = new TaskNotes(this, managed, 10000, _("Task Notes"), wxDefaultPosition, wxSize(267, 185),
+                                wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxSTAY_ON_TOP);
+    Bind(wxEVT_MENU, &ProjectView::onViewActivityEditor, this, 1073);
+    Bind(wxEVT_MENU, &ProjectView::onViewTaskNotes, this, 1074);
+    Bind(wxEVT_MENU, &ProjectView::onInsertInsertActivity, this, 1085);
+    Bind(wxEVT_MENU, &ProjectView::onInsertInsertActivityUnrelated, this, 1086);
+    Bind(wxEVT_MENU, &ProjectView::onInsertInsertActivityRelated, this, ID_INSERT_RELATED);
+    Bind(wxEVT_MENU, &ProjectView::onToolsSpellChecker, this, 1100);
+    Bind(wxEVT_MENU, &ProjectView::onInfoCodeLibrary, this, 1141);
+}
+
+void ProjectView::dockActivityEditorPanes()
+{
+    if (m_editActivity == nullptr)
+        return;
+    // With nothing selected yet every field shows, so the pane is sized for the tallest editor.
+    m_editActivity->updateControlVisibility();
+    int const height = m_editPanel->GetSizer()->GetMinSize().GetHeight();
+    wxAuiPaneInfo editor = dockPaneInfo(setupOf(pane_activity_editor));
+    editor.BestSize(1000, height).FloatingSize(1000, height);
+    m_dockManager.AddPane(m_editPanel, editor);
+    m_dockManager.AddPane(m_taskNotes, dockPaneInfo(setupOf(pane_task_notes)));
+}
+
+// ---- Focus
+
+void ProjectView::setDescriptionSelection(wxPoint range)
+{
+    if (m_editActivity != nullptr)
+        m_editActivity->setDescriptionTextSelection(range);
+}
+
+void ProjectView::focusActivityTable()
+{
+    if (m_listView != nullptr)
+        m_listView->SetFocus();
+}
+
+// ---- What the panes ask of the view
+
+wxCommandProcessor* ProjectView::editingCommandProcessor()
+{
+    return projectDocument() != nullptr ? projectDocument()->GetCommandProcessor() : nullptr;
+}
+
+std::size_t ProjectView::selectedActivityCount() const
+{
+    return m_selection ? m_selection->activityCount() : 0;
+}
+
+Activity const* ProjectView::focusedSelectedActivity() const
+{
+    return m_selection ? m_selection->getFocused() : nullptr;
+}
+
+wxWindow* ProjectView::editingFrame()
+{
+    return m_frame;
+}
+
+bool ProjectView::chooseCostAccount(boost::uuids::uuid& account)
+{
+    ResourceDialogs* const dialogs = viewDialogs().resources;
+    if (dialogs == nullptr) {
+        showMessageBox(_("The cost account dialogs are not installed."), _("Assign to Cost Account"),
+                       wxOK | wxICON_INFORMATION, m_frame);
+        return false;
+    }
+    return dialogs->assignCostAccount(*this, wxString(), account);
+}
+
+// ---- Menu items
+
+void ProjectView::onViewActivityEditor(wxCommandEvent&)
+{
+    MenuLog const log("View > Activity Editor");
+    editActEnter();
+    toggleDockPane(pane_activity_editor);
+}
+
+void ProjectView::onViewTaskNotes(wxCommandEvent&)
+{
+    MenuLog const log("View > Task Notes");
+    toggleDockPane(pane_task_notes);
+}
+
+void ProjectView::onInsertInsertActivityRelated(wxCommandEvent& event)
+{
+    MenuLog const log("Insert > Insert Activity Related");
+    if (m_editActivity != nullptr)
+        m_editActivity->OnNewRelated(event);
+}
+
+void ProjectView::onInsertInsertActivityUnrelated(wxCommandEvent& event)
+{
+    MenuLog const log("Insert > Insert Activity Unrelated");
+    if (m_editActivity != nullptr)
+        m_editActivity->OnNewUnrelated(event);
+}
+
+void ProjectView::onToolsSpellChecker(wxCommandEvent&)
+{
+    MenuLog const log("Tools > Spell Checker");
+    ApplicationShell* const shell = applicationShell();
+    wxSpellCheckEngineInterface* const engine =
+        shell != nullptr && shell->spellCheckerReady() ? shell->spellCheckEngine() : nullptr;
+    spell_check_descriptions(*this, engine);
+}
+
+void ProjectView::onInfoCodeLibrary(wxCommandEvent&)
+{
+    MenuLog const log("Info > Code Library");
+    CodeLibrary library(this, m_frame, 10000, _("Code Library"), wxDefaultPosition, wxSize(267, 185),
+                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    library.ShowModal();
+}

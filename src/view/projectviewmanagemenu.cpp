@@ -1,0 +1,74 @@
+// The menu items that open the filter, layout, find and storepoint dialogs. The dialogs live above the view
+// and are reached through the installed manage group; the undoable commands their results become are
+// submitted here.
+
+#include <glog/logging.h>
+#include <wx/cmdproc.h>
+
+#include "commands/beginupdatecommand.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "view/customchildframe.h"
+#include "view/managedialogs.h"
+#include "view/projectview.h"
+#include "view/viewdialogs.h"
+
+ManageDialogs* ProjectView::manageDialogs(wxString const& caption)
+{
+    ManageDialogs* const dialogs = viewDialogs().manage;
+    if (dialogs == nullptr) {
+        LOG(WARNING) << "The filter, layout and storepoint dialogs are not installed";
+        showMessageBox(_("The filter, layout, find and storepoint dialogs are not installed in this program."),
+                       caption, wxOK | wxICON_INFORMATION, m_frame);
+    }
+    return dialogs;
+}
+
+void ProjectView::bindManageMenus()
+{
+    Bind(wxEVT_MENU, &ProjectView::onScheduleBeginUpdate, this, ID_BEGIN_UPDATE);
+    Bind(wxEVT_MENU, &ProjectView::onEditFindActivity, this, 1043);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            LOG(INFO) << "Entering Schedule > Create Storepoint";
+            if (ManageDialogs* const dialogs = manageDialogs(_("Create Storepoint"));
+                dialogs != nullptr && projectDocument())
+                dialogs->createStorepoint(*this);
+            LOG(INFO) << "Leaving Schedule > Create Storepoint";
+        },
+        1138);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            LOG(INFO) << "Entering Schedule > Manage Storepoints";
+            if (ManageDialogs* const dialogs = manageDialogs(_("Manage Storepoints"));
+                dialogs != nullptr && projectDocument())
+                dialogs->manageStorepoints(*this);
+            LOG(INFO) << "Leaving Schedule > Manage Storepoints";
+        },
+        1139);
+}
+
+void ProjectView::onScheduleBeginUpdate(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Schedule > Begin Update";
+    ManageDialogs* const dialogs = manageDialogs(_("Update"));
+    ProjectDocument* const document = projectDocument();
+    if (dialogs != nullptr && document != nullptr && activeStorepoint() != nullptr) {
+        if (auto const choice = dialogs->beginUpdate(*this)) {
+            wxCommandProcessor* const processor = document->GetCommandProcessor();
+            processor->Submit(
+                new BeginUpdateCommand(this, processor, choice->dataDate, choice->newStorepoint, choice->name), true);
+        }
+    }
+    LOG(INFO) << "Leaving Schedule > Begin Update";
+}
+
+void ProjectView::onEditFindActivity(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Edit > Find Activity";
+    if (ManageDialogs* const dialogs = manageDialogs(_("Find Activity")); dialogs != nullptr && projectDocument())
+        dialogs->findActivity(*this);
+    LOG(INFO) << "Leaving Edit > Find Activity";
+}

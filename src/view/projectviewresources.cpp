@@ -1,0 +1,79 @@
+// The Info menu's resource items and the docked resource assignment pane. The dialogs live above the view and are reached through the installed
+// resource group; when none is installed the item says so.
+
+#include <glog/logging.h>
+#include <wx/aui/framemanager.h>
+#include <wx/msgdlg.h>
+
+#include "document/messagebox.h"
+#include "view/dockmanager.h"
+#include "view/panes.h"
+#include "view/projectview.h"
+#include "view/resourcedialogs.h"
+#include "view/viewdialogs.h"
+
+namespace {
+
+constexpr int resourceLibraryItem = 1144;
+
+ResourceDialogs* resourceDialogs(ProjectView& view, wxString const& caption)
+{
+    ResourceDialogs* const dialogs = viewDialogs().resources;
+    if (dialogs == nullptr) {
+        LOG(WARNING) << "The resource dialogs are not installed";
+        showMessageBox(_("The resource and cost account dialogs are not installed in this program."), caption,
+                       wxOK | wxICON_INFORMATION, view.GetFrame());
+    }
+    return dialogs;
+}
+
+ResourceAssignmentPane* assignmentPane(ProjectView& view)
+{
+    wxAuiPaneInfo& info = view.dockManager().GetPane(pane_resources);
+    return info.IsOk() ? dynamic_cast<ResourceAssignmentPane*>(info.window) : nullptr;
+}
+
+// What the assignment pane holds pending belongs to the project that is saved or closed.
+void commitBeforeSaving(ProjectView& view, wxEvent& event)
+{
+    if (ResourceAssignmentPane* const pane = assignmentPane(view))
+        pane->commitPending();
+    event.Skip();
+}
+
+} // namespace
+
+void bindResourceMenu(ProjectView& view)
+{
+    view.Bind(
+        wxEVT_MENU,
+        [&view](wxCommandEvent&) {
+            LOG(INFO) << "Entering Info > Resource Library";
+            if (ResourceDialogs* const dialogs = resourceDialogs(view, _("Resource Library")))
+                dialogs->editResourceLibrary(view, view.GetFrame());
+            LOG(INFO) << "Leaving Info > Resource Library";
+        },
+        resourceLibraryItem);
+    for (int const item : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE)})
+        view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { commitBeforeSaving(view, event); }, item);
+}
+
+void addResourcePanes(ProjectView& view)
+{
+    ResourceDialogs* const dialogs = viewDialogs().resources;
+    if (dialogs == nullptr)
+        return;
+    ResourceAssignmentPane* const pane = dialogs->createAssignmentPane(view, view.getManagedWindow());
+    if (pane == nullptr)
+        return;
+    view.addDockPane(pane_resources, pane->window());
+    // Closing the window saves through the document's own question, without a menu event.
+    if (wxWindow* const frame = view.GetFrame())
+        frame->Bind(wxEVT_CLOSE_WINDOW, [&view](wxCloseEvent& event) { commitBeforeSaving(view, event); });
+}
+
+void syncResourcePanes(ProjectView& view)
+{
+    if (ResourceAssignmentPane* const pane = assignmentPane(view))
+        pane->syncFromData();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the project view asks of the resource, cost-account and resource-graph dialogs, which live in a
+// library above it (see viewdialogs.h). Each call runs one dialog modally over the view's frame; a dialog
+// that changes the project does so itself on OK, through one undoable command.
+
+#include <boost/uuid/uuid.hpp>
+#include <wx/string.h>
+
+class ProjectView;
+class wxWindow;
+
+// The resource assignment pane as the view sees it: a window in the dock pane "resources" that the view
+// brings in step with its selection.
+class ResourceAssignmentPane {
+public:
+    virtual ~ResourceAssignmentPane() = default;
+    virtual wxWindow* window() = 0;
+    // Commits what the pane holds pending, then shows the focused activity's assignments.
+    virtual void syncFromData() = 0;
+    // Submits what the pane holds pending, before the project is saved or closed; false when nothing was.
+    virtual bool commitPending() = 0;
+};
+
+class ResourceDialogs {
+public:
+    virtual ~ResourceDialogs() = default;
+
+    // The cost-account picker of the activity editor ("Assign to Cost Account"), modal over the view's
+    // frame: true with the chosen account's uuid on OK, false on Cancel.
+    virtual bool assignCostAccount(ProjectView& view, wxString const& currentName,
+                                   boost::uuids::uuid& account) = 0;
+    // Info > Resource Library: true when OK submitted the changes.
+    virtual bool editResourceLibrary(ProjectView& view, wxWindow* parent) = 0;
+    // The resource assignment pane of the view, a child of the parent; the view docks it.
+    virtual ResourceAssignmentPane* createAssignmentPane(ProjectView& view, wxWindow* parent) = 0;
+};
+
+// Binds the view's resource and cost-account menu items to the installed group (a message when none is).
+void bindResourceMenu(ProjectView& view);
+// Docks the resource panes of the installed group in the view (none when no group is installed).
+void addResourcePanes(ProjectView& view);
+// Brings the view's resource panes in step with its selection.
+void syncResourcePanes(ProjectView& view);

@@ -1,0 +1,275 @@
+// Journey through the real main window: Schedule > Begin Update on a saved project, undone and made again,
+// saved, reopened and compared.
+#include <string>
+#include <vector>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/cmdproc.h>
+#include <wx/datectrl.h>
+#include <wx/filedlg.h>
+#include <wx/listctrl.h>
+#include <wx/docview.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include "app/quorvalapp.h"
+#include "apptest.h"
+#include "commands/beginupdatecommand.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "layout/layout.h"
+#include "libschedule/src/clock.h"
+#include "manage/beginupdate.h"
+#include "manage/importstorepoints.h"
+#include "manage/managestorepoints.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/relationship.h"
+#include "model/storepoint.h"
+#include "model/utils.h"
+#include "tests/commands/projectstate.h"
+#include "tests/support/choosefile.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+namespace {
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+// Picks the new data date and the storepoint's name, then presses Begin Update.
+class StartUpdate : public wxExpectModalBase<BeginUpdateDlg, StartUpdate> {
+public:
+    StartUpdate(gr::date day, wxString name, wxString proposed = "Storepoint 2")
+        : m_day(day), m_name(std::move(name)), m_proposed(std::move(proposed))
+    {
+    }
+
+protected:
+    int OnInvoked(BeginUpdateDlg* dialog) const override
+    {
+        // The next free name of the newest storepoint's sequence is proposed.
+        EXPECT_EQ(dialog->name()->GetValue(), m_proposed);
+        dialog->picker()->SetValue(wx_from_ptime(pt::ptime(m_day)));
+        dialog->name()->SetValue(m_name);
+        return wxID_OK;
+    }
+
+private:
+    gr::date m_day;
+    wxString m_name;
+    wxString m_proposed;
+};
+
+class ManageJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
+            m_captions.push_back(caption);
+            return static_cast<int>(wxOK);
+        });
+        m_path = testHome() + "/ManageJourney.qvx";
+        // Three activities of two days in a chain from Monday 4 March 2024.
+        ProjectManager project;
+        project.m_title = "Manage journey";
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        ActivityManager& manager = *storepoint->activityManager();
+        pt::ptime const start(gr::date(2024, 3, 4));
+        storepoint->setProjectStart(start);
+        storepoint->setDataDate(start);
+        storepoint->setProposedDataDate(start);
+        Activity const* previous = nullptr;
+        for (int n = 0; n < 3; ++n) {
+            Activity activity(wxString::Format("B%d", 100 + n * 10), schedule::Days);
+            activity.setOriginalDuration(schedule::BaseSpan(2, schedule::Days));
+            activity.setRemainingDuration(schedule::BaseSpan(2, schedule::Days));
+            Activity const* const created = manager.createActivity(activity);
+            if (previous != nullptr)
+                manager.createRelationship(Relationship(previous, created, Relationship::FinishToStart), false);
+            previous = created;
+        }
+        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
+        open();
+    }
+    void TearDown() override
+    {
+        if (m_document != nullptr)
+            wxGetApp().m_docManager->CloseDocument(m_document, true);
+        wxGetApp().ProcessPendingEvents();
+        wxGetApp().ProcessIdle();
+        setMessageBoxHandler(m_previous);
+    }
+    void open()
+    {
+        m_document =
+            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
+        ASSERT_NE(m_document, nullptr);
+        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+    }
+    void command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_view->m_frame);
+        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    ProjectManager& project() const { return *m_document->PM(); }
+    wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
+
+    std::string m_path;
+    ProjectDocument* m_document = nullptr;
+    ProjectView* m_view = nullptr;
+    std::vector<wxString> m_captions;
+    MessageBoxHandler m_previous;
+    schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 6), pt::hours(9))};
+};
+
+TEST_F(ManageJourney, BeginUpdateIsUndoneMadeAgainAndSurvivesTheFile)
+{
+    ProjectState const before = captureProject(project());
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE), StartUpdate(gr::date(2024, 3, 8), "Week 1"));
+    EXPECT_TRUE(m_captions.empty());
+    ASSERT_EQ(history().GetCommands().GetCount(), 1u);
+    EXPECT_EQ(history().GetCurrentCommand()->GetName(), BeginUpdateCommand::s_commandName);
+    EXPECT_TRUE(project().isUpdateMode());
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(project().storepoints().size(), 2u);
+    EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Week 1");
+    EXPECT_EQ(project().getActiveLayout()->SP()->proposedDataDate(), pt::ptime(gr::date(2024, 3, 8)));
+
+    ASSERT_TRUE(history().Undo());
+    EXPECT_FALSE(project().isUpdateMode());
+    EXPECT_EQ(project().storepoints().size(), 1u);
+    EXPECT_TRUE(sameState(before, captureProject(project())));
+
+    ASSERT_TRUE(history().Redo());
+    EXPECT_TRUE(project().isUpdateMode());
+    EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Week 1");
+
+    ASSERT_TRUE(m_document->Save());
+    ProjectState const saved = captureProject(project());
+    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    m_document = nullptr;
+    wxGetApp().ProcessPendingEvents();
+    wxGetApp().ProcessIdle();
+    open();
+    EXPECT_TRUE(project().isUpdateMode());
+    EXPECT_EQ(project().storepoints().size(), 2u);
+    // The layout comes back on the update's storepoint, which is still the newest.
+    ASSERT_NE(project().getActiveLayout()->SP(), nullptr);
+    EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Week 1");
+    EXPECT_EQ(project().getNewestStorepoint().get(), project().getActiveLayout()->SP());
+    EXPECT_EQ(project().getActiveLayout()->SP()->proposedDataDate(), pt::ptime(gr::date(2024, 3, 8)));
+    EXPECT_TRUE(sameState(saved, captureProject(project())));
+}
+
+// Imports the named storepoints of the file from the manage dialog, then makes the first of them active.
+class ImportAndActivate : public wxExpectModalBase<ManageStorepointsDlg, ImportAndActivate> {
+public:
+    ImportAndActivate(std::string path, std::vector<std::string> names)
+        : m_path(std::move(path)), m_names(std::move(names))
+    {
+    }
+
+protected:
+    class Tick : public wxExpectModalBase<ImportStorepointsDlg, Tick> {
+    public:
+        explicit Tick(std::vector<std::string> names) : m_names(std::move(names)) {}
+
+    protected:
+        int OnInvoked(ImportStorepointsDlg* dialog) const override
+        {
+            EXPECT_EQ(dialog->list()->GetItemCount(), 3);
+            for (long row = 0; row < dialog->list()->GetItemCount(); ++row)
+                for (std::string const& name : m_names)
+                    if (dialog->list()->GetItemText(row).utf8_string() == name)
+                        dialog->list()->CheckItem(row, true);
+            return wxID_OK;
+        }
+
+    private:
+        std::vector<std::string> m_names;
+    };
+
+    int OnInvoked(ManageStorepointsDlg* dialog) const override
+    {
+        wxTEST_DIALOG(
+            {
+                wxCommandEvent import(wxEVT_BUTTON, ManageStorepointsDlg::ID_IMPORT);
+                dialog->ProcessWindowEvent(import);
+            },
+            ChooseFile(m_path), Tick(m_names));
+        wxListCtrl* const list = dialog->list();
+        EXPECT_EQ(list->GetItemCount(), 3);
+        // A layout that follows the newest storepoint is let go first, so that another can be shown.
+        if (dialog->trackNewest()->GetValue()) {
+            dialog->trackNewest()->SetValue(false);
+            wxCommandEvent untick(wxEVT_CHECKBOX, ManageStorepointsDlg::ID_TRACK_NEWEST);
+            dialog->ProcessWindowEvent(untick);
+        }
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            if (list->GetItemText(row).utf8_string() == m_names.front())
+                list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        wxCommandEvent makeActive(wxEVT_BUTTON, ManageStorepointsDlg::ID_MAKE_ACTIVE);
+        dialog->ProcessWindowEvent(makeActive);
+        return wxID_OK;
+    }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_names;
+};
+
+TEST_F(ManageJourney, ImportedStorepointIsMadeActiveUpdatedUndoneAndSurvivesTheFile)
+{
+    // A second project whose three storepoints share activity IDs with this one.
+    std::string const otherPath = testHome() + "/ManageJourneyOther.qvx";
+    {
+        ProjectManager other;
+        other.m_title = "Other";
+        for (char const* name : {"Plan A", "Plan B", "Plan C"}) {
+            auto const storepoint = other.createBlankStorepoint(name, true);
+            storepoint->setProjectStart(pt::ptime(gr::date(2024, 3, 4)));
+            storepoint->setDataDate(pt::ptime(gr::date(2024, 3, 4)));
+            Activity activity("B100", schedule::Days);
+            activity.setOriginalDuration(schedule::BaseSpan(3, schedule::Days));
+            activity.setRemainingDuration(schedule::BaseSpan(3, schedule::Days));
+            storepoint->activityManager()->createActivity(activity);
+        }
+        ASSERT_TRUE(other.serializer().serialize(wxString(otherPath), false));
+    }
+
+    wxTEST_DIALOG(command(1139), ImportAndActivate(otherPath, {"Plan A", "Plan C"}));
+    EXPECT_TRUE(m_captions.empty());
+    ASSERT_EQ(project().storepoints().size(), 3u);
+    ASSERT_NE(project().getActiveLayout()->SP(), nullptr);
+    EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Plan A");
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_TRUE(project().getActiveLayout()->SP()->activityManager()->hasActivity("B100"));
+    ProjectState const imported = captureProject(project());
+
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE), StartUpdate(gr::date(2024, 3, 8), "Week 1", "Plan C 1"));
+    EXPECT_TRUE(project().isUpdateMode());
+    EXPECT_EQ(project().storepoints().size(), 4u);
+    ASSERT_TRUE(history().Undo());
+    EXPECT_FALSE(project().isUpdateMode());
+    EXPECT_TRUE(sameState(imported, captureProject(project())));
+
+    ASSERT_TRUE(m_document->Save());
+    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    m_document = nullptr;
+    wxGetApp().ProcessPendingEvents();
+    wxGetApp().ProcessIdle();
+    open();
+    EXPECT_TRUE(sameState(imported, captureProject(project())));
+    ASSERT_NE(project().getActiveLayout()->SP(), nullptr);
+    EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Plan A");
+}
+
+} // namespace

@@ -1,0 +1,357 @@
+// The resource assignment pane in a real project view's dock, its fixed-field control and its add dialog,
+// driven through their handlers.
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/aui/framemanager.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/cmdproc.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "document/projectdocument.h"
+#include "model/activity.h"
+#include "resources/addresourceassignmentdialog.h"
+#include "resources/assignresources.h"
+#include "resources/fixedfieldctrl.h"
+#include "resources/numbertext.h"
+#include "tests/resources/resourcefixture.h"
+#include "view/activityselection.h"
+#include "view/dockmanager.h"
+
+namespace {
+
+TEST(NumberTextTest, AllocationsShowWholeNumbersOrOneSignificantDigit)
+{
+    struct Case {
+        double value;
+        char const* shown;
+    };
+    for (Case const& c : {Case{0, "0"}, Case{0.0000004, "0"}, Case{0.000001, "0.000001"}, Case{0.000123, "0.0001"},
+                          Case{0.05, "0.05"}, Case{0.25, "0.2"}, Case{2.5, "2"}, Case{7.5, "8"}, Case{9.6, "10"},
+                          Case{12.3456, "12"}, Case{1234.5, "1234"}})
+        EXPECT_EQ(allocationDisplayText(c.value), c.shown) << c.value;
+    for (double const value : {7.5, 0.1, 12.3, 1.0 / 3.0, 1234567.0, -0.25, 1e-300})
+        EXPECT_EQ(readResourceNumber(losslessNumberText(value)).value_or(0.5), value) << value;
+    EXPECT_EQ(losslessNumberText(7.5), "7.5");
+    EXPECT_EQ(losslessNumberText(1234567.0), "1234567");
+}
+
+class FixedFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "fixed");
+        m_panel = new wxPanel(m_frame);
+        for (int n = 0; n < 3; ++n)
+            m_fields.push_back(new FixedFieldCtrl(m_panel, wxID_ANY, 6000 + 2 * n, 6001 + 2 * n));
+        m_panel->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& event) { m_radios.push_back(event.GetId()); });
+        m_panel->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) { m_texts.push_back(event.GetId()); });
+    }
+    void TearDown() override { m_frame->Destroy(); }
+
+    static bool variable(FixedFieldCtrl* field)
+    {
+        return !field->radio()->GetValue() && !field->text()->IsEditable() &&
+               field->text()->GetBackgroundColour() == wxColour(240, 240, 240);
+    }
+
+    wxFrame* m_frame = nullptr;
+    wxPanel* m_panel = nullptr;
+    std::vector<FixedFieldCtrl*> m_fields;
+    std::vector<int> m_radios;
+    std::vector<int> m_texts;
+};
+
+TEST_F(FixedFieldTest, OneFixedFigurePerGroupAndEventsReachTheParent)
+{
+    FixedFieldCtrl* const a = m_fields[0];
+    FixedFieldCtrl* const b = m_fields[1];
+    FixedFieldCtrl* const c = m_fields[2];
+    EXPECT_FALSE(a->bindSibling(a));
+    EXPECT_TRUE(a->bindSibling(b));
+    EXPECT_FALSE(a->bindSibling(b));
+    EXPECT_FALSE(b->bindSibling(a));
+    EXPECT_TRUE(c->bindSibling(a));
+    EXPECT_TRUE(c->bindSibling(b));
+
+    a->select();
+    EXPECT_TRUE(a->radio()->GetValue());
+    EXPECT_TRUE(a->text()->IsEditable());
+    EXPECT_EQ(a->text()->GetBackgroundColour(), *wxWHITE);
+    EXPECT_TRUE(variable(b));
+    EXPECT_TRUE(variable(c));
+    EXPECT_TRUE(m_radios.empty());
+
+    // A click on the second radio: it becomes fixed and the parent hears of it.
+    b->radio()->SetValue(true);
+    wxCommandEvent click(wxEVT_RADIOBUTTON, b->radio()->GetId());
+    click.SetEventObject(b->radio());
+    b->radio()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(b->text()->IsEditable());
+    EXPECT_TRUE(variable(a));
+    EXPECT_TRUE(variable(c));
+    EXPECT_EQ(m_radios, (std::vector<int>{6002}));
+
+    a->setValue("12");
+    EXPECT_EQ(a->text()->GetValue(), "12");
+    EXPECT_TRUE(m_texts.empty());
+    a->SetBackgroundColour(wxColour(10, 20, 30));
+    EXPECT_EQ(a->GetBackgroundColour(), wxColour(10, 20, 30));
+    EXPECT_EQ(a->radio()->GetBackgroundColour(), wxColour(10, 20, 30));
+    EXPECT_EQ(a->text()->GetBackgroundColour(), wxColour(240, 240, 240));
+}
+
+class AssignmentPaneTest : public ResourceDialogTest {
+protected:
+    AssignResources* pane() const
+    {
+        wxAuiPaneInfo& info = m_view->dockManager().GetPane("resources");
+        return info.IsOk() ? dynamic_cast<AssignResources*>(info.window) : nullptr;
+    }
+
+    // Selects the activities, the first focused, as the view does when the user clicks them.
+    void select(std::vector<wxString> const& ids)
+    {
+        std::shared_ptr<ActivitySelection> const selection = m_view->getActivitySelection();
+        selection->clear();
+        for (wxString const& id : ids)
+            selection->insert(*manager().getActivityPtr(id));
+        if (!ids.empty())
+            selection->setFocused(*manager().getActivityPtr(ids.front()));
+        m_view->syncActivitySelection();
+    }
+
+    FieldListCtrl::Row* row(unsigned index) const
+    {
+        return pane()->rows()->row(pane()->rows()->rowIndexId(index));
+    }
+
+    FixedFieldCtrl* total(unsigned index) const { return pane()->totalControl(*row(index)); }
+    FixedFieldCtrl* daily(unsigned index) const { return pane()->dailyControl(*row(index)); }
+    wxChoice* accrual(unsigned index) const
+    {
+        return dynamic_cast<wxChoice*>(row(index)->control(AssignResources::AccrueAtColumn));
+    }
+
+    static void typeInto(FixedFieldCtrl* field, wxString const& text) { field->text()->SetValue(text); }
+
+    static void fix(FixedFieldCtrl* field)
+    {
+        field->radio()->SetValue(true);
+        wxCommandEvent event(wxEVT_RADIOBUTTON, field->radio()->GetId());
+        event.SetEventObject(field->radio());
+        field->radio()->GetEventHandler()->ProcessEvent(event);
+    }
+
+    static void pick(wxChoice* choice, int item)
+    {
+        choice->SetSelection(item);
+        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+        event.SetEventObject(choice);
+        event.SetInt(item);
+        choice->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Runs Add... with the dialog picking the named resource and the allocation.
+    void addAssignment(wxString const& name, wxString const& allocation, bool daily = false)
+    {
+        wxTEST_DIALOG(press(pane(), AssignResources::ID_ADD),
+                      Drive<AddResourceAssignmentDialog>([&](AddResourceAssignmentDialog* dialog) {
+                          wxListView* const list = dialog->list();
+                          for (long item = 0; item < list->GetItemCount(); ++item) {
+                              if (list->GetItemText(item) == name) {
+                                  list->Select(item);
+                                  wxListEvent event(wxEVT_LIST_ITEM_SELECTED, list->GetId());
+                                  event.SetEventObject(list);
+                                  list->GetEventHandler()->ProcessEvent(event);
+                              }
+                          }
+                          dialog->allocationField()->SetValue(allocation);
+                          if (daily) {
+                              dialog->dailyButton()->SetValue(true);
+                              dialog->totalButton()->SetValue(false);
+                          }
+                          return wxID_OK;
+                      }));
+    }
+};
+
+TEST_F(AssignmentPaneTest, ButtonsFollowTheSelectionAndThePendingChanges)
+{
+    ASSERT_NE(pane(), nullptr);
+    select({});
+    EXPECT_EQ(pane()->rows()->rowCount(), 0u);
+    EXPECT_TRUE(pane()->libraryButton()->IsEnabled());
+    for (wxButton* const button : {pane()->addButton(), pane()->deleteButton(), pane()->applyButton(),
+                                   pane()->cancelButton()})
+        EXPECT_FALSE(button->IsEnabled());
+
+    select({"A1000"});
+    ASSERT_EQ(pane()->rows()->rowCount(), 1u);
+    EXPECT_TRUE(pane()->addButton()->IsEnabled());
+    EXPECT_FALSE(pane()->applyButton()->IsEnabled());
+    // A total of 16 over two days: the fixed total in full, the daily figure derived.
+    EXPECT_EQ(total(0)->text()->GetValue(), "16");
+    EXPECT_EQ(daily(0)->text()->GetValue(), "8");
+    EXPECT_TRUE(total(0)->radio()->GetValue());
+    typeInto(total(0), "5");
+    EXPECT_EQ(daily(0)->text()->GetValue(), "2");
+    EXPECT_TRUE(pane()->applyButton()->IsEnabled());
+    press(pane(), AssignResources::ID_CANCEL);
+    EXPECT_EQ(total(0)->text()->GetValue(), "16");
+    EXPECT_FALSE(pane()->applyButton()->IsEnabled());
+
+    // Several selected: the focused activity's rows, no buttons, and typing still derives the other figure.
+    select({"A1000", "A1010"});
+    ASSERT_EQ(pane()->rows()->rowCount(), 1u);
+    EXPECT_FALSE(pane()->addButton()->IsEnabled());
+    typeInto(total(0), "10");
+    EXPECT_EQ(daily(0)->text()->GetValue(), "5");
+    // Moving on commits what was typed.
+    select({"A1010"});
+    EXPECT_EQ(commandCount(), 1u);
+    EXPECT_EQ(library().assignments(*manager().getActivityPtr("A1000")).front().allocation(), 10.0);
+}
+
+TEST_F(AssignmentPaneTest, TheFixedFigureCommitsWithoutRounding)
+{
+    Activity const* const a1000 = *manager().getActivityPtr("A1000");
+    std::shared_ptr<Resource> const crew = library()["Crew 10"];
+    library().removeAssignment(a1000, crew);
+    library().addAssignment(
+        ResourceAssignment(a1000, crew, ResourceAssignment::Total, 7.5, ResourceAssignment::Start));
+    select({"A1000"});
+    EXPECT_EQ(total(0)->text()->GetValue(), "7.5");
+    EXPECT_EQ(daily(0)->text()->GetValue(), "4");
+    // Only the accrual changes: the committed allocation stays 7.5.
+    pick(accrual(0), 1);
+    ProjectViewUpdateHints const hints = hintOf([this] { press(pane(), AssignResources::ID_APPLY); });
+    EXPECT_EQ(hints.m_flags, 0x1804u);
+    EXPECT_TRUE(modified());
+    ResourceAssignment const changed = library().assignments(a1000).front();
+    EXPECT_EQ(changed.allocation(), 7.5);
+    EXPECT_EQ(changed.accrual(), ResourceAssignment::End);
+
+    // Fixing the daily figure takes the exact 3.75, not its rounded '4'.
+    fix(daily(0));
+    EXPECT_EQ(daily(0)->text()->GetValue(), "3.75");
+    press(pane(), AssignResources::ID_APPLY);
+    ResourceAssignment const base = library().assignments(a1000).front();
+    EXPECT_EQ(base.fixedType(), ResourceAssignment::Base);
+    EXPECT_EQ(base.allocation(), 3.75);
+    EXPECT_EQ(base.totalAllocation(), 7.5);
+    EXPECT_EQ(commandCount(), 2u);
+}
+
+TEST_F(AssignmentPaneTest, EditsGoToTheRowOfTheControlAndBadFiguresAreRefused)
+{
+    select({"A1000"});
+    addAssignment("Crew 2", "3");
+    ASSERT_EQ(pane()->rows()->rowCount(), 2u);
+    // The first row stays selected while the second row's figure is typed: the second row changes.
+    pane()->rows()->setSelection(pane()->rows()->rowIndexId(0));
+    typeInto(total(1), "6");
+    EXPECT_EQ(daily(1)->text()->GetValue(), "3");
+    EXPECT_EQ(daily(0)->text()->GetValue(), "8");
+
+    typeInto(total(1), "1 5");
+    EXPECT_EQ(daily(1)->text()->GetValue(), "3");
+    EXPECT_FALSE(pane()->apply());
+    EXPECT_EQ(messageCaptions(), (std::vector<wxString>{"Resource Assignments"}));
+    EXPECT_EQ(commandCount(), 0u);
+    EXPECT_TRUE(pane()->isModified());
+
+    typeInto(total(1), "6.25");
+    EXPECT_TRUE(pane()->apply());
+    std::vector<ResourceAssignment> const now = library().assignments(*manager().getActivityPtr("A1000"));
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now.back().resource(), library()["Crew 2"]);
+    EXPECT_EQ(now.back().allocation(), 6.25);
+    ASSERT_TRUE(m_document->GetCommandProcessor()->Undo());
+    EXPECT_EQ(library().assignments(*manager().getActivityPtr("A1000")).size(), 1u);
+    EXPECT_EQ(pane()->rows()->rowCount(), 1u);
+}
+
+TEST_F(AssignmentPaneTest, SavingCommitsWhatThePaneHoldsFirst)
+{
+    select({"A1000"});
+    typeInto(total(0), "12");
+    menu(wxID_SAVE);
+    EXPECT_EQ(commandCount(), 1u);
+    EXPECT_FALSE(pane()->isModified());
+    EXPECT_EQ(library().assignments(*manager().getActivityPtr("A1000")).front().allocation(), 12.0);
+}
+
+TEST_F(AssignmentPaneTest, DuplicatesAreRefusedAndDeletionsCommit)
+{
+    select({"A1000"});
+    addAssignment("Crew 10", "1");
+    addAssignment("Sand", "2");
+    addAssignment("Sand", "4");
+    EXPECT_EQ(messageCaptions(),
+              (std::vector<wxString>{"Duplicate resource assignment", "Duplicate resource assignment"}));
+    ASSERT_EQ(pane()->rows()->rowCount(), 2u);
+    // Adding then deleting a new row leaves nothing to add.
+    pane()->rows()->setSelection(pane()->rows()->rowIndexId(1));
+    press(pane(), AssignResources::ID_DELETE);
+    EXPECT_TRUE(pane()->added().empty());
+    // Deleting the loaded row removes the assignment once committed.
+    pane()->rows()->setSelection(pane()->rows()->rowIndexId(0));
+    press(pane(), AssignResources::ID_DELETE);
+    EXPECT_EQ(pane()->deleted().size(), 1u);
+    press(pane(), AssignResources::ID_APPLY);
+    EXPECT_EQ(library().assignmentCount(), 0u);
+    EXPECT_EQ(commandCount(), 1u);
+}
+
+TEST_F(AssignmentPaneTest, TheAddDialogListsResourcesAndKeepsTheTypedFigure)
+{
+    select({"A1000"});
+    AddResourceAssignmentDialog dialog(m_view, pane());
+    wxListView* const list = dialog.list();
+    EXPECT_EQ(column(list, 0), (std::vector<wxString>{"Crew 2", "Crew 10", "Sand"}));
+    EXPECT_FALSE(dialog.okButton()->IsEnabled());
+    EXPECT_FALSE(dialog.attributes()->IsEnabled());
+    EXPECT_EQ(dialog.allocationField()->GetValue(), "");
+    auto sort = [&](int column) {
+        wxListEvent event(wxEVT_LIST_COL_CLICK, list->GetId());
+        event.SetEventObject(list);
+        event.m_col = column;
+        list->GetEventHandler()->ProcessEvent(event);
+    };
+    sort(1);
+    EXPECT_EQ(column(list, 0), (std::vector<wxString>{"Crew 10", "Crew 2", "Sand"}));
+    sort(2);
+    EXPECT_EQ(column(list, 0), (std::vector<wxString>{"Crew 10", "Sand", "Crew 2"}));
+    sort(0);
+
+    list->Select(1);
+    wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, list->GetId());
+    selected.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(selected);
+    EXPECT_TRUE(dialog.okButton()->IsEnabled());
+    EXPECT_EQ(dialog.allocationField()->GetValue(), "0 men");
+    wxFocusEvent focus(wxEVT_SET_FOCUS, dialog.allocationField()->GetId());
+    dialog.allocationField()->GetEventHandler()->ProcessEvent(focus);
+    EXPECT_EQ(dialog.allocationField()->GetValue(), "0");
+    dialog.allocationField()->SetValue("1234567.5");
+    dialog.allocationField()->SetValue("");
+    EXPECT_EQ(dialog.allocation(), 1234567.5);
+    wxFocusEvent leave(wxEVT_KILL_FOCUS, dialog.allocationField()->GetId());
+    dialog.allocationField()->GetEventHandler()->ProcessEvent(leave);
+    EXPECT_EQ(dialog.allocationField()->GetValue(), "1234567.5 men");
+    dialog.dailyButton()->SetValue(true);
+    dialog.endButton()->SetValue(true);
+    EXPECT_EQ(dialog.resource(), library()["Crew 10"]);
+    EXPECT_EQ(dialog.fixedType(), ResourceAssignment::Base);
+    EXPECT_EQ(dialog.accrueAt(), ResourceAssignment::End);
+}
+
+} // namespace
