@@ -491,6 +491,9 @@ TEST_F(OptionsWindowTest, SightlinesPageFollowsItsBoxesAndWritesOnlyChangedSetti
     EXPECT_TRUE(same_sightlines(layout().sightlineSettings(), written));
     EXPECT_FALSE(layout().isModified());
 
+    // The marks were cleared above only to watch the later windows; the first OK's change is still unsaved,
+    // and a document that is not modified skips its save.
+    m_document->Modify(true);
     m_host.reset();
     ASSERT_TRUE(m_document->Save());
     std::string const file = m_document->GetFilename().ToStdString();
