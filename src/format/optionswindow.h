@@ -13,6 +13,7 @@ class FormatDateDlg;
 class FormatHost;
 class FormatNetworkDiagram;
 class FormatTimescalesDlg;
+class SightlinesPanel;
 class wxNotebook;
 
 // The pages by the number openers pass; the numbers are the notebook's order.
@@ -60,6 +61,7 @@ public:
     FormatTimescalesDlg* m_timescale = nullptr;
     FormatColumns* m_columns = nullptr;
     FormatNetworkDiagram* m_network = nullptr;
+    SightlinesPanel* m_sightlines = nullptr;
     FormatDateDlg* m_dates = nullptr;
     FormatCritical* m_critical = nullptr;
 
