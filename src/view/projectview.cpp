@@ -30,6 +30,7 @@
 #include "view/directvisualtextctrl.h"
 #include "view/panes.h"
 #include "view/projectviewvisualwindow.h"
+#include "view/projectviewschedulemenu.h"
 #include "view/projectviewtoolsmenu.h"
 #include "view/tablewindows.h"
 #include "visualizer/schedulevisualizer.h"
@@ -102,6 +103,7 @@ ProjectView::ProjectView()
     bindReportsMenu();
     bindManageMenus();
     bindToolsMenu(*this);
+    bindScheduleMenu(*this);
     bindResourceMenu(*this);
 }
 

@@ -1,9 +1,27 @@
 // The Schedule menu's scheduling switches: automatic scheduling, and scheduling now. Scheduling itself runs
-// inside the view's update that the hint starts.
+// inside the view's update that the hint starts. Sort opens the sort dialog.
+
+#include "view/projectviewschedulemenu.h"
 
 #include <glog/logging.h>
 
+#include "format/sortdialog.h"
+#include "view/customchildframe.h"
+#include "view/formatwindowhost.h"
 #include "view/projectview.h"
+
+void bindScheduleMenu(ProjectView& view)
+{
+    view.Bind(
+        wxEVT_MENU,
+        [&view](wxCommandEvent&) {
+            LOG(INFO) << "Entering Schedule > Sort";
+            ViewFormatHost host(view);
+            show_sort_dialog(&host, view.m_frame);
+            LOG(INFO) << "Leaving Schedule > Sort";
+        },
+        1130);
+}
 
 void ProjectView::onScheduleAutoScheduling(wxCommandEvent&)
 {
