@@ -7,6 +7,7 @@
 
 #include <wx/dialog.h>
 
+class FormatBars;
 class FormatColumns;
 class FormatCritical;
 class FormatDateDlg;
@@ -60,6 +61,7 @@ public:
     wxNotebook* m_notebook = nullptr;
     FormatTimescalesDlg* m_timescale = nullptr;
     FormatColumns* m_columns = nullptr;
+    FormatBars* m_bars = nullptr;
     FormatNetworkDiagram* m_network = nullptr;
     SightlinesPanel* m_sightlines = nullptr;
     FormatDateDlg* m_dates = nullptr;
