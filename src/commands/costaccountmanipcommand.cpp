@@ -1,5 +1,7 @@
 #include "commands/costaccountmanipcommand.h"
 
+#include <utility>
+
 #include <wx/intl.h>
 
 #include "commands/commandcontext.h"
@@ -14,16 +16,20 @@ constexpr char const* commandName = "cost account manipulation command";
 
 CostAccountManipCommand::CostAccountManipCommand(CommandContext* context,
                                                  std::shared_ptr<CostAccount> const& root,
-                                                 std::vector<Activity> const& activities)
+                                                 std::vector<Activity> activities)
     : wxCommand(true, wxGetTranslation("Cost Account Change(s)")), m_context(context), m_newRoot(root),
-      m_newActivities(activities)
+      m_newActivities(std::move(activities))
 {
     Schedule const schedule = m_schedule.resolve(context, commandName);
     if (!schedule)
         return;
     m_oldRoot = schedule.manager->getRootCostAccount();
-    for (auto it = schedule.manager->activitiesBegin(); it != schedule.manager->activitiesEnd(); ++it)
-        m_oldActivities.push_back(**it);
+    // Copying only what Do overwrites keeps a command over a large project small.
+    m_oldActivities.reserve(m_newActivities.size());
+    for (Activity const& activity : m_newActivities) {
+        if (auto live = schedule.manager->getActivityPtr(activity.getId()))
+            m_oldActivities.push_back(**live);
+    }
 }
 
 bool CostAccountManipCommand::Do()

@@ -12,12 +12,12 @@ class CommandContext;
 class CostAccount;
 
 // Installs the cost-account tree the dialog edited and writes back the activities it changed; Undo puts back
-// the previous tree and every activity as it was when the command was built.
+// the previous tree and every activity it wrote as it was when the command was built.
 class CostAccountManipCommand : public wxCommand {
 public:
-    // The activities are the dialog's changed copies.
+    // The activities are the dialog's changed copies; Undo puts back only those.
     CostAccountManipCommand(CommandContext* context, std::shared_ptr<CostAccount> const& root,
-                            std::vector<Activity> const& activities);
+                            std::vector<Activity> activities);
 
     bool Do() override;
     bool Undo() override;

@@ -1,19 +1,26 @@
 #include "resources/resourcedialogsimpl.h"
 
 #include "resources/assignresources.h"
+#include "resources/costaccountassigndialog.h"
+#include "resources/costaccountdialog.h"
 #include "resources/resourcelibrarydialog.h"
 #include "view/projectview.h"
 #include "view/viewdialogs.h"
 
-#include <wx/msgdlg.h>
-
-#include "document/messagebox.h"
-
-bool QuorvalResourceDialogs::assignCostAccount(ProjectView& view, wxString const&, boost::uuids::uuid&)
+bool QuorvalResourceDialogs::assignCostAccount(ProjectView& view, wxString const& labelText,
+                                               boost::uuids::uuid& account)
 {
-    showMessageBox(_("The cost account dialogs are not installed."), _("Assign to Cost Account"),
-                   wxOK | wxICON_INFORMATION, view.GetFrame());
-    return false;
+    CostAccountAssignDialog dialog(&view, view.GetFrame(), labelText);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    account = dialog.chosenAccount();
+    return true;
+}
+
+bool QuorvalResourceDialogs::editCostAccounts(ProjectView& view, wxWindow* parent)
+{
+    CostAccountDialog dialog(&view, parent, 10000, _("Cost Accounts"));
+    return dialog.ShowModal() == wxID_OK;
 }
 
 bool QuorvalResourceDialogs::editResourceLibrary(ProjectView& view, wxWindow* parent)

@@ -6,8 +6,8 @@
 
 class QuorvalResourceDialogs : public ResourceDialogs {
 public:
-    // The cost-account picker is not part of this group yet: the user is told so and nothing changes.
-    bool assignCostAccount(ProjectView& view, wxString const& currentName, boost::uuids::uuid& account) override;
+    bool assignCostAccount(ProjectView& view, wxString const& labelText, boost::uuids::uuid& account) override;
+    bool editCostAccounts(ProjectView& view, wxWindow* parent) override;
     bool editResourceLibrary(ProjectView& view, wxWindow* parent) override;
     ResourceAssignmentPane* createAssignmentPane(ProjectView& view, wxWindow* parent) override;
 };

@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr int costAccountsItem = 1143;
 constexpr int resourceLibraryItem = 1144;
 
 ResourceDialogs* resourceDialogs(ProjectView& view, wxString const& caption)
@@ -54,6 +55,15 @@ void bindResourceMenu(ProjectView& view)
             LOG(INFO) << "Leaving Info > Resource Library";
         },
         resourceLibraryItem);
+    view.Bind(
+        wxEVT_MENU,
+        [&view](wxCommandEvent&) {
+            LOG(INFO) << "Entering Info > Cost Accounts";
+            if (ResourceDialogs* const dialogs = resourceDialogs(view, _("Cost Accounts")))
+                dialogs->editCostAccounts(view, view.GetFrame());
+            LOG(INFO) << "Leaving Info > Cost Accounts";
+        },
+        costAccountsItem);
     for (int const item : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE)})
         view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { commitBeforeSaving(view, event); }, item);
 }

@@ -27,9 +27,12 @@ public:
     virtual ~ResourceDialogs() = default;
 
     // The cost-account picker of the activity editor ("Assign to Cost Account"), modal over the view's
-    // frame: true with the chosen account's uuid on OK, false on Cancel.
-    virtual bool assignCostAccount(ProjectView& view, wxString const& currentName,
+    // frame, its label replaced by the text when that is not empty: true with the chosen account's uuid on OK,
+    // false on Cancel.
+    virtual bool assignCostAccount(ProjectView& view, wxString const& labelText,
                                    boost::uuids::uuid& account) = 0;
+    // Info > Cost Accounts: true when OK submitted the changes.
+    virtual bool editCostAccounts(ProjectView& view, wxWindow* parent) = 0;
     // Info > Resource Library: true when OK submitted the changes.
     virtual bool editResourceLibrary(ProjectView& view, wxWindow* parent) = 0;
     // The resource assignment pane of the view, a child of the parent; the view docks it.

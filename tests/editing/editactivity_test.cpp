@@ -604,6 +604,7 @@ public:
         return true;
     }
     bool editResourceLibrary(ProjectView&, wxWindow*) override { return false; }
+    bool editCostAccounts(ProjectView&, wxWindow*) override { return false; }
     ResourceAssignmentPane* createAssignmentPane(ProjectView&, wxWindow*) override { return nullptr; }
     boost::optional<boost::uuids::uuid> chosen;
     int asked = 0;
