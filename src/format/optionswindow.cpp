@@ -12,6 +12,7 @@
 #include "format/formatdates.h"
 #include "format/formathost.h"
 #include "format/formatnetwork.h"
+#include "format/formatorganization.h"
 #include "format/formatsightlines.h"
 #include "format/formattimescales.h"
 
@@ -80,6 +81,7 @@ void OptionsWindow::CreateControls()
     m_bars = new FormatBars(m_view, m_notebook, FormatBars::ID_PAGE);
     m_network = new FormatNetworkDiagram(m_view, m_notebook, FormatNetworkDiagram::ID_PAGE);
     m_sightlines = new SightlinesPanel(m_view, m_notebook, SightlinesPanel::ID_PAGE);
+    m_organization = new FormatOrganization(m_view, m_notebook, FormatOrganization::ID_PAGE);
     m_dates = new FormatDateDlg(m_view, m_notebook, FormatDateDlg::ID_PAGE);
     m_critical = new FormatCritical(m_view, m_notebook, FormatCritical::ID_PAGE);
     addPage(m_timescale, FORMAT_TIMESCALE, "Timescale", false);
@@ -87,6 +89,7 @@ void OptionsWindow::CreateControls()
     addPage(m_bars, FORMAT_BARS, "Bars", false);
     addPage(m_network, FORMAT_NETWORK, "Network", false);
     addPage(m_sightlines, FORMAT_SIGHTLINES, "Sightlines", false);
+    addPage(m_organization, FORMAT_ORGANIZATION, "Organization", false);
     addPage(m_dates, FORMAT_DATES, "Dates", false);
     addPage(m_critical, FORMAT_CRITICAL, "Critical", false);
     m_notebook->Fit();
@@ -123,6 +126,7 @@ void OptionsWindow::OnOkClick(wxCommandEvent& event)
     m_network->onOK();
     m_dates->onOK();
     m_sightlines->updateToDocument();
+    m_organization->onOK();
     m_critical->syncToDocument();
     m_view->formatContext()->updateAllViews(UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_REORGANIZE | UH_SYNC_SCROLLBARS,
                                             "all formats window update");

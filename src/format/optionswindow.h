@@ -13,6 +13,7 @@ class FormatCritical;
 class FormatDateDlg;
 class FormatHost;
 class FormatNetworkDiagram;
+class FormatOrganization;
 class FormatTimescalesDlg;
 class SightlinesPanel;
 class wxNotebook;
@@ -64,6 +65,7 @@ public:
     FormatBars* m_bars = nullptr;
     FormatNetworkDiagram* m_network = nullptr;
     SightlinesPanel* m_sightlines = nullptr;
+    FormatOrganization* m_organization = nullptr;
     FormatDateDlg* m_dates = nullptr;
     FormatCritical* m_critical = nullptr;
 
