@@ -648,6 +648,7 @@ public:
     void findActivity(ProjectView&) override {}
     void createStorepoint(ProjectView&) override {}
     void manageStorepoints(ProjectView&) override {}
+    void filters(ProjectView&) override {}
     bool editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow*) override
     {
         ++calls;
