@@ -1,6 +1,6 @@
 // Journey through the real main window: Tools > Filters on a saved project, a new filter with one criterion
 // added to the stack and applied, the chart's rows following it, Cancel keeping what was applied, then
-// saved, reopened and compared.
+// saved, reopened and compared; then the filter edited with OK, saved and reopened again.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -180,6 +180,44 @@ private:
     std::function<void()> m_afterApply;
 };
 
+// Edits the first library filter's criterion text and presses OK.
+class EditAndOk : public wxExpectModalBase<Filters, EditAndOk> {
+public:
+    explicit EditAndOk(wxString contains) : m_contains(std::move(contains)) {}
+
+protected:
+    int OnInvoked(Filters* dialog) const override
+    {
+        dialog->availableList()->SetSelection(0);
+        wxCommandEvent selected(wxEVT_LISTBOX, Filters::ID_AVAILABLE);
+        selected.SetEventObject(dialog->availableList());
+        selected.SetInt(0);
+        dialog->ProcessWindowEvent(selected);
+        class Retype : public wxExpectModalBase<EditFilterWnd, Retype> {
+        public:
+            explicit Retype(wxString text) : m_text(std::move(text)) {}
+
+        protected:
+            int OnInvoked(EditFilterWnd* editor) const override
+            {
+                FieldListCtrl& list = *editor->criteriaList();
+                wxDynamicCast(list.row(list.rowIndexId(0))->control("Value 1"), wxTextCtrl)->SetValue(m_text);
+                press(*editor, wxID_OK);
+                return wxID_OK;
+            }
+
+        private:
+            wxString m_text;
+        };
+        wxTEST_DIALOG(press(*dialog, Filters::ID_AVAIL_EDIT), Retype(m_contains));
+        press(*dialog, wxID_OK);
+        return wxID_OK;
+    }
+
+private:
+    wxString m_contains;
+};
+
 TEST_F(FiltersJourney, AFilterIsDefinedAppliedKeptThroughCancelAndSurvivesTheFile)
 {
     ProjectState const before = captureProject(project());
@@ -208,6 +246,20 @@ TEST_F(FiltersJourney, AFilterIsDefinedAppliedKeptThroughCancelAndSurvivesTheFil
     EXPECT_EQ(filtersText(), filters);
     EXPECT_EQ(shownRows(), (std::vector<std::string>{"B110", "C110"}));
     EXPECT_TRUE(sameState(before, captureProject(project())));
+
+    // Editing the library filter with OK changes its applied copy too, and the rows follow.
+    wxTEST_DIALOG(command(1105), EditAndOk("B1"));
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"B100", "B110", "B120"}));
+    EXPECT_TRUE(m_document->IsModified());
+    std::string const edited = filtersText();
+    EXPECT_NE(edited, filters);
+    ASSERT_TRUE(m_document->Save());
+    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    m_document = nullptr;
+    wxGetApp().ProcessPendingEvents();
+    open();
+    EXPECT_EQ(filtersText(), edited);
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"B100", "B110", "B120"}));
 }
 
 } // namespace
