@@ -239,12 +239,13 @@ TEST_F(ExchangeJourney, CsvExportComesBackWholeThroughTheCsvImport)
         Activity const* const got = *result.getActivityPtr(expected.getId());
         SCOPED_TRACE(expected.getId().utf8_string());
         EXPECT_EQ(got->getDescription(), expected.getDescription());
-        EXPECT_EQ(got->getType(), expected.getType());
-        // The CSV import reads durations in whole days: a duration of part of a day comes back rounded.
-        if (expected.getOriginalDuration().unit == schedule::Days) {
-            EXPECT_EQ(got->getOriginalDuration(), expected.getOriginalDuration());
-            EXPECT_EQ(got->getRemainingDuration(), expected.getRemainingDuration());
-        }
+        // The file knows start and finish milestones; flags and hammocks come back as tasks.
+        Activity::Type const type = expected.getType();
+        bool const milestone = type == Activity::StartMilestone || type == Activity::FinishMilestone;
+        EXPECT_EQ(got->getType(), milestone ? type : Activity::Task);
+        // Every duration comes back in its own unit, hours included.
+        EXPECT_EQ(got->getOriginalDuration(), expected.getOriginalDuration());
+        EXPECT_EQ(got->getRemainingDuration(), expected.getRemainingDuration());
     }
     std::vector<Relationship> before;
     std::vector<Relationship> after;
