@@ -80,13 +80,18 @@ class ExchangeJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A project another journey left open (and changed) would be asked about when this one opens.
+        closeAll();
         m_folder = journeyWorld().home + "/exchange-journey";
         wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     }
-    void TearDown() override
+    void TearDown() override { closeAll(); }
+    void closeAll()
     {
-        for (wxDocument* document : manager()->GetDocumentsVector())
+        for (wxDocument* document : manager()->GetDocumentsVector()) {
+            document->Modify(false);
             manager()->CloseDocument(document, true);
+        }
         wxTheApp->Yield(true);
     }
     wxDocManager* manager() const { return wxGetApp().m_docManager; }
@@ -98,7 +103,8 @@ protected:
         sample.project().m_comments = "Site access from the north";
         std::string const file = path("Sample.qvx");
         EXPECT_TRUE(sample.project().serializer().serialize(wxString::FromUTF8(file), false));
-        auto* document = dynamic_cast<ProjectDocument*>(manager()->CreateDocument(wxString::FromUTF8(file), wxDOC_SILENT));
+        auto* document =
+            dynamic_cast<ProjectDocument*>(manager()->CreateDocument(wxString::FromUTF8(file), wxDOC_SILENT));
         wxTheApp->Yield(true);
         return document;
     }
@@ -205,7 +211,8 @@ TEST_F(ExchangeJourney, CsvExportComesBackWholeThroughTheCsvImport)
     // Tools > Import > CSV: every column the import takes is mapped to its field by the header.
     qvlimp::CsvColumnMap mapped;
     {
-        wxTEST_DIALOG(choose(document, 1111), FileAnswer(csv), Answer<CsvImportDlg>([&](CsvImportDlg& dialog) {
+        wxTEST_DIALOG(choose(document, 1111), FileAnswer(csv),
+                      Answer<CsvImportDlg>([&](CsvImportDlg& dialog) {
                           for (auto const& [column, field] : dialog.getIndices())
                               mapped[column] = field;
                       }));
