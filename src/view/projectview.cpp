@@ -100,6 +100,7 @@ ProjectView::ProjectView()
     Bind(wxEVT_MENU, &ProjectView::onToolsStopCPMChecker, this, 1103);
     bindFormatMenu();
     bindReportsMenu();
+    bindFileMenu();
     bindManageMenus();
     bindToolsMenu(*this);
     bindResourceMenu(*this);
@@ -370,6 +371,7 @@ bool ProjectView::createMiscellaneous()
 
 bool ProjectView::OnClose(bool deleteWindow)
 {
+    closePrintPreviews();
     if (g_mouseHandler != nullptr && g_mouseHandler->actionOf(this) != nullptr) {
         clearMouseCapture();
         g_mouseHandler->clearActionOf(this);
