@@ -85,9 +85,16 @@ CalendarWeek calendarWeek(schedule::Calendar const& calendar, gr::date const& fr
         }
     }
 
+    week.working = weekWorkingTime(week.days);
+    return week;
+}
+
+WorkingTime weekWorkingTime(std::array<DayTimes, 7> const& days)
+{
     // The day most weekdays work is the working day; of two as common, the longer.
+    WorkingTime working;
     std::map<std::int64_t, int> counts;
-    for (DayTimes const& times : week.days)
+    for (DayTimes const& times : days)
         if (!times.empty())
             ++counts[length(times)];
     std::int64_t day = 8 * kHour;
@@ -98,20 +105,20 @@ CalendarWeek calendarWeek(schedule::Calendar const& calendar, gr::date const& fr
             day = seconds;
         }
     std::int64_t total = 0;
-    for (DayTimes const& times : week.days)
+    for (DayTimes const& times : days)
         total += length(times);
-    week.working = WorkingTime::of(day, total > 0 ? total : day * 5, 20);
+    working = WorkingTime::of(day, total > 0 ? total : day * 5, 20);
     // Monday first, the first weekday that works the working day gives its start and end.
     for (int i = 1; i <= 7; ++i) {
-        DayTimes const& times = week.days[i % 7];
+        DayTimes const& times = days[i % 7];
         if (!times.empty() && length(times) == day) {
-            week.working.dayStart = times.front().first;
+            working.dayStart = times.front().first;
             // A day that works to midnight finishes in its last minute, not on the next day.
-            week.working.dayFinish = std::min(times.back().second, kDaySeconds - 60);
+            working.dayFinish = std::min(times.back().second, kDaySeconds - 60);
             break;
         }
     }
-    return week;
+    return working;
 }
 
 } // namespace qvlexch

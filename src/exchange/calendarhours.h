@@ -27,6 +27,11 @@ struct CalendarWeek {
     WorkingTime working;
 };
 
+// The working day and week of the week's working times: the length of the day most weekdays work (of two as
+// common, the longer), the sum of the week, and where the first weekday from Monday that works that day
+// starts and ends. A week without times gives the 8-hour day of a 40-hour week.
+WorkingTime weekWorkingTime(std::array<DayTimes, 7> const& days);
+
 // The day a calendar of whole working days is given: 08:00 to 12:00 and 13:00 to 17:00.
 DayTimes standardDayTimes();
 
