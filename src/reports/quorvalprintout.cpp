@@ -23,6 +23,9 @@
 #include "liborvek/src/surface.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "libschedule/src/clock.h"
+#include "style/art.h"
+#include "style/bitmapmanager.h"
 #include "style/cairoimage.h"
 #include "style/fonts.h"
 #include "view/projectview.h"
@@ -37,6 +40,20 @@ wxFont const* printFont(int points = 8, wxFontWeight weight = wxFONTWEIGHT_NORMA
 {
     return wxTheFontList->FindOrCreateFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight, false,
                                            ARIAL_FACE_NAME);
+}
+
+// The program's seal, turned a quarter counter-clockwise for a footer at the right; empty when the picture
+// is not registered.
+wxImage sealImage(bool turned)
+{
+    // The large pictures are registered at start-up; registering again keeps the first.
+    static bool const registered = (initImageGraphics(), true);
+    (void)registered;
+    wxBitmap const bitmap = theBitmapManager.getBitmap("goldseal_png");
+    if (!bitmap.IsOk())
+        return wxImage();
+    wxImage const image = bitmap.ConvertToImage();
+    return turned ? image.Rotate90(false) : image;
 }
 
 void outline(cairo_t* cairo, wxRect const& r, double width = 1.0)
@@ -119,7 +136,7 @@ QuorvalPrintout::~QuorvalPrintout()
 
 void QuorvalPrintout::releaseSurfaces()
 {
-    for (cairo_surface_t** surface : {&m_logo1Surface, &m_logo2Surface}) {
+    for (cairo_surface_t** surface : {&m_logo1Surface, &m_logo2Surface, &m_sealSurface}) {
         if (*surface != nullptr)
             cairo_surface_destroy(*surface);
         *surface = nullptr;
@@ -162,6 +179,7 @@ void QuorvalPrintout::Layout()
     releaseSurfaces();
     m_logo1Surface = surfaceOf(m_settings.getLogo1Image());
     m_logo2Surface = surfaceOf(m_settings.getLogo2Image());
+    m_sealSurface = surfaceOf(sealImage(m_settings.getFooterLocation() == PageLayoutSettings::FooterRight));
 
     int ppiX = 0, ppiY = 0;
     GetPPIPrinter(&ppiX, &ppiY);
@@ -602,6 +620,22 @@ void QuorvalPrintout::printFullFooter(cairo_t* cairo, PageRegions const& regions
     Storepoint const* const storepoint = layout ? layout->SP() : nullptr;
     wxRect const& b = regions.footerFields;
     outline(cairo, b);
+    // The seal of a CPM check that passed, at the foot of the field block.
+    if (m_sealSurface != nullptr && project.hasCPMResults() && project.getCPMResults().m_passed) {
+        double const w = cairo_image_surface_get_width(m_sealSurface), h = cairo_image_surface_get_height(m_sealSurface);
+        if (std::max(w, h) > 0) {
+            double const k = 90.0 / std::max(w, h);
+            int const quarterInch = 24;
+            double const x = turned ? b.width * 0.5 + b.x - 45 : b.x + quarterInch;
+            double const y = turned ? b.y + b.height - 1 - quarterInch - 90 : b.height * 0.5 + b.y - 45;
+            cairo_save(cairo);
+            cairo_translate(cairo, x, y);
+            cairo_scale(cairo, k, k);
+            cairo_set_source_surface(cairo, m_sealSurface, 0, 0);
+            cairo_paint(cairo);
+            cairo_restore(cairo);
+        }
+    }
     wxRect const inner = wxRect(b).Deflate(5);
     if (storepoint != nullptr) {
         boost::posix_time::ptime finish;
@@ -609,7 +643,7 @@ void QuorvalPrintout::printFullFooter(cairo_t* cairo, PageRegions const& regions
             finish = storepoint->activityManager()->getLatestDate();
         if (!finish.is_special())
             finish -= boost::posix_time::microseconds(1);
-        boost::posix_time::ptime const today(boost::posix_time::second_clock::local_time().date());
+        boost::posix_time::ptime const today(schedule::today());
         printAlignedFields(cairo,
                            {{_("Start Date: "), project.formatDateTime(storepoint->getProjectStart())},
                             {_("Finish Date: "), project.formatDateTime(finish)},

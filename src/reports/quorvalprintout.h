@@ -106,4 +106,5 @@ private:
     std::array<std::shared_ptr<TierActor>, 3> m_tierActors;
     cairo_surface_t* m_logo1Surface = nullptr;
     cairo_surface_t* m_logo2Surface = nullptr;
+    cairo_surface_t* m_sealSurface = nullptr;
 };
