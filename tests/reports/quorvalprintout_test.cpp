@@ -2,10 +2,13 @@
 // cairo device context would receive it, and the file read back with poppler's tools.
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
+#include "model/cpmresults.h"
 #include "reports/quorvalprintout.h"
 #include "tests/view/viewfixture.h"
 #include "view/projectview.h"
@@ -46,11 +50,26 @@ int pdfPages(std::string const& file)
     return -1;
 }
 
+wxSize a4Pixels(int ppi) { return wxSize(297 * ppi * 10 / 254, 210 * ppi * 10 / 254); }
+
+// Gives the printout an A4 landscape page at the printer resolution on the device context and lays it out.
+void preparePage(QuorvalPrintout& printout, wxDC& dc, int ppi)
+{
+    wxSize const pixels = a4Pixels(ppi);
+    printout.SetDC(&dc);
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(ppi, ppi);
+    printout.SetPageSizePixels(pixels.x, pixels.y);
+    printout.SetPageSizeMM(297, 210);
+    printout.SetPaperRectPixels(wxRect(0, 0, pixels.x, pixels.y));
+    printout.OnPreparePrinting();
+}
+
 // Prints every page the printout has at the printer resolution onto an A4 landscape PDF; the number of
 // pages painted.
 int printToPdf(QuorvalPrintout& printout, std::string const& file, int ppi = 300)
 {
-    wxSize const pixels(297 * ppi * 10 / 254, 210 * ppi * 10 / 254);
+    wxSize const pixels = a4Pixels(ppi);
     cairo_surface_t* const pdf =
         cairo_pdf_surface_create(file.c_str(), pixels.x * 72.0 / ppi, pixels.y * 72.0 / ppi);
     cairo_t* const cr = cairo_create(pdf);
@@ -58,13 +77,7 @@ int printToPdf(QuorvalPrintout& printout, std::string const& file, int ppi = 300
     int painted = 0;
     {
         wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
-        printout.SetDC(&dc);
-        printout.SetPPIScreen(96, 96);
-        printout.SetPPIPrinter(ppi, ppi);
-        printout.SetPageSizePixels(pixels.x, pixels.y);
-        printout.SetPageSizeMM(297, 210);
-        printout.SetPaperRectPixels(wxRect(0, 0, pixels.x, pixels.y));
-        printout.OnPreparePrinting();
+        preparePage(printout, dc, ppi);
         int minPage = 0, maxPage = 0, from = 0, to = 0;
         printout.GetPageInfo(&minPage, &maxPage, &from, &to);
         if (printout.OnBeginDocument(from, to)) {
@@ -81,6 +94,38 @@ int printToPdf(QuorvalPrintout& printout, std::string const& file, int ppi = 300
     cairo_surface_finish(pdf);
     cairo_surface_destroy(pdf);
     return painted;
+}
+
+// One page painted at 96 dots per inch, so that a logical unit is one pixel; its pixels, row by row.
+struct PagePixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+    std::uint32_t at(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+};
+
+PagePixels paintPage(QuorvalPrintout& printout, int page)
+{
+    wxSize const pixels = a4Pixels(96);
+    cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.x, pixels.y);
+    cairo_t* const cr = cairo_create(surface);
+    PagePixels out;
+    {
+        wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
+        preparePage(printout, dc, 96);
+        EXPECT_TRUE(printout.OnPrintPage(page));
+        printout.SetDC(nullptr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    out.width = pixels.x;
+    out.height = pixels.y;
+    int const stride = cairo_image_surface_get_stride(surface);
+    unsigned char const* const data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < pixels.y; ++y)
+        for (int x = 0; x < pixels.x; ++x)
+            out.argb.push_back(reinterpret_cast<std::uint32_t const*>(data + y * stride)[x]);
+    cairo_surface_destroy(surface);
+    return out;
 }
 
 class PrintoutTest : public ViewFixture {
@@ -163,4 +208,55 @@ TEST_F(PrintoutTest, AMarginLeavingNoRoomStillEndsTheGrid)
     EXPECT_EQ(painted, printout.pageCount());
 }
 
+TEST_F(PrintoutTest, TheFooterCarriesTheSealOnlyAfterACheckThatPassedAtTheFootOfItsFields)
+{
+    for (int location : {int(PageLayoutSettings::FooterBottom), int(PageLayoutSettings::FooterRight)}) {
+        SCOPED_TRACE(location);
+        ProjectManager plan;
+        fill_project(plan, 20);
+        ASSERT_NE(open(plan, "Seal" + std::to_string(location) + ".qvx"), nullptr);
+        settle();
+        ProjectManager& project = *m_document->PM();
+        ASSERT_FALSE(project.hasCPMResults());
+        QuorvalPrintout first("Plan", m_view);
+        first.Layout();
+        PageLayoutSettings settings = pageLayout();
+        settings.setFooterLocation(location);
+        settings.setFooterPages(PageLayoutSettings::AllPages);
+        m_view->activeLayout()->setPageLayoutSettings(settings);
+
+        // Paints page 1 with no check (the project never ran one), then a failed one and a passed one.
+        auto paint = [&](std::optional<bool> passed) {
+            if (passed) {
+                CPMResults results;
+                results.m_passed = *passed;
+                project.setCPMResults(results);
+            }
+            QuorvalPrintout printout("Plan", m_view);
+            PagePixels pixels = paintPage(printout, 1);
+            return std::make_pair(pixels, *printout.regions(1));
+        };
+        auto const [none, regions] = paint(std::nullopt);
+        ASSERT_TRUE(regions.fullFooter);
+        auto const failed = paint(false).first;
+        auto const passed = paint(true).first;
+        EXPECT_TRUE(none.argb == failed.argb) << "a failed check draws no seal";
+
+        // Where the seal lies: 90 units square, a quarter inch from the block's bottom end (right footer) or
+        // its left end (bottom footer), centred across the block.
+        wxRect const& b = regions.footerFields;
+        wxRect const seal = location == PageLayoutSettings::FooterRight
+                                ? wxRect(int(b.width * 0.5 + b.x - 45), b.y + b.height - 1 - 24 - 90, 90, 90)
+                                : wxRect(b.x + 24, int(b.height * 0.5 + b.y - 45), 90, 90);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < none.height; ++y)
+            for (int x = 0; x < none.width; ++x)
+                if (none.at(x, y) != passed.at(x, y))
+                    ++(wxRect(seal).Inflate(1).Contains(x, y) ? inside : outside);
+        EXPECT_EQ(outside, 0) << "the seal stays in its square";
+        EXPECT_GT(inside, 90 * 90 / 4) << "the seal covers a good part of its square";
+    }
+}
+
 } // namespace
+
