@@ -271,6 +271,11 @@ bool ProjectView::createChildren(ProjectDocument* document)
     m_listPanel->Show(true);
     m_visualWindow->Show(true);
     m_listView->Show(true);
+    m_resourceGraphPane = createResourceGraphPane(*this, m_outerSplitter);
+    if (m_resourceGraphPane != nullptr) {
+        m_resourceWindow = m_resourceGraphPane->window();
+        m_resourceWindow->Show(false);
+    }
     createEditingPanes();
     createActivityEditorPanes();
     return true;

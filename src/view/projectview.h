@@ -48,6 +48,7 @@ class ListHeaderWindow;
 class NetworkLineWindow;
 class NetworkVisualizer;
 class ProjectViewVisualWindow;
+class ResourceGraphPane;
 class ActivityBundle;
 class PredSuccPanel;
 class ScheduleVisualizer;
@@ -237,6 +238,10 @@ public:
     void toggleDockPane(wxString const& name) override;
     bool isDockPaneShown(wxString const& name) const override;
     void showResourceUtilizationGraph(bool show);
+    // The resource utilisation pane under the chart; null when no resource group is installed.
+    ResourceGraphPane* resourceGraphPane() const { return m_resourceGraphPane; }
+    // How far the chart is scrolled to the right, in device pixels.
+    int chartScrollPixelsHoriz() const;
     bool resourceGraphShown() const;
     int getBarSashPosition() const;
     void onActivityEditorToggle(wxCommandEvent& event);
@@ -621,6 +626,7 @@ public:
     BarSplitter* m_barSplitter = nullptr;
     // The resource utilisation window below the chart, when the view has one.
     wxWindow* m_resourceWindow = nullptr;
+    ResourceGraphPane* m_resourceGraphPane = nullptr;
     int m_sashPosition = 0;
     wxScrolledWindow* m_listPanel = nullptr;
     wxBoxSizer* m_listSizer = nullptr;
