@@ -21,14 +21,18 @@
 #include "liborvek/src/boxlayout.h"
 #include "liborvek/src/stage.h"
 #include "liborvek/src/surface.h"
+#include "layout/resourcegraphlayout.h"
 #include "model/activitymanager.h"
+#include "model/resources.h"
 #include "model/storepoint.h"
+#include "projectfile/xmltext.h"
 #include "libschedule/src/clock.h"
 #include "style/art.h"
 #include "style/bitmapmanager.h"
 #include "style/cairoimage.h"
 #include "style/fonts.h"
 #include "view/projectview.h"
+#include "view/resourcedialogs.h"
 #include "visualizer/mouseregion.h"
 #include "visualizer/renderoperations.h"
 #include "visualizer/schedulevisualizer.h"
@@ -393,6 +397,8 @@ void QuorvalPrintout::printInnerContent(cairo_t* cairo, PageRegions const& regio
     printColumns(cairo, regions);
     printNetworkLines(cairo, regions);
     printActivityDiagram(cairo, regions);
+    printResourceGraphLabel(cairo, regions);
+    printResourceGraph(cairo, regions);
     outline(cairo, regions.content);
 }
 
@@ -562,6 +568,61 @@ void QuorvalPrintout::printActivityDiagram(cairo_t* cairo, PageRegions const& re
     }
     endRangeScale();
     outline(cairo, d);
+}
+
+std::shared_ptr<Resource> QuorvalPrintout::graphResource() const
+{
+    ResourceGraphPane* const pane = m_view->resourceGraphPane();
+    return pane != nullptr ? pane->getSelectedResource() : nullptr;
+}
+
+void QuorvalPrintout::printResourceGraphLabel(cairo_t* cairo, PageRegions const& regions)
+{
+    if (!regions.showResourceGraphLabel)
+        return;
+    std::shared_ptr<Resource> const resource = graphResource();
+    auto const layout = m_view->activeLayout();
+    Storepoint* const storepoint = layout ? layout->SP() : nullptr;
+    if (!resource || storepoint == nullptr)
+        return;
+    wxRect const& l = regions.resourceGraphLabel;
+    cairo_save(cairo);
+    wxFont const* const titleFont = printFont(11, wxFONTWEIGHT_BOLD);
+    RO_Text(cairo, l.x + 5, l.y + 5, resource->getName(), 1, *wxBLACK, titleFont).draw(cairo);
+    int const top = static_cast<int>(std::trunc(RenderOperation::measureString(resource->getName(), titleFont, cairo).second + 5));
+    ResourceLibrary const& library = storepoint->activityManager()->resourceLibrary();
+    wxString body;
+    body << library.assignments(resource).size() << _(" assignments") << "\n"
+         << wxString::FromUTF8(realToText(resource->getMaximum())) << _(" maximum") << "\n"
+         << static_cast<long long>(resource->getUnitsPerBase()) << _(" hours per day") << "\n"
+         << formatMoney(resource->getRate(), false) << _(" monetary rate") << "\n"
+         << formatMoney(resource->getCostPerUse(), false) << _(" monetary cost per use");
+    RO_ClippedText(cairo, l.x + 5, l.y + top, l.width - 11, l.height - 6 - top, body, 1, wxALIGN_LEFT | wxALIGN_TOP,
+                   *wxBLACK, printFont(10))
+        .draw(cairo);
+    cairo_restore(cairo);
+    outline(cairo, l);
+}
+
+void QuorvalPrintout::printResourceGraph(cairo_t* cairo, PageRegions const& regions)
+{
+    if (!regions.showResourceGraph)
+        return;
+    wxRect const& g = regions.resourceGraph;
+    ResourceGraphPane* const pane = m_view->resourceGraphPane();
+    if (pane != nullptr && g.width > 0 && g.height > 0) {
+        beginRangeScale();
+        double const left = std::trunc(regions.columnOffset + m_rangeOriginX);
+        cairo_save(cairo);
+        cairo_rectangle(cairo, g.x, g.y, g.width, g.height);
+        cairo_clip(cairo);
+        cairo_translate(cairo, g.x - left, g.y - regions.rowOffset);
+        pane->utilizationGraph().draw(cairo, drect{left, static_cast<double>(regions.rowOffset),
+                                                   static_cast<double>(g.width), static_cast<double>(g.height)});
+        cairo_restore(cairo);
+        endRangeScale();
+    }
+    outline(cairo, g);
 }
 
 void QuorvalPrintout::printAlignedFields(cairo_t* cairo, std::vector<std::pair<wxString, wxString>> const& fields,
