@@ -18,6 +18,7 @@
 #include "reports/printpagegrid.h"
 
 class ProjectView;
+class Resource;
 class TierActor;
 class wxFont;
 class wxPageSetupDialogData;
@@ -69,6 +70,10 @@ public:
     void printColumns(cairo_t* cairo, PageRegions const& regions);
     void printNetworkLines(cairo_t* cairo, PageRegions const& regions);
     void printActivityDiagram(cairo_t* cairo, PageRegions const& regions);
+    // The resource selected in the view's utilisation pane: its name and figures beside the graph, and its
+    // graph on the printed range's time axis.
+    void printResourceGraphLabel(cairo_t* cairo, PageRegions const& regions);
+    void printResourceGraph(cairo_t* cairo, PageRegions const& regions);
     void printFooter(cairo_t* cairo, PageRegions const& regions);
     void printFullFooter(cairo_t* cairo, PageRegions const& regions);
     void printNonFullFooter(cairo_t* cairo, PageRegions const& regions);
@@ -79,6 +84,7 @@ public:
                    wxColour const& colour, HAlign h, VAlign v);
 
 private:
+    std::shared_ptr<Resource> graphResource() const;
     void releaseSurfaces();
     // The visualizer's start back on the project start, as the screen shows it.
     void restoreVisualizerStart();
@@ -106,4 +112,5 @@ private:
     std::array<std::shared_ptr<TierActor>, 3> m_tierActors;
     cairo_surface_t* m_logo1Surface = nullptr;
     cairo_surface_t* m_logo2Surface = nullptr;
+    cairo_surface_t* m_sealSurface = nullptr;
 };

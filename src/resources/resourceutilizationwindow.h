@@ -78,7 +78,7 @@ public:
 
     // The resource of the selected row, found by uuid in the active storepoint's library; empty when no row is
     // selected or the resource has left the library.
-    std::shared_ptr<Resource> getSelectedResource() const;
+    std::shared_ptr<Resource> getSelectedResource() const override;
     void buildGraph(std::shared_ptr<Resource> const& resource);
     void populateResources();
 
@@ -87,6 +87,7 @@ public:
     void switchToBarchartMode(int sashPosition) override;
     void switchToNetworkMode() override;
     void refreshGraph() override;
+    ResourceUtilizationGraph const& utilizationGraph() const override { return m_graphWindow->graph(); }
 
     static bool resource_name_less(std::shared_ptr<Resource> const& a, std::shared_ptr<Resource> const& b);
 

@@ -4,10 +4,14 @@
 // library above it (see viewdialogs.h). Each call runs one dialog modally over the view's frame; a dialog
 // that changes the project does so itself on OK, through one undoable command.
 
+#include <memory>
+
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
 class ProjectView;
+class Resource;
+class ResourceUtilizationGraph;
 class wxWindow;
 
 // The resource assignment pane as the view sees it: a window in the dock pane "resources" that the view
@@ -34,6 +38,10 @@ public:
     virtual void switchToNetworkMode() = 0;
     // Takes the active layout's graph settings and rebuilds the selected resource's series.
     virtual void refreshGraph() = 0;
+    // The resource whose graph the pane shows; empty when none is selected.
+    virtual std::shared_ptr<Resource> getSelectedResource() const = 0;
+    // The selected resource's graph, drawn on the view's time axis (the printed pages draw it too).
+    virtual ResourceUtilizationGraph const& utilizationGraph() const = 0;
 };
 
 class ResourceDialogs {
