@@ -8,63 +8,63 @@
 
 namespace {
 
+// Set while a command is on its way to the main window, whose frame hands menu commands to the active project
+// frame first: the command coming back is let through to the main window's own handler.
+bool forwarding = false;
+
 // The main window handles the command as its own menu would; a copy, so that the project frame's routing of
 // this event stays as it was.
-void forwardToMainWindow(wxCommandEvent const& event)
+void runOnMainWindow(wxCommandEvent& event, char const* item)
 {
-    ApplicationShell* const shell = applicationShell();
-    wxWindow* const main = shell != nullptr ? shell->mainWindow() : nullptr;
-    if (main == nullptr) {
-        LOG(WARNING) << "No main window to run help command " << event.GetId();
+    if (forwarding) {
+        event.Skip();
         return;
     }
-    wxCommandEvent forwarded(event);
-    forwarded.SetEventObject(main);
-    main->GetEventHandler()->ProcessEvent(forwarded);
+    LOG(INFO) << "Entering Help > " << item;
+    ApplicationShell* const shell = applicationShell();
+    wxWindow* const main = shell != nullptr ? shell->mainWindow() : nullptr;
+    if (main != nullptr) {
+        wxCommandEvent forwarded(event);
+        forwarded.SetEventObject(main);
+        forwarding = true;
+        main->GetEventHandler()->ProcessEvent(forwarded);
+        forwarding = false;
+    } else {
+        LOG(WARNING) << "No main window to run Help > " << item;
+    }
+    LOG(INFO) << "Leaving Help > " << item;
 }
 
 } // namespace
 
 void ProjectView::onHelpQuorvalHelp(wxCommandEvent& event)
 {
-    LOG(INFO) << "Entering Help > Quorval Help";
-    forwardToMainWindow(event);
-    LOG(INFO) << "Leaving Help > Quorval Help";
+    runOnMainWindow(event, "Quorval Help");
 }
 
 void ProjectView::onHelpCheckForUpdates(wxCommandEvent& event)
 {
-    LOG(INFO) << "Entering Help > Check For Updates";
-    forwardToMainWindow(event);
-    LOG(INFO) << "Leaving Help > Check For Updates";
+    runOnMainWindow(event, "Check For Updates");
 }
 
 void ProjectView::onHelpSendFeedback(wxCommandEvent& event)
 {
-    LOG(INFO) << "Entering Help > Send Feedback";
-    forwardToMainWindow(event);
-    LOG(INFO) << "Leaving Help > Send Feedback";
+    runOnMainWindow(event, "Send Feedback");
 }
 
 void ProjectView::onHelpAutoSaves(wxCommandEvent& event)
 {
-    LOG(INFO) << "Entering Help > Show Auto-Saves";
-    forwardToMainWindow(event);
-    LOG(INFO) << "Leaving Help > Show Auto-Saves";
+    runOnMainWindow(event, "Show Auto-Saves");
 }
 
 void ProjectView::onHelpQuorvalWebsite(wxCommandEvent& event)
 {
-    LOG(INFO) << "Entering Help > Quorval Website";
-    forwardToMainWindow(event);
-    LOG(INFO) << "Leaving Help > Quorval Website";
+    runOnMainWindow(event, "Quorval Website");
 }
 
 void ProjectView::onHelpAboutQuorval(wxCommandEvent& event)
 {
-    LOG(INFO) << "Entering Help > About Quorval";
-    forwardToMainWindow(event);
-    LOG(INFO) << "Leaving Help > About Quorval";
+    runOnMainWindow(event, "About Quorval");
 }
 
 void ProjectView::bindHelpMenu()

@@ -148,11 +148,12 @@ protected:
         edit->setNewActivityData(changed);
         ASSERT_TRUE(history().Submit(edit, true));
     }
-    void beginUpdate()
+    // With a new storepoint "Week 1", or in the shown storepoint itself.
+    void beginUpdate(bool branch = true)
     {
         ASSERT_TRUE(history().Submit(new BeginUpdateCommand(m_view, &history(), pt::ptime(pt::time_from_string(
                                                                                   "2024-06-07 00:00:00")),
-                                                            true, "Week 1"),
+                                                            branch, "Week 1"),
                                      true));
     }
     bool enabled(wxMenu* menu, int id) { return menu->FindItem(id)->IsEnabled(); }
@@ -438,6 +439,7 @@ TEST_F(MenuRoutingTest, CancelUpdateUndoesBackThroughTheNewestBeginUpdate)
     for (Case const c : {Case{0, 0}, Case{3, 0}, Case{2, 1}}) {
         SCOPED_TRACE(testing::Message() << c.edits << " edits, " << c.undone << " undone");
         openChains();
+        m_captions.clear();
         describe("F", "Before the update");
         beginUpdate();
         for (int n = 0; n < c.edits; ++n)
@@ -456,6 +458,7 @@ TEST_F(MenuRoutingTest, CancelUpdateUndoesBackThroughTheNewestBeginUpdate)
         EXPECT_TRUE(history().CanRedo());
         EXPECT_EQ(history().GetRedoMenuLabel().Contains("Begin Update"), true);
         EXPECT_TRUE(m_captions.empty());
+        m_document->Modify(false);
         m_manager->CloseDocument(m_document, true);
         m_document = nullptr;
         settle();
@@ -465,7 +468,7 @@ TEST_F(MenuRoutingTest, CancelUpdateUndoesBackThroughTheNewestBeginUpdate)
 TEST_F(MenuRoutingTest, CancelUpdateOfAReopenedProjectRestoresTheStartAndForgetsTheEditsSinceTheOpening)
 {
     openChains();
-    beginUpdate();
+    beginUpdate(false);
     ASSERT_TRUE(m_document->Save());
     std::string const file = m_document->GetFilename().utf8_string();
     m_manager->CloseDocument(m_document, true);
