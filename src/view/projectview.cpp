@@ -106,6 +106,10 @@ ProjectView::ProjectView()
     bindResourceMenu(*this);
     bindEditMenu();
     bindInsertMenu();
+    bindViewMenu();
+    bindScheduleMenu();
+    bindInfoMenu();
+    bindHelpMenu();
 }
 
 void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)

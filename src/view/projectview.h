@@ -484,6 +484,33 @@ public:
     void onViewToggleHideNonCritical(wxCommandEvent& event);
     void onScheduleAutoScheduling(wxCommandEvent& event);
     void onScheduleScheduleNow(wxCommandEvent& event);
+    // The View, Schedule, Info and Help items bound from their menus' own files.
+    void bindViewMenu();
+    void onViewUpdateNet(wxCommandEvent& event);
+    void onViewActivityCodes(wxCommandEvent& event);
+    void onViewPredecessors(wxCommandEvent& event);
+    void onViewSuccessors(wxCommandEvent& event);
+    void onViewResources(wxCommandEvent& event);
+    void onViewResourceGraph(wxCommandEvent& event);
+    void onViewUserDefinedFields(wxCommandEvent& event);
+    void onViewShowStartNodeDate(wxCommandEvent& event);
+    void onViewShowFinishNodeDate(wxCommandEvent& event);
+    // Shows the start (or finish) dates beside the context activity's node, or of the whole selection when
+    // the context activity is selected, after asking how; hides them when the context activity shows one.
+    void showNodeDates(bool start);
+    void onViewHideOtherPaths(wxCommandEvent& event);
+    void bindScheduleMenu();
+    void onScheduleEndUpdate(wxCommandEvent& event);
+    void onScheduleCancelUpdate(wxCommandEvent& event);
+    void bindInfoMenu();
+    void onInfoWbs(wxCommandEvent& event);
+    void bindHelpMenu();
+    void onHelpQuorvalHelp(wxCommandEvent& event);
+    void onHelpCheckForUpdates(wxCommandEvent& event);
+    void onHelpSendFeedback(wxCommandEvent& event);
+    void onHelpAutoSaves(wxCommandEvent& event);
+    void onHelpQuorvalWebsite(wxCommandEvent& event);
+    void onHelpAboutQuorval(wxCommandEvent& event);
 
     // ---- The calendar, scheduling and project-settings dialogs
     void onFileProjectInfo(wxCommandEvent& event);
