@@ -32,6 +32,7 @@
 #include "document/projectmanager.h"
 #include "interaction/mousehandler.h"
 #include "manage/managedialogsimpl.h"
+#include "manage/managehelp.h"
 #include "resources/resourcedialogsimpl.h"
 #include "style/defaultbars.h"
 #include "view/multirelatechooser.h"
@@ -108,6 +109,10 @@ bool QuorvalApp::OnInit()
     }
     installCrashHandling();
     installManageDialogs();
+    manage_help() = [this](int section) {
+        if (m_helpController != nullptr)
+            m_helpController->DisplaySection(section);
+    };
     installResourceDialogs();
     m_colorSettings.initialize();
     populateDefaultBars(m_colorSettings);

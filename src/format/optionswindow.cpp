@@ -6,11 +6,14 @@
 
 #include "commands/commandcontext.h"
 #include "document/updatehints.h"
+#include "format/formatbars.h"
 #include "format/formatcolumns.h"
 #include "format/formatcritical.h"
 #include "format/formatdates.h"
 #include "format/formathost.h"
 #include "format/formatnetwork.h"
+#include "format/formatorganization.h"
+#include "format/formatsightlines.h"
 #include "format/formattimescales.h"
 
 wxIMPLEMENT_CLASS(OptionsWindow, wxDialog);
@@ -75,12 +78,18 @@ void OptionsWindow::CreateControls()
 
     m_timescale = new FormatTimescalesDlg(m_view, m_notebook, wxID_ANY);
     m_columns = new FormatColumns(m_view, m_notebook, FormatColumns::ID_PAGE);
+    m_bars = new FormatBars(m_view, m_notebook, FormatBars::ID_PAGE);
     m_network = new FormatNetworkDiagram(m_view, m_notebook, FormatNetworkDiagram::ID_PAGE);
+    m_sightlines = new SightlinesPanel(m_view, m_notebook, SightlinesPanel::ID_PAGE);
+    m_organization = new FormatOrganization(m_view, m_notebook, FormatOrganization::ID_PAGE);
     m_dates = new FormatDateDlg(m_view, m_notebook, FormatDateDlg::ID_PAGE);
     m_critical = new FormatCritical(m_view, m_notebook, FormatCritical::ID_PAGE);
     addPage(m_timescale, FORMAT_TIMESCALE, "Timescale", false);
     addPage(m_columns, FORMAT_COLUMNS, "Columns", false);
+    addPage(m_bars, FORMAT_BARS, "Bars", false);
     addPage(m_network, FORMAT_NETWORK, "Network", false);
+    addPage(m_sightlines, FORMAT_SIGHTLINES, "Sightlines", false);
+    addPage(m_organization, FORMAT_ORGANIZATION, "Organization", false);
     addPage(m_dates, FORMAT_DATES, "Dates", false);
     addPage(m_critical, FORMAT_CRITICAL, "Critical", false);
     m_notebook->Fit();
@@ -112,9 +121,12 @@ void OptionsWindow::OnOkClick(wxCommandEvent& event)
     m_view->formatUpdateFreeze();
     // Each page writes only what differs from the layout, and marks layout and document modified only then.
     m_columns->OnOK();
+    m_bars->onOK();
     m_timescale->OnClose();
     m_network->onOK();
     m_dates->onOK();
+    m_sightlines->updateToDocument();
+    m_organization->onOK();
     m_critical->syncToDocument();
     m_view->formatContext()->updateAllViews(UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_REORGANIZE | UH_SYNC_SCROLLBARS,
                                             "all formats window update");

@@ -7,12 +7,15 @@
 
 #include <wx/dialog.h>
 
+class FormatBars;
 class FormatColumns;
 class FormatCritical;
 class FormatDateDlg;
 class FormatHost;
 class FormatNetworkDiagram;
+class FormatOrganization;
 class FormatTimescalesDlg;
+class SightlinesPanel;
 class wxNotebook;
 
 // The pages by the number openers pass; the numbers are the notebook's order.
@@ -59,7 +62,10 @@ public:
     wxNotebook* m_notebook = nullptr;
     FormatTimescalesDlg* m_timescale = nullptr;
     FormatColumns* m_columns = nullptr;
+    FormatBars* m_bars = nullptr;
     FormatNetworkDiagram* m_network = nullptr;
+    SightlinesPanel* m_sightlines = nullptr;
+    FormatOrganization* m_organization = nullptr;
     FormatDateDlg* m_dates = nullptr;
     FormatCritical* m_critical = nullptr;
 

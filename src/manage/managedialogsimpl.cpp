@@ -3,6 +3,7 @@
 #include "manage/beginupdate.h"
 #include "manage/columnsettings.h"
 #include "manage/createstorepoint.h"
+#include "manage/filters.h"
 #include "manage/findactivity.h"
 #include "manage/findcalendar.h"
 #include "manage/managestorepoints.h"
@@ -61,6 +62,13 @@ void QuorvalManageDialogs::manageStorepoints(ProjectView& view)
 {
     ManageStorepointsDlg dialog(&view, view.m_frame, 10000, _("Manage Storepoints"), wxDefaultPosition,
                                 wxSize(267, 185), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL);
+    dialog.ShowModal();
+}
+
+void QuorvalManageDialogs::filters(ProjectView& view)
+{
+    Filters dialog(&view, nullptr, wxID_ANY, _("Filters"), wxDefaultPosition, wxDefaultSize,
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     dialog.ShowModal();
 }
 

@@ -14,6 +14,7 @@ public:
     void findActivity(ProjectView& view) override;
     void createStorepoint(ProjectView& view) override;
     void manageStorepoints(ProjectView& view) override;
+    void filters(ProjectView& view) override;
 };
 
 // Puts the group in the view's dialog groups and routes the view's lag-to-date prompt through it.

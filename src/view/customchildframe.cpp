@@ -20,6 +20,18 @@ CustomMDIChildFrame::CustomMDIChildFrame(ProjectDocument* document, ProjectView*
     m_sizer->Add(m_managedWindow, 1, wxEXPAND);
     SetSizer(m_sizer);
     Bind(wxEVT_KEY_DOWN, &CustomMDIChildFrame::onKeyDown, this);
+    Bind(wxEVT_LEAVE_WINDOW, &CustomMDIChildFrame::OnMouseLeaveWindow, this);
+    Bind(wxEVT_FIND, &CustomMDIChildFrame::onFindClick, this);
+    Bind(wxEVT_FIND_NEXT, &CustomMDIChildFrame::onFindNextClick, this);
+    Bind(wxEVT_FIND_REPLACE, &CustomMDIChildFrame::onReplaceClick, this);
+    Bind(wxEVT_FIND_REPLACE_ALL, &CustomMDIChildFrame::onReplaceAllClick, this);
+    Bind(wxEVT_FIND_CLOSE, &CustomMDIChildFrame::onFindClose, this);
+}
+
+void CustomMDIChildFrame::OnMouseLeaveWindow(wxMouseEvent& event)
+{
+    wxSetCursor(*wxSTANDARD_CURSOR);
+    event.Skip();
 }
 
 void CustomMDIChildFrame::onKeyDown(wxKeyEvent& event)

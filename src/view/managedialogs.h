@@ -46,4 +46,7 @@ public:
 
     // Lists, creates, deletes, renames, imports and activates storepoints; each action acts at once.
     virtual void manageStorepoints(ProjectView& view) = 0;
+
+    // Edits the project's filter library and the active layout's applied filters; Apply and OK write them.
+    virtual void filters(ProjectView& view) = 0;
 };

@@ -69,7 +69,7 @@ wxBEGIN_EVENT_TABLE(ProjectView, wxView)
     EVT_MENU(ProjectView::ID_DEBUG_AUTOSAVE, ProjectView::onDebugToggleAutosave)
     EVT_MENU(ProjectView::ID_DEBUG_CLEAR_HISTORY, ProjectView::onDebugClearFileHistory)
     EVT_MENU(ProjectView::ID_DEBUG_EXPORT_DOT, ProjectView::onDebugExportDot)
-    EVT_MENU(ProjectView::ID_COLLAPSE_NETWORK_LINES, ProjectView::onCollapseNetworkLines)
+    EVT_MENU(ProjectView::ID_COLLAPSE_NETWORK_LINES, ProjectView::onEditCollapseNetworkLines)
     EVT_MENU(ProjectView::ID_NETWORK_COLLAPSE_SELECTED, ProjectView::onCollapseNetworkLines)
     EVT_MENU(ProjectView::ID_NETWORK_ASSIGN_FLAT, ProjectView::onNetworkAssignAllFlat)
     EVT_MENU(ProjectView::ID_NETWORK_ASSIGN_NEW_LINES, ProjectView::onNetworkAssignAllNewLines)
@@ -103,6 +103,8 @@ ProjectView::ProjectView()
     bindManageMenus();
     bindToolsMenu(*this);
     bindResourceMenu(*this);
+    bindEditMenu();
+    bindInsertMenu();
 }
 
 void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)

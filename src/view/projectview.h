@@ -353,6 +353,42 @@ public:
     // A new activity after the focused one (or the last row), one base unit long, selected.
     void doOnInsertInsertActivity();
 
+    // ---- The Edit menu (projectvieweditmenu.cpp, projectviewclipboard.cpp, projectviewlinkmenu.cpp)
+    void bindEditMenu();
+    void onEditCut(wxCommandEvent& event);
+    void onEditCopy(wxCommandEvent& event);
+    // Puts the shown selected activities on the clipboard in display order; Cut deletes them once the
+    // clipboard has taken them.
+    void copySelection(bool cut);
+    void onEditDelete(wxCommandEvent& event);
+    void onEditFillCell(wxCommandEvent& event);
+    void onEditCopyCellsTo(wxCommandEvent& event);
+    void onEditSelectAll(wxCommandEvent& event);
+    void onEditInvertSelection(wxCommandEvent& event);
+    void onEditLinkFS(wxCommandEvent& event);
+    void onEditLinkSF(wxCommandEvent& event);
+    void onEditLinkFF(wxCommandEvent& event);
+    void onEditLinkSS(wxCommandEvent& event);
+    void onEditUnlinkAll(wxCommandEvent& event);
+    void onEditUnlinkFS(wxCommandEvent& event);
+    void onEditUnlinkSF(wxCommandEvent& event);
+    void onEditUnlinkFF(wxCommandEvent& event);
+    void onEditUnlinkSS(wxCommandEvent& event);
+    // Chains the shown selected activities, hammocks passed over, in display order with one type.
+    void linkSelection(Relationship::Type type, char const* item);
+    // Removes the relationships among the selected activities (of one type, or all when none); those with a
+    // hammock at either end stay.
+    void unlinkSelection(boost::optional<Relationship::Type> type, char const* item);
+    void onEditCollapseNetworkLines(wxCommandEvent& event);
+    void onEditFindReplace(wxCommandEvent& event);
+
+    // ---- The Insert menu (projectviewinsertmenu.cpp)
+    void bindInsertMenu();
+    void onInsertText(wxCommandEvent& event);
+    void onInsertImage(wxCommandEvent& event);
+    void onInsertNet(wxCommandEvent& event);
+    void onInsertActivityNumbering(wxCommandEvent& event);
+
     // ---- The Format menu (projectviewformatmenu.cpp)
     void openFormatWindow(wxWindow* parent, int page);
     void onFormatTimescale(wxCommandEvent& event);
@@ -629,8 +665,6 @@ public:
     int m_cpmPercentCritical = 0;
     bool m_cpmCheckingMode = false;
     bool m_printing = false;
-    // What the find-and-replace dialog was last asked, offered again when it reopens.
-    wxFindReplaceData m_findReplaceData;
     // The in-place text box, its mode and the activity it edits, kept by uuid: the commit finds it again.
     DirectVisualTextCtrl* m_directVisualTextBox = nullptr;
     bool m_directVisualTextIsDescription = true;

@@ -48,6 +48,15 @@ void ProjectView::bindManageMenus()
             LOG(INFO) << "Leaving Schedule > Manage Storepoints";
         },
         1139);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            LOG(INFO) << "Entering Tools > Filters";
+            if (ManageDialogs* const dialogs = manageDialogs(_("Filters")); dialogs != nullptr && projectDocument())
+                dialogs->filters(*this);
+            LOG(INFO) << "Leaving Tools > Filters";
+        },
+        1105);
 }
 
 void ProjectView::onScheduleBeginUpdate(wxCommandEvent&)

@@ -29,11 +29,14 @@
 #include "format/formatcritical.h"
 #include "format/formatdates.h"
 #include "format/formatnetwork.h"
+#include "format/formatsightlines.h"
+#include "layout/sightlinesettings.h"
 #include "format/formattimescales.h"
 #include "format/optionswindow.h"
 #include "format/timescaletier.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
+#include "tests/format/formatfixture.h"
 #include "tests/view/viewfixture.h"
 #include "view/customchildframe.h"
 #include "view/formatwindowhost.h"
@@ -42,64 +45,6 @@
 #include "view/viewdialogs.h"
 
 namespace {
-
-class OptionsWindowTest : public ViewFixture {
-protected:
-    void SetUp() override
-    {
-        ViewFixture::SetUp();
-        ProjectManager project;
-        fill_project(project, 4);
-        ASSERT_NE(open(project), nullptr);
-        m_host = std::make_unique<ViewFormatHost>(*m_view);
-        layout().setModified(false);
-        m_document->Modify(false);
-    }
-    void TearDown() override
-    {
-        m_host.reset();
-        ViewFixture::TearDown();
-    }
-    LayoutData& layout() const { return *m_view->activeLayout(); }
-    std::unique_ptr<OptionsWindow> window(int page = 0)
-    {
-        return std::unique_ptr<OptionsWindow>(new OptionsWindow(m_host.get(), m_view->m_frame, page));
-    }
-    static void press(wxWindow* window, int id)
-    {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(window);
-        window->ProcessWindowEvent(event);
-    }
-    template <class Control>
-    static void changeTo(Control* control, wxEventType type, int value)
-    {
-        control->SetValue(value);
-        wxCommandEvent event(type, control->GetId());
-        event.SetEventObject(control);
-        event.SetInt(value);
-        control->ProcessWindowEvent(event);
-    }
-    static void choose(wxChoice* choice, int index)
-    {
-        choice->SetSelection(index);
-        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-        event.SetEventObject(choice);
-        event.SetInt(index);
-        choice->ProcessWindowEvent(event);
-    }
-    // The updates the view ran, by their merged reasons.
-    static std::vector<std::string> updates(LogCapture const& log)
-    {
-        std::vector<std::string> out;
-        for (std::string const& line : log.messages(google::GLOG_INFO))
-            if (line.rfind("Beginning update", 0) == 0)
-                out.push_back(line);
-        return out;
-    }
-
-    std::unique_ptr<ViewFormatHost> m_host;
-};
 
 TEST_F(OptionsWindowTest, OpensOnTheAskedPageAndHelpNamesEachPagesSection)
 {
@@ -416,6 +361,91 @@ TEST_F(OptionsWindowTest, NetworkPageShowsDefaultFontsForUnsetOnesAndSavesWhatOk
     EXPECT_EQ(layout().getNetworkDescriptionFont()->GetPointSize(), 11);
 }
 
+TEST_F(OptionsWindowTest, SightlinesPageFollowsItsBoxesAndWritesOnlyChangedSettings)
+{
+    SightlineSettings odd = layout().sightlineSettings();
+    odd.todayShown = false;
+    odd.projectStartLineType = "lONG dASH";
+    odd.projectFinishLineType = "Wavy";
+    odd.majorUnit = schedule::Hours;
+    odd.minorSpread = 0;
+    odd.majorShown = true;
+    layout().setSightlineSettings(odd);
+    layout().setModified(false);
+    {
+        std::unique_ptr<OptionsWindow> const w = window(FORMAT_SIGHTLINES);
+        SightlinesPanel* page = w->m_sightlines;
+        EXPECT_FALSE(page->m_today.shown->GetValue());
+        EXPECT_FALSE(page->m_today.colour->IsEnabled());
+        EXPECT_FALSE(page->m_today.lineType->IsEnabled());
+        changeTo(page->m_today.shown, wxEVT_CHECKBOX, true);
+        EXPECT_TRUE(page->m_today.colour->IsEnabled());
+        EXPECT_TRUE(page->m_today.lineType->IsEnabled());
+        changeTo(page->m_today.shown, wxEVT_CHECKBOX, false);
+        EXPECT_FALSE(page->m_today.lineType->IsEnabled());
+        EXPECT_EQ(page->m_projectStart.lineType->GetStringSelection(), "Long Dash");
+        EXPECT_EQ(page->m_projectFinish.lineType->GetStringSelection(), "Dotted");
+        EXPECT_EQ(page->m_major.unit->GetStringSelection(), "Months");
+        EXPECT_EQ(page->m_minor.interval->GetValue(), 1);
+
+        changeTo(page->m_major.shown, wxEVT_CHECKBOX, false);
+        for (wxWindow* control : std::vector<wxWindow*>{page->m_major.colour, page->m_major.lineType,
+                                                         page->m_major.interval, page->m_major.unit,
+                                                         page->m_major.every})
+            EXPECT_FALSE(control->IsEnabled());
+        page->m_major.interval->SetValue(3);
+        page->m_shared->SetValue(true);
+        page->m_nonWorkBorder->setColor(wxColour(4, 5, 6));
+        press(w.get(), wxID_OK);
+    }
+    SightlineSettings const& s = layout().sightlineSettings();
+    EXPECT_FALSE(s.majorShown);
+    EXPECT_EQ(s.majorSpread, 3);
+    EXPECT_EQ(s.majorUnit, schedule::Months);
+    EXPECT_EQ(s.minorSpread, 1);
+    EXPECT_EQ(s.projectStartLineType, "Long Dash");
+    EXPECT_EQ(s.projectFinishLineType, "Dotted");
+    EXPECT_FALSE(s.todayShown);
+    EXPECT_EQ(s.nonWorkVisibility, SightlineSettings::Shared);
+    EXPECT_EQ(s.nonWorkBorderColour, wxColour(4, 5, 6));
+    EXPECT_TRUE(layout().isModified());
+    EXPECT_TRUE(m_document->IsModified());
+
+    // Opened again and confirmed untouched: nothing is marked.
+    layout().setModified(false);
+    m_document->Modify(false);
+    SightlineSettings const written = s;
+    {
+        std::unique_ptr<OptionsWindow> const w = window(FORMAT_SIGHTLINES);
+        EXPECT_TRUE(w->m_sightlines->m_shared->GetValue());
+        press(w.get(), wxID_OK);
+    }
+    EXPECT_TRUE(same_sightlines(layout().sightlineSettings(), written));
+    EXPECT_FALSE(layout().isModified());
+    EXPECT_FALSE(m_document->IsModified());
+
+    // Cancel after edits leaves the layout as it was.
+    {
+        std::unique_ptr<OptionsWindow> const w = window(FORMAT_SIGHTLINES);
+        changeTo(w->m_sightlines->m_minor.shown, wxEVT_CHECKBOX, false);
+        w->m_sightlines->m_dataDate.colour->setColor(wxColour(9, 9, 9));
+        press(w.get(), wxID_CANCEL);
+    }
+    EXPECT_TRUE(same_sightlines(layout().sightlineSettings(), written));
+    EXPECT_FALSE(layout().isModified());
+
+    // The marks were cleared above only to watch the later windows; the first OK's change is still unsaved,
+    // and a document that is not modified skips its save.
+    m_document->Modify(true);
+    m_host.reset();
+    ASSERT_TRUE(m_document->Save());
+    std::string const file = m_document->GetFilename().ToStdString();
+    m_manager->CloseDocument(m_document, true);
+    settle();
+    ASSERT_NE(openFile(file), nullptr);
+    EXPECT_TRUE(same_sightlines(layout().sightlineSettings(), written));
+}
+
 // The Columns page: search, add, move, edit and remove in the working copy; OK writes what changed.
 class ColumnsPageTest : public OptionsWindowTest {
 protected:
@@ -618,6 +648,7 @@ public:
     void findActivity(ProjectView&) override {}
     void createStorepoint(ProjectView&) override {}
     void manageStorepoints(ProjectView&) override {}
+    void filters(ProjectView&) override {}
     bool editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow*) override
     {
         ++calls;
