@@ -5,24 +5,38 @@
 //   pass over its assignments that reads each activity's current start, finish and calendar and adds the
 //   allocation to one bin;
 // - what the cost-account editor does from open to OK (a copy of every activity, a copy of the account tree,
-//   the change submitted for one moved activity, done and undone), against one copy of all activities.
+//   the change submitted for one moved activity, done and undone), against one copy of all activities;
+// - the paint pass of the utilisation graph under the chart of a real project window opened on the same
+//   project, with the busiest resource selected, against one frame (16 ms) and against the same window's pass
+//   with no resource selected (the sightlines behind the graph and the message).
 //
-//     xvfb-run -a build/bench/resources_bench
+//     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/resources_bench
 //
 // The project's layouts take their fonts from the toolkit, so this program needs a display.
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <boost/filesystem/operations.hpp>
 #include <glog/logging.h>
+#include <cairo.h>
+#include <wx/app.h>
+#include <wx/docmdi.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/mstream.h>
 
+#include "bench/benchshell.h"
 #include "bench/generatedproject.h"
 #include "bench/guitoolkit.h"
 #include "commands/commandcontext.h"
 #include "commands/costaccountmanipcommand.h"
+#include "document/messagebox.h"
+#include "document/projectserializer.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
@@ -31,7 +45,11 @@
 #include "model/costaccount.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
+#include "resources/resourcedialogsimpl.h"
 #include "resources/resourceutilizationdata.h"
+#include "resources/resourceutilizationwindow.h"
+#include "style/bitmapmanager.h"
+#include "view/menupictures.h"
 
 namespace {
 
@@ -153,6 +171,151 @@ void BM_CostAccountEditorOpenOk(benchmark::State& state)
 }
 BENCHMARK(BM_CostAccountEditorOpenOk)->Unit(benchmark::kMillisecond);
 
+// The project window on the generated project, its graph pane shown under the chart.
+struct Window {
+    std::string folder;
+    BenchShell shell;
+    wxDocManager* manager = nullptr;
+    ProjectView* view = nullptr;
+    ResourceUtilizationWindow* pane = nullptr;
+};
+
+Window* g_window = nullptr;
+
+void settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// The pane's type pictures, blank: the benchmark times drawing, not the application's pictures.
+void preloadPanePictures()
+{
+    wxInitAllImageHandlers();
+    wxImage const image(16, 16);
+    wxMemoryOutputStream png;
+    image.SaveFile(png, wxBITMAP_TYPE_PNG);
+    std::vector<unsigned char> bytes(png.GetLength());
+    png.CopyTo(bytes.data(), bytes.size());
+    for (char const* name : {"user_png", "car_yellowed_png", "lorry_png"})
+        theBitmapManager.getBitmap(name, bytes.data(), static_cast<unsigned int>(bytes.size()));
+}
+
+// Selects the resource's row (none for an empty name) as a click on it does.
+bool selectResource(wxString const& name)
+{
+    wxListView* const list = g_window->pane->list();
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        bool const chosen = list->GetItemText(row) == name;
+        if (list->IsSelected(row) == chosen)
+            continue;
+        list->Select(row, chosen);
+        wxListEvent event(chosen ? wxEVT_LIST_ITEM_SELECTED : wxEVT_LIST_ITEM_DESELECTED, list->GetId());
+        event.SetEventObject(list);
+        event.m_itemIndex = row;
+        list->GetEventHandler()->ProcessEvent(event);
+    }
+    settle();
+    return name.empty() ? g_window->pane->graphWindow()->graph().m_series.empty()
+                        : g_window->pane->getSelectedResource() &&
+                              g_window->pane->getSelectedResource()->getName() == name &&
+                              g_window->pane->graphWindow()->graph().m_series.size() == 4;
+}
+
+// The graph window's paint pass at the window's size: the picture it draws (the sightlines behind the graph, the
+// graph or its message) onto an offscreen surface, as its paint handler does before the copy to the screen.
+// A toolkit repaint cannot be forced synchronously on GTK 3, so the copy itself is left out.
+void repaintGraph(benchmark::State& state, wxString const& resource)
+{
+    if (g_window == nullptr || g_window->pane == nullptr || !selectResource(resource)) {
+        state.SkipWithError("the project window or its graph pane did not open");
+        return;
+    }
+    ResourceUtilizationGraphWindow* const graph = g_window->pane->graphWindow();
+    wxSize const size = graph->GetClientSize();
+    cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.GetWidth(), size.GetHeight());
+    bool drawn = true;
+    for (auto _ : state) {
+        cairo_t* const context = cairo_create(surface);
+        wxString const message = graph->paint(context, size.GetWidth(), size.GetHeight());
+        drawn = drawn && message.empty() == !resource.empty() && cairo_status(context) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(context);
+        cairo_surface_flush(surface);
+    }
+    cairo_surface_destroy(surface);
+    if (!drawn)
+        state.SkipWithError("the graph did not draw what the selection asks");
+    state.counters["width"] = size.GetWidth();
+    state.counters["height"] = size.GetHeight();
+}
+
+void BM_FloorGraphRepaintNothingSelected(benchmark::State& state)
+{
+    repaintGraph(state, wxString());
+}
+BENCHMARK(BM_FloorGraphRepaintNothingSelected)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GraphRepaintBusiestResource(benchmark::State& state)
+{
+    repaintGraph(state, g_busiest->getName());
+}
+BENCHMARK(BM_GraphRepaintBusiestResource)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writes the generated project to a file and opens it into a project window with the graph pane shown.
+bool openWindow(Window& window)
+{
+    char name[] = "/tmp/quorval-resources-bench-XXXXXX";
+    if (::mkdtemp(name) == nullptr)
+        return false;
+    window.folder = name;
+    std::string const file = window.folder + "/Generated.qvx";
+    if (!g_project->project->serializer().serialize(wxString(file), false))
+        return false;
+    preload_blank_menu_pictures();
+    preloadPanePictures();
+    installResourceDialogs();
+    setMessageBoxHandler([](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
+    window.manager = new wxDocManager(0, true);
+    new wxDocTemplate(window.manager, "Quorval Project (XML)", "*.qvx", "", "qvx", "Quorval Project Doc",
+                      "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(ProjectView));
+    window.shell.manager = window.manager;
+    window.shell.parent = new wxDocMDIParentFrame(window.manager, nullptr, wxID_ANY, "Quorval", wxDefaultPosition,
+                                                  wxSize(1920, 1200));
+    window.shell.parent->Show();
+    setApplicationShell(&window.shell);
+    auto* const document =
+        dynamic_cast<ProjectDocument*>(window.manager->CreateDocument(wxString(file), wxDOC_SILENT));
+    window.view = document != nullptr ? dynamic_cast<ProjectView*>(document->GetFirstView()) : nullptr;
+    if (window.view == nullptr)
+        return false;
+    window.view->showResourceUtilizationGraph(true);
+    window.pane = dynamic_cast<ResourceUtilizationWindow*>(window.view->resourceGraphPane());
+    if (window.pane == nullptr)
+        return false;
+    settle();
+    return window.view->resourceGraphShown();
+}
+
+void closeWindow(Window& window)
+{
+    if (window.manager != nullptr) {
+        for (wxDocument* document : window.manager->GetDocumentsVector())
+            window.manager->CloseDocument(document, true);
+        settle();
+    }
+    if (window.shell.parent != nullptr)
+        window.shell.parent->Destroy();
+    settle();
+    setApplicationShell(nullptr);
+    delete window.manager;
+    if (!window.folder.empty()) {
+        boost::system::error_code error;
+        boost::filesystem::remove_all(window.folder, error);
+    }
+}
+
 // Keeps each benchmark's wall time per iteration for the summary.
 class Collect : public benchmark::ConsoleReporter {
 public:
@@ -178,6 +341,21 @@ void printTarget(Collect const& collect, char const* what, char const* target, c
     double const ratio = t->second / f->second;
     std::printf("  %-48s %8.2f ms / %8.2f ms = %.2f (target <= %.1f) %s\n", what, t->second, f->second, ratio,
                 limit, ratio <= limit ? "met" : "MISSED");
+}
+
+// A target in milliseconds, with the time's ratio to its floor beside it.
+void printFrameTarget(Collect const& collect, char const* what, char const* target, char const* floor,
+                      double limitMs)
+{
+    auto const t = collect.times.find(target);
+    auto const f = collect.times.find(floor);
+    if (t == collect.times.end() || f == collect.times.end() || f->second <= 0) {
+        std::printf("  %-48s not measured\n", what);
+        return;
+    }
+    std::printf("  %-48s %8.2f ms (target <= %.0f ms: %.2f of it) %s; / floor %.2f ms = %.2f\n", what, t->second,
+                limitMs, t->second / limitMs, t->second <= limitMs ? "met" : "MISSED", f->second,
+                t->second / f->second);
 }
 
 } // namespace
@@ -206,6 +384,11 @@ int main(int argc, char** argv)
     }
     benchmark::AddCustomContext("activities", std::to_string(manager().activityCount()));
     benchmark::AddCustomContext("busiest resource", g_busiest->getName().utf8_string());
+    Window window;
+    if (openWindow(window))
+        g_window = &window;
+    else
+        std::fprintf(stderr, "The generated project did not open into a window with its graph pane\n");
     Collect collect;
     benchmark::RunSpecifiedBenchmarks(&collect);
     std::printf("\nTargets, each as a ratio to its floor in this run:\n");
@@ -213,6 +396,10 @@ int main(int argc, char** argv)
                 "BM_FloorAssignmentPass", 40);
     printTarget(collect, "cost-account editor open and OK", "BM_CostAccountEditorOpenOk", "BM_FloorCopyActivities",
                 2);
+    printFrameTarget(collect, "graph repaint, busiest resource", "BM_GraphRepaintBusiestResource/real_time",
+                     "BM_FloorGraphRepaintNothingSelected/real_time", 16);
+    g_window = nullptr;
+    closeWindow(window);
     benchmark::Shutdown();
     g_busiest.reset();
     generated.project.reset();
