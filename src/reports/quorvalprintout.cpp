@@ -33,12 +33,6 @@
 
 namespace {
 
-std::function<void(QuorvalPrintout&)>& pageCountListener()
-{
-    static std::function<void(QuorvalPrintout&)> listener;
-    return listener;
-}
-
 wxFont const* printFont(int points = 8, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
 {
     return wxTheFontList->FindOrCreateFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight, false,
@@ -134,7 +128,7 @@ void QuorvalPrintout::releaseSurfaces()
 
 void QuorvalPrintout::setPageCountListener(std::function<void(QuorvalPrintout&)> listener)
 {
-    pageCountListener() = std::move(listener);
+    m_pageCountListener = std::move(listener);
 }
 
 wxSize QuorvalPrintout::GetUserPageSizePixels() const
@@ -223,8 +217,8 @@ void QuorvalPrintout::Layout()
     m_printDeviceUnitsPerBaseUnit = visualizer.getDeviceUnitsPerBaseUnitToFit(m_grid.totalChartWidth(), end);
     visualizer.setStartToProjectStart();
 
-    if (IsPreview() && pageCountListener())
-        pageCountListener()(*this);
+    if (IsPreview() && m_pageCountListener)
+        m_pageCountListener(*this);
 }
 
 bool QuorvalPrintout::HasPage(int page)

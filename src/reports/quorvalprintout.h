@@ -6,6 +6,7 @@
 // fields, description and logos).
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <cairo.h>
@@ -56,8 +57,9 @@ public:
     // The page size in logical units: 1/96 inch at the user scale.
     wxSize GetUserPageSizePixels() const;
 
-    // Called by the layout of a preview printout, so that the open preview's bar shows the page count.
-    static void setPageCountListener(std::function<void(QuorvalPrintout&)> listener);
+    // Called by this printout's layout when it is a preview printout, so that its own preview's bar shows
+    // the page count; every preview's bar listens to its own printout only.
+    void setPageCountListener(std::function<void(QuorvalPrintout&)> listener);
 
     // Paints one page's regions with the context scaled to logical units.
     void printOuterContent(cairo_t* cairo, PageRegions const& regions);
@@ -86,6 +88,7 @@ private:
 
     ProjectView* m_view;
     wxPageSetupDialogData const* m_pageSetup;
+    std::function<void(QuorvalPrintout&)> m_pageCountListener;
     PageLayoutSettings m_settings;
     PrintPageGrid m_grid;
     wxProgressDialog* m_progressDialog = nullptr;

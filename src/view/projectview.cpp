@@ -100,6 +100,7 @@ ProjectView::ProjectView()
     Bind(wxEVT_MENU, &ProjectView::onToolsStopCPMChecker, this, 1103);
     bindFormatMenu();
     bindReportsMenu();
+    bindFileMenu();
     bindManageMenus();
     bindToolsMenu(*this);
     bindResourceMenu(*this);
@@ -270,6 +271,11 @@ bool ProjectView::createChildren(ProjectDocument* document)
     m_listPanel->Show(true);
     m_visualWindow->Show(true);
     m_listView->Show(true);
+    m_resourceGraphPane = createResourceGraphPane(*this, m_outerSplitter);
+    if (m_resourceGraphPane != nullptr) {
+        m_resourceWindow = m_resourceGraphPane->window();
+        m_resourceWindow->Show(false);
+    }
     createEditingPanes();
     createActivityEditorPanes();
     return true;
@@ -365,6 +371,7 @@ bool ProjectView::createMiscellaneous()
 
 bool ProjectView::OnClose(bool deleteWindow)
 {
+    closePrintPreviews();
     if (g_mouseHandler != nullptr && g_mouseHandler->actionOf(this) != nullptr) {
         clearMouseCapture();
         g_mouseHandler->clearActionOf(this);

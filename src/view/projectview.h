@@ -48,6 +48,7 @@ class ListHeaderWindow;
 class NetworkLineWindow;
 class NetworkVisualizer;
 class ProjectViewVisualWindow;
+class ResourceGraphPane;
 class ActivityBundle;
 class PredSuccPanel;
 class ScheduleVisualizer;
@@ -126,6 +127,10 @@ public:
         ID_TOGGLE_RESOURCE_GRAPH = 1028,
         ID_TOGGLE_USER_DEFINED = 1029,
         ID_FILE_PROJECT_INFO = 1031,
+        ID_FILE_PAGE_SETUP = 1032,
+        ID_FILE_PRINT_PREVIEW = 1033,
+        ID_FILE_PAGE_LAYOUT = 1034,
+        ID_FILE_PRINT = 1035,
         ID_FILL_CELL = 1041,
         ID_EDIT_DELETE = 1042,
         ID_LINK_SELECTION = 1050,
@@ -233,6 +238,10 @@ public:
     void toggleDockPane(wxString const& name) override;
     bool isDockPaneShown(wxString const& name) const override;
     void showResourceUtilizationGraph(bool show);
+    // The resource utilisation pane under the chart; null when no resource group is installed.
+    ResourceGraphPane* resourceGraphPane() const { return m_resourceGraphPane; }
+    // How far the chart is scrolled to the right, in device pixels.
+    int chartScrollPixelsHoriz() const;
     bool resourceGraphShown() const;
     int getBarSashPosition() const;
     void onActivityEditorToggle(wxCommandEvent& event);
@@ -478,6 +487,15 @@ public:
 
     // ---- The calendar, scheduling and project-settings dialogs
     void onFileProjectInfo(wxCommandEvent& event);
+    // File > Page Setup, Print Preview, Page Layout and Print, through the installed reports group.
+    void onFilePageSetup(wxCommandEvent& event);
+    void onFilePrintPreview(wxCommandEvent& event);
+    void onFilePageLayout(wxCommandEvent& event);
+    void onFilePrint(wxCommandEvent& event);
+    wxPrintout* OnCreatePrintout() override;
+    // The view's print previews close before the project they show.
+    void closePrintPreviews();
+    void documentClosing() override { closePrintPreviews(); }
     void onToolsCPMCheckerSettings(wxCommandEvent& event);
     void onToolsCPMReview(wxCommandEvent& event);
     void onScheduleUpdateOnSchedule(wxCommandEvent& event);
@@ -608,6 +626,7 @@ public:
     BarSplitter* m_barSplitter = nullptr;
     // The resource utilisation window below the chart, when the view has one.
     wxWindow* m_resourceWindow = nullptr;
+    ResourceGraphPane* m_resourceGraphPane = nullptr;
     int m_sashPosition = 0;
     wxScrolledWindow* m_listPanel = nullptr;
     wxBoxSizer* m_listSizer = nullptr;
@@ -699,6 +718,7 @@ private:
     void bindFormatMenu();
     void onToolsReports(wxCommandEvent& event);
     void bindReportsMenu();
+    void bindFileMenu();
     void forgetMissingCheckerFindings(ActivityManager const& manager);
 
     std::unique_ptr<ScheduleVisualizer> m_visualizer;

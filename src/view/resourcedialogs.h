@@ -22,6 +22,20 @@ public:
     virtual bool commitPending() = 0;
 };
 
+// The resource utilisation pane under the chart: the resources of the active storepoint and the selected
+// one's allocation on the chart's time axis.
+class ResourceGraphPane {
+public:
+    virtual ~ResourceGraphPane() = default;
+    virtual wxWindow* window() = 0;
+    // Beside the table and chart, the graph starting where the chart starts.
+    virtual void switchToBarchartMode(int sashPosition) = 0;
+    // Above the list, indented like the network drawing.
+    virtual void switchToNetworkMode() = 0;
+    // Takes the active layout's graph settings and rebuilds the selected resource's series.
+    virtual void refreshGraph() = 0;
+};
+
 class ResourceDialogs {
 public:
     virtual ~ResourceDialogs() = default;
@@ -37,6 +51,8 @@ public:
     virtual bool editResourceLibrary(ProjectView& view, wxWindow* parent) = 0;
     // The resource assignment pane of the view, a child of the parent; the view docks it.
     virtual ResourceAssignmentPane* createAssignmentPane(ProjectView& view, wxWindow* parent) = 0;
+    // The resource utilisation pane, a child of the parent (the splitter under the chart).
+    virtual ResourceGraphPane* createUtilizationPane(ProjectView& view, wxWindow* parent) = 0;
 };
 
 // Binds the view's resource and cost-account menu items to the installed group (a message when none is).
@@ -45,3 +61,5 @@ void bindResourceMenu(ProjectView& view);
 void addResourcePanes(ProjectView& view);
 // Brings the view's resource panes in step with its selection.
 void syncResourcePanes(ProjectView& view);
+// The installed group's utilisation pane for the view's splitter under the chart; null when none is installed.
+ResourceGraphPane* createResourceGraphPane(ProjectView& view, wxWindow* parent);

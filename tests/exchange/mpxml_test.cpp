@@ -235,6 +235,82 @@ TEST_P(MpxXmlEngines, RoundTripKeepsWhatTheFormatHolds)
     }
 }
 
+mpp::project_file readBack(std::string const& path, ExportFormat format)
+{
+    mpp::project_file file;
+    std::ifstream in(path, std::ios::binary);
+    if (format == EXPORT_MPX)
+        mpp::importProjectMpx(in, file);
+    else
+        mpp::importProjectXml(in, file);
+    return file;
+}
+
+// The file counts its days and weeks in the default calendar's working hours, its calendars carry their
+// own hours, and an import of it gives the same durations and dates.
+TEST_P(MpxXmlEngines, DaysAndWeeksAreTheDefaultCalendarsHours)
+{
+    struct Case {
+        char const* name;
+        pt::time_duration from; // working hours; none for a calendar of whole days
+        pt::time_duration to;
+        std::int64_t minutesPerDay;
+    } const cases[] = {
+        {"whole days", pt::time_duration(), pt::time_duration(), 480},
+        {"07:00-17:00", pt::hours(7), pt::hours(17), 600},
+        {"08:00-15:30", pt::hours(8), pt::time_duration(15, 30, 0), 450},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleProject sample;
+        ActivityManager& manager = sample.manager();
+        auto const five = manager.lookupCalendar("5 Day");
+        ASSERT_EQ(manager.getDefaultCalendar(), five);
+        pt::time_duration start = pt::hours(8);
+        pt::time_duration finish = pt::hours(17);
+        if (c.to != pt::time_duration()) {
+            exchangetest::setWorkingHours(*five, c.from, c.to);
+            start = c.from;
+            finish = c.to;
+        }
+        ASSERT_TRUE(manager.scheduleActivities(at(2024, 3, 4), SchedulingOptions()));
+        auto back = roundTrip(sample);
+
+        mpp::project_file const file = readBack(m_folder.path(fileName()), GetParam());
+        EXPECT_EQ(file.minutes_per_day.seconds, c.minutesPerDay * 60);
+        EXPECT_EQ(file.minutes_per_week.seconds, 5 * c.minutesPerDay * 60);
+        if (GetParam() == EXPORT_MSXML) {
+            EXPECT_EQ(file.default_start_time.seconds, start.total_seconds());
+            EXPECT_EQ(file.default_finish_time.seconds, finish.total_seconds());
+        }
+        ASSERT_TRUE(file.calendars.count("5 Day"));
+        mpp::calendar_day const& monday = file.calendars.at("5 Day")->week_days[1];
+        std::int64_t worked = 0;
+        for (int i = 0; i < monday.working_time_count; ++i)
+            worked += monday.working_times[i].to_time.seconds - monday.working_times[i].from_time.seconds;
+        EXPECT_EQ(worked, c.minutesPerDay * 60);
+        EXPECT_EQ(file.calendars.at("5 Day")->week_days[0].working_time_count, 0);
+        // A task of 5 days is 5 of the calendar's days long.
+        auto const a10 = std::find_if(file.tasks.begin(), file.tasks.end(),
+                                      [](auto const& task) { return task.second->name == "Design"; });
+        ASSERT_NE(a10, file.tasks.end());
+        EXPECT_EQ(a10->second->duration.seconds, 5 * c.minutesPerDay * 60);
+
+        ActivityManager& copy = managerOf(*back);
+        ASSERT_EQ(copy.getActivityCount(), manager.getActivityCount());
+        for (char const* id : {"A10", "A20", "A30", "A40", "A80", "A90"}) {
+            SCOPED_TRACE(id);
+            Activity const& original = sample.activity(id);
+            Activity const& imported = **copy.getActivityPtr(id);
+            EXPECT_EQ(imported.getOriginalDuration(), original.getOriginalDuration());
+            EXPECT_EQ(imported.getRemainingDuration(), original.getRemainingDuration());
+            EXPECT_EQ(imported.getCurrentStart().date(), original.getCurrentStart().date());
+            EXPECT_EQ(imported.getCurrentLast().date(), original.getCurrentLast().date());
+        }
+        EXPECT_EQ(links(copy), links(manager));
+    }
+}
+
 TEST_P(MpxXmlEngines, DatesDoNotMoveWithTheTimeZone)
 {
     SampleProject sample;
