@@ -33,21 +33,32 @@ std::vector<Activity const*> multi_relate_candidates(ActivityManager const& mana
         related.insert(r.getPredecessor());
     for (Relationship const& r : manager.getActivitySuccessorRelationships(reference))
         related.insert(r.getSuccessor());
-    std::vector<Activity const*> all;
-    all.reserve(manager.getActivityCount());
-    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
-        all.push_back(&**it);
-    std::stable_sort(all.begin(), all.end(), [](Activity const* a, Activity const* b) {
-        return Activity::idLessThan(a->getId(), b->getId());
-    });
-    std::vector<Activity const*> result;
-    result.reserve(all.size());
     bool const hammock = reference->getType() == Activity::Hammock;
-    for (Activity const* a : all) {
+    // Each ID is split once: splitting inside the comparison would split it again at every step of the sort.
+    struct Keyed {
+        wxString prefix;
+        unsigned number = 0;
+        Activity const* activity = nullptr;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(manager.getActivityCount());
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        Activity const* const a = &**it;
         if (a == reference || (hammock && a->getType() == Activity::Hammock) || related.count(a) != 0)
             continue;
-        result.push_back(a);
+        Keyed key;
+        key.activity = a;
+        // An ID without digits keeps the empty prefix and 0, as the comparison of two IDs does.
+        Activity::splitId(a->getId(), key.prefix, key.number);
+        keyed.push_back(std::move(key));
     }
+    std::stable_sort(keyed.begin(), keyed.end(), [](Keyed const& a, Keyed const& b) {
+        return Activity::idLessThan(a.prefix, a.number, b.prefix, b.number);
+    });
+    std::vector<Activity const*> result;
+    result.reserve(keyed.size());
+    for (Keyed const& key : keyed)
+        result.push_back(key.activity);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "editing/renumberdialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -37,12 +39,12 @@ RenumberDialog::RenumberDialog(wxWindow* parent, EditingPaneHost* view, std::vec
 {
     if (Storepoint* const storepoint = storepoint_of(m_view)) {
         ActivityManager const& manager = *storepoint->activityManager();
-        m_others.reserve(manager.getActivityCount());
-        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
-            m_others.insert((*it)->getId());
-        for (boost::uuids::uuid const& uuid : m_uuids) {
-            if (auto const activity = manager.getActivity(uuid))
-                m_others.erase((*activity)->getId());
+        // Only the IDs outside the list go into the set: renumbering every activity then hashes none.
+        std::vector<boost::uuids::uuid> listed(m_uuids);
+        std::sort(listed.begin(), listed.end());
+        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+            if (!std::binary_search(listed.begin(), listed.end(), (*it)->getUuid()))
+                m_others.insert((*it)->getId());
         }
     }
     Create(parent, id, caption, pos, size, style);

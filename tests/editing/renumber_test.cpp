@@ -115,6 +115,17 @@ TEST_F(RenumberTest, TheDialogPreviewsEveryKeystrokeAndRefusesABaseItCannotNumbe
     EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
 }
 
+TEST_F(RenumberTest, OnlyTheIdsOfActivitiesOutsideTheListAreTaken)
+{
+    ActivityManager const& manager = *m_view->activeStorepoint()->activityManager();
+    auto const uuid = [&](char const* id) { return (*manager.getActivityPtr(id))->getUuid(); };
+    // A1010 is one of the renumbered, A1020 stays as it is: the numbering may use the first, not the second.
+    RenumberDialog dialog(nullptr, m_view, {uuid("A1010"), uuid("A1000")}, "A1010");
+    EXPECT_EQ(dialog.newIds(), (std::vector<wxString>{"A1010", "A1030"}));
+    EXPECT_EQ(dialog.result().at(uuid("A1000")), "A1030");
+    EXPECT_EQ(dialog.m_preview->GetItemText(1, 0), "A1000");
+}
+
 struct RenumberAnswer : wxExpectModalBase<RenumberDialog> {
     int OnInvoked(RenumberDialog* dialog) const override
     {
