@@ -186,4 +186,37 @@ TEST_F(EditMenuJourney, CopyPasteLinkReplaceDeleteUndoSaveReopen)
     EXPECT_EQ(manager(m_source).getActivityCount(), 3u);
 }
 
+// Each window's commands work on its own rows, whichever window the user last brought forward.
+TEST_F(EditMenuJourney, CopyInTheWindowThatIsNotActiveCopiesItsOwnRows)
+{
+    m_target = open("Target.qvx");
+    ASSERT_NE(m_target, nullptr);
+    wxGetApp().ProcessPendingEvents();
+    EXPECT_EQ(view(m_source)->getOrganization().getOrganizedActivities().size(), 3u);
+    EXPECT_EQ(view(m_target)->getOrganization().getOrganizedActivities().size(), 1u);
+    struct Case {
+        ProjectDocument* document;
+        std::vector<char const*> ids;
+    };
+    for (Case const& c : {Case{m_source, {"S10", "S30"}}, Case{m_target, {"T10"}}, Case{m_source, {"S20"}}}) {
+        select(c.document, c.ids);
+        command(c.document, 1039);
+        auto const* const copied = dynamic_cast<SimpleActivityDataObject const*>(m_clipboard.held.get());
+        ASSERT_NE(copied, nullptr);
+        std::vector<std::string> held;
+        for (auto const& activity : copied->bundle().activities)
+            held.push_back(activity.getId().utf8_string());
+        EXPECT_EQ(held, std::vector<std::string>(c.ids.begin(), c.ids.end()));
+    }
+    // Delete and Undo sent to the other window edit and restore its own project.
+    select(m_target, {"T10"});
+    command(m_target, ProjectView::ID_EDIT_DELETE);
+    EXPECT_EQ(manager(m_target).getActivityCount(), 0u);
+    select(m_source, {"S10"});
+    command(m_target, wxID_UNDO);
+    EXPECT_EQ(manager(m_target).getActivityCount(), 1u);
+    EXPECT_EQ(manager(m_source).getActivityCount(), 3u);
+    EXPECT_FALSE(m_source->GetCommandProcessor()->CanUndo());
+}
+
 } // namespace
