@@ -103,3 +103,19 @@ void CustomMDIChildFrame::SetToolBar(wxToolBar* toolBar)
         m_sizer->Insert(0, m_toolBar, 0, wxEXPAND);
     Layout();
 }
+
+bool CustomMDIChildFrame::TryBefore(wxEvent& event)
+{
+    // The toolkit hands a child frame's commands to the document manager, which gives them to its current
+    // view: a menu command sent to this window while another project's window was the current one would
+    // copy, delete or undo in that other project. A command sent here makes this window's view the current
+    // one first, as a click into the window would.
+    if (event.GetEventType() == wxEVT_MENU) {
+        wxView* const view = GetView();
+        wxDocument* const document = view != nullptr ? view->GetDocument() : nullptr;
+        wxDocManager* const manager = document != nullptr ? document->GetDocumentManager() : nullptr;
+        if (manager != nullptr && manager->GetCurrentView() != view)
+            view->Activate(true);
+    }
+    return wxDocMDIChildFrame::TryBefore(event);
+}

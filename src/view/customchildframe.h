@@ -51,6 +51,9 @@ public:
     // (-1, -1) when the texts are equal as wholes, else the first occurrence [start, end); false for none.
     static bool findSubStringPos(wxString const& text, wxString const& search, wxPoint& range, bool matchCase);
 
+protected:
+    bool TryBefore(wxEvent& event) override;
+
 private:
     // Searches from below the current match to the bottom; false, after "Finished Searching", for none.
     bool findNext(wxFindDialogEvent& event, wxString const& reason, wxWindow* messageParent);
