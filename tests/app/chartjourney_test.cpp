@@ -18,6 +18,7 @@
 #include "document/messagebox.h"
 #include "document/projectserializer.h"
 #include "editing/multirelatedlg.h"
+#include "editing/virtuallist.h"
 #include "interaction/networkactions.h"
 #include "layout/looseimage.h"
 #include "tests/commands/projectstate.h"
