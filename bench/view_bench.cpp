@@ -3,7 +3,9 @@
 // the same file costs without a window (open, schedule, organise), one scroll step of the chart in the
 // middle of the schedule with the repaint it causes in the chart and the table (the table's share counted),
 // a whole repaint of both at that place for comparison, a switch to another layout, a reschedule and a
-// Schedule Now, each with its repaint.
+// Schedule Now, each with its repaint; one frame of each mouse gesture (a bar's end stretched, a relate trace, a
+// network bar dragged, a rubber band, a drag over the table's rows) against 16 ms and against the whole
+// repaint, and a stretch released under automatic scheduling against Schedule Now.
 //
 // In fresh processes it then opens the file alone (the floor of the targets), opens, schedules and organises
 // it, and opens it into a window until the first paint (and a Schedule Now after it) with the peak memory of
@@ -33,6 +35,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <glog/logging.h>
 #include <wx/app.h>
+#include <wx/cmdproc.h>
 #include <wx/docmdi.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -58,7 +61,11 @@
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
+#include "interaction/mousehandler.h"
+#include "interaction/networkactions.h"
 #include "visualizer/framerate.h"
+#include "visualizer/mouseregion.h"
+#include "visualizer/schedulevisualizer.h"
 
 namespace {
 
@@ -332,6 +339,272 @@ void BM_ScheduleNow(benchmark::State& state)
     closeAll();
 }
 
+// ---- Gestures: one frame of a drag is a motion through the window's own handler and the paint it causes
+
+namespace pt = boost::posix_time;
+
+
+wxMouseEvent gestureEvent(wxEventType type, wxPoint p)
+{
+    wxMouseEvent event(type);
+    event.m_x = p.x;
+    event.m_y = p.y;
+    event.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
+    return event;
+}
+
+void sendGesture(wxWindow& window, wxEventType type, wxPoint p)
+{
+    wxMouseEvent event = gestureEvent(type, p);
+    event.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(event);
+}
+
+// Escape abandons what the gesture left running, as the main window's key does.
+void abandonGesture(ProjectView& view)
+{
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(view.m_visualWindow);
+    view.m_visualWindow->GetEventHandler()->ProcessEvent(key);
+    settle();
+    paintNow(view);
+}
+
+wxPoint devicePoint(ChartSideWindow const& window, dpoint user)
+{
+    dpoint const d = window.userToDevice(user);
+    return wxPoint(static_cast<int>(d.x), static_cast<int>(d.y));
+}
+
+wxPoint devicePoint(ProjectViewVisualWindow const& canvas, dpoint user)
+{
+    dpoint const d = canvas.userToDevice(user);
+    return wxPoint(static_cast<int>(d.x), static_cast<int>(d.y));
+}
+
+dpoint regionCentre(MouseRegion const* region)
+{
+    drect const r = static_cast<MR_Rectangle const*>(region)->rect();
+    return dpoint{r.x + r.width / 2, r.y + r.height / 2};
+}
+
+// The right end of the bar nearest the middle of the window whose end is in view.
+bool middleBarEnd(ProjectViewVisualWindow& canvas, wxPoint& end)
+{
+    wxSize const client = canvas.GetClientSize();
+    int best = -1;
+    for (MouseRegion* region : canvas.regions().regions()) {
+        if (region->m_type != MR_BARCHARTACTIVITY)
+            continue;
+        wxPoint const p = devicePoint(canvas, regionCentre(static_cast<MR_BarchartActivity*>(region)->m_right));
+        if (p.x < 10 || p.x > client.x - 200 || p.y < 10 || p.y > client.y - 10)
+            continue;
+        int const distance = std::abs(p.y - client.y / 2);
+        if (best < 0 || distance < best) {
+            best = distance;
+            end = p;
+        }
+    }
+    return best >= 0;
+}
+
+double dayWidth(ProjectView& view)
+{
+    ScheduleVisualizer* const v = view.visualizer();
+    pt::ptime const day = v->xDate(100);
+    return view.m_visualWindow->userToDevice(dpoint{v->dateX(day + boost::gregorian::days(1)), 0}).x -
+           view.m_visualWindow->userToDevice(dpoint{v->dateX(day), 0}).x;
+}
+
+// Frames of a left drag pressed at the first point, the pointer going back and forth between the other two.
+void dragFrames(benchmark::State& state, ProjectView& view, wxWindow& window, wxPoint press, wxPoint a,
+                wxPoint b)
+{
+    sendGesture(window, wxEVT_LEFT_DOWN, press);
+    sendGesture(window, wxEVT_MOTION, a);
+    paintInvalid(view);
+    if (!g_mouseHandler->hasAction()) {
+        state.SkipWithError("the press started no gesture");
+        return;
+    }
+    unsigned const strips = view.m_visualWindow->stripPaints();
+    bool flip = false;
+    for (auto _ : state) {
+        sendGesture(window, wxEVT_MOTION, flip ? a : b);
+        paintInvalid(view);
+        flip = !flip;
+    }
+    state.counters["strip_paints"] = double(view.m_visualWindow->stripPaints() - strips);
+    abandonGesture(view);
+}
+
+// A bar's end stretched a day back and forth along its row.
+void BM_StretchFrame(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    wxPoint end;
+    if (view == nullptr || !middleBarEnd(*view->m_visualWindow, end)) {
+        state.SkipWithError("no bar end in view");
+        closeAll();
+        return;
+    }
+    int const day = static_cast<int>(dayWidth(*view));
+    dragFrames(state, *view, *view->m_visualWindow, end, wxPoint(end.x + day, end.y),
+               wxPoint(end.x + 2 * day, end.y));
+    closeAll();
+}
+
+// A bar's end dragged off its row: the trace line to the pointer, which moves between two other rows.
+void BM_RelateTraceFrame(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    wxPoint end;
+    if (view == nullptr || !middleBarEnd(*view->m_visualWindow, end)) {
+        state.SkipWithError("no bar end in view");
+        closeAll();
+        return;
+    }
+    int const row = view->m_visualWindow->rowPixels();
+    dragFrames(state, *view, *view->m_visualWindow, end, wxPoint(end.x + 40, end.y + 3 * row),
+               wxPoint(end.x + 80, end.y - 4 * row));
+    closeAll();
+}
+
+// A rubber band from the empty lead-in before the project over most of the window, changing its corner.
+void BM_BoxSelectFrame(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    wxSize const client = view->m_visualWindow->GetClientSize();
+    dragFrames(state, *view, *view->m_visualWindow, wxPoint(3, 5),
+               wxPoint(client.x * 8 / 10, client.y * 8 / 10), wxPoint(client.x * 6 / 10, client.y * 9 / 10));
+    state.counters["selected"] = double(view->selectedActivities().size());
+    closeAll();
+}
+
+// A drag over the table's first column from the top row in view to the bottom one and back to the middle:
+// each event walks the rows between the anchor and the pointer's row.
+void BM_TableDragSelectFrame(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    ListControlView& table = *view->m_listView;
+    std::vector<MR_ColumnCell*> cells;
+    wxSize const client = table.GetClientSize();
+    for (MouseRegion* region : table.regions().regions()) {
+        auto* const cell = region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
+        if (cell == nullptr)
+            continue;
+        wxPoint const p = devicePoint(table, regionCentre(cell));
+        if (p.x >= 0 && p.x < client.x && p.y >= 0 && p.y < client.y && (cells.empty() || p.x == devicePoint(table, regionCentre(cells.front())).x))
+            cells.push_back(cell);
+    }
+    if (cells.size() < 3) {
+        state.SkipWithError("no table rows in view");
+        closeAll();
+        return;
+    }
+    wxPoint const top = devicePoint(table, regionCentre(cells.front()));
+    wxPoint const bottom = devicePoint(table, regionCentre(cells.back()));
+    wxPoint const middle = devicePoint(table, regionCentre(cells[cells.size() / 2]));
+    dragFrames(state, *view, table, top, bottom, middle);
+    state.counters["selected"] = double(view->selectedActivities().size());
+    g_mouseHandler->clearAction();
+    closeAll();
+}
+
+// The network diagram: a bar dragged a line and a half down and back.
+void BM_NetworkBarDragFrame(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    wxCommandEvent network(wxEVT_MENU, ProjectView::ID_VIEW_NETWORK);
+    view->ProcessEvent(network);
+    settle();
+    paintNow(*view);
+    ProjectViewVisualWindow& canvas = *view->m_visualWindow;
+    wxSize const client = canvas.GetClientSize();
+    wxPoint grab;
+    bool found = false;
+    for (MouseRegion* region : canvas.regions().regions()) {
+        if (region->m_type != MR_NETWORKACTIVITY)
+            continue;
+        auto const& parts = static_cast<MR_NetworkActivity*>(region)->m_parts;
+        auto const bar = parts.find(MR_NetworkActivity::NIT_BAR);
+        if (bar == parts.end() || bar->second == nullptr)
+            continue;
+        wxPoint const p = devicePoint(canvas, regionCentre(bar->second));
+        if (p.x > 10 && p.x < client.x - 10 && p.y > client.y / 4 && p.y < client.y / 2) {
+            grab = p;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        state.SkipWithError("no network bar in view");
+        closeAll();
+        return;
+    }
+    int const pitch = network_line_pitch(view);
+    dragFrames(state, *view, canvas, grab, wxPoint(grab.x, grab.y + pitch * 3 / 2),
+               wxPoint(grab.x, grab.y + pitch / 2));
+    closeAll();
+}
+
+// A whole stretch under automatic scheduling: press, a day's drag, release; the command reschedules and the
+// windows repaint. Undo, untimed, puts the project back for the next round.
+void BM_StretchReleaseAutoScheduling(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    wxCommandEvent automatic(wxEVT_MENU, ProjectView::ID_AUTO_SCHEDULING);
+    automatic.SetInt(1);
+    view->ProcessEvent(automatic);
+    if (!view->realTimeScheduling()) {
+        state.SkipWithError("automatic scheduling did not switch on");
+        closeAll();
+        return;
+    }
+    ProjectViewVisualWindow& canvas = *view->m_visualWindow;
+    wxCommandProcessor& history = *view->projectDocument()->GetCommandProcessor();
+    int const day = static_cast<int>(dayWidth(*view));
+    for (auto _ : state) {
+        state.PauseTiming();
+        wxPoint end;
+        bool const found = middleBarEnd(canvas, end);
+        state.ResumeTiming();
+        if (!found) {
+            state.SkipWithError("no bar end in view");
+            break;
+        }
+        sendGesture(canvas, wxEVT_LEFT_DOWN, end);
+        sendGesture(canvas, wxEVT_MOTION, wxPoint(end.x + day, end.y));
+        sendGesture(canvas, wxEVT_LEFT_UP, wxPoint(end.x + day, end.y));
+        settle();
+        paintInvalid(*view);
+        state.PauseTiming();
+        if (history.CanUndo())
+            history.Undo();
+        settle();
+        paintNow(*view);
+        state.ResumeTiming();
+    }
+    closeAll();
+}
+
 // ---- Fresh processes
 
 // In a child: the file opened alone ("open": its time and the memory of the model it made), opened,
@@ -514,6 +787,30 @@ void printSummary(SummaryReporter const& runs, Fresh const& fresh)
         printTarget("scroll step, slowest", {slowest, slowest}, "ms", "/ 16 ms", {slowest / 16, slowest / 16},
                     1.0);
     }
+    // A frame of a gesture must fit in 16 ms, and must not cost what drawing both windows whole does.
+    Times const whole = runs.ms("BM_WholeRepaint");
+    char wholeLabel[64];
+    std::snprintf(wholeLabel, sizeof wholeLabel, "/ whole repaint %.1f/%.1f", whole.wall, whole.cpu);
+    for (auto const& [name, label] : std::vector<std::pair<char const*, char const*>>{
+             {"BM_StretchFrame", "stretch, one frame"},
+             {"BM_RelateTraceFrame", "relate trace, one frame"},
+             {"BM_NetworkBarDragFrame", "network bar drag, one frame"},
+             {"BM_BoxSelectFrame", "box select, one frame"},
+             {"BM_TableDragSelectFrame", "table drag-select, one frame"}}) {
+        Times const frame = runs.ms(name);
+        if (frame.wall <= 0)
+            continue;
+        printTarget(label, frame, "ms", "/ 16 ms", benchproject::ratios(frame, sixteen), 1.0);
+        if (whole.wall > 0)
+            printTarget(label, frame, "ms", wholeLabel, benchproject::ratios(frame, whole), 1.0);
+    }
+    Times const release = runs.ms("BM_StretchReleaseAutoScheduling"), now = runs.ms("BM_ScheduleNow");
+    if (release.wall > 0 && now.wall > 0) {
+        char against[64];
+        std::snprintf(against, sizeof against, "/ Schedule Now %.1f/%.1f", now.wall, now.cpu);
+        printTarget("stretch release, auto scheduling", release, "ms", against,
+                    benchproject::ratios(release, now), 1.2);
+    }
     if (fresh.ok) {
         double const peak = fresh.peakBytes / 1e6, model = fresh.modelBytes / 1e6;
         char against[64];
@@ -663,6 +960,12 @@ BENCHMARK(BM_WholeRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutSwitch)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_RescheduleRepaint)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_ScheduleNow)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_StretchFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_RelateTraceFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_NetworkBarDragFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_BoxSelectFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_TableDragSelectFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_StretchReleaseAutoScheduling)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 int main(int argc, char** argv)
 {

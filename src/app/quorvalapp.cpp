@@ -186,6 +186,7 @@ bool QuorvalApp::OnInit()
     *g_printData = g_pageSetupDialogData->GetPrintData();
     g_printData->SetOrientation(wxLANDSCAPE);
     g_pageSetupDialogData->SetPrintData(*g_printData);
+    m_reportDialogs.setPrintData(g_printData, g_pageSetupDialogData);
 
     m_docManager->FileHistoryLoad(*m_fileHistoryConfig);
     m_dashboard = new Dashboard(dashboardContext(), m_mainFrame, 10000, _("Dashboard"), wxDefaultPosition,
@@ -227,6 +228,7 @@ int QuorvalApp::OnExit()
     g_mouseHandler = nullptr;
     delete m_helpController;
     m_helpController = nullptr;
+    m_reportDialogs.setPrintData(nullptr, nullptr);
     delete g_pageSetupDialogData;
     g_pageSetupDialogData = nullptr;
     delete g_printData;

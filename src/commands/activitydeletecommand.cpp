@@ -1,7 +1,9 @@
 #include "commands/activitydeletecommand.h"
 
 #include <algorithm>
+#include <unordered_set>
 
+#include <boost/functional/hash.hpp>
 #include <glog/logging.h>
 
 #include "commands/commandcontext.h"
@@ -12,14 +14,29 @@ namespace {
 
 constexpr char const* commandName = "activity delete command";
 
+struct RecordHash {
+    std::size_t operator()(IndirectRelationship const& relationship) const
+    {
+        std::size_t seed = 0;
+        boost::hash_combine(seed, static_cast<int>(relationship.type));
+        boost::hash_combine(seed, relationship.predecessorId);
+        boost::hash_combine(seed, relationship.successorId);
+        return seed;
+    }
+};
+
 } // namespace
 
 ActivityDeleteCommand::ActivityDeleteCommand(std::vector<Activity const*> const& activities,
                                              CommandContext* context)
     : wxCommand(true, "Delete Activities"), m_context(context)
 {
+    // A set beside the list: a Select All hands over every activity of a big schedule.
+    std::unordered_set<wxString, ActivityManager::WxStringHash> given;
+    given.reserve(activities.size());
+    m_ids.reserve(activities.size());
     for (Activity const* activity : activities) {
-        if (activity && std::find(m_ids.begin(), m_ids.end(), activity->getId()) == m_ids.end())
+        if (activity && given.insert(activity->getId()).second)
             m_ids.push_back(activity->getId());
     }
 }
@@ -43,17 +60,28 @@ bool ActivityDeleteCommand::Do()
         if (manager.hasActivity(id))
             found.push_back(*manager.getActivityPtr(id));
     }
+    // In the schedule's own order: deleting every activity and creating them again in this order gives the
+    // schedule back in the order it had, whatever order the caller listed them in.
+    std::sort(found.begin(), found.end(), [&manager](Activity const* a, Activity const* b) {
+        return manager.findActivity(a) < manager.findActivity(b);
+    });
     if (found.empty()) {
         LOG(INFO) << "Activity delete command finds none of its activities";
         return false;
     }
     // A relationship between two deleted activities is listed by both; keeping it once spares Undo a refusal.
-    for (IndirectRelationship const& relationship : indirect(manager.getActivityRelationships(found))) {
-        if (std::find(m_relationships.begin(), m_relationships.end(), relationship) == m_relationships.end())
-            m_relationships.push_back(relationship);
+    std::vector<IndirectRelationship> listed = indirect(manager.getActivityRelationships(found));
+    std::unordered_set<IndirectRelationship, RecordHash> seen;
+    seen.reserve(listed.size());
+    for (IndirectRelationship& relationship : listed) {
+        if (seen.insert(relationship).second)
+            m_relationships.push_back(std::move(relationship));
     }
-    m_codes = manager.getActivityCodeAssignments(found);
+    m_deleted.reserve(found.size());
     for (Activity const* activity : found) {
+        ActivityManager::CodeValueMap codes = manager.getAssignedCodes(activity->getId());
+        if (!codes.empty())
+            m_codes.emplace_back(activity->getId(), std::move(codes));
         m_deleted.push_back(*activity);
         if (!manager.usesDefaultCalendar(activity))
             m_calendars.emplace_back(activity->getId(), manager.assignedCalendar(activity));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,7 +35,7 @@ private:
     // Records of the last Do: the activities it deleted as they were, in order, and what was attached.
     std::vector<Activity> m_deleted;
     std::vector<IndirectRelationship> m_relationships;
-    std::map<wxString, ActivityManager::CodeValueMap> m_codes;
+    std::vector<std::pair<wxString, ActivityManager::CodeValueMap>> m_codes;
     std::vector<std::pair<wxString, std::shared_ptr<schedule::Calendar>>> m_calendars;
     std::vector<AssignmentRecord> m_assignments;
 };

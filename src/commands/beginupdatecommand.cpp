@@ -18,6 +18,8 @@ BeginUpdateCommand::BeginUpdateCommand(CommandContext* context, wxCommandProcess
 {
 }
 
+BeginUpdateCommand::~BeginUpdateCommand() = default;
+
 bool BeginUpdateCommand::Do()
 {
     ProjectManager* const project = m_context ? m_context->projectManager() : nullptr;
@@ -29,9 +31,12 @@ bool BeginUpdateCommand::Do()
     m_layout = layout;
     m_startStorepoint = layout->getActiveStorepoint()->uuid();
     m_shownBefore.clear();
+    m_comparedBefore.clear();
     for (auto const& each : project->layouts()) {
         if (each != layout && each->getActiveStorepoint())
             m_shownBefore.emplace_back(each, each->getActiveStorepoint()->uuid());
+        auto const& comparisons = each->getComparisons();
+        m_comparedBefore.emplace_back(each, std::vector<ComparedStorepoint>(comparisons.begin(), comparisons.end()));
     }
     std::shared_ptr<Storepoint> const updated = project->beginUpdate(m_newStorepointName, m_branch);
     if (!updated)
@@ -71,6 +76,29 @@ bool BeginUpdateCommand::Undo()
         std::shared_ptr<Storepoint> const storepoint = project->getStorepoint(shown);
         if (other && storepoint && project->hasLayout(other) && other->getActiveStorepoint() != storepoint)
             other->setActiveStorepoint(storepoint, true);
+    }
+    // Showing a storepoint again starts its comparisons afresh; the ones chosen before the update come back,
+    // less any storepoint that has gone since.
+    for (auto const& [weak, compared] : m_comparedBefore) {
+        std::shared_ptr<LayoutData> const each = weak.lock();
+        if (!each || !project->hasLayout(each))
+            continue;
+        std::deque<ComparedStorepoint> kept;
+        bool showsActive = false;
+        for (ComparedStorepoint const& entry : compared) {
+            // Cancelling the update puts the snapshot back as a storepoint object of its own: entries are
+            // matched by identity.
+            std::shared_ptr<Storepoint> const storepoint =
+                entry.storepoint ? project->getStorepoint(entry.storepoint->uuid()) : nullptr;
+            if (!storepoint)
+                continue;
+            kept.emplace_back(storepoint, entry.colour, entry.listName);
+            showsActive = showsActive || storepoint == each->getActiveStorepoint();
+        }
+        if (showsActive) {
+            each->setComparisons(kept, nullptr);
+            each->syncComparisonBars();
+        }
     }
     if (start)
         start->setProposedDataDate(m_previousProposedDataDate);

@@ -10,6 +10,7 @@
 
 class CommandContext;
 class LayoutData;
+struct ComparedStorepoint;
 
 // Begins a progress update: the project keeps a snapshot of the storepoint, optionally continues in a new
 // branch, and the storepoint's proposed data date marks the end of the update period. Undo cancels the
@@ -22,6 +23,7 @@ public:
     BeginUpdateCommand(CommandContext* context, wxCommandProcessor* processor,
                        boost::posix_time::ptime const& proposedDataDate, bool branch,
                        wxString const& newStorepointName);
+    ~BeginUpdateCommand() override;
 
     bool Do() override;
     bool Undo() override;
@@ -41,4 +43,6 @@ private:
     boost::uuids::uuid m_startStorepoint{};
     // What every layout showed before the update began, for Undo to show again.
     std::vector<std::pair<std::weak_ptr<LayoutData>, boost::uuids::uuid>> m_shownBefore;
+    // What every layout compared before the update began, for Undo to compare again.
+    std::vector<std::pair<std::weak_ptr<LayoutData>, std::vector<ComparedStorepoint>>> m_comparedBefore;
 };

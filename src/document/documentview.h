@@ -12,4 +12,7 @@ public:
     virtual bool isCPMCheckingMode() const = 0;
     // The status bar of the view's frame; null while the view has none.
     virtual ProjectStatusBar* getStatusBar() const = 0;
+    // The document is about to let go of its contents: whatever still reads them outside the view's own
+    // windows (a print preview) closes first.
+    virtual void documentClosing() {}
 };

@@ -495,6 +495,10 @@ bool ProjectDocument::Close()
 
 bool ProjectDocument::OnCloseDocument()
 {
+    for (wxView* const view : GetViewsVector()) {
+        if (auto* const documentView = dynamic_cast<DocumentView*>(view))
+            documentView->documentClosing();
+    }
     if (!wxDocument::OnCloseDocument()) {
         LOG(ERROR) << "Document closing base unsuccessful";
         return false;

@@ -4,7 +4,6 @@
 #include <unordered_set>
 
 #include <wx/button.h>
-#include <wx/checklst.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -13,6 +12,7 @@
 #include "commands/relationshipcreatecommand.h"
 #include "document/messagebox.h"
 #include "editing/editingpanehost.h"
+#include "editing/virtuallist.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -33,21 +33,32 @@ std::vector<Activity const*> multi_relate_candidates(ActivityManager const& mana
         related.insert(r.getPredecessor());
     for (Relationship const& r : manager.getActivitySuccessorRelationships(reference))
         related.insert(r.getSuccessor());
-    std::vector<Activity const*> all;
-    all.reserve(manager.getActivityCount());
-    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
-        all.push_back(&**it);
-    std::stable_sort(all.begin(), all.end(), [](Activity const* a, Activity const* b) {
-        return Activity::idLessThan(a->getId(), b->getId());
-    });
-    std::vector<Activity const*> result;
-    result.reserve(all.size());
     bool const hammock = reference->getType() == Activity::Hammock;
-    for (Activity const* a : all) {
+    // Each ID is split once: splitting inside the comparison would split it again at every step of the sort.
+    struct Keyed {
+        wxString prefix;
+        unsigned number = 0;
+        Activity const* activity = nullptr;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(manager.getActivityCount());
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        Activity const* const a = &**it;
         if (a == reference || (hammock && a->getType() == Activity::Hammock) || related.count(a) != 0)
             continue;
-        result.push_back(a);
+        Keyed key;
+        key.activity = a;
+        // An ID without digits keeps the empty prefix and 0, as the comparison of two IDs does.
+        Activity::splitId(a->getId(), key.prefix, key.number);
+        keyed.push_back(std::move(key));
     }
+    std::stable_sort(keyed.begin(), keyed.end(), [](Keyed const& a, Keyed const& b) {
+        return Activity::idLessThan(a.prefix, a.number, b.prefix, b.number);
+    });
+    std::vector<Activity const*> result;
+    result.reserve(keyed.size());
+    for (Keyed const& key : keyed)
+        result.push_back(key.activity);
     return result;
 }
 
@@ -106,8 +117,10 @@ void MultiRelateDlg::CreateControls()
                             wxRA_SPECIFY_ROWS);
     m_type->SetSelection(0);
     inner->Add(m_type, 0, wxGROW | wxALL, border);
-    m_list = new wxCheckListBox(this, ID_LIST, wxDefaultPosition, wxSize(-1, ConvertDialogToPixels(wxSize(0, 108)).y),
-                                0, nullptr, wxLB_SINGLE, wxDefaultValidator, "listBox");
+    m_list = new VirtualList(this, ID_LIST, wxSize(-1, ConvertDialogToPixels(wxSize(0, 108)).y),
+                             wxLC_NO_HEADER | wxLC_SINGLE_SEL, true, "listBox");
+    m_list->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, ConvertDialogToPixels(wxSize(150, 0)).x);
+    m_list->fillWidthWithColumn();
     inner->Add(m_list, 1, wxGROW | wxALL, border);
     top->Add(0, 0, 1);
     top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxGROW, 0);
@@ -124,11 +137,9 @@ void MultiRelateDlg::CreateControls()
     if (!layout || layout->SP() == nullptr)
         return;
     m_items = multi_relate_candidates(*layout->SP()->activityManager(), m_activity);
-    wxArrayString texts;
-    texts.reserve(m_items.size());
-    for (Activity const* a : m_items)
-        texts.Add(multi_relate_item_text(a));
-    m_list->Append(texts);
+    m_list->setRows(m_items.size(), [this](std::size_t row, int) {
+        return row < m_items.size() ? multi_relate_item_text(m_items[row]) : wxString();
+    });
 }
 
 Relationship::Type MultiRelateDlg::getType() const

@@ -13,9 +13,9 @@ class Activity;
 class ActivityManager;
 class CommandContext;
 class EditingPaneHost;
-class wxCheckListBox;
 class wxCommand;
 class wxRadioBox;
+class VirtualList;
 
 // The activities the reference activity may be related to, in natural ID order: not itself, not one already
 // related to it either way, and no other hammock when it is a hammock.
@@ -51,7 +51,8 @@ public:
     void OnCancelClick(wxCommandEvent& event);
 
     wxRadioBox* m_type = nullptr;
-    wxCheckListBox* m_list = nullptr;
+    // One row per candidate, its text made only when the row is shown; the checks are kept by row.
+    VirtualList* m_list = nullptr;
 
 private:
     EditingPaneHost* m_view = nullptr;

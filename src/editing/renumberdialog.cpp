@@ -1,13 +1,15 @@
 #include "editing/renumberdialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
-#include <wx/dataview.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "editing/editingpanehost.h"
+#include "editing/virtuallist.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -37,12 +39,12 @@ RenumberDialog::RenumberDialog(wxWindow* parent, EditingPaneHost* view, std::vec
 {
     if (Storepoint* const storepoint = storepoint_of(m_view)) {
         ActivityManager const& manager = *storepoint->activityManager();
-        m_others.reserve(manager.getActivityCount());
-        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
-            m_others.insert((*it)->getId());
-        for (boost::uuids::uuid const& uuid : m_uuids) {
-            if (auto const activity = manager.getActivity(uuid))
-                m_others.erase((*activity)->getId());
+        // Only the IDs outside the list go into the set: renumbering every activity then hashes none.
+        std::vector<boost::uuids::uuid> listed(m_uuids);
+        std::sort(listed.begin(), listed.end());
+        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+            if (!std::binary_search(listed.begin(), listed.end(), (*it)->getUuid()))
+                m_others.insert((*it)->getId());
         }
     }
     Create(parent, id, caption, pos, size, style);
@@ -77,8 +79,7 @@ void RenumberDialog::CreateControls()
     m_increment = new wxSpinCtrl(this, ID_INCREMENT, "10", wxDefaultPosition,
                                  wxSize(ConvertDialogToPixels(wxSize(35, 0)).x, -1), wxSP_ARROW_KEYS, 1, 100000, 10);
     row->Add(m_increment, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    m_preview = new wxDataViewListCtrl(this, ID_PREVIEW, wxDefaultPosition, ConvertDialogToPixels(wxSize(300, 100)),
-                                       wxDV_VARIABLE_LINE_HEIGHT);
+    m_preview = new VirtualList(this, ID_PREVIEW, ConvertDialogToPixels(wxSize(300, 100)), wxLC_SINGLE_SEL, false);
     top->Add(m_preview, 1, wxGROW | wxALL, 3);
     auto* const buttons = new wxStdDialogButtonSizer;
     buttons->AddButton(new wxButton(this, wxID_OK, _("&Renumber")));
@@ -92,11 +93,11 @@ void RenumberDialog::CreateControls()
 
 void RenumberDialog::renumber()
 {
-    m_result.clear();
-    auto const ids = renumber_ids(m_baseId->GetValue(), std::max(1, m_increment->GetValue()), m_uuids, m_others);
+    m_newIds.clear();
+    auto ids = renumber_id_list(m_baseId->GetValue(), std::max(1, m_increment->GetValue()), m_uuids.size(), m_others);
     m_valid = static_cast<bool>(ids);
     if (ids)
-        m_result = *ids;
+        m_newIds = std::move(*ids);
     // A base that cannot number the activities is shown as such, and Renumber waits for a good one.
     m_baseId->SetForegroundColour(m_valid ? wxNullColour : *wxRED);
     m_baseId->SetToolTip(m_valid ? wxString() : _("This base ID cannot number the activities."));
@@ -104,42 +105,44 @@ void RenumberDialog::renumber()
         ok->Enable(m_valid);
 }
 
+RenumberActivitiesCommand::IdMap RenumberDialog::result() const
+{
+    RenumberActivitiesCommand::IdMap map;
+    for (std::size_t i = 0; i < m_newIds.size() && i < m_uuids.size(); ++i)
+        map.emplace(m_uuids[i], m_newIds[i]);
+    return map;
+}
+
 void RenumberDialog::createPreview()
 {
-    m_preview->AppendTextColumn(_("Old ID"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_DEFAULT, wxALIGN_LEFT,
-                                wxDATAVIEW_COL_RESIZABLE);
-    m_preview->AppendTextColumn(_("New ID"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_DEFAULT, wxALIGN_LEFT,
-                                wxDATAVIEW_COL_RESIZABLE);
-    m_preview->AppendTextColumn(_("Description"), wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
-                                wxDATAVIEW_COL_RESIZABLE);
+    m_preview->AppendColumn(_("Old ID"), wxLIST_FORMAT_LEFT);
+    m_preview->AppendColumn(_("New ID"), wxLIST_FORMAT_LEFT);
+    m_preview->AppendColumn(_("Description"), wxLIST_FORMAT_LEFT);
     Storepoint* const storepoint = storepoint_of(m_view);
     if (storepoint == nullptr)
         return;
     ActivityManager const& manager = *storepoint->activityManager();
+    // One activity that is gone leaves the whole preview empty.
     for (boost::uuids::uuid const& uuid : m_uuids) {
-        auto const activity = manager.getActivity(uuid);
-        if (!activity) {
-            m_preview->DeleteAllItems();
+        if (!manager.getActivity(uuid))
             return;
-        }
-        auto const found = m_result.find(uuid);
-        wxVector<wxVariant> values;
-        values.push_back(wxVariant((*activity)->getId()));
-        values.push_back(wxVariant(found != m_result.end() ? found->second : wxString()));
-        values.push_back(wxVariant((*activity)->getDescription()));
-        m_preview->AppendItem(values);
     }
+    // Rows are drawn from the uuids and the new IDs as they are shown; each row looks its activity up afresh.
+    m_preview->setRows(m_uuids.size(), [this](std::size_t row, int column) -> wxString {
+        if (column == 1)
+            return row < m_newIds.size() ? m_newIds[row] : wxString();
+        Storepoint* const storepoint = storepoint_of(m_view);
+        if (storepoint == nullptr || row >= m_uuids.size())
+            return wxString();
+        auto const activity = storepoint->activityManager()->getActivity(m_uuids[row]);
+        if (!activity)
+            return wxString();
+        return column == 0 ? (*activity)->getId() : (*activity)->getDescription();
+    });
+    m_preview->SetColumnWidth(2, wxLIST_AUTOSIZE);
 }
 
-void RenumberDialog::regeneratePreview()
-{
-    if (m_preview->GetItemCount() == 0)
-        return;
-    for (std::size_t i = 0; i < m_uuids.size() && i < static_cast<std::size_t>(m_preview->GetItemCount()); ++i) {
-        auto const found = m_result.find(m_uuids[i]);
-        m_preview->SetTextValue(found != m_result.end() ? found->second : wxString(), static_cast<unsigned>(i), 1);
-    }
-}
+void RenumberDialog::regeneratePreview() { m_preview->refreshRows(); }
 
 void RenumberDialog::OnBaseIdTextUpdated(wxCommandEvent&)
 {

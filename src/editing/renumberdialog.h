@@ -13,10 +13,10 @@
 
 class EditingPaneHost;
 class wxButton;
-class wxDataViewListCtrl;
 class wxSpinCtrl;
 class wxSpinEvent;
 class wxTextCtrl;
+class VirtualList;
 
 class RenumberDialog : public wxDialog {
     wxDECLARE_EVENT_TABLE();
@@ -44,19 +44,22 @@ public:
     void OnIncrementUpdated(wxSpinEvent& event);
 
     // Each activity's new ID; empty while the base cannot number them.
-    RenumberActivitiesCommand::IdMap const& result() const { return m_result; }
+    RenumberActivitiesCommand::IdMap result() const;
+    // The new IDs in the order of the activities; empty while the base cannot number them.
+    std::vector<wxString> const& newIds() const { return m_newIds; }
     bool valid() const { return m_valid; }
 
     wxTextCtrl* m_baseId = nullptr;
     wxSpinCtrl* m_increment = nullptr;
-    wxDataViewListCtrl* m_preview = nullptr;
+    VirtualList* m_preview = nullptr;
 
 private:
     EditingPaneHost* m_view = nullptr;
     std::string m_initialBase;
     std::vector<boost::uuids::uuid> m_uuids;
     OtherIds m_others;
-    RenumberActivitiesCommand::IdMap m_result;
+    // The new ID of each uuid, by position: a keystroke renumbers into this and redraws only the rows shown.
+    std::vector<wxString> m_newIds;
     bool m_valid = true;
     bool m_created = false;
 };

@@ -11,8 +11,15 @@
 #include <glog/logging.h>
 #include <wx/datetime.h>
 
+#include "document/projectmanager.h"
+#include "exchange/calendarhours.h"
 #include "exchange/import_csv.h"
+#include "exchange/mppvalues.h"
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
 #include "model/utils.h"
 
 namespace pt = boost::posix_time;
@@ -153,24 +160,56 @@ bool CsvImportEngine::parseDateType(std::string const& text)
     return word == "actual" || word == "estimated";
 }
 
+std::int64_t CsvImportEngine::workingDaySeconds() const
+{
+    auto const layout = m_manager->getActiveLayout();
+    Storepoint const* const sp = layout ? layout->SP() : nullptr;
+    ActivityManager::CalendarPtr const calendar =
+        sp ? sp->activityManager()->getDefaultCalendar() : ActivityManager::CalendarPtr();
+    // A calendar of whole working days says nothing of their hours: the day the user gave stands.
+    if (!calendar || calendar->countsByWholeDays(schedule::Minutes))
+        return static_cast<std::int64_t>(m_csvOptions->workdayHours) * 3600;
+    if (m_measuredCalendar != calendar.get()) {
+        pt::ptime const start = sp->getProjectStart();
+        m_measuredDay = qvlexch::calendarWeek(*calendar, start.is_special() ? gr::date(gr::not_a_date_time)
+                                                                            : start.date())
+                            .working.secondsPerDay;
+        m_measuredCalendar = calendar.get();
+    }
+    return m_measuredDay;
+}
+
 schedule::BaseSpan CsvImportEngine::parseDuration(std::string const& text) const
 {
     Length const length = parseLength(text);
-    double const hours = m_csvOptions->workdayHours;
+    LengthKind const kind = kindOf(length.unit);
     double days = length.value;
-    switch (kindOf(length.unit)) {
+    switch (kind) {
     case LengthKind::Days:
         break;
     case LengthKind::Hours:
     case LengthKind::Minutes:
-    case LengthKind::Seconds:
+    case LengthKind::Seconds: {
+        std::int64_t const day = workingDaySeconds();
         // A working day of no hours holds no hour to count.
-        if (hours <= 0)
+        if (day <= 0)
             fail("Invalid duration unit");
-        days = length.value / (hours * (kindOf(length.unit) == LengthKind::Hours     ? 1
-                                        : kindOf(length.unit) == LengthKind::Minutes ? 60
-                                                                                     : 3600));
-        break;
+        // Hours that make whole working days are days; any other length keeps its hours (or minutes, or
+        // seconds), so that part of a day is not rounded to a day of work.
+        double const seconds = std::round(length.value * (kind == LengthKind::Hours     ? 3600
+                                                          : kind == LengthKind::Minutes ? 60
+                                                                                        : 1));
+        if (!(std::fabs(seconds) <= 1e15))
+            fail("Invalid duration format, unable to parse");
+        auto const whole = static_cast<std::int64_t>(seconds);
+        qvlexch::WorkingTime const working = qvlexch::WorkingTime::of(day, day * 5, 20);
+        schedule::BaseUnit const unit = qvlexch::wholeUnit({whole}, working);
+        std::int64_t const count = whole / qvlexch::unitSeconds(unit, working);
+        if (count > std::numeric_limits<std::int32_t>::max() ||
+            count < -std::numeric_limits<std::int32_t>::max())
+            fail("Invalid duration format, unable to parse");
+        return schedule::BaseSpan(static_cast<std::int32_t>(count), unit);
+    }
     case LengthKind::Weeks:
         days = length.value * m_csvOptions->workdaysPerWeek;
         break;

@@ -6,6 +6,7 @@
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/optional.hpp>
 #include <boost/regex.hpp>
 #include <glog/logging.h>
 #include <wx/filename.h>
@@ -199,7 +200,18 @@ Activity CsvImportEngine::makeActivity(ParsedLine const& line)
     std::string const* const idText = field(line, CSV_ACTIVITY_ID);
     // A line without an ID gets the one the storepoint proposes; looking for it costs a sort, so only then.
     wxString const id = idText ? text(qvlexch::unguardFormula(*idText)) : sp.getNewActivityIdAfterId("0");
-    Activity activity(id, m_manager->baseUnit());
+    // Durations of part of a day keep their hours: the activity then counts in hours (or finer) too.
+    std::string const* const durationText = field(line, CSV_ORIGINAL_DURATION);
+    std::string const* const remainingText = field(line, CSV_REMAINING_DURATION);
+    boost::optional<schedule::BaseSpan> const duration =
+        durationText ? boost::make_optional(parseDuration(*durationText)) : boost::none;
+    boost::optional<schedule::BaseSpan> const remaining =
+        remainingText ? boost::make_optional(parseDuration(*remainingText)) : boost::none;
+    schedule::BaseUnit unit = m_manager->baseUnit();
+    for (auto const& span : {duration, remaining})
+        if (span && span->count != 0 && span->unit < unit)
+            unit = span->unit;
+    Activity activity(id, unit);
     CalendarActivity dated(&activity, manager.getDefaultCalendar());
     dated.setCurrentStart(pt::ptime(schedule::today()), DurationLocked);
     if (std::string const* type = field(line, CSV_MILESTONE))
@@ -228,10 +240,10 @@ Activity CsvImportEngine::makeActivity(ParsedLine const& line)
         else
             activity.setFinishEarly();
     }
-    if (std::string const* duration = field(line, CSV_ORIGINAL_DURATION))
-        dated.setOriginalDuration(parseDuration(*duration), StartLocked);
-    if (std::string const* remaining = field(line, CSV_REMAINING_DURATION))
-        dated.setRemainingDuration(parseDuration(*remaining));
+    if (duration)
+        dated.setOriginalDuration(*duration, StartLocked);
+    if (remaining)
+        dated.setRemainingDuration(*remaining);
     std::string const* const constraintType = field(line, CSV_CONSTRAINT_TYPE);
     std::string const* const constraintDate = field(line, CSV_CONSTRAINT_DATE);
     if (constraintType && constraintDate)

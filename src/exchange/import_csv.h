@@ -103,8 +103,13 @@ public:
     static Activity::Type parseMilestone(std::string const& text);
     static boost::posix_time::ptime parseDate(std::string const& text);
     static bool parseDateType(std::string const& text);
-    // A duration in whole working days, converted with the option set's working time.
+    // A duration converted with the option set's working time: days, weeks, months and years in whole
+    // working days; hours, minutes and seconds in days when they make whole working days of the default
+    // calendar (of the option set's hours when the calendar has no hours of its own), in their own unit
+    // otherwise.
     schedule::BaseSpan parseDuration(std::string const& text) const;
+    // The length of a working day in seconds, as hours are counted into days.
+    std::int64_t workingDaySeconds() const;
     // A lag: hours, minutes and seconds keep their unit, days stay days, longer units become days.
     schedule::BaseSpan parseLag(std::string const& text) const;
     static Constraint parseConstraint(std::string const& type, std::string const& date);
@@ -128,6 +133,9 @@ private:
     std::vector<std::pair<std::string, std::string>> m_relationships;
     std::unordered_map<std::string, std::size_t> m_relationshipIndex;
     char m_delimiter = ',';
+    // The working day measured from a default calendar with hours of its own, and the calendar measured.
+    mutable std::int64_t m_measuredDay = 0;
+    mutable void const* m_measuredCalendar = nullptr;
 };
 
 } // namespace qvlimp

@@ -19,6 +19,9 @@ struct WorkingTime {
     std::int64_t secondsPerDay = 8 * 3600;
     std::int64_t secondsPerWeek = 40 * 3600;
     std::int32_t daysPerMonth = 20;
+    // Where the working day starts and ends, as seconds from midnight.
+    std::int64_t dayStart = 8 * 3600;
+    std::int64_t dayFinish = 17 * 3600;
 
     // A file without a length of day (or with one shorter than a minute) is taken as 8 hours a day, so
     // that no length is ever divided by zero.

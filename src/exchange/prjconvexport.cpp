@@ -1,6 +1,7 @@
 #include "exchange/prjconvexport.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -9,6 +10,7 @@
 #include "document/projectmanager.h"
 #include "exchange/activityorder.h"
 #include "exchange/calendardays.h"
+#include "exchange/calendarhours.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/nonwork.h"
@@ -43,13 +45,22 @@ int const kMpxResourceFields[] = {1,  2,  3,  4,  10, 11, 20, 21, 22, 23, 24, 25
 // work later still meets them.
 gr::days const kHolidayMargin(366);
 
-// A working day of 08:00 to 12:00 and 13:00 to 17:00.
-void workingDay(mpp::calendar_day& day)
+// A weekday of a calendar record: working with its times, or not working.
+void weekday(mpp::calendar_day& day, qvlexch::DayTimes const& times)
 {
-    day.day_type = 1;
-    day.working_time_count = 2;
-    day.working_times[0] = {seconds(8 * 3600), seconds(12 * 3600)};
-    day.working_times[1] = {seconds(13 * 3600), seconds(17 * 3600)};
+    day = mpp::calendar_day();
+    day.day_type = times.empty() ? 0 : 1;
+    std::size_t const count = std::min<std::size_t>(times.size(), std::size(day.working_times));
+    day.working_time_count = static_cast<std::int16_t>(count);
+    for (std::size_t i = 0; i < count; ++i)
+        day.working_times[i] = {seconds(times[i].first), seconds(times[i].second)};
+}
+
+// The day whose week a calendar's hours are measured from.
+gr::date measuredFrom(Storepoint const& sp)
+{
+    pt::ptime const start = sp.getProjectStart();
+    return start.is_special() ? gr::date(gr::not_a_date_time) : start.date();
 }
 
 // Runs of consecutive holidays as non-working exceptions, each from the first day's midnight to the last
@@ -223,6 +234,16 @@ bool PrjconvExportHelper::exportProjectFile_DefaultsInfo()
         m_file->work_format = convertBaseUnit(m_manager->baseUnit());
     if (isXml())
         m_file->new_task_start_date = m_manager->m_newTasksStartToday != 0;
+    // Durations are counted in the working day and week of the default calendar; a calendar of whole days
+    // keeps the day of 8 hours.
+    ActivityManager const& manager = *storepoint()->activityManager();
+    m_working = qvlexch::WorkingTime();
+    if (manager.getDefaultCalendar())
+        m_working = qvlexch::calendarWeek(*manager.getDefaultCalendar(), measuredFrom(*storepoint())).working;
+    m_file->minutes_per_day = seconds(m_working.secondsPerDay);
+    m_file->minutes_per_week = seconds(m_working.secondsPerWeek);
+    m_file->default_start_time = seconds(m_working.dayStart);
+    m_file->default_finish_time = seconds(m_working.dayFinish);
     return true;
 }
 
@@ -297,15 +318,10 @@ bool PrjconvExportHelper::exportProjectFile_Calendars()
         record->name = calendar.name();
         record->is_base_calendar = name == m_options->baseCalendar;
         record->base_calendar_uid = -1;
-        for (mpp::calendar_day& day : record->week_days)
-            workingDay(day);
-        for (auto const& rule : calendar.nonWork()) {
-            if (auto const weekly = std::dynamic_pointer_cast<schedule::InternalWeekly>(rule)) {
-                mpp::calendar_day& day = record->week_days[weekly->weekday().as_number()];
-                day = mpp::calendar_day();
-                day.day_type = 0;
-            }
-        }
+        qvlexch::CalendarWeek const week = qvlexch::calendarWeek(
+            calendar, measuredFrom(*storepoint()), std::size(record->week_days[0].working_times));
+        for (std::size_t day = 0; day < week.days.size(); ++day)
+            weekday(record->week_days[day], week.days[day]);
         if (!first.is_special() && !end.is_special())
             addExceptions(*record, qvlexch::holidays(calendar, first, end));
         m_file->calendars[record->name] = record;

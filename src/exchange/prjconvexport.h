@@ -32,18 +32,22 @@ public:
     void defaultPrjconvProject(mpp::project_file& file) const;
 
     static mpp::duration_unit convertBaseUnit(schedule::BaseUnit unit);
-    // A duration, lag or float as seconds of working time in days of the given hours; an hour stays an hour.
-    static mpp::duration_t convertDuration(schedule::BaseSpan const& span, int hoursPerDay);
+    // A duration, lag or float as seconds of working time in the project's days and weeks; an hour stays an
+    // hour.
+    static mpp::duration_t convertDuration(schedule::BaseSpan const& span,
+                                           qvlexch::WorkingTime const& working);
     static mpp::constraint_type convertConstraintType(Constraint const& constraint);
     // The constraint's date and time as a file time; 0 without a date.
     static std::int64_t convertConstraintDate(Constraint const& constraint);
     // The link from the predecessor's unique ID to the relationship's successor, the lag kept in its unit.
     mpp::task_dep convertRelationship(Relationship const& relationship, int predecessorUid,
-                                      int hoursPerDay) const;
-    // Fills the freshly made task from the activity and its predecessor relationships.
+                                      qvlexch::WorkingTime const& working) const;
+    // Fills the freshly made task from the activity and its predecessor relationships; starts go out at the
+    // start of the working day, finishes at its end.
     bool convertActivity(Activity const& activity, int uid, int id,
                          std::vector<Relationship> const& predecessors, IdNumbers const& predecessorUids,
-                         int hoursPerDay, mpp::shared_ptr<mpp::project_task> const& task) const;
+                         qvlexch::WorkingTime const& working,
+                         mpp::shared_ptr<mpp::project_task> const& task) const;
 
 protected:
     bool isSet(ImExOption option) const;
@@ -76,6 +80,8 @@ public:
 
     IdNumbers const& uniqueIds() const { return m_uniqueIds; }
     IdNumbers const& ids() const { return m_ids; }
+    // The working day and week of the project's default calendar, which durations are counted in.
+    qvlexch::WorkingTime const& workingTime() const { return m_working; }
 
 protected:
     Storepoint* storepoint() const;
@@ -85,6 +91,7 @@ protected:
     ProjectManager const* m_manager;
     bool m_success = false;
     std::unique_ptr<mpp::project_file> m_file;
+    qvlexch::WorkingTime m_working;
 };
 
 } // namespace qvlexp

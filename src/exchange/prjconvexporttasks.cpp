@@ -23,22 +23,16 @@ std::string utf8(wxString const& text)
     return text.utf8_string();
 }
 
-// Microsoft Project's working day runs from 08:00 to 17:00: starts go out at the beginning of their day,
-// finishes (the last instant of the activity) at the end of theirs.
-std::int64_t startTime(pt::ptime const& start)
+// Starts go out at the beginning of their working day, finishes (the last instant of the activity) at the
+// end of theirs.
+std::int64_t startTime(pt::ptime const& start, qvlexch::WorkingTime const& working)
 {
-    return start.is_special() ? 0 : qvlexch::fileTime(pt::ptime(start.date(), pt::hours(8)));
+    return start.is_special() ? 0 : qvlexch::fileTime(pt::ptime(start.date(), pt::seconds(working.dayStart)));
 }
 
-std::int64_t finishTime(pt::ptime const& last)
+std::int64_t finishTime(pt::ptime const& last, qvlexch::WorkingTime const& working)
 {
-    return last.is_special() ? 0 : qvlexch::fileTime(pt::ptime(last.date(), pt::hours(17)));
-}
-
-qvlexch::WorkingTime workingTime(int hoursPerDay)
-{
-    std::int64_t const day = static_cast<std::int64_t>(hoursPerDay) * 3600;
-    return qvlexch::WorkingTime::of(day, day * 5, 20);
+    return last.is_special() ? 0 : qvlexch::fileTime(pt::ptime(last.date(), pt::seconds(working.dayFinish)));
 }
 
 // The unit Microsoft Project shows a lag in; the lag's seconds carry its length.
@@ -62,9 +56,10 @@ std::int32_t lagFormat(schedule::BaseUnit unit)
 
 } // namespace
 
-mpp::duration_t PrjconvConverters::convertDuration(schedule::BaseSpan const& span, int hoursPerDay)
+mpp::duration_t PrjconvConverters::convertDuration(schedule::BaseSpan const& span,
+                                                   qvlexch::WorkingTime const& working)
 {
-    std::int64_t const seconds = qvlexch::workingSeconds(span, workingTime(hoursPerDay));
+    std::int64_t const seconds = qvlexch::workingSeconds(span, working);
     return mpp::duration_t{false, seconds, false};
 }
 
@@ -81,7 +76,7 @@ std::int64_t PrjconvConverters::convertConstraintDate(Constraint const& constrai
 }
 
 mpp::task_dep PrjconvConverters::convertRelationship(Relationship const& relationship, int predecessorUid,
-                                                     int hoursPerDay) const
+                                                     qvlexch::WorkingTime const& working) const
 {
     mpp::task_dep link;
     link.uid = predecessorUid;
@@ -101,14 +96,14 @@ mpp::task_dep PrjconvConverters::convertRelationship(Relationship const& relatio
         break;
     }
     // The lag keeps its own unit: two hours go out as two hours, shown in hours.
-    link.link_lag = convertDuration(relationship.getLag(), hoursPerDay);
+    link.link_lag = convertDuration(relationship.getLag(), working);
     link.lag_format = lagFormat(relationship.getLag().unit);
     return link;
 }
 
 bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int id,
                                         std::vector<Relationship> const& predecessors,
-                                        IdNumbers const& predecessorUids, int hoursPerDay,
+                                        IdNumbers const& predecessorUids, qvlexch::WorkingTime const& working,
                                         mpp::shared_ptr<mpp::project_task> const& task) const
 {
     mpp::project_task& t = *task;
@@ -125,20 +120,20 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
     Activity::Type const type = activity.getType();
     // A milestone has one date: a start milestone (or flag) opens its day, a finish milestone closes it.
     if (Activity::isStartType(type)) {
-        t.start = t.finish = startTime(activity.getCurrentStart());
-        t.early_start = t.early_finish = startTime(activity.getEarlyStart());
-        t.late_start = t.late_finish = startTime(activity.getLateStart());
+        t.start = t.finish = startTime(activity.getCurrentStart(), working);
+        t.early_start = t.early_finish = startTime(activity.getEarlyStart(), working);
+        t.late_start = t.late_finish = startTime(activity.getLateStart(), working);
     } else if (Activity::isFinishType(type)) {
-        t.start = t.finish = finishTime(activity.getCurrentLast());
-        t.early_start = t.early_finish = finishTime(activity.getEarlyLast());
-        t.late_start = t.late_finish = finishTime(activity.getLateLast());
+        t.start = t.finish = finishTime(activity.getCurrentLast(), working);
+        t.early_start = t.early_finish = finishTime(activity.getEarlyLast(), working);
+        t.late_start = t.late_finish = finishTime(activity.getLateLast(), working);
     } else {
-        t.start = startTime(activity.getCurrentStart());
-        t.finish = finishTime(activity.getCurrentLast());
-        t.early_start = startTime(activity.getEarlyStart());
-        t.early_finish = finishTime(activity.getEarlyLast());
-        t.late_start = startTime(activity.getLateStart());
-        t.late_finish = finishTime(activity.getLateLast());
+        t.start = startTime(activity.getCurrentStart(), working);
+        t.finish = finishTime(activity.getCurrentLast(), working);
+        t.early_start = startTime(activity.getEarlyStart(), working);
+        t.early_finish = finishTime(activity.getEarlyLast(), working);
+        t.late_start = startTime(activity.getLateStart(), working);
+        t.late_finish = finishTime(activity.getLateLast(), working);
     }
     // The model leaves the early dates of an unscheduled activity open; its current dates stand in.
     if (t.early_start == 0)
@@ -150,8 +145,8 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
     t.milestone = isXml() ? Activity::isSingleDated(type) : Activity::isStartType(type);
     t.critical = activity.getTotalFloat().count <= 0;
     if (!activity.getEarlyFinish().is_special()) {
-        t.free_slack = convertDuration(activity.getFreeFloat(), hoursPerDay);
-        t.total_slack = convertDuration(activity.getTotalFloat(), hoursPerDay);
+        t.free_slack = convertDuration(activity.getFreeFloat(), working);
+        t.total_slack = convertDuration(activity.getTotalFloat(), working);
     }
     double const fraction = activity.getAtCompletionPercentComplete().value();
     // MPX carries the fraction, Microsoft Project XML a whole percentage.
@@ -160,11 +155,10 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
     bool const started = activity.hasActualStart() || activity.hasActualFinish();
     t.actual_start = activity.hasActualStart() ? t.start : 0;
     t.actual_finish = activity.hasActualFinish() ? t.finish : 0;
-    t.actual_duration =
-        started ? convertDuration(activity.getActualDuration(), hoursPerDay) : mpp::duration_t();
+    t.actual_duration = started ? convertDuration(activity.getActualDuration(), working) : mpp::duration_t();
     t.actual_cost = started ? qvlexch::fileMoney(activity.getBilled()) : 0;
-    t.duration = convertDuration(activity.getOriginalDuration(), hoursPerDay);
-    t.remaining_duration = convertDuration(activity.getRemainingDuration(), hoursPerDay);
+    t.duration = convertDuration(activity.getOriginalDuration(), working);
+    t.remaining_duration = convertDuration(activity.getRemainingDuration(), working);
     t.remaining_cost = t.cost - t.actual_cost;
     Constraint const& constraint = activity.getConstraint();
     if (constraint.type != AsSoonAsPossible) {
@@ -190,7 +184,7 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
         auto const found = predecessorUids.find(predecessor->getId());
         if (found == predecessorUids.end())
             continue;
-        t.predecessors.push_back(convertRelationship(relationship, found->second, hoursPerDay));
+        t.predecessors.push_back(convertRelationship(relationship, found->second, working));
     }
     return true;
 }
@@ -200,8 +194,6 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
     if (!isSet(IMEX_TASKS))
         return true;
     ActivityManager const& manager = *storepoint()->activityManager();
-    int const hoursPerDay =
-        static_cast<int>(std::max<std::int64_t>(1, m_file->minutes_per_day.seconds / 3600));
     // The task table is keyed by unique ID, so the activities may come in any order.
     for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
         Activity const* const activity = *it;
@@ -212,8 +204,7 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
             continue;
         auto task = std::make_shared<mpp::project_task>();
         convertActivity(*activity, uid->second, id->second,
-                        manager.getActivityPredecessorRelationships(activity), m_uniqueIds, hoursPerDay,
-                        task);
+                        manager.getActivityPredecessorRelationships(activity), m_uniqueIds, m_working, task);
         m_file->tasks[task->uid] = task;
     }
     return true;

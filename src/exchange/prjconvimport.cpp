@@ -7,6 +7,7 @@
 #include <glog/logging.h>
 
 #include "document/projectmanager.h"
+#include "exchange/calendarhours.h"
 #include "exchange/options/exchangeui.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -32,6 +33,42 @@ pt::ptime dayOrToday(std::int64_t fileTime)
 {
     pt::ptime const time = qvlexch::modelTime(fileTime);
     return time.is_special() ? pt::ptime(schedule::today()) : pt::ptime(time.date());
+}
+
+using CalendarsByUid = std::unordered_map<std::int32_t, mpp::project_calendar const*>;
+
+// The working times of the record's weekdays, a day "as the base calendar" taking its base's; none when no
+// working day gives times, so that the file's own length of day holds.
+boost::optional<std::array<qvlexch::DayTimes, 7>> recordDays(mpp::project_calendar const& record,
+                                                             CalendarsByUid const& byUid)
+{
+    constexpr std::int64_t kDay = 24 * 3600;
+    std::array<qvlexch::DayTimes, 7> days;
+    bool given = false;
+    auto const parent = byUid.find(record.base_calendar_uid);
+    for (std::size_t weekday = 0; weekday < 7; ++weekday) {
+        mpp::calendar_day const* day = &record.week_days[weekday];
+        if (day->day_type == 2 && parent != byUid.end() && parent->second != &record)
+            day = &parent->second->week_days[weekday];
+        if (day->day_type == 0)
+            continue;
+        int const count = std::min<int>(day->working_time_count, 5);
+        for (int i = 0; i < count; ++i) {
+            std::int64_t const from = day->working_times[i].from_time.seconds;
+            std::int64_t to = day->working_times[i].to_time.seconds;
+            // A period that runs to midnight ends at 0 in the files.
+            if (to == 0 && from > 0)
+                to = kDay;
+            if (from < 0 || to > kDay || to <= from)
+                continue;
+            days[weekday].emplace_back(from, to);
+            given = true;
+        }
+        std::sort(days[weekday].begin(), days[weekday].end());
+    }
+    if (!given)
+        return boost::none;
+    return days;
 }
 
 } // namespace
@@ -186,7 +223,13 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
 {
     mpp::project_file const& file = *m_file;
     m_working = qvlexch::WorkingTime::of(file.minutes_per_day.seconds, file.minutes_per_week.seconds,
-                                          file.days_per_month);
+                                         file.days_per_month);
+    std::int64_t const defaultStart = file.default_start_time.seconds;
+    std::int64_t const defaultFinish = file.default_finish_time.seconds;
+    if (defaultStart >= 0 && defaultStart < defaultFinish && defaultFinish <= 24 * 3600) {
+        m_working.dayStart = defaultStart;
+        m_working.dayFinish = defaultFinish;
+    }
     if (file.minutes_per_day.seconds < 60)
         LOG(WARNING) << "MS Project import: the file gives no length of a working day; days of 8 hours are "
                         "taken";
@@ -194,7 +237,7 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
     std::string base = file.calendar_name;
     std::string marked;
     // Day types of calendars by unique ID, for calendars whose days follow their base calendar.
-    std::unordered_map<std::int32_t, mpp::project_calendar const*> byUid;
+    CalendarsByUid byUid;
     for (auto const& entry : file.calendars) {
         if (entry.second)
             byUid[entry.second->uid] = entry.second.get();
@@ -261,7 +304,29 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
         chosenDefault = manager.getCalendars().front();
     }
     manager.setDefaultCalendar(chosenDefault);
+    useWorkingDayOf(chosenDefault->name(), byUid);
     return true;
+}
+
+void PrjconvImportHelper::useWorkingDayOf(std::string const& calendarName, CalendarsByUid const& byUid)
+{
+    // Tasks are scheduled on the working times of their calendar, whatever length the file gives a day: a
+    // length of work lands on the days that calendar works it in.
+    auto const record = m_file->calendars.find(calendarName);
+    if (record == m_file->calendars.end() || !record->second)
+        return;
+    auto const days = recordDays(*record->second, byUid);
+    if (!days)
+        return;
+    qvlexch::WorkingTime const week = qvlexch::weekWorkingTime(*days);
+    if (week.secondsPerDay != m_working.secondsPerDay)
+        LOG(INFO) << "MS Project import: calendar '" << calendarName << "' works " << week.secondsPerDay / 60
+                  << " minutes a day, the file counts days of " << m_working.secondsPerDay / 60
+                  << "; lengths are counted in the calendar's days";
+    m_working.secondsPerDay = week.secondsPerDay;
+    m_working.secondsPerWeek = week.secondsPerWeek;
+    m_working.dayStart = week.dayStart;
+    m_working.dayFinish = week.dayFinish;
 }
 
 } // namespace qvlimp

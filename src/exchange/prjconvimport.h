@@ -86,6 +86,9 @@ public:
 
 private:
     void advance(unsigned by, wxString const& message = wxString());
+    // Counts lengths in the working day and week of the file's calendar of that name, when it gives times.
+    void useWorkingDayOf(std::string const& calendarName,
+                         std::unordered_map<std::int32_t, mpp::project_calendar const*> const& byUid);
 
     std::unique_ptr<ExchangeProgress> m_progress;
     unsigned m_position = 0;

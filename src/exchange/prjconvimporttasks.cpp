@@ -51,11 +51,12 @@ pt::ptime finishOf(std::int64_t fileTime)
     return time.is_special() ? time : pt::ptime(time.date() + gr::days(1));
 }
 
-// A milestone's one date: at a time of day before noon it opens its day, later it closes it.
-bool isMorning(std::int64_t fileTime)
+// A milestone's one date opens its day when it lies nearer the start of the working day than its end, and
+// closes it otherwise: a calendar may work from the afternoon into the night.
+bool opensDay(std::int64_t fileTime, qvlexch::WorkingTime const& working)
 {
     pt::ptime const time = qvlexch::modelTime(fileTime);
-    return time.is_special() || time.time_of_day() < pt::hours(12);
+    return time.is_special() || 2 * time.time_of_day().total_seconds() < working.dayStart + working.dayFinish;
 }
 
 std::int64_t magnitude(mpp::duration_t const& duration)
@@ -145,7 +146,7 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
         id = freeId(id);
     if (id != fileId)
         notes = qvlexch::appendIdLine(notes, isXml() ? qvlexch::kXmlIdLabel : qvlexch::kMpxIdLabel,
-                                       std::to_string(number));
+                                      std::to_string(number));
 
     // The durations decide the activity's unit: whole days stay days, anything finer keeps its hours.
     std::int64_t const original = magnitude(task.duration);
@@ -162,8 +163,8 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
 
     Activity::Type type = Activity::Task;
     if (task.milestone)
-        type = isMorning(task.start != 0 ? task.start : task.finish) ? Activity::StartMilestone
-                                                                     : Activity::FinishMilestone;
+        type = opensDay(task.start != 0 ? task.start : task.finish, m_working) ? Activity::StartMilestone
+                                                                               : Activity::FinishMilestone;
     else if (original == 0)
         type = Activity::FinishMilestone;
     activity.setType(type);

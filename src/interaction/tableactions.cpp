@@ -64,7 +64,7 @@ bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
 
 MA_ColumnHeaderStretch::MA_ColumnHeaderStretch(InteractionView* view, wxMouseEvent& event,
                                                MR_ColumnHeader* region)
-    : MouseAction(view, MAT_COLUMN_HEADER_STRETCH), m_pressX(event.GetX() - view->tableScrollPosition()),
+    : MouseAction(view, MAT_COLUMN_HEADER_STRETCH), m_pressX(event.GetX() + view->tableScrollPosition()),
       m_column(region != nullptr ? region->m_column : nullptr), m_startWidth(m_column ? m_column->width : 0)
 {
 }
@@ -82,7 +82,10 @@ int MA_ColumnHeaderStretch::stretchedWidth(double offset, double startWidth)
 bool MA_ColumnHeaderStretch::handleEvent(wxMouseEvent& event, MouseRegion*)
 {
     if (m_column) {
-        double const offset = event.GetX() - m_view->tableScrollPosition() - m_pressX;
+        // The header draws its columns shifted left by the pane's scroll position, so the pointer's place
+        // among the columns is its x plus that position, read again on every event: a pane that scrolls
+        // during the drag (the columns grew or shrank) keeps the edge under the pointer.
+        double const offset = event.GetX() + m_view->tableScrollPosition() - m_pressX;
         int const width = stretchedWidth(offset, m_startWidth);
         if (width != m_column->width) {
             m_column->width = width;

@@ -9,7 +9,8 @@ namespace {
 // A scaled side, at least one pixel; a factor that is not a number gives one pixel too.
 int scaledLength(int length, double factor)
 {
-    double const scaled = std::trunc(length * factor);
+    // A hair above the product, so that 100 x (115 / 100) gives 115, not 114.
+    double const scaled = std::trunc(length * factor + 1e-9);
     if (!(scaled >= 1.0))
         return 1;
     return static_cast<int>(scaled);

@@ -2,10 +2,12 @@
 
 #include "manage/beginupdate.h"
 #include "manage/columnsettings.h"
+#include "manage/comparisons.h"
 #include "manage/createstorepoint.h"
 #include "manage/filters.h"
 #include "manage/findactivity.h"
 #include "manage/findcalendar.h"
+#include "manage/layoutmanager.h"
 #include "manage/managestorepoints.h"
 #include "layout/layout.h"
 #include "document/projectmanager.h"
@@ -39,6 +41,21 @@ void QuorvalManageDialogs::findActivity(ProjectView& view)
 {
     auto* const dialog = new FindActDlg(&view, nullptr, 10000, _("Find Activity"), wxDefaultPosition,
                                         wxSize(267, 185), wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+    dialog->ShowModal();
+    dialog->Destroy();
+}
+
+void QuorvalManageDialogs::manageLayouts(ProjectView& view)
+{
+    LayoutManager dialog(&view, view.m_frame, 10000, _("Manage Layouts"), wxDefaultPosition, wxSize(267, 185),
+                         wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
+    dialog.ShowModal();
+}
+
+void QuorvalManageDialogs::compareStorepoints(ProjectView& view)
+{
+    auto* const dialog = new ComparisonWnd(&view, view.m_frame, 10000, _("Comparisons"), wxDefaultPosition,
+                                           wxSize(267, 185), wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX);
     dialog->ShowModal();
     dialog->Destroy();
 }

@@ -12,6 +12,8 @@ public:
     bool editColumn(std::shared_ptr<ColumnLayout> const& column, wxWindow* parent) override;
     boost::optional<BeginUpdateChoice> beginUpdate(ProjectView& view) override;
     void findActivity(ProjectView& view) override;
+    void manageLayouts(ProjectView& view) override;
+    void compareStorepoints(ProjectView& view) override;
     void createStorepoint(ProjectView& view) override;
     void manageStorepoints(ProjectView& view) override;
     void filters(ProjectView& view) override;

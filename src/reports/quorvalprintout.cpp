@@ -21,11 +21,18 @@
 #include "liborvek/src/boxlayout.h"
 #include "liborvek/src/stage.h"
 #include "liborvek/src/surface.h"
+#include "layout/resourcegraphlayout.h"
 #include "model/activitymanager.h"
+#include "model/resources.h"
 #include "model/storepoint.h"
+#include "projectfile/xmltext.h"
+#include "libschedule/src/clock.h"
+#include "style/art.h"
+#include "style/bitmapmanager.h"
 #include "style/cairoimage.h"
 #include "style/fonts.h"
 #include "view/projectview.h"
+#include "view/resourcedialogs.h"
 #include "visualizer/mouseregion.h"
 #include "visualizer/renderoperations.h"
 #include "visualizer/schedulevisualizer.h"
@@ -33,16 +40,24 @@
 
 namespace {
 
-std::function<void(QuorvalPrintout&)>& pageCountListener()
-{
-    static std::function<void(QuorvalPrintout&)> listener;
-    return listener;
-}
-
 wxFont const* printFont(int points = 8, wxFontWeight weight = wxFONTWEIGHT_NORMAL)
 {
     return wxTheFontList->FindOrCreateFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, weight, false,
                                            ARIAL_FACE_NAME);
+}
+
+// The program's seal, turned a quarter counter-clockwise for a footer at the right; empty when the picture
+// is not registered.
+wxImage sealImage(bool turned)
+{
+    // The large pictures are registered at start-up; registering again keeps the first.
+    static bool const registered = (initImageGraphics(), true);
+    (void)registered;
+    wxBitmap const bitmap = theBitmapManager.getBitmap("goldseal_png");
+    if (!bitmap.IsOk())
+        return wxImage();
+    wxImage const image = bitmap.ConvertToImage();
+    return turned ? image.Rotate90(false) : image;
 }
 
 void outline(cairo_t* cairo, wxRect const& r, double width = 1.0)
@@ -125,7 +140,7 @@ QuorvalPrintout::~QuorvalPrintout()
 
 void QuorvalPrintout::releaseSurfaces()
 {
-    for (cairo_surface_t** surface : {&m_logo1Surface, &m_logo2Surface}) {
+    for (cairo_surface_t** surface : {&m_logo1Surface, &m_logo2Surface, &m_sealSurface}) {
         if (*surface != nullptr)
             cairo_surface_destroy(*surface);
         *surface = nullptr;
@@ -134,7 +149,7 @@ void QuorvalPrintout::releaseSurfaces()
 
 void QuorvalPrintout::setPageCountListener(std::function<void(QuorvalPrintout&)> listener)
 {
-    pageCountListener() = std::move(listener);
+    m_pageCountListener = std::move(listener);
 }
 
 wxSize QuorvalPrintout::GetUserPageSizePixels() const
@@ -168,6 +183,7 @@ void QuorvalPrintout::Layout()
     releaseSurfaces();
     m_logo1Surface = surfaceOf(m_settings.getLogo1Image());
     m_logo2Surface = surfaceOf(m_settings.getLogo2Image());
+    m_sealSurface = surfaceOf(sealImage(m_settings.getFooterLocation() == PageLayoutSettings::FooterRight));
 
     int ppiX = 0, ppiY = 0;
     GetPPIPrinter(&ppiX, &ppiY);
@@ -223,8 +239,8 @@ void QuorvalPrintout::Layout()
     m_printDeviceUnitsPerBaseUnit = visualizer.getDeviceUnitsPerBaseUnitToFit(m_grid.totalChartWidth(), end);
     visualizer.setStartToProjectStart();
 
-    if (IsPreview() && pageCountListener())
-        pageCountListener()(*this);
+    if (IsPreview() && m_pageCountListener)
+        m_pageCountListener(*this);
 }
 
 bool QuorvalPrintout::HasPage(int page)
@@ -381,6 +397,8 @@ void QuorvalPrintout::printInnerContent(cairo_t* cairo, PageRegions const& regio
     printColumns(cairo, regions);
     printNetworkLines(cairo, regions);
     printActivityDiagram(cairo, regions);
+    printResourceGraphLabel(cairo, regions);
+    printResourceGraph(cairo, regions);
     outline(cairo, regions.content);
 }
 
@@ -552,6 +570,61 @@ void QuorvalPrintout::printActivityDiagram(cairo_t* cairo, PageRegions const& re
     outline(cairo, d);
 }
 
+std::shared_ptr<Resource> QuorvalPrintout::graphResource() const
+{
+    ResourceGraphPane* const pane = m_view->resourceGraphPane();
+    return pane != nullptr ? pane->getSelectedResource() : nullptr;
+}
+
+void QuorvalPrintout::printResourceGraphLabel(cairo_t* cairo, PageRegions const& regions)
+{
+    if (!regions.showResourceGraphLabel)
+        return;
+    std::shared_ptr<Resource> const resource = graphResource();
+    auto const layout = m_view->activeLayout();
+    Storepoint* const storepoint = layout ? layout->SP() : nullptr;
+    if (!resource || storepoint == nullptr)
+        return;
+    wxRect const& l = regions.resourceGraphLabel;
+    cairo_save(cairo);
+    wxFont const* const titleFont = printFont(11, wxFONTWEIGHT_BOLD);
+    RO_Text(cairo, l.x + 5, l.y + 5, resource->getName(), 1, *wxBLACK, titleFont).draw(cairo);
+    int const top = static_cast<int>(std::trunc(RenderOperation::measureString(resource->getName(), titleFont, cairo).second + 5));
+    ResourceLibrary const& library = storepoint->activityManager()->resourceLibrary();
+    wxString body;
+    body << library.assignments(resource).size() << _(" assignments") << "\n"
+         << wxString::FromUTF8(realToText(resource->getMaximum())) << _(" maximum") << "\n"
+         << static_cast<long long>(resource->getUnitsPerBase()) << _(" hours per day") << "\n"
+         << formatMoney(resource->getRate(), false) << _(" monetary rate") << "\n"
+         << formatMoney(resource->getCostPerUse(), false) << _(" monetary cost per use");
+    RO_ClippedText(cairo, l.x + 5, l.y + top, l.width - 11, l.height - 6 - top, body, 1, wxALIGN_LEFT | wxALIGN_TOP,
+                   *wxBLACK, printFont(10))
+        .draw(cairo);
+    cairo_restore(cairo);
+    outline(cairo, l);
+}
+
+void QuorvalPrintout::printResourceGraph(cairo_t* cairo, PageRegions const& regions)
+{
+    if (!regions.showResourceGraph)
+        return;
+    wxRect const& g = regions.resourceGraph;
+    ResourceGraphPane* const pane = m_view->resourceGraphPane();
+    if (pane != nullptr && g.width > 0 && g.height > 0) {
+        beginRangeScale();
+        double const left = std::trunc(regions.columnOffset + m_rangeOriginX);
+        cairo_save(cairo);
+        cairo_rectangle(cairo, g.x, g.y, g.width, g.height);
+        cairo_clip(cairo);
+        cairo_translate(cairo, g.x - left, g.y - regions.rowOffset);
+        pane->utilizationGraph().draw(cairo, drect{left, static_cast<double>(regions.rowOffset),
+                                                   static_cast<double>(g.width), static_cast<double>(g.height)});
+        cairo_restore(cairo);
+        endRangeScale();
+    }
+    outline(cairo, g);
+}
+
 void QuorvalPrintout::printAlignedFields(cairo_t* cairo, std::vector<std::pair<wxString, wxString>> const& fields,
                                          wxRect const& r, long alignment, bool turned, wxFont const* font,
                                          wxColour const& colour)
@@ -608,6 +681,22 @@ void QuorvalPrintout::printFullFooter(cairo_t* cairo, PageRegions const& regions
     Storepoint const* const storepoint = layout ? layout->SP() : nullptr;
     wxRect const& b = regions.footerFields;
     outline(cairo, b);
+    // The seal of a CPM check that passed, at the foot of the field block.
+    if (m_sealSurface != nullptr && project.hasCPMResults() && project.getCPMResults().m_passed) {
+        double const w = cairo_image_surface_get_width(m_sealSurface), h = cairo_image_surface_get_height(m_sealSurface);
+        if (std::max(w, h) > 0) {
+            double const k = 90.0 / std::max(w, h);
+            int const quarterInch = 24;
+            double const x = turned ? b.width * 0.5 + b.x - 45 : b.x + quarterInch;
+            double const y = turned ? b.y + b.height - 1 - quarterInch - 90 : b.height * 0.5 + b.y - 45;
+            cairo_save(cairo);
+            cairo_translate(cairo, x, y);
+            cairo_scale(cairo, k, k);
+            cairo_set_source_surface(cairo, m_sealSurface, 0, 0);
+            cairo_paint(cairo);
+            cairo_restore(cairo);
+        }
+    }
     wxRect const inner = wxRect(b).Deflate(5);
     if (storepoint != nullptr) {
         boost::posix_time::ptime finish;
@@ -615,7 +704,7 @@ void QuorvalPrintout::printFullFooter(cairo_t* cairo, PageRegions const& regions
             finish = storepoint->activityManager()->getLatestDate();
         if (!finish.is_special())
             finish -= boost::posix_time::microseconds(1);
-        boost::posix_time::ptime const today(boost::posix_time::second_clock::local_time().date());
+        boost::posix_time::ptime const today(schedule::today());
         printAlignedFields(cairo,
                            {{_("Start Date: "), project.formatDateTime(storepoint->getProjectStart())},
                             {_("Finish Date: "), project.formatDateTime(finish)},

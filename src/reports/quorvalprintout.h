@@ -6,6 +6,7 @@
 // fields, description and logos).
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <cairo.h>
@@ -17,6 +18,7 @@
 #include "reports/printpagegrid.h"
 
 class ProjectView;
+class Resource;
 class TierActor;
 class wxFont;
 class wxPageSetupDialogData;
@@ -56,8 +58,9 @@ public:
     // The page size in logical units: 1/96 inch at the user scale.
     wxSize GetUserPageSizePixels() const;
 
-    // Called by the layout of a preview printout, so that the open preview's bar shows the page count.
-    static void setPageCountListener(std::function<void(QuorvalPrintout&)> listener);
+    // Called by this printout's layout when it is a preview printout, so that its own preview's bar shows
+    // the page count; every preview's bar listens to its own printout only.
+    void setPageCountListener(std::function<void(QuorvalPrintout&)> listener);
 
     // Paints one page's regions with the context scaled to logical units.
     void printOuterContent(cairo_t* cairo, PageRegions const& regions);
@@ -67,6 +70,10 @@ public:
     void printColumns(cairo_t* cairo, PageRegions const& regions);
     void printNetworkLines(cairo_t* cairo, PageRegions const& regions);
     void printActivityDiagram(cairo_t* cairo, PageRegions const& regions);
+    // The resource selected in the view's utilisation pane: its name and figures beside the graph, and its
+    // graph on the printed range's time axis.
+    void printResourceGraphLabel(cairo_t* cairo, PageRegions const& regions);
+    void printResourceGraph(cairo_t* cairo, PageRegions const& regions);
     void printFooter(cairo_t* cairo, PageRegions const& regions);
     void printFullFooter(cairo_t* cairo, PageRegions const& regions);
     void printNonFullFooter(cairo_t* cairo, PageRegions const& regions);
@@ -77,6 +84,7 @@ public:
                    wxColour const& colour, HAlign h, VAlign v);
 
 private:
+    std::shared_ptr<Resource> graphResource() const;
     void releaseSurfaces();
     // The visualizer's start back on the project start, as the screen shows it.
     void restoreVisualizerStart();
@@ -86,6 +94,7 @@ private:
 
     ProjectView* m_view;
     wxPageSetupDialogData const* m_pageSetup;
+    std::function<void(QuorvalPrintout&)> m_pageCountListener;
     PageLayoutSettings m_settings;
     PrintPageGrid m_grid;
     wxProgressDialog* m_progressDialog = nullptr;
@@ -103,4 +112,5 @@ private:
     std::array<std::shared_ptr<TierActor>, 3> m_tierActors;
     cairo_surface_t* m_logo1Surface = nullptr;
     cairo_surface_t* m_logo2Surface = nullptr;
+    cairo_surface_t* m_sealSurface = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "resources/costaccountassigndialog.h"
 #include "resources/costaccountdialog.h"
 #include "resources/resourcelibrarydialog.h"
+#include "resources/resourceutilizationwindow.h"
 #include "view/projectview.h"
 #include "view/viewdialogs.h"
 
@@ -33,6 +34,12 @@ ResourceAssignmentPane* QuorvalResourceDialogs::createAssignmentPane(ProjectView
 {
     return new AssignResources(&view, parent, 10000, wxString(), wxDefaultPosition, wxSize(267, 185),
                                wxTAB_TRAVERSAL);
+}
+
+ResourceGraphPane* QuorvalResourceDialogs::createUtilizationPane(ProjectView& view, wxWindow* parent)
+{
+    return new ResourceUtilizationWindow(&view, parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                         wxSP_3D | wxSP_LIVE_UPDATE, "resourceutilizationwindow");
 }
 
 void installResourceDialogs()

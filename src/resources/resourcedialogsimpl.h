@@ -10,6 +10,7 @@ public:
     bool editCostAccounts(ProjectView& view, wxWindow* parent) override;
     bool editResourceLibrary(ProjectView& view, wxWindow* parent) override;
     ResourceAssignmentPane* createAssignmentPane(ProjectView& view, wxWindow* parent) override;
+    ResourceGraphPane* createUtilizationPane(ProjectView& view, wxWindow* parent) override;
 };
 
 // Puts the group in the view's dialog groups.

@@ -20,6 +20,18 @@ CustomMDIChildFrame::CustomMDIChildFrame(ProjectDocument* document, ProjectView*
     m_sizer->Add(m_managedWindow, 1, wxEXPAND);
     SetSizer(m_sizer);
     Bind(wxEVT_KEY_DOWN, &CustomMDIChildFrame::onKeyDown, this);
+    Bind(wxEVT_LEAVE_WINDOW, &CustomMDIChildFrame::OnMouseLeaveWindow, this);
+    Bind(wxEVT_FIND, &CustomMDIChildFrame::onFindClick, this);
+    Bind(wxEVT_FIND_NEXT, &CustomMDIChildFrame::onFindNextClick, this);
+    Bind(wxEVT_FIND_REPLACE, &CustomMDIChildFrame::onReplaceClick, this);
+    Bind(wxEVT_FIND_REPLACE_ALL, &CustomMDIChildFrame::onReplaceAllClick, this);
+    Bind(wxEVT_FIND_CLOSE, &CustomMDIChildFrame::onFindClose, this);
+}
+
+void CustomMDIChildFrame::OnMouseLeaveWindow(wxMouseEvent& event)
+{
+    wxSetCursor(*wxSTANDARD_CURSOR);
+    event.Skip();
 }
 
 void CustomMDIChildFrame::onKeyDown(wxKeyEvent& event)
@@ -90,4 +102,20 @@ void CustomMDIChildFrame::SetToolBar(wxToolBar* toolBar)
     if (m_toolBar != nullptr)
         m_sizer->Insert(0, m_toolBar, 0, wxEXPAND);
     Layout();
+}
+
+bool CustomMDIChildFrame::TryBefore(wxEvent& event)
+{
+    // The toolkit hands a child frame's commands to the document manager, which gives them to its current
+    // view: a menu command sent to this window while another project's window was the current one would
+    // copy, delete or undo in that other project. A command sent here makes this window's view the current
+    // one first, as a click into the window would.
+    if (event.GetEventType() == wxEVT_MENU) {
+        wxView* const view = GetView();
+        wxDocument* const document = view != nullptr ? view->GetDocument() : nullptr;
+        wxDocManager* const manager = document != nullptr ? document->GetDocumentManager() : nullptr;
+        if (manager != nullptr && manager->GetCurrentView() != view)
+            view->Activate(true);
+    }
+    return wxDocMDIChildFrame::TryBefore(event);
 }

@@ -6,7 +6,9 @@
 // status bar at the bottom.
 
 #include <wx/docmdi.h>
+#include <wx/fdrepdlg.h>
 
+class Activity;
 class ProjectDocument;
 class ProjectView;
 class wxBoxSizer;
@@ -32,8 +34,39 @@ public:
     wxToolBar* GetToolBar() const override { return m_toolBar; }
 
     void onKeyDown(wxKeyEvent& event);
+    void OnMouseLeaveWindow(wxMouseEvent& event);
+
+    // ---- Find and replace over the descriptions of the shown activities (findreplace.cpp)
+    // Opens the modeless dialog; while it is open, the open one stays as it is.
+    void openFindDialog();
+    wxFindReplaceDialog* findDialog() const { return m_findDialog; }
+    wxFindReplaceData& findReplaceData() { return m_findData; }
+    // The ID of the activity that holds the current match; empty when there is none.
+    wxString const& lastFoundId() const { return m_lastFoundId; }
+    void onFindClick(wxFindDialogEvent& event);
+    void onFindNextClick(wxFindDialogEvent& event);
+    void onReplaceClick(wxFindDialogEvent& event);
+    void onReplaceAllClick(wxFindDialogEvent& event);
+    void onFindClose(wxFindDialogEvent& event);
+    // (-1, -1) when the texts are equal as wholes, else the first occurrence [start, end); false for none.
+    static bool findSubStringPos(wxString const& text, wxString const& search, wxPoint& range, bool matchCase);
+
+protected:
+    bool TryBefore(wxEvent& event) override;
 
 private:
+    // Searches from below the current match to the bottom; false, after "Finished Searching", for none.
+    bool findNext(wxFindDialogEvent& event, wxString const& reason, wxWindow* messageParent);
+    // Rewrites the current match; false when nothing was replaced.
+    bool replaceCurrent(wxFindDialogEvent& event);
+    void showFound(Activity const* activity);
+
+    wxFindReplaceData m_findData;
+    wxFindReplaceDialog* m_findDialog = nullptr;
+    bool m_findDialogOpen = false;
+    wxString m_lastFoundId;
+    bool m_replacingAll = false;
+
     wxBoxSizer* m_sizer = nullptr;
     wxWindow* m_managedWindow = nullptr;
     wxStatusBar* m_statusBar = nullptr;

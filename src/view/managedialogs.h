@@ -41,6 +41,12 @@ public:
     // Finds an activity; on confirmation the dialog selects it alone in the view and centres it.
     virtual void findActivity(ProjectView& view) = 0;
 
+    // Lists, creates, deletes, renames, activates and imports layouts; each action acts at once.
+    virtual void manageLayouts(ProjectView& view) = 0;
+
+    // Chooses the storepoints the active layout compares and how activities are matched; OK writes them.
+    virtual void compareStorepoints(ProjectView& view) = 0;
+
     // Creates a storepoint from the active one and makes it active; the dialog acts on the project itself.
     virtual void createStorepoint(ProjectView& view) = 0;
 

@@ -71,7 +71,7 @@ wxBEGIN_EVENT_TABLE(ProjectView, wxView)
     EVT_MENU(ProjectView::ID_DEBUG_AUTOSAVE, ProjectView::onDebugToggleAutosave)
     EVT_MENU(ProjectView::ID_DEBUG_CLEAR_HISTORY, ProjectView::onDebugClearFileHistory)
     EVT_MENU(ProjectView::ID_DEBUG_EXPORT_DOT, ProjectView::onDebugExportDot)
-    EVT_MENU(ProjectView::ID_COLLAPSE_NETWORK_LINES, ProjectView::onCollapseNetworkLines)
+    EVT_MENU(ProjectView::ID_COLLAPSE_NETWORK_LINES, ProjectView::onEditCollapseNetworkLines)
     EVT_MENU(ProjectView::ID_NETWORK_COLLAPSE_SELECTED, ProjectView::onCollapseNetworkLines)
     EVT_MENU(ProjectView::ID_NETWORK_ASSIGN_FLAT, ProjectView::onNetworkAssignAllFlat)
     EVT_MENU(ProjectView::ID_NETWORK_ASSIGN_NEW_LINES, ProjectView::onNetworkAssignAllNewLines)
@@ -102,10 +102,17 @@ ProjectView::ProjectView()
     Bind(wxEVT_MENU, &ProjectView::onToolsStopCPMChecker, this, 1103);
     bindFormatMenu();
     bindReportsMenu();
+    bindFileMenu();
     bindManageMenus();
     bindToolsMenu(*this);
-    bindScheduleMenu(*this);
+    bindScheduleSort(*this);
     bindResourceMenu(*this);
+    bindEditMenu();
+    bindInsertMenu();
+    bindViewMenu();
+    bindScheduleMenu();
+    bindInfoMenu();
+    bindHelpMenu();
 }
 
 void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)
@@ -271,6 +278,11 @@ bool ProjectView::createChildren(ProjectDocument* document)
     m_listPanel->Show(true);
     m_visualWindow->Show(true);
     m_listView->Show(true);
+    m_resourceGraphPane = createResourceGraphPane(*this, m_outerSplitter);
+    if (m_resourceGraphPane != nullptr) {
+        m_resourceWindow = m_resourceGraphPane->window();
+        m_resourceWindow->Show(false);
+    }
     createEditingPanes();
     createActivityEditorPanes();
     return true;
@@ -367,6 +379,7 @@ bool ProjectView::createMiscellaneous()
 
 bool ProjectView::OnClose(bool deleteWindow)
 {
+    closePrintPreviews();
     if (g_mouseHandler != nullptr && g_mouseHandler->actionOf(this) != nullptr) {
         clearMouseCapture();
         g_mouseHandler->clearActionOf(this);

@@ -48,6 +48,7 @@ class ListHeaderWindow;
 class NetworkLineWindow;
 class NetworkVisualizer;
 class ProjectViewVisualWindow;
+class ResourceGraphPane;
 class ActivityBundle;
 class PredSuccPanel;
 class ScheduleVisualizer;
@@ -126,6 +127,10 @@ public:
         ID_TOGGLE_RESOURCE_GRAPH = 1028,
         ID_TOGGLE_USER_DEFINED = 1029,
         ID_FILE_PROJECT_INFO = 1031,
+        ID_FILE_PAGE_SETUP = 1032,
+        ID_FILE_PRINT_PREVIEW = 1033,
+        ID_FILE_PAGE_LAYOUT = 1034,
+        ID_FILE_PRINT = 1035,
         ID_FILL_CELL = 1041,
         ID_EDIT_DELETE = 1042,
         ID_LINK_SELECTION = 1050,
@@ -233,6 +238,10 @@ public:
     void toggleDockPane(wxString const& name) override;
     bool isDockPaneShown(wxString const& name) const override;
     void showResourceUtilizationGraph(bool show);
+    // The resource utilisation pane under the chart; null when no resource group is installed.
+    ResourceGraphPane* resourceGraphPane() const { return m_resourceGraphPane; }
+    // How far the chart is scrolled to the right, in device pixels.
+    int chartScrollPixelsHoriz() const;
     bool resourceGraphShown() const;
     int getBarSashPosition() const;
     void onActivityEditorToggle(wxCommandEvent& event);
@@ -348,6 +357,42 @@ public:
     // A new activity after the focused one (or the last row), one base unit long, selected.
     void doOnInsertInsertActivity();
 
+    // ---- The Edit menu (projectvieweditmenu.cpp, projectviewclipboard.cpp, projectviewlinkmenu.cpp)
+    void bindEditMenu();
+    void onEditCut(wxCommandEvent& event);
+    void onEditCopy(wxCommandEvent& event);
+    // Puts the shown selected activities on the clipboard in display order; Cut deletes them once the
+    // clipboard has taken them.
+    void copySelection(bool cut);
+    void onEditDelete(wxCommandEvent& event);
+    void onEditFillCell(wxCommandEvent& event);
+    void onEditCopyCellsTo(wxCommandEvent& event);
+    void onEditSelectAll(wxCommandEvent& event);
+    void onEditInvertSelection(wxCommandEvent& event);
+    void onEditLinkFS(wxCommandEvent& event);
+    void onEditLinkSF(wxCommandEvent& event);
+    void onEditLinkFF(wxCommandEvent& event);
+    void onEditLinkSS(wxCommandEvent& event);
+    void onEditUnlinkAll(wxCommandEvent& event);
+    void onEditUnlinkFS(wxCommandEvent& event);
+    void onEditUnlinkSF(wxCommandEvent& event);
+    void onEditUnlinkFF(wxCommandEvent& event);
+    void onEditUnlinkSS(wxCommandEvent& event);
+    // Chains the shown selected activities, hammocks passed over, in display order with one type.
+    void linkSelection(Relationship::Type type, char const* item);
+    // Removes the relationships among the selected activities (of one type, or all when none); those with a
+    // hammock at either end stay.
+    void unlinkSelection(boost::optional<Relationship::Type> type, char const* item);
+    void onEditCollapseNetworkLines(wxCommandEvent& event);
+    void onEditFindReplace(wxCommandEvent& event);
+
+    // ---- The Insert menu (projectviewinsertmenu.cpp)
+    void bindInsertMenu();
+    void onInsertText(wxCommandEvent& event);
+    void onInsertImage(wxCommandEvent& event);
+    void onInsertNet(wxCommandEvent& event);
+    void onInsertActivityNumbering(wxCommandEvent& event);
+
     // ---- The Format menu (projectviewformatmenu.cpp)
     void openFormatWindow(wxWindow* parent, int page);
     void onFormatTimescale(wxCommandEvent& event);
@@ -439,9 +484,45 @@ public:
     void onViewToggleHideNonCritical(wxCommandEvent& event);
     void onScheduleAutoScheduling(wxCommandEvent& event);
     void onScheduleScheduleNow(wxCommandEvent& event);
+    // The View, Schedule, Info and Help items bound from their menus' own files.
+    void bindViewMenu();
+    void onViewUpdateNet(wxCommandEvent& event);
+    void onViewActivityCodes(wxCommandEvent& event);
+    void onViewPredecessors(wxCommandEvent& event);
+    void onViewSuccessors(wxCommandEvent& event);
+    void onViewResources(wxCommandEvent& event);
+    void onViewResourceGraph(wxCommandEvent& event);
+    void onViewUserDefinedFields(wxCommandEvent& event);
+    void onViewShowStartNodeDate(wxCommandEvent& event);
+    void onViewShowFinishNodeDate(wxCommandEvent& event);
+    // Shows the start (or finish) dates beside the context activity's node, or of the whole selection when
+    // the context activity is selected, after asking how; hides them when the context activity shows one.
+    void showNodeDates(bool start);
+    void onViewHideOtherPaths(wxCommandEvent& event);
+    void bindScheduleMenu();
+    void onScheduleEndUpdate(wxCommandEvent& event);
+    void onScheduleCancelUpdate(wxCommandEvent& event);
+    void bindInfoMenu();
+    void onInfoWbs(wxCommandEvent& event);
+    void bindHelpMenu();
+    void onHelpQuorvalHelp(wxCommandEvent& event);
+    void onHelpCheckForUpdates(wxCommandEvent& event);
+    void onHelpSendFeedback(wxCommandEvent& event);
+    void onHelpAutoSaves(wxCommandEvent& event);
+    void onHelpQuorvalWebsite(wxCommandEvent& event);
+    void onHelpAboutQuorval(wxCommandEvent& event);
 
     // ---- The calendar, scheduling and project-settings dialogs
     void onFileProjectInfo(wxCommandEvent& event);
+    // File > Page Setup, Print Preview, Page Layout and Print, through the installed reports group.
+    void onFilePageSetup(wxCommandEvent& event);
+    void onFilePrintPreview(wxCommandEvent& event);
+    void onFilePageLayout(wxCommandEvent& event);
+    void onFilePrint(wxCommandEvent& event);
+    wxPrintout* OnCreatePrintout() override;
+    // The view's print previews close before the project they show.
+    void closePrintPreviews();
+    void documentClosing() override { closePrintPreviews(); }
     void onToolsCPMCheckerSettings(wxCommandEvent& event);
     void onToolsCPMReview(wxCommandEvent& event);
     void onScheduleUpdateOnSchedule(wxCommandEvent& event);
@@ -572,6 +653,7 @@ public:
     BarSplitter* m_barSplitter = nullptr;
     // The resource utilisation window below the chart, when the view has one.
     wxWindow* m_resourceWindow = nullptr;
+    ResourceGraphPane* m_resourceGraphPane = nullptr;
     int m_sashPosition = 0;
     wxScrolledWindow* m_listPanel = nullptr;
     wxBoxSizer* m_listSizer = nullptr;
@@ -623,8 +705,6 @@ public:
     int m_cpmPercentCritical = 0;
     bool m_cpmCheckingMode = false;
     bool m_printing = false;
-    // What the find-and-replace dialog was last asked, offered again when it reopens.
-    wxFindReplaceData m_findReplaceData;
     // The in-place text box, its mode and the activity it edits, kept by uuid: the commit finds it again.
     DirectVisualTextCtrl* m_directVisualTextBox = nullptr;
     bool m_directVisualTextIsDescription = true;
@@ -665,6 +745,7 @@ private:
     void bindFormatMenu();
     void onToolsReports(wxCommandEvent& event);
     void bindReportsMenu();
+    void bindFileMenu();
     void forgetMissingCheckerFindings(ActivityManager const& manager);
 
     std::unique_ptr<ScheduleVisualizer> m_visualizer;

@@ -47,13 +47,22 @@ std::vector<Activity const*> ProjectView::selectedActivities() const
     std::vector<Activity const*> activities;
     if (!m_selection)
         return activities;
-    activities.assign(m_selection->members().begin(), m_selection->members().end());
-    // In the schedule's order, so that what a command does with them never depends on addresses.
-    if (std::shared_ptr<ActivityManager> const manager = m_selection->source().lock()) {
-        std::sort(activities.begin(), activities.end(), [&](Activity const* a, Activity const* b) {
-            return manager->findActivity(a) < manager->findActivity(b);
-        });
+    ActivitySelection::Members const& members = m_selection->members();
+    std::shared_ptr<ActivityManager> const manager = m_selection->source().lock();
+    if (!manager) {
+        activities.assign(members.begin(), members.end());
+        return activities;
     }
+    // In the schedule's order, so that what a command does with them never depends on addresses. Each
+    // member's place is looked up once: the panes ask for the whole selection on every change of it.
+    std::vector<std::pair<std::ptrdiff_t, Activity const*>> placed;
+    placed.reserve(members.size());
+    for (Activity const* member : members)
+        placed.emplace_back(manager->findActivity(member) - manager->activitiesBegin(), member);
+    std::sort(placed.begin(), placed.end());
+    activities.reserve(placed.size());
+    for (auto const& entry : placed)
+        activities.push_back(entry.second);
     return activities;
 }
 

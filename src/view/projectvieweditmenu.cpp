@@ -1,15 +1,26 @@
-// Edit menu handlers of the project view: moving the selection a row up or down the display order.
+// Edit menu handlers of the project view: delete, fill and copy cells, select all or invert, collapse network
+// lines, open find and replace, and move the selection a row up or down the display order.
 
 #include <algorithm>
 
 #include <glog/logging.h>
+#include <wx/cmdproc.h>
+#include <wx/textctrl.h>
 
 #include "columns/columnmanager.h"
+#include "commands/activitydeletecommand.h"
+#include "commands/copycellstocommand.h"
+#include "commands/fillcellcommand.h"
+#include "commands/looseimagedeletecommand.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
+#include "layout/appliedfilters.h"
 #include "layout/layout.h"
 #include "layout/organizations.h"
+#include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "view/activityselection.h"
+#include "view/customchildframe.h"
 #include "view/projectview.h"
 
 namespace {
@@ -20,7 +31,149 @@ struct EditLog {
     ~EditLog() { LOG(INFO) << "Leaving Edit > " << item; }
 };
 
+// Takes the Delete key into a focused, editable text field: the selected text goes, or the character after
+// the insertion point. False when no such field has the focus.
+bool delete_in_focused_text()
+{
+    auto* const text = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+    if (text == nullptr || !text->IsEditable())
+        return false;
+    long from = 0;
+    long to = 0;
+    text->GetSelection(&from, &to);
+    wxString value = text->GetValue();
+    if (from == to) {
+        if (from < static_cast<long>(value.length()))
+            value.erase(static_cast<std::size_t>(from), 1);
+    } else {
+        value.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    }
+    text->ChangeValue(value);
+    text->SetInsertionPoint(from);
+    text->MarkDirty();
+    // The field's own handlers see the edit as if it had been typed.
+    wxCommandEvent changed(wxEVT_TEXT, text->GetId());
+    changed.SetEventObject(text);
+    changed.SetString(value);
+    text->ProcessWindowEvent(changed);
+    return true;
+}
+
 } // namespace
+
+void ProjectView::bindEditMenu()
+{
+    Bind(wxEVT_MENU, &ProjectView::onEditCut, this, 1038);
+    Bind(wxEVT_MENU, &ProjectView::onEditCopy, this, 1039);
+    Bind(wxEVT_MENU, &ProjectView::onEditFillCell, this, ID_FILL_CELL);
+    Bind(wxEVT_MENU, &ProjectView::onEditDelete, this, ID_EDIT_DELETE);
+    Bind(wxEVT_MENU, &ProjectView::onEditFindReplace, this, 1044);
+    Bind(wxEVT_MENU, &ProjectView::onEditSelectAll, this, 1046);
+    Bind(wxEVT_MENU, &ProjectView::onEditInvertSelection, this, 1047);
+    Bind(wxEVT_MENU, &ProjectView::onEditLinkFS, this, 1051);
+    Bind(wxEVT_MENU, &ProjectView::onEditLinkSF, this, 1052);
+    Bind(wxEVT_MENU, &ProjectView::onEditLinkFF, this, 1053);
+    Bind(wxEVT_MENU, &ProjectView::onEditLinkSS, this, 1054);
+    Bind(wxEVT_MENU, &ProjectView::onEditUnlinkFS, this, 1056);
+    Bind(wxEVT_MENU, &ProjectView::onEditUnlinkSF, this, 1057);
+    Bind(wxEVT_MENU, &ProjectView::onEditUnlinkFF, this, 1058);
+    Bind(wxEVT_MENU, &ProjectView::onEditUnlinkSS, this, 1059);
+    Bind(wxEVT_MENU, &ProjectView::onEditUnlinkAll, this, 1060);
+    Bind(wxEVT_MENU, &ProjectView::onEditCopyCellsTo, this, ID_COPY_CELLS_FIRST, ID_COPY_CELLS_LAST);
+}
+
+void ProjectView::onEditDelete(wxCommandEvent& event)
+{
+    EditLog const log("Delete");
+    if (delete_in_focused_text())
+        return;
+    ProjectDocument* const document = projectDocument();
+    if (document == nullptr)
+        return;
+    if (m_selection && m_selection->activityCount() != 0) {
+        if (showMessageBox(_("Are you sure you want to delete all selected activities?"), _("Delete"),
+                           wxYES_NO | wxNO_DEFAULT, m_frame) != wxYES)
+            return;
+        std::vector<Activity const*> const doomed = selectedActivities();
+        onEditSelectNext(false, false, false, false);
+        document->GetCommandProcessor()->Submit(new ActivityDeleteCommand(doomed, this), true);
+        return;
+    }
+    int const image = getSelectedLooseImageId();
+    if (image != -1) {
+        if (showMessageBox(_("Are you sure you want to delete the selected image?"), _("Delete Image"),
+                           wxYES_NO | wxNO_DEFAULT, nullptr) == wxYES)
+            document->GetCommandProcessor()->Submit(new LooseImageDeleteCommand(image, this), true);
+        return;
+    }
+    event.Skip();
+}
+
+void ProjectView::onEditFillCell(wxCommandEvent&)
+{
+    EditLog const log("Fill Cell");
+    ProjectDocument* const document = projectDocument();
+    // The table's context menu offers the item whatever the selection: with one activity, or no focused cell,
+    // there is nothing to fill from or into.
+    if (document == nullptr || !m_selection || m_selection->activityCount() < 2 || !m_selection->m_focusedColumn ||
+        m_selection->getFocused() == nullptr)
+        return;
+    document->GetCommandProcessor()->Submit(new FillCellCommand(this), true);
+}
+
+void ProjectView::onEditCopyCellsTo(wxCommandEvent& event)
+{
+    EditLog const log("Copy Cell To");
+    auto const index = static_cast<std::size_t>(static_cast<unsigned>(event.GetId() - ID_COPY_CELLS_FIRST));
+    if (index >= m_copyColumns.size() || !m_copyColumns[index]) {
+        LOG(ERROR) << "Trying to Copy Cells To a column outside of the column count";
+        return;
+    }
+    if (ProjectDocument* const document = projectDocument())
+        document->GetCommandProcessor()->Submit(new CopyCellsToCommand(m_copyColumns[index]->column, this), true);
+}
+
+void ProjectView::onEditSelectAll(wxCommandEvent&)
+{
+    EditLog const log("Select All");
+    Storepoint* const storepoint = activeStorepoint();
+    auto const layout = activeLayout();
+    if (!m_selection || storepoint == nullptr || !layout)
+        return;
+    m_selection->clear();
+    ActivityManager const& manager = *storepoint->activityManager();
+    std::vector<Activity const*> all;
+    manager.getAllActivities(all);
+    std::vector<Activity const*> passed;
+    layout->getAppliedFilters().filter(manager, &all, &passed);
+    for (Activity const* activity : passed)
+        m_selection->insert(activity);
+    updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "edit > select all");
+}
+
+void ProjectView::onEditInvertSelection(wxCommandEvent&)
+{
+    EditLog const log("Invert Selection");
+    if (!m_selection)
+        return;
+    for (Activity const* activity : getOrganization().getOrganizedActivities())
+        m_selection->toggle(activity);
+    updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "edit > invert selection");
+}
+
+void ProjectView::onEditCollapseNetworkLines(wxCommandEvent& event)
+{
+    EditLog const log("Collapse Network Lines");
+    onCollapseNetworkLines(event);
+}
+
+void ProjectView::onEditFindReplace(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Edit > Find/Replace";
+    if (m_frame != nullptr)
+        m_frame->openFindDialog();
+    LOG(INFO) << "Leaving Edit > Find/Replace";
+}
 
 void ProjectView::selectRow(Activity const* activity, bool toggle)
 {
@@ -84,15 +237,19 @@ void ProjectView::onEditSelectNext(bool, bool control, bool useFocused, bool ins
     EditLog const log("Select Next");
     if (!m_selection)
         return;
+    std::vector<Activity const*> const rows = getOrganization().getOrganizedActivities();
     Activity const* start = nullptr;
     if (useFocused) {
         start = m_selection->getFocused();
     } else {
-        std::vector<Activity const*> const selected = selectedActivities();
-        if (!selected.empty())
-            start = selected.front();
+        // The first selected row as the table shows it, so that where the selection lands (after a Delete)
+        // never depends on the order the set keeps its members in.
+        auto const first = std::find_if(rows.begin(), rows.end(),
+                                        [&](Activity const* activity) { return m_selection->contains(activity); });
+        if (first == rows.end())
+            return;
+        start = *first;
     }
-    std::vector<Activity const*> const rows = getOrganization().getOrganizedActivities();
     if (rows.empty())
         return;
     Storepoint* const storepoint = activeStorepoint();

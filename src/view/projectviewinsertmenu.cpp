@@ -85,3 +85,43 @@ void ProjectView::doOnInsertInsertActivity()
     }
     modify(true);
 }
+
+void ProjectView::bindInsertMenu()
+{
+    Bind(wxEVT_MENU, &ProjectView::onInsertText, this, ID_INSERT_TEXT);
+    Bind(wxEVT_MENU, &ProjectView::onInsertImage, this, ID_INSERT_IMAGE);
+    Bind(wxEVT_MENU, &ProjectView::onInsertActivityNumbering, this, 1088);
+    Bind(wxEVT_MENU, &ProjectView::onInsertNet, this, 1089);
+}
+
+// Text and Image leave the selected loose text or image selected, unlike the tool bar's drawing modes.
+void ProjectView::onInsertText(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Insert > Text";
+    m_networkEditMode = false;
+    m_drawingKind = 2;
+    toggleTool(ID_NETWORK_DRAW_TEXT, true);
+    LOG(INFO) << "Leaving Insert > Text";
+}
+
+void ProjectView::onInsertImage(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Insert > Image";
+    m_networkEditMode = false;
+    m_drawingKind = 3;
+    // This project's own tool bar shows the mode, as for Text.
+    toggleTool(ID_NETWORK_DRAW_IMAGE, true);
+    LOG(INFO) << "Leaving Insert > Image";
+}
+
+void ProjectView::onInsertNet(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Insert > Net";
+    LOG(INFO) << "Leaving Insert > Net";
+}
+
+void ProjectView::onInsertActivityNumbering(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Insert > Activity Numbering";
+    LOG(INFO) << "Leaving Insert > Activity Numbering";
+}

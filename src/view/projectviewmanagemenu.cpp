@@ -31,6 +31,26 @@ void ProjectView::bindManageMenus()
     Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {
+            LOG(INFO) << "Entering View > Manage Layouts";
+            if (ManageDialogs* const dialogs = manageDialogs(_("Manage Layouts"));
+                dialogs != nullptr && projectDocument())
+                dialogs->manageLayouts(*this);
+            LOG(INFO) << "Leaving View > Manage Layouts";
+        },
+        1065);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            LOG(INFO) << "Entering Schedule > Compare Storepoints";
+            if (ManageDialogs* const dialogs = manageDialogs(_("Comparisons"));
+                dialogs != nullptr && projectDocument())
+                dialogs->compareStorepoints(*this);
+            LOG(INFO) << "Leaving Schedule > Compare Storepoints";
+        },
+        1140);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
             LOG(INFO) << "Entering Schedule > Create Storepoint";
             if (ManageDialogs* const dialogs = manageDialogs(_("Create Storepoint"));
                 dialogs != nullptr && projectDocument())

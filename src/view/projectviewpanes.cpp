@@ -14,6 +14,7 @@
 #include "view/customchildframe.h"
 #include "view/panes.h"
 #include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
 #include "visualizer/timescale.h"
 
@@ -104,6 +105,11 @@ void ProjectView::showResourceUtilizationGraph(bool show)
 bool ProjectView::resourceGraphShown() const
 {
     return m_resourceWindow != nullptr && m_outerSplitter != nullptr && m_outerSplitter->IsSplit();
+}
+
+int ProjectView::chartScrollPixelsHoriz() const
+{
+    return m_visualWindow != nullptr ? m_visualWindow->getScrollPixelsHoriz() : 0;
 }
 
 int ProjectView::getBarSashPosition() const

@@ -87,3 +87,9 @@ void syncResourcePanes(ProjectView& view)
     if (ResourceAssignmentPane* const pane = assignmentPane(view))
         pane->syncFromData();
 }
+
+ResourceGraphPane* createResourceGraphPane(ProjectView& view, wxWindow* parent)
+{
+    ResourceDialogs* const dialogs = viewDialogs().resources;
+    return dialogs != nullptr ? dialogs->createUtilizationPane(view, parent) : nullptr;
+}

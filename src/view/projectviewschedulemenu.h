@@ -3,4 +3,4 @@
 class ProjectView;
 
 // Binds Schedule > Sort (1130) to the sort dialog over the view's active layout.
-void bindScheduleMenu(ProjectView& view);
+void bindScheduleSort(ProjectView& view);

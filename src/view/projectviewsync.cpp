@@ -135,6 +135,14 @@ bool ProjectView::updateLayout()
     }
 
     showResourceUtilizationGraph(layout->resourceGraphShown);
+    if (m_resourceGraphPane != nullptr) {
+        if (layout->currentView == NETWORK_VIEW)
+            m_resourceGraphPane->switchToNetworkMode();
+        else
+            m_resourceGraphPane->switchToBarchartMode(m_sashPosition > 0 ? m_sashPosition
+                                                                         : layout->columns()->getWidth() + 1);
+        m_resourceGraphPane->refreshGraph();
+    }
 
     if (layout->currentView == BAR_CHART_VIEW) {
         destroyDirectVisualTextBox();

@@ -21,6 +21,7 @@
 #include "view/chartscroll.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
+#include "view/resourcedialogs.h"
 #include "view/tablewindows.h"
 #include "visualizer/schedulevisualizer.h"
 #include "visualizer/timescale.h"
@@ -171,6 +172,8 @@ void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
     if (flags & UH_REFRESH_VISUAL) {
         LOG(INFO) << "  Refresh visual view";
         refreshWindow(m_visualWindow);
+        if (m_resourceGraphPane != nullptr)
+            m_resourceGraphPane->refreshGraph();
     }
     if (flags & UH_REFRESH_TIMESCALE) {
         LOG(INFO) << "  Refresh timescale";

@@ -4,10 +4,14 @@
 // library above it (see viewdialogs.h). Each call runs one dialog modally over the view's frame; a dialog
 // that changes the project does so itself on OK, through one undoable command.
 
+#include <memory>
+
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
 class ProjectView;
+class Resource;
+class ResourceUtilizationGraph;
 class wxWindow;
 
 // The resource assignment pane as the view sees it: a window in the dock pane "resources" that the view
@@ -20,6 +24,24 @@ public:
     virtual void syncFromData() = 0;
     // Submits what the pane holds pending, before the project is saved or closed; false when nothing was.
     virtual bool commitPending() = 0;
+};
+
+// The resource utilisation pane under the chart: the resources of the active storepoint and the selected
+// one's allocation on the chart's time axis.
+class ResourceGraphPane {
+public:
+    virtual ~ResourceGraphPane() = default;
+    virtual wxWindow* window() = 0;
+    // Beside the table and chart, the graph starting where the chart starts.
+    virtual void switchToBarchartMode(int sashPosition) = 0;
+    // Above the list, indented like the network drawing.
+    virtual void switchToNetworkMode() = 0;
+    // Takes the active layout's graph settings and rebuilds the selected resource's series.
+    virtual void refreshGraph() = 0;
+    // The resource whose graph the pane shows; empty when none is selected.
+    virtual std::shared_ptr<Resource> getSelectedResource() const = 0;
+    // The selected resource's graph, drawn on the view's time axis (the printed pages draw it too).
+    virtual ResourceUtilizationGraph const& utilizationGraph() const = 0;
 };
 
 class ResourceDialogs {
@@ -37,6 +59,8 @@ public:
     virtual bool editResourceLibrary(ProjectView& view, wxWindow* parent) = 0;
     // The resource assignment pane of the view, a child of the parent; the view docks it.
     virtual ResourceAssignmentPane* createAssignmentPane(ProjectView& view, wxWindow* parent) = 0;
+    // The resource utilisation pane, a child of the parent (the splitter under the chart).
+    virtual ResourceGraphPane* createUtilizationPane(ProjectView& view, wxWindow* parent) = 0;
 };
 
 // Binds the view's resource and cost-account menu items to the installed group (a message when none is).
@@ -45,3 +69,5 @@ void bindResourceMenu(ProjectView& view);
 void addResourcePanes(ProjectView& view);
 // Brings the view's resource panes in step with its selection.
 void syncResourcePanes(ProjectView& view);
+// The installed group's utilisation pane for the view's splitter under the chart; null when none is installed.
+ResourceGraphPane* createResourceGraphPane(ProjectView& view, wxWindow* parent);

@@ -11,6 +11,7 @@
 #include <wx/datectrl.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/docview.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -32,6 +33,7 @@
 #include "model/relationship.h"
 #include "model/storepoint.h"
 #include "model/utils.h"
+#include "projectsettings/updateonscheddlg.h"
 #include "tests/commands/projectstate.h"
 #include "tests/support/choosefile.h"
 #include "view/customchildframe.h"
@@ -270,6 +272,89 @@ TEST_F(ManageJourney, ImportedStorepointIsMadeActiveUpdatedUndoneAndSurvivesTheF
     EXPECT_TRUE(sameState(imported, captureProject(project())));
     ASSERT_NE(project().getActiveLayout()->SP(), nullptr);
     EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Plan A");
+}
+
+// Records progress up to today through the dialog's own OK.
+class UpdateToToday : public wxExpectModalBase<UpdateOnSchedDlg, UpdateToToday> {
+protected:
+    int OnInvoked(UpdateOnSchedDlg* dialog) const override
+    {
+        dialog->m_today->SetValue(true);
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(dialog);
+        dialog->ProcessWindowEvent(ok);
+        return wxID_OK;
+    }
+};
+
+std::size_t relationshipCount(ProjectManager& project)
+{
+    ActivityManager& manager = *project.getActiveLayout()->SP()->activityManager();
+    std::vector<Activity const*> all;
+    manager.getAllActivities(all);
+    std::vector<Relationship> among;
+    manager.getActivityInterconnectedRelationships(all, among);
+    return among.size();
+}
+
+bool scheduleItemEnabled(ProjectView* view, int id)
+{
+    return view->m_scheduleMenu->FindItem(id)->IsEnabled();
+}
+
+// Journey: an update begun with a new storepoint, edited, updated on schedule and cancelled leaves the project
+// as it started; begun again and ended, it survives the file.
+TEST_F(ManageJourney, CancelledUpdateLeavesTheStartAndAnEndedOneSurvivesTheFile)
+{
+    ProjectState const start = captureProject(project());
+    ASSERT_EQ(relationshipCount(project()), 2u);
+
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE), StartUpdate(gr::date(2024, 3, 8), "Week 1"));
+    ASSERT_TRUE(project().isUpdateMode());
+    EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Week 1");
+    EXPECT_FALSE(scheduleItemEnabled(m_view, ProjectView::ID_BEGIN_UPDATE));
+    EXPECT_TRUE(scheduleItemEnabled(m_view, ProjectView::ID_CANCEL_UPDATE));
+
+    // An edit inside the update: every relationship of the selection goes.
+    command(1046);
+    command(1060);
+    EXPECT_EQ(relationshipCount(project()), 0u);
+    wxTEST_DIALOG(command(ProjectView::ID_UPDATE_ON_SCHEDULE), UpdateToToday());
+    EXPECT_GT(project().getActiveLayout()->SP()->dataDate(), pt::ptime(gr::date(2024, 3, 4)));
+    ASSERT_EQ(history().GetCommands().GetCount(), 3u);
+
+    command(ProjectView::ID_CANCEL_UPDATE);
+    EXPECT_TRUE(m_captions.empty());
+    EXPECT_FALSE(project().isUpdateMode());
+    EXPECT_TRUE(sameState(start, captureProject(project())));
+    EXPECT_TRUE(scheduleItemEnabled(m_view, ProjectView::ID_BEGIN_UPDATE));
+    EXPECT_FALSE(scheduleItemEnabled(m_view, ProjectView::ID_END_UPDATE));
+    // Only the Begin Update is left, to be redone.
+    EXPECT_EQ(history().GetCommands().GetCount(), 1u);
+    EXPECT_FALSE(history().CanUndo());
+    EXPECT_TRUE(history().CanRedo());
+
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE), StartUpdate(gr::date(2024, 3, 8), "Week 1"));
+    ASSERT_TRUE(project().isUpdateMode());
+    command(ProjectView::ID_END_UPDATE);
+    EXPECT_FALSE(project().isUpdateMode());
+    EXPECT_EQ(project().getActiveLayout()->SP()->dataDate(), pt::ptime(gr::date(2024, 3, 8)));
+    EXPECT_EQ(project().storepoints().size(), 2u);
+    EXPECT_TRUE(scheduleItemEnabled(m_view, ProjectView::ID_BEGIN_UPDATE));
+
+    ASSERT_TRUE(m_document->Save());
+    ProjectState const ended = captureProject(project());
+    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    m_document = nullptr;
+    wxGetApp().ProcessPendingEvents();
+    wxGetApp().ProcessIdle();
+    open();
+    EXPECT_FALSE(project().isUpdateMode());
+    EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Week 1");
+    EXPECT_EQ(project().getActiveLayout()->SP()->dataDate(), pt::ptime(gr::date(2024, 3, 8)));
+    EXPECT_TRUE(scheduleItemEnabled(m_view, ProjectView::ID_BEGIN_UPDATE));
+    EXPECT_FALSE(scheduleItemEnabled(m_view, ProjectView::ID_CANCEL_UPDATE));
+    EXPECT_TRUE(sameState(ended, captureProject(project())));
 }
 
 } // namespace

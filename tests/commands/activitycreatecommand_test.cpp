@@ -108,6 +108,34 @@ TEST_F(ActivityCreateCommandTest, DeleteThenUndoRestoresRelationshipsCodesCalend
     EXPECT_TRUE(sameState(before, state()));
 }
 
+// Every activity at once, handed over in reverse: Undo gives the schedule back field by field and in the
+// order it enumerated its activities, so that a save after the Undo writes the file as it was.
+TEST_F(ActivityCreateCommandTest, DeleteOfEveryActivityThenUndoRestoresTheScheduleInItsOrder)
+{
+    auto order = [this] {
+        std::vector<std::string> ids;
+        for (auto it = manager().activitiesBegin(); it != manager().activitiesEnd(); ++it)
+            ids.push_back((*it)->getId().utf8_string());
+        return ids;
+    };
+    std::vector<std::string> const before = order();
+    ASSERT_GT(before.size(), 3u);
+    ProjectState const state0 = state();
+    std::vector<Activity const*> all;
+    for (auto it = before.rbegin(); it != before.rend(); ++it)
+        all.push_back(activity(*it));
+    all.push_back(activity(before.front()));
+    ASSERT_TRUE(submit(new ActivityDeleteCommand(all, &m_context)));
+    EXPECT_EQ(manager().getActivityCount(), 0u);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(undo());
+        EXPECT_TRUE(sameState(state0, state()));
+        EXPECT_EQ(order(), before);
+        ASSERT_TRUE(redo());
+        EXPECT_EQ(manager().getActivityCount(), 0u);
+    }
+}
+
 TEST_F(ActivityCreateCommandTest, DeleteUndoNeverBringsBackAnActivityItDidNotDelete)
 {
     auto* command = new ActivityDeleteCommand({activity("A100"), activity("A170")}, &m_context);

@@ -69,6 +69,30 @@ TEST_F(ProgressCommandTest, RedoingBeginUpdateStartsAnewWithoutTheUndoneEdit)
     EXPECT_FALSE(m_processor.CanRedo());
 }
 
+TEST_F(ProgressCommandTest, UndoingBeginUpdateComparesAgainWhatTheLayoutCompared)
+{
+    layout()->setTrackNewest(false);
+    std::shared_ptr<Storepoint> const shown = layout()->getActiveStorepoint();
+    std::shared_ptr<Storepoint> const baseline = m_project.createBlankStorepoint("Baseline", true);
+    layout()->setActiveStorepoint(shown, true);
+    layout()->setComparisons({{shown, wxColour(1, 2, 3), "Now"}, {baseline, wxColour(4, 5, 6), "Plan"}}, nullptr);
+    for (bool branch : {false, true}) {
+        SCOPED_TRACE(branch ? "branched" : "in place");
+        ASSERT_TRUE(submit(new BeginUpdateCommand(&m_context, &m_processor, at(2024, 7, 8), branch, "Update 1")));
+        EXPECT_EQ(layout()->getComparisons().size(), 1u);
+        ASSERT_TRUE(undo());
+        auto const& compared = layout()->getComparisons();
+        ASSERT_EQ(compared.size(), 2u);
+        EXPECT_EQ(compared[0].storepoint->uuid(), shown->uuid());
+        EXPECT_EQ(compared[0].storepoint.get(), layout()->SP());
+        EXPECT_EQ(compared[0].listName, "Now");
+        EXPECT_EQ(compared[1].storepoint, baseline);
+        EXPECT_EQ(compared[1].colour, wxColour(4, 5, 6));
+        EXPECT_EQ(compared[1].listName, "Plan");
+        EXPECT_NO_THROW(layout()->getComparisonBar(compared[1], "Bar Activity"));
+    }
+}
+
 TEST_F(ProgressCommandTest, UndoingEndUpdateKeepsTheSnapshotForALaterCancel)
 {
     ProjectState const before = state();

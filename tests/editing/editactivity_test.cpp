@@ -606,6 +606,7 @@ public:
     bool editResourceLibrary(ProjectView&, wxWindow*) override { return false; }
     bool editCostAccounts(ProjectView&, wxWindow*) override { return false; }
     ResourceAssignmentPane* createAssignmentPane(ProjectView&, wxWindow*) override { return nullptr; }
+    ResourceGraphPane* createUtilizationPane(ProjectView&, wxWindow*) override { return nullptr; }
     boost::optional<boost::uuids::uuid> chosen;
     int asked = 0;
 };

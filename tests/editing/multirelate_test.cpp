@@ -4,7 +4,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/checklst.h>
+#include <wx/listctrl.h>
 #include <wx/cmdproc.h>
 #include <wx/modalhook.h>
 #include <wx/radiobox.h>
@@ -14,6 +14,7 @@
 #include "document/projectmanager.h"
 #include "editing/multirelatedlg.h"
 #include "editing/predsuccpanel.h"
+#include "editing/virtuallist.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -129,6 +130,39 @@ TEST_F(MultiRelateTest, OkWithoutAChoiceSaysSoAndEqualTextsKeepTheirOwnActivity)
     EXPECT_NE(chosen[0], chosen[1]);
     EXPECT_TRUE((chosen[0] == act("A4") && chosen[1] == act("A4 - x")) ||
                 (chosen[0] == act("A4 - x") && chosen[1] == act("A4")));
+}
+
+TEST_F(MultiRelateTest, TheListDrawsEachRowsTextAndKeepsTheTicksMadeThroughTheList)
+{
+    MultiRelateDlg dialog(m_view, act("A1"), true, Relationship::FinishToStart, m_view->GetFrame());
+    VirtualList& list = *dialog.m_list;
+    // The text a row is drawn with is the item's own.
+    std::vector<wxString> drawn;
+    for (long i = 0; i < list.GetItemCount(); ++i)
+        drawn.push_back(list.GetItemText(i));
+    EXPECT_EQ(drawn, items(dialog));
+    // A tick through the list's own check box (a click ends there), a click's event, and the space key on
+    // the focused row all stay with their row.
+    list.CheckItem(0, true);
+    wxListEvent click(wxEVT_LIST_ITEM_CHECKED, list.GetId());
+    click.m_itemIndex = 3;
+    click.SetEventObject(&list);
+    list.GetEventHandler()->ProcessEvent(click);
+    list.SetItemState(5, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    wxKeyEvent space(wxEVT_KEY_DOWN);
+    space.m_keyCode = WXK_SPACE;
+    list.GetEventHandler()->ProcessEvent(space);
+    EXPECT_TRUE(list.IsItemChecked(0));
+    EXPECT_TRUE(list.IsItemChecked(3));
+    EXPECT_EQ(dialog.getRelations(), (std::vector<Activity const*>{act("A3"), act("A10"), act("H2")}));
+    list.CheckItem(3, false);
+    list.GetEventHandler()->ProcessEvent(space);
+    EXPECT_EQ(dialog.getRelations(), (std::vector<Activity const*>{act("A3")}));
+    // OK with a tick closes the dialog without a word.
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(&dialog);
+    dialog.GetEventHandler()->ProcessEvent(ok);
+    EXPECT_TRUE(m_captions.empty());
 }
 
 // Answers the dialog: records its title, ticks the items of the IDs (whose texts are unique), picks the

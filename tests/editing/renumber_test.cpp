@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
-#include <wx/dataview.h>
+#include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -18,6 +18,7 @@
 #include "editing/pastedialog.h"
 #include "editing/renumberdialog.h"
 #include "editing/renumberids.h"
+#include "editing/virtuallist.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -98,11 +99,31 @@ TEST_F(RenumberTest, TheDialogPreviewsEveryKeystrokeAndRefusesABaseItCannotNumbe
     EXPECT_EQ(dialog.m_preview->GetTextValue(2, 1), "30");
     dialog.m_baseId->SetValue("B7");
     EXPECT_EQ(dialog.m_preview->GetTextValue(1, 1), "B17");
+    // The rows are drawn from the activities and the new IDs of the latest keystroke.
+    for (long row = 0; row < 3; ++row) {
+        EXPECT_EQ(dialog.m_preview->GetItemText(row, 0), ids()[row]) << row;
+        EXPECT_EQ(dialog.m_preview->GetItemText(row, 1), wxString::Format("B%ld", 7 + 10 * row)) << row;
+    }
+    EXPECT_EQ(dialog.newIds(), (std::vector<wxString>{"B7", "B17", "B27"}));
+    EXPECT_EQ(dialog.result().size(), 3u);
     dialog.m_baseId->SetValue("B99999999999");
     EXPECT_FALSE(dialog.valid());
+    EXPECT_TRUE(dialog.result().empty());
+    EXPECT_EQ(dialog.m_preview->GetItemText(0, 1), "");
     EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
     dialog.m_baseId->SetValue("B1");
     EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
+}
+
+TEST_F(RenumberTest, OnlyTheIdsOfActivitiesOutsideTheListAreTaken)
+{
+    ActivityManager const& manager = *m_view->activeStorepoint()->activityManager();
+    auto const uuid = [&](char const* id) { return (*manager.getActivityPtr(id))->getUuid(); };
+    // A1010 is one of the renumbered, A1020 stays as it is: the numbering may use the first, not the second.
+    RenumberDialog dialog(nullptr, m_view, {uuid("A1010"), uuid("A1000")}, "A1010");
+    EXPECT_EQ(dialog.newIds(), (std::vector<wxString>{"A1010", "A1030"}));
+    EXPECT_EQ(dialog.result().at(uuid("A1000")), "A1030");
+    EXPECT_EQ(dialog.m_preview->GetItemText(1, 0), "A1000");
 }
 
 struct RenumberAnswer : wxExpectModalBase<RenumberDialog> {

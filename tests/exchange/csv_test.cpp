@@ -166,17 +166,47 @@ TEST(CsvParsers, DurationsAndLags)
     auto options = std::make_shared<qvlimp::CsvImportOptions>();
     auto project = exchangetest::emptyProject();
     CsvImportEngine engine(project.get(), options);
+    using schedule::Days;
+    using schedule::Hours;
+    using schedule::Minutes;
+    using schedule::Seconds;
     struct Case {
         char const* text;
-        int days;
+        BaseSpan span;
     } const cases[] = {
-        {"5", 5},           {"5d", 5},       {"+5d", 5},      {"-3 d", -3}, {"2.5days", 3}, {"16h", 2},
-        {"960 minutes", 2}, {"2 weeks", 10}, {"1 month", 20}, {"1y", 260},  {"-2.5d", -3},  {"4h", 1},
-        {"5D", 5},          {"5 dys", 5},    {"0.4d", 0},     {"0.5d", 1},  {"-0.5d", -1},  {"3ed", 3},
+        {"5", {5, Days}},
+        {"5d", {5, Days}},
+        {"+5d", {5, Days}},
+        {"-3 d", {-3, Days}},
+        {"2.5days", {3, Days}},
+        {"16h", {2, Days}},
+        {"960 minutes", {2, Days}},
+        {"2 weeks", {10, Days}},
+        {"1 month", {20, Days}},
+        {"1y", {260, Days}},
+        {"-2.5d", {-3, Days}},
+        {"5D", {5, Days}},
+        {"5 dys", {5, Days}},
+        {"0.4d", {0, Days}},
+        {"0.5d", {1, Days}},
+        {"-0.5d", {-1, Days}},
+        {"3ed", {3, Days}},
+        {"-16h", {-2, Days}},
+        {"28800s", {1, Days}},
+        // Hours that make no whole working day keep their hours instead of becoming a rounded day.
+        {"4h", {4, Hours}},
+        {"12h", {12, Hours}},
+        {"-4 h", {-4, Hours}},
+        {"1.5h", {90, Minutes}},
+        {"90 minutes", {90, Minutes}},
+        {"0.5eh", {30, Minutes}},
+        {"45 s", {45, Seconds}},
+        {"0h", {0, Days}},
     };
     for (Case const& c : cases)
-        EXPECT_EQ(engine.parseDuration(c.text), BaseSpan(c.days, schedule::Days)) << c.text;
-    for (char const* bad : {".5d", "5 d.", "5 elapsed days", "5 m", "5 e", "5q", "1e400"})
+        EXPECT_EQ(engine.parseDuration(c.text), c.span) << c.text;
+    for (char const* bad :
+         {".5d", "5 d.", "5 elapsed days", "5 m", "5 e", "5q", "1e400", "1e12h", "3000000001h"})
         EXPECT_THROW(engine.parseDuration(bad), std::runtime_error) << bad;
     // Lags keep hours, minutes and seconds; days and longer units are days.
     EXPECT_EQ(engine.parseLag("+4h"), BaseSpan(4, schedule::Hours));
@@ -184,10 +214,28 @@ TEST(CsvParsers, DurationsAndLags)
     EXPECT_EQ(engine.parseLag("1.5h"), BaseSpan(90, schedule::Minutes));
     EXPECT_EQ(engine.parseLag("-2d"), BaseSpan(-2, schedule::Days));
     EXPECT_EQ(engine.parseLag("1w"), BaseSpan(5, schedule::Days));
+
+    // The working day the user gives counts the hours of a calendar of whole days.
+    options->workdayHours = 10;
+    EXPECT_EQ(engine.parseDuration("20h"), BaseSpan(2, Days));
+    EXPECT_EQ(engine.parseDuration("16h"), BaseSpan(16, Hours));
+    // A default calendar with hours of its own counts them instead.
+    ActivityManager& manager = *project->getActiveLayout()->SP()->activityManager();
+    auto const shift = std::make_shared<schedule::Calendar>("Day shift");
+    exchangetest::setWorkingHours(*shift, boost::posix_time::hours(8),
+                                  boost::posix_time::time_duration(15, 30, 0));
+    manager.addCalendar(shift);
+    manager.setDefaultCalendar(shift);
+    EXPECT_EQ(engine.parseDuration("15h"), BaseSpan(2, Days));
+    EXPECT_EQ(engine.parseDuration("20h"), BaseSpan(20, Hours));
+    EXPECT_EQ(engine.parseDuration("2d"), BaseSpan(2, Days));
+
     // A working day of no hours holds no hours to count.
+    auto plain = exchangetest::emptyProject();
+    CsvImportEngine noHours(plain.get(), options);
     options->workdayHours = 0;
-    EXPECT_THROW(engine.parseDuration("8h"), std::runtime_error);
-    EXPECT_EQ(engine.parseDuration("2d"), BaseSpan(2, schedule::Days));
+    EXPECT_THROW(noHours.parseDuration("8h"), std::runtime_error);
+    EXPECT_EQ(noHours.parseDuration("2d"), BaseSpan(2, schedule::Days));
 }
 
 TEST(CsvParsers, MilestonesDateTypesConstraintsAndMoney)

@@ -121,6 +121,41 @@ Activity const& SampleProject::activity(wxString const& id)
     return **found;
 }
 
+HoursOff::HoursOff(pt::time_duration from, pt::time_duration to)
+    : NonWork(schedule::Minutes, pt::ptime(pt::neg_infin), pt::ptime(pt::pos_infin), 1, 0), m_from(from),
+      m_to(to)
+{
+}
+
+std::shared_ptr<schedule::NonWork> HoursOff::clone() const
+{
+    return std::make_shared<HoursOff>(*this);
+}
+
+bool HoursOff::intersects(pt::time_period const& period) const
+{
+    pt::ptime const first = period.begin();
+    pt::ptime const last = period.last();
+    if (first.is_special() || last.is_special() || last < first)
+        return false;
+    gr::date day = first.date();
+    if (first >= pt::ptime(day, m_to))
+        day += gr::days(1);
+    return pt::ptime(day, m_from) <= last;
+}
+
+bool HoursOff::equals(schedule::NonWork const& other) const
+{
+    auto const* const hours = dynamic_cast<HoursOff const*>(&other);
+    return hours && NonWork::equals(other) && hours->m_from == m_from && hours->m_to == m_to;
+}
+
+void setWorkingHours(schedule::Calendar& calendar, pt::time_duration from, pt::time_duration to)
+{
+    calendar.addNonWork(std::make_shared<HoursOff>(pt::hours(0), from));
+    calendar.addNonWork(std::make_shared<HoursOff>(to, pt::hours(24)));
+}
+
 std::unique_ptr<ProjectManager> emptyProject()
 {
     auto project = std::make_unique<ProjectManager>();

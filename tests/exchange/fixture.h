@@ -13,10 +13,15 @@
 
 #include "document/projectmanager.h"
 #include "libschedule/src/clock.h"
+#include "libschedule/src/nonwork.h"
 
 class Activity;
 class ActivityManager;
 class Storepoint;
+
+namespace schedule {
+class Calendar;
+}
 
 namespace exchangetest {
 
@@ -44,6 +49,23 @@ private:
     schedule::ScopedClock m_clock;
     std::unique_ptr<ProjectManager> m_project;
 };
+
+// Non-work on every day between two times of day, counted in minutes: the hours of a calendar.
+class HoursOff : public schedule::NonWork {
+public:
+    HoursOff(boost::posix_time::time_duration from, boost::posix_time::time_duration to);
+    std::shared_ptr<schedule::NonWork> clone() const override;
+    bool intersects(boost::posix_time::time_period const& period) const override;
+    bool equals(schedule::NonWork const& other) const override;
+
+private:
+    boost::posix_time::time_duration m_from;
+    boost::posix_time::time_duration m_to;
+};
+
+// Gives the calendar the working hours from `from` to `to` on each of its working days.
+void setWorkingHours(schedule::Calendar& calendar, boost::posix_time::time_duration from,
+                     boost::posix_time::time_duration to);
 
 // A new empty project with one storepoint, as an import finds it.
 std::unique_ptr<ProjectManager> emptyProject();

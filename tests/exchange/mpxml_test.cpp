@@ -235,6 +235,82 @@ TEST_P(MpxXmlEngines, RoundTripKeepsWhatTheFormatHolds)
     }
 }
 
+mpp::project_file readBack(std::string const& path, ExportFormat format)
+{
+    mpp::project_file file;
+    std::ifstream in(path, std::ios::binary);
+    if (format == EXPORT_MPX)
+        mpp::importProjectMpx(in, file);
+    else
+        mpp::importProjectXml(in, file);
+    return file;
+}
+
+// The file counts its days and weeks in the default calendar's working hours, its calendars carry their
+// own hours, and an import of it gives the same durations and dates.
+TEST_P(MpxXmlEngines, DaysAndWeeksAreTheDefaultCalendarsHours)
+{
+    struct Case {
+        char const* name;
+        pt::time_duration from; // working hours; none for a calendar of whole days
+        pt::time_duration to;
+        std::int64_t minutesPerDay;
+    } const cases[] = {
+        {"whole days", pt::time_duration(), pt::time_duration(), 480},
+        {"07:00-17:00", pt::hours(7), pt::hours(17), 600},
+        {"08:00-15:30", pt::hours(8), pt::time_duration(15, 30, 0), 450},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleProject sample;
+        ActivityManager& manager = sample.manager();
+        auto const five = manager.lookupCalendar("5 Day");
+        ASSERT_EQ(manager.getDefaultCalendar(), five);
+        pt::time_duration start = pt::hours(8);
+        pt::time_duration finish = pt::hours(17);
+        if (c.to != pt::time_duration()) {
+            exchangetest::setWorkingHours(*five, c.from, c.to);
+            start = c.from;
+            finish = c.to;
+        }
+        ASSERT_TRUE(manager.scheduleActivities(at(2024, 3, 4), SchedulingOptions()));
+        auto back = roundTrip(sample);
+
+        mpp::project_file const file = readBack(m_folder.path(fileName()), GetParam());
+        EXPECT_EQ(file.minutes_per_day.seconds, c.minutesPerDay * 60);
+        EXPECT_EQ(file.minutes_per_week.seconds, 5 * c.minutesPerDay * 60);
+        if (GetParam() == EXPORT_MSXML) {
+            EXPECT_EQ(file.default_start_time.seconds, start.total_seconds());
+            EXPECT_EQ(file.default_finish_time.seconds, finish.total_seconds());
+        }
+        ASSERT_TRUE(file.calendars.count("5 Day"));
+        mpp::calendar_day const& monday = file.calendars.at("5 Day")->week_days[1];
+        std::int64_t worked = 0;
+        for (int i = 0; i < monday.working_time_count; ++i)
+            worked += monday.working_times[i].to_time.seconds - monday.working_times[i].from_time.seconds;
+        EXPECT_EQ(worked, c.minutesPerDay * 60);
+        EXPECT_EQ(file.calendars.at("5 Day")->week_days[0].working_time_count, 0);
+        // A task of 5 days is 5 of the calendar's days long.
+        auto const a10 = std::find_if(file.tasks.begin(), file.tasks.end(),
+                                      [](auto const& task) { return task.second->name == "Design"; });
+        ASSERT_NE(a10, file.tasks.end());
+        EXPECT_EQ(a10->second->duration.seconds, 5 * c.minutesPerDay * 60);
+
+        ActivityManager& copy = managerOf(*back);
+        ASSERT_EQ(copy.getActivityCount(), manager.getActivityCount());
+        for (char const* id : {"A10", "A20", "A30", "A40", "A80", "A90"}) {
+            SCOPED_TRACE(id);
+            Activity const& original = sample.activity(id);
+            Activity const& imported = **copy.getActivityPtr(id);
+            EXPECT_EQ(imported.getOriginalDuration(), original.getOriginalDuration());
+            EXPECT_EQ(imported.getRemainingDuration(), original.getRemainingDuration());
+            EXPECT_EQ(imported.getCurrentStart().date(), original.getCurrentStart().date());
+            EXPECT_EQ(imported.getCurrentLast().date(), original.getCurrentLast().date());
+        }
+        EXPECT_EQ(links(copy), links(manager));
+    }
+}
+
 TEST_P(MpxXmlEngines, DatesDoNotMoveWithTheTimeZone)
 {
     SampleProject sample;
@@ -549,6 +625,226 @@ TEST(PrjconvSamples, EveryMpxFileImportsAndSchedules)
 TEST(PrjconvSamples, EveryXmlFileImportsAndSchedules)
 {
     importSamples("mspdi", IMPORT_MSXML);
+}
+
+// A Microsoft Project XML file of one calendar, working Monday to Friday in the given times (none: the
+// default hours), and four tasks: a task, a task linked to it with a lag of a day, and two milestones.
+std::string hoursFile(int minutesPerDay, std::vector<std::pair<char const*, char const*>> const& times,
+                      char const* milestoneStart, char const* milestoneFinish)
+{
+    std::string calendar;
+    for (int day = 1; day <= 7; ++day) {
+        bool const works = day >= 2 && day <= 6;
+        calendar += "<WeekDay><DayType>" + std::to_string(day) + "</DayType><DayWorking>" +
+                    (works ? "1" : "0") + "</DayWorking>";
+        if (works && !times.empty()) {
+            calendar += "<WorkingTimes>";
+            for (auto const& [from, to] : times)
+                calendar += std::string("<WorkingTime><FromTime>") + from + "</FromTime><ToTime>" + to +
+                            "</ToTime></WorkingTime>";
+            calendar += "</WorkingTimes>";
+        }
+        calendar += "</WeekDay>";
+    }
+    auto task = [](int uid, char const* name, std::string const& start, std::string const& duration,
+                   bool milestone, std::string const& links) {
+        return "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) + "</ID><Name>" +
+               name + "</Name><Start>" + start + "</Start><Finish>" + start + "</Finish><Duration>" +
+               duration + "</Duration><RemainingDuration>" + duration + "</RemainingDuration><Milestone>" +
+               (milestone ? "1" : "0") + "</Milestone>" + links + "</Task>";
+    };
+    // The day lag is a working day of the calendar, in tenths of minutes.
+    std::string const lag =
+        "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>1</Type><LinkLag>%LAG%</LinkLag>"
+        "<LagFormat>7</LagFormat></PredecessorLink>";
+    std::string text =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                    "<Project xmlns=\"http://schemas.microsoft.com/project\"><Name>Hours</Name>"
+                    "<StartDate>2024-03-04T08:00:00</StartDate><MinutesPerDay>") +
+        std::to_string(minutesPerDay) + "</MinutesPerDay><MinutesPerWeek>" +
+        std::to_string(5 * minutesPerDay) +
+        "</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><CalendarUID>1</CalendarUID><Calendars><Calendar>"
+        "<UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1"
+        "</BaseCalendarUID><WeekDays>" +
+        calendar + "</WeekDays></Calendar></Calendars><Tasks>" +
+        task(1, "Dig", "2024-03-04T08:00:00", "%WEEK%", false, "") +
+        task(2, "Pour", "2024-03-12T08:00:00", "%DAY%", false, lag) +
+        task(3, "Open", std::string("2024-03-04T") + milestoneStart, "PT0H0M0S", true, "") +
+        task(4, "Close", std::string("2024-03-08T") + milestoneFinish, "PT0H0M0S", true, "") +
+        "</Tasks></Project>";
+    return text;
+}
+
+void replaceAll(std::string& text, std::string const& what, std::string const& with)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+using Shape = std::tuple<std::string, int, int, int, int>;
+
+// Each activity's type, duration and predecessors' lags, as a round trip must keep them.
+std::map<std::string, Shape> shapes(ActivityManager const& manager)
+{
+    std::map<std::string, Shape> out;
+    for (char const* id : {"1", "2", "3", "4"}) {
+        auto const found = manager.getActivityPtr(id);
+        if (!found)
+            continue;
+        Activity const& activity = **found;
+        std::vector<Relationship> const& into = manager.getActivityPredecessorRelationships(&activity);
+        BaseSpan const lag = into.empty() ? BaseSpan() : into[0].getLag();
+        out[id] = Shape(std::to_string(activity.getType()), activity.getOriginalDuration().count,
+                        activity.getOriginalDuration().unit, lag.count, lag.unit);
+    }
+    return out;
+}
+
+// A file's calendar decides on which days its lengths of work land and where its working day starts, whatever
+// length of day the file names; an export of the import and its import again keep every length.
+TEST(MsXmlWorkingHours, LengthsCountInTheCalendarsWorkingDay)
+{
+    struct Case {
+        char const* name;
+        int minutesPerDay; // the file's own length of a day
+        std::vector<std::pair<char const*, char const*>> times;
+        int dayMinutes; // the calendar's working day
+        char const* milestoneStart;
+        char const* milestoneFinish;
+    } const cases[] = {
+        {"7.5-hour day",
+         450,
+         {{"08:00:00", "12:00:00"}, {"13:00:00", "16:30:00"}},
+         450,
+         "08:00:00",
+         "16:30:00"},
+        {"10-hour day in a file of 8-hour days",
+         480,
+         {{"07:00:00", "12:00:00"}, {"13:00:00", "18:00:00"}},
+         600,
+         "07:00:00",
+         "18:00:00"},
+        {"afternoon and evening shift",
+         480,
+         {{"13:00:00", "17:00:00"}, {"18:00:00", "22:00:00"}},
+         480,
+         "13:00:00",
+         "22:00:00"},
+        {"whole days of the default hours", 480, {}, 480, "08:00:00", "17:00:00"},
+    };
+    ScopedFakeExchangeUi fake;
+    ScopedImportDialog dialog;
+    TempFolder folder;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = hoursFile(c.minutesPerDay, c.times, c.milestoneStart, c.milestoneFinish);
+        int const day = c.dayMinutes;
+        // Dig works four of the calendar's days, Pour two hours after a lag of one day.
+        replaceAll(text, "%WEEK%",
+                   "PT" + std::to_string(4 * day / 60) + "H" + std::to_string(4 * day % 60) + "M0S");
+        replaceAll(text, "%DAY%", "PT2H0M0S");
+        replaceAll(text, "%LAG%", std::to_string(day * 10));
+        std::string const path = folder.path("hours.xml");
+        std::ofstream(path, std::ios::binary) << text;
+
+        auto project = importTarget();
+        ASSERT_TRUE(importEngine(*project, IMPORT_MSXML, path)->run());
+        ActivityManager& manager = managerOf(*project);
+        std::map<std::string, Shape> const expected = {
+            {"1", Shape(std::to_string(Activity::Task), 4, schedule::Days, 0, schedule::Days)},
+            {"2", Shape(std::to_string(Activity::Task), 2, schedule::Hours, 1, schedule::Days)},
+            {"3", Shape(std::to_string(Activity::StartMilestone), 0, schedule::Days, 0, schedule::Days)},
+            {"4", Shape(std::to_string(Activity::FinishMilestone), 0, schedule::Days, 0, schedule::Days)},
+        };
+        std::map<std::string, Shape> const imported = shapes(manager);
+        EXPECT_EQ(imported, expected);
+
+        for (ExportFormat format : {EXPORT_MSXML, EXPORT_MPX}) {
+            SCOPED_TRACE(format == EXPORT_MPX ? "MPX" : "XML");
+            std::string const again = folder.path(format == EXPORT_MPX ? "again.mpx" : "again.xml");
+            fake.ui->path = wxString::FromUTF8(again);
+            auto options = exportOptions(format);
+            options->calendars = {"Standard"};
+            options->baseCalendar = "Standard";
+            std::unique_ptr<qvlexp::PrjconvFileExportEngine> engine;
+            if (format == EXPORT_MPX)
+                engine = std::make_unique<qvlexp::MpxExportEngine>(project.get(), options);
+            else
+                engine = std::make_unique<qvlexp::MsXmlExportEngine>(project.get(), options);
+            ASSERT_TRUE(engine->prepare());
+            ASSERT_TRUE(engine->run());
+            auto back = importTarget();
+            ASSERT_TRUE(importEngine(*back, format == EXPORT_MPX ? IMPORT_MPX : IMPORT_MSXML, again)->run());
+            EXPECT_EQ(shapes(managerOf(*back)), imported);
+        }
+    }
+}
+
+using Length = std::tuple<int, int, int, int, int>;
+
+// Each activity's type, original and remaining durations, by ID.
+std::map<std::string, Length> lengths(ActivityManager const& manager)
+{
+    std::vector<Activity const*> all;
+    manager.getAllActivities(all);
+    std::map<std::string, Length> out;
+    for (Activity const* activity : all)
+        out[activity->getId().utf8_string()] = Length(
+            activity->getType(), activity->getOriginalDuration().count, activity->getOriginalDuration().unit,
+            activity->getRemainingDuration().count, activity->getRemainingDuration().unit);
+    return out;
+}
+
+// Another program's file, imported, exported in its own format and imported again, keeps every activity's
+// type and lengths and every relationship.
+void roundTripSamples(char const* kind, ImportFormat format)
+{
+    std::string const folder = exchangetest::samplesFolder(kind);
+    if (folder.empty())
+        GTEST_SKIP() << "no sample files in " << QUORVAL_SAMPLES_DIR << "/" << kind;
+    ScopedFakeExchangeUi fake;
+    ScopedImportDialog dialog;
+    TempFolder temp;
+    ExportFormat const exportFormat = format == IMPORT_MPX ? EXPORT_MPX : EXPORT_MSXML;
+    int files = 0;
+    for (auto const& entry : fs::directory_iterator(folder)) {
+        std::string const path = entry.path().string();
+        SCOPED_TRACE(path);
+        auto project = importTarget();
+        if (!importEngine(*project, format, path)->run())
+            continue; // a file the library refuses is another test's business
+        ++files;
+        ActivityManager& manager = managerOf(*project);
+        auto options = exportOptions(exportFormat);
+        options->calendars.clear();
+        for (auto const& calendar : manager.getCalendars())
+            options->calendars.insert(wxString::FromUTF8(calendar->name()));
+        options->baseCalendar = wxString::FromUTF8(manager.getDefaultCalendar()->name());
+        std::string const again = temp.path(format == IMPORT_MPX ? "again.mpx" : "again.xml");
+        fake.ui->path = wxString::FromUTF8(again);
+        std::unique_ptr<qvlexp::PrjconvFileExportEngine> engine;
+        if (format == IMPORT_MPX)
+            engine = std::make_unique<qvlexp::MpxExportEngine>(project.get(), options);
+        else
+            engine = std::make_unique<qvlexp::MsXmlExportEngine>(project.get(), options);
+        ASSERT_TRUE(engine->prepare());
+        ASSERT_TRUE(engine->run());
+        auto back = importTarget();
+        ASSERT_TRUE(importEngine(*back, format, again)->run());
+        EXPECT_EQ(lengths(managerOf(*back)), lengths(manager));
+        EXPECT_EQ(links(managerOf(*back)), links(manager));
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST(PrjconvSamples, EveryMpxFileComesBackFromItsExport)
+{
+    roundTripSamples("mpx", IMPORT_MPX);
+}
+
+TEST(PrjconvSamples, EveryXmlFileComesBackFromItsExport)
+{
+    roundTripSamples("mspdi", IMPORT_MSXML);
 }
 
 } // namespace

@@ -646,6 +646,8 @@ public:
     }
     boost::optional<BeginUpdateChoice> beginUpdate(ProjectView&) override { return boost::none; }
     void findActivity(ProjectView&) override {}
+    void manageLayouts(ProjectView&) override {}
+    void compareStorepoints(ProjectView&) override {}
     void createStorepoint(ProjectView&) override {}
     void manageStorepoints(ProjectView&) override {}
     void filters(ProjectView&) override {}

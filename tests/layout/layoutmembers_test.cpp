@@ -582,6 +582,21 @@ TEST(LooseImageTest, AWidthRescalesTheShownPictureButNotTheSource)
     }
 }
 
+TEST(LooseImageTest, ARescaleGivesExactlyTheWidthAskedFor)
+{
+    // Widths whose ratio to the source's is not exact in binary: 115 / 100 x 100 is a hair below 115.
+    wxImage const source = picture(100, 60);
+    struct Case {
+        int width;
+        wxSize shown;
+    } const cases[] = {{115, {115, 69}}, {57, {57, 34}}, {29, {29, 17}}, {1, {1, 1}}, {333, {333, 199}}};
+    for (Case const& c : cases) {
+        LooseImage scaled = image(source, -1);
+        scaled.Rescale(c.width);
+        EXPECT_EQ(scaled.getImage(1.0).GetSize(), c.shown) << c.width;
+    }
+}
+
 TEST(LooseImageTest, APictureThatFailedToLoadStaysInvalidWhateverTheWidth)
 {
     LooseImage broken = image(wxImage(), 100);

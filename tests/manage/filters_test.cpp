@@ -640,6 +640,29 @@ TEST_F(FiltersTest, AnUnreadableFileIsNamedAndListsNothing)
     EXPECT_FALSE(importer.deserialize(brokenPath));
 }
 
+// Checks the dialog the menu opened, then cancels it.
+class CancelFilters : public wxExpectModalBase<Filters, CancelFilters> {
+protected:
+    int OnInvoked(Filters* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetTitle(), "Filters");
+        EXPECT_EQ(dialog->availableList()->GetCount(), 1u);
+        return wxID_CANCEL;
+    }
+};
+
+TEST_F(FiltersTest, ToolsFiltersOpensTheDialogOrSaysItIsMissing)
+{
+    openPlan({filter_named("Only")});
+    wxCommandEvent menu(wxEVT_MENU, 1105);
+    wxTEST_DIALOG(m_view->ProcessEvent(menu), CancelFilters());
+    EXPECT_TRUE(m_captions.empty());
+    viewDialogs().manage = nullptr;
+    m_view->ProcessEvent(menu);
+    EXPECT_EQ(m_captions, std::vector<wxString>{"Filters"});
+    EXPECT_FALSE(m_document->IsModified());
+}
+
 class EditFilterTest : public FiltersTest {
 protected:
     static FieldListCtrl::Row* row(EditFilterWnd& editor, unsigned index)

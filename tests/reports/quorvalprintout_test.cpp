@@ -1,87 +1,24 @@
 // The printout of a real project view, printed page by page onto a cairo PDF surface as the GTK printer's
 // cairo device context would receive it, and the file read back with poppler's tools.
 
-#include <array>
-#include <cstdio>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 
-#include <cairo-pdf.h>
 #include <gtest/gtest.h>
 #include <wx/cmndata.h>
-#include <wx/dcgraph.h>
-#include <wx/graphics.h>
 
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
+#include "model/cpmresults.h"
 #include "reports/quorvalprintout.h"
+#include "tests/reports/printedpages.h"
 #include "tests/view/viewfixture.h"
 #include "view/projectview.h"
 #include "visualizer/schedulevisualizer.h"
 
 namespace {
-
-std::string run(std::string const& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer{};
-        size_t n = 0;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            out.append(buffer.data(), n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-int pdfPages(std::string const& file)
-{
-    std::istringstream info(run("pdfinfo '" + file + "'"));
-    std::string line;
-    while (std::getline(info, line))
-        if (line.rfind("Pages:", 0) == 0)
-            return std::stoi(line.substr(6));
-    return -1;
-}
-
-// Prints every page the printout has at the printer resolution onto an A4 landscape PDF; the number of
-// pages painted.
-int printToPdf(QuorvalPrintout& printout, std::string const& file, int ppi = 300)
-{
-    wxSize const pixels(297 * ppi * 10 / 254, 210 * ppi * 10 / 254);
-    cairo_surface_t* const pdf =
-        cairo_pdf_surface_create(file.c_str(), pixels.x * 72.0 / ppi, pixels.y * 72.0 / ppi);
-    cairo_t* const cr = cairo_create(pdf);
-    cairo_scale(cr, 72.0 / ppi, 72.0 / ppi);
-    int painted = 0;
-    {
-        wxGCDC dc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
-        printout.SetDC(&dc);
-        printout.SetPPIScreen(96, 96);
-        printout.SetPPIPrinter(ppi, ppi);
-        printout.SetPageSizePixels(pixels.x, pixels.y);
-        printout.SetPageSizeMM(297, 210);
-        printout.SetPaperRectPixels(wxRect(0, 0, pixels.x, pixels.y));
-        printout.OnPreparePrinting();
-        int minPage = 0, maxPage = 0, from = 0, to = 0;
-        printout.GetPageInfo(&minPage, &maxPage, &from, &to);
-        if (printout.OnBeginDocument(from, to)) {
-            for (int page = from; page <= to; ++page) {
-                if (printout.OnPrintPage(page))
-                    ++painted;
-                cairo_show_page(cr);
-            }
-            printout.OnEndDocument();
-        }
-        printout.SetDC(nullptr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_finish(pdf);
-    cairo_surface_destroy(pdf);
-    return painted;
-}
 
 class PrintoutTest : public ViewFixture {
 protected:
@@ -122,7 +59,7 @@ TEST_F(PrintoutTest, PrintsTheGridThePageSettingsAskForWithLabelsAndFileName)
     EXPECT_EQ(pdfPages(file), printout.pageCount());
     EXPECT_GT(printout.printDeviceUnitsPerBaseUnit(), 0.0);
 
-    std::string const text = run("pdftotext -layout '" + file + "' -");
+    std::string const text = pdfText(file);
     EXPECT_NE(text.find("1A"), std::string::npos) << text;
     EXPECT_NE(text.find("1B"), std::string::npos);
     EXPECT_NE(text.find("Page"), std::string::npos);
@@ -163,4 +100,55 @@ TEST_F(PrintoutTest, AMarginLeavingNoRoomStillEndsTheGrid)
     EXPECT_EQ(painted, printout.pageCount());
 }
 
+TEST_F(PrintoutTest, TheFooterCarriesTheSealOnlyAfterACheckThatPassedAtTheFootOfItsFields)
+{
+    for (int location : {int(PageLayoutSettings::FooterBottom), int(PageLayoutSettings::FooterRight)}) {
+        SCOPED_TRACE(location);
+        ProjectManager plan;
+        fill_project(plan, 20);
+        ASSERT_NE(open(plan, "Seal" + std::to_string(location) + ".qvx"), nullptr);
+        settle();
+        ProjectManager& project = *m_document->PM();
+        ASSERT_FALSE(project.hasCPMResults());
+        QuorvalPrintout first("Plan", m_view);
+        first.Layout();
+        PageLayoutSettings settings = pageLayout();
+        settings.setFooterLocation(location);
+        settings.setFooterPages(PageLayoutSettings::AllPages);
+        m_view->activeLayout()->setPageLayoutSettings(settings);
+
+        // Paints page 1 with no check (the project never ran one), then a failed one and a passed one.
+        auto paint = [&](std::optional<bool> passed) {
+            if (passed) {
+                CPMResults results;
+                results.m_passed = *passed;
+                project.setCPMResults(results);
+            }
+            QuorvalPrintout printout("Plan", m_view);
+            PagePixels pixels = paintPage(printout, 1);
+            return std::make_pair(pixels, *printout.regions(1));
+        };
+        auto const [none, regions] = paint(std::nullopt);
+        ASSERT_TRUE(regions.fullFooter);
+        auto const failed = paint(false).first;
+        auto const passed = paint(true).first;
+        EXPECT_TRUE(none.argb == failed.argb) << "a failed check draws no seal";
+
+        // Where the seal lies: 90 units square, a quarter inch from the block's bottom end (right footer) or
+        // its left end (bottom footer), centred across the block.
+        wxRect const& b = regions.footerFields;
+        wxRect const seal = location == PageLayoutSettings::FooterRight
+                                ? wxRect(int(b.width * 0.5 + b.x - 45), b.y + b.height - 1 - 24 - 90, 90, 90)
+                                : wxRect(b.x + 24, int(b.height * 0.5 + b.y - 45), 90, 90);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < none.height; ++y)
+            for (int x = 0; x < none.width; ++x)
+                if (none.at(x, y) != passed.at(x, y))
+                    ++(wxRect(seal).Inflate(1).Contains(x, y) ? inside : outside);
+        EXPECT_EQ(outside, 0) << "the seal stays in its square";
+        EXPECT_GT(inside, 90 * 90 / 4) << "the seal covers a good part of its square";
+    }
+}
+
 } // namespace
+

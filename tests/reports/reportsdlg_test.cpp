@@ -17,23 +17,13 @@
 #include "model/activitymanager.h"
 #include "reports/reportdialogsgroup.h"
 #include "reports/reportsdlg.h"
+#include "tests/reports/drive.h"
 #include "tests/reports/reportfixture.h"
 #include "tests/view/viewfixture.h"
 #include "view/projectview.h"
 #include "view/viewdialogs.h"
 
 namespace {
-
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
 
 std::string slurp(std::string const& path)
 {

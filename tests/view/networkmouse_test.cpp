@@ -7,13 +7,14 @@
 #include <wx/uiaction.h>
 
 #include "editing/multirelatedlg.h"
+#include "editing/virtuallist.h"
 #include "interaction/networkactions.h"
 #include "layout/looseimage.h"
 #include "view/directvisualtextctrl.h"
 #include "view/multirelatechooser.h"
 #include "view/viewdialogs.h"
 
-#include <wx/checklst.h>
+#include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/testing.h>
 

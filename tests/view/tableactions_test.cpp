@@ -146,6 +146,37 @@ TEST_F(TableActionsTest, StretchingAColumnByItsEdgeFollowsThePointerAndMarksTheL
     EXPECT_EQ(first->width, kMaximumColumnWidth);
 }
 
+TEST_F(TableActionsTest, AStretchedEdgeStaysUnderThePointerOnAScrolledPane)
+{
+    openProject(3);
+    // Columns wider together than the pane, which is scrolled 40 pixels to the right.
+    for (std::shared_ptr<ColumnLayout> const& column : m_layout->columns()->getColumns())
+        column->width = 300;
+    m_view->syncScrollbars();
+    settle();
+    m_view->m_listPanel->Scroll(40, 0);
+    ASSERT_EQ(m_view->tableScrollPosition(), 40);
+    m_view->m_listHeader->renderOffscreen();
+    std::shared_ptr<ColumnLayout> const first = m_layout->columns()->getColumns().front();
+    int const edge = static_cast<int>(m_view->m_listHeader->userToDevice(dpoint{300, 5}).x);
+    std::unique_ptr<MR_ColumnHeader> header = headerAt(edge, 5);
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(header->m_column, first);
+    ASSERT_EQ(header->m_hitPart, MR_ColumnHeader::HIT_STRETCH);
+
+    wxMouseEvent press = mouse::press(edge, 5);
+    MA_ColumnHeaderStretch action(m_view, press, header.get());
+    wxMouseEvent wider = mouse::drag(edge + 30, 5);
+    action.handleEvent(wider, nullptr);
+    EXPECT_EQ(first->width, 330);
+    // The pane scrolls back 30 pixels under a still pointer: the columns move right, and the edge with them
+    // stays where the pointer now is among the columns.
+    m_view->m_listPanel->Scroll(10, 0);
+    ASSERT_EQ(m_view->tableScrollPosition(), 10);
+    action.handleEvent(wider, nullptr);
+    EXPECT_EQ(first->width, 300);
+}
+
 TEST_F(TableActionsTest, AMovedColumnTradesPlacesWhenThePointerCrossesANeighboursMiddle)
 {
     openProject(3);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <glog/logging.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -844,14 +846,38 @@ bool ExportDlg::refuseBaseCalendar()
     return true;
 }
 
+namespace {
+
+// What a schedule run writes into an activity: its dates and floats.
+using ScheduledDates = std::tuple<boost::posix_time::ptime, boost::posix_time::ptime, boost::posix_time::ptime,
+                                  boost::posix_time::ptime, boost::posix_time::ptime, boost::posix_time::ptime,
+                                  schedule::BaseSpan, schedule::BaseSpan>;
+
+std::vector<ScheduledDates> scheduledDates(ActivityManager const& manager)
+{
+    std::vector<ScheduledDates> dates;
+    dates.reserve(manager.getActivityCount());
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        Activity const& a = **it;
+        dates.emplace_back(a.getCurrentStart(), a.getCurrentLast(), a.getEarlyStart(), a.getEarlyLast(),
+                           a.getLateStart(), a.getLateLast(), a.getFreeFloat(), a.getTotalFloat());
+    }
+    return dates;
+}
+
+} // namespace
+
 bool ExportDlg::scheduleProject()
 {
     Storepoint* const sp = storepoint();
     if (sp == nullptr)
         return true;
+    ActivityManager& manager = *sp->activityManager();
+    std::vector<ScheduledDates> const before = scheduledDates(manager);
     bool const scheduled =
-        sp->activityManager()->scheduleActivities(sp->dataDate(), m_project->getActiveLayout()->schedulingOptions());
-    m_rescheduled = true;
+        manager.scheduleActivities(sp->dataDate(), m_project->getActiveLayout()->schedulingOptions());
+    // A run that gives every activity the dates it had changes nothing the project keeps.
+    m_rescheduled = m_rescheduled || scheduledDates(manager) != before;
     return scheduled;
 }
 

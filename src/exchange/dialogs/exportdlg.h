@@ -67,8 +67,8 @@ public:
 
     // The options object built by the OK that ended the dialog; the caller owns it from then on.
     std::unique_ptr<qvlexp::ExportOptions> takeExportOptions() { return std::move(m_exportOptions); }
-    // Whether OK rescheduled the project, and whether it changed the project's SDEF settings: the caller
-    // tells the document and its views.
+    // Whether OK's schedule run moved any activity's dates or floats, and whether it changed the project's
+    // SDEF settings: the caller tells the document and its views.
     bool rescheduled() const { return m_rescheduled; }
     bool sdefSettingsChanged() const { return m_sdefSettingsChanged; }
     void setHelp(std::function<void(int)> showHelp) { m_showHelp = std::move(showHelp); }

@@ -409,6 +409,10 @@ TEST_F(ExportDlgTest, ChecksComeBeforeSchedulingAndOkWithoutFormatIsRefused)
     ASSERT_TRUE(pressOk(*csv));
     EXPECT_TRUE(csv->rescheduled());
     EXPECT_NE(sample.activity("A90").getCurrentStart(), exchangetest::at(2030, 1, 1));
+    // A run on a schedule that holds already moves nothing: the export changes nothing the project keeps.
+    auto again = open(EXPORT_CSV);
+    ASSERT_TRUE(pressOk(*again));
+    EXPECT_FALSE(again->rescheduled());
 
     auto none = open(EXPORT_CSV);
     dynamic_cast<wxChoice*>(none->FindWindow(10050))->SetSelection(wxNOT_FOUND);

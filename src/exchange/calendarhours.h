@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <boost/date_time/gregorian/greg_date.hpp>
+
+#include "exchange/mppvalues.h"
+
+namespace schedule {
+class Calendar;
+}
+
+namespace qvlexch {
+
+// The working times of one day, as seconds from its midnight, in order.
+using DayTimes = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+// A calendar's working week as another program keeps it: the working times of each weekday and the lengths
+// of a working day and week that durations are counted in.
+struct CalendarWeek {
+    // Sunday first; a day without times does not work.
+    std::array<DayTimes, 7> days;
+    // The length of the most common working day, the sum of the week, and where that day starts and ends.
+    WorkingTime working;
+};
+
+// The working day and week of the week's working times: the length of the day most weekdays work (of two as
+// common, the longer), the sum of the week, and where the first weekday from Monday that works that day
+// starts and ends. A week without times gives the 8-hour day of a 40-hour week.
+WorkingTime weekWorkingTime(std::array<DayTimes, 7> const& days);
+
+// The day a calendar of whole working days is given: 08:00 to 12:00 and 13:00 to 17:00.
+DayTimes standardDayTimes();
+
+// The week of the calendar. Its standing weekly days off do not work; each other weekday takes the hours of
+// its first occurrence from `from` on that works at all, so a holiday does not hide it. A calendar whose
+// rules all take whole days has no hours of its own: its working days take the standard day. At most
+// `maxTimes` working times are kept per day; the last one then reaches to the day's last working minute.
+CalendarWeek calendarWeek(schedule::Calendar const& calendar, boost::gregorian::date const& from,
+                          std::size_t maxTimes = 5);
+
+} // namespace qvlexch

@@ -1,0 +1,240 @@
+// Find and replace of the project frame: its searches walk the descriptions of the shown activities from
+// below the last match to the bottom, and its replacements go through the activity change command.
+
+#include "view/findreplace.h"
+
+#include <vector>
+
+#include <glog/logging.h>
+#include <wx/cmdproc.h>
+
+#include "commands/activitymanipcommand.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "layout/organizations.h"
+#include "model/activity.h"
+#include "view/activityselection.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+namespace {
+
+bool same_text(wxString const& a, wxString const& b, bool matchCase)
+{
+    return a.length() == b.length() && a.IsSameAs(b, matchCase);
+}
+
+bool is_word_break(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The first word of the text equal to the search, as [start, end).
+bool find_whole_word(wxString const& text, wxString const& search, bool matchCase, wxPoint& range)
+{
+    std::size_t const length = text.length();
+    std::size_t start = 0;
+    while (start < length) {
+        while (start < length && is_word_break(text[start]))
+            ++start;
+        std::size_t end = start;
+        while (end < length && !is_word_break(text[end]))
+            ++end;
+        if (end > start && same_text(text.substr(start, end - start), search, matchCase)) {
+            range = wxPoint(static_cast<int>(start), static_cast<int>(end));
+            return true;
+        }
+        start = end;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CustomMDIChildFrame::findSubStringPos(wxString const& text, wxString const& search, wxPoint& range,
+                                           bool matchCase)
+{
+    if (same_text(text, search, matchCase)) {
+        range = wxPoint(-1, -1);
+        return true;
+    }
+    std::size_t const at = matchCase ? text.find(search) : text.Lower().find(search.Lower());
+    if (at == wxString::npos)
+        return false;
+    range = wxPoint(static_cast<int>(at), static_cast<int>(at + search.length()));
+    return true;
+}
+
+bool description_matches(wxString const& description, wxString const& search, bool wholeWord, bool matchCase)
+{
+    wxPoint range;
+    if (wholeWord)
+        return find_whole_word(description, search, matchCase, range);
+    return matchCase ? description.find(search) != wxString::npos
+                     : description.Lower().find(search.Lower()) != wxString::npos;
+}
+
+bool find_match_range(wxString const& description, wxString const& search, bool wholeWord, bool matchCase,
+                      wxPoint& range)
+{
+    if (same_text(description, search, matchCase)) {
+        range = wxPoint(-1, -1);
+        return true;
+    }
+    if (wholeWord)
+        return find_whole_word(description, search, matchCase, range);
+    return CustomMDIChildFrame::findSubStringPos(description, search, range, matchCase);
+}
+
+boost::optional<wxString> replace_match(wxString const& description, wxString const& search,
+                                        wxString const& replacement, bool wholeWord, bool matchCase)
+{
+    wxPoint range;
+    if (search.empty() || !find_match_range(description, search, wholeWord, matchCase, range))
+        return boost::none;
+    if (range.x == -1)
+        return replacement;
+    return description.substr(0, static_cast<std::size_t>(range.x)) + replacement +
+           description.substr(static_cast<std::size_t>(range.y));
+}
+
+void CustomMDIChildFrame::openFindDialog()
+{
+    if (m_findDialogOpen)
+        return;
+    m_findDialog = new wxFindReplaceDialog(this, &m_findData, _("Find/Replace"), wxFR_REPLACEDIALOG | wxFR_NOUPDOWN);
+    m_findDialog->Show();
+    m_findDialogOpen = true;
+    m_lastFoundId.clear();
+}
+
+void CustomMDIChildFrame::onFindClose(wxFindDialogEvent&)
+{
+    if (m_findDialog != nullptr)
+        m_findDialog->Destroy();
+    m_findDialog = nullptr;
+    m_findDialogOpen = false;
+}
+
+void CustomMDIChildFrame::showFound(Activity const* activity)
+{
+    auto* const view = dynamic_cast<ProjectView*>(GetView());
+    if (view == nullptr)
+        return;
+    view->scrollToActivity(activity, true);
+    if (std::shared_ptr<ActivitySelection> const selection = view->getActivitySelection()) {
+        selection->clear();
+        selection->insert(activity);
+    }
+    view->syncActivitySelection();
+}
+
+bool CustomMDIChildFrame::findNext(wxFindDialogEvent& event, wxString const& reason, wxWindow* messageParent)
+{
+    auto* const view = dynamic_cast<ProjectView*>(GetView());
+    if (view == nullptr)
+        return false;
+    wxString const search = event.GetFindString();
+    bool const wholeWord = (event.GetFlags() & wxFR_WHOLEWORD) != 0;
+    bool const matchCase = (event.GetFlags() & wxFR_MATCHCASE) != 0;
+    std::vector<Activity const*> const rows = view->getOrganization().getOrganizedActivities();
+    std::size_t start = 0;
+    if (!m_lastFoundId.empty()) {
+        for (std::size_t n = 0; n < rows.size(); ++n) {
+            if (rows[n]->getId() == m_lastFoundId) {
+                // After the bottom row the search starts again at the top.
+                start = n + 1 < rows.size() ? n + 1 : 0;
+                break;
+            }
+        }
+    }
+    if (!search.empty()) {
+        for (std::size_t n = start; n < rows.size(); ++n) {
+            Activity const* const activity = rows[n];
+            if (!description_matches(activity->getDescription(), search, wholeWord, matchCase))
+                continue;
+            showFound(activity);
+            view->updateAllViews(UH_REFRESH_COLUMNS, reason);
+            wxPoint range(-1, -1);
+            find_match_range(activity->getDescription(), search, wholeWord, matchCase, range);
+            view->setDescriptionSelection(range);
+            m_lastFoundId = activity->getId();
+            return true;
+        }
+    }
+    if (m_findDialog != nullptr)
+        m_findDialog->Disable();
+    showMessageBox(_("Finished Searching"), _("Finished Searching"), wxOK, messageParent);
+    if (m_findDialog != nullptr)
+        m_findDialog->Enable();
+    m_lastFoundId.clear();
+    return false;
+}
+
+void CustomMDIChildFrame::onFindClick(wxFindDialogEvent& event)
+{
+    findNext(event, "find", m_findDialog != nullptr ? static_cast<wxWindow*>(m_findDialog) : this);
+}
+
+void CustomMDIChildFrame::onFindNextClick(wxFindDialogEvent& event)
+{
+    findNext(event, "find next", this);
+}
+
+bool CustomMDIChildFrame::replaceCurrent(wxFindDialogEvent& event)
+{
+    auto* const view = dynamic_cast<ProjectView*>(GetView());
+    ProjectDocument* const document = view != nullptr ? view->projectDocument() : nullptr;
+    if (document == nullptr || m_lastFoundId.empty())
+        return false;
+    Activity const* current = nullptr;
+    for (Activity const* activity : view->getOrganization().getOrganizedActivities()) {
+        if (activity->getId() == m_lastFoundId) {
+            current = activity;
+            break;
+        }
+    }
+    if (current == nullptr)
+        return false;
+    bool const wholeWord = (event.GetFlags() & wxFR_WHOLEWORD) != 0;
+    bool const matchCase = (event.GetFlags() & wxFR_MATCHCASE) != 0;
+    boost::optional<wxString> const replaced = replace_match(current->getDescription(), event.GetFindString(),
+                                                             event.GetReplaceString(), wholeWord, matchCase);
+    if (!replaced)
+        return false;
+    Activity changed = *current;
+    changed.setDescription(*replaced);
+    auto* const command = new ActivityManipCommand(current, view);
+    command->setNewActivityData(changed);
+    document->GetCommandProcessor()->Submit(command, true);
+    if (!m_replacingAll) {
+        showFound(current);
+        view->updateAllViews(UH_REFRESH_VISUAL | UH_REFRESH_COLUMNS, "replace");
+    }
+    findNext(event, "find next", this);
+    return true;
+}
+
+void CustomMDIChildFrame::onReplaceClick(wxFindDialogEvent& event)
+{
+    replaceCurrent(event);
+}
+
+void CustomMDIChildFrame::onReplaceAllClick(wxFindDialogEvent& event)
+{
+    auto* const view = dynamic_cast<ProjectView*>(GetView());
+    if (view == nullptr)
+        return;
+    if (m_lastFoundId.empty())
+        onFindClick(event);
+    m_replacingAll = true;
+    view->updateFreeze();
+    // Each replacement moves the match further down or ends the search; one that replaces nothing (the text
+    // changed in the dialog, the activity is gone) would leave it where it is, so the loop ends there too.
+    while (!m_lastFoundId.empty() && replaceCurrent(event)) {
+    }
+    view->updateThaw();
+    m_replacingAll = false;
+    view->modify(true);
+    view->updateAllViews(UH_REFRESH_VISUAL | UH_REFRESH_COLUMNS, "replace all");
+}

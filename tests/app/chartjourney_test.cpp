@@ -1,0 +1,302 @@
+// Journeys with the mouse on the real main window's chart: a bar's end stretched two days, an end dragged to
+// empty space and related through the multi-relate dialog, and the network diagram drawn on, dragged and
+// written on; each gesture one step that Undo takes back, then save, reopen and compare.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/checklst.h>
+#include <wx/cmdproc.h>
+#include <wx/docview.h>
+#include <wx/modalhook.h>
+#include <wx/testing.h>
+
+#include "../view/chartfixture.h"
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "apptest.h"
+#include "document/messagebox.h"
+#include "document/projectserializer.h"
+#include "editing/multirelatedlg.h"
+#include "editing/virtuallist.h"
+#include "interaction/networkactions.h"
+#include "layout/looseimage.h"
+#include "tests/commands/projectstate.h"
+
+namespace {
+
+namespace pt = boost::posix_time;
+
+class ChartJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = setMessageBoxHandler(
+            [](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxOK); });
+        m_path = testHome() + "/ChartJourney.qvx";
+    }
+    void TearDown() override
+    {
+        if (g_mouseHandler != nullptr)
+            g_mouseHandler->clearAction();
+        if (m_document != nullptr)
+            wxGetApp().m_docManager->CloseDocument(m_document, true);
+        wxGetApp().ProcessPendingEvents();
+        wxGetApp().ProcessIdle();
+        setMessageBoxHandler(m_previous);
+    }
+    // Three tasks of three days, the first two linked, written to a file and opened as the user does.
+    void openFixture(bool network)
+    {
+        ProjectManager project;
+        chart::build(project, {3, 3, 3}, {{0, 1, Relationship::FinishToStart}});
+        if (network)
+            project.getActiveLayout()->currentView = NETWORK_VIEW;
+        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
+        open();
+    }
+    void open()
+    {
+        m_document =
+            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
+        ASSERT_NE(m_document, nullptr);
+        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+        wxGetApp().ProcessPendingEvents();
+        repaint();
+    }
+    void reopen()
+    {
+        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        m_document = nullptr;
+        wxGetApp().ProcessPendingEvents();
+        open();
+    }
+    void repaint()
+    {
+        wxGetApp().ProcessPendingEvents();
+        ASSERT_GT(canvas().renderOffscreen(), 0u);
+    }
+
+    ProjectViewVisualWindow& canvas() { return *m_view->m_visualWindow; }
+    LayoutData& layout() { return *m_document->PM()->getActiveLayout(); }
+    ActivityManager& manager() { return *layout().SP()->activityManager(); }
+    Activity const* activity(char const* id) { return *manager().getActivityPtr(wxString(id)); }
+    wxCommandProcessor& history() { return *m_document->GetCommandProcessor(); }
+    std::size_t commands() { return history().GetCommands().GetCount(); }
+    wxString lastCommand() { return history().GetCurrentCommand()->GetName(); }
+    ProjectState state() { return captureProject(*m_document->PM()); }
+
+    wxPoint device(dpoint user)
+    {
+        dpoint const d = canvas().userToDevice(user);
+        return wxPoint(static_cast<int>(d.x), static_cast<int>(d.y));
+    }
+    template <class Region> Region const* regionOf(MouseRegionType type, char const* id)
+    {
+        for (MouseRegion* region : canvas().regions().regions()) {
+            if (region->m_type == type && static_cast<Region*>(region)->m_activity == activity(id))
+                return static_cast<Region*>(region);
+        }
+        ADD_FAILURE() << "nothing of " << id << " on the chart";
+        return nullptr;
+    }
+    wxPoint centreOf(MouseRegion const* region)
+    {
+        drect const r = static_cast<MR_Rectangle const*>(region)->rect();
+        return device(dpoint{r.x + r.width / 2, r.y + r.height / 2});
+    }
+    wxPoint barEnd(char const* id, bool right)
+    {
+        auto const* bar = regionOf<MR_BarchartActivity>(MR_BARCHARTACTIVITY, id);
+        return bar == nullptr ? wxPoint() : centreOf(right ? bar->m_right : bar->m_left);
+    }
+    wxPoint nodePart(char const* id, MR_NetworkActivity::NetworkIntersectionType key)
+    {
+        auto const* node = regionOf<MR_NetworkActivity>(MR_NETWORKACTIVITY, id);
+        if (node == nullptr)
+            return wxPoint();
+        drect const r = static_cast<MR_Rectangle const*>(node->m_parts.at(key))->rect();
+        // The outer part of a node, away from the bar it touches, in the upper half: a press below the
+        // centre of a line draws on the next line.
+        double const x = key == MR_NetworkActivity::NIT_FINISH ? r.x + r.width * 0.8 : r.x + r.width / 2;
+        return device(dpoint{x, r.y + r.height / 4});
+    }
+    double dayPixels()
+    {
+        ScheduleVisualizer* const v = m_view->visualizer();
+        return canvas().userToDevice(dpoint{v->dateX(chart::day(1)), 0}).x -
+               canvas().userToDevice(dpoint{v->dateX(chart::day(0)), 0}).x;
+    }
+    int pitch() { return network_line_pitch(m_view); }
+    wxPoint at(pt::ptime const& date, int line)
+    {
+        return device(dpoint{m_view->visualizer()->dateX(date), (line - 0.5) * pitch()});
+    }
+
+    void send(wxMouseEvent event)
+    {
+        event.SetEventObject(&canvas());
+        canvas().GetEventHandler()->ProcessEvent(event);
+    }
+    // Press, move in steps to the end point, release: what a hand on the mouse sends.
+    void gesture(wxPoint from, wxPoint to, int modifiers = mouse::None)
+    {
+        send(mouse::press(from.x, from.y, modifiers));
+        for (int step = 1; step <= 4; ++step) {
+            send(mouse::drag(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4,
+                             modifiers));
+        }
+        send(mouse::release(to.x, to.y, modifiers));
+        repaint();
+    }
+    // Escape as the main window receives it.
+    void escape()
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = WXK_ESCAPE;
+        event.SetEventObject(wxGetApp().m_mainFrame);
+        wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event);
+    }
+    void tool(int kind)
+    {
+        wxCommandEvent event(wxEVT_MENU, ProjectView::ID_NETWORK_EDIT + kind);
+        m_view->ProcessEvent(event);
+        ASSERT_EQ(m_view->inNetworkDrawingMode(), kind != 0);
+        repaint();
+    }
+
+    std::string m_path;
+    ProjectDocument* m_document = nullptr;
+    ProjectView* m_view = nullptr;
+    MessageBoxHandler m_previous;
+};
+
+TEST_F(ChartJourney, StretchABarTwoDaysUndoRedoSaveReopen)
+{
+    openFixture(false);
+    pt::ptime const finish = activity("A1000")->getCurrentFinish();
+    pt::ptime const successorStart = activity("A1010")->getCurrentStart();
+    wxPoint const end = barEnd("A1000", true);
+    gesture(end, wxPoint(end.x + static_cast<int>(2 * dayPixels()), end.y));
+
+    ASSERT_EQ(commands(), 1u);
+    EXPECT_EQ(lastCommand(), "Activity Change");
+    EXPECT_EQ(activity("A1000")->getCurrentFinish(), finish + boost::gregorian::days(2));
+    // Automatic scheduling starts off: the successor waits for Schedule Now.
+    EXPECT_EQ(activity("A1010")->getCurrentStart(), successorStart);
+    EXPECT_TRUE(m_document->IsModified());
+    ProjectState const stretched = state();
+
+    history().Undo();
+    EXPECT_EQ(activity("A1000")->getCurrentFinish(), finish);
+    history().Redo();
+    EXPECT_TRUE(sameState(stretched, state()));
+
+    EXPECT_TRUE(m_document->Save());
+    EXPECT_FALSE(m_document->IsModified());
+    reopen();
+    EXPECT_TRUE(sameState(stretched, state()));
+    EXPECT_EQ(activity("A1000")->getCurrentFinish(), finish + boost::gregorian::days(2));
+}
+
+// The multi-relate dialog with its second item ticked.
+class TickSecond : public wxExpectModalBase<MultiRelateDlg> {
+protected:
+    int OnInvoked(MultiRelateDlg* dialog) const override
+    {
+        dialog->m_list->Check(1);
+        return wxID_OK;
+    }
+};
+
+TEST_F(ChartJourney, AnEndDraggedToEmptySpaceRelatesThroughTheDialogInOneStep)
+{
+    openFixture(false);
+    ProjectState const opened = state();
+    wxPoint const end = barEnd("A1020", true);
+    wxPoint const empty(end.x + static_cast<int>(6 * dayPixels()), end.y + 120);
+    ASSERT_LT(empty.y, canvas().GetClientSize().y) << "the chart is too small for the journey";
+    // The right end presets finish-to-start; the dialog lists the other two, A1010 second.
+    wxTEST_DIALOG(gesture(end, empty), TickSecond());
+
+    ASSERT_EQ(commands(), 1u);
+    EXPECT_TRUE(manager().hasRelationship(activity("A1020"), activity("A1010"), Relationship::FinishToStart));
+    EXPECT_FALSE(manager().hasRelationship(activity("A1020"), activity("A1000"), Relationship::FinishToStart));
+    EXPECT_FALSE(g_mouseHandler->hasAction());
+    ProjectState const related = state();
+
+    history().Undo();
+    EXPECT_TRUE(sameState(opened, state()));
+    history().Redo();
+    EXPECT_TRUE(m_document->Save());
+    reopen();
+    EXPECT_TRUE(sameState(related, state()));
+}
+
+TEST_F(ChartJourney, DrawDragWriteAndAbandonOnTheNetworkThenUndoAllToTheFileAsOpened)
+{
+    openFixture(true);
+    ASSERT_EQ(layout().currentView, NETWORK_VIEW);
+    ProjectState const opened = state();
+    std::size_t const count = manager().activityCount();
+
+    // A successor drawn from A1000's finish node, four days long.
+    tool(1);
+    wxPoint const finishNode = nodePart("A1000", MR_NetworkActivity::NIT_FINISH);
+    gesture(finishNode, wxPoint(finishNode.x + static_cast<int>(4 * dayPixels()), finishNode.y));
+    ASSERT_EQ(manager().activityCount(), count + 1);
+    ASSERT_EQ(m_view->selectedActivities().size(), 1u);
+    Activity const* const drawn = m_view->selectedActivities().front();
+    ASSERT_EQ(drawn->getPredecessors().size(), 1u);
+    EXPECT_EQ(drawn->getPredecessors().front().getPredecessor(), activity("A1000"));
+    EXPECT_EQ(layout().getNetworkLine(drawn->getId()), layout().getNetworkLine("A1000"));
+    std::size_t const afterDraw = commands();
+    EXPECT_GE(afterDraw, 1u);
+
+    // Two selected bars dragged 1.4 line pitches down move one line, in one step.
+    tool(0);
+    int const first = layout().getNetworkLine("A1010"), second = layout().getNetworkLine("A1020");
+    m_view->getActivitySelection()->clear();
+    m_view->getActivitySelection()->insert(activity("A1010"));
+    m_view->getActivitySelection()->insert(activity("A1020"));
+    repaint();
+    wxPoint const bar = nodePart("A1010", MR_NetworkActivity::NIT_BAR);
+    gesture(bar, wxPoint(bar.x, bar.y + static_cast<int>(1.4 * pitch())));
+    EXPECT_EQ(commands(), afterDraw + 1);
+    EXPECT_EQ(layout().getNetworkLine("A1010"), first + 1);
+    EXPECT_EQ(layout().getNetworkLine("A1020"), second + 1);
+
+    // A text placed below the diagram, then moved by its margin and abandoned with Escape mid-move.
+    tool(2);
+    int const line = layout().getHighestNetworkLine() + 2;
+    gesture(at(chart::day(1), line), at(chart::day(1), line));
+    EXPECT_EQ(commands(), afterDraw + 2);
+    ASSERT_EQ(layout().looseTexts().size(), 1u);
+    int const text = layout().looseTexts().begin()->first;
+    MR_NetworkLooseText const* margin = nullptr;
+    for (MouseRegion* region : canvas().regions().regions()) {
+        if (region->m_type == MR_NETWORKLOOSETEXT && static_cast<MR_NetworkLooseText*>(region)->m_movable)
+            margin = static_cast<MR_NetworkLooseText*>(region);
+    }
+    ASSERT_NE(margin, nullptr);
+    wxPoint const grab = device(dpoint{margin->m_x + 1, margin->m_y + margin->m_height / 2});
+    send(mouse::press(grab.x, grab.y));
+    send(mouse::drag(grab.x + static_cast<int>(3 * dayPixels()), grab.y + 2 * pitch()));
+    EXPECT_EQ(layout().getLooseText(text).getLine(), line + 2);
+    escape();
+    EXPECT_FALSE(g_mouseHandler->hasAction());
+    EXPECT_EQ(layout().getLooseText(text).getLine(), line);
+    EXPECT_EQ(commands(), afterDraw + 2);
+    tool(0);
+
+    while (history().CanUndo())
+        history().Undo();
+    EXPECT_EQ(manager().activityCount(), count);
+    EXPECT_TRUE(sameState(opened, state()));
+    EXPECT_TRUE(m_document->Save());
+    reopen();
+    EXPECT_TRUE(sameState(opened, state()));
+}
+
+} // namespace

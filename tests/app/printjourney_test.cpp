@@ -1,0 +1,192 @@
+// Journey through the real main window with the printed chart: File > Page Layout sets two pages wide, the
+// footer at the right and a logo, OK; File > Print Preview moves right and down across the grid and closes;
+// the settings are no edit of the schedule, so Undo has nothing to take back; saved, reopened and compared;
+// then the view's printout is printed to a PDF and read back.
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/cmdproc.h>
+#include <wx/docview.h>
+#include <wx/image.h>
+#include <wx/radiobox.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include "app/quorvalapp.h"
+#include "apptest.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/relationship.h"
+#include "model/storepoint.h"
+#include "reports/pagelayout.h"
+#include "reports/printpreviewcontrolbar.h"
+#include "reports/quorvalpreviewframe.h"
+#include "reports/quorvalprintout.h"
+#include "tests/commands/projectstate.h"
+#include "tests/reports/drive.h"
+#include "tests/reports/printedpages.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+namespace {
+
+void press(wxWindow& window, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(window.FindWindow(id));
+    window.ProcessWindowEvent(event);
+}
+
+class PrintJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
+            m_captions.push_back(caption);
+            return static_cast<int>(wxOK);
+        });
+        m_path = testHome() + "/Printed.qvx";
+        m_logo = testHome() + "/printed-logo.png";
+        wxImage logo(40, 20);
+        logo.SetRGB(wxRect(0, 0, 40, 20), 30, 90, 200);
+        ASSERT_TRUE(logo.SaveFile(m_logo, wxBITMAP_TYPE_PNG));
+        // A chain of 80 one-day activities: taller than one landscape page.
+        ProjectManager project;
+        project.m_title = "Printed";
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        std::shared_ptr<ActivityManager> const manager = storepoint->activityManager();
+        Activity const* previous = nullptr;
+        for (int i = 0; i < 80; ++i) {
+            Activity activity(wxString::Format("P%03d", i), schedule::Days);
+            activity.setOriginalDuration(schedule::BaseSpan(1 + i % 4, schedule::Days));
+            Activity const* const created = manager->createActivity(activity);
+            if (previous != nullptr)
+                manager->createRelationship(Relationship(previous, created, Relationship::FinishToStart), false);
+            previous = created;
+        }
+        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
+        open();
+    }
+    void TearDown() override
+    {
+        if (m_view != nullptr)
+            QuorvalPreviewFrame::closeAllOn(m_view);
+        if (m_document != nullptr)
+            wxGetApp().m_docManager->CloseDocument(m_document, true);
+        settle();
+        setMessageBoxHandler(m_previous);
+        wxRemoveFile(m_logo);
+    }
+    static void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            wxGetApp().ProcessPendingEvents();
+            wxGetApp().ProcessIdle();
+        }
+    }
+    void open()
+    {
+        m_document = dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
+        ASSERT_NE(m_document, nullptr);
+        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+        settle();
+    }
+    void command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_view->m_frame);
+        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    PageLayoutSettings const& pageLayout() const { return m_view->activeLayout()->pageLayout; }
+
+    std::string m_path, m_logo;
+    ProjectDocument* m_document = nullptr;
+    ProjectView* m_view = nullptr;
+    std::vector<wxString> m_captions;
+    MessageBoxHandler m_previous;
+};
+
+TEST_F(PrintJourney, PageLayoutPreviewSaveReopenAndPrintToPdf)
+{
+    ProjectState const fixture = captureProject(*m_document->PM());
+    wxTEST_DIALOG(command(ProjectView::ID_FILE_PAGE_LAYOUT), Drive<PageLayout>([&](PageLayout* dialog) {
+                      dialog->m_fitTo->SetValue(2);
+                      dialog->m_footerLocation->SetSelection(PageLayoutSettings::FooterRight);
+                      dialog->m_description->SetValue("Issued for review");
+                      EXPECT_TRUE(dialog->loadLogo(1, m_logo));
+                      press(*dialog, wxID_OK);
+                      return wxID_OK;
+                  }));
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(pageLayout().getFitPages(), 2);
+    EXPECT_EQ(pageLayout().getFooterLocation(), PageLayoutSettings::FooterRight);
+
+    // The preview shows the two-page-wide grid over two page rows.
+    command(ProjectView::ID_FILE_PRINT_PREVIEW);
+    auto const previews = QuorvalPreviewFrame::openOn(m_view);
+    ASSERT_EQ(previews.size(), 1u);
+    QuorvalPreviewFrame* const frame = previews.back();
+    PrintPreviewControlBar* const bar = frame->controlBar();
+    ASSERT_NE(bar, nullptr);
+    auto* const printout = dynamic_cast<QuorvalPrintout*>(frame->preview()->GetPrintout());
+    ASSERT_NE(printout, nullptr);
+    ASSERT_EQ(printout->fitPages(), 2);
+    ASSERT_GE(printout->rows(), 2);
+    EXPECT_EQ(bar->m_currentPageLabel->GetLabel(), "1A");
+    press(*bar, PrintPreviewControlBar::ID_RIGHT);
+    EXPECT_EQ(bar->m_currentPageLabel->GetLabel(), "1B");
+    press(*bar, PrintPreviewControlBar::ID_DOWN);
+    EXPECT_EQ(bar->m_currentPageLabel->GetLabel(), "2B");
+    EXPECT_EQ(frame->preview()->GetCurrentPage(), printout->rows() + 2);
+    press(*bar, wxID_PREVIEW_CLOSE);
+    settle();
+    EXPECT_TRUE(QuorvalPreviewFrame::openOn(m_view).empty());
+    EXPECT_TRUE(m_view->m_frame->IsEnabled());
+
+    // Page settings are the layout's, not an edit of the schedule: nothing to undo, the schedule unchanged.
+    EXPECT_FALSE(m_document->GetCommandProcessor()->CanUndo());
+    m_document->GetCommandProcessor()->Undo();
+    EXPECT_EQ(pageLayout().getFitPages(), 2);
+    EXPECT_TRUE(sameState(fixture, captureProject(*m_document->PM())));
+
+    ASSERT_TRUE(m_document->Save());
+    EXPECT_FALSE(m_document->IsModified());
+    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    m_document = nullptr;
+    m_view = nullptr;
+    settle();
+    open();
+    EXPECT_TRUE(sameState(fixture, captureProject(*m_document->PM())));
+    EXPECT_EQ(pageLayout().getFitPages(), 2);
+    EXPECT_EQ(pageLayout().getFooterLocation(), PageLayoutSettings::FooterRight);
+    EXPECT_EQ(pageLayout().getDescription(), "Issued for review");
+    EXPECT_EQ(pageLayout().getLogo1Image().GetSize(), wxSize(40, 20));
+
+    // File > Print hands the toolkit the view's printout: printed to a PDF, every page of the grid is there
+    // with its label and the file name in the footer.
+    std::unique_ptr<wxPrintout> printed(m_view->OnCreatePrintout());
+    auto* const chart = dynamic_cast<QuorvalPrintout*>(printed.get());
+    ASSERT_NE(chart, nullptr);
+    std::string const pdf = testHome() + "/Printed.pdf";
+    int const painted = printToPdf(*chart, pdf);
+    EXPECT_EQ(chart->fitPages(), 2);
+    EXPECT_EQ(painted, chart->pageCount());
+    EXPECT_EQ(pdfPages(pdf), chart->pageCount());
+    std::string const text = pdfText(pdf);
+    EXPECT_NE(text.find("Printed.qvx"), std::string::npos) << text;
+    EXPECT_NE(text.find("Issued for review"), std::string::npos);
+    EXPECT_NE(text.find("2B"), std::string::npos);
+    wxRemoveFile(pdf);
+    EXPECT_TRUE(m_captions.empty());
+}
+
+} // namespace
