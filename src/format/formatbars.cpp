@@ -24,7 +24,7 @@
 wxIMPLEMENT_DYNAMIC_CLASS(FormatBars, wxPanel);
 
 wxBEGIN_EVENT_TABLE(FormatBars, wxPanel)
-    EVT_GRID_SELECT_CELL(FormatBars::OnGridSelectCell)
+    EVT_GRID_SELECT_CELL(FormatBars::OnFmtbrsGrdBarsSelectCell)
     EVT_BUTTON(ID_REGION_FIRST + 0, FormatBars::OnRegionClick)
     EVT_BUTTON(ID_REGION_FIRST + 1, FormatBars::OnRegionClick)
     EVT_BUTTON(ID_REGION_FIRST + 2, FormatBars::OnRegionClick)
@@ -381,7 +381,7 @@ void FormatBars::selectRow(int row)
     syncControls();
 }
 
-void FormatBars::OnGridSelectCell(wxGridEvent& event)
+void FormatBars::OnFmtbrsGrdBarsSelectCell(wxGridEvent& event)
 {
     if (event.Selecting() && event.GetRow() >= 0)
         selectRow(event.GetRow());

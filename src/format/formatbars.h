@@ -115,7 +115,7 @@ public:
     // The image of one region's cell at its current size; an empty image for a cell with no area.
     wxImage drawRegion(int region) const;
 
-    void OnGridSelectCell(wxGridEvent& event);
+    void OnFmtbrsGrdBarsSelectCell(wxGridEvent& event);
     void OnRegionClick(wxCommandEvent& event);
     void OnTextTypeSelected(wxCommandEvent& event);
     void OnTextFontClick(wxCommandEvent& event);

@@ -30,6 +30,8 @@
 #include "view/directvisualtextctrl.h"
 #include "view/panes.h"
 #include "view/projectviewvisualwindow.h"
+#include "view/formatopeners.h"
+#include "view/projectviewschedulemenu.h"
 #include "view/projectviewtoolsmenu.h"
 #include "view/tablewindows.h"
 #include "visualizer/schedulevisualizer.h"
@@ -103,6 +105,7 @@ ProjectView::ProjectView()
     bindFileMenu();
     bindManageMenus();
     bindToolsMenu(*this);
+    bindScheduleSort(*this);
     bindResourceMenu(*this);
     bindEditMenu();
     bindInsertMenu();
@@ -302,6 +305,7 @@ bool ProjectView::createVisualWindow(ProjectDocument* document)
                                             wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "timescale");
     m_timescaleWindow->Bind(wxEVT_SIZE, &ProjectView::onTimescaleSize, this);
     connectTimescaleGestures();
+    bindTimescaleFormatOpener(*this);
     m_timescaleConnection = document->PM()->subscribeActiveLayoutSwitched(
         [timescale = m_timescaleWindow](std::shared_ptr<LayoutData> const& switched) {
             if (switched)

@@ -1,5 +1,8 @@
-// The Schedule menu's scheduling switches (automatic scheduling, scheduling now) and the end and the
-// cancelling of a progress update. Scheduling itself runs inside the view's update that the hint starts.
+// The Schedule menu's scheduling switches (automatic scheduling, scheduling now), the end and the cancelling
+// of a progress update, and Sort, which opens the sort dialog. Scheduling itself runs inside the view's update
+// that the hint starts.
+
+#include "view/projectviewschedulemenu.h"
 
 #include <glog/logging.h>
 #include <wx/cmdproc.h>
@@ -10,9 +13,24 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/updatehints.h"
+#include "format/sortdialog.h"
 #include "layout/layout.h"
 #include "view/customchildframe.h"
+#include "view/formatwindowhost.h"
 #include "view/projectview.h"
+
+void bindScheduleSort(ProjectView& view)
+{
+    view.Bind(
+        wxEVT_MENU,
+        [&view](wxCommandEvent&) {
+            LOG(INFO) << "Entering Schedule > Sort";
+            ViewFormatHost host(view);
+            show_sort_dialog(&host, view.m_frame);
+            LOG(INFO) << "Leaving Schedule > Sort";
+        },
+        1130);
+}
 
 void ProjectView::onScheduleAutoScheduling(wxCommandEvent&)
 {
