@@ -1,7 +1,6 @@
 #include "manage/importlayouts.h"
 
 #include <algorithm>
-#include <set>
 
 #include <wx/button.h>
 #include <wx/filename.h>
@@ -12,6 +11,7 @@
 #include "document/dialogcreation.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
+#include "manage/checkedlist.h"
 #include "manage/layoutlist.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ImportLayoutsDlg, wxDialog);
@@ -80,29 +80,21 @@ void ImportLayoutsDlg::CreateControls()
 
 void ImportLayoutsDlg::populateLayoutList()
 {
-    std::set<wxUIntPtr> ticked;
-    for (long row = 0; row < m_list->GetItemCount(); ++row)
-        if (m_list->IsItemChecked(row))
-            ticked.insert(m_list->GetItemData(row));
-    if (m_other == nullptr) {
-        m_list->DeleteAllItems();
-    } else {
+    refill_keeping_ticks(*m_list, [this] {
+        if (m_other == nullptr) {
+            m_list->DeleteAllItems();
+            return;
+        }
         auto const active = m_other->getActiveLayout();
         fill_layout_list(*m_list, m_other->layouts(), active.get());
-    }
-    for (long row = 0; row < m_list->GetItemCount(); ++row)
-        if (ticked.count(m_list->GetItemData(row)) != 0)
-            m_list->CheckItem(row, true);
+    });
     syncButtons();
 }
 
 void ImportLayoutsDlg::syncButtons()
 {
-    bool any = false;
-    for (long row = 0; row < m_list->GetItemCount() && !any; ++row)
-        any = m_list->IsItemChecked(row);
     if (wxWindow* const ok = FindWindow(wxID_OK))
-        ok->Enable(any);
+        ok->Enable(any_ticked(*m_list));
 }
 
 void ImportLayoutsDlg::OnLayoutChecked(wxListEvent&) { syncButtons(); }

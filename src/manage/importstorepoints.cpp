@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <map>
-#include <set>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/uuid/nil_generator.hpp>
@@ -18,6 +17,7 @@
 #include "document/projectmanager.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
+#include "manage/checkedlist.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 
@@ -164,30 +164,22 @@ void ImportStorepointsDlg::CreateControls()
 
 void ImportStorepointsDlg::populateStorepointList()
 {
-    std::set<wxUIntPtr> ticked;
-    for (long row = 0; row < m_list->GetItemCount(); ++row)
-        if (m_list->IsItemChecked(row))
-            ticked.insert(m_list->GetItemData(row));
-    if (m_other == nullptr) {
-        m_list->DeleteAllItems();
-    } else {
+    refill_keeping_ticks(*m_list, [this] {
+        if (m_other == nullptr) {
+            m_list->DeleteAllItems();
+            return;
+        }
         auto const layout = m_other->getActiveLayout();
         fill_storepoint_list(*m_list, ordered_storepoints(m_other->storepoints(), m_order), *m_other,
                              layout ? layout->SP() : nullptr);
-    }
-    for (long row = 0; row < m_list->GetItemCount(); ++row)
-        if (ticked.count(m_list->GetItemData(row)) != 0)
-            m_list->CheckItem(row, true);
+    });
     syncButtons();
 }
 
 void ImportStorepointsDlg::syncButtons()
 {
-    bool any = false;
-    for (long row = 0; row < m_list->GetItemCount() && !any; ++row)
-        any = m_list->IsItemChecked(row);
     if (wxWindow* const ok = FindWindow(wxID_OK))
-        ok->Enable(any);
+        ok->Enable(any_ticked(*m_list));
 }
 
 void ImportStorepointsDlg::OnStorepointsHeaderLeftClick(wxListEvent& event)
