@@ -2,6 +2,7 @@
 // field's change recomputes, and how its commits, keys and reloads treat the user's edits.
 
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
@@ -84,6 +85,15 @@ TEST_F(EditActivityTest, NothingSelectedShowsABlankDisabledPane)
     EXPECT_FALSE(shown(e.m_finish));
     EXPECT_TRUE(shown(e.m_finishPlaceholder));
     EXPECT_FALSE(shown(e.m_constraintDate));
+    // Each placeholder takes its picker's place in the row and at least the picker's size, and shows no date.
+    for (auto const& [picker, placeholder, row] :
+         {std::make_tuple(e.m_start, e.m_startPlaceholder, e.m_startSizer),
+          std::make_tuple(e.m_finish, e.m_finishPlaceholder, e.m_finishSizer)}) {
+        EXPECT_NE(row->GetItem(placeholder), nullptr);
+        EXPECT_EQ(placeholder->GetMinSize(), picker->GetEffectiveMinSize());
+        EXPECT_GE(placeholder->GetSize().GetWidth(), picker->GetEffectiveMinSize().GetWidth());
+        EXPECT_EQ(placeholder->GetCount(), 0u);
+    }
     EXPECT_TRUE(shown(e.m_originalDuration));
     EXPECT_TRUE(e.m_id->GetValue().empty());
     EXPECT_EQ(e.m_type->GetCount(), 0u);
