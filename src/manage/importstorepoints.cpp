@@ -1,5 +1,6 @@
 #include "manage/importstorepoints.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -10,6 +11,7 @@
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -42,6 +44,20 @@ bool read_other_project(ProjectManager& other, wxString const& path, ProjectSeri
         LOG(ERROR) << "Could not read " << path.utf8_string() << ": " << error.what();
     }
     return false;
+}
+
+bool read_other_project_with_progress(wxWindow* parent, ProjectManager& other, wxString const& path,
+                                      ProjectSerializer::IdToUuid ids)
+{
+    int const steps = 11;
+    wxProgressDialog progress(_("Loading Project"), _("Loading ..."), steps, parent,
+                              wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    progress.SetSize(250, progress.GetSize().GetHeight());
+    int count = 0;
+    return read_other_project(other, path, std::move(ids), [&](std::string const& step) {
+        count = std::min(count + 1, steps - 1);
+        progress.Update(count, wxString::FromUTF8(step));
+    });
 }
 
 wxString unreadable_file_message(wxString const& path)

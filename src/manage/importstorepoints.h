@@ -19,12 +19,18 @@ class Storepoint;
 class wxListCtrl;
 class wxListEvent;
 class wxStaticText;
+class wxWindow;
 
 // Reads a project file into the (empty) project. False, with the reason logged, when the file cannot be
 // opened or read, also when the reader throws; the project then holds whatever was read and must be
 // discarded.
 bool read_other_project(ProjectManager& other, wxString const& path, ProjectSerializer::IdToUuid ids,
                         ProjectSerializer::Progress const& progress);
+
+// read_other_project behind an application-modal "Loading Project" progress dialog over parent, as the
+// Import buttons of the layout and storepoint managers read the file the user chose.
+bool read_other_project_with_progress(wxWindow* parent, ProjectManager& other, wxString const& path,
+                                      ProjectSerializer::IdToUuid ids);
 
 // The message naming a file that could not be read.
 wxString unreadable_file_message(wxString const& path);

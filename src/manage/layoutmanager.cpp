@@ -6,7 +6,6 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
-#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
@@ -244,19 +243,7 @@ void LayoutManager::OnImportClick(wxCommandEvent&)
         return;
     wxString const path = chooser.GetPath();
     ProjectManager other;
-    bool read = false;
-    {
-        int const steps = 11;
-        wxProgressDialog progress(_("Loading Project"), _("Loading ..."), steps, this,
-                                  wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-        progress.SetSize(250, progress.GetSize().GetHeight());
-        int count = 0;
-        read = read_other_project(other, path, ProjectSerializer::IdToUuid(), [&](std::string const& step) {
-            count = std::min(count + 1, steps - 1);
-            progress.Update(count, wxString::FromUTF8(step));
-        });
-    }
-    if (!read) {
+    if (!read_other_project_with_progress(this, other, path, ProjectSerializer::IdToUuid())) {
         showMessageBox(unreadable_file_message(path), _("Import Layouts"), wxOK | wxICON_ERROR, this);
         populateLayouts();
         return;

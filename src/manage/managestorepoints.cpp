@@ -6,7 +6,6 @@
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
-#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
@@ -251,20 +250,7 @@ void ManageStorepointsDlg::OnImportClick(wxCommandEvent&)
         return;
     wxString const path = chooser.GetPath();
     ProjectManager other;
-    bool read = false;
-    {
-        int const steps = 11;
-        wxProgressDialog progress(_("Loading Project"), _("Loading ..."), steps, this,
-                                  wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-        progress.SetSize(250, progress.GetSize().GetHeight());
-        int count = 0;
-        read = read_other_project(other, path, document->PM()->generateIdtoUuidLookupTable(),
-                                  [&](std::string const& step) {
-                                      count = std::min(count + 1, steps - 1);
-                                      progress.Update(count, wxString::FromUTF8(step));
-                                  });
-    }
-    if (!read) {
+    if (!read_other_project_with_progress(this, other, path, document->PM()->generateIdtoUuidLookupTable())) {
         showMessageBox(unreadable_file_message(path), _("Import Storepoints"), wxOK | wxICON_ERROR, this);
         return;
     }
