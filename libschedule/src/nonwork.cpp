@@ -300,6 +300,9 @@ void NonWork::emitChanged()
 std::vector<pt::time_period> NonWork::nonWorkingWithin(pt::time_period const& period) const
 {
     std::vector<pt::time_period> days;
+    // A rule shorter than a day takes parts of days, never a whole one.
+    if (m_unit < Days)
+        return days;
     pt::ptime const from = m_start.is_not_a_date_time() ? period.begin() : std::max(period.begin(), m_start);
     pt::ptime const periodEnd = period.last() + pt::microseconds(1);
     pt::ptime const to = m_until.is_not_a_date_time() ? periodEnd : std::min(periodEnd, m_until);

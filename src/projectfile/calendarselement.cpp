@@ -1,6 +1,7 @@
 #include "projectfile/calendarselement.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <typeinfo>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
@@ -16,6 +17,7 @@
 #include "projectfile/xmltext.h"
 #include "projectfile/xmlwriter.h"
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activitymanager.h"
 
@@ -63,7 +65,30 @@ char const* ruleWord(NonWork const& rule)
         return "monthly";
     if (dynamic_cast<schedule::Yearly const*>(&rule) != nullptr)
         return "yearly";
+    if (dynamic_cast<schedule::DailyPart const*>(&rule) != nullptr)
+        return "daily_part";
     return nullptr;
+}
+
+// "HH:MM", 24:00 for the end of the day.
+std::string timeOfDayText(pt::time_duration const& time)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(time.hours()),
+                  static_cast<int>(time.minutes()));
+    return text;
+}
+
+pt::time_duration textToTimeOfDay(std::string const& text)
+{
+    std::size_t const colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || colon > 2 || text.size() != colon + 3)
+        throw boost::bad_lexical_cast(typeid(std::string), typeid(pt::time_duration));
+    std::uint32_t const hours = textToUnsigned(text.substr(0, colon));
+    std::uint32_t const minutes = textToUnsigned(text.substr(colon + 1));
+    if (hours > 24 || minutes > 59)
+        throw boost::bad_lexical_cast(typeid(std::string), typeid(pt::time_duration));
+    return pt::hours(hours) + pt::minutes(minutes);
 }
 
 void writeRule(XmlWriter& out, char const* word, NonWork const& rule)
@@ -72,6 +97,9 @@ void writeRule(XmlWriter& out, char const* word, NonWork const& rule)
     out.attribute("type", word);
     if (auto const* weekly = dynamic_cast<schedule::InternalWeekly const*>(&rule)) {
         out.attribute("weekday", kWeekdayNames[weekly->weekday().as_number()]);
+    } else if (auto const* part = dynamic_cast<schedule::DailyPart const*>(&rule)) {
+        out.attribute("from", timeOfDayText(part->from()));
+        out.attribute("to", timeOfDayText(part->to()));
     } else {
         writeDates(out, rule);
         if (auto const* monthly = dynamic_cast<schedule::Monthly const*>(&rule))
@@ -126,6 +154,8 @@ std::shared_ptr<NonWork> readRule(tinyxml2::XMLElement const* element, std::stri
     gr::greg_weekday const weekday = weekdayOf(element->Attribute("weekday"));
     bool const snaps = optionalAttribute(element, "snaps_to_eom", false, zeroOrOne);
     unsigned const nth = optionalAttribute(element, "nth_dow", 0u, textToUnsigned);
+    pt::time_duration const from = optionalAttribute(element, "from", pt::time_duration(), textToTimeOfDay);
+    pt::time_duration const to = optionalAttribute(element, "to", pt::time_duration(), textToTimeOfDay);
     std::string const type = requiredAttribute(element, "type");
 
     if (type == "daily")
@@ -138,6 +168,14 @@ std::shared_ptr<NonWork> readRule(tinyxml2::XMLElement const* element, std::stri
         return std::make_shared<schedule::Monthly>(start, until, interval, count, snaps, nth);
     if (type == "yearly")
         return std::make_shared<schedule::Yearly>(start, until, interval, count, snaps, nth);
+    if (type == "daily_part") {
+        if (schedule::DailyPart::valid(from, to))
+            return std::make_shared<schedule::DailyPart>(from, to);
+        LOG(WARNING) << "Daily non-working part from " << timeOfDayText(from) << " to " << timeOfDayText(to)
+                     << " in calendar \"" << calendarName
+                     << "\" does not run forward within a day, rule skipped";
+        return nullptr;
+    }
     LOG(WARNING) << "Unknown non-work rule type \"" << type << "\" in calendar \"" << calendarName
                  << "\", rule skipped";
     return nullptr;

@@ -61,7 +61,9 @@ std::shared_ptr<schedule::NonWork> recurrence_covering(schedule::Calendar const&
 {
     pt::time_period const period = day_period(day);
     for (auto const& rule : calendar.nonWork()) {
-        if (dynamic_cast<schedule::InternalWeekly const*>(rule.get()) == nullptr && rule->intersects(period))
+        // Parts of every day (working hours) make no day non-work.
+        if (dynamic_cast<schedule::InternalWeekly const*>(rule.get()) == nullptr &&
+            rule->unit() >= schedule::Days && rule->intersects(period))
             return rule;
     }
     return nullptr;

@@ -12,6 +12,7 @@
 
 #include "projectfile/quorvalversion.h"
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activitymanager.h"
 #include "tests/support/logcapture.h"
@@ -83,6 +84,10 @@ std::vector<std::shared_ptr<NonWork>> everyRuleKind()
         std::make_shared<schedule::Yearly>(day(2009, 11, 26), kNoEnd, 2, 5, true, 4),
         // What a file without start and until reads as.
         std::make_shared<schedule::Daily>(kNoDate, kNoDate, 0, 0),
+        // Working hours of 08:00 to 12:00 and 13:00 to 16:30.
+        std::make_shared<schedule::DailyPart>(pt::hours(0), pt::hours(8)),
+        std::make_shared<schedule::DailyPart>(pt::hours(12), pt::hours(13)),
+        std::make_shared<schedule::DailyPart>(pt::hours(16) + pt::minutes(30), pt::hours(24)),
     };
 }
 
@@ -146,6 +151,30 @@ TEST_F(CalendarsElementTest, EveryRuleKindRoundTrips)
     EXPECT_EQ(m_default, m_calendars[2]);
     EXPECT_TRUE(m_calendars[0]->nonWork()[3]->until().is_pos_infinity());
     EXPECT_TRUE(m_calendars[0]->nonWork()[7]->until().is_not_a_date_time());
+}
+
+TEST_F(CalendarsElementTest, WorkingHoursWithinADayAreWrittenAsDailyParts)
+{
+    auto hours = std::make_shared<Calendar>("10 Hours");
+    for (auto const& part : schedule::partsOutside({{pt::hours(7), pt::hours(17)}}))
+        hours->addNonWork(part);
+    tinyxml2::XMLElement* storepoint = parse("<storepoint/>");
+    constructCalendars(storepoint, {hours}, "");
+    EXPECT_EQ(print(storepoint->FirstChildElement("calendars")),
+              "<calendars><calendar name=\"10 Hours\">"
+              "<non_work type=\"daily_part\" from=\"00:00\" to=\"07:00\"/>"
+              "<non_work type=\"daily_part\" from=\"17:00\" to=\"24:00\"/>"
+              "</calendar></calendars>");
+
+    // A part that does not run forward within a day is left out, with the rest of the calendar read.
+    LogCapture logs;
+    ASSERT_TRUE(read("<calendars><calendar name='X'><non_work type='daily_part' from='17:00' to='07:00'/>"
+                     "<non_work type='daily_part' from='12:00' to='12:30'/></calendar></calendars>"));
+    ASSERT_EQ(m_calendars.size(), 1u);
+    expectSameRules(*m_calendars[0],
+                    {std::make_shared<schedule::DailyPart>(pt::hours(12), pt::hours(12) + pt::minutes(30))});
+    EXPECT_TRUE(logs.contains(google::GLOG_WARNING, "Daily non-working part from 17:00 to 07:00 in calendar "
+                                                    "\"X\" does not run forward within a day, rule skipped"));
 }
 
 TEST_F(CalendarsElementTest, DefaultMarks)
@@ -240,6 +269,10 @@ TEST_F(CalendarsElementTest, DamagedInputFailsCleanly)
         {"<non_work type='daily' start='20091305T000000'/>", Expect::Range},
         {"<non_work type='weekly' until='20090230T000000'/>", Expect::Range},
         {"<non_work start='20090105T000000'/>", Expect::Runtime},
+        {"<non_work type='daily_part' from='8:3' to='12:00'/>", Expect::Cast},
+        {"<non_work type='daily_part' from='08:00' to='25:00'/>", Expect::Cast},
+        {"<non_work type='daily_part' from='08:60' to='12:00'/>", Expect::Cast},
+        {"<non_work type='daily_part' from='0800' to='12:00'/>", Expect::Cast},
     };
     for (auto const& c : cases) {
         std::string const xml = std::string("<calendars><calendar name='Good'/><calendar name='Bad'>") +

@@ -6,6 +6,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -171,8 +172,13 @@ TEST(CalendarNonWorkTest, WeekdayRulesAndTheRuleCoveringADay)
     set_weekday_non_work(calendar, 0, false);
     EXPECT_EQ(working_weekdays(calendar), (std::array<bool, 7>{true, true, true, true, true, true, false}));
 
-    // Weekday rules are not recurrences to edit.
+    // Weekday rules are not recurrences to edit, nor are the working hours of each day, which leave the
+    // days working.
+    for (auto const& part : schedule::partsOutside({{pt::hours(7), pt::hours(17)}}))
+        calendar.addNonWork(part);
     EXPECT_EQ(recurrence_covering(calendar, gr::date(2024, 3, 9)), nullptr);
+    EXPECT_EQ(recurrence_covering(calendar, gr::date(2024, 3, 8)), nullptr);
+    EXPECT_FALSE(month_non_work_days(calendar, 2024, 3)[7]);
     auto const daily =
         std::make_shared<schedule::Daily>(gr::date(2024, 3, 9), schedule::pos_infin_date, 1, 1);
     calendar.addNonWork(daily);

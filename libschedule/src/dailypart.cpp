@@ -1,0 +1,113 @@
+#include "libschedule/src/dailypart.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "libschedule/src/calendar.h"
+
+namespace schedule {
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+namespace {
+
+BaseUnit unitOf(pt::time_duration const& from, pt::time_duration const& to)
+{
+    return from.minutes() == 0 && to.minutes() == 0 ? Hours : Minutes;
+}
+
+} // namespace
+
+bool DailyPart::valid(pt::time_duration const& from, pt::time_duration const& to)
+{
+    if (from.is_special() || to.is_special())
+        return false;
+    bool const wholeMinutes = from.seconds() == 0 && from.fractional_seconds() == 0 && to.seconds() == 0 &&
+                              to.fractional_seconds() == 0;
+    return wholeMinutes && from >= pt::time_duration(0, 0, 0) && from < to && to <= pt::hours(24);
+}
+
+DailyPart::DailyPart(pt::time_duration const& from, pt::time_duration const& to)
+    : NonWork(valid(from, to) ? unitOf(from, to) : Minutes, pt::ptime(pt::neg_infin),
+              pt::ptime(pt::pos_infin), 1, 0),
+      m_from(from), m_to(to)
+{
+    if (!valid(from, to))
+        throw std::invalid_argument("A daily non-working part must run forward within one day, on whole "
+                                    "minutes");
+}
+
+std::shared_ptr<NonWork> DailyPart::clone() const
+{
+    return std::make_shared<DailyPart>(*this);
+}
+
+bool DailyPart::intersects(pt::time_period const& period) const
+{
+    pt::ptime const first = period.begin();
+    pt::ptime const last = period.last();
+    if (first.is_not_a_date_time() || last.is_not_a_date_time())
+        return false;
+    if (first.is_special() || last.is_special())
+        return !(first.is_pos_infinity() || last.is_neg_infinity());
+    if (last < first)
+        return false;
+    // The first part that ends after the period begins is the only one that can meet it first.
+    gr::date day = first.date();
+    if (first >= pt::ptime(day, m_to))
+        day += gr::days(1);
+    return pt::ptime(day, m_from) <= last;
+}
+
+void DailyPart::markNonWorkingDays(gr::date const&, std::vector<std::uint8_t>&) const {}
+
+bool DailyPart::equals(NonWork const& other) const
+{
+    auto const* part = dynamic_cast<DailyPart const*>(&other);
+    return part != nullptr && NonWork::equals(other) && part->m_from == m_from && part->m_to == m_to;
+}
+
+std::vector<std::shared_ptr<DailyPart>> partsOutside(DayWorkingTimes const& times)
+{
+    std::vector<std::shared_ptr<DailyPart>> parts;
+    DayWorkingTimes sorted;
+    for (auto const& [from, to] : times)
+        if (DailyPart::valid(from, to))
+            sorted.emplace_back(from, to);
+    if (sorted.empty())
+        return parts;
+    std::sort(sorted.begin(), sorted.end());
+    pt::time_duration free(0, 0, 0);
+    for (auto const& [from, to] : sorted) {
+        if (from > free)
+            parts.push_back(std::make_shared<DailyPart>(free, from));
+        free = std::max(free, to);
+    }
+    if (free < pt::hours(24))
+        parts.push_back(std::make_shared<DailyPart>(free, pt::hours(24)));
+    return parts;
+}
+
+DayWorkingTimes dailyWorkingTimes(Calendar const& calendar)
+{
+    DayWorkingTimes off;
+    for (auto const& rule : calendar.nonWork())
+        if (auto const* part = dynamic_cast<DailyPart const*>(rule.get()))
+            off.emplace_back(part->from(), part->to());
+    DayWorkingTimes working;
+    if (off.empty())
+        return working;
+    std::sort(off.begin(), off.end());
+    pt::time_duration free(0, 0, 0);
+    for (auto const& [from, to] : off) {
+        if (from > free)
+            working.emplace_back(free, from);
+        free = std::max(free, to);
+    }
+    if (free < pt::hours(24))
+        working.emplace_back(free, pt::hours(24));
+    return working;
+}
+
+} // namespace schedule

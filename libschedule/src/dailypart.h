@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <boost/date_time/posix_time/posix_time_types.hpp>
+
+#include "libschedule/src/nonwork.h"
+
+namespace schedule {
+
+// A part of every day that is not worked, from one time of day up to, not including, another: the hours
+// before a working day starts, a lunch break, the evening. Counted in hours when both ends fall on the hour,
+// else in minutes, so that it applies to those units and the shorter ones and leaves day counts alone: a
+// project counted in days schedules on whole working days whatever hours its calendar keeps.
+class DailyPart : public NonWork {
+public:
+    // Throws std::invalid_argument unless valid(from, to).
+    DailyPart(boost::posix_time::time_duration const& from, boost::posix_time::time_duration const& to);
+
+    // Whether the times make a part of a day: 0 <= from < to <= 24:00, on whole minutes.
+    static bool valid(boost::posix_time::time_duration const& from,
+                      boost::posix_time::time_duration const& to);
+
+    std::shared_ptr<NonWork> clone() const override;
+    bool intersects(boost::posix_time::time_period const& period) const override;
+    // A part of a day never takes a whole day.
+    void markNonWorkingDays(boost::gregorian::date const& first,
+                            std::vector<std::uint8_t>& off) const override;
+    bool equals(NonWork const& other) const override;
+
+    boost::posix_time::time_duration const& from() const { return m_from; }
+    boost::posix_time::time_duration const& to() const { return m_to; }
+
+private:
+    boost::posix_time::time_duration m_from;
+    boost::posix_time::time_duration m_to;
+};
+
+class Calendar;
+
+// The working times of a day, each from a time of day up to, not including, another, in order.
+using DayWorkingTimes =
+    std::vector<std::pair<boost::posix_time::time_duration, boost::posix_time::time_duration>>;
+
+// The parts of a day outside its working times, as rules: what a calendar needs to work those times on every
+// working day. Times that overlap or touch are joined; none for a day without working times.
+std::vector<std::shared_ptr<DailyPart>> partsOutside(DayWorkingTimes const& times);
+
+// The working times of the calendar's working days, the reverse of its daily parts; empty for a calendar
+// without any, whose days work whole.
+DayWorkingTimes dailyWorkingTimes(Calendar const& calendar);
+
+} // namespace schedule

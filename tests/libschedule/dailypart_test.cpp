@@ -1,0 +1,112 @@
+// Working hours within a day: rules that take the same part of every day off count in hours and minutes and
+// leave whole-day counting exactly as a calendar without them has it.
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <gtest/gtest.h>
+
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
+#include "libschedule/src/nonwork.h"
+#include "testdates.h"
+
+using namespace schedule;
+using namespace testdates;
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+namespace {
+
+pt::time_duration hm(int h, int m = 0)
+{
+    return pt::hours(h) + pt::minutes(m);
+}
+
+std::shared_ptr<Calendar> weekdays(std::string const& name, DayWorkingTimes const& times)
+{
+    auto calendar = std::make_shared<Calendar>(name);
+    calendar->addNonWork(std::make_shared<InternalWeekly>(gr::Saturday));
+    calendar->addNonWork(std::make_shared<InternalWeekly>(gr::Sunday));
+    calendar->addNonWork(std::make_shared<Daily>(day(2015, 6, 10), day(2015, 6, 10), 1, 1));
+    for (auto const& part : partsOutside(times))
+        calendar->addNonWork(part);
+    return calendar;
+}
+
+} // namespace
+
+TEST(DailyPartTest, IntersectsOnlyItsPartOfEachDay)
+{
+    DailyPart const lunch(hm(12), hm(13));
+    struct Case {
+        pt::ptime from;
+        pt::time_duration length;
+        bool hit;
+    } const cases[] = {
+        {at(2015, 6, 1, 11), hm(1), false},       // ends where the part begins
+        {at(2015, 6, 1, 12, 30), hm(0, 1), true}, // inside
+        {at(2015, 6, 1, 13), hm(1), false},       // begins where the part ends
+        {at(2015, 6, 1, 23), hm(13, 30), true},   // over midnight into the next day's part
+        {at(2015, 6, 1, 13), hm(22, 59), false},  // up to the next day's part, not into it
+        {at(2015, 6, 1, 0), hm(24 * 7), true},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(lunch.intersects(pt::time_period(c.from, c.length)), c.hit) << c.from << " " << c.length;
+    EXPECT_EQ(lunch.unit(), Hours);
+    EXPECT_EQ(DailyPart(hm(16, 30), hm(24)).unit(), Minutes);
+    // A part of a day is never a whole day off.
+    EXPECT_TRUE(lunch.nonWorkingWithin(pt::time_period(at(2015, 6, 1), at(2015, 7, 1))).empty());
+}
+
+TEST(DailyPartTest, RefusesPartsThatDoNotRunForwardWithinADay)
+{
+    EXPECT_THROW(DailyPart(hm(13), hm(12)), std::invalid_argument);
+    EXPECT_THROW(DailyPart(hm(12), hm(12)), std::invalid_argument);
+    EXPECT_THROW(DailyPart(hm(23), hm(25)), std::invalid_argument);
+    EXPECT_THROW(DailyPart(hm(8) + pt::seconds(30), hm(9)), std::invalid_argument);
+}
+
+TEST(DailyPartTest, EqualsClonesAndWorkingTimesComeBack)
+{
+    DailyPart const evening(hm(16, 30), hm(24));
+    EXPECT_TRUE(evening == *evening.clone());
+    EXPECT_FALSE(evening == DailyPart(hm(17), hm(24)));
+    EXPECT_FALSE(evening == InternalWeekly(gr::Monday));
+
+    DayWorkingTimes const day = {{hm(13), hm(16, 30)}, {hm(8), hm(12)}};
+    auto const calendar = weekdays("7.5h", day);
+    EXPECT_EQ(calendar->nonWork().size(), 3u + 3u);
+    EXPECT_EQ(dailyWorkingTimes(*calendar), (DayWorkingTimes{{hm(8), hm(12)}, {hm(13), hm(16, 30)}}));
+    // Touching and overlapping times join; a day to midnight needs no evening part.
+    EXPECT_EQ(partsOutside({{hm(6), hm(14)}, {hm(14), hm(24)}}).size(), 1u);
+    EXPECT_EQ(dailyWorkingTimes(*weekdays("whole", {})), DayWorkingTimes{});
+}
+
+TEST(DailyPartTest, HoursCountWithinTheDayAndDaysStayAsTheyWere)
+{
+    auto const plain = weekdays("plain", {});
+    auto const shortDay = weekdays("7.5h", {{hm(8), hm(12)}, {hm(13), hm(16, 30)}});
+    auto const longDay = weekdays("10h", {{hm(7), hm(17)}});
+    pt::ptime const monday = at(2015, 6, 8);
+    pt::ptime const nextMonday = at(2015, 6, 15);
+
+    // Four working days (Wednesday is a holiday) of 7.5 and 10 hours.
+    EXPECT_EQ(shortDay->workingUnitsBetween(monday, nextMonday, Minutes), BaseSpan(4 * 450, Minutes));
+    EXPECT_EQ(longDay->workingUnitsBetween(monday, nextMonday, Hours), BaseSpan(4 * 10, Hours));
+    EXPECT_EQ(shortDay->virtualSpanToStartDate(monday, BaseSpan(450, Minutes)), at(2015, 6, 9, 8));
+    EXPECT_EQ(shortDay->virtualSpanToStartDate(monday, BaseSpan(240, Minutes)), at(2015, 6, 8, 13));
+    EXPECT_EQ(longDay->virtualSpanToStartDate(monday, BaseSpan(10, Hours)), at(2015, 6, 9, 7));
+
+    // Counted in days, the working hours play no part.
+    for (auto const& calendar : {shortDay, longDay}) {
+        for (int n : {0, 1, 2, 5, 30, -7}) {
+            EXPECT_EQ(calendar->virtualSpanToStartDate(monday, BaseSpan(n, Days)),
+                      plain->virtualSpanToStartDate(monday, BaseSpan(n, Days)))
+                << calendar->name() << " " << n;
+            EXPECT_EQ(calendar->virtualSpanToFinishDate(monday, BaseSpan(n, Days)),
+                      plain->virtualSpanToFinishDate(monday, BaseSpan(n, Days)))
+                << calendar->name() << " " << n;
+        }
+        EXPECT_EQ(calendar->workingUnitsBetween(monday, at(2016, 1, 1), Days),
+                  plain->workingUnitsBetween(monday, at(2016, 1, 1), Days));
+        EXPECT_EQ(calendar->dateToNextWorkableStartDate(at(2015, 6, 10, 9), Days), at(2015, 6, 11));
+    }
+}
