@@ -10,15 +10,6 @@ namespace schedule {
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
 
-namespace {
-
-BaseUnit unitOf(pt::time_duration const& from, pt::time_duration const& to)
-{
-    return from.minutes() == 0 && to.minutes() == 0 ? Hours : Minutes;
-}
-
-} // namespace
-
 bool DailyPart::valid(pt::time_duration const& from, pt::time_duration const& to)
 {
     if (from.is_special() || to.is_special())
@@ -29,7 +20,7 @@ bool DailyPart::valid(pt::time_duration const& from, pt::time_duration const& to
 }
 
 DailyPart::DailyPart(pt::time_duration const& from, pt::time_duration const& to)
-    : NonWork(valid(from, to) ? unitOf(from, to) : Minutes, pt::ptime(pt::neg_infin),
+    : NonWork(Hours, pt::ptime(pt::neg_infin),
               pt::ptime(pt::pos_infin), 1, 0),
       m_from(from), m_to(to)
 {

@@ -11,9 +11,10 @@
 namespace schedule {
 
 // A part of every day that is not worked, from one time of day up to, not including, another: the hours
-// before a working day starts, a lunch break, the evening. Counted in hours when both ends fall on the hour,
-// else in minutes, so that it applies to those units and the shorter ones and leaves day counts alone: a
-// project counted in days schedules on whole working days whatever hours its calendar keeps.
+// before a working day starts, a lunch break, the evening. It is a rule in hours, so that it applies to
+// hours, minutes and seconds (an hour it takes a part of does not work; minutes count exactly) and leaves
+// day counts alone: a project counted in days schedules on whole working days whatever hours its calendar
+// keeps.
 class DailyPart : public NonWork {
 public:
     // Throws std::invalid_argument unless valid(from, to).

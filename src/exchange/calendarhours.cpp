@@ -7,6 +7,7 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 
 namespace gr = boost::gregorian;
@@ -89,34 +90,68 @@ CalendarWeek calendarWeek(schedule::Calendar const& calendar, gr::date const& fr
     return week;
 }
 
-WorkingTime weekWorkingTime(std::array<DayTimes, 7> const& days)
+namespace {
+
+// The index of the weekday whose day is the week's working day, -1 for none; its length in `day`.
+int workingWeekday(std::array<DayTimes, 7> const& days, std::int64_t& day)
 {
     // The day most weekdays work is the working day; of two as common, the longer.
-    WorkingTime working;
     std::map<std::int64_t, int> counts;
     for (DayTimes const& times : days)
         if (!times.empty())
             ++counts[length(times)];
-    std::int64_t day = 8 * kHour;
+    day = 8 * kHour;
     int best = 0;
     for (auto const& [seconds, count] : counts)
         if (count >= best) {
             best = count;
             day = seconds;
         }
+    // Monday first.
+    for (int i = 1; i <= 7; ++i)
+        if (!days[i % 7].empty() && length(days[i % 7]) == day)
+            return i % 7;
+    return -1;
+}
+
+} // namespace
+
+DayTimes workingDayTimes(std::array<DayTimes, 7> const& days)
+{
+    std::int64_t day = 0;
+    int const weekday = workingWeekday(days, day);
+    return weekday < 0 ? DayTimes() : days[static_cast<std::size_t>(weekday)];
+}
+
+bool keepWorkingTimes(schedule::Calendar& calendar, DayTimes const& times)
+{
+    schedule::DayWorkingTimes minutes;
+    for (auto const& [from, to] : times)
+        minutes.emplace_back(pt::minutes(from / 60), pt::minutes(to / 60));
+    schedule::DayWorkingTimes standard;
+    for (auto const& [from, to] : standardDayTimes())
+        standard.emplace_back(pt::minutes(from / 60), pt::minutes(to / 60));
+    if (minutes.empty() || minutes == standard)
+        return false;
+    auto const parts = schedule::partsOutside(minutes);
+    for (auto const& part : parts)
+        calendar.addNonWork(part);
+    return !parts.empty();
+}
+
+WorkingTime weekWorkingTime(std::array<DayTimes, 7> const& days)
+{
+    std::int64_t day = 0;
+    int const weekday = workingWeekday(days, day);
     std::int64_t total = 0;
     for (DayTimes const& times : days)
         total += length(times);
-    working = WorkingTime::of(day, total > 0 ? total : day * 5, 20);
-    // Monday first, the first weekday that works the working day gives its start and end.
-    for (int i = 1; i <= 7; ++i) {
-        DayTimes const& times = days[i % 7];
-        if (!times.empty() && length(times) == day) {
-            working.dayStart = times.front().first;
-            // A day that works to midnight finishes in its last minute, not on the next day.
-            working.dayFinish = std::min(times.back().second, kDaySeconds - 60);
-            break;
-        }
+    WorkingTime working = WorkingTime::of(day, total > 0 ? total : day * 5, 20);
+    if (weekday >= 0) {
+        DayTimes const& times = days[static_cast<std::size_t>(weekday)];
+        working.dayStart = times.front().first;
+        // A day that works to midnight finishes in its last minute, not on the next day.
+        working.dayFinish = std::min(times.back().second, kDaySeconds - 60);
     }
     return working;
 }

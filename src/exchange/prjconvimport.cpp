@@ -268,6 +268,9 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
                     calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(
                         gr::greg_weekday(static_cast<unsigned short>(weekday))));
             }
+            // Hours within the day the calendar works, unless they are the standard day.
+            if (auto const days = recordDays(record, byUid))
+                qvlexch::keepWorkingTimes(*calendar, qvlexch::workingDayTimes(*days));
             for (auto const& exception : record.exceptions) {
                 if (!exception || exception->day.working_time_count != 0 || exception->day.day_type != 0)
                     continue;

@@ -13,6 +13,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
+#include "document/projectserializer.h"
 #include "exchange/export_mpxml.h"
 #include "exchange/exporter.h"
 #include "exchange/import_mpxml.h"
@@ -20,6 +21,7 @@
 #include "exchange/quorvalidnote.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "prjconv/prjconv/mpx_import.h"
@@ -31,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
 using exchangetest::at;
 using exchangetest::SampleProject;
 using exchangetest::TempFolder;
@@ -776,6 +779,89 @@ TEST(MsXmlWorkingHours, LengthsCountInTheCalendarsWorkingDay)
             auto back = importTarget();
             ASSERT_TRUE(importEngine(*back, format == EXPORT_MPX ? IMPORT_MPX : IMPORT_MSXML, again)->run());
             EXPECT_EQ(shapes(managerOf(*back)), imported);
+        }
+    }
+}
+
+// A calendar's hours within the day come in with the file, stay through scheduling, a save and a reopen, and
+// go out again in both formats; a day of the standard hours stays a calendar of whole days.
+TEST(MsXmlWorkingHours, CalendarHoursSurviveSaveReopenAndExport)
+{
+    using schedule::DayWorkingTimes;
+    auto const hm = [](int h, int m) { return pt::hours(h) + pt::minutes(m); };
+    struct Case {
+        char const* name;
+        int minutesPerDay;
+        std::vector<std::pair<char const*, char const*>> times;
+        DayWorkingTimes kept;
+    } const cases[] = {
+        {"7.5-hour day",
+         450,
+         {{"08:00:00", "12:00:00"}, {"13:00:00", "16:30:00"}},
+         {{hm(8, 0), hm(12, 0)}, {hm(13, 0), hm(16, 30)}}},
+        {"10-hour day", 600, {{"07:00:00", "17:00:00"}}, {{hm(7, 0), hm(17, 0)}}},
+        {"standard day", 480, {{"08:00:00", "12:00:00"}, {"13:00:00", "17:00:00"}}, {}},
+    };
+    ScopedFakeExchangeUi fake;
+    ScopedImportDialog dialog;
+    TempFolder folder;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = hoursFile(c.minutesPerDay, c.times, "08:00:00", "16:00:00");
+        int const day = c.minutesPerDay;
+        replaceAll(text, "%WEEK%",
+                   "PT" + std::to_string(4 * day / 60) + "H" + std::to_string(4 * day % 60) + "M0S");
+        replaceAll(text, "%DAY%", "PT2H0M0S");
+        replaceAll(text, "%LAG%", std::to_string(day * 10));
+        std::string const path = folder.path("hours.xml");
+        std::ofstream(path, std::ios::binary) << text;
+
+        auto imported = importTarget();
+        ASSERT_TRUE(importEngine(*imported, IMPORT_MSXML, path)->run());
+        auto hoursOf = [](ProjectManager const& project) {
+            return schedule::dailyWorkingTimes(*managerOf(project).getDefaultCalendar());
+        };
+        EXPECT_EQ(hoursOf(*imported), c.kept);
+        // Dig works its four days from the file's start, Monday 4 March to Thursday, as the file has it; Pour
+        // follows after a day's lag, on Monday.
+        ASSERT_TRUE(managerOf(*imported).scheduleActivities(at(2024, 3, 4), SchedulingOptions()));
+        Activity const& dig = **managerOf(*imported).getActivityPtr("1");
+        Activity const& pour = **managerOf(*imported).getActivityPtr("2");
+        EXPECT_EQ(dig.getOriginalDuration(), BaseSpan(4, schedule::Days));
+        EXPECT_EQ(dig.getEarlyStart(), at(2024, 3, 4));
+        EXPECT_EQ(dig.getEarlyFinish(), at(2024, 3, 8)) << "the end of Thursday";
+        EXPECT_EQ(pour.getEarlyStart().date(), gr::date(2024, 3, 11)) << pour.getEarlyStart();
+        // Its two hours are the first two the calendar works that day.
+        if (!c.kept.empty()) {
+            EXPECT_EQ(pour.getEarlyFinish(),
+                      pt::ptime(gr::date(2024, 3, 11), c.kept.front().first + pt::hours(2)));
+        }
+
+        std::string bytes;
+        ASSERT_TRUE(imported->serializer().serializeToBytes(false, bytes));
+        ProjectManager reopened;
+        ASSERT_TRUE(reopened.serializer().deserializeBytes(bytes, [](std::string const&) {}, {}));
+        EXPECT_EQ(hoursOf(reopened), c.kept);
+
+        for (ExportFormat format : {EXPORT_MSXML, EXPORT_MPX}) {
+            SCOPED_TRACE(format == EXPORT_MPX ? "MPX" : "XML");
+            std::string const again = folder.path(format == EXPORT_MPX ? "again.mpx" : "again.xml");
+            fake.ui->path = wxString::FromUTF8(again);
+            auto options = exportOptions(format);
+            options->calendars = {"Standard"};
+            options->baseCalendar = "Standard";
+            std::unique_ptr<qvlexp::PrjconvFileExportEngine> engine;
+            if (format == EXPORT_MPX)
+                engine = std::make_unique<qvlexp::MpxExportEngine>(&reopened, options);
+            else
+                engine = std::make_unique<qvlexp::MsXmlExportEngine>(&reopened, options);
+            ASSERT_TRUE(engine->prepare());
+            ASSERT_TRUE(engine->run());
+            EXPECT_EQ(readBack(again, format).minutes_per_day.seconds, c.minutesPerDay * 60);
+            auto back = importTarget();
+            ASSERT_TRUE(importEngine(*back, format == EXPORT_MPX ? IMPORT_MPX : IMPORT_MSXML, again)->run());
+            EXPECT_EQ(hoursOf(*back), c.kept);
+            EXPECT_EQ(shapes(managerOf(*back)), shapes(managerOf(*imported)));
         }
     }
 }

@@ -51,7 +51,7 @@ TEST(DailyPartTest, IntersectsOnlyItsPartOfEachDay)
     for (auto const& c : cases)
         EXPECT_EQ(lunch.intersects(pt::time_period(c.from, c.length)), c.hit) << c.from << " " << c.length;
     EXPECT_EQ(lunch.unit(), Hours);
-    EXPECT_EQ(DailyPart(hm(16, 30), hm(24)).unit(), Minutes);
+    EXPECT_EQ(DailyPart(hm(16, 30), hm(24)).unit(), Hours);
     // A part of a day is never a whole day off.
     EXPECT_TRUE(lunch.nonWorkingWithin(pt::time_period(at(2015, 6, 1), at(2015, 7, 1))).empty());
 }
@@ -94,6 +94,8 @@ TEST(DailyPartTest, HoursCountWithinTheDayAndDaysStayAsTheyWere)
     EXPECT_EQ(shortDay->virtualSpanToStartDate(monday, BaseSpan(450, Minutes)), at(2015, 6, 9, 8));
     EXPECT_EQ(shortDay->virtualSpanToStartDate(monday, BaseSpan(240, Minutes)), at(2015, 6, 8, 13));
     EXPECT_EQ(longDay->virtualSpanToStartDate(monday, BaseSpan(10, Hours)), at(2015, 6, 9, 7));
+    // Counted in hours, an hour that the day's end takes half of does not work.
+    EXPECT_EQ(shortDay->workingUnitsBetween(monday, nextMonday, Hours), BaseSpan(4 * 7, Hours));
 
     // Counted in days, the working hours play no part.
     for (auto const& calendar : {shortDay, longDay}) {
