@@ -3,6 +3,8 @@
 
 #include "view/findreplace.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <glog/logging.h>
@@ -47,6 +49,16 @@ bool find_whole_word(wxString const& text, wxString const& search, bool matchCas
         start = end;
     }
     return false;
+}
+
+// The end of a search that found nothing more below: the dialog waits while the message is up.
+void tell_finished_searching(wxFindReplaceDialog* dialog, wxWindow* messageParent)
+{
+    if (dialog != nullptr)
+        dialog->Disable();
+    showMessageBox(_("Finished Searching"), _("Finished Searching"), wxOK, messageParent);
+    if (dialog != nullptr)
+        dialog->Enable();
 }
 
 } // namespace
@@ -162,11 +174,7 @@ bool CustomMDIChildFrame::findNext(wxFindDialogEvent& event, wxString const& rea
             return true;
         }
     }
-    if (m_findDialog != nullptr)
-        m_findDialog->Disable();
-    showMessageBox(_("Finished Searching"), _("Finished Searching"), wxOK, messageParent);
-    if (m_findDialog != nullptr)
-        m_findDialog->Enable();
+    tell_finished_searching(m_findDialog, messageParent);
     m_lastFoundId.clear();
     return false;
 }
@@ -229,12 +237,53 @@ void CustomMDIChildFrame::onReplaceAllClick(wxFindDialogEvent& event)
         onFindClick(event);
     m_replacingAll = true;
     view->updateFreeze();
-    // Each replacement moves the match further down or ends the search; one that replaces nothing (the text
-    // changed in the dialog, the activity is gone) would leave it where it is, so the loop ends there too.
-    while (!m_lastFoundId.empty() && replaceCurrent(event)) {
+    ProjectDocument* const document = view->projectDocument();
+    if (document != nullptr && !m_lastFoundId.empty()) {
+        wxString const search = event.GetFindString();
+        wxString const replacement = event.GetReplaceString();
+        bool const wholeWord = (event.GetFlags() & wxFR_WHOLEWORD) != 0;
+        bool const matchCase = (event.GetFlags() & wxFR_MATCHCASE) != 0;
+        // One walk from the current match down to the bottom collects every rewrite before any is made: a
+        // search per replacement over a big schedule, with the panes following each match, would never end.
+        std::vector<Activity const*> const rows = view->getOrganization().getOrganizedActivities();
+        auto row = std::find_if(rows.begin(), rows.end(),
+                                [this](Activity const* activity) { return activity->getId() == m_lastFoundId; });
+        std::vector<std::pair<Activity const*, wxString>> rewrites;
+        // The walk stops at a match it cannot rewrite (the text changed in the dialog, the activity is gone)
+        // and leaves that match current, as a single Replace would.
+        bool reachedBottom = false;
+        while (row != rows.end()) {
+            boost::optional<wxString> replaced =
+                replace_match((*row)->getDescription(), search, replacement, wholeWord, matchCase);
+            if (!replaced)
+                break;
+            rewrites.emplace_back(*row, std::move(*replaced));
+            row = std::find_if(row + 1, rows.end(), [&](Activity const* activity) {
+                return description_matches(activity->getDescription(), search, wholeWord, matchCase);
+            });
+            if (row == rows.end())
+                reachedBottom = true;
+            else
+                m_lastFoundId = (*row)->getId();
+        }
+        // One "Activity Change" step per rewritten description, in display order.
+        for (auto const& rewrite : rewrites) {
+            Activity changed = *rewrite.first;
+            changed.setDescription(rewrite.second);
+            auto* const command = new ActivityManipCommand(rewrite.first, view);
+            command->setNewActivityData(changed);
+            document->GetCommandProcessor()->Submit(command, true);
+        }
+        if (!rewrites.empty())
+            showFound(rewrites.back().first);
+        if (reachedBottom) {
+            tell_finished_searching(m_findDialog, this);
+            m_lastFoundId.clear();
+        }
     }
-    view->updateThaw();
     m_replacingAll = false;
     view->modify(true);
+    // Sent while the updates are still held, so that the rewrites and this hint reach the panes as one.
     view->updateAllViews(UH_REFRESH_VISUAL | UH_REFRESH_COLUMNS, "replace all");
+    view->updateThaw();
 }

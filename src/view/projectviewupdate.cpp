@@ -46,7 +46,10 @@ ProjectViewUpdateHints ProjectView::hintsOf(wxObject* hint)
 void ProjectView::mergeHints(ProjectViewUpdateHints& into, ProjectViewUpdateHints const& hints)
 {
     into.m_flags |= hints.m_flags;
-    into.m_reason = into.m_reason.empty() ? hints.m_reason : into.m_reason + ", " + hints.m_reason;
+    // Appended in place: a frozen view can gather thousands of hints (one per command of a Replace All).
+    if (!into.m_reason.empty())
+        into.m_reason << ", ";
+    into.m_reason << hints.m_reason;
 }
 
 void ProjectView::OnUpdate(wxView*, wxObject* hint)

@@ -438,6 +438,18 @@ TEST(FindRules, MatchesAndReplacementsFollowWholeWordAndCase)
     EXPECT_EQ(range, wxPoint(5, 9));
 }
 
+// What the find dialog sends when one of its buttons is pressed.
+void send_find_event(CustomMDIChildFrame* frame, wxEventType type, wxString const& find, wxString const& replace,
+                     int flags)
+{
+    wxFindDialogEvent event(type, frame->findDialog()->GetId());
+    event.SetEventObject(frame->findDialog());
+    event.SetFindString(find);
+    event.SetReplaceString(replace);
+    event.SetFlags(flags);
+    frame->GetEventHandler()->ProcessEvent(event);
+}
+
 class FindReplaceTest : public EditMenuTest {
 protected:
     void SetUp() override
@@ -450,12 +462,7 @@ protected:
     }
     void send(wxEventType type, wxString const& find, wxString const& replace = wxString(), int flags = 0)
     {
-        wxFindDialogEvent event(type, m_frame->findDialog()->GetId());
-        event.SetEventObject(m_frame->findDialog());
-        event.SetFindString(find);
-        event.SetReplaceString(replace);
-        event.SetFlags(flags);
-        m_frame->GetEventHandler()->ProcessEvent(event);
+        send_find_event(m_frame, type, find, replace, flags);
     }
     wxString description(char const* id) { return activity(id)->getDescription(); }
 
@@ -513,6 +520,65 @@ TEST_F(FindReplaceTest, ReplaceHonoursMatchCaseForAWholeDescription)
     EXPECT_EQ(description("D"), "Cure");
     send(wxEVT_FIND_REPLACE, "cure", "dry");
     EXPECT_EQ(description("D"), "dry");
+}
+
+// A big schedule: Replace All walks the rows once, leaves one undo step per rewritten description and
+// reaches the panes in one update after the first find. The bottom row matches and the replacement holds the
+// text searched for, so a walk that went round to the top again would never end.
+TEST_F(EditMenuTest, ReplaceAllOverManyActivitiesWalksOnceAndUndoesEveryDescription)
+{
+    std::vector<std::string> ids;
+    std::vector<std::string> descriptions;
+    for (int n = 1; n <= 60; ++n) {
+        ids.push_back(wxString::Format("A%02d", n).ToStdString());
+        descriptions.push_back(n % 3 == 0 ? "pour slab " + std::to_string(n) + " slab" : "cure");
+    }
+    std::vector<std::pair<char const*, char const*>> list;
+    for (std::size_t n = 0; n < ids.size(); ++n)
+        list.emplace_back(ids[n].c_str(), descriptions[n].c_str());
+    openProject(list);
+    std::vector<Activity const*> const rows = m_view->getOrganization().getOrganizedActivities();
+    ASSERT_EQ(rows.size(), 60u);
+    ASSERT_EQ(rows.back()->getId(), "A60");
+    std::vector<std::pair<wxString, wxString>> before;
+    for (Activity const* row : rows)
+        before.emplace_back(row->getId(), row->getDescription());
+
+    command(1044);
+    CustomMDIChildFrame* const frame = m_view->m_frame;
+    ASSERT_NE(frame->findDialog(), nullptr);
+    std::size_t updates = 0;
+    {
+        LogCapture log;
+        send_find_event(frame, wxEVT_FIND_REPLACE_ALL, "slab", "slab deck", 0);
+        updates = log.count("Beginning update (");
+    }
+    // The first find shows the first match; the rewrites and the closing hint arrive together.
+    EXPECT_EQ(updates, 2u);
+    std::size_t rewritten = 0;
+    for (auto const& row : before) {
+        SCOPED_TRACE(row.first.ToStdString());
+        wxString expected = row.second;
+        if (expected.Replace("slab", "slab deck", false) != 0)
+            ++rewritten;
+        EXPECT_EQ(activity(row.first.c_str())->getDescription(), expected);
+    }
+    EXPECT_EQ(rewritten, 20u);
+    EXPECT_EQ(undoSteps(), 20u);
+    EXPECT_EQ(m_captions, std::vector<wxString>{"Finished Searching"});
+    EXPECT_TRUE(frame->lastFoundId().empty());
+    EXPECT_EQ(selectedIds(), std::vector<wxString>{"A60"});
+    EXPECT_TRUE(m_document->IsModified());
+
+    // Each undo takes back one description, the last one first.
+    ASSERT_TRUE(m_document->GetCommandProcessor()->Undo());
+    EXPECT_EQ(activity("A60")->getDescription(), before.back().second);
+    EXPECT_EQ(activity("A57")->getDescription(), "pour slab deck 57 slab");
+    for (int n = 1; n < 20; ++n)
+        ASSERT_TRUE(m_document->GetCommandProcessor()->Undo());
+    for (auto const& row : before)
+        EXPECT_EQ(activity(row.first.c_str())->getDescription(), row.second) << row.first;
+    EXPECT_FALSE(m_document->GetCommandProcessor()->CanUndo());
 }
 
 } // namespace
