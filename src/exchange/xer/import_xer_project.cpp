@@ -21,6 +21,7 @@
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
+#include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
@@ -31,6 +32,27 @@ namespace qvlimp {
 namespace pt = boost::posix_time;
 
 namespace {
+
+// Gives the calendar the work periods of its working day when they are not the standard day that a calendar
+// of whole working days stands for. Periods of its own replace those a base calendar lent it.
+void keepWorkingTimes(schedule::Calendar& calendar, std::vector<std::pair<int, int>> const& periods,
+                      std::vector<std::shared_ptr<schedule::NonWork>> const& lent)
+{
+    if (periods.empty())
+        return;
+    for (auto const& part : lent)
+        calendar.removeNonWork(part);
+    std::vector<std::pair<int, int>> const standard = {
+        {xer::WorkDayStartHour * 60, xer::WorkDayLunchStartHour * 60},
+        {xer::WorkDayLunchEndHour * 60, xer::WorkDayEndHour * 60}};
+    if (periods == standard)
+        return;
+    schedule::DayWorkingTimes times;
+    for (auto const& [from, to] : periods)
+        times.emplace_back(pt::minutes(from), pt::minutes(to));
+    for (auto const& part : schedule::partsOutside(times))
+        calendar.addNonWork(part);
+}
 
 pt::ptime todayMidnight()
 {
@@ -376,8 +398,9 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
         }
 
         std::vector<std::shared_ptr<schedule::InternalWeekly>> copiedWeekly;
+        std::vector<std::shared_ptr<schedule::NonWork>> copiedParts;
         // Primavera counts hours on the calendar's own working day: its work periods, else its base's.
-        boost::optional<double> periodHours;
+        boost::optional<double> periodHours = boost::make_optional(false, 0.0);
         if (projectCalendars && !rows.text(5).empty()) {
             boost::optional<std::uint32_t> const baseId = xer::parseUnsigned(rows.text(5));
             if (!baseId) {
@@ -400,6 +423,8 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
                     if (calendar->addNonWork(copy)) {
                         if (auto weekly = std::dynamic_pointer_cast<schedule::InternalWeekly>(copy)) {
                             copiedWeekly.push_back(weekly);
+                        } else if (std::dynamic_pointer_cast<schedule::DailyPart>(copy)) {
+                            copiedParts.push_back(copy);
                         }
                     }
                 }
@@ -429,6 +454,7 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
                             boost::gregorian::greg_weekday(static_cast<unsigned short>(day))));
                     }
                 }
+                keepWorkingTimes(*calendar, workingDayPeriods(parsed), copiedParts);
                 for (XerCalendar::Exception const& exception : parsed.m_exceptions) {
                     if (!exception.m_working) {
                         calendar->addNonWork(std::make_shared<schedule::Daily>(

@@ -12,6 +12,7 @@
 #include "document/projectmanager.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
@@ -75,9 +76,20 @@ bool keepsInShortName(char c)
 
 } // namespace
 
-std::string span_hours(schedule::BaseSpan const& span)
+double calendar_day_hours(schedule::Calendar const* calendar)
+{
+    if (calendar == nullptr)
+        return HoursPerWorkDay;
+    boost::posix_time::time_duration total(0, 0, 0);
+    for (auto const& [from, to] : schedule::dailyWorkingTimes(*calendar))
+        total += to - from;
+    return total.total_seconds() > 0 ? total.total_seconds() / 3600.0 : double(HoursPerWorkDay);
+}
+
+std::string span_hours(schedule::BaseSpan const& span, double dayHours)
 {
     long long const count = span.count;
+    double days = 0.0;
     switch (span.unit) {
     case schedule::Seconds:
     case schedule::Minutes: {
@@ -89,14 +101,23 @@ std::string span_hours(schedule::BaseSpan const& span)
     case schedule::Hours:
         return std::to_string(count);
     case schedule::Weeks:
-        return std::to_string(count * 5 * HoursPerWorkDay);
+        days = double(count) * 5;
+        break;
     case schedule::Months:
-        return std::to_string(count * 20 * HoursPerWorkDay);
+        days = double(count) * 20;
+        break;
     case schedule::Years:
-        return std::to_string(count * 260 * HoursPerWorkDay);
+        days = double(count) * 260;
+        break;
     default:
-        return std::to_string(count * HoursPerWorkDay);
+        days = double(count);
+        break;
     }
+    if (dayHours == HoursPerWorkDay)
+        return std::to_string(static_cast<long long>(days) * HoursPerWorkDay);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.10g", days * dayHours);
+    return buffer;
 }
 
 int code_short_length(ActivityManager const& manager, ActivityCode const& code)
@@ -339,7 +360,11 @@ std::string relationship_type_fn(Row const& row)
 }
 std::string relationship_lag_hours_fn(Row const& row)
 {
-    return span_hours(row.m_relationship.getLag());
+    // A lag counts in its successor's working day, as the import reads it.
+    Activity const* const successor = row.m_relationship.getSuccessor();
+    return span_hours(
+        row.m_relationship.getLag(),
+        calendar_day_hours(successor ? managerOf(row).assignedCalendar(successor).get() : nullptr));
 }
 Column const Id("task_pred_id", &task_pred_id_fn, Column::Relationship);
 Column const TaskSuccessorId("task_id", &successor_task_id_fn, Column::Relationship | Column::Storepoint);

@@ -28,9 +28,12 @@ std::string code_value_short_name(ActivityManager const& manager, ActivityCode c
                                   wxString const& value, int sequence);
 // A WBS short name read as a signed 32-bit number, written back as a whole number; "0" for anything else.
 std::string wbs_sequence_number(std::string const& shortName);
-// A span as the hours of working time Primavera counts: a day of HoursPerWorkDay hours (a week of five days,
-// a month of 20, a year of 260), hours as they are, minutes and seconds as fractions of an hour.
-std::string span_hours(schedule::BaseSpan const& span);
+// The hours of the calendar's working day: its working times, or HoursPerWorkDay for a calendar of whole
+// working days (or none).
+double calendar_day_hours(schedule::Calendar const* calendar);
+// A span as the hours of working time Primavera counts: a day of dayHours hours (a week of five days, a month
+// of 20, a year of 260), hours as they are, minutes and seconds as fractions of an hour.
+std::string span_hours(schedule::BaseSpan const& span, double dayHours = HoursPerWorkDay);
 
 extern Column const DummyColumn;
 
