@@ -1,3 +1,4 @@
+#include <array>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -33,24 +34,32 @@ namespace pt = boost::posix_time;
 
 namespace {
 
-// Gives the calendar the work periods of its working day when they are not the standard day that a calendar
-// of whole working days stands for. Periods of its own replace those a base calendar lent it.
-void keepWorkingTimes(schedule::Calendar& calendar, std::vector<std::pair<int, int>> const& periods,
+// Gives the calendar the work periods of its week where they are not the standard day that a calendar of
+// whole working days stands for. Periods of its own replace those a base calendar lent it; a week with a
+// period that runs past midnight, which a day's working times cannot hold, keeps whole days.
+void keepWorkingTimes(schedule::Calendar& calendar, XerCalendar const& parsed,
                       std::vector<std::shared_ptr<schedule::NonWork>> const& lent)
 {
-    if (periods.empty())
+    std::array<schedule::DayWorkingTimes, 7> week;
+    bool given = false;
+    for (std::size_t day = 0; day < 7; ++day) {
+        if (!parsed.m_workDays[day])
+            continue;
+        for (auto const& [from, to] : parsed.m_periods[day]) {
+            if (from < 0)
+                return;
+            week[day].emplace_back(pt::minutes(from), pt::minutes(to));
+            given = true;
+        }
+    }
+    if (!given)
         return;
     for (auto const& part : lent)
         calendar.removeNonWork(part);
-    std::vector<std::pair<int, int>> const standard = {
-        {xer::WorkDayStartHour * 60, xer::WorkDayLunchStartHour * 60},
-        {xer::WorkDayLunchEndHour * 60, xer::WorkDayEndHour * 60}};
-    if (periods == standard)
-        return;
-    schedule::DayWorkingTimes times;
-    for (auto const& [from, to] : periods)
-        times.emplace_back(pt::minutes(from), pt::minutes(to));
-    for (auto const& part : schedule::partsOutside(times))
+    schedule::DayWorkingTimes const standard = {
+        {pt::hours(xer::WorkDayStartHour), pt::hours(xer::WorkDayLunchStartHour)},
+        {pt::hours(xer::WorkDayLunchEndHour), pt::hours(xer::WorkDayEndHour)}};
+    for (auto const& part : schedule::weekParts(week, standard))
         calendar.addNonWork(part);
 }
 
@@ -454,7 +463,7 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
                             boost::gregorian::greg_weekday(static_cast<unsigned short>(day))));
                     }
                 }
-                keepWorkingTimes(*calendar, workingDayPeriods(parsed), copiedParts);
+                keepWorkingTimes(*calendar, parsed, copiedParts);
                 for (XerCalendar::Exception const& exception : parsed.m_exceptions) {
                     if (!exception.m_working) {
                         calendar->addNonWork(std::make_shared<schedule::Daily>(

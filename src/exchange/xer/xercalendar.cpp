@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -56,28 +55,21 @@ std::string calendar_data_fn(Row const& row)
     }
 
     // A calendar of whole working days works the standard day; one with working times of its own, those.
-    schedule::DayWorkingTimes times = schedule::dailyWorkingTimes(*row.m_calendar);
-    if (times.empty()) {
-        times = {{pt::hours(WorkDayStartHour), pt::hours(WorkDayLunchStartHour)},
-                 {pt::hours(WorkDayLunchEndHour), pt::hours(WorkDayEndHour)}};
-    }
-    std::string periods;
     char buffer[160];
-    int index = 0;
-    for (auto const& [from, to] : times) {
-        // A period to midnight finishes at 00:00.
-        long const finish = to.total_seconds() / 60 % (24 * 60);
-        std::snprintf(buffer, sizeof buffer, "(0||%d(s|%02ld:%02ld|f|%02ld:%02ld)())", index++,
-                      long(from.total_seconds() / 3600), long(from.total_seconds() / 60 % 60), finish / 60,
-                      finish % 60);
-        periods += buffer;
-    }
     std::string out = "(0||CalendarData()((0||DaysOfWeek()(";
     for (int s = 1; s <= 7; ++s) {
         std::snprintf(buffer, sizeof buffer, "(0||%d()(", s);
         out += buffer;
         if (weekdays.count(s - 1) == 0) {
-            out += periods;
+            int index = 0;
+            for (auto const& [from, to] : calendar_day_times(row.m_calendar.get(), s - 1)) {
+                // A period to midnight finishes at 00:00.
+                long const finish = to.total_seconds() / 60 % (24 * 60);
+                std::snprintf(buffer, sizeof buffer, "(0||%d(s|%02ld:%02ld|f|%02ld:%02ld)())", index++,
+                              long(from.total_seconds() / 3600), long(from.total_seconds() / 60 % 60),
+                              finish / 60, finish % 60);
+                out += buffer;
+            }
         }
         out += "))";
     }
@@ -352,33 +344,6 @@ XerCalendar parseXerCalendarData(std::string const& text)
         }
     }
     return calendar;
-}
-
-std::vector<std::pair<int, int>> workingDayPeriods(XerCalendar const& calendar)
-{
-    std::map<int, int> counts;
-    for (std::size_t day = 0; day < 7; ++day) {
-        if (!calendar.m_workDays[day] || calendar.m_periods[day].empty())
-            continue;
-        if (calendar.m_periods[day].front().first < 0)
-            return {};
-        ++counts[calendar.m_workMinutes[day]];
-    }
-    int length = 0;
-    int best = 0;
-    for (auto const& [minutes, count] : counts) {
-        if (count >= best) {
-            best = count;
-            length = minutes;
-        }
-    }
-    for (std::size_t i = 1; i <= 7; ++i) {
-        std::size_t const day = i % 7;
-        if (calendar.m_workDays[day] && !calendar.m_periods[day].empty() &&
-            calendar.m_workMinutes[day] == length)
-            return calendar.m_periods[day];
-    }
-    return {};
 }
 
 boost::optional<double> workingHoursPerDay(XerCalendar const& calendar)

@@ -41,11 +41,6 @@ struct XerCalendar {
     std::array<std::vector<std::pair<int, int>>, 7> m_periods;
 };
 
-// The work periods of the calendar's working day: those of the first weekday from Monday that works the
-// length most weekdays work (of two as common, the longer); empty when no day gives periods, or when a
-// working day has a period that runs past midnight, which a day's working times cannot hold.
-std::vector<std::pair<int, int>> workingDayPeriods(XerCalendar const& calendar);
-
 // The hours of an average working day by the calendar's own work periods (the week's working minutes over
 // its days with work), as Primavera counts durations; none when the text gives no periods.
 boost::optional<double> workingHoursPerDay(XerCalendar const& calendar);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include <cerrno>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -13,6 +14,7 @@
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/dailypart.h"
+#include "libschedule/src/nonwork.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
@@ -76,14 +78,37 @@ bool keepsInShortName(char c)
 
 } // namespace
 
+schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar, int weekday)
+{
+    schedule::DayWorkingTimes times =
+        calendar ? schedule::dailyWorkingTimes(*calendar, weekday) : schedule::DayWorkingTimes();
+    if (times.empty()) {
+        times = {{boost::posix_time::hours(WorkDayStartHour), boost::posix_time::hours(WorkDayLunchStartHour)},
+                 {boost::posix_time::hours(WorkDayLunchEndHour), boost::posix_time::hours(WorkDayEndHour)}};
+    }
+    return times;
+}
+
 double calendar_day_hours(schedule::Calendar const* calendar)
 {
     if (calendar == nullptr)
         return HoursPerWorkDay;
+    // The average working day of the week, as the import counts hours.
+    std::array<bool, 7> off{};
+    for (auto const& rule : calendar->nonWork())
+        if (auto const* weekly = dynamic_cast<schedule::InternalWeekly const*>(rule.get()))
+            off[weekly->weekday().as_number()] = true;
     boost::posix_time::time_duration total(0, 0, 0);
-    for (auto const& [from, to] : schedule::dailyWorkingTimes(*calendar))
-        total += to - from;
-    return total.total_seconds() > 0 ? total.total_seconds() / 3600.0 : double(HoursPerWorkDay);
+    int days = 0;
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        if (off[static_cast<std::size_t>(weekday)])
+            continue;
+        ++days;
+        for (auto const& [from, to] : calendar_day_times(calendar, weekday))
+            total += to - from;
+    }
+    return days > 0 && total.total_seconds() > 0 ? total.total_seconds() / 3600.0 / days
+                                                  : double(HoursPerWorkDay);
 }
 
 std::string span_hours(schedule::BaseSpan const& span, double dayHours)

@@ -43,18 +43,13 @@ std::string hours(Row const& row, schedule::BaseSpan const& span)
     return span_hours(span, calendar_day_hours(row.m_calendar.get()));
 }
 
-// The working times of the activity's calendar, empty for a calendar of whole working days.
-schedule::DayWorkingTimes workingTimes(Row const& row)
-{
-    return row.m_calendar ? schedule::dailyWorkingTimes(*row.m_calendar) : schedule::DayWorkingTimes();
-}
-
 // At the start of the working day of the activity's calendar.
 std::string startText(Row const& row, boost::posix_time::ptime const& t)
 {
-    schedule::DayWorkingTimes const times = workingTimes(row);
-    if (times.empty() || t.is_special())
+    if (t.is_special())
         return start_date_str(t, true);
+    schedule::DayWorkingTimes const times =
+        calendar_day_times(row.m_calendar.get(), t.date().day_of_week().as_number());
     return date_str(boost::posix_time::ptime(t.date(), times.front().first), true);
 }
 
@@ -62,9 +57,10 @@ std::string startText(Row const& row, boost::posix_time::ptime const& t)
 // minute.
 std::string endText(Row const& row, boost::posix_time::ptime const& t)
 {
-    schedule::DayWorkingTimes const times = workingTimes(row);
-    if (times.empty() || t.is_special())
+    if (t.is_special())
         return end_date_str(t, true);
+    schedule::DayWorkingTimes const times =
+        calendar_day_times(row.m_calendar.get(), t.date().day_of_week().as_number());
     boost::posix_time::time_duration const end =
         std::min(times.back().second, boost::posix_time::time_duration(23, 59, 0));
     return date_str(boost::posix_time::ptime(t.date(), end), true);

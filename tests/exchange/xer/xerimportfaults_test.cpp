@@ -48,18 +48,23 @@ private:
     std::string m_text = "ERMHDR\t19.12\t2024-01-02\tProject\tadmin\tAdmin\tdbx\tProject Management\tUSD\n";
 };
 
-// A calendar data text: Monday to Friday working in the given periods ("07:00", "17:00", ...), the weekend
-// off.
-std::string weekData(std::vector<std::pair<char const*, char const*>> const& periods)
+// A calendar data text: Monday to Friday working in the given periods ("07:00", "17:00", ...), Friday in its
+// own when they are given, the weekend off.
+std::string weekData(std::vector<std::pair<char const*, char const*>> const& periods,
+                     std::vector<std::pair<char const*, char const*>> const& friday = {})
 {
-    std::string day;
-    int n = 0;
-    for (auto const& period : periods) {
-        day += "(0||" + std::to_string(n++) + "(s|" + period.first + "|f|" + period.second + ")())";
-    }
+    auto const dayText = [](std::vector<std::pair<char const*, char const*>> const& list) {
+        std::string day;
+        int n = 0;
+        for (auto const& period : list) {
+            day += "(0||" + std::to_string(n++) + "(s|" + period.first + "|f|" + period.second + ")())";
+        }
+        return day;
+    };
     std::string text = "(0||CalendarData()((0||DaysOfWeek()((0||1()())";
     for (int d = 2; d <= 6; ++d) {
-        text += "(0||" + std::to_string(d) + "()(" + day + "))";
+        text +=
+            "(0||" + std::to_string(d) + "()(" + dayText(d == 6 && !friday.empty() ? friday : periods) + "))";
     }
     return text + "(0||7()())))(0||Exceptions()())))";
 }
@@ -368,14 +373,35 @@ TEST_F(XerImportFaultsTest, CalendarHoursSurviveSaveReopenAndExport)
         char const* dayHours;
         char const* finish; // of the working day
         schedule::DayWorkingTimes kept;
+        std::vector<std::pair<char const*, char const*>> friday; // none: as the other days
+        char const* fridayFinish;
+        schedule::DayWorkingTimes keptFriday;
     } const cases[] = {
         {"7.5-hour day",
          {{"08:00", "12:00"}, {"13:00", "16:30"}},
          "7.5",
          "16:30",
+         {{hm(8, 0), hm(12, 0)}, {hm(13, 0), hm(16, 30)}},
+         {},
+         "16:30",
          {{hm(8, 0), hm(12, 0)}, {hm(13, 0), hm(16, 30)}}},
-        {"10-hour day", {{"07:00", "17:00"}}, "10", "17:00", {{hm(7, 0), hm(17, 0)}}},
-        {"standard day", {{"08:00", "12:00"}, {"13:00", "17:00"}}, "8", "17:00", {}},
+        {"10-hour day",
+         {{"07:00", "17:00"}},
+         "10",
+         "17:00",
+         {{hm(7, 0), hm(17, 0)}},
+         {},
+         "17:00",
+         {{hm(7, 0), hm(17, 0)}}},
+        {"standard day", {{"08:00", "12:00"}, {"13:00", "17:00"}}, "8", "17:00", {}, {}, "17:00", {}},
+        {"four 10-hour days and a Friday of five",
+         {{"07:00", "17:00"}},
+         "9",
+         "17:00",
+         {{hm(7, 0), hm(17, 0)}},
+         {{"07:00", "12:00"}},
+         "12:00",
+         {{hm(7, 0), hm(12, 0)}}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,12 +418,12 @@ TEST_F(XerImportFaultsTest, CalendarHoursSurviveSaveReopenAndExport)
             .row({"1", "HOURS", "2024-03-04 00:00", "2024-03-04 00:00"});
         file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type",
                                 "base_clndr_id", "clndr_data"})
-            .row({"2", "Y", "Work", c.dayHours, "CA_Base", "", weekData(c.periods)});
+            .row({"2", "Y", "Work", c.dayHours, "CA_Base", "", weekData(c.periods, c.friday)});
         file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
             .row({"10", "1", "Root", "Y", "", "1"});
         file.table("TASK", kTaskFields)
             .row({"1", "1", "10", "2", "A", "Dig", "TT_Task", hoursText(20), hoursText(20),
-                  "2024-03-04 08:00", std::string("2024-03-29 ") + c.finish})
+                  "2024-03-04 08:00", std::string("2024-03-29 ") + c.fridayFinish})
             .row({"2", "1", "10", "2", "B", "Pour", "TT_Task", hoursText(2), hoursText(2),
                   "2024-04-02 " + std::string(c.periods.front().first),
                   std::string("2024-04-03 ") + c.finish});
@@ -405,10 +431,13 @@ TEST_F(XerImportFaultsTest, CalendarHoursSurviveSaveReopenAndExport)
             .row({"2", "1", "PR_FS", hoursText(1)});
         XerProject project;
         ASSERT_TRUE(importFile(project.pm, writeFile("hours.xer", file.text())));
+        // Monday's and Friday's working times.
         auto const hoursOf = [](ActivityManager const& am) {
-            return schedule::dailyWorkingTimes(*am.getDefaultCalendar());
+            return std::make_pair(schedule::dailyWorkingTimes(*am.getDefaultCalendar(), 1),
+                                  schedule::dailyWorkingTimes(*am.getDefaultCalendar(), 5));
         };
-        EXPECT_EQ(hoursOf(project.am()), c.kept);
+        auto const kept = std::make_pair(c.kept, c.keptFriday);
+        EXPECT_EQ(hoursOf(project.am()), kept);
         ASSERT_TRUE(project.am().scheduleActivities(project.sp().dataDate(), SchedulingOptions()));
         Activity const& a = **project.am().getActivityPtr("A");
         Activity const& b = **project.am().getActivityPtr("B");
@@ -423,18 +452,19 @@ TEST_F(XerImportFaultsTest, CalendarHoursSurviveSaveReopenAndExport)
         ProjectManager reopened;
         ASSERT_TRUE(reopened.serializer().deserializeBytes(bytes, [](std::string const&) {}, {}));
         ActivityManager const& reopenedAm = *reopened.getActiveLayout()->SP()->activityManager();
-        EXPECT_EQ(hoursOf(reopenedAm), c.kept);
+        EXPECT_EQ(hoursOf(reopenedAm), kept);
 
         std::string const text = exportText(reopened);
-        for (auto const& [from, to] : c.periods)
-            EXPECT_NE(text.find(std::string("(s|") + from + "|f|" + to + ")"), std::string::npos) << text;
+        for (auto const& list : {c.periods, c.friday})
+            for (auto const& [from, to] : list)
+                EXPECT_NE(text.find(std::string("(s|") + from + "|f|" + to + ")"), std::string::npos) << text;
         // Dates are at the ends of the calendar's working day.
-        EXPECT_NE(text.find(std::string("\t2024-03-29 ") + c.finish + "\t"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\t2024-03-29 ") + c.fridayFinish + "\t"), std::string::npos) << text;
         EXPECT_NE(text.find(std::string("\t2024-04-02 ") + c.periods.front().first + "\t"), std::string::npos)
             << text;
         XerProject back;
         ASSERT_TRUE(importFile(back.pm, writeFile("back.xer", text)));
-        EXPECT_EQ(hoursOf(back.am()), c.kept);
+        EXPECT_EQ(hoursOf(back.am()), kept);
         Activity const& a2 = **back.am().getActivityPtr("A");
         EXPECT_EQ(a2.getOriginalDuration(), schedule::BaseSpan(20, schedule::Days));
         EXPECT_EQ(a2.getRemainingDuration(), schedule::BaseSpan(20, schedule::Days));
