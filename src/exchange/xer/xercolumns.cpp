@@ -1,8 +1,8 @@
 #include "exchange/xer/xercolumns.h"
 #include <cstdio>
 
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -83,8 +83,9 @@ schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar,
     schedule::DayWorkingTimes times =
         calendar ? schedule::dailyWorkingTimes(*calendar, weekday) : schedule::DayWorkingTimes();
     if (times.empty()) {
-        times = {{boost::posix_time::hours(WorkDayStartHour), boost::posix_time::hours(WorkDayLunchStartHour)},
-                 {boost::posix_time::hours(WorkDayLunchEndHour), boost::posix_time::hours(WorkDayEndHour)}};
+        times = {
+            {boost::posix_time::hours(WorkDayStartHour), boost::posix_time::hours(WorkDayLunchStartHour)},
+            {boost::posix_time::hours(WorkDayLunchEndHour), boost::posix_time::hours(WorkDayEndHour)}};
     }
     return times;
 }
@@ -108,7 +109,7 @@ double calendar_day_hours(schedule::Calendar const* calendar)
             total += to - from;
     }
     return days > 0 && total.total_seconds() > 0 ? total.total_seconds() / 3600.0 / days
-                                                  : double(HoursPerWorkDay);
+                                                 : double(HoursPerWorkDay);
 }
 
 std::string span_hours(schedule::BaseSpan const& span, double dayHours)
