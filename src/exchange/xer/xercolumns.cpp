@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -112,18 +113,26 @@ double calendar_day_hours(schedule::Calendar const* calendar)
                                                  : double(HoursPerWorkDay);
 }
 
+namespace {
+
+// Hours as the file writes them: a decimal point in every locale, at most ten significant digits.
+std::string hours_text(double hours)
+{
+    char buffer[32];
+    auto const written = std::to_chars(buffer, buffer + sizeof buffer, hours, std::chars_format::general, 10);
+    return std::string(buffer, written.ptr);
+}
+
+} // namespace
+
 std::string span_hours(schedule::BaseSpan const& span, double dayHours)
 {
     long long const count = span.count;
     double days = 0.0;
     switch (span.unit) {
     case schedule::Seconds:
-    case schedule::Minutes: {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.10g",
-                      static_cast<double>(count) / (span.unit == schedule::Seconds ? 3600.0 : 60.0));
-        return buffer;
-    }
+    case schedule::Minutes:
+        return hours_text(static_cast<double>(count) / (span.unit == schedule::Seconds ? 3600.0 : 60.0));
     case schedule::Hours:
         return std::to_string(count);
     case schedule::Weeks:
@@ -141,9 +150,7 @@ std::string span_hours(schedule::BaseSpan const& span, double dayHours)
     }
     if (dayHours == HoursPerWorkDay)
         return std::to_string(static_cast<long long>(days) * HoursPerWorkDay);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.10g", days * dayHours);
-    return buffer;
+    return hours_text(days * dayHours);
 }
 
 int code_short_length(ActivityManager const& manager, ActivityCode const& code)

@@ -1,4 +1,6 @@
+#include <locale>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -405,9 +407,14 @@ TEST_F(XerImportFaultsTest, CalendarHoursSurviveSaveReopenAndExport)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        double const dayHours = std::stod(c.dayHours);
+        // The file's numbers have a decimal point whatever the locale the tests run in.
+        std::istringstream hoursIn(c.dayHours);
+        hoursIn.imbue(std::locale::classic());
+        double dayHours = 0;
+        hoursIn >> dayHours;
         auto const hoursText = [&](int days) {
             std::ostringstream out;
+            out.imbue(std::locale::classic());
             out << days * dayHours;
             return out.str();
         };
