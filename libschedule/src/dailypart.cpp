@@ -19,11 +19,12 @@ bool DailyPart::valid(pt::time_duration const& from, pt::time_duration const& to
     return wholeMinutes && from >= pt::time_duration(0, 0, 0) && from < to && to <= pt::hours(24);
 }
 
-DailyPart::DailyPart(pt::time_duration const& from, pt::time_duration const& to)
-    : NonWork(Hours, pt::ptime(pt::neg_infin),
-              pt::ptime(pt::pos_infin), 1, 0),
-      m_from(from), m_to(to)
+DailyPart::DailyPart(pt::time_duration const& from, pt::time_duration const& to, int weekday)
+    : NonWork(Hours, pt::ptime(pt::neg_infin), pt::ptime(pt::pos_infin), 1, 0), m_from(from), m_to(to),
+      m_weekday(weekday)
 {
+    if (weekday < -1 || weekday > 6)
+        throw std::invalid_argument("A daily non-working part's weekday must be 0 to 6, or -1 for every day");
     if (!valid(from, to))
         throw std::invalid_argument("A daily non-working part must run forward within one day, on whole "
                                     "minutes");
@@ -48,6 +49,8 @@ bool DailyPart::intersects(pt::time_period const& period) const
     gr::date day = first.date();
     if (first >= pt::ptime(day, m_to))
         day += gr::days(1);
+    if (m_weekday >= 0)
+        day += gr::days((m_weekday - day.day_of_week().as_number() + 7) % 7);
     return pt::ptime(day, m_from) <= last;
 }
 
@@ -56,10 +59,11 @@ void DailyPart::markNonWorkingDays(gr::date const&, std::vector<std::uint8_t>&) 
 bool DailyPart::equals(NonWork const& other) const
 {
     auto const* part = dynamic_cast<DailyPart const*>(&other);
-    return part != nullptr && NonWork::equals(other) && part->m_from == m_from && part->m_to == m_to;
+    return part != nullptr && NonWork::equals(other) && part->m_from == m_from && part->m_to == m_to &&
+           part->m_weekday == m_weekday;
 }
 
-std::vector<std::shared_ptr<DailyPart>> partsOutside(DayWorkingTimes const& times)
+std::vector<std::shared_ptr<DailyPart>> partsOutside(DayWorkingTimes const& times, int weekday)
 {
     std::vector<std::shared_ptr<DailyPart>> parts;
     DayWorkingTimes sorted;
@@ -72,20 +76,49 @@ std::vector<std::shared_ptr<DailyPart>> partsOutside(DayWorkingTimes const& time
     pt::time_duration free(0, 0, 0);
     for (auto const& [from, to] : sorted) {
         if (from > free)
-            parts.push_back(std::make_shared<DailyPart>(free, from));
+            parts.push_back(std::make_shared<DailyPart>(free, from, weekday));
         free = std::max(free, to);
     }
     if (free < pt::hours(24))
-        parts.push_back(std::make_shared<DailyPart>(free, pt::hours(24)));
+        parts.push_back(std::make_shared<DailyPart>(free, pt::hours(24), weekday));
     return parts;
 }
 
-DayWorkingTimes dailyWorkingTimes(Calendar const& calendar)
+std::vector<std::shared_ptr<DailyPart>> weekParts(std::array<DayWorkingTimes, 7> const& week,
+                                                  DayWorkingTimes const& standard)
+{
+    DayWorkingTimes const* common = nullptr;
+    bool same = true;
+    for (DayWorkingTimes const& times : week) {
+        if (times.empty())
+            continue;
+        if (common && *common != times)
+            same = false;
+        common = common ? common : &times;
+    }
+    if (!common)
+        return {};
+    if (same)
+        return *common == standard ? std::vector<std::shared_ptr<DailyPart>>() : partsOutside(*common);
+    std::vector<std::shared_ptr<DailyPart>> parts;
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        DayWorkingTimes const& times = week[static_cast<std::size_t>(weekday)];
+        if (times.empty() || times == standard)
+            continue;
+        for (auto const& part : partsOutside(times, weekday))
+            parts.push_back(part);
+    }
+    return parts;
+}
+
+DayWorkingTimes dailyWorkingTimes(Calendar const& calendar, int weekday)
 {
     DayWorkingTimes off;
-    for (auto const& rule : calendar.nonWork())
-        if (auto const* part = dynamic_cast<DailyPart const*>(rule.get()))
+    for (auto const& rule : calendar.nonWork()) {
+        auto const* part = dynamic_cast<DailyPart const*>(rule.get());
+        if (part && (part->weekday() < 0 || part->weekday() == weekday))
             off.emplace_back(part->from(), part->to());
+    }
     DayWorkingTimes working;
     if (off.empty())
         return working;

@@ -116,24 +116,18 @@ int workingWeekday(std::array<DayTimes, 7> const& days, std::int64_t& day)
 
 } // namespace
 
-DayTimes workingDayTimes(std::array<DayTimes, 7> const& days)
+bool keepWorkingTimes(schedule::Calendar& calendar, std::array<DayTimes, 7> const& week)
 {
-    std::int64_t day = 0;
-    int const weekday = workingWeekday(days, day);
-    return weekday < 0 ? DayTimes() : days[static_cast<std::size_t>(weekday)];
-}
-
-bool keepWorkingTimes(schedule::Calendar& calendar, DayTimes const& times)
-{
-    schedule::DayWorkingTimes minutes;
-    for (auto const& [from, to] : times)
-        minutes.emplace_back(pt::minutes(from / 60), pt::minutes(to / 60));
-    schedule::DayWorkingTimes standard;
-    for (auto const& [from, to] : standardDayTimes())
-        standard.emplace_back(pt::minutes(from / 60), pt::minutes(to / 60));
-    if (minutes.empty() || minutes == standard)
-        return false;
-    auto const parts = schedule::partsOutside(minutes);
+    auto const minutes = [](DayTimes const& times) {
+        schedule::DayWorkingTimes out;
+        for (auto const& [from, to] : times)
+            out.emplace_back(pt::minutes(from / 60), pt::minutes(to / 60));
+        return out;
+    };
+    std::array<schedule::DayWorkingTimes, 7> days;
+    for (std::size_t day = 0; day < 7; ++day)
+        days[day] = minutes(week[day]);
+    auto const parts = schedule::weekParts(days, minutes(standardDayTimes()));
     for (auto const& part : parts)
         calendar.addNonWork(part);
     return !parts.empty();

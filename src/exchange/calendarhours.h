@@ -32,14 +32,10 @@ struct CalendarWeek {
 // starts and ends. A week without times gives the 8-hour day of a 40-hour week.
 WorkingTime weekWorkingTime(std::array<DayTimes, 7> const& days);
 
-// The working times of the week's working day: those of the weekday weekWorkingTime takes its start and end
-// from; empty for a week without times.
-DayTimes workingDayTimes(std::array<DayTimes, 7> const& days);
-
-// Makes the calendar work the given times on each of its working days, when they are not the standard day
-// that a calendar of whole working days stands for: a calendar of the standard day keeps whole-day rules
-// only. Times are taken to the minute. Returns whether the calendar was given working times.
-bool keepWorkingTimes(schedule::Calendar& calendar, DayTimes const& times);
+// Makes the calendar work the week's times (Sunday first) on its working days where they are not the
+// standard day that a calendar of whole working days stands for: a calendar of the standard day keeps
+// whole-day rules only. Times are taken to the minute. Returns whether the calendar was given working times.
+bool keepWorkingTimes(schedule::Calendar& calendar, std::array<DayTimes, 7> const& week);
 
 // The day a calendar of whole working days is given: 08:00 to 12:00 and 13:00 to 17:00.
 DayTimes standardDayTimes();

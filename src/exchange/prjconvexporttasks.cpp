@@ -7,6 +7,7 @@
 #include "document/projectmanager.h"
 #include "exchange/prjconvexport.h"
 #include "exchange/quorvalidnote.h"
+#include "libschedule/src/calendar.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/relationship.h"
@@ -194,6 +195,16 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
     if (!isSet(IMEX_TASKS))
         return true;
     ActivityManager const& manager = *storepoint()->activityManager();
+    // An activity on a calendar of its own names it by unique ID, when that calendar goes out too.
+    std::size_t calendarField = 0;
+    bool const taskCalendars = isXml() && !m_file->calendars.empty();
+    if (taskCalendars) {
+        std::vector<std::string>& names = m_file->extra_task_field_names;
+        calendarField =
+            static_cast<std::size_t>(std::find(names.begin(), names.end(), "CalendarUID") - names.begin());
+        if (calendarField == names.size())
+            names.push_back("CalendarUID");
+    }
     // The task table is keyed by unique ID, so the activities may come in any order.
     for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
         Activity const* const activity = *it;
@@ -205,6 +216,17 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
         auto task = std::make_shared<mpp::project_task>();
         convertActivity(*activity, uid->second, id->second,
                         manager.getActivityPredecessorRelationships(activity), m_uniqueIds, m_working, task);
+        if (taskCalendars) {
+            task->extra_fields.resize(m_file->extra_task_field_names.size());
+            if (!manager.usesDefaultCalendar(activity)) {
+                auto const record = m_file->calendars.find(manager.assignedCalendar(activity)->name());
+                if (record != m_file->calendars.end() && record->second)
+                    task->extra_fields[calendarField] = std::to_string(record->second->uid);
+                else
+                    LOG(WARNING) << "MS Project export: the calendar of activity '" << utf8(activity->getId())
+                                 << "' is not among the calendars exported; the task works on the project's";
+            }
+        }
         m_file->tasks[task->uid] = task;
     }
     return true;

@@ -270,7 +270,7 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
             }
             // Hours within the day the calendar works, unless they are the standard day.
             if (auto const days = recordDays(record, byUid))
-                qvlexch::keepWorkingTimes(*calendar, qvlexch::workingDayTimes(*days));
+                qvlexch::keepWorkingTimes(*calendar, *days);
             for (auto const& exception : record.exceptions) {
                 if (!exception || exception->day.working_time_count != 0 || exception->day.day_type != 0)
                     continue;

@@ -86,6 +86,9 @@ public:
 
 private:
     void advance(unsigned by, wxString const& message = wxString());
+    // Gives the activity the calendar its task names by unique ID (CalendarUID), when that is not the
+    // default; an ID of no imported calendar leaves the default, with a warning.
+    void assignTaskCalendar(mpp::project_task const& task, Activity const& activity);
     // Counts lengths in the working day and week of the file's calendar of that name, when it gives times.
     void useWorkingDayOf(std::string const& calendarName,
                          std::unordered_map<std::int32_t, mpp::project_calendar const*> const& byUid);

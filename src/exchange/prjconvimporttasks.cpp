@@ -313,6 +313,35 @@ PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const&
 
 // ---- Steps
 
+void PrjconvImportHelper::assignTaskCalendar(mpp::project_task const& task, Activity const& activity)
+{
+    std::vector<std::string> const& names = m_file->extra_task_field_names;
+    auto const field = std::find(names.begin(), names.end(), "CalendarUID");
+    auto const index = static_cast<std::size_t>(field - names.begin());
+    if (field == names.end() || index >= task.extra_fields.size())
+        return;
+    std::string const& text = task.extra_fields[index];
+    // No text, or -1: the task has no calendar of its own and works on the project's.
+    if (text.empty() || text == "-1")
+        return;
+    ActivityManager& manager = *storepoint()->activityManager();
+    std::shared_ptr<schedule::Calendar> calendar;
+    for (auto const& entry : m_file->calendars) {
+        if (entry.second && std::to_string(entry.second->uid) == text) {
+            calendar = manager.lookupCalendar(entry.second->name);
+            break;
+        }
+    }
+    if (!calendar) {
+        LOG(WARNING) << "MS Project import: task " << task.uid << " (" << task.name << ") names calendar UID "
+                     << text << ", which the file does not hold or the import left out; it works on the "
+                     << "default calendar";
+        return;
+    }
+    if (calendar != manager.getDefaultCalendar())
+        manager.assignCalendar(&activity, calendar);
+}
+
 bool PrjconvImportHelper::importProjectFile_Tasks()
 {
     m_taskNumbers.clear();
@@ -337,6 +366,7 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
             }
             m_taskNumbers[task.uid] = added->getId();
             active->setNetworkLine(added->getId(), ++line);
+            assignTaskCalendar(task, *added);
         }
     }
     for (auto const& code : m_codes) {

@@ -100,6 +100,8 @@ void writeRule(XmlWriter& out, char const* word, NonWork const& rule)
     } else if (auto const* part = dynamic_cast<schedule::DailyPart const*>(&rule)) {
         out.attribute("from", timeOfDayText(part->from()));
         out.attribute("to", timeOfDayText(part->to()));
+        if (part->weekday() >= 0)
+            out.attribute("weekday", kWeekdayNames[part->weekday()]);
     } else {
         writeDates(out, rule);
         if (auto const* monthly = dynamic_cast<schedule::Monthly const*>(&rule))
@@ -169,8 +171,10 @@ std::shared_ptr<NonWork> readRule(tinyxml2::XMLElement const* element, std::stri
     if (type == "yearly")
         return std::make_shared<schedule::Yearly>(start, until, interval, count, snaps, nth);
     if (type == "daily_part") {
+        // Without a weekday the part is one of every day.
+        int const partWeekday = element->Attribute("weekday") ? weekday.as_number() : -1;
         if (schedule::DailyPart::valid(from, to))
-            return std::make_shared<schedule::DailyPart>(from, to);
+            return std::make_shared<schedule::DailyPart>(from, to, partWeekday);
         LOG(WARNING) << "Daily non-working part from " << timeOfDayText(from) << " to " << timeOfDayText(to)
                      << " in calendar \"" << calendarName
                      << "\" does not run forward within a day, rule skipped";

@@ -28,6 +28,7 @@
 #include "prjconv/prjconv/xml_import.h"
 #include "tests/exchange/fakeexchangeui.h"
 #include "tests/exchange/fixture.h"
+#include "tests/support/logcapture.h"
 
 namespace {
 
@@ -864,6 +865,88 @@ TEST(MsXmlWorkingHours, CalendarHoursSurviveSaveReopenAndExport)
             EXPECT_EQ(shapes(managerOf(*back)), shapes(managerOf(*imported)));
         }
     }
+}
+
+// A task on a calendar of its own keeps it through an import and an export; a task naming a calendar the
+// file does not hold works on the default calendar, and the import log says so.
+TEST(MsXmlTaskCalendars, TasksKeepTheirOwnCalendars)
+{
+    auto const calendar = [](int uid, char const* name, char const* from, char const* to) {
+        std::string days;
+        for (int day = 1; day <= 7; ++day) {
+            bool const works = day >= 2 && day <= 6;
+            days += "<WeekDay><DayType>" + std::to_string(day) + "</DayType><DayWorking>" +
+                    (works ? "1" : "0") + "</DayWorking>" +
+                    (works ? std::string("<WorkingTimes><WorkingTime><FromTime>") + from +
+                                 "</FromTime><ToTime>" + to + "</ToTime></WorkingTime></WorkingTimes>"
+                           : std::string()) +
+                    "</WeekDay>";
+        }
+        return "<Calendar><UID>" + std::to_string(uid) + "</UID><Name>" + name +
+               "</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1</BaseCalendarUID><WeekDays>" +
+               days + "</WeekDays></Calendar>";
+    };
+    auto const task = [](int uid, char const* name, char const* calendarUid) {
+        return "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) + "</ID><Name>" +
+               name +
+               "</Name><Start>2024-03-04T08:00:00</Start><Finish>2024-03-04T17:00:00</Finish>"
+               "<Duration>PT8H0M0S</Duration><RemainingDuration>PT8H0M0S</RemainingDuration>" +
+               (calendarUid ? std::string("<CalendarUID>") + calendarUid + "</CalendarUID>" : std::string()) +
+               "</Task>";
+    };
+    std::string const text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
+        "<Name>Shifts</Name><StartDate>2024-03-04T08:00:00</StartDate><MinutesPerDay>480</MinutesPerDay>"
+        "<MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><CalendarUID>1</CalendarUID>"
+        "<Calendars>" +
+        calendar(1, "Standard", "08:00:00", "16:00:00") + calendar(2, "Long", "06:00:00", "16:00:00") +
+        "</Calendars><Tasks>" + task(1, "Plain", nullptr) + task(2, "Own", "2") + task(3, "Default", "1") +
+        task(4, "None", "-1") + task(5, "Lost", "99") + "</Tasks></Project>";
+
+    ScopedFakeExchangeUi fake;
+    ScopedImportDialog dialog;
+    TempFolder folder;
+    std::string const path = folder.path("shifts.xml");
+    std::ofstream(path, std::ios::binary) << text;
+    auto calendarsOf = [](ProjectManager const& project) {
+        ActivityManager const& manager = managerOf(project);
+        std::map<std::string, std::string> out;
+        for (char const* id : {"1", "2", "3", "4", "5"})
+            out[id] = manager.assignedCalendar(*manager.getActivityPtr(id))->name();
+        return out;
+    };
+    std::map<std::string, std::string> const expected = {
+        {"1", "Standard"}, {"2", "Long"}, {"3", "Standard"}, {"4", "Standard"}, {"5", "Standard"}};
+
+    auto imported = importTarget();
+    {
+        LogCapture logs;
+        ASSERT_TRUE(importEngine(*imported, IMPORT_MSXML, path)->run());
+        std::string warned;
+        for (std::string const& line : logs.messages(google::GLOG_WARNING))
+            warned += line + "\n";
+        EXPECT_NE(warned.find("task 5 (Lost) names calendar UID 99"), std::string::npos) << warned;
+    }
+    EXPECT_EQ(calendarsOf(*imported), expected);
+    EXPECT_FALSE(managerOf(*imported).usesDefaultCalendar(*managerOf(*imported).getActivityPtr("2")));
+
+    std::string const again = folder.path("again.xml");
+    fake.ui->path = wxString::FromUTF8(again);
+    auto options = exportOptions(EXPORT_MSXML);
+    options->calendars = {"Standard", "Long"};
+    options->baseCalendar = "Standard";
+    qvlexp::MsXmlExportEngine engine(imported.get(), options);
+    ASSERT_TRUE(engine.prepare());
+    ASSERT_TRUE(engine.run());
+    std::string const written = exchangetest::readFile(again);
+    std::size_t count = 0;
+    for (std::size_t at = written.find("<CalendarUID>"); at != std::string::npos;
+         at = written.find("<CalendarUID>", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << "the project's and the one task's";
+    auto back = importTarget();
+    ASSERT_TRUE(importEngine(*back, IMPORT_MSXML, again)->run());
+    EXPECT_EQ(calendarsOf(*back), expected);
 }
 
 using Length = std::tuple<int, int, int, int, int>;

@@ -10,6 +10,7 @@
 #include "exchange/exporter.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activitymanager.h"
 #include "model/resources.h"
@@ -154,6 +155,9 @@ TEST_F(SdefTest, HolidaysDatedAndYearless)
     calendar->addNonWork(
         std::make_shared<schedule::Yearly>(gr::date(2015, 12, 25), schedule::pos_infin_date, 1, 0, false, 0));
     calendar->addNonWork(std::make_shared<schedule::Daily>(gr::date(2015, 3, 5), gr::date(2015, 3, 5), 1, 1));
+    // Working hours within the day make no day a holiday.
+    for (auto const& part : schedule::partsOutside({{pt::hours(7), pt::hours(17)}}))
+        calendar->addNonWork(part);
     std::vector<std::string> holidays = recordsOf(lines(write(*project)), "HOLI");
     ASSERT_EQ(holidays.size(), 2u);
     // Byte order of the texts: the year-less 25DEC stands among the dated ones by its day.

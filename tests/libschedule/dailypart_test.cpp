@@ -62,6 +62,7 @@ TEST(DailyPartTest, RefusesPartsThatDoNotRunForwardWithinADay)
     EXPECT_THROW(DailyPart(hm(12), hm(12)), std::invalid_argument);
     EXPECT_THROW(DailyPart(hm(23), hm(25)), std::invalid_argument);
     EXPECT_THROW(DailyPart(hm(8) + pt::seconds(30), hm(9)), std::invalid_argument);
+    EXPECT_THROW(DailyPart(hm(8), hm(9), 7), std::invalid_argument);
 }
 
 TEST(DailyPartTest, EqualsClonesAndWorkingTimesComeBack)
@@ -70,6 +71,7 @@ TEST(DailyPartTest, EqualsClonesAndWorkingTimesComeBack)
     EXPECT_TRUE(evening == *evening.clone());
     EXPECT_FALSE(evening == DailyPart(hm(17), hm(24)));
     EXPECT_FALSE(evening == InternalWeekly(gr::Monday));
+    EXPECT_FALSE(evening == DailyPart(hm(16, 30), hm(24), gr::Friday));
 
     DayWorkingTimes const day = {{hm(13), hm(16, 30)}, {hm(8), hm(12)}};
     auto const calendar = weekdays("7.5h", day);
@@ -111,4 +113,21 @@ TEST(DailyPartTest, HoursCountWithinTheDayAndDaysStayAsTheyWere)
                   plain->workingUnitsBetween(monday, at(2016, 1, 1), Days));
         EXPECT_EQ(calendar->dateToNextWorkableStartDate(at(2015, 6, 10, 9), Days), at(2015, 6, 11));
     }
+}
+
+TEST(DailyPartTest, AWeekdayCanWorkHoursOfItsOwn)
+{
+    // Ten hours a day, five of them on Fridays.
+    auto const calendar = weekdays("4x10+5", {{hm(7), hm(17)}});
+    for (auto const& part : partsOutside({{hm(7), hm(12)}}, gr::Friday))
+        calendar->addNonWork(part);
+    EXPECT_EQ(dailyWorkingTimes(*calendar, gr::Friday), (DayWorkingTimes{{hm(7), hm(12)}}));
+    EXPECT_EQ(dailyWorkingTimes(*calendar, gr::Thursday), (DayWorkingTimes{{hm(7), hm(17)}}));
+    DailyPart const friday(hm(12), hm(24), gr::Friday);
+    EXPECT_FALSE(friday.intersects(pt::time_period(at(2015, 6, 11, 12), at(2015, 6, 12, 12))));
+    EXPECT_TRUE(friday.intersects(pt::time_period(at(2015, 6, 8, 12), at(2015, 6, 12, 12, 1))));
+    EXPECT_TRUE(friday.intersects(pt::time_period(at(2015, 6, 12, 23), at(2015, 6, 13, 1))));
+    // Monday, Tuesday and Thursday (Wednesday is a holiday) of ten hours, Friday of five.
+    EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8), at(2015, 6, 15), Hours), BaseSpan(35, Hours));
+    EXPECT_EQ(calendar->virtualSpanToStartDate(at(2015, 6, 12, 7), BaseSpan(5, Hours)), at(2015, 6, 15, 7));
 }

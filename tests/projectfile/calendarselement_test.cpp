@@ -88,6 +88,8 @@ std::vector<std::shared_ptr<NonWork>> everyRuleKind()
         std::make_shared<schedule::DailyPart>(pt::hours(0), pt::hours(8)),
         std::make_shared<schedule::DailyPart>(pt::hours(12), pt::hours(13)),
         std::make_shared<schedule::DailyPart>(pt::hours(16) + pt::minutes(30), pt::hours(24)),
+        // Fridays end at noon.
+        std::make_shared<schedule::DailyPart>(pt::hours(12), pt::hours(24), gr::Friday),
     };
 }
 

@@ -1,3 +1,4 @@
+#include <array>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
+#include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
@@ -31,6 +33,35 @@ namespace qvlimp {
 namespace pt = boost::posix_time;
 
 namespace {
+
+// Gives the calendar the work periods of its week where they are not the standard day that a calendar of
+// whole working days stands for. Periods of its own replace those a base calendar lent it; a week with a
+// period that runs past midnight, which a day's working times cannot hold, keeps whole days.
+void keepWorkingTimes(schedule::Calendar& calendar, XerCalendar const& parsed,
+                      std::vector<std::shared_ptr<schedule::NonWork>> const& lent)
+{
+    std::array<schedule::DayWorkingTimes, 7> week;
+    bool given = false;
+    for (std::size_t day = 0; day < 7; ++day) {
+        if (!parsed.m_workDays[day])
+            continue;
+        for (auto const& [from, to] : parsed.m_periods[day]) {
+            if (from < 0)
+                return;
+            week[day].emplace_back(pt::minutes(from), pt::minutes(to));
+            given = true;
+        }
+    }
+    if (!given)
+        return;
+    for (auto const& part : lent)
+        calendar.removeNonWork(part);
+    schedule::DayWorkingTimes const standard = {
+        {pt::hours(xer::WorkDayStartHour), pt::hours(xer::WorkDayLunchStartHour)},
+        {pt::hours(xer::WorkDayLunchEndHour), pt::hours(xer::WorkDayEndHour)}};
+    for (auto const& part : schedule::weekParts(week, standard))
+        calendar.addNonWork(part);
+}
 
 pt::ptime todayMidnight()
 {
@@ -376,8 +407,9 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
         }
 
         std::vector<std::shared_ptr<schedule::InternalWeekly>> copiedWeekly;
+        std::vector<std::shared_ptr<schedule::NonWork>> copiedParts;
         // Primavera counts hours on the calendar's own working day: its work periods, else its base's.
-        boost::optional<double> periodHours;
+        boost::optional<double> periodHours = boost::make_optional(false, 0.0);
         if (projectCalendars && !rows.text(5).empty()) {
             boost::optional<std::uint32_t> const baseId = xer::parseUnsigned(rows.text(5));
             if (!baseId) {
@@ -400,6 +432,8 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
                     if (calendar->addNonWork(copy)) {
                         if (auto weekly = std::dynamic_pointer_cast<schedule::InternalWeekly>(copy)) {
                             copiedWeekly.push_back(weekly);
+                        } else if (std::dynamic_pointer_cast<schedule::DailyPart>(copy)) {
+                            copiedParts.push_back(copy);
                         }
                     }
                 }
@@ -429,6 +463,7 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
                             boost::gregorian::greg_weekday(static_cast<unsigned short>(day))));
                     }
                 }
+                keepWorkingTimes(*calendar, parsed, copiedParts);
                 for (XerCalendar::Exception const& exception : parsed.m_exceptions) {
                     if (!exception.m_working) {
                         calendar->addNonWork(std::make_shared<schedule::Daily>(

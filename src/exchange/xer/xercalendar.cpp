@@ -11,6 +11,7 @@
 
 #include "exchange/xer/xercolumns.h"
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -53,19 +54,24 @@ std::string calendar_data_fn(Row const& row)
         }
     }
 
-    char workDay[128];
-    std::snprintf(workDay, sizeof workDay,
-                  "(0||%%d()((0||0(s|%02d:00|f|%02d:00)())(0||1(s|%02d:00|f|%02d:00)())))", WorkDayStartHour,
-                  WorkDayLunchStartHour, WorkDayLunchEndHour, WorkDayEndHour);
-    std::string out = "(0||CalendarData()((0||DaysOfWeek()(";
+    // A calendar of whole working days works the standard day; one with working times of its own, those.
     char buffer[160];
+    std::string out = "(0||CalendarData()((0||DaysOfWeek()(";
     for (int s = 1; s <= 7; ++s) {
-        if (weekdays.count(s - 1) != 0) {
-            std::snprintf(buffer, sizeof buffer, "(0||%d()())", s);
-        } else {
-            std::snprintf(buffer, sizeof buffer, workDay, s);
-        }
+        std::snprintf(buffer, sizeof buffer, "(0||%d()(", s);
         out += buffer;
+        if (weekdays.count(s - 1) == 0) {
+            int index = 0;
+            for (auto const& [from, to] : calendar_day_times(row.m_calendar.get(), s - 1)) {
+                // A period to midnight finishes at 00:00.
+                long const finish = to.total_seconds() / 60 % (24 * 60);
+                std::snprintf(buffer, sizeof buffer, "(0||%d(s|%02ld:%02ld|f|%02ld:%02ld)())", index++,
+                              long(from.total_seconds() / 3600), long(from.total_seconds() / 60 % 60),
+                              finish / 60, finish % 60);
+                out += buffer;
+            }
+        }
+        out += "))";
     }
     out += "))(0||Exceptions()(";
     int v = 0;
@@ -225,10 +231,12 @@ int clockMinutes(std::string const& text, std::size_t pos)
 }
 
 // The minutes of work in a day's periods: each "(s|HH:MM|f|HH:MM)" (either order) from its start to its
-// finish, a finish at or before the start running to midnight or past it.
-int workMinutes(std::string const& body, std::size_t start)
+// finish, a finish at or before the start running to midnight or past it. The periods that stay within the
+// day go into `within`, in order; -1 is put there for one that runs past midnight.
+int workMinutes(std::string const& body, std::size_t start, std::vector<std::pair<int, int>>& within)
 {
     std::string const periods = start < body.size() ? sectionBody(body, start) : std::string();
+    within.clear();
     int total = 0;
     std::size_t pos = 0;
     while ((pos = periods.find('(', pos)) != std::string::npos) {
@@ -247,7 +255,14 @@ int workMinutes(std::string const& body, std::size_t start)
             continue;
         }
         total += to > from ? to - from : to + 24 * 60 - from;
+        if (to > from)
+            within.emplace_back(from, to);
+        else if (to == 0 && from > 0)
+            within.emplace_back(from, 24 * 60);
+        else
+            within.emplace_back(-1, -1);
     }
+    std::sort(within.begin(), within.end());
     return std::min(total, 24 * 60);
 }
 
@@ -262,7 +277,10 @@ void readDays(std::string const& body, XerCalendar& calendar)
             if (day >= 1 && day <= 7) {
                 calendar.m_workDays[day - 1] = hasChildren(body, end);
                 calendar.m_dayEnds[day - 1] = calendar.m_workDays[day - 1] ? dayEnd(body, end) : 0;
-                calendar.m_workMinutes[day - 1] = calendar.m_workDays[day - 1] ? workMinutes(body, end) : 0;
+                calendar.m_workMinutes[day - 1] =
+                    calendar.m_workDays[day - 1] ? workMinutes(body, end, calendar.m_periods[day - 1]) : 0;
+                if (!calendar.m_workDays[day - 1])
+                    calendar.m_periods[day - 1].clear();
             }
             pos = end;
         } else {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/date_time/posix_time/ptime.hpp>
@@ -35,6 +36,9 @@ struct XerCalendar {
     // Index 0 Sunday to 6 Saturday: the minutes of work in the day's periods ("s|08:00|f|12:00"), 0 for a day
     // whose periods the text does not give.
     std::array<int, 7> m_workMinutes{{0, 0, 0, 0, 0, 0, 0}};
+    // Index 0 Sunday to 6 Saturday: the day's work periods in minutes after midnight, in order, a finish at
+    // 00:00 as 1440. A period that runs past midnight is not among them.
+    std::array<std::vector<std::pair<int, int>>, 7> m_periods;
 };
 
 // The hours of an average working day by the calendar's own work periods (the week's working minutes over

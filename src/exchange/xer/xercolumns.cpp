@@ -1,6 +1,8 @@
 #include "exchange/xer/xercolumns.h"
 #include <cstdio>
 
+#include <array>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -12,6 +14,8 @@
 #include "document/projectmanager.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
+#include "libschedule/src/nonwork.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
@@ -75,28 +79,78 @@ bool keepsInShortName(char c)
 
 } // namespace
 
-std::string span_hours(schedule::BaseSpan const& span)
+schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar, int weekday)
+{
+    schedule::DayWorkingTimes times =
+        calendar ? schedule::dailyWorkingTimes(*calendar, weekday) : schedule::DayWorkingTimes();
+    if (times.empty()) {
+        times = {
+            {boost::posix_time::hours(WorkDayStartHour), boost::posix_time::hours(WorkDayLunchStartHour)},
+            {boost::posix_time::hours(WorkDayLunchEndHour), boost::posix_time::hours(WorkDayEndHour)}};
+    }
+    return times;
+}
+
+double calendar_day_hours(schedule::Calendar const* calendar)
+{
+    if (calendar == nullptr)
+        return HoursPerWorkDay;
+    // The average working day of the week, as the import counts hours.
+    std::array<bool, 7> off{};
+    for (auto const& rule : calendar->nonWork())
+        if (auto const* weekly = dynamic_cast<schedule::InternalWeekly const*>(rule.get()))
+            off[weekly->weekday().as_number()] = true;
+    boost::posix_time::time_duration total(0, 0, 0);
+    int days = 0;
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        if (off[static_cast<std::size_t>(weekday)])
+            continue;
+        ++days;
+        for (auto const& [from, to] : calendar_day_times(calendar, weekday))
+            total += to - from;
+    }
+    return days > 0 && total.total_seconds() > 0 ? total.total_seconds() / 3600.0 / days
+                                                 : double(HoursPerWorkDay);
+}
+
+namespace {
+
+// Hours as the file writes them: a decimal point in every locale, at most ten significant digits.
+std::string hours_text(double hours)
+{
+    char buffer[32];
+    auto const written = std::to_chars(buffer, buffer + sizeof buffer, hours, std::chars_format::general, 10);
+    return std::string(buffer, written.ptr);
+}
+
+} // namespace
+
+std::string span_hours(schedule::BaseSpan const& span, double dayHours)
 {
     long long const count = span.count;
+    double days = 0.0;
     switch (span.unit) {
     case schedule::Seconds:
-    case schedule::Minutes: {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.10g",
-                      static_cast<double>(count) / (span.unit == schedule::Seconds ? 3600.0 : 60.0));
-        return buffer;
-    }
+    case schedule::Minutes:
+        return hours_text(static_cast<double>(count) / (span.unit == schedule::Seconds ? 3600.0 : 60.0));
     case schedule::Hours:
         return std::to_string(count);
     case schedule::Weeks:
-        return std::to_string(count * 5 * HoursPerWorkDay);
+        days = double(count) * 5;
+        break;
     case schedule::Months:
-        return std::to_string(count * 20 * HoursPerWorkDay);
+        days = double(count) * 20;
+        break;
     case schedule::Years:
-        return std::to_string(count * 260 * HoursPerWorkDay);
+        days = double(count) * 260;
+        break;
     default:
-        return std::to_string(count * HoursPerWorkDay);
+        days = double(count);
+        break;
     }
+    if (dayHours == HoursPerWorkDay)
+        return std::to_string(static_cast<long long>(days) * HoursPerWorkDay);
+    return hours_text(days * dayHours);
 }
 
 int code_short_length(ActivityManager const& manager, ActivityCode const& code)
@@ -339,7 +393,11 @@ std::string relationship_type_fn(Row const& row)
 }
 std::string relationship_lag_hours_fn(Row const& row)
 {
-    return span_hours(row.m_relationship.getLag());
+    // A lag counts in its successor's working day, as the import reads it.
+    Activity const* const successor = row.m_relationship.getSuccessor();
+    return span_hours(
+        row.m_relationship.getLag(),
+        calendar_day_hours(successor ? managerOf(row).assignedCalendar(successor).get() : nullptr));
 }
 Column const Id("task_pred_id", &task_pred_id_fn, Column::Relationship);
 Column const TaskSuccessorId("task_id", &successor_task_id_fn, Column::Relationship | Column::Storepoint);

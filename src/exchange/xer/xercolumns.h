@@ -4,6 +4,7 @@
 
 #include "exchange/xer/xer.h"
 #include "libschedule/src/baseunit.h"
+#include "libschedule/src/dailypart.h"
 
 class ActivityCode;
 class ActivityManager;
@@ -28,9 +29,15 @@ std::string code_value_short_name(ActivityManager const& manager, ActivityCode c
                                   wxString const& value, int sequence);
 // A WBS short name read as a signed 32-bit number, written back as a whole number; "0" for anything else.
 std::string wbs_sequence_number(std::string const& shortName);
-// A span as the hours of working time Primavera counts: a day of HoursPerWorkDay hours (a week of five days,
-// a month of 20, a year of 260), hours as they are, minutes and seconds as fractions of an hour.
-std::string span_hours(schedule::BaseSpan const& span);
+// The working times of the weekday (0 Sunday) on the calendar: its own, or the standard day's for a calendar
+// of whole working days (or none).
+schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar, int weekday);
+// The hours of the calendar's average working day over its working weekdays, HoursPerWorkDay for a calendar
+// of whole working days (or none).
+double calendar_day_hours(schedule::Calendar const* calendar);
+// A span as the hours of working time Primavera counts: a day of dayHours hours (a week of five days, a month
+// of 20, a year of 260), hours as they are, minutes and seconds as fractions of an hour.
+std::string span_hours(schedule::BaseSpan const& span, double dayHours = HoursPerWorkDay);
 
 extern Column const DummyColumn;
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -5,6 +6,7 @@
 #include "exchange/xer/xercolumns.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
+#include "libschedule/src/dailypart.h"
 #include "model/activity.h"
 #include "model/utils.h"
 
@@ -35,19 +37,33 @@ bool finishType(Row const& row)
     return ::Activity::isFinishType(activity(row).getType());
 }
 
-std::string hours(schedule::BaseSpan const& span)
+// In the working day of the activity's calendar.
+std::string hours(Row const& row, schedule::BaseSpan const& span)
 {
-    return span_hours(span);
+    return span_hours(span, calendar_day_hours(row.m_calendar.get()));
 }
 
-std::string startText(boost::posix_time::ptime const& t)
+// At the start of the working day of the activity's calendar.
+std::string startText(Row const& row, boost::posix_time::ptime const& t)
 {
-    return start_date_str(t, true);
+    if (t.is_special())
+        return start_date_str(t, true);
+    schedule::DayWorkingTimes const times =
+        calendar_day_times(row.m_calendar.get(), t.date().day_of_week().as_number());
+    return date_str(boost::posix_time::ptime(t.date(), times.front().first), true);
 }
 
-std::string endText(boost::posix_time::ptime const& t)
+// At the end of the working day of the activity's calendar; a day that works to midnight ends in its last
+// minute.
+std::string endText(Row const& row, boost::posix_time::ptime const& t)
 {
-    return end_date_str(t, true);
+    if (t.is_special())
+        return end_date_str(t, true);
+    schedule::DayWorkingTimes const times =
+        calendar_day_times(row.m_calendar.get(), t.date().day_of_week().as_number());
+    boost::posix_time::time_duration const end =
+        std::min(times.back().second, boost::posix_time::time_duration(23, 59, 0));
+    return date_str(boost::posix_time::ptime(t.date(), end), true);
 }
 
 std::string constant(std::string const& text)
@@ -133,19 +149,19 @@ std::string task_name_fn(Row const& row)
 }
 std::string total_float_hours_fn(Row const& row)
 {
-    return complete(row) ? NULL_FIELD : hours(activity(row).getTotalFloat());
+    return complete(row) ? NULL_FIELD : hours(row, activity(row).getTotalFloat());
 }
 std::string free_float_hours_fn(Row const& row)
 {
-    return complete(row) ? NULL_FIELD : hours(activity(row).getFreeFloat());
+    return complete(row) ? NULL_FIELD : hours(row, activity(row).getFreeFloat());
 }
 std::string remaining_duration_hours_fn(Row const& row)
 {
-    return hours(activity(row).getRemainingDuration());
+    return hours(row, activity(row).getRemainingDuration());
 }
 std::string target_duration_hours_fn(Row const& row)
 {
-    return hours(activity(row).getOriginalDuration());
+    return hours(row, activity(row).getOriginalDuration());
 }
 std::string constraint_date_fn(Row const& row)
 {
@@ -157,12 +173,12 @@ std::string actual_start_date_fn(Row const& row)
     if (!started(row)) {
         return NULL_FIELD;
     }
-    return finishType(row) ? endText(activity(row).getCurrentLast())
-                           : startText(activity(row).getCurrentStart());
+    return finishType(row) ? endText(row, activity(row).getCurrentLast())
+                           : startText(row, activity(row).getCurrentStart());
 }
 std::string actual_end_date_fn(Row const& row)
 {
-    return complete(row) ? endText(activity(row).getCurrentLast()) : NULL_FIELD;
+    return complete(row) ? endText(row, activity(row).getCurrentLast()) : NULL_FIELD;
 }
 std::string late_start_date_fn(Row const& row)
 {
@@ -170,17 +186,17 @@ std::string late_start_date_fn(Row const& row)
         return NULL_FIELD;
     }
     if (finishType(row)) {
-        return endText(activity(row).getLateLast());
+        return endText(row, activity(row).getLateLast());
     }
     return activity(row).getLateStart().is_not_a_date_time() ? NULL_FIELD
-                                                             : startText(activity(row).getLateStart());
+                                                             : startText(row, activity(row).getLateStart());
 }
 std::string late_end_date_fn(Row const& row)
 {
     if (complete(row) || activity(row).getLateLast().is_not_a_date_time()) {
         return NULL_FIELD;
     }
-    return endText(activity(row).getLateLast());
+    return endText(row, activity(row).getLateLast());
 }
 std::string early_start_date_fn(Row const& row)
 {
@@ -189,23 +205,24 @@ std::string early_start_date_fn(Row const& row)
     }
     Activity const& a = activity(row);
     if (finishType(row)) {
-        return endText(a.getCurrentLast());
+        return endText(row, a.getCurrentLast());
     }
     // The start of the remaining work: as many working units before the current finish as remain.
     schedule::BaseSpan const remaining = a.getRemainingDuration();
     if (row.m_calendar && !a.getCurrentFinish().is_special()) {
         try {
-            return startText(row.m_calendar->virtualSpanToStartDate(
-                a.getCurrentFinish(), schedule::BaseSpan(-remaining.count, remaining.unit)));
+            return startText(row,
+                             row.m_calendar->virtualSpanToStartDate(
+                                 a.getCurrentFinish(), schedule::BaseSpan(-remaining.count, remaining.unit)));
         } catch (std::exception const&) {
             // A calendar without working time there: the current start is the best the file can say.
         }
     }
-    return startText(a.getCurrentStart());
+    return startText(row, a.getCurrentStart());
 }
 std::string early_end_date_fn(Row const& row)
 {
-    return complete(row) ? NULL_FIELD : endText(activity(row).getCurrentLast());
+    return complete(row) ? NULL_FIELD : endText(row, activity(row).getCurrentLast());
 }
 std::string constraint_type_fn(Row const& row)
 {
@@ -251,22 +268,23 @@ std::string review_type_fn(Row const&)
 }
 std::string target_start_date_fn(Row const& row)
 {
-    return startText(activity(row).getCurrentStart());
+    return startText(row, activity(row).getCurrentStart());
 }
 std::string target_end_date_fn(Row const& row)
 {
-    return endText(activity(row).getCurrentLast());
+    return endText(row, activity(row).getCurrentLast());
 }
 std::string remaining_late_start_date_fn(Row const& row)
 {
     if (complete(row)) {
         return NULL_FIELD;
     }
-    return finishType(row) ? endText(activity(row).getLateLast()) : startText(activity(row).getLateStart());
+    return finishType(row) ? endText(row, activity(row).getLateLast())
+                           : startText(row, activity(row).getLateStart());
 }
 std::string remaining_late_end_date_fn(Row const& row)
 {
-    return complete(row) ? NULL_FIELD : endText(activity(row).getLateLast());
+    return complete(row) ? NULL_FIELD : endText(row, activity(row).getLateLast());
 }
 std::string activity_leveling_priority_fn(Row const&)
 {

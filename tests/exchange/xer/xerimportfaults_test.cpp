@@ -1,4 +1,6 @@
+#include <locale>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -6,7 +8,9 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
+#include "document/projectserializer.h"
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "tests/exchange/xer/xertestsupport.h"
@@ -46,18 +50,23 @@ private:
     std::string m_text = "ERMHDR\t19.12\t2024-01-02\tProject\tadmin\tAdmin\tdbx\tProject Management\tUSD\n";
 };
 
-// A calendar data text: Monday to Friday working in the given periods ("07:00", "17:00", ...), the weekend
-// off.
-std::string weekData(std::vector<std::pair<char const*, char const*>> const& periods)
+// A calendar data text: Monday to Friday working in the given periods ("07:00", "17:00", ...), Friday in its
+// own when they are given, the weekend off.
+std::string weekData(std::vector<std::pair<char const*, char const*>> const& periods,
+                     std::vector<std::pair<char const*, char const*>> const& friday = {})
 {
-    std::string day;
-    int n = 0;
-    for (auto const& period : periods) {
-        day += "(0||" + std::to_string(n++) + "(s|" + period.first + "|f|" + period.second + ")())";
-    }
+    auto const dayText = [](std::vector<std::pair<char const*, char const*>> const& list) {
+        std::string day;
+        int n = 0;
+        for (auto const& period : list) {
+            day += "(0||" + std::to_string(n++) + "(s|" + period.first + "|f|" + period.second + ")())";
+        }
+        return day;
+    };
     std::string text = "(0||CalendarData()((0||DaysOfWeek()((0||1()())";
     for (int d = 2; d <= 6; ++d) {
-        text += "(0||" + std::to_string(d) + "()(" + day + "))";
+        text +=
+            "(0||" + std::to_string(d) + "()(" + dayText(d == 6 && !friday.empty() ? friday : periods) + "))";
     }
     return text + "(0||7()())))(0||Exceptions()())))";
 }
@@ -352,4 +361,123 @@ TEST_F(XerImportFaultsTest, OneStrayByteDoesNotChangeTheWholeFilesEncoding)
                                  "tonnage \xC3\xA0 r\xC3\xA9"
                                  "aliser"));
     EXPECT_EQ((*project.am().getActivityPtr("B"))->getDescription(), wxString::FromUTF8("Caf\xC3\xA9"));
+}
+
+// A calendar's hours within the day come in with the file, stay through scheduling, a save and a reopen, and
+// go out again with its durations counted in them; the activities land on the file's own days. A calendar of
+// the standard day stays a calendar of whole days.
+TEST_F(XerImportFaultsTest, CalendarHoursSurviveSaveReopenAndExport)
+{
+    auto const hm = [](int h, int m) { return pt::hours(h) + pt::minutes(m); };
+    struct Case {
+        char const* name;
+        std::vector<std::pair<char const*, char const*>> periods;
+        char const* dayHours;
+        char const* finish; // of the working day
+        schedule::DayWorkingTimes kept;
+        std::vector<std::pair<char const*, char const*>> friday; // none: as the other days
+        char const* fridayFinish;
+        schedule::DayWorkingTimes keptFriday;
+    } const cases[] = {
+        {"7.5-hour day",
+         {{"08:00", "12:00"}, {"13:00", "16:30"}},
+         "7.5",
+         "16:30",
+         {{hm(8, 0), hm(12, 0)}, {hm(13, 0), hm(16, 30)}},
+         {},
+         "16:30",
+         {{hm(8, 0), hm(12, 0)}, {hm(13, 0), hm(16, 30)}}},
+        {"10-hour day",
+         {{"07:00", "17:00"}},
+         "10",
+         "17:00",
+         {{hm(7, 0), hm(17, 0)}},
+         {},
+         "17:00",
+         {{hm(7, 0), hm(17, 0)}}},
+        {"standard day", {{"08:00", "12:00"}, {"13:00", "17:00"}}, "8", "17:00", {}, {}, "17:00", {}},
+        {"four 10-hour days and a Friday of five",
+         {{"07:00", "17:00"}},
+         "9",
+         "17:00",
+         {{hm(7, 0), hm(17, 0)}},
+         {{"07:00", "12:00"}},
+         "12:00",
+         {{hm(7, 0), hm(12, 0)}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The file's numbers have a decimal point whatever the locale the tests run in.
+        std::istringstream hoursIn(c.dayHours);
+        hoursIn.imbue(std::locale::classic());
+        double dayHours = 0;
+        hoursIn >> dayHours;
+        auto const hoursText = [&](int days) {
+            std::ostringstream out;
+            out.imbue(std::locale::classic());
+            out << days * dayHours;
+            return out.str();
+        };
+        // A works 20 days from Monday 4 March to Friday 29 March; B follows a day's lag later, on Tuesday 2
+        // April.
+        XerFile file;
+        file.table("PROJECT", {"proj_id", "proj_short_name", "last_recalc_date", "plan_start_date"})
+            .row({"1", "HOURS", "2024-03-04 00:00", "2024-03-04 00:00"});
+        file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type",
+                                "base_clndr_id", "clndr_data"})
+            .row({"2", "Y", "Work", c.dayHours, "CA_Base", "", weekData(c.periods, c.friday)});
+        file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
+            .row({"10", "1", "Root", "Y", "", "1"});
+        file.table("TASK", kTaskFields)
+            .row({"1", "1", "10", "2", "A", "Dig", "TT_Task", hoursText(20), hoursText(20),
+                  "2024-03-04 08:00", std::string("2024-03-29 ") + c.fridayFinish})
+            .row({"2", "1", "10", "2", "B", "Pour", "TT_Task", hoursText(2), hoursText(2),
+                  "2024-04-02 " + std::string(c.periods.front().first),
+                  std::string("2024-04-03 ") + c.finish});
+        file.table("TASKPRED", {"task_id", "pred_task_id", "pred_type", "lag_hr_cnt"})
+            .row({"2", "1", "PR_FS", hoursText(1)});
+        XerProject project;
+        ASSERT_TRUE(importFile(project.pm, writeFile("hours.xer", file.text())));
+        // Monday's and Friday's working times.
+        auto const hoursOf = [](ActivityManager const& am) {
+            return std::make_pair(schedule::dailyWorkingTimes(*am.getDefaultCalendar(), 1),
+                                  schedule::dailyWorkingTimes(*am.getDefaultCalendar(), 5));
+        };
+        auto const kept = std::make_pair(c.kept, c.keptFriday);
+        EXPECT_EQ(hoursOf(project.am()), kept);
+        ASSERT_TRUE(project.am().scheduleActivities(project.sp().dataDate(), SchedulingOptions()));
+        Activity const& a = **project.am().getActivityPtr("A");
+        Activity const& b = **project.am().getActivityPtr("B");
+        EXPECT_EQ(a.getOriginalDuration(), schedule::BaseSpan(20, schedule::Days));
+        EXPECT_EQ(a.getEarlyStart().date(), gr::date(2024, 3, 4));
+        EXPECT_EQ((a.getEarlyFinish() - pt::microseconds(1)).date(), gr::date(2024, 3, 29));
+        EXPECT_EQ(b.getEarlyStart().date(), gr::date(2024, 4, 2));
+        EXPECT_EQ((b.getEarlyFinish() - pt::microseconds(1)).date(), gr::date(2024, 4, 3));
+
+        std::string bytes;
+        ASSERT_TRUE(project.pm.serializer().serializeToBytes(false, bytes));
+        ProjectManager reopened;
+        ASSERT_TRUE(reopened.serializer().deserializeBytes(bytes, [](std::string const&) {}, {}));
+        ActivityManager const& reopenedAm = *reopened.getActiveLayout()->SP()->activityManager();
+        EXPECT_EQ(hoursOf(reopenedAm), kept);
+
+        std::string const text = exportText(reopened);
+        for (auto const& list : {c.periods, c.friday})
+            for (auto const& [from, to] : list)
+                EXPECT_NE(text.find(std::string("(s|") + from + "|f|" + to + ")"), std::string::npos) << text;
+        // Dates are at the ends of the calendar's working day.
+        EXPECT_NE(text.find(std::string("\t2024-03-29 ") + c.fridayFinish + "\t"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\t2024-04-02 ") + c.periods.front().first + "\t"), std::string::npos)
+            << text;
+        XerProject back;
+        ASSERT_TRUE(importFile(back.pm, writeFile("back.xer", text)));
+        EXPECT_EQ(hoursOf(back.am()), kept);
+        Activity const& a2 = **back.am().getActivityPtr("A");
+        EXPECT_EQ(a2.getOriginalDuration(), schedule::BaseSpan(20, schedule::Days));
+        EXPECT_EQ(a2.getRemainingDuration(), schedule::BaseSpan(20, schedule::Days));
+        ASSERT_EQ(a2.getSuccessors().size(), 1u);
+        EXPECT_EQ(a2.getSuccessors()[0].getLag(), schedule::BaseSpan(1, schedule::Days));
+        ASSERT_TRUE(back.am().scheduleActivities(back.sp().dataDate(), SchedulingOptions()));
+        EXPECT_EQ(exportText(back.pm), text);
+    }
 }
