@@ -405,9 +405,9 @@ std::int32_t Calendar::workingDaysBefore(std::int32_t day) const
     static gr::date const firstDate(1400, 1, 1);
     static gr::date const lastDate(9999, 12, 31);
     constexpr std::int32_t block = 512;
-    gr::date const originDay = m_cacheOrigin.date();
+    // The origin's date only when the counts grow: the conversion costs more than the look-up it guards.
     if (day < m_firstCountedDay) {
-        auto const firstDay = static_cast<std::int32_t>((firstDate - originDay).days());
+        auto const firstDay = static_cast<std::int32_t>((firstDate - m_cacheOrigin.date()).days());
         std::int32_t const from = std::min(day, std::max(m_firstCountedDay - block, firstDay));
         markNonWorkingDays(from, m_firstCountedDay);
         for (std::int32_t d = m_firstCountedDay - 1; d >= from; --d)
@@ -416,7 +416,7 @@ std::int32_t Calendar::workingDaysBefore(std::int32_t day) const
     }
     std::int32_t const last = m_firstCountedDay + static_cast<std::int32_t>(m_dayCounts.size()) - 1;
     if (day > last) {
-        auto const lastDay = static_cast<std::int32_t>((lastDate - originDay).days());
+        auto const lastDay = static_cast<std::int32_t>((lastDate - m_cacheOrigin.date()).days());
         std::int32_t const to = std::max(day, std::min(last + block, lastDay + 1));
         markNonWorkingDays(last, to);
         for (std::int32_t d = last; d < to; ++d)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -372,6 +373,20 @@ std::size_t repairUtf8(std::string& text)
     std::size_t count = 0;
     std::size_t copied = 0;
     for (std::size_t at = 0; at < size;) {
+        // Eight bytes at a time while they are plain ASCII without an ampersand, which is almost all of a
+        // file: a byte at a time cost the open more than a tenth of parsing the file.
+        while (at + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at, 8);
+            std::uint64_t const ampersands = word ^ 0x2626262626262626ULL;
+            bool const hasAmpersand =
+                ((ampersands - 0x0101010101010101ULL) & ~ampersands & 0x8080808080808080ULL) != 0;
+            if ((word & 0x8080808080808080ULL) != 0 || hasAmpersand)
+                break;
+            at += 8;
+        }
+        if (at >= size)
+            break;
         std::size_t const reference = bytes[at] == '&' ? badReferenceLength(text, at) : 0;
         std::size_t const length = reference ? 0 : sequenceLength(bytes + at, size - at);
         if (length > 0) {

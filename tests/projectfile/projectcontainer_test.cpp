@@ -268,6 +268,27 @@ TEST(ProjectContainer, RepairingUtf8KeepsEveryValidCharacter)
     }
 }
 
+TEST(ProjectContainer, RepairingUtf8FindsAFaultAtEveryPlaceInALongText)
+{
+    // Plain text is passed over several bytes at a time: a stray byte or reference is found wherever it
+    // lies, before, on and after the edges of those steps, and with plain text after it.
+    struct Fault {
+        std::string in;
+        std::string out;
+    } const faults[] = {{"\xE9", "\xC3\xA9"}, {"&#0;", "&#xFFFD;"}, {"\xE2\x82", "\xC3\xA2\xC2\x82"}};
+    for (Fault const& fault : faults) {
+        for (std::size_t before = 0; before < 20; ++before) {
+            for (std::size_t after : {0, 1, 7, 8, 9, 23}) {
+                std::string text = std::string(before, 'a') + fault.in + std::string(after, 'b') + "\xC3\xA9";
+                std::string const expected =
+                    std::string(before, 'a') + fault.out + std::string(after, 'b') + "\xC3\xA9";
+                EXPECT_GT(repairUtf8(text), 0u) << before << " " << after;
+                EXPECT_EQ(text, expected) << before << " " << after;
+            }
+        }
+    }
+}
+
 // A zlib stream of the start of an XML comment followed by `megabytes` MiB of 'a', built one flushed block
 // per MiB: each block reads back from a window that holds only 'a', so the same block serves every MiB.
 std::string commentBomb(std::size_t megabytes)
