@@ -223,7 +223,9 @@ bool ProjectView::OnCreate(wxDocument* doc, long)
     if (ApplicationShell* const shell = applicationShell())
         shell->syncInterface(this);
     m_frame->Refresh(true);
-    m_frame->Layout();
+    // Laid out once the frame's tab strip has its size: a layout now forces a draw that paints the strip at
+    // a negative size.
+    m_frame->CallAfter([frame = m_frame] { frame->Layout(); });
     return true;
 }
 

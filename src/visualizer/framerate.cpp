@@ -36,17 +36,24 @@ void FrameRateDisplay::recordFrame(int renderedObjects, std::uint64_t renderCapa
     m_renderCapacity = renderCapacity;
 }
 
-void FrameRateDisplay::renderDisplay(cairo_t* context, wxPoint const& corner) const
+wxString FrameRateDisplay::overlayText() const
 {
-    if (m_frames == 0)
-        return;
     std::int64_t const last = m_lastFrameTime > 0 ? m_lastFrameTime : 1;
-    std::int64_t const average = m_totalFrameTime / m_frames > 0 ? m_totalFrameTime / m_frames : 1;
+    std::int64_t const mean = m_frames > 0 ? m_totalFrameTime / m_frames : 0;
+    std::int64_t const average = mean > 0 ? mean : 1;
     wxString const text = wxString::Format(
         "%7d rendered objects\n%7.3f instant fps (%lld ms)\n%7.3f average fps (%lld ms)\n%7ld frames "
         "rendered\n%7d render capacity",
         m_renderedObjects, 1e9 / double(last), static_cast<long long>(m_lastFrameTime / 1000000), 1e9 / double(average),
         static_cast<long long>(average / 1000000), static_cast<long>(m_frames), static_cast<int>(m_renderCapacity));
+    return text;
+}
+
+void FrameRateDisplay::renderDisplay(cairo_t* context, wxPoint const& corner) const
+{
+    if (m_frames == 0)
+        return;
+    wxString const text = overlayText();
     RO_Rectangle box(context, drect{corner.x - 160.0, corner.y - 59.0, 160, 59}, 0, s_pen, s_brush);
     box.draw(context);
     RO_ClippedText label(context, corner.x - 155.0, corner.y - 59.0, 160, 59, text, 0, wxALIGN_CENTER_VERTICAL,

@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 #include <wx/gdicmn.h>
+#include <wx/string.h>
 
 class wxBrush;
 class wxFont;
@@ -22,6 +23,8 @@ public:
     void recordFrame(int renderedObjects, std::uint64_t renderCapacity);
     // The overlay with its bottom-right corner at the corner; nothing before the first recorded frame.
     void renderDisplay(cairo_t* context, wxPoint const& corner) const;
+    // The overlay's five lines: objects drawn, instant and average rate, frames, pool capacity.
+    wxString overlayText() const;
 
     std::int64_t lastFrameTime() const { return m_lastFrameTime; }
     std::int64_t frames() const { return m_frames; }

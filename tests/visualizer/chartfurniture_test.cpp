@@ -548,7 +548,7 @@ TEST_F(SummaryBars, TasksOutsideThePaintedDatesQueueNoBar)
     add(task("A1", day(3), day(9)));
     m_band->m_rolledUp = true;
     PaintData p = paint();
-    p.area = drect{x(day(20)), 0, 100, double(H)};
+    p.area = drect{double(x(day(20))), 0, 100, double(H)};
     p.visible = p.area;
     drawBand(p);
     EXPECT_TRUE(m_visualizer.pool<RO_ActivityBar>().empty());
