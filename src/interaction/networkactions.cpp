@@ -281,7 +281,11 @@ MA_DrawNetworkActivity::MA_DrawNetworkActivity(InteractionView* view, wxMouseEve
         m_anchorDate = pressDate;
     }
     m_pointerDate = m_anchorDate;
-    m_line = network_line_at(press.y, network_line_pitch(view));
+    int const pitch = network_line_pitch(view);
+    // A node is centred on its line, so a press anywhere on it, above or below that centre, draws on the
+    // node's own line; a drawing on empty space takes the line band the press falls in.
+    m_line = m_related ? std::max(1, static_cast<int>(std::lround(press.y / pitch)))
+                       : network_line_at(press.y, pitch);
 }
 
 pt::ptime MA_DrawNetworkActivity::getStart() const

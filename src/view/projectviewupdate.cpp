@@ -174,7 +174,9 @@ void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
     }
     if (flags & UH_REFRESH_VISUAL) {
         LOG(INFO) << "  Refresh visual view";
-        refreshWindow(m_visualWindow);
+        // A frame of a gesture on the canvas redraws only what the gesture changed.
+        if (m_visualWindow == nullptr || !m_visualWindow->refreshGestureFrame())
+            refreshWindow(m_visualWindow);
         if (m_resourceGraphPane != nullptr)
             m_resourceGraphPane->refreshGraph();
     }

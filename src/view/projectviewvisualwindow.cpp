@@ -248,14 +248,14 @@ void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint)
     enqueueCommon(paint, m_regions);
 }
 
-void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionList& regions)
+void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionList& regions, bool keptRoutes)
 {
     ScheduleVisualizer& v = *m_visualizer;
     ViewLayout const kind = currentView();
     v.queueActivities(paint, regions, kind, true);
     auto const layout = m_view->activeLayout();
     if (layout && layout->showRelationships)
-        v.queueRelationships(paint, regions, kind, &m_routes);
+        v.queueRelationships(paint, regions, kind, keptRoutes ? &m_routes : nullptr);
     v.queueDataDate(paint, regions);
     v.queueNonWorkDays(paint);
     v.queueProjectStart(paint);
@@ -268,7 +268,7 @@ void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionL
 
 void ProjectViewVisualWindow::enqueueNetworkDiagram(PaintData const& paint)
 {
-    m_visualizer->queueNetworkActivityCodes(paint, m_regions);
+    m_visualizer->queueNetworkActivityCodes(paint, m_regions, &m_codeBoxes);
     if (NetworkVisualizer* const network = m_view->networkVisualizer()) {
         network->queueLooseTexts(paint, m_regions);
         network->queueLooseImages(paint, m_regions);
@@ -353,7 +353,7 @@ bool ProjectViewVisualWindow::renderScrolled()
     return true;
 }
 
-void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom)
+void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom, bool keptRoutes)
 {
     wxSize const client = GetClientSize();
     cairo_save(context);
@@ -368,7 +368,7 @@ void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom)
     // as its area, from which it places its lines and labels as a whole paint does.
     double const scale = zoom() * kResolution;
     reach(paint, (m_image.scrollY + top) / scale, (bottom - top) / scale);
-    enqueueCommon(paint, m_stripRegions);
+    enqueueCommon(paint, m_stripRegions, keptRoutes);
     enqueueBarchart(paint);
     m_lastDrawn = paintQueued(context);
     cairo_restore(context);
@@ -405,6 +405,9 @@ void ProjectViewVisualWindow::forgetImage()
 {
     m_image.current = false;
     m_routes.clear();
+    if (!m_keepCodeBoxes)
+        m_codeBoxes.clear();
+    m_keepCodeBoxes = false;
 }
 
 void ProjectViewVisualWindow::Refresh(bool eraseBackground, wxRect const* rect)

@@ -20,6 +20,7 @@
 #include "layout/layout.h"
 #include "view/offscreenbuffer.h"
 #include "visualizer/mouseregion.h"
+#include "visualizer/networkcodeboxes.h"
 #include "visualizer/relationshiproutes.h"
 
 class Activity;
@@ -83,6 +84,12 @@ public:
     // The regions of everything the window shows, gathered again first when strips were drawn since.
     MouseRegionList& regions() override;
 
+    // One frame of the canvas's mouse action in progress (projectviewgestureframe.cpp): in the bar chart,
+    // the rows that the action's live change and its preview covered at the last frame and cover now are
+    // drawn into the image again and shown; in the network diagram, a drag of bars between lines draws the
+    // whole window but keeps what the drag cannot change. False when the frame needs a whole repaint.
+    bool refreshGestureFrame();
+
     // Anything but a scroll may change what the chart shows.
     void Refresh(bool eraseBackground = true, wxRect const* rect = nullptr) override;
     // The scroll helper moved the first row or column: the image still shows the chart, elsewhere.
@@ -119,6 +126,7 @@ public:
     {
         m_regionsStale = true;
         m_anchorActivity = nullptr;
+        m_codeBoxes.clear();
     }
 
     // ---- Bar-chart selection and context menu (projectviewbarchartmouse.cpp)
@@ -165,12 +173,17 @@ private:
     int columnsWidth(unsigned columns) const;
     // The canvas moved: the windows that follow it repaint.
     void followScroll(bool vertical);
-    void enqueueCommon(PaintData const& paint, MouseRegionList& regions);
+    // Without kept routes, the relationship lines reaching the area are worked out for it alone.
+    void enqueueCommon(PaintData const& paint, MouseRegionList& regions, bool keptRoutes = true);
     // Queues all that the current view shows across the window: the furniture, then the chart or network.
     void enqueueWholeWindow(PaintData const& paint);
     // Draws the rows of the window from top to bottom (device pixels) into the image again.
-    void paintStrip(cairo_t* context, int top, int bottom);
+    void paintStrip(cairo_t* context, int top, int bottom, bool keptRoutes = true);
     void gatherRegions();
+    // The device rows [top, bottom) that the action's live change and preview cover now; false when unknown.
+    bool gestureFrameRows(MouseAction& action, int& top, int& bottom);
+    // The first device row of the window's row that holds the device row y, and the end of the row.
+    void rowBounds(int y, int& top, int& bottom) const;
     // The image no longer shows the chart as it is, nor do the routes kept with it.
     void forgetImage();
 
@@ -209,6 +222,19 @@ private:
     // The relationship routes of the chart the image shows, for the strips and regions drawn from it; any
     // paint of the whole window works them out afresh, since whatever asked for it may have moved them.
     RelationshipRoutes m_routes;
+    // The network's code-band boxes, kept like the routes.
+    NetworkCodeBoxes m_codeBoxes;
+    // The next whole paint keeps the code-band boxes: it draws a frame of a drag that cannot change them.
+    bool m_keepCodeBoxes = false;
+    // The mouse action of the last gesture frame and the device rows it covered then, when known.
+    std::weak_ptr<MouseAction> m_frameAction;
+    bool m_frameKnown = false;
+    int m_frameTop = 0;
+    int m_frameBottom = 0;
+    // The content rows (unscrolled device pixels) of a dragged activity and its related activities.
+    bool m_frameSpanKnown = false;
+    long m_frameSpanTop = 0;
+    long m_frameSpanBottom = 0;
     bool m_regionsStale = false;
     unsigned m_stripPaints = 0;
 

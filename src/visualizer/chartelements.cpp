@@ -2,6 +2,7 @@
 // balloon notes, data date and update range, non-work shading, project start and finish, today, sightlines,
 // the rubber band, the relating trace line and the network's activity-code bands.
 #include "visualizer/schedulevisualizer.h"
+#include "visualizer/networkcodeboxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -539,7 +540,21 @@ bool ScheduleVisualizer::queueRelatingTraceLine(PaintData const& paint)
 
 // ---- Activity-code bands of the network
 
-bool ScheduleVisualizer::queueNetworkActivityCodes(PaintData const& paint, MouseRegionList& regions)
+namespace {
+
+// Whether a band's box with its heading can show in the paint's area: a diagram of thousands of bands draws
+// the few the area holds. The heading's text runs right from the box's left edge and may pass its right one.
+bool reachesArea(wxRect const& box, PaintData const& paint)
+{
+    constexpr double kPen = 2;
+    return box.y - kPen <= paint.area.y + paint.area.height && box.y + box.height + kPen >= paint.area.y &&
+           box.x - kPen <= paint.area.x + paint.area.width;
+}
+
+} // namespace
+
+bool ScheduleVisualizer::queueNetworkActivityCodes(PaintData const& paint, MouseRegionList& regions,
+                                                   NetworkCodeBoxes* boxes)
 {
     auto const layout = activeLayout();
     if (!layout || !(layout->networkLabelsVisible || layout->networkOutlinesVisible ||
@@ -551,14 +566,14 @@ bool ScheduleVisualizer::queueNetworkActivityCodes(PaintData const& paint, Mouse
     std::vector<CodeOptions> options{CodeOptions()};
     std::vector<CodeOptions> const shown = layout->getTrimmedCodeOptions();
     options.insert(options.end(), shown.begin(), shown.end());
-    queueNetworkActivityCode(root, {options.cbegin(), options.cend()}, paint, regions);
+    queueNetworkActivityCode(root, {options.cbegin(), options.cend()}, paint, regions, boxes);
     return true;
 }
 
 wxRect ScheduleVisualizer::queueNetworkActivityCode(
     OrganizedActivityCodeValue const* band,
     std::pair<std::vector<CodeOptions>::const_iterator, std::vector<CodeOptions>::const_iterator> options,
-    PaintData const& paint, MouseRegionList& regions)
+    PaintData const& paint, MouseRegionList& regions, NetworkCodeBoxes* boxes)
 {
     auto const layout = activeLayout();
     wxRect box;
@@ -569,23 +584,37 @@ wxRect ScheduleVisualizer::queueNetworkActivityCode(
     };
     if (options.first != options.second) {
         for (auto const& child : band->m_children)
-            unite(queueNetworkActivityCode(child.second, {options.first + 1, options.second}, paint, regions));
+            unite(queueNetworkActivityCode(child.second, {options.first + 1, options.second}, paint, regions,
+                                           boxes));
     }
     // The root's box is never drawn: walking every ungrouped row for it would cost each paint the whole
     // schedule.
     if (band->m_parent == nullptr)
         return box;
-    double const G = networkLinePitch();
-    for (OrganizedActivity* row : band->m_activities) {
-        Activity const* activity = row->getActiveActivity();
-        if (activity == nullptr)
-            continue;
-        int const line = layout->getNetworkLine(activity->getId());
-        int const x1 = static_cast<int>(dateX(activity->getCurrentStart()));
-        int const x2 = static_cast<int>(dateX(activity->getCurrentFinish()) - 1);
-        int const y1 = static_cast<int>(line * G - G / 2);
-        int const y2 = static_cast<int>(line * G + G / 2);
-        unite(wxRect(wxPoint(x1, y1), wxPoint(x2, y2)));
+    if (NetworkCodeBoxes::Box const* const kept = boxes != nullptr ? boxes->find(band) : nullptr) {
+        if (kept->any)
+            unite(kept->rect);
+    } else {
+        wxRect own;
+        bool none = true;
+        double const G = networkLinePitch();
+        for (OrganizedActivity* row : band->m_activities) {
+            Activity const* activity = row->getActiveActivity();
+            if (activity == nullptr)
+                continue;
+            int const line = layout->getNetworkLine(activity->getId());
+            int const x1 = static_cast<int>(dateX(activity->getCurrentStart()));
+            int const x2 = static_cast<int>(dateX(activity->getCurrentFinish()) - 1);
+            int const y1 = static_cast<int>(line * G - G / 2);
+            int const y2 = static_cast<int>(line * G + G / 2);
+            wxRect const one(wxPoint(x1, y1), wxPoint(x2, y2));
+            own = none ? one : own.Union(one);
+            none = false;
+        }
+        if (!none)
+            unite(own);
+        if (boxes != nullptr)
+            boxes->keep(band, NetworkCodeBoxes::Box{!none, own});
     }
     if (band->m_parent == nullptr || options.first == options.second)
         return box;
@@ -614,6 +643,8 @@ wxRect ScheduleVisualizer::queueNetworkActivityCode(
             static_cast<int>(RenderOperation::measureString("Mg", bandFont, paint.context).second + 6);
         box.y -= hh;
         box.height += hh;
+        if (!reachesArea(box, paint))
+            return box;
         int tx = box.x + 3;
         if (box.x + 3 <= 4 && box.x + box.width - 1 >= 6)
             tx = 10;
@@ -624,6 +655,8 @@ wxRect ScheduleVisualizer::queueNetworkActivityCode(
                                   ZO_NETWORKACTIVITYCODETEXT, 0L, textColour, bandFont);
         regions.push_back(new MR_NetworkCodeHeading(box.x, box.y, box.width, hh, 530, band->valuePath()));
     }
+    if (!reachesArea(box, paint))
+        return box;
     if (outlines)
         queue<RO_Rectangle>(paint.context, drect{double(box.x), double(box.y), double(box.width), double(box.height)},
                             533, pen(outline, 1), wxTRANSPARENT_BRUSH);

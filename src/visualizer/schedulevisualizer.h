@@ -35,6 +35,7 @@ class BalloonNotepad;
 class CodeOptions;
 class ColumnManager;
 class MouseRegionList;
+class NetworkCodeBoxes;
 class ProjectManager;
 class Storepoint;
 class VisualizerView;
@@ -171,11 +172,16 @@ public:
     // The height above the painted area's bottom that the labels of the data date, project start, project
     // finish and today lines can reach: they stay at the foot of the window whatever its scroll position.
     double verticalLineLabelsHeight(cairo_t* context) const;
-    bool queueNetworkActivityCodes(PaintData const& paint, MouseRegionList& regions);
+    // With boxes, each band's box around its own activities is taken from there when kept and kept there
+    // when worked out: a window that draws the same diagram again keeps them until the schedule, the lines
+    // or the scale may have changed.
+    bool queueNetworkActivityCodes(PaintData const& paint, MouseRegionList& regions,
+                                   NetworkCodeBoxes* boxes = nullptr);
     wxRect queueNetworkActivityCode(OrganizedActivityCodeValue const* band,
                                     std::pair<std::vector<CodeOptions>::const_iterator,
                                               std::vector<CodeOptions>::const_iterator> options,
-                                    PaintData const& paint, MouseRegionList& regions);
+                                    PaintData const& paint, MouseRegionList& regions,
+                                    NetworkCodeBoxes* boxes = nullptr);
     // "Now" for the today line; the application's clock unless a test sets one.
     void setToday(boost::posix_time::ptime const& today) { m_today = today; }
 

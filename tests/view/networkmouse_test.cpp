@@ -300,6 +300,42 @@ TEST_F(NetworkMouseTest, AStartNodePressOutsideDrawingStretchesAndWithTheToolDra
     escape();
 }
 
+// A node is centred on its line: a press on its upper or its lower half draws on that same line, never on
+// the next one down.
+TEST_F(NetworkMouseTest, DrawingFromAnyPartOfANodeStaysOnTheNodesLine)
+{
+    openNetwork({3, 3});
+    tool(1);
+    struct Case {
+        MR_NetworkActivity::NetworkIntersectionType key;
+        double height; // of the press within the node, 0 top, 1 bottom
+        double days;   // the release's offset from the press
+    };
+    for (Case const c :
+         {Case{MR_NetworkActivity::NIT_FINISH, 0.2, 4}, Case{MR_NetworkActivity::NIT_FINISH, 0.8, 4},
+          Case{MR_NetworkActivity::NIT_START, 0.8, -4}}) {
+        SCOPED_TRACE(testing::Message() << "node " << c.key << " at " << c.height);
+        repaint();
+        int const line = lineOf("A1010");
+        drect const r = static_cast<MR_Rectangle const*>(node("A1010")->m_parts.at(c.key))->rect();
+        double const x = c.key == MR_NetworkActivity::NIT_START ? r.x + r.width * 0.2 : r.x + r.width * 0.8;
+        wxPoint const p = device(dpoint{x, r.y + r.height * c.height});
+        std::size_t const count = activityCount();
+        press(p);
+        auto const* drawing = dynamic_cast<MA_DrawNetworkActivity*>(g_mouseHandler->action().get());
+        ASSERT_NE(drawing, nullptr);
+        ASSERT_TRUE(drawing->related());
+        EXPECT_EQ(drawing->line(), line);
+        wxPoint const end(p.x + static_cast<int>(c.days * dayPixels()), p.y);
+        drag(end);
+        release(end);
+        ASSERT_EQ(activityCount(), count + 1);
+        std::vector<Activity const*> const made = m_view->selectedActivities();
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(lineOf(made.front()->getId().ToStdString()), line);
+    }
+}
+
 // Ticks the second activity of the list and answers.
 class TickSecond : public wxExpectModalBase<MultiRelateDlg> {
 public:

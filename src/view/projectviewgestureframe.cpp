@@ -1,0 +1,196 @@
+// One frame of a mouse gesture on the chart canvas. A whole repaint of the chart costs a frame far more than
+// the gesture changes: a stretched bar changes its own row and the rows its relationship lines run to, a
+// trace line and a rubber band change the rows they cross. Those rows, as they were at the last frame and as
+// they are now, are drawn into the image again, which keeps everything else, and only they are shown anew.
+// The release, Escape or anything else that asks for a repaint draws the window whole as before.
+
+#include <algorithm>
+#include <cmath>
+
+#include "interaction/activitydragactions.h"
+#include "interaction/chartactions.h"
+#include "interaction/networkactions.h"
+#include "layout/organizations.h"
+#include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+#include "visualizer/schedulevisualizer.h"
+#include "visualizer/visualizerview.h"
+
+namespace {
+
+// Room for the pens, the dotted trace line and the joins of relationship lines beyond what they join.
+constexpr int kInkMargin = 4;
+constexpr double kResolution = 1.0;
+
+} // namespace
+
+void ProjectViewVisualWindow::rowBounds(int y, int& top, int& bottom) const
+{
+    // Rows in content pixels; the window's y is below the scrolled-away rows.
+    long const scrolled = getScrollPixelsVert();
+    long const content = y + scrolled;
+    std::size_t const rows = m_rowTops.rows();
+    // The last row whose top is at or above the content row.
+    std::size_t low = 0, high = rows;
+    while (high - low > 1) {
+        std::size_t const middle = (low + high) / 2;
+        if (m_rowTops.above(middle) <= content)
+            low = middle;
+        else
+            high = middle;
+    }
+    top = static_cast<int>(m_rowTops.above(low) - scrolled);
+    bottom = static_cast<int>(m_rowTops.above(std::min(low + 1, rows)) - scrolled);
+    if (content >= m_rowTops.above(rows))
+        bottom = std::max(bottom, y + 1);
+}
+
+bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, int& bottom)
+{
+    bool any = false;
+    auto add = [&](int from, int to) {
+        top = any ? std::min(top, from) : from;
+        bottom = any ? std::max(bottom, to) : to;
+        any = true;
+    };
+    if (auto* const drag = dynamic_cast<ActivityEndDrag*>(&action)) {
+        // The dragged activity's row and the rows of the activities it is related to, whose lines follow its
+        // ends; the rows stay as they are until the release reorganises them.
+        if (!m_frameSpanKnown) {
+            Organization& organization = m_view->getOrganization();
+            Activity const* const activity = drag->activity();
+            int const own = activity != nullptr ? organization.findActivityVerticalLine(activity) : -1;
+            if (own < 0)
+                return false;
+            int first = own, last = own;
+            for (Relationship const& relationship : activity->getPredecessors()) {
+                int const row = organization.findActivityVerticalLine(relationship.getPredecessor());
+                // An end that is not shown draws no line.
+                if (row >= 0) {
+                    first = std::min(first, row);
+                    last = std::max(last, row);
+                }
+            }
+            for (Relationship const& relationship : activity->getSuccessors()) {
+                int const row = organization.findActivityVerticalLine(relationship.getSuccessor());
+                if (row >= 0) {
+                    first = std::min(first, row);
+                    last = std::max(last, row);
+                }
+            }
+            m_frameSpanTop = m_rowTops.above(static_cast<std::size_t>(first));
+            m_frameSpanBottom = m_rowTops.above(static_cast<std::size_t>(last) + 1);
+            m_frameSpanKnown = true;
+        }
+        long const scrolled = getScrollPixelsVert();
+        add(static_cast<int>(std::max(-1L, m_frameSpanTop - scrolled - kInkMargin)),
+            static_cast<int>(std::min(1L << 20, m_frameSpanBottom - scrolled + kInkMargin)));
+    } else if (dynamic_cast<MA_BoxSelect*>(&action) == nullptr) {
+        return false;
+    }
+
+    ChartActionPreview preview;
+    action.preview(preview);
+    auto addUser = [&](double userTop, double userBottom, bool wholeRows) {
+        int from = static_cast<int>(std::floor(userToDevice(dpoint{0, userTop}).y)) - kInkMargin;
+        int to = static_cast<int>(std::ceil(userToDevice(dpoint{0, userBottom}).y)) + kInkMargin + 1;
+        if (wholeRows) {
+            // What the band selects is highlighted across its whole row.
+            int rowTop = 0, rowBottom = 0;
+            rowBounds(std::max(from, 0), rowTop, rowBottom);
+            from = std::min(from, rowTop);
+            rowBounds(std::max(to, 0), rowTop, rowBottom);
+            to = std::max(to, rowBottom);
+        }
+        add(from, to);
+    };
+    if (preview.boxSelection.active && !preview.boxSelection.finished) {
+        drect const& band = preview.boxSelection.band;
+        addUser(band.y, band.y + band.height, true);
+    }
+    ChartActionPreview::RelatingTrace const& trace = preview.relatingTrace;
+    if (trace.relating && !trace.relateFinished) {
+        addUser(std::min({trace.tracePoint.y, trace.endPoint.y, trace.bandTop, trace.bandBottom}),
+                std::max({trace.tracePoint.y, trace.endPoint.y, trace.bandTop, trace.bandBottom}), false);
+    }
+    if (!any)
+        top = bottom = 0;
+    return true;
+}
+
+bool ProjectViewVisualWindow::refreshGestureFrame()
+{
+    MouseHandler* const handler = g_mouseHandler;
+    if (m_view == nullptr || m_visualizer == nullptr || handler == nullptr || !handler->hasAction() ||
+        !handler->isOwnedBy(MW_BARCHART, MW_NETWORK, m_view) || m_view->m_showFps) {
+        m_frameAction.reset();
+        return false;
+    }
+    std::shared_ptr<MouseAction> const action = handler->action();
+    ViewLayout const kind = currentView();
+    if (kind == NETWORK_VIEW) {
+        // Bars float between lines until they land: the code bands' boxes, worked out from the lines the
+        // layout holds, stand; the window is drawn whole, since the diagram keeps furniture at its edges.
+        if (dynamic_cast<MA_NetworkDragBar*>(action.get()) == nullptr)
+            return false;
+        m_image.current = false;
+        m_routes.clear();
+        m_keepCodeBoxes = true;
+        wxHVScrolledWindow::Refresh(false);
+        Update();
+        m_keepCodeBoxes = false;
+        return true;
+    }
+    if (kind != BAR_CHART_VIEW)
+        return false;
+
+    bool const sameAction = m_frameAction.lock() == action;
+    if (!sameAction)
+        m_frameSpanKnown = false;
+    // The rows of the window must be summed for the lookups below.
+    getScrollPixelsVert();
+    int top = 0, bottom = 0;
+    bool const known = m_rowTops.rows() == GetRowCount() && gestureFrameRows(*action, top, bottom);
+    bool const previous = sameAction && m_frameKnown;
+    int const previousTop = m_frameTop, previousBottom = m_frameBottom;
+    m_frameAction = action;
+    m_frameKnown = known;
+    m_frameTop = top;
+    m_frameBottom = bottom;
+
+    wxSize const client = GetClientSize();
+    int const width = client.GetWidth(), height = client.GetHeight();
+    if (!known || !previous || !m_image.current || m_image.kind != kind || m_image.width != width ||
+        m_image.height != height || m_image.zoom != zoom() || m_image.scrollX != getScrollPixelsHoriz() ||
+        m_image.scrollY != getScrollPixelsVert())
+        return false;
+
+    // The lines of a stretched activity follow its ends: the kept routes no longer hold, and the strip works
+    // out the lines that reach it, as a whole paint does, rather than all lines of the chart again.
+    bool const stretching = dynamic_cast<ActivityEndDrag*>(action.get()) != nullptr;
+    if (stretching)
+        m_routes.clear();
+    int from = top, to = bottom;
+    if (previousBottom > previousTop) {
+        from = bottom > top ? std::min(top, previousTop) : previousTop;
+        to = bottom > top ? std::max(bottom, previousBottom) : previousBottom;
+    }
+    from = std::max(from, 0);
+    to = std::min(to, height);
+    if (from >= to)
+        return true;
+    // The labels of the vertical lines at the foot of the window are placed from the whole window: a strip
+    // that reaches them draws them whole.
+    cairo_t* const context = m_offscreen.resume();
+    int const labels = static_cast<int>(
+        std::ceil(m_visualizer->verticalLineLabelsHeight(context) * zoom() * kResolution));
+    if (to > height - labels)
+        to = height;
+    paintStrip(context, from, to, !stretching);
+    cairo_destroy(context);
+    ++m_stripPaints;
+    wxRect const strip(0, from, width, to - from);
+    wxHVScrolledWindow::Refresh(false, &strip);
+    Update();
+    return true;
+}
