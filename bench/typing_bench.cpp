@@ -5,7 +5,7 @@
 // an open of the project's bytes (at most one open).
 //
 // The table: an arrow step down in the middle of the schedule with the update and paint it causes, and a
-// Shift-click from the first row to the last, against the 16 ms of one frame.
+// Shift-click from the first row to the last, each against the 16 ms of one frame.
 //
 // Needs a display:
 //     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/typing_bench
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem/operations.hpp>
@@ -44,6 +45,7 @@
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
+#include "visualizer/mouseregion.h"
 
 namespace {
 
@@ -214,12 +216,73 @@ void BM_ArrowStep(benchmark::State& state)
     closeAll();
 }
 
+// A Shift-click on the last row with the first one selected and focused: every row joins the selection, with
+// the update and the paints it causes. The table is scrolled to the bottom once, as a user does before it.
+void BM_ShiftClickAllRows(benchmark::State& state)
+{
+    ProjectView* const view = openInMiddle();
+    if (view == nullptr) {
+        state.SkipWithError("the project did not open");
+        return;
+    }
+    std::vector<Activity const*> const rows = view->getOrganization().getOrganizedActivities();
+    ActivitySelection& selection = *view->getActivitySelection();
+    view->scrollToActivity(rows.back(), false);
+    settle();
+    view->m_listView->renderOffscreen();
+    wxPoint last(-1, -1);
+    for (MouseRegion* region : view->m_listView->regions().regions()) {
+        auto* const cell = region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
+        if (cell != nullptr && cell->m_activity == rows.back()) {
+            drect const r = cell->rect();
+            dpoint const p = view->m_listView->userToDevice(dpoint{r.x + r.width / 2, r.y + r.height / 2});
+            last = wxPoint(static_cast<int>(p.x), static_cast<int>(p.y));
+            break;
+        }
+    }
+    if (last.x < 0) {
+        state.SkipWithError("the last row is not shown");
+        closeAll();
+        return;
+    }
+    double total = 0.0;
+    std::size_t selected = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        selection.clear();
+        selection.insert(rows.front());
+        selection.setFocused(rows.front());
+        state.ResumeTiming();
+        auto const start = std::chrono::steady_clock::now();
+        for (wxEventType const type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.m_x = last.x;
+            event.m_y = last.y;
+            event.m_shiftDown = true;
+            event.m_leftDown = type == wxEVT_LEFT_DOWN;
+            event.SetEventObject(view->m_listView);
+            view->m_listView->GetEventHandler()->ProcessEvent(event);
+        }
+        view->m_visualWindow->Update();
+        view->m_listView->Update();
+        total += msSince(start);
+        selected = view->selectedActivities().size();
+    }
+    if (selected != rows.size())
+        state.SkipWithError("the Shift-click did not select every row");
+    double const click = total / static_cast<double>(state.iterations());
+    state.counters["click_ms"] = click;
+    state.counters["click_per_frame"] = click / kFrameMs;
+    closeAll();
+}
+
 } // namespace
 
 BENCHMARK(BM_BundleWriteAgainstSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BundleText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BundleReadAgainstOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ArrowStep)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ShiftClickAllRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {

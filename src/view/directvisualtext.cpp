@@ -70,7 +70,7 @@ boost::optional<int> parse_in_place_duration(wxString const& text)
 InPlaceEdit ProjectView::inPlaceEdit(Activity const* activity) const
 {
     if (m_directVisualTextBox == nullptr || activity == nullptr ||
-        activity->getUuid() != m_directVisualTextUuid)
+        activity->getUuid() != m_directVisualTextActivity)
         return InPlaceEdit::None;
     return m_directVisualTextIsDescription ? InPlaceEdit::Description : InPlaceEdit::Duration;
 }
@@ -115,7 +115,7 @@ void ProjectView::createDirectVisualTextBox(wxPoint position, wxSize size, Activ
 
     m_directVisualTextBox = box;
     m_directVisualTextIsDescription = editDescription;
-    m_directVisualTextUuid = activity->getUuid();
+    m_directVisualTextActivity = activity->getUuid();
     m_closedBoxes.erase(std::remove_if(m_closedBoxes.begin(), m_closedBoxes.end(),
                                        [](wxWeakRef<DirectVisualTextCtrl> const& closed) { return !closed; }),
                         m_closedBoxes.end());
@@ -136,7 +136,7 @@ void ProjectView::doOnDirectVisualTextBoxCommandEnter()
     ProjectDocument* const document = projectDocument();
     // The activity is found again: an undo or another window may have deleted it since the box opened.
     boost::optional<Activity const*> const activity =
-        storepoint != nullptr ? storepoint->activityManager()->getActivity(m_directVisualTextUuid)
+        storepoint != nullptr ? storepoint->activityManager()->getActivity(m_directVisualTextActivity)
                               : boost::none;
     if (!activity || *activity == nullptr || document == nullptr) {
         LOG(WARNING) << "The activity typed into is gone; nothing committed";
@@ -170,7 +170,7 @@ void ProjectView::closeDirectVisualTextBox(bool notify)
     if (box == nullptr)
         return;
     m_directVisualTextBox = nullptr;
-    m_directVisualTextUuid = boost::uuids::uuid();
+    m_directVisualTextActivity = boost::uuids::uuid();
     // What the box still reports before it goes (the focus it loses on hiding) is not its own any more: the
     // handlers compare the reporting box with the open one. They stay bound, since the box may be reporting
     // the very event being handled; the view unbinds them when it goes first.

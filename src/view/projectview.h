@@ -285,7 +285,7 @@ public:
     // Queues hints instead of applying them; freezes nest, and the outermost thaw applies what was queued.
     void updateFreeze() override;
     void updateThaw() override;
-    bool updatesFrozen() const { return m_freezeCount > 0; }
+    bool updatesFrozen() const { return m_updatesFrozen > 0; }
     bool inUpdateMode() const override;
     void enableRealTimeScheduling(bool enable);
     bool realTimeScheduling() const { return m_realTimeScheduling; }
@@ -705,10 +705,11 @@ public:
     int m_cpmPercentCritical = 0;
     bool m_cpmCheckingMode = false;
     bool m_printing = false;
-    // The in-place text box, its mode and the activity it edits, kept by uuid: the commit finds it again.
+    // The in-place text box, its mode and the activity it edits. The activity is kept by its uuid, not by
+    // pointer: an undo may delete it while the box is up, and the commit looks it up again.
     DirectVisualTextCtrl* m_directVisualTextBox = nullptr;
     bool m_directVisualTextIsDescription = true;
-    boost::uuids::uuid m_directVisualTextUuid{};
+    boost::uuids::uuid m_directVisualTextActivity{};
     // Bound to the duration box's validator.
     wxString m_directVisualTextValue;
     // Closed boxes that wait for their deletion, still bound to the view's handlers.
@@ -763,7 +764,9 @@ private:
 
     // The update state.
     bool m_realTimeScheduling = false;
-    int m_freezeCount = 0;
+    // How many freezes are open; while non-zero, hints are merged instead of applied. A count, not a flag:
+    // an operation that freezes inside the canvas's own freeze of a mouse event must not end that freeze.
+    int m_updatesFrozen = 0;
     ProjectViewUpdateHints m_pendingHints{0, wxString()};
     // Hints that arrived while this view applied an update; applied right after it, never dropped.
     bool m_updating = false;

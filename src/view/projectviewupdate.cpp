@@ -55,7 +55,7 @@ void ProjectView::mergeHints(ProjectViewUpdateHints& into, ProjectViewUpdateHint
 void ProjectView::OnUpdate(wxView*, wxObject* hint)
 {
     ProjectViewUpdateHints const hints = hintsOf(hint);
-    if (m_freezeCount > 0) {
+    if (m_updatesFrozen > 0) {
         LOG(INFO) << "Updates frozen. Delaying this update (" << hints.m_reason.utf8_string() << ") until unfrozen";
         mergeHints(m_pendingHints, hints);
         return;
@@ -223,16 +223,16 @@ void ProjectView::refreshWindow(wxWindow* window)
 
 void ProjectView::updateFreeze()
 {
-    ++m_freezeCount;
+    ++m_updatesFrozen;
 }
 
 void ProjectView::updateThaw()
 {
-    if (m_freezeCount == 0) {
+    if (m_updatesFrozen == 0) {
         LOG(WARNING) << "Updates thawed without a freeze";
         return;
     }
-    if (--m_freezeCount > 0 || m_pendingHints.m_flags == 0)
+    if (--m_updatesFrozen > 0 || m_pendingHints.m_flags == 0)
         return;
     ProjectViewUpdateHints pending(m_pendingHints.m_flags, m_pendingHints.m_reason);
     m_pendingHints = ProjectViewUpdateHints(0, wxString());

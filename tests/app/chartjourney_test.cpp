@@ -1,6 +1,8 @@
 // Journeys with the mouse on the real main window's chart: a bar's end stretched two days, an end dragged to
-// empty space and related through the multi-relate dialog, and the network diagram drawn on, dragged and
-// written on; each gesture one step that Undo takes back, then save, reopen and compare.
+// empty space and related through the multi-relate dialog, the network diagram drawn on, dragged and
+// written on, and typed on in place with the CPM checker's notes walked; each edit one step that Undo takes
+// back, then save, reopen and compare.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,18 +12,24 @@
 #include <wx/docview.h>
 #include <wx/modalhook.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
 
 #include "../view/chartfixture.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "apptest.h"
+#include "document/balloonnotes.h"
 #include "document/messagebox.h"
 #include "document/projectserializer.h"
 #include "editing/multirelatedlg.h"
 #include "editing/virtuallist.h"
 #include "interaction/networkactions.h"
 #include "layout/looseimage.h"
+#include "model/cpmparams.h"
+#include "projectsettings/createexplanation.h"
 #include "tests/commands/projectstate.h"
+#include "view/customchildframe.h"
+#include "view/directvisualtextctrl.h"
 
 namespace {
 
@@ -46,12 +54,14 @@ protected:
         setMessageBoxHandler(m_previous);
     }
     // Three tasks of three days, the first two linked, written to a file and opened as the user does.
-    void openFixture(bool network)
+    void openFixture(bool network, std::function<void(ProjectManager&)> const& prepare = {})
     {
         ProjectManager project;
         chart::build(project, {3, 3, 3}, {{0, 1, Relationship::FinishToStart}});
         if (network)
             project.getActiveLayout()->currentView = NETWORK_VIEW;
+        if (prepare)
+            prepare(project);
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
@@ -297,6 +307,192 @@ TEST_F(ChartJourney, DrawDragWriteAndAbandonOnTheNetworkThenUndoAllToTheFileAsOp
     EXPECT_TRUE(m_document->Save());
     reopen();
     EXPECT_TRUE(sameState(opened, state()));
+}
+
+// The Create Explanation dialog, answered as a user types the reason and presses OK.
+class TypeTheReason : public wxExpectModalBase<CreateExplanation> {
+protected:
+    int OnInvoked(CreateExplanation* dialog) const override
+    {
+        dialog->m_text->SetValue("Long lead item");
+        return wxID_OK;
+    }
+};
+
+// Typing on the network diagram and walking the checker's notes, as a hand on the keyboard and mouse does.
+class NetworkTypingJourney : public ChartJourney {
+protected:
+    wxPoint partOf(char const* id, MR_NetworkActivity::NetworkIntersectionType key)
+    {
+        auto const* node = regionOf<MR_NetworkActivity>(MR_NETWORKACTIVITY, id);
+        return node == nullptr ? wxPoint() : centreOf(node->m_parts.at(key));
+    }
+    // The button of the one CPM note on display, as the chart last painted it.
+    wxPoint noteButton(int button)
+    {
+        repaint();
+        for (MouseRegion* region : canvas().regions().regions()) {
+            auto* const found = static_cast<MR_BalloonNoteButton*>(region);
+            if (region->m_type == MR_NOTEBUTTON && found->m_button == button)
+                return centreOf(found->m_shape);
+        }
+        ADD_FAILURE() << "no note button " << button;
+        return wxPoint();
+    }
+    BN_CPM* note()
+    {
+        std::vector<BalloonNote*> notes;
+        m_document->PM()->balloonNotepad().getBalloonNotes(notes, BN_CPMCHECKER);
+        return notes.size() == 1 ? static_cast<BN_CPM*>(notes.front()) : nullptr;
+    }
+    void click(wxPoint p)
+    {
+        send(mouse::press(p.x, p.y));
+        send(mouse::release(p.x, p.y));
+        wxGetApp().ProcessPendingEvents();
+    }
+    // Down, up, double click, up: what the toolkit sends for a double click.
+    void doubleClick(wxPoint p)
+    {
+        click(p);
+        wxMouseEvent dclick = mouse::event(wxEVT_LEFT_DCLICK, p.x, p.y);
+        dclick.m_leftDown = true;
+        send(dclick);
+        send(mouse::release(p.x, p.y));
+    }
+    void keyOnCanvas(int code)
+    {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.m_uniChar = code;
+        event.SetEventObject(&canvas());
+        canvas().GetEventHandler()->ProcessEvent(event);
+    }
+    void typeInBox(wxString const& text)
+    {
+        DirectVisualTextCtrl* const box = m_view->directVisualTextBox();
+        ASSERT_NE(box, nullptr);
+        for (wxUniChar const c : text) {
+            wxKeyEvent event(wxEVT_CHAR);
+            event.m_keyCode = static_cast<int>(c.GetValue());
+            event.m_uniChar = c;
+            box->EmulateKeyPress(event);
+        }
+    }
+    void enterInBox()
+    {
+        DirectVisualTextCtrl* const box = m_view->directVisualTextBox();
+        ASSERT_NE(box, nullptr);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, box->GetId());
+        enter.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(enter);
+        wxGetApp().ProcessPendingEvents();
+    }
+    void menu(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_view->m_frame);
+        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
+        wxGetApp().ProcessPendingEvents();
+    }
+    bool toolsItemEnabled(int id) { return m_view->m_toolsMenu->IsEnabled(id); }
+};
+
+TEST_F(NetworkTypingJourney, TypeOnANodeSetADurationInPlaceWalkTheCheckerUndoAllSaveReopen)
+{
+    // Durations over two days are findings the checker lets the user explain.
+    openFixture(true, [](ProjectManager& project) { project.getCPMParams().m_excessDuration = 2; });
+    ASSERT_EQ(layout().currentView, NETWORK_VIEW);
+    ProjectState const opened = state();
+
+    // A click on A1000's bar selects it; a typed key opens the box over its description with that key.
+    click(partOf("A1000", MR_NetworkActivity::NIT_BAR));
+    ASSERT_EQ(m_view->selectedActivities(), std::vector<Activity const*>{activity("A1000")});
+    repaint();
+    keyOnCanvas('P');
+    ASSERT_NE(m_view->directVisualTextBox(), nullptr);
+    typeInBox("our");
+    EXPECT_EQ(m_view->directVisualTextBox()->GetValue(), "Pour");
+    enterInBox();
+    EXPECT_EQ(m_view->directVisualTextBox(), nullptr);
+    EXPECT_EQ(activity("A1000")->getDescription(), "Pour");
+    EXPECT_EQ(commands(), 1u);
+    EXPECT_TRUE(m_document->IsModified());
+
+    // A double click below A1010's bar opens its duration, all of it selected; 5 replaces it and a click on
+    // empty chart commits it.
+    repaint();
+    doubleClick(partOf("A1010", MR_NetworkActivity::NIT_DURATION));
+    DirectVisualTextCtrl* const box = m_view->directVisualTextBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetValue(), "3");
+    EXPECT_EQ(box->GetStringSelection(), "3");
+    typeInBox("5");
+    EXPECT_EQ(box->GetValue(), "5");
+    wxSize const size = canvas().GetClientSize();
+    click(wxPoint(size.x - 5, size.y - 5));
+    EXPECT_EQ(m_view->directVisualTextBox(), nullptr);
+    EXPECT_EQ(activity("A1010")->getOriginalDuration(), schedule::BaseSpan(5, schedule::Days));
+    EXPECT_EQ(commands(), 2u);
+    EXPECT_EQ(activity("A1000")->getDescription(), "Pour");
+
+    // Tools > Run CPM Checker: the Run, Settings and Review items wait while Stop is offered.
+    menu(1101);
+    EXPECT_FALSE(toolsItemEnabled(1101));
+    EXPECT_FALSE(toolsItemEnabled(1102));
+    EXPECT_TRUE(toolsItemEnabled(1103));
+    EXPECT_FALSE(toolsItemEnabled(1104));
+    ASSERT_NE(note(), nullptr);
+    // Skip moves on, one finding at a time, up to the first one that can be explained.
+    int skips = 0;
+    while (note() != nullptr && note()->getCpmType() != CPM_EXCESSIVE_DURATION && skips < 20) {
+        Activity const* const before = note()->m_activity;
+        CPMBalloonNoteType const type = note()->getCpmType();
+        click(noteButton(BN_SKIP));
+        ++skips;
+        ASSERT_NE(note(), nullptr);
+        EXPECT_FALSE(note()->m_activity == before && note()->getCpmType() == type);
+    }
+    EXPECT_GT(skips, 0);
+    ASSERT_NE(note(), nullptr);
+    ASSERT_EQ(note()->getCpmType(), CPM_EXCESSIVE_DURATION);
+    EXPECT_NE(note()->getStyle() & BN_EXPLAIN, 0);
+    Activity const* const explained = note()->m_activity;
+    wxString const explainedId = explained->getId();
+
+    // Explain through the real dialog stores the reason and shows the next finding.
+    wxTEST_DIALOG(click(noteButton(BN_EXPLAIN)), TypeTheReason());
+    EXPECT_TRUE(manager().hasExplanation(ExcessiveDurationExplanation, explained));
+    EXPECT_EQ(manager().getExplanation(ExcessiveDurationExplanation, explained).m_text, "Long lead item");
+    ASSERT_NE(note(), nullptr);
+    EXPECT_FALSE(note()->m_activity == explained && note()->getCpmType() == CPM_EXCESSIVE_DURATION);
+
+    // Stop ends the walk: the note goes and the items are back.
+    click(noteButton(BN_STOP));
+    EXPECT_EQ(note(), nullptr);
+    EXPECT_TRUE(toolsItemEnabled(1101));
+    EXPECT_TRUE(toolsItemEnabled(1102));
+    EXPECT_FALSE(toolsItemEnabled(1103));
+    EXPECT_TRUE(toolsItemEnabled(1104));
+    EXPECT_EQ(commands(), 2u);
+
+    // Undo takes back both edits: the schedule is the file as opened. The explanation is no edit of the
+    // schedule and stays, to be saved with it.
+    while (history().CanUndo())
+        history().Undo();
+    EXPECT_EQ(activity("A1000")->getDescription(), "Task 0");
+    EXPECT_EQ(activity("A1010")->getOriginalDuration(), schedule::BaseSpan(3, schedule::Days));
+    EXPECT_TRUE(sameState(opened, state()));
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_TRUE(m_document->Save());
+    EXPECT_FALSE(m_document->IsModified());
+    reopen();
+    EXPECT_TRUE(sameState(opened, state()));
+    Activity const* const reread = activity(explainedId.c_str());
+    ASSERT_NE(reread, nullptr);
+    EXPECT_TRUE(manager().hasExplanation(ExcessiveDurationExplanation, reread));
+    EXPECT_EQ(manager().getExplanation(ExcessiveDurationExplanation, reread).m_text, "Long lead item");
+    EXPECT_EQ(layout().currentView, NETWORK_VIEW);
 }
 
 } // namespace

@@ -64,6 +64,31 @@ TEST_F(ActivityBundleTest, OnlyTheDefaultCalendarTravelsForActivitiesOnIt)
     EXPECT_EQ(read.defaultCalendar->name(), defaultName);
 }
 
+TEST_F(ActivityBundleTest, CalendarsAreWrittenInNameOrderWhateverTheOrderTheyWereAdded)
+{
+    // Added Zulu first: the text must not follow the order of the manager's list or of the pointers.
+    for (char const* name : {"Zulu", "Alpha", "Mike"})
+        m_manager->addCalendar(std::make_shared<schedule::Calendar>(name));
+    auto const calendar = [this](char const* name) {
+        for (auto const& c : m_manager->getCalendars()) {
+            if (c->name() == name)
+                return c;
+        }
+        ADD_FAILURE() << "no calendar " << name;
+        return m_manager->getCalendars().front();
+    };
+    m_manager->assignCalendar(find("A10"), calendar("Zulu"));
+    m_manager->assignCalendar(find("A20"), calendar("Alpha"));
+    m_manager->assignCalendar(find("A30"), calendar("Mike"));
+    std::string const text = gather_activity_bundle(*m_manager, nullptr, all()).generateXml();
+    std::vector<std::size_t> at;
+    for (std::string const name : {"Alpha", "Mike", "Zulu"}) {
+        at.push_back(text.find("<calendar name=\"" + name + "\""));
+        ASSERT_NE(at.back(), std::string::npos) << name;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+}
+
 TEST_F(ActivityBundleTest, WhatACopyCarriesComesBackFieldByField)
 {
     // Codes (one of them unassigned), an own calendar, a relationship inside the copy and one leaving it, a

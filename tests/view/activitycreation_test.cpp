@@ -242,6 +242,28 @@ TEST_F(CreationTest, AnIdTakenByAnActivityTheTableDoesNotShowIsPassedOverAndItsC
     EXPECT_NE(find("A1010"), nullptr);
 }
 
+TEST_F(CreationTest, ItsHintsWaitForItsThawAndInsideAMouseEventsFreezeForThatOnesThaw)
+{
+    openWith(2);
+    // Alone: the command's hints are applied once the line and the selection are set, and nothing waits.
+    newUnrelated(false);
+    EXPECT_FALSE(m_view->updatesFrozen());
+    EXPECT_EQ(m_view->pendingHints().m_flags, 0u);
+
+    // Inside the canvas's freeze of a mouse event, as the drawing tool calls it: the creation's own thaw
+    // does not end that freeze, so what the rest of the event sends is still merged with its hints.
+    m_view->updateFreeze();
+    newUnrelated(false);
+    EXPECT_TRUE(m_view->updatesFrozen());
+    EXPECT_EQ(m_view->pendingHints().m_flags & 0x580Cu, 0x580Cu);
+    m_view->updateAllViews(UH_REFRESH_VISUAL, "mouse up");
+    EXPECT_NE(m_view->pendingHints().m_flags & UH_REFRESH_VISUAL, 0u);
+    m_view->updateThaw();
+    EXPECT_FALSE(m_view->updatesFrozen());
+    EXPECT_EQ(m_view->pendingHints().m_flags, 0u);
+    EXPECT_EQ(manager().activityCount(), 4u);
+}
+
 // ---- The in-place text box
 
 class TextBoxTest : public CreationTest {
