@@ -127,8 +127,10 @@ void BM_FourSeriesOfBusiestResource(benchmark::State& state)
         std::vector<std::unique_ptr<ResourceUtilizationData>> series;
         for (schedule::BaseUnit const unit : {schedule::Days, schedule::Weeks, schedule::Months, schedule::Years})
             series.push_back(std::make_unique<ResourceUtilizationData>(unit, &manager()));
+        WorkingDayAnswers days;
+        AssignmentSpread spread(&manager(), &days);
         for (ResourceAssignment const& assignment : assignments) {
-            AssignmentSpread spread(assignment, &manager());
+            spread.reset(assignment);
             for (auto const& one : series)
                 one->insert(spread);
         }

@@ -112,12 +112,67 @@ void ResourceUtilizationData::addLimit(double limit)
         m_lowestLimit = limit;
 }
 
-AssignmentSpread::AssignmentSpread(ResourceAssignment const& assignment, ActivityManager const* manager)
-    : m_assignment(assignment), m_activity(assignment.activity())
+bool WorkingDayAnswers::interrupted(schedule::Calendar const& calendar, pt::ptime const& midnight)
 {
-    if (m_activity == nullptr || !assignment.resource() || manager == nullptr)
+    auto ask = [&] {
+        return calendar.interrupted(pt::time_period(midnight, midnight + BaseSpan(1, schedule::Days)), schedule::Days);
+    };
+    Known* known = nullptr;
+    for (Known& candidate : m_known) {
+        if (candidate.calendar == &calendar)
+            known = &candidate;
+    }
+    std::int64_t const day = dayNumber(midnight);
+    if (known == nullptr) {
+        m_known.push_back(Known{&calendar, day, {}});
+        known = &m_known.back();
+    }
+    // A day far from those kept is asked directly rather than keeping every day between.
+    constexpr std::int64_t kReach = 200000;
+    std::int64_t const first = known->firstDay;
+    std::int64_t const size = static_cast<std::int64_t>(known->answers.size());
+    if (day < first - kReach || day > first + size + kReach)
+        return ask();
+    if (day < first) {
+        known->answers.insert(known->answers.begin(), static_cast<std::size_t>(first - day), -1);
+        known->firstDay = day;
+    } else if (day >= first + size) {
+        known->answers.resize(static_cast<std::size_t>(day - first + 1), -1);
+    }
+    signed char& answer = known->answers[static_cast<std::size_t>(day - known->firstDay)];
+    if (answer < 0)
+        answer = ask() ? 1 : 0;
+    return answer == 1;
+}
+
+AssignmentSpread::AssignmentSpread(ActivityManager const* manager, WorkingDayAnswers* days)
+    : m_manager(manager), m_days(days)
+{
+}
+
+AssignmentSpread::AssignmentSpread(ResourceAssignment const& assignment, ActivityManager const* manager,
+                                   WorkingDayAnswers* days)
+    : AssignmentSpread(manager, days)
+{
+    reset(assignment);
+}
+
+void AssignmentSpread::reset(ResourceAssignment const& assignment)
+{
+    m_assignment = &assignment;
+    m_activity = assignment.activity();
+    m_calendar.reset();
+    m_currentStart = m_currentFinish = pt::ptime(pt::not_a_date_time);
+    m_placed = false;
+    m_ends.clear();
+    m_countedFrom = pt::ptime(pt::not_a_date_time);
+    m_works.clear();
+    m_unitStarts.clear();
+    m_unitDays.clear();
+    m_unitMonths.clear();
+    if (m_activity == nullptr || !assignment.resource() || m_manager == nullptr)
         return;
-    m_calendar = manager->assignedCalendar(m_activity);
+    m_calendar = m_manager->assignedCalendar(m_activity);
     m_currentStart = m_activity->getCurrentStart();
     m_currentFinish = m_activity->getCurrentFinish();
     // Without both dates the activity has no place on the time axis.
@@ -155,7 +210,10 @@ void AssignmentSpread::extendTo(std::size_t k)
         // Each test period begins where the one before ended.
         pt::ptime const begin = next == 0 ? m_countedFrom : m_testEnd;
         m_testEnd = m_countedFrom + BaseSpan(i + 1, activityUnit);
-        m_works.push_back(m_calendar->interrupted(pt::time_period(begin, m_testEnd), activityUnit) ? 0 : 1);
+        bool const interrupted = m_days != nullptr && activityUnit == schedule::Days && begin.time_of_day().ticks() == 0
+                                     ? m_days->interrupted(*m_calendar, begin)
+                                     : m_calendar->interrupted(pt::time_period(begin, m_testEnd), activityUnit);
+        m_works.push_back(interrupted ? 0 : 1);
         pt::ptime const unitStart = m_spreadUnit == activityUnit ? begin : m_countedFrom + BaseSpan(i, m_spreadUnit);
         m_unitStarts.push_back(unitStart);
         m_unitDays.push_back(dayNumber(unitStart));

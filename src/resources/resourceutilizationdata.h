@@ -17,17 +17,40 @@ namespace schedule {
 class Calendar;
 }
 
+// Whether each whole day works on each calendar, asked of the calendar once for one graph computation and shared
+// by all its assignments (they overlap on most days). The calendars must not change meanwhile.
+class WorkingDayAnswers {
+public:
+    // The calendar's interrupted() for the day-long period from the midnight, in Days.
+    bool interrupted(schedule::Calendar const& calendar, boost::posix_time::ptime const& midnight);
+
+private:
+    struct Known {
+        schedule::Calendar const* calendar = nullptr;
+        std::int64_t firstDay = 0;
+        // 1 interrupted, 0 working, -1 not asked yet.
+        std::deque<signed char> answers;
+    };
+    std::vector<Known> m_known;
+};
+
 // What the series of one assignment share while a graph is built: the activity's calendar and dates, and the
 // calendar's answers for the assignment's units, asked once whichever series asks first. The day, week, month
 // and year series of a resource spread the same working units; without this each of them would put the same
 // questions to the calendar again. Lives for one graph computation (the calendar must not change meanwhile).
 class AssignmentSpread {
 public:
-    AssignmentSpread(ResourceAssignment const& assignment, ActivityManager const* manager);
+    // `days`, when given, shares the calendars' day answers with the other assignments of the computation.
+    AssignmentSpread(ResourceAssignment const& assignment, ActivityManager const* manager,
+                     WorkingDayAnswers* days = nullptr);
+    // An empty spread to be pointed at one assignment after another (its tables keep their room).
+    AssignmentSpread(ActivityManager const* manager, WorkingDayAnswers* days = nullptr);
     AssignmentSpread(AssignmentSpread const&) = delete;
     AssignmentSpread& operator=(AssignmentSpread const&) = delete;
 
-    ResourceAssignment const& assignment() const { return m_assignment; }
+    // Forgets the answers about the assignment before and takes this one (which must outlive its use).
+    void reset(ResourceAssignment const& assignment);
+    ResourceAssignment const& assignment() const { return *m_assignment; }
     // False for an activity without a calendar or without both current dates: it adds nothing.
     bool placed() const { return m_placed; }
 
@@ -41,7 +64,9 @@ private:
     void countFrom(boost::posix_time::ptime const& accrualStart, schedule::BaseUnit spreadUnit);
     void extendTo(std::size_t k);
 
-    ResourceAssignment const& m_assignment;
+    ActivityManager const* m_manager;
+    ResourceAssignment const* m_assignment = nullptr;
+    WorkingDayAnswers* m_days;
     Activity const* m_activity = nullptr;
     std::shared_ptr<schedule::Calendar const> m_calendar;
     boost::posix_time::ptime m_currentStart;

@@ -267,10 +267,12 @@ void ResourceUtilizationWindow::buildGraph(std::shared_ptr<Resource> const& reso
     ResourceUtilizationGraph::SeriesMap series;
     for (schedule::BaseUnit const unit : {schedule::Days, schedule::Weeks, schedule::Months, schedule::Years})
         series[unit] = std::make_shared<ResourceUtilizationData>(unit, manager);
+    WorkingDayAnswers days;
+    AssignmentSpread spread(manager, &days);
     for (ResourceAssignment const& assignment : resources->assignments(resource)) {
         if (!passesFilters(assignment))
             continue;
-        AssignmentSpread spread(assignment, manager);
+        spread.reset(assignment);
         for (auto const& unit : series)
             unit.second->insert(spread);
     }

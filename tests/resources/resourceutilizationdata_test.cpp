@@ -349,8 +349,10 @@ TEST_F(ResourceUtilizationDataTest, SharedCountingOfTheFourSeriesMatchesAPerUnit
         shared.push_back(std::make_unique<ResourceUtilizationData>(unit, &m_manager));
         plain.emplace_back(unit);
     }
+    WorkingDayAnswers days;
+    AssignmentSpread spread(&m_manager, &days);
     for (ResourceAssignment const& assignment : assignments) {
-        AssignmentSpread spread(assignment, &m_manager);
+        spread.reset(assignment);
         for (std::size_t i = 0; i < units.size(); ++i) {
             shared[i]->insert(spread);
             plain[i].insert(assignment, *calendar);
