@@ -123,12 +123,19 @@ void BM_FourSeriesOfBusiestResource(benchmark::State& state)
 {
     ResourceLibrary::Assignments const assignments = manager().resourceLibrary().assignments(g_busiest);
     for (auto _ : state) {
-        for (schedule::BaseUnit const unit : {schedule::Days, schedule::Weeks, schedule::Months, schedule::Years}) {
-            ResourceUtilizationData series(unit, &manager());
-            for (ResourceAssignment const& assignment : assignments)
-                series.insert(assignment);
-            benchmark::DoNotOptimize(series.size());
+        // As the graph pane builds them: each assignment spread over the four series in turn.
+        std::vector<std::unique_ptr<ResourceUtilizationData>> series;
+        for (schedule::BaseUnit const unit : {schedule::Days, schedule::Weeks, schedule::Months, schedule::Years})
+            series.push_back(std::make_unique<ResourceUtilizationData>(unit, &manager()));
+        WorkingDayAnswers days;
+        AssignmentSpread spread(&manager(), &days);
+        for (ResourceAssignment const& assignment : assignments) {
+            spread.reset(assignment);
+            for (auto const& one : series)
+                one->insert(spread);
         }
+        for (auto const& one : series)
+            benchmark::DoNotOptimize(one->size());
     }
 }
 BENCHMARK(BM_FourSeriesOfBusiestResource)->Unit(benchmark::kMillisecond);

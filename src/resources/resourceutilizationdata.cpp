@@ -4,6 +4,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/dateof.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/resources.h"
@@ -13,6 +14,21 @@ namespace pt = boost::posix_time;
 using schedule::BaseSpan;
 using schedule::BaseUnit;
 using schedule::RealBasePeriod;
+
+namespace {
+
+std::int64_t dayNumber(pt::ptime const& t)
+{
+    return schedule::dateOf(t).day_number();
+}
+
+std::int64_t monthNumber(pt::ptime const& t)
+{
+    gr::date const day = schedule::dateOf(t);
+    return std::int64_t(day.year()) * 12 + day.month() - 1;
+}
+
+} // namespace
 
 pt::ptime snapStart(BaseUnit unit, pt::ptime const& t)
 {
@@ -52,6 +68,42 @@ pt::ptime ResourceUtilizationData::binStart(std::size_t i) const
     return m_start + BaseSpan(static_cast<std::int32_t>(i), m_unit);
 }
 
+void ResourceUtilizationData::startMoved()
+{
+    m_startDay = dayNumber(m_start);
+    gr::date const day = schedule::dateOf(m_start);
+    m_startMonth = m_start.time_of_day().ticks() == 0 && day.day() == 1 ? monthNumber(m_start) : -1;
+}
+
+std::int32_t ResourceUtilizationData::unitsFromStart(pt::ptime const& t, BaseUnit unit, std::int64_t* month) const
+{
+    // From a start at midnight, whole days and weeks are differences of day numbers, and from midnight on the
+    // first of a month (of January for years) whole months and years are differences of month numbers. Times
+    // before the start, and other starts, are left to the date arithmetic.
+    if (t.is_special() || t < m_start)
+        return RealBasePeriod::unitsBetween(m_start, t, unit);
+    switch (unit) {
+    case schedule::Days:
+        return static_cast<std::int32_t>(dayNumber(t) - m_startDay);
+    case schedule::Weeks:
+        return static_cast<std::int32_t>((dayNumber(t) - m_startDay) / 7);
+    case schedule::Months:
+    case schedule::Years: {
+        if (m_startMonth < 0 || (unit == schedule::Years && m_startMonth % 12 != 0))
+            break;
+        std::int64_t known = -1;
+        std::int64_t& monthOfT = month != nullptr ? *month : known;
+        if (monthOfT < 0)
+            monthOfT = monthNumber(t);
+        std::int64_t const months = monthOfT - m_startMonth;
+        return static_cast<std::int32_t>(unit == schedule::Months ? months : months / 12);
+    }
+    default:
+        break;
+    }
+    return RealBasePeriod::unitsBetween(m_start, t, unit);
+}
+
 void ResourceUtilizationData::addLimit(double limit)
 {
     if (limit > m_highestLimit)
@@ -60,21 +112,130 @@ void ResourceUtilizationData::addLimit(double limit)
         m_lowestLimit = limit;
 }
 
+bool WorkingDayAnswers::interrupted(schedule::Calendar const& calendar, pt::ptime const& midnight)
+{
+    auto ask = [&] {
+        return calendar.interrupted(pt::time_period(midnight, midnight + BaseSpan(1, schedule::Days)), schedule::Days);
+    };
+    Known* known = nullptr;
+    for (Known& candidate : m_known) {
+        if (candidate.calendar == &calendar)
+            known = &candidate;
+    }
+    std::int64_t const day = dayNumber(midnight);
+    if (known == nullptr) {
+        m_known.push_back(Known{&calendar, day, {}});
+        known = &m_known.back();
+    }
+    // A day far from those kept is asked directly rather than keeping every day between.
+    constexpr std::int64_t kReach = 200000;
+    std::int64_t const first = known->firstDay;
+    std::int64_t const size = static_cast<std::int64_t>(known->answers.size());
+    if (day < first - kReach || day > first + size + kReach)
+        return ask();
+    if (day < first) {
+        known->answers.insert(known->answers.begin(), static_cast<std::size_t>(first - day), -1);
+        known->firstDay = day;
+    } else if (day >= first + size) {
+        known->answers.resize(static_cast<std::size_t>(day - first + 1), -1);
+    }
+    signed char& answer = known->answers[static_cast<std::size_t>(day - known->firstDay)];
+    if (answer < 0)
+        answer = ask() ? 1 : 0;
+    return answer == 1;
+}
+
+AssignmentSpread::AssignmentSpread(ActivityManager const* manager, WorkingDayAnswers* days)
+    : m_manager(manager), m_days(days)
+{
+}
+
+AssignmentSpread::AssignmentSpread(ResourceAssignment const& assignment, ActivityManager const* manager,
+                                   WorkingDayAnswers* days)
+    : AssignmentSpread(manager, days)
+{
+    reset(assignment);
+}
+
+void AssignmentSpread::reset(ResourceAssignment const& assignment)
+{
+    m_assignment = &assignment;
+    m_activity = assignment.activity();
+    m_calendar.reset();
+    m_currentStart = m_currentFinish = pt::ptime(pt::not_a_date_time);
+    m_placed = false;
+    m_ends.clear();
+    m_countedFrom = pt::ptime(pt::not_a_date_time);
+    m_works.clear();
+    m_unitStarts.clear();
+    m_unitDays.clear();
+    m_unitMonths.clear();
+    if (m_activity == nullptr || !assignment.resource() || m_manager == nullptr)
+        return;
+    m_calendar = m_manager->assignedCalendar(m_activity);
+    m_currentStart = m_activity->getCurrentStart();
+    m_currentFinish = m_activity->getCurrentFinish();
+    // Without both dates the activity has no place on the time axis.
+    m_placed = m_calendar && !m_currentStart.is_special() && !m_currentFinish.is_special();
+}
+
+pt::ptime AssignmentSpread::accrualEnd(pt::ptime const& accrualStart, schedule::BasePoint const& span)
+{
+    for (End const& known : m_ends) {
+        if (known.start == accrualStart && known.span.ordinal == span.ordinal && known.span.unit == span.unit)
+            return known.end;
+    }
+    pt::ptime const end = m_calendar->virtualToStartDate(accrualStart, span);
+    m_ends.push_back({accrualStart, span, end});
+    return end;
+}
+
+void AssignmentSpread::countFrom(pt::ptime const& accrualStart, BaseUnit spreadUnit)
+{
+    if (accrualStart == m_countedFrom && spreadUnit == m_spreadUnit && !m_countedFrom.is_not_a_date_time())
+        return;
+    m_countedFrom = accrualStart;
+    m_spreadUnit = spreadUnit;
+    m_works.clear();
+    m_unitStarts.clear();
+    m_unitDays.clear();
+    m_unitMonths.clear();
+}
+
+void AssignmentSpread::extendTo(std::size_t k)
+{
+    BaseUnit const activityUnit = m_activity->getBaseUnit();
+    for (std::size_t next = m_works.size(); next <= k; ++next) {
+        auto const i = static_cast<std::int32_t>(next);
+        // Each test period begins where the one before ended.
+        pt::ptime const begin = next == 0 ? m_countedFrom : m_testEnd;
+        m_testEnd = m_countedFrom + BaseSpan(i + 1, activityUnit);
+        bool const interrupted = m_days != nullptr && activityUnit == schedule::Days && begin.time_of_day().ticks() == 0
+                                     ? m_days->interrupted(*m_calendar, begin)
+                                     : m_calendar->interrupted(pt::time_period(begin, m_testEnd), activityUnit);
+        m_works.push_back(interrupted ? 0 : 1);
+        pt::ptime const unitStart = m_spreadUnit == activityUnit ? begin : m_countedFrom + BaseSpan(i, m_spreadUnit);
+        m_unitStarts.push_back(unitStart);
+        m_unitDays.push_back(dayNumber(unitStart));
+        m_unitMonths.push_back(-1);
+    }
+}
+
 void ResourceUtilizationData::insert(ResourceAssignment const& assignment)
 {
-    Activity const* activity = assignment.activity();
-    auto const& resource = assignment.resource();
-    if (!activity || !resource || !m_manager)
-        return;
-    auto const calendar = m_manager->assignedCalendar(activity);
-    if (!calendar)
-        return;
-    pt::ptime const currentStart = activity->getCurrentStart();
-    pt::ptime const currentFinish = activity->getCurrentFinish();
-    // Without both dates the activity has no place on the time axis.
-    if (currentStart.is_special() || currentFinish.is_special())
-        return;
+    AssignmentSpread spread(assignment, m_manager);
+    insert(spread);
+}
 
+void ResourceUtilizationData::insert(AssignmentSpread& spread)
+{
+    if (!spread.placed())
+        return;
+    ResourceAssignment const& assignment = spread.assignment();
+    Activity const* activity = spread.m_activity;
+    auto const& resource = assignment.resource();
+    pt::ptime const& currentStart = spread.m_currentStart;
+    pt::ptime const& currentFinish = spread.m_currentFinish;
     BaseSpan const oneUnit(1, m_unit);
     pt::ptime accrualStart;
     BaseSpan span;
@@ -98,26 +259,31 @@ void ResourceUtilizationData::insert(ResourceAssignment const& assignment)
     BaseUnit const spreadUnit = span.unit;
     double const maximum = resource->getMaximum();
 
-    if (m_start.is_not_a_date_time())
+    if (m_start.is_not_a_date_time()) {
         m_start = snapStart(m_unit, accrualStart) + oneUnit;
-    while (accrualStart < m_start) {
-        pt::ptime const binBegin = m_start - oneUnit;
-        double const limit = maximum * RealBasePeriod::unitsBetween(binBegin, m_start, spreadUnit);
-        m_allocations.push_front(0);
-        m_maximumLimits.push_front(limit);
-        addLimit(limit);
-        m_start = binBegin;
+        m_end = m_start;
+        startMoved();
+    }
+    if (accrualStart < m_start) {
+        while (accrualStart < m_start) {
+            pt::ptime const binBegin = m_start - oneUnit;
+            double const limit = maximum * RealBasePeriod::unitsBetween(binBegin, m_start, spreadUnit);
+            m_allocations.push_front(0);
+            m_maximumLimits.push_front(limit);
+            addLimit(limit);
+            m_start = binBegin;
+        }
+        startMoved();
     }
 
-    pt::ptime const accrualEnd = calendar->virtualToStartDate(accrualStart, schedule::BasePoint(span));
-    pt::ptime end = binStart(m_allocations.size());
-    while (end < accrualEnd) {
-        pt::ptime const next = end + oneUnit;
-        double const limit = maximum * RealBasePeriod::unitsBetween(end, next, spreadUnit);
+    pt::ptime const accrualEnd = spread.accrualEnd(accrualStart, schedule::BasePoint(span));
+    while (m_end < accrualEnd) {
+        pt::ptime const next = m_end + oneUnit;
+        double const limit = maximum * RealBasePeriod::unitsBetween(m_end, next, spreadUnit);
         m_allocations.push_back(0);
         m_maximumLimits.push_back(limit);
         addLimit(limit);
-        end = next;
+        m_end = next;
     }
 
     // A Total allocation is shared by the spreading units; a Base one is per unit of the duration, so where
@@ -130,16 +296,22 @@ void ResourceUtilizationData::insert(ResourceAssignment const& assignment)
         amount = assignment.totalAllocation();
     }
 
-    BaseUnit const activityUnit = activity->getBaseUnit();
-    std::int32_t const f = RealBasePeriod::unitsBetween(m_start, accrualStart, spreadUnit);
-    std::int32_t const g = RealBasePeriod::unitsBetween(m_start, accrualEnd, spreadUnit);
+    std::int32_t const f = unitsFromStart(accrualStart, spreadUnit);
+    std::int32_t const g = unitsFromStart(accrualEnd, spreadUnit);
+    if (g - f <= 0)
+        return;
+    spread.countFrom(accrualStart, spreadUnit);
+    spread.extendTo(static_cast<std::size_t>(g - f - 1));
     for (std::int32_t k = 0; k + f < g; ++k) {
-        pt::time_period const test(accrualStart + BaseSpan(k, activityUnit),
-                                   accrualStart + BaseSpan(k + 1, activityUnit));
-        if (calendar->interrupted(test, activityUnit))
+        if (!spread.m_works[k])
             continue;
-        std::int32_t const bin =
-            RealBasePeriod::unitsBetween(m_start, accrualStart + BaseSpan(k, spreadUnit), m_unit);
+        std::int64_t bin;
+        if (m_unit == schedule::Days)
+            bin = spread.m_unitDays[k] - m_startDay;
+        else if (m_unit == schedule::Weeks)
+            bin = (spread.m_unitDays[k] - m_startDay) / 7;
+        else
+            bin = unitsFromStart(spread.m_unitStarts[k], m_unit, &spread.m_unitMonths[k]);
         if (bin < 0 || static_cast<std::size_t>(bin) >= m_allocations.size())
             continue;
         double& total = m_allocations[bin];

@@ -1,14 +1,93 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
+#include <vector>
 
 #include <boost/date_time/posix_time/ptime.hpp>
 
 #include "libschedule/src/baseunit.h"
 
+class Activity;
 class ActivityManager;
 class ResourceAssignment;
+namespace schedule {
+class Calendar;
+}
+
+// Whether each whole day works on each calendar, asked of the calendar once for one graph computation and shared
+// by all its assignments (they overlap on most days). The calendars must not change meanwhile.
+class WorkingDayAnswers {
+public:
+    // The calendar's interrupted() for the day-long period from the midnight, in Days.
+    bool interrupted(schedule::Calendar const& calendar, boost::posix_time::ptime const& midnight);
+
+private:
+    struct Known {
+        schedule::Calendar const* calendar = nullptr;
+        std::int64_t firstDay = 0;
+        // 1 interrupted, 0 working, -1 not asked yet.
+        std::deque<signed char> answers;
+    };
+    std::vector<Known> m_known;
+};
+
+// What the series of one assignment share while a graph is built: the activity's calendar and dates, and the
+// calendar's answers for the assignment's units, asked once whichever series asks first. The day, week, month
+// and year series of a resource spread the same working units; without this each of them would put the same
+// questions to the calendar again. Lives for one graph computation (the calendar must not change meanwhile).
+class AssignmentSpread {
+public:
+    // `days`, when given, shares the calendars' day answers with the other assignments of the computation.
+    AssignmentSpread(ResourceAssignment const& assignment, ActivityManager const* manager,
+                     WorkingDayAnswers* days = nullptr);
+    // An empty spread to be pointed at one assignment after another (its tables keep their room).
+    AssignmentSpread(ActivityManager const* manager, WorkingDayAnswers* days = nullptr);
+    AssignmentSpread(AssignmentSpread const&) = delete;
+    AssignmentSpread& operator=(AssignmentSpread const&) = delete;
+
+    // Forgets the answers about the assignment before and takes this one (which must outlive its use).
+    void reset(ResourceAssignment const& assignment);
+    ResourceAssignment const& assignment() const { return *m_assignment; }
+    // False for an activity without a calendar or without both current dates: it adds nothing.
+    bool placed() const { return m_placed; }
+
+private:
+    friend class ResourceUtilizationData;
+
+    boost::posix_time::ptime accrualEnd(boost::posix_time::ptime const& accrualStart, schedule::BasePoint const& span);
+    // The k-th unit counted from one accrual start: whether its activity-unit test period works, and where its
+    // spreading unit begins (with that moment's day number). Counted on demand, kept while the accrual start
+    // and spreading unit stay the same (they do for every series of a prorated or start-accrued assignment).
+    void countFrom(boost::posix_time::ptime const& accrualStart, schedule::BaseUnit spreadUnit);
+    void extendTo(std::size_t k);
+
+    ActivityManager const* m_manager;
+    ResourceAssignment const* m_assignment = nullptr;
+    WorkingDayAnswers* m_days;
+    Activity const* m_activity = nullptr;
+    std::shared_ptr<schedule::Calendar const> m_calendar;
+    boost::posix_time::ptime m_currentStart;
+    boost::posix_time::ptime m_currentFinish;
+    bool m_placed = false;
+
+    struct End {
+        boost::posix_time::ptime start;
+        schedule::BasePoint span;
+        boost::posix_time::ptime end;
+    };
+    std::vector<End> m_ends;
+
+    boost::posix_time::ptime m_countedFrom;
+    schedule::BaseUnit m_spreadUnit = schedule::Days;
+    std::vector<char> m_works;
+    std::vector<boost::posix_time::ptime> m_unitStarts;
+    std::vector<std::int64_t> m_unitDays;
+    std::vector<std::int64_t> m_unitMonths;
+    boost::posix_time::ptime m_testEnd;
+};
 
 // One resource's allocation at one time unit: a contiguous run of equal-unit periods (bins), each with the
 // allocation total of the period and the resource's limit for it. Filled once by a graph rebuild (and by
@@ -24,6 +103,8 @@ public:
     // Spreads one assignment over the bins, adding bins at either end as needed. An activity without a
     // current start or finish adds nothing. Calendar errors propagate; bins added before them stay.
     void insert(ResourceAssignment const& assignment);
+    // The same, sharing the calendar's answers with the other series the spread is inserted into.
+    void insert(AssignmentSpread& spread);
 
     // Unchecked: callers keep i below size().
     double& operator[](std::size_t i) { return m_allocations[i]; }
@@ -47,8 +128,19 @@ public:
 
 private:
     void addLimit(double limit);
+    // Keeps the start's day and month numbers, by which bins are counted, in step with the start.
+    void startMoved();
+    // Whole units from the start to t, as the date arithmetic counts them. `month`, when given, caches t's
+    // month number (-1 while unknown).
+    std::int32_t unitsFromStart(boost::posix_time::ptime const& t, schedule::BaseUnit unit,
+                                std::int64_t* month = nullptr) const;
 
     boost::posix_time::ptime m_start;
+    // The end of the last bin (start plus the bin count in units).
+    boost::posix_time::ptime m_end;
+    std::int64_t m_startDay = 0;
+    // -1 unless the start is midnight on the first of a month.
+    std::int64_t m_startMonth = -1;
     schedule::BaseUnit m_unit;
     ActivityManager const* m_manager;
     std::deque<double> m_allocations;

@@ -267,11 +267,14 @@ void ResourceUtilizationWindow::buildGraph(std::shared_ptr<Resource> const& reso
     ResourceUtilizationGraph::SeriesMap series;
     for (schedule::BaseUnit const unit : {schedule::Days, schedule::Weeks, schedule::Months, schedule::Years})
         series[unit] = std::make_shared<ResourceUtilizationData>(unit, manager);
+    WorkingDayAnswers days;
+    AssignmentSpread spread(manager, &days);
     for (ResourceAssignment const& assignment : resources->assignments(resource)) {
         if (!passesFilters(assignment))
             continue;
+        spread.reset(assignment);
         for (auto const& unit : series)
-            unit.second->insert(assignment);
+            unit.second->insert(spread);
     }
     graph.m_series = std::move(series);
     m_graphWindow->Refresh(false);
@@ -374,8 +377,10 @@ void ResourceUtilizationWindow::handleAssignmentAdded(ResourceAssignment const& 
     ResourceUtilizationGraph& graph = m_graphWindow->graph();
     if (selected && assignment.resource() && assignment.resource()->getUuid() == selected->getUuid() && !graph.m_series.empty()) {
         if (passesFilters(assignment)) {
+            Storepoint* const storepoint = m_view != nullptr ? m_view->activeStorepoint() : nullptr;
+            AssignmentSpread spread(assignment, storepoint != nullptr ? storepoint->activityManager().get() : nullptr);
             for (auto const& series : graph.m_series)
-                series.second->insert(assignment);
+                series.second->insert(spread);
         }
         m_graphWindow->Refresh(false);
         return;

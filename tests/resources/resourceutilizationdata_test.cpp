@@ -1,5 +1,6 @@
 #include "resources/resourceutilizationdata.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/nonwork.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/resources.h"
@@ -223,6 +226,145 @@ TEST_F(ResourceUtilizationDataTest, EmptyDataAndActivitiesWithoutDatesAddNothing
     EXPECT_EQ(days.lowestLimit(), -1);
     EXPECT_EQ(days.highestLimit(), 0);
     EXPECT_EQ(days.maximumAllocation(), 0);
+}
+
+
+// The afternoon of one day off, from 13:00: a part-day rule that interrupts hours, not days.
+class AfternoonOff : public schedule::NonWork {
+public:
+    explicit AfternoonOff(gr::date const& day)
+        : NonWork(schedule::Hours, pt::ptime(day), pt::ptime(day), 1, 1), m_day(day)
+    {
+    }
+    std::shared_ptr<NonWork> clone() const override { return std::make_shared<AfternoonOff>(*this); }
+    bool intersects(pt::time_period const& period) const override
+    {
+        pt::time_period const off(pt::ptime(m_day, pt::hours(13)), pt::ptime(m_day + gr::days(1)));
+        return !period.is_null() && period.intersects(off);
+    }
+
+private:
+    gr::date m_day;
+};
+
+// The series as the allocation rules read, one calendar question per unit and every bin index counted from
+// the start afresh, to hold the graph's shared counting to.
+struct PlainSeries {
+    explicit PlainSeries(schedule::BaseUnit u) : unit(u) {}
+
+    schedule::BaseUnit unit;
+    pt::ptime start{pt::not_a_date_time};
+    std::deque<double> allocations;
+    std::deque<double> limits;
+    double maximumAllocation = 0;
+
+    void insert(ResourceAssignment const& assignment, schedule::Calendar const& calendar)
+    {
+        using schedule::RealBasePeriod;
+        Activity const* activity = assignment.activity();
+        BaseSpan const one(1, unit);
+        pt::ptime accrual = activity->getCurrentStart();
+        BaseSpan span = activity->getOriginalDuration();
+        if (assignment.accrual() != ResourceAssignment::Prorated)
+            span = one;
+        if (assignment.accrual() == ResourceAssignment::End)
+            accrual = activity->getCurrentFinish() - one;
+        if (span.count == 0)
+            span.count = 1;
+        double const maximum = assignment.resource()->getMaximum();
+        if (start.is_not_a_date_time())
+            start = snapStart(unit, accrual) + one;
+        for (; accrual < start; start = start - one) {
+            allocations.push_front(0);
+            limits.push_front(maximum * RealBasePeriod::unitsBetween(start - one, start, span.unit));
+        }
+        pt::ptime const end = calendar.virtualToStartDate(accrual, schedule::BasePoint(span));
+        for (pt::ptime last = start + BaseSpan(int(allocations.size()), unit); last < end; last = last + one) {
+            allocations.push_back(0);
+            limits.push_back(maximum * RealBasePeriod::unitsBetween(last, last + one, span.unit));
+        }
+        double amount = assignment.totalAllocation();
+        if (assignment.accrual() == ResourceAssignment::Prorated)
+            amount = assignment.fixedType() == ResourceAssignment::Total ? assignment.allocation() / span.count
+                                                                          : assignment.allocation();
+        schedule::BaseUnit const own = activity->getBaseUnit();
+        int const f = RealBasePeriod::unitsBetween(start, accrual, span.unit);
+        int const g = RealBasePeriod::unitsBetween(start, end, span.unit);
+        for (int k = 0; k + f < g; ++k) {
+            if (calendar.interrupted(pt::time_period(accrual + BaseSpan(k, own), accrual + BaseSpan(k + 1, own)),
+                                     own))
+                continue;
+            int const bin = RealBasePeriod::unitsBetween(start, accrual + BaseSpan(k, span.unit), unit);
+            if (bin < 0 || bin >= int(allocations.size()))
+                continue;
+            allocations[bin] += amount;
+            maximumAllocation = std::max(maximumAllocation, allocations[bin]);
+        }
+    }
+};
+
+// The four series built together, each assignment's calendar answers shared between them, hold exactly what
+// a per-unit count of each series alone gives: a calendar with weekends, holidays and a part-day, day- and
+// hour-based activities, every accrual and fixed type, a milestone, a task over a month and year end, and
+// assignments that extend the run at the front.
+TEST_F(ResourceUtilizationDataTest, SharedCountingOfTheFourSeriesMatchesAPerUnitCount)
+{
+    auto const calendar = std::make_shared<schedule::Calendar>("Holidays");
+    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Saturday));
+    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Sunday));
+    calendar->addNonWork(std::make_shared<schedule::Daily>(gr::date(2015, 6, 10), gr::date(2015, 6, 10), 1, 1));
+    calendar->addNonWork(std::make_shared<schedule::Daily>(gr::date(2016, 1, 1), gr::date(2016, 1, 1), 1, 1));
+    calendar->addNonWork(std::make_shared<AfternoonOff>(gr::date(2015, 6, 11)));
+    m_manager.addCalendar(calendar);
+    m_manager.setDefaultCalendar(calendar);
+
+    auto hours = [&](wxString const& id, pt::ptime const& start, int count) {
+        Activity activity(id);
+        activity.setBaseUnit(schedule::Hours);
+        activity.setCurrentStart(start);
+        activity.setCurrentFinish(start + pt::hours(count + 24));
+        activity.setOriginalDuration(BaseSpan(count, schedule::Hours));
+        return m_manager.createActivity(activity);
+    };
+    Activity milestone("M");
+    milestone.setType(Activity::StartMilestone);
+    milestone.setCurrentStart(june(13));
+    milestone.setCurrentFinish(june(13));
+    Activity const* m = m_manager.createActivity(milestone);
+    Activity const* a = task("A", june(3), june(17), 10);
+    Activity const* b = task("B", pt::ptime(gr::date(2015, 12, 21)), pt::ptime(gr::date(2016, 1, 9)), 13);
+    Activity const* h = hours("H", june(11, 9), 30);
+    Activity const* early = task("E", pt::ptime(gr::date(2015, 2, 26)), pt::ptime(gr::date(2015, 3, 5)), 5);
+
+    std::vector<ResourceAssignment> assignments;
+    for (Activity const* activity : {a, b, h, m, early})
+        for (auto const accrual : {ResourceAssignment::Prorated, ResourceAssignment::Start, ResourceAssignment::End})
+            for (auto const fixed : {ResourceAssignment::Total, ResourceAssignment::Base})
+                assignments.push_back(assign(activity, 6.5, accrual, fixed));
+
+    std::vector<schedule::BaseUnit> const units{schedule::Days, schedule::Weeks, schedule::Months, schedule::Years};
+    std::vector<std::unique_ptr<ResourceUtilizationData>> shared;
+    std::vector<PlainSeries> plain;
+    for (auto const unit : units) {
+        shared.push_back(std::make_unique<ResourceUtilizationData>(unit, &m_manager));
+        plain.emplace_back(unit);
+    }
+    WorkingDayAnswers days;
+    AssignmentSpread spread(&m_manager, &days);
+    for (ResourceAssignment const& assignment : assignments) {
+        spread.reset(assignment);
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            shared[i]->insert(spread);
+            plain[i].insert(assignment, *calendar);
+        }
+    }
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        SCOPED_TRACE(units[i]);
+        EXPECT_EQ(shared[i]->start(), plain[i].start);
+        EXPECT_EQ(bins(*shared[i]), std::vector<double>(plain[i].allocations.begin(), plain[i].allocations.end()));
+        EXPECT_EQ(limits(*shared[i]), std::vector<double>(plain[i].limits.begin(), plain[i].limits.end()));
+        EXPECT_EQ(shared[i]->maximumAllocation(), plain[i].maximumAllocation);
+    }
 }
 
 } // namespace
