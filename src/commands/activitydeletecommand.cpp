@@ -73,11 +73,14 @@ bool ActivityDeleteCommand::Do()
     std::vector<IndirectRelationship> listed = indirect(manager.getActivityRelationships(found));
     std::unordered_set<IndirectRelationship, RecordHash> seen;
     seen.reserve(listed.size());
+    m_relationships.reserve(listed.size());
     for (IndirectRelationship& relationship : listed) {
         if (seen.insert(relationship).second)
             m_relationships.push_back(std::move(relationship));
     }
+    // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
     m_deleted.reserve(found.size());
+    m_codes.reserve(found.size());
     for (Activity const* activity : found) {
         ActivityManager::CodeValueMap codes = manager.getAssignedCodes(activity->getId());
         if (!codes.empty())
