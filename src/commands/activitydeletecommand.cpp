@@ -70,6 +70,7 @@ bool ActivityDeleteCommand::Do()
     // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
     m_deleted.reserve(found.size());
     m_codes.reserve(found.size());
+    m_assignments.reserve(std::min(found.size(), manager.resourceLibrary().assignmentCount()));
     for (Activity const* activity : found) {
         ActivityManager::CodeValueMap codes = manager.getAssignedCodes(activity->getId());
         if (!codes.empty())
