@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include <boost/functional/hash.hpp>
 #include <glog/logging.h>
 
 #include "commands/commandcontext.h"
@@ -13,17 +12,6 @@
 namespace {
 
 constexpr char const* commandName = "activity delete command";
-
-struct RecordHash {
-    std::size_t operator()(IndirectRelationship const& relationship) const
-    {
-        std::size_t seed = 0;
-        boost::hash_combine(seed, static_cast<int>(relationship.type));
-        boost::hash_combine(seed, relationship.predecessorId);
-        boost::hash_combine(seed, relationship.successorId);
-        return seed;
-    }
-};
 
 } // namespace
 
@@ -70,14 +58,19 @@ bool ActivityDeleteCommand::Do()
         return false;
     }
     // A relationship between two deleted activities is listed by both; keeping it once spares Undo a refusal.
-    std::vector<IndirectRelationship> listed = indirect(manager.getActivityRelationships(found));
-    std::unordered_set<IndirectRelationship, RecordHash> seen;
+    // Compared as they stand (one schedule holds one activity per ID), before any becomes its record of IDs.
+    std::vector<Relationship> const listed = manager.getActivityRelationships(found);
+    std::unordered_set<Relationship, RelationshipHash> seen;
     seen.reserve(listed.size());
-    for (IndirectRelationship& relationship : listed) {
+    m_relationships.reserve(listed.size());
+    for (Relationship const& relationship : listed) {
         if (seen.insert(relationship).second)
-            m_relationships.push_back(std::move(relationship));
+            m_relationships.emplace_back(relationship);
     }
+    // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
     m_deleted.reserve(found.size());
+    m_codes.reserve(found.size());
+    m_assignments.reserve(std::min(found.size(), manager.resourceLibrary().assignmentCount()));
     for (Activity const* activity : found) {
         ActivityManager::CodeValueMap codes = manager.getAssignedCodes(activity->getId());
         if (!codes.empty())

@@ -1,7 +1,10 @@
 #include "view/activitycodeselector.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 
+#include <boost/optional.hpp>
 #include <glog/logging.h>
 #include <wx/accel.h>
 #include <wx/aui/framemanager.h>
@@ -18,6 +21,7 @@
 #include "layout/layout.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/codeassignments.h"
 #include "model/storepoint.h"
 #include "view/activityselection.h"
 #include "view/panes.h"
@@ -321,26 +325,39 @@ void ActivityCodeSelector::setData()
         return;
     }
     // Every code any selected activity has is compared across all of them, a missing value counting as a
-    // value of its own: a code shows a value only when every selected activity has that value.
-    std::vector<Activity const*> const activities = m_view->selectedActivities();
-    std::map<wxString, wxString> first = manager->getAssignedCodes(activities.front()->getId());
-    std::map<wxString, bool> mixed;
+    // value of its own: a code shows a value only when every selected activity has that value. The answer does
+    // not depend on the order the activities are taken in, so they are compared as the selection holds them,
+    // by the table's numbers for codes and values: a Select All of a big schedule hands over every activity.
+    CodeAssignmentTable const& table = manager->getAllActivityCodeAssignments();
+    static CodeAssignmentTable::Row const noCodes;
+    auto rowOf = [&table](Activity const* activity) -> CodeAssignmentTable::Row const& {
+        CodeAssignmentTable::Row const* const row = table.row(activity->getId());
+        return row != nullptr ? *row : noCodes;
+    };
+    auto valueIn = [](CodeAssignmentTable::Row const& row, CodeAssignmentTable::Slot code) {
+        auto const found = std::find_if(row.begin(), row.end(), [code](auto const& pair) { return pair.first == code; });
+        return found != row.end() ? boost::optional<CodeAssignmentTable::Slot>(found->second) : boost::none;
+    };
+    ActivitySelection::Members const& members = selection->members();
+    CodeAssignmentTable::Row const& first = rowOf(*members.begin());
+    std::map<CodeAssignmentTable::Slot, bool> mixed;
     for (auto const& assigned : first)
         mixed[assigned.first] = false;
-    for (std::size_t n = 1; n < activities.size(); ++n) {
-        ActivityManager::CodeValueMap const codes = manager->getAssignedCodes(activities[n]->getId());
+    for (auto member = std::next(members.begin()); member != members.end(); ++member) {
+        CodeAssignmentTable::Row const& codes = rowOf(*member);
         for (auto const& assigned : codes) {
-            auto const known = first.find(assigned.first);
-            if (known == first.end() || known->second != assigned.second)
+            boost::optional<CodeAssignmentTable::Slot> const known = valueIn(first, assigned.first);
+            if (!known || *known != assigned.second)
                 mixed[assigned.first] = true;
         }
         for (auto const& assigned : first) {
-            if (codes.find(assigned.first) == codes.end())
+            if (!valueIn(codes, assigned.first))
                 mixed[assigned.first] = true;
         }
     }
     for (auto const& code : mixed)
-        values.emplace(code.first, code.second ? wxString() : first.at(code.first));
+        values.emplace(table.codeName(code.first),
+                       code.second ? wxString() : table.valueName(*valueIn(first, code.first)));
     setSelectedCodeValues(values);
 }
 
