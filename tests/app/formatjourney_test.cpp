@@ -1,6 +1,7 @@
 // Journeys through the real main window: Format > Bars and Organization change a bar style and the code
 // order in one OK, the code order is undone and made again; Schedule > Sort orders the rows by a new key;
 // both survive a save and a reopen.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -192,28 +193,45 @@ struct Shot {
     int height = 0;
     std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] & 0xFFFFFF; }
 };
-Shot shoot(wxWindow* window, std::string const& png)
+Shot grabShot(wxWindow* window)
 {
-    window->Refresh();
-    window->Update();
-    for (int turn = 0; turn < 20; ++turn) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
     Shot shot;
     cairo_surface_t* const surface = grab_window(window);
     if (surface == nullptr)
         return shot;
-    cairo_surface_write_to_png(surface, png.c_str());
     shot.width = cairo_image_surface_get_width(surface);
     shot.height = cairo_image_surface_get_height(surface);
     int const stride = cairo_image_surface_get_stride(surface);
     unsigned char const* const data = cairo_image_surface_get_data(surface);
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x)
-            shot.pixels.push_back(*reinterpret_cast<std::uint32_t const*>(data + y * stride + x * 4));
+            shot.pixels.push_back(*reinterpret_cast<std::uint32_t const*>(data + y * stride + x * 4) & 0xFFFFFF);
     cairo_surface_destroy(surface);
     return shot;
+}
+// Waits until the window shows something and holds still (a busy machine paints late), then keeps the
+// picture as a PNG.
+Shot shoot(wxWindow* window, std::string const& png)
+{
+    window->Refresh();
+    window->Update();
+    Shot last;
+    for (int turn = 0; turn < 150; ++turn) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(20);
+        Shot const now = grabShot(window);
+        bool const drawn = !now.pixels.empty() &&
+                           std::any_of(now.pixels.begin(), now.pixels.end(),
+                                       [&now](std::uint32_t p) { return p != now.pixels.front(); });
+        if (drawn && turn >= 5 && now.pixels == last.pixels)
+            break;
+        last = now;
+    }
+    if (cairo_surface_t* const surface = grab_window(window)) {
+        cairo_surface_write_to_png(surface, png.c_str());
+        cairo_surface_destroy(surface);
+    }
+    return last;
 }
 // Pixels that stand out from the picture's ground (its most common colour): the header's text and lines.
 std::size_t inkPixels(Shot const& shot)
