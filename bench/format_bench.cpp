@@ -1,5 +1,6 @@
 // The Format window and the sort dialog on the generated 100,000-activity project in a real project window:
-// OK after a change on the Bars, Sightlines and Organization pages, and OK of the sort dialog after one key
+// OK after a change on every page (timescale, columns, bars, network, sightlines, organization, dates,
+// critical), and OK of the sort dialog after one key
 // added or removed, each against the floor of one reorganise and repaint of the same view; and opening the
 // Format window.
 //
@@ -19,6 +20,7 @@
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/docmdi.h>
@@ -35,10 +37,16 @@
 #include "document/projectserializer.h"
 #include "document/updatehints.h"
 #include "format/formatbars.h"
+#include "format/formatcolumns.h"
+#include "format/formatcritical.h"
+#include "format/formatdates.h"
+#include "format/formatnetwork.h"
 #include "format/formatorganization.h"
 #include "format/formatsightlines.h"
 #include "format/optionswindow.h"
 #include "format/sortdialog.h"
+#include "format/timescaletier.h"
+#include "format/formattimescales.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "view/customchildframe.h"
@@ -118,8 +126,25 @@ void BM_OpenFormatWindow(benchmark::State& state)
     record(state, "open", seconds);
 }
 
-// A change on three pages, alternating so that every run writes: the first style's centre height, the
-// non-work shading mode and the network labels flag.
+template <class Control> void changeTo(Control* control, wxEventType type, int value)
+{
+    control->SetValue(value);
+    wxCommandEvent event(type, control->GetId());
+    event.SetInt(value);
+    send(control, event);
+}
+
+void choose(wxChoice* choice, int index)
+{
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetInt(index);
+    send(choice, event);
+}
+
+// A change on every page, alternating so that every run writes: the top tier shown, the row height, the
+// first style's centre height, the network line height, the non-work shading mode, the network labels
+// flag, the month format and the critical-tasks flag.
 void BM_FormatOk(benchmark::State& state)
 {
     double seconds = 0;
@@ -137,6 +162,12 @@ void BM_FormatOk(benchmark::State& state)
         send(bars->m_centerHeight, height);
         (flip ? window->m_sightlines->m_shared : window->m_sightlines->m_perActivity)->SetValue(true);
         window->m_organization->m_labels->SetValue(flip);
+        TimescaleTier* const top = window->m_timescale->tier(0);
+        changeTo(top->m_show, wxEVT_CHECKBOX, !top->m_show->GetValue());
+        window->m_columns->m_height->SetValue(flip ? 24 : 26);
+        window->m_network->m_lineHeight->SetValue(flip ? 60 : 64);
+        choose(window->m_dates->m_month, flip ? 1 : 2);
+        window->m_critical->m_tasks->SetValue(!window->m_critical->m_tasks->GetValue());
         flip = !flip;
         state.ResumeTiming();
         auto const start = std::chrono::steady_clock::now();
@@ -191,7 +222,7 @@ void printTargets()
     };
     double const floor = figure("floor");
     std::printf("\nreorganise and repaint (floor): %.1f ms\n", floor * 1e3);
-    std::printf("Format OK, three pages changed: %.2f x the floor (target 1.2)\n", figure("format ok") / floor);
+    std::printf("Format OK, every page changed: %.2f x the floor (target 1.2)\n", figure("format ok") / floor);
     std::printf("Sort OK: %.2f x the floor (target 1.2)\n", figure("sort ok") / floor);
     std::printf("Format window opens: %.1f ms (target 500 ms: %.2f of it)\n", figure("open") * 1e3,
                 figure("open") / 0.5);

@@ -148,7 +148,8 @@ void OptionsWindow::OnHelpClick(wxCommandEvent&)
 
 void show_options_window(FormatHost* view, wxWindow* parent, int page)
 {
-    auto* window = new OptionsWindow(view, parent, page);
-    window->ShowModal();
-    window->Destroy();
+    // Gone when this returns, with the calls its pages queued for later: the host they would ask lives only
+    // as long as this call.
+    OptionsWindow window(view, parent, page);
+    window.ShowModal();
 }

@@ -1,6 +1,8 @@
 // Journeys through the real main window: Format > Bars and Organization change a bar style and the code
 // order in one OK, the code order is undone and made again; Schedule > Sort orders the rows by a new key;
 // both survive a save and a reopen.
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,17 @@
 #include <wx/spinctrl.h>
 #include <wx/srchctrl.h>
 #include <wx/testing.h>
+#include <wx/colordlg.h>
+#include <wx/fontpicker.h>
+#include <wx/listctrl.h>
+#include <tinyxml2.h>
 
+#include "../support/grabwindow.h"
+#include "app/controls/colorbutton.h"
 #include "app/controls/fieldlistctrl.h"
+#include "columns/columnmanager.h"
+#include "format/formatcolumns.h"
+#include "style/bardrawinginfo.h"
 #include "app/quorvalapp.h"
 #include "columns/column.h"
 #include "apptest.h"
@@ -33,6 +44,8 @@
 #include "model/storepoint.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+#include "view/tablewindows.h"
 
 namespace {
 
@@ -84,6 +97,170 @@ protected:
     }
 };
 
+wxColour const kCentre(255, 0, 255);
+
+// Picks a colour in the toolkit's colour chooser.
+class PickColour : public wxExpectModalBase<wxColourDialog, PickColour> {
+public:
+    explicit PickColour(wxColour colour) : m_colour(colour) {}
+
+protected:
+    int OnInvoked(wxColourDialog* dialog) const override
+    {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        GtkColorSelection* selection = GTK_COLOR_SELECTION(
+            gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(dialog->m_widget)));
+        GdkRGBA const rgba{m_colour.Red() / 255.0, m_colour.Green() / 255.0, m_colour.Blue() / 255.0, 1.0};
+        gtk_color_selection_set_current_rgba(selection, &rgba);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        return wxID_OK;
+    }
+
+private:
+    wxColour m_colour;
+};
+
+// Format > Columns: search "early", add Early Start, move it to the front, a bold 13 point header font;
+// Bars: the plain bar style's centre in magenta; OK.
+class EarlyStartFirstAndMagentaBars : public wxExpectModalBase<OptionsWindow, EarlyStartFirstAndMagentaBars> {
+protected:
+    int OnInvoked(OptionsWindow* window) const override
+    {
+        EXPECT_EQ(window->selectedPage(), FORMAT_COLUMNS);
+        FormatColumns* const columns = window->m_columns;
+        columns->m_search->ChangeValue("early");
+        wxCommandEvent search(wxEVT_TEXT, FormatColumns::ID_SEARCH);
+        search.SetString("early");
+        send(columns->m_search, search);
+        int const at = columns->m_available->FindString("Early Start", true);
+        EXPECT_NE(at, wxNOT_FOUND);
+        // The search keeps only entries that carry the word.
+        for (unsigned i = 0; i < columns->m_available->GetCount(); ++i)
+            EXPECT_TRUE(columns->m_available->GetString(i).Lower().Contains("early"))
+                << columns->m_available->GetString(i);
+        columns->m_available->SetSelection(wxNOT_FOUND);
+        columns->m_available->SetSelection(at);
+        wxCommandEvent add(wxEVT_BUTTON, FormatColumns::ID_ADD);
+        send(columns, add);
+        auto selectedRow = [columns] {
+            return columns->m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        };
+        for (int guard = 0; guard < 100 && selectedRow() > 0; ++guard) {
+            wxCommandEvent up(wxEVT_BUTTON, FormatColumns::ID_MOVE_UP);
+            send(columns, up);
+        }
+        EXPECT_EQ(selectedRow(), 0);
+        wxFont const chosen(wxFontInfo(13).Family(wxFONTFAMILY_SWISS).Bold().FaceName("DejaVu Sans"));
+        columns->m_headerFont->SetSelectedFont(chosen);
+        wxFontPickerEvent font(columns->m_headerFont, FormatColumns::ID_HEADER_FONT, chosen);
+        send(columns, font);
+
+        window->selectPage(FORMAT_BARS);
+        FormatBars* const bars = window->m_bars;
+        wxGridEvent select(bars->m_grid->GetId(), wxEVT_GRID_SELECT_CELL, bars->m_grid, 0, 0);
+        send(bars->m_grid, select);
+        wxCommandEvent centre(wxEVT_BUTTON, FormatBars::ID_REGION_FIRST + FormatBars::REGION_CENTER_BAR - 1);
+        send(bars->m_regionButtons[FormatBars::REGION_CENTER_BAR - 1], centre);
+        wxTEST_DIALOG(
+            {
+                wxCommandEvent colour(wxEVT_BUTTON, FormatBars::ID_CENTER_COLOR);
+                send(bars->m_centerColor, colour);
+            },
+            PickColour(kCentre));
+
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(window);
+        window->OnOkClick(ok);
+        return wxID_OK;
+    }
+};
+
+std::string layout_xml(LayoutData& layout)
+{
+    tinyxml2::XMLDocument document;
+    tinyxml2::XMLElement* const element = document.NewElement("layout");
+    document.InsertEndChild(element);
+    layout.serialize(element);
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    return printer.CStr();
+}
+
+// Repaints the window now and reads its pixels back; saves them as a PNG beside the project.
+struct Shot {
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] & 0xFFFFFF; }
+};
+Shot grabShot(wxWindow* window)
+{
+    Shot shot;
+    cairo_surface_t* const surface = grab_window(window);
+    if (surface == nullptr)
+        return shot;
+    shot.width = cairo_image_surface_get_width(surface);
+    shot.height = cairo_image_surface_get_height(surface);
+    int const stride = cairo_image_surface_get_stride(surface);
+    unsigned char const* const data = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            shot.pixels.push_back(*reinterpret_cast<std::uint32_t const*>(data + y * stride + x * 4) & 0xFFFFFF);
+    cairo_surface_destroy(surface);
+    return shot;
+}
+// Waits until the window shows something and holds still (a busy machine paints late), then keeps the
+// picture as a PNG.
+Shot shoot(wxWindow* window, std::string const& png)
+{
+    window->Refresh();
+    window->Update();
+    Shot last;
+    for (int turn = 0; turn < 150; ++turn) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(20);
+        Shot const now = grabShot(window);
+        bool const drawn = !now.pixels.empty() &&
+                           std::any_of(now.pixels.begin(), now.pixels.end(),
+                                       [&now](std::uint32_t p) { return p != now.pixels.front(); });
+        if (drawn && turn >= 5 && now.pixels == last.pixels)
+            break;
+        last = now;
+    }
+    if (cairo_surface_t* const surface = grab_window(window)) {
+        cairo_surface_write_to_png(surface, png.c_str());
+        cairo_surface_destroy(surface);
+    }
+    return last;
+}
+// Pixels that stand out from the picture's ground (its most common colour): the header's text and lines.
+std::size_t inkPixels(Shot const& shot)
+{
+    std::map<std::uint32_t, std::size_t> counts;
+    for (std::uint32_t p : shot.pixels)
+        ++counts[p & 0xFFFFFF];
+    if (counts.empty())
+        return 0;
+    std::uint32_t ground = 0;
+    std::size_t most = 0;
+    for (auto const& entry : counts) {
+        if (entry.second > most) {
+            most = entry.second;
+            ground = entry.first;
+        }
+    }
+    auto const channelSum = [](std::uint32_t p) { return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF); };
+    return std::size_t(std::count_if(shot.pixels.begin(), shot.pixels.end(), [&](std::uint32_t p) {
+        return channelSum(ground) - channelSum(p & 0xFFFFFF) > 150;
+    }));
+}
+std::size_t countColour(Shot const& shot, wxColour const& colour)
+{
+    std::uint32_t const want = (std::uint32_t(colour.Red()) << 16) | (std::uint32_t(colour.Green()) << 8) | colour.Blue();
+    return std::size_t(std::count_if(shot.pixels.begin(), shot.pixels.end(),
+                                     [want](std::uint32_t p) { return (p & 0xFFFFFF) == want; }));
+}
+
 class FormatJourney : public ::testing::Test {
 protected:
     void SetUp() override
@@ -100,10 +277,13 @@ protected:
         struct Row {
             char const* id;
             char const* description;
+            int days;
         };
-        for (Row const& row : {Row{"C100", "Alpha"}, Row{"C110", "Beta"}, Row{"C120", "Charlie"}}) {
+        // Of different lengths: the shorter two have float and are drawn in the plain bar style.
+        for (Row const& row : {Row{"C100", "Alpha", 5}, Row{"C110", "Beta", 3}, Row{"C120", "Charlie", 2}}) {
             Activity activity(row.id);
             activity.setDescription(row.description);
+            activity.setOriginalDuration(schedule::BaseSpan(row.days, schedule::Days));
             manager.createActivity(activity);
         }
         manager.addNewCode("Phase");
@@ -203,6 +383,47 @@ TEST_F(FormatJourney, SortByDescriptionOrdersTheRowsAndSurvivesTheFile)
     EXPECT_EQ(rows(), (std::vector<wxString>{"C110", "C120", "C100"}));
     ASSERT_FALSE(layout().sortColumns.empty());
     EXPECT_STREQ(layout().sortColumns.back().column->defaultLabel(), "Description");
+}
+
+
+TEST_F(FormatJourney, EarlyStartFirstAHeaderFontAndACentreColourShowInTheWindowAndSurviveTheFile)
+{
+    m_view->m_frame->Raise();
+    wxWindow* const header = static_cast<wxWindow*>(m_view->m_listHeader);
+    wxWindow* const chart = static_cast<wxWindow*>(m_view->m_visualWindow);
+    Shot const headerBefore = shoot(header, testHome() + "/format-header-before.png");
+    Shot const chartBefore = shoot(chart, testHome() + "/format-chart-before.png");
+    ASSERT_GT(headerBefore.width, 0);
+    ASSERT_GT(chartBefore.width, 0);
+    EXPECT_EQ(countColour(chartBefore, kCentre), 0u);
+
+    wxTEST_DIALOG(command(1092), EarlyStartFirstAndMagentaBars());
+    ColumnManager const& columns = *layout().columns();
+    ASSERT_FALSE(columns.getColumns().empty());
+    EXPECT_STREQ(columns.getColumns().front()->column->defaultLabel(), "Early Start");
+    ASSERT_NE(columns.getFont(), nullptr);
+    EXPECT_EQ(columns.getFont()->GetPointSize(), 13);
+    EXPECT_EQ(columns.getFont()->GetWeight(), wxFONTWEIGHT_BOLD);
+    ASSERT_NE(layout().bars().front()->getCenterBarInfo().getBarBrush(), nullptr);
+    EXPECT_EQ(layout().bars().front()->getCenterBarInfo().getBarBrush()->GetColour(), kCentre);
+    EXPECT_TRUE(m_document->IsModified());
+
+    // What the user sees: the bars of the plain style in the new colour, the header's first column in the
+    // bigger bold font, its text far heavier than before.
+    Shot const headerAfter = shoot(header, testHome() + "/format-header.png");
+    Shot const chartAfter = shoot(chart, testHome() + "/format-chart.png");
+    EXPECT_GT(countColour(chartAfter, kCentre), 20u);
+    std::size_t const inkBefore = inkPixels(headerBefore);
+    EXPECT_GT(inkBefore, 50u);
+    EXPECT_GT(inkPixels(headerAfter), inkBefore * 3 / 2);
+
+    std::string const written = layout_xml(layout());
+    reopen();
+    EXPECT_EQ(layout_xml(layout()), written);
+    EXPECT_STREQ(layout().columns()->getColumns().front()->column->defaultLabel(), "Early Start");
+    EXPECT_EQ(layout().bars().front()->getCenterBarInfo().getBarBrush()->GetColour(), kCentre);
+    Shot const reopened = shoot(static_cast<wxWindow*>(m_view->m_visualWindow), testHome() + "/format-chart-reopened.png");
+    EXPECT_GT(countColour(reopened, kCentre), 20u);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "format/formatbars.h"
 #include "style/defaultbars.h"
 #include "tests/format/formatfixture.h"
+#include "tests/support/grabwindow.h"
+#include "view/projectviewvisualwindow.h"
 
 namespace {
 
@@ -289,6 +291,72 @@ TEST_F(BarsPageTest, SampleAndAppearanceCellDrawTheStyleInItsColours)
     // Cells with no area draw nothing rather than dividing by zero.
     EXPECT_FALSE(GridCellBarRenderer::drawCell(page, style, wxSize(80, 0), *wxWHITE).IsOk());
     EXPECT_FALSE(GridCellBarRenderer::drawCell(page, style, wxSize(0, 20), *wxWHITE).IsOk());
+}
+
+
+// The lengths of the unbroken runs of a colour down one column of a picture, top to bottom.
+std::vector<int> colourRuns(wxImage const& image, int x, wxColour const& colour)
+{
+    std::vector<int> runs;
+    bool inside = false;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        bool const hit = wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == colour;
+        if (hit && !inside)
+            runs.push_back(0);
+        if (hit)
+            ++runs.back();
+        inside = hit;
+    }
+    return runs;
+}
+
+TEST_F(BarsPageTest, SampleShowsTheBarAsTheChartDrawsIt)
+{
+    // The chart's bars in a style of their own colour, so that no other drawing shares it.
+    wxColour const fill(20, 140, 90);
+    auto const style = layout().getBar("Bar Activity");
+    BarDrawingInfo::BarInfo centre = style->getCenterBarInfo();
+    centre.setBarBrush(wxTheBrushList->FindOrCreateBrush(fill, wxBRUSHSTYLE_SOLID));
+    style->setCenterBarInfo(centre);
+    m_parent->SetClientSize(1200, 800);
+    settle();
+    wxWindow* const chart = m_view->m_visualWindow;
+    chart->Refresh();
+    chart->Update();
+    settle();
+    cairo_surface_t* const grabbed = grab_window(chart);
+    ASSERT_NE(grabbed, nullptr);
+    cairo_surface_write_to_png(grabbed, (::testing::TempDir() + "bar_chart.png").c_str());
+    wxImage const drawn(::testing::TempDir() + "bar_chart.png", wxBITMAP_TYPE_PNG);
+    cairo_surface_destroy(grabbed);
+    ASSERT_TRUE(drawn.IsOk());
+
+    std::unique_ptr<OptionsWindow> const w = window(FORMAT_BARS);
+    FormatBars* page = w->m_bars;
+    selectRow(page, 0);
+    ASSERT_EQ(page->currentBar()->getName(), "Bar Activity");
+    page->SetSize(600, 600);
+    page->Layout();
+    page->m_sample->Layout();
+    page->drawBar();
+    wxImage const sample = page->drawRegion(FormatBars::REGION_CENTER_BAR);
+    ASSERT_TRUE(sample.IsOk());
+    sample.SaveFile(::testing::TempDir() + "bar_sample.png", wxBITMAP_TYPE_PNG);
+
+    // Through the middle of the sample and through the columns of the chart's bars: the fill is as high in
+    // both, within the one pixel an edge may fall on differently. Sightlines cross the chart's short bars,
+    // so some of their columns show less of the fill, never more.
+    std::vector<int> const shown = colourRuns(sample, sample.GetWidth() / 2, fill);
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_GT(shown[0], 2);
+    int whole = 0;
+    for (int x = 0; x < drawn.GetWidth(); ++x) {
+        for (int run : colourRuns(drawn, x, fill)) {
+            EXPECT_LE(run, shown[0] + 1) << "column " << x;
+            whole += std::abs(run - shown[0]) <= 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(whole, 0);
 }
 
 } // namespace
