@@ -522,6 +522,12 @@ void ProjectViewVisualWindow::syncScrolling(bool restore)
     unsigned const columns = chart_column_count(latestX, GetClientSize().GetWidth());
     ViewLayout const kind = currentView();
     if (restore) {
+        // Rows and columns the organisation added come before the scroll back to the stored place: a new view
+        // has one row until it is first organised, and the place a reopened project was saved at would be cut
+        // to the top by it. Fewer rows than before are set after the scroll, which then steps back into them.
+        if (GetRowCount() < lines + 10 || GetColumnCount() < columns)
+            SetRowColumnCount(std::max<std::size_t>(GetRowCount(), lines + 10),
+                              std::max<std::size_t>(GetColumnCount(), columns));
         std::size_t const rowCount = std::max<std::size_t>(GetRowCount(), 1);
         std::size_t const columnCount = std::max<std::size_t>(GetColumnCount(), 1);
         std::size_t row = GetVisibleRowsBegin(), column = GetVisibleColumnsBegin();

@@ -100,17 +100,24 @@ void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRo
 {
     ActivityCodeBarOrganization& bars = project().barOrganization();
     double const left = paint.area.x, right = paint.area.x + paint.area.width;
-    std::vector<std::uint32_t> ids;
-    bars.relationshipIdsReaching(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), ids);
+    std::vector<OrganizedItem*> const& items = bars.items();
     std::vector<RelationshipSegment> runs;
     std::vector<RelationshipArrow> arrows;
-    for (std::uint32_t id : ids) {
-        RelationshipRoute const* route = routes.find(id);
+    runs.reserve(3 * items.size());
+    arrows.reserve(items.size());
+    // Every line of the chart in the order of its number; a route worked out here is not kept by number, as
+    // only the ink is drawn from again.
+    RelationshipRoute worked;
+    for (std::size_t id = 0; id < items.size(); ++id) {
+        if (items[id]->type() != ORGANIZED_BARRELATIONSHIP)
+            continue;
+        RelationshipRoute const* route = routes.find(static_cast<std::uint32_t>(id));
         if (route == nullptr) {
-            OrganizedBarRelationship* const relationship = bars.relationshipAt(id);
+            auto* const relationship = static_cast<OrganizedBarRelationship*>(items[id]);
             if (!shown(*relationship, layout))
                 continue;
-            route = &routes.keep(id, relationshipRoute(relationship, layout, compared, activeLine, lineCount));
+            worked = relationshipRoute(relationship, layout, compared, activeLine, lineCount);
+            route = &worked;
         }
         if (!route->drawn || !shown(*route, layout))
             continue;

@@ -182,6 +182,8 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
     }
     m_reaching.clear();
     bars.relationshipIdsReaching(paint.visible.y, bottom(paint.visible), m_reaching);
+    if (routes != nullptr && !m_reaching.empty())
+        routes->reserve(m_reaching.size(), std::size_t(m_reaching.back()) + 1);
     for (std::uint32_t id : m_reaching) {
         RelationshipRoute const* route = routes != nullptr ? routes->find(id) : nullptr;
         RelationshipRoute worked;
@@ -197,6 +199,10 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
             queueRelationshipRoute(paint, *route, grabbed, regions);
     }
     queueRelationshipSegments(paint);
+    // The strips that scroll this image draw the joined ink of the whole chart: it is worked out with the
+    // image, so that the first step after a whole paint costs no more than the steps after it.
+    if (routes != nullptr && !routes->holdsInk(paint.area.x, paint.area.x + paint.area.width))
+        inkRelationships(paint, *routes, *layoutData, *active, activeLine, lines);
     return true;
 }
 

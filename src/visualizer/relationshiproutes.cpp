@@ -28,27 +28,59 @@ struct Piece {
     auto key() const { return std::tie(layer, colour, style, width, axis, across, phase); }
 };
 
+// What the join asks of a pen, asked of the toolkit once per pen: the lines of a chart share a few pens.
+struct PenTraits {
+    wxPen const* pen = nullptr;
+    bool ok = false;
+    unsigned long colour = 0;
+    int style = 0;
+    int width = 0;
+    bool grid = false;
+    int on = 0, off = 0;
+};
+
+PenTraits const& traitsOf(wxPen const* pen, std::vector<PenTraits>& known)
+{
+    for (PenTraits const& traits : known) {
+        if (traits.pen == pen)
+            return traits;
+    }
+    PenTraits traits;
+    traits.pen = pen;
+    traits.ok = pen != nullptr && pen->IsOk();
+    if (traits.ok) {
+        wxColour const colour = pen->GetColour();
+        traits.colour = (static_cast<unsigned long>(colour.Alpha()) << 24) | (colour.Red() << 16) |
+                        (colour.Green() << 8) | colour.Blue();
+        traits.style = pen->GetStyle();
+        traits.width = pen->GetWidth();
+        // Only solid pens and patterns of one dash and one gap put every dash on one grid along the line.
+        traits.grid = pen_dash_grid(pen, traits.on, traits.off);
+    }
+    known.push_back(traits);
+    return known.back();
+}
+
 } // namespace
 
 void join_relationship_segments(std::vector<RelationshipSegment>& segments)
 {
     std::vector<Piece> pieces;
     pieces.reserve(segments.size());
+    std::vector<PenTraits> pens;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         RelationshipSegment const& s = segments[i];
         Piece piece{s.layer, 0, 0, 0, 2, 0, 0, 0, 0, i, 0};
-        if (s.pen != nullptr && s.pen->IsOk()) {
-            wxColour const colour = s.pen->GetColour();
-            piece.colour = (static_cast<unsigned long>(colour.Alpha()) << 24) | (colour.Red() << 16) |
-                           (colour.Green() << 8) | colour.Blue();
-            piece.style = s.pen->GetStyle();
-            piece.width = s.pen->GetWidth();
+        PenTraits const& pen = traitsOf(s.pen, pens);
+        if (pen.ok) {
+            piece.colour = pen.colour;
+            piece.style = pen.style;
+            piece.width = pen.width;
             double const x1 = snap_to_pixel(s.x1, piece.width), y1 = snap_to_pixel(s.y1, piece.width);
             double const x2 = snap_to_pixel(s.x2, piece.width), y2 = snap_to_pixel(s.y2, piece.width);
             bool const vertical = x1 == x2 && y1 != y2, horizontal = y1 == y2 && x1 != x2;
-            // Only solid pens and patterns of one dash and one gap put every dash on one grid along the line.
-            int on = 0, off = 0;
-            if ((vertical || horizontal) && pen_dash_grid(s.pen, on, off) && std::isnan(s.dashStart)) {
+            int const on = pen.on, off = pen.off;
+            if ((vertical || horizontal) && pen.grid && std::isnan(s.dashStart)) {
                 piece.axis = vertical ? 0 : 1;
                 piece.across = vertical ? x1 : y1;
                 double const from = vertical ? y1 : x1, to = vertical ? y2 : x2;
@@ -173,4 +205,11 @@ RelationshipRoute const& RelationshipRoutes::keep(std::uint32_t id, Relationship
         m_routes[m_slots[id]] = route;
     }
     return m_routes[m_slots[id]];
+}
+
+void RelationshipRoutes::reserve(std::size_t routes, std::size_t ids)
+{
+    m_routes.reserve(m_routes.size() + routes);
+    if (m_slots.size() < ids)
+        m_slots.resize(ids, kNone);
 }

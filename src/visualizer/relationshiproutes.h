@@ -78,6 +78,8 @@ public:
         return id < m_slots.size() && m_slots[id] != kNone ? &m_routes[m_slots[id]] : nullptr;
     }
     RelationshipRoute const& keep(std::uint32_t id, RelationshipRoute const& route);
+    // Room for this many more routes, with numbers below `ids`, so that keeping them moves none.
+    void reserve(std::size_t routes, std::size_t ids);
     std::size_t size() const { return m_routes.size(); }
 
     // The joined runs and the arrowheads of every line of the chart that reaches the columns from left to
