@@ -103,6 +103,7 @@ public:
     // ---- Settings
     schedule::BaseUnit baseUnit() const override { return m_baseUnit; }
     wxString projectTitle() const override { return m_title; }
+    SharedText projectTitleText() const override { return m_title; }
     Storepoint* activeLayoutStorepoint() const override;
     // Throws boost::bad_lexical_cast for a unit without a text.
     wxString getBaseUnitString() const;
@@ -129,7 +130,8 @@ public:
     // The drawing view lends its text measurement and date scale; null unbinds (the view is going away).
     void setOrganizationServices(TextMeasurer const* measurer, DateMapper const* mapper);
 
-    wxString m_title;
+    // Layouts whose printed footer shows the title unchanged share its buffer.
+    SharedText m_title;
     wxString m_description;
     // The project information that Microsoft Project files bring in and take out; the project file keeps it
     // so that a project imported, saved and exported again still carries it.

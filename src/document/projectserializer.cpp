@@ -478,6 +478,10 @@ bool ProjectSerializer::readBuffer(std::string& buffer, Progress const& progress
         ~Children() { children = &ElementChildren::tree(); }
     } const restore{m_children};
     m_children = cut ? static_cast<ElementChildren const*>(&skeleton) : &ElementChildren::tree();
+    // The tree holds everything but the long lists; the rest of the text, a giant title say, need not stay
+    // beside it while the model is built.
+    if (cut)
+        skeleton.keepListsOnly(text);
     return readRoot(project, version, progress);
 }
 
@@ -686,7 +690,7 @@ bool ProjectSerializer::loadSettings(XMLElement const* project, QuorvalVersion c
         LOG(ERROR) << "<settings> not loaded";
         return false;
     }
-    m_project->m_title = fromUtf8(settings->Attribute("title"));
+    m_project->m_title = SharedText::fromUtf8(settings->Attribute("title"));
     m_project->m_description = fromUtf8(settings->Attribute("description"));
     m_project->setBaseUnits(requiredAttribute(settings, "baseunit", textToBaseUnit));
     loadProjectInformation(settings);

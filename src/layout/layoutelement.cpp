@@ -461,7 +461,7 @@ bool PageLayoutSettings::serialize(XMLElement* parent) const
     return true;
 }
 
-bool PageLayoutSettings::deserialize(XMLElement const* parent)
+bool PageLayoutSettings::deserialize(XMLElement const* parent, SharedText const& title)
 {
     using P = PageLayoutSettings;
     P& settings = *this;
@@ -497,7 +497,9 @@ bool PageLayoutSettings::deserialize(XMLElement const* parent)
         settings.setFooterPages(*pages);
     settings.setLogo2Path(wxString());
     settings.setLogo2Image(wxImage());
-    settings.setDescription(fromUtf8(element->Attribute("description")));
+    // Most layouts print the project's title as it is: one buffer serves them all, however long it is.
+    char const* const description = element->Attribute("description");
+    m_description = !title.empty() && title.equalsUtf8(description) ? title : SharedText::fromUtf8(description);
     if (element->Attribute("description_font") != nullptr)
         settings.setDescriptionFont(listFont(deserializeAttributeFont(element, "description_font")));
     if (char const* text = element->Attribute("description_foreground"))
@@ -1134,7 +1136,8 @@ bool LayoutData::deserialize(XMLElement const* layoutElement, QuorvalVersion con
     loadNetworkFinishNodeDates(layoutElement);
     loadRolledUpStates(layoutElement);
     if (version >= wxString("0.27"))
-        pageLayout.deserialize(layoutElement);
+        pageLayout.deserialize(layoutElement,
+                               m_projectManager != nullptr ? m_projectManager->projectTitleText() : SharedText());
     loadViewSettings(layoutElement);
     m_modified = false;
     return true;

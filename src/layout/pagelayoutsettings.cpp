@@ -50,7 +50,7 @@ void PageLayoutSettings::setToDefaults(ProjectAccess const* project)
     m_logo2Image = builtInLogoImage();
     m_cpmCoverSheet = true;
     m_footerPages = AllPages;
-    m_description = project != nullptr ? project->projectTitle() : wxString();
+    m_description = project != nullptr ? project->projectTitleText() : SharedText();
     m_valid = true;
 }
 

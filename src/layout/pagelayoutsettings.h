@@ -8,6 +8,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include "model/sharedtext.h"
 #include "model/utils.h"
 
 class ProjectAccess;
@@ -46,9 +47,10 @@ public:
     // The `page_layout` child of the layout element. An alignment that cannot be written or read, and a
     // number that does not convert, throw boost::bad_lexical_cast. A logo travels only as its embedded PNG
     // (the built-in one as its name): a path read from a file is never opened on this machine, and such a
-    // logo is missing until the user picks its file again. A read marks the settings initialised.
+    // logo is missing until the user picks its file again. A read marks the settings initialised. A
+    // description that reads the same as the given title shares the title's buffer.
     bool serialize(tinyxml2::XMLElement* parent) const;
-    bool deserialize(tinyxml2::XMLElement const* parent);
+    bool deserialize(tinyxml2::XMLElement const* parent, SharedText const& title = SharedText());
 
     // The ends of the printed range for a storepoint. The project finish is the latest current finish.
     // Without a storepoint the ends that need one are not a date-time.
@@ -97,7 +99,7 @@ public:
     void setFooterLocation(int location) { m_footerLocation = location; }
     int getFooterPages() const { return m_footerPages; }
     void setFooterPages(int pages) { m_footerPages = pages; }
-    wxString const& getDescription() const { return m_description; }
+    wxString const& getDescription() const { return m_description.str(); }
     void setDescription(wxString const& description) { m_description = description; }
     // From the toolkit's font list, which owns it.
     wxFont const* getDescriptionFont() const { return m_descriptionFont; }
@@ -129,7 +131,7 @@ private:
     bool m_cpmCoverSheet = false;
     int m_footerLocation = FooterBottom;
     int m_footerPages = NoPages;
-    wxString m_description;
+    SharedText m_description;
     wxFont const* m_descriptionFont;
     wxColour m_descriptionColour{0, 0, 0};
     HAlign m_horizontalAlignment = HAlign::Center;

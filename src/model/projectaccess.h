@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include "libschedule/src/baseunit.h"
+#include "model/sharedtext.h"
 
 class Storepoint;
 
@@ -22,6 +23,8 @@ public:
     virtual schedule::BaseUnit baseUnit() const = 0;
     // The project's title, its first information text.
     virtual wxString projectTitle() const = 0;
+    // The same title as a text whose copies share its buffer.
+    virtual SharedText projectTitleText() const { return SharedText(projectTitle()); }
     // The storepoint the active layout shows; null when it shows none.
     virtual Storepoint* activeLayoutStorepoint() const = 0;
     virtual std::shared_ptr<Storepoint> getNewestStorepoint() const = 0;

@@ -239,6 +239,11 @@ bool ProjectSkeleton::read(char const* text, Root root)
     if (*p != '\0')
         return false;
 
+    // Sized once: growing by doubling would hold two copies of a long text on the way.
+    std::size_t cut = 0;
+    for (List const& list : m_lists)
+        cut += list.contentEnd - list.contentBegin;
+    m_skeleton.reserve(at(p) - cut);
     std::size_t from = 0;
     for (List const& list : m_lists) {
         m_skeleton.append(text + from, list.contentBegin - from);
@@ -314,6 +319,33 @@ void ProjectSkeleton::forEach(tinyxml2::XMLElement const& list, char const* name
             throw std::runtime_error("An element of <" + std::string(list.Name()) + "> does not parse");
         visit(*piece.RootElement());
     }
+}
+
+void ProjectSkeleton::keepListsOnly(std::string& text)
+{
+    std::size_t kept = 0;
+    for (List const& list : m_lists)
+        kept += list.contentEnd - list.contentBegin;
+    if (text.c_str() != m_text || kept * 2 >= text.size())
+        return;
+    std::size_t to = 0;
+    for (List& list : m_lists) {
+        std::size_t const length = list.contentEnd - list.contentBegin;
+        std::size_t const shift = list.contentBegin - to;
+        if (shift != 0) {
+            std::memmove(&text[to], &text[list.contentBegin], length);
+            for (std::size_t index = list.firstChild; index < list.endChild; ++index) {
+                m_children[index].begin -= shift;
+                m_children[index].end -= shift;
+            }
+        }
+        list.contentBegin = to;
+        list.contentEnd = to + length;
+        to += length;
+    }
+    text.resize(to);
+    text.shrink_to_fit();
+    m_text = text.c_str();
 }
 
 bool ProjectSkeleton::any(tinyxml2::XMLElement const& list) const

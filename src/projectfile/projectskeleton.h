@@ -29,6 +29,10 @@ public:
     // The text to parse as the tree: the project's text with the long lists' contents cut out.
     std::string const& text() const { return m_skeleton; }
     void releaseText() { std::string().swap(m_skeleton); }
+    // Once the tree is parsed only the long lists' contents are read from the text: when they are less than
+    // half of it, they are moved to the front of the text it was read from (which must be that text) and the
+    // rest is freed.
+    void keepListsOnly(std::string& text);
     // Ties the parsed tree's lists to their children in the text. False when the tree does not hold the lists
     // the walk found, which the caller takes as a decline.
     bool attach(tinyxml2::XMLElement const& root);
