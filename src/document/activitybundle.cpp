@@ -102,11 +102,12 @@ Relationship const& deref(Relationship const* relationship)
 // The one writer of the bundle's text, over the bundle's own copies or over the activities where they stand
 // in their schedule. `pairsOf(activity, pairs)` fills the activity's code assignments in code-name order,
 // `calendarOf(activity)` gives its own calendar (null on the default one); `calendars` are the calendars
-// the activities use by name, without the default; `lines` are (ID, line) pairs in ID order.
-template <class Activities, class Relationships, class PairsOf, class CalendarOf>
+// the activities use by name, without the default; `lines` are (ID, line) pairs in ID order;
+// `writeResourceList(out)` writes the `resources` element.
+template <class Activities, class Relationships, class PairsOf, class CalendarOf, class WriteResources>
 std::string write_bundle(UserDefinedFieldLibrary const& fields, Activities const& activities,
                          PairsOf const& pairsOf, CalendarOf const& calendarOf,
-                         Relationships const& relationships, ResourceLibrary const& resources,
+                         Relationships const& relationships, WriteResources const& writeResourceList,
                          std::map<std::string, std::shared_ptr<schedule::Calendar>> calendars,
                          std::shared_ptr<schedule::Calendar> const& defaultCalendar,
                          std::vector<std::pair<wxString const*, int>> const& lines)
@@ -135,7 +136,7 @@ std::string write_bundle(UserDefinedFieldLibrary const& fields, Activities const
         writeRelationship(out, deref(relationship));
     out.close();
 
-    writeResources(out, resources);
+    writeResourceList(out);
 
     // In name order, so that the same copy always gives the same text.
     std::string defaultName;
@@ -203,8 +204,11 @@ std::string ActivityBundle::generateXml() const
             lines.emplace_back(&entry.first, entry.second);
     }
     sort_lines(lines);
-    ResourceLibrary const none;
-    return write_bundle(fields, activities, pairsOf, calendarOf, relationships, resources ? *resources : none,
+    auto const writeResourceList = [this](XmlWriter& out) {
+        ResourceLibrary const none;
+        writeResources(out, resources ? *resources : none);
+    };
+    return write_bundle(fields, activities, pairsOf, calendarOf, relationships, writeResourceList,
                         std::move(byName), defaultCalendar, lines);
 }
 
@@ -483,25 +487,11 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
         return found != own.end() ? found->second : nullptr;
     };
 
-    // The resources the copied assignments use, each copied once, with those assignments.
-    ResourceLibrary resources;
-    ResourceLibrary const& library = manager.resourceLibrary();
-    if (library.assignmentCount() != 0) {
-        for (Activity const* activity : originals) {
-            for (ResourceAssignment const& assignment : library.assignments(activity)) {
-                if (!assignment.resource())
-                    continue;
-                std::shared_ptr<Resource> local = resources[assignment.resource()->getName()];
-                if (!local) {
-                    local = std::make_shared<Resource>(*assignment.resource());
-                    resources.addResource(local);
-                }
-                resources.addAssignment(ResourceAssignment(activity, local, assignment.fixedType(),
-                                                           assignment.allocation(), assignment.accrual()));
-            }
-        }
-    }
-
+    // The resources the copied activities' assignments use, with those assignments alone.
+    auto const resources = [&manager, &copied](XmlWriter& out) {
+        writeResources(out, manager.resourceLibrary(),
+                       [&copied](Activity const* activity) { return copied.count(activity) != 0; });
+    };
     return write_bundle(manager.getUserDefinedFieldsLibrary(), originals, pairsOf, calendarOf, relationships,
                         resources, std::move(calendars), manager.getDefaultCalendar(), lines);
 }
