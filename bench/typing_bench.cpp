@@ -1,6 +1,6 @@
 // Typing into the generated project of 100,000 activities (bench/generatedproject.h).
 //
-// Copied activities: all activities gathered and written as the clipboard's bundle, against a save of the
+// Copied activities: all activities written as the clipboard's bundle, as Copy writes it, against a save of the
 // whole project to bytes (the floor: the bundle must cost at most one save); the bundle read back, against
 // an open of the project's bytes (at most one open).
 //
@@ -79,27 +79,25 @@ void BM_BundleWriteAgainstSave(benchmark::State& state)
 {
     ProjectManager& project = *g_session->project;
     std::vector<Activity const*> const all = allActivities(project);
-    double save = 0.0, bundle = 0.0, gather = 0.0;
+    double save = 0.0, bundle = 0.0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         std::string bytes;
         project.serializer().serializeToBytes(false, bytes);
         save += msSince(start);
         start = std::chrono::steady_clock::now();
-        ActivityBundle const copy = gather_activity_bundle(*project.getActiveLayout()->SP()->activityManager(),
-                                                           project.getActiveLayout().get(), all);
-        gather += msSince(start);
-        std::string const text = copy.generateXml();
+        // As Copy writes it: from the activities where they stand.
+        std::string const text = write_activity_bundle(*project.getActiveLayout()->SP()->activityManager(),
+                                                       project.getActiveLayout().get(), all);
         bundle += msSince(start);
         benchmark::DoNotOptimize(text.data());
     }
     state.counters["save_ms"] = benchmark::Counter(save, benchmark::Counter::kAvgIterations);
-    state.counters["gather_ms"] = benchmark::Counter(gather, benchmark::Counter::kAvgIterations);
     state.counters["bundle_ms"] = benchmark::Counter(bundle, benchmark::Counter::kAvgIterations);
     state.counters["bundle_per_save"] = bundle / save;
 }
 
-// The text alone, of a bundle gathered once.
+// The text of a bundle gathered once (copies of the activities), as a held bundle writes it.
 void BM_BundleText(benchmark::State& state)
 {
     ProjectManager& project = *g_session->project;
@@ -119,9 +117,8 @@ void BM_BundleText(benchmark::State& state)
 void BM_BundleReadAgainstOpen(benchmark::State& state)
 {
     ProjectManager& project = *g_session->project;
-    std::string const text = gather_activity_bundle(*project.getActiveLayout()->SP()->activityManager(),
-                                                    project.getActiveLayout().get(), allActivities(project))
-                                 .generateXml();
+    std::string const text = write_activity_bundle(*project.getActiveLayout()->SP()->activityManager(),
+                                                   project.getActiveLayout().get(), allActivities(project));
     double open = 0.0, read = 0.0;
     for (auto _ : state) {
         std::string bytes = g_session->bytes;

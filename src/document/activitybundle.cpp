@@ -80,85 +80,136 @@ void ActivityBundle::clear()
     networkLines.clear();
 }
 
-std::string ActivityBundle::generateXml() const
+namespace {
+
+Activity const& deref(Activity const& activity)
+{
+    return activity;
+}
+Activity const& deref(Activity const* activity)
+{
+    return *activity;
+}
+Relationship const& deref(Relationship const& relationship)
+{
+    return relationship;
+}
+Relationship const& deref(Relationship const* relationship)
+{
+    return *relationship;
+}
+
+// The one writer of the bundle's text, over the bundle's own copies or over the activities where they stand
+// in their schedule. `pairsOf(activity, pairs)` fills the activity's code assignments in code-name order,
+// `calendarOf(activity)` gives its own calendar (null on the default one); `calendars` are the calendars
+// the activities use by name, without the default; `lines` are (ID, line) pairs in ID order;
+// `writeResourceList(out)` writes the `resources` element.
+template <class Activities, class Relationships, class PairsOf, class CalendarOf, class WriteResources>
+std::string write_bundle(UserDefinedFieldLibrary const& fields, Activities const& activities,
+                         PairsOf const& pairsOf, CalendarOf const& calendarOf,
+                         Relationships const& relationships, WriteResources const& writeResourceList,
+                         std::map<std::string, std::shared_ptr<schedule::Calendar>> calendars,
+                         std::shared_ptr<schedule::Calendar> const& defaultCalendar,
+                         std::vector<std::pair<wxString const*, int>> const& lines)
 {
     std::string text;
     // The text comes to about what the activities take in a project file; filled page by page, a buffer of
     // a hundred megabytes costs as much in page faults as the writing.
     reserveLargeBuffer(text, activities.size() * 1400 + relationships.size() * 160 + (std::size_t(1) << 16));
-    {
-        XmlWriter out(text);
-        out.declaration();
-        out.open(kBundle);
-        writeUserDefined(out, fields);
+    XmlWriter out(text);
+    out.declaration();
+    out.open(kBundle);
+    writeUserDefined(out, fields);
 
-        out.open(kActivities);
-        ActivityCodePairs pairs;
-        for (Activity const& activity : activities) {
-            pairs.clear();
-            auto const assigned = codes.empty() ? codes.end() : codes.find(activity.getId());
-            if (assigned != codes.end()) {
-                for (auto const& codeValue : assigned->second)
-                    pairs.emplace_back(&codeValue.first, &codeValue.second);
-                // In code-name order, so that the same copy always gives the same text.
-                std::sort(pairs.begin(), pairs.end(), [](auto const& a, auto const& b) { return *a.first < *b.first; });
-            }
-            auto const calendar =
-                activityCalendars.empty() ? activityCalendars.end() : activityCalendars.find(activity.getId());
-            writeActivity(out, activity, pairs,
-                          calendar != activityCalendars.end() ? calendar->second.get() : nullptr);
-        }
-        out.close();
-
-        out.open(kRelationships);
-        for (Relationship const& relationship : relationships)
-            writeRelationship(out, relationship);
-        out.close();
-
-        if (resources) {
-            writeResources(out, *resources);
-        } else {
-            ResourceLibrary const none;
-            writeResources(out, none);
-        }
-
-        // In name order, so that the same copy always gives the same text.
-        std::map<std::string, CalendarPtr> byName;
-        for (auto const& entry : calendars) {
-            if (entry.second)
-                byName.emplace(entry.first, entry.second);
-        }
-        std::string defaultName;
-        if (defaultCalendar) {
-            defaultName = defaultCalendar->name();
-            byName.emplace(defaultName, defaultCalendar);
-        }
-        CalendarList list;
-        list.reserve(byName.size());
-        for (auto const& entry : byName)
-            list.push_back(entry.second);
-        writeCalendars(out, list, defaultName);
-
-        // By ID, as the project file lists them.
-        std::vector<NetworkLines::value_type const*> lines;
-        lines.reserve(networkLines.size());
-        for (auto const& entry : networkLines) {
-            if (entry.second > 0)
-                lines.push_back(&entry);
-        }
-        std::sort(lines.begin(), lines.end(), [](auto const* a, auto const* b) { return a->first < b->first; });
-        out.open("network_lines");
-        for (auto const* entry : lines) {
-            out.open("network_activity");
-            out.attribute("id", entry->first);
-            out.attribute("line", std::to_string(entry->second));
-            out.close();
-        }
-        out.close();
-        out.close();
-        out.flush();
+    out.open(kActivities);
+    ActivityCodePairs pairs;
+    for (auto const& entry : activities) {
+        Activity const& activity = deref(entry);
+        pairs.clear();
+        pairsOf(activity, pairs);
+        writeActivity(out, activity, pairs, calendarOf(activity));
     }
+    out.close();
+
+    out.open(kRelationships);
+    for (auto const& relationship : relationships)
+        writeRelationship(out, deref(relationship));
+    out.close();
+
+    writeResourceList(out);
+
+    // In name order, so that the same copy always gives the same text.
+    std::string defaultName;
+    if (defaultCalendar) {
+        defaultName = defaultCalendar->name();
+        calendars.emplace(defaultName, defaultCalendar);
+    }
+    CalendarList list;
+    list.reserve(calendars.size());
+    for (auto const& entry : calendars)
+        list.push_back(entry.second);
+    writeCalendars(out, list, defaultName);
+
+    out.open("network_lines");
+    for (auto const& entry : lines) {
+        out.open("network_activity");
+        out.attribute("id", *entry.first);
+        out.attribute("line", std::to_string(entry.second));
+        out.close();
+    }
+    out.close();
+    out.close();
+    out.flush();
     return text;
+}
+
+// Network lines above 0 by ID, as the project file lists them, each ID once.
+void sort_lines(std::vector<std::pair<wxString const*, int>>& lines)
+{
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](auto const& a, auto const& b) { return *a.first < *b.first; });
+    lines.erase(std::unique(lines.begin(), lines.end(),
+                            [](auto const& a, auto const& b) { return *a.first == *b.first; }),
+                lines.end());
+}
+
+} // namespace
+
+std::string ActivityBundle::generateXml() const
+{
+    auto const pairsOf = [this](Activity const& activity, ActivityCodePairs& pairs) {
+        auto const assigned = codes.empty() ? codes.end() : codes.find(activity.getId());
+        if (assigned == codes.end())
+            return;
+        for (auto const& codeValue : assigned->second)
+            pairs.emplace_back(&codeValue.first, &codeValue.second);
+        // In code-name order, so that the same copy always gives the same text.
+        std::sort(pairs.begin(), pairs.end(),
+                  [](auto const& a, auto const& b) { return *a.first < *b.first; });
+    };
+    auto const calendarOf = [this](Activity const& activity) -> schedule::Calendar const* {
+        auto const calendar =
+            activityCalendars.empty() ? activityCalendars.end() : activityCalendars.find(activity.getId());
+        return calendar != activityCalendars.end() ? calendar->second.get() : nullptr;
+    };
+    std::map<std::string, CalendarPtr> byName;
+    for (auto const& entry : calendars) {
+        if (entry.second)
+            byName.emplace(entry.first, entry.second);
+    }
+    std::vector<std::pair<wxString const*, int>> lines;
+    lines.reserve(networkLines.size());
+    for (auto const& entry : networkLines) {
+        if (entry.second > 0)
+            lines.emplace_back(&entry.first, entry.second);
+    }
+    sort_lines(lines);
+    auto const writeResourceList = [this](XmlWriter& out) {
+        ResourceLibrary const none;
+        writeResources(out, resources ? *resources : none);
+    };
+    return write_bundle(fields, activities, pairsOf, calendarOf, relationships, writeResourceList,
+                        std::move(byName), defaultCalendar, lines);
 }
 
 void ActivityBundle::parseXml(char const* text, std::size_t size)
@@ -173,15 +224,16 @@ void ActivityBundle::parseXml(char const* text, std::size_t size)
     try {
         if (length == 0)
             throw ActivityBundleError("The clipboard holds no copied activities (no text).");
-        // The walk of the long lists reads a NUL-terminated text of its own; the tree holds the rest, and each
-        // activity, relationship and resource is parsed on its own when it is read.
+        // The walk of the long lists reads a NUL-terminated text of its own; the tree holds the rest, and
+        // each activity, relationship and resource is parsed on its own when it is read.
         std::string const own(text, length);
         ProjectSkeleton skeleton;
         ElementChildren const* children = &ElementChildren::tree();
         tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
         bool const skeletal = skeleton.read(own.c_str(), ProjectSkeleton::Root::Bundle);
-        tinyxml2::XMLError const status = skeletal ? document.Parse(skeleton.text().data(), skeleton.text().size())
-                                                   : document.Parse(own.data(), own.size());
+        tinyxml2::XMLError const status = skeletal
+                                              ? document.Parse(skeleton.text().data(), skeleton.text().size())
+                                              : document.Parse(own.data(), own.size());
         if (skeletal)
             skeleton.releaseText();
         if (status != tinyxml2::XML_SUCCESS)
@@ -222,13 +274,13 @@ void ActivityBundle::parseXml(char const* text, std::size_t size)
         children->forEach(*activityList, "activity", [&](tinyxml2::XMLElement const& element) {
             ActivityCodeMap codeValues;
             std::string calendarName;
-            activities.push_back(loadActivity(&element, codeValues, fields, version, schedule::Days, calendarName,
-                                              accounts, scratch, nullptr));
+            activities.push_back(loadActivity(&element, codeValues, fields, version, schedule::Days,
+                                              calendarName, accounts, scratch, nullptr));
             Activity& activity = activities.back();
             activity.setUuid(randomUuid());
             if (!ids.insert(activity.getId()).second)
-                throw ActivityBundleError("The copied activities hold the ID " + activity.getId().utf8_string() +
-                                          " twice.");
+                throw ActivityBundleError("The copied activities hold the ID " +
+                                          activity.getId().utf8_string() + " twice.");
             if (!calendarName.empty()) {
                 auto const calendar = calendars.find(calendarName);
                 if (calendar == calendars.end())
@@ -354,7 +406,8 @@ ActivityBundle gather_activity_bundle(ActivityManager const& manager, LayoutData
     }
 
     ActivityBundle::CalendarPtr const defaultCalendar =
-        manager.getDefaultCalendar() ? std::make_shared<schedule::Calendar>(*manager.getDefaultCalendar()) : nullptr;
+        manager.getDefaultCalendar() ? std::make_shared<schedule::Calendar>(*manager.getDefaultCalendar())
+                                     : nullptr;
     ActivityBundle::CalendarsByName calendars;
     ActivityBundle::ActivityCalendars activityCalendars;
     for (Activity const* activity : originals) {
@@ -371,6 +424,76 @@ ActivityBundle gather_activity_bundle(ActivityManager const& manager, LayoutData
     return ActivityBundle(std::move(copies), std::move(relationships), std::move(codes), std::move(fields),
                           resources, std::move(calendars), defaultCalendar, std::move(activityCalendars),
                           std::move(lines));
+}
+
+std::string write_activity_bundle(ActivityManager const& manager, LayoutData const* layout,
+                                  std::vector<Activity const*> const& activities)
+{
+    // Each activity once, in the order given; the set tells which relationships have both ends copied.
+    std::unordered_set<Activity const*> copied;
+    copied.reserve(activities.size());
+    std::vector<Activity const*> originals;
+    originals.reserve(activities.size());
+    for (Activity const* activity : activities) {
+        if (copied.insert(activity).second)
+            originals.push_back(activity);
+    }
+
+    std::vector<std::pair<wxString const*, int>> lines;
+    if (layout != nullptr && !layout->networkLines.empty()) {
+        for (Activity const* activity : originals) {
+            auto const found = layout->networkLines.find(activity->getId());
+            if (found != layout->networkLines.end() && found->second > 0)
+                lines.emplace_back(&activity->getId(), found->second);
+        }
+        sort_lines(lines);
+    }
+
+    std::vector<Relationship const*> relationships;
+    for (Activity const* activity : originals) {
+        for (Relationship const& link : activity->getSuccessors()) {
+            if (copied.count(link.m_successor) != 0)
+                relationships.push_back(&link);
+        }
+    }
+
+    CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
+    CodeAssignmentTable::Slot next = 0;
+    auto const pairsOf = [&table, &next](Activity const& activity, ActivityCodePairs& pairs) {
+        CodeAssignmentTable::Row const* const row = table.row(activity.getId(), next);
+        if (row == nullptr)
+            return;
+        for (auto const& pair : *row)
+            pairs.emplace_back(&table.codeName(pair.first), &table.valueName(pair.second));
+        std::sort(pairs.begin(), pairs.end(),
+                  [](auto const& a, auto const& b) { return *a.first < *b.first; });
+    };
+
+    // The calendars the activities use besides the default one, the first of each name.
+    std::map<std::string, ActivityBundle::CalendarPtr> calendars;
+    std::unordered_map<Activity const*, schedule::Calendar const*> own;
+    for (Activity const* activity : originals) {
+        if (manager.usesDefaultCalendar(activity))
+            continue;
+        ActivityBundle::CalendarPtr const calendar = manager.assignedCalendar(activity);
+        if (!calendar)
+            continue;
+        own.emplace(activity, calendars.emplace(calendar->name(), calendar).first->second.get());
+    }
+    auto const calendarOf = [&own](Activity const& activity) -> schedule::Calendar const* {
+        if (own.empty())
+            return nullptr;
+        auto const found = own.find(&activity);
+        return found != own.end() ? found->second : nullptr;
+    };
+
+    // The resources the copied activities' assignments use, with those assignments alone.
+    auto const resources = [&manager, &copied](XmlWriter& out) {
+        writeResources(out, manager.resourceLibrary(),
+                       [&copied](Activity const* activity) { return copied.count(activity) != 0; });
+    };
+    return write_bundle(manager.getUserDefinedFieldsLibrary(), originals, pairsOf, calendarOf, relationships,
+                        resources, std::move(calendars), manager.getDefaultCalendar(), lines);
 }
 
 BackHashedActivityExtractor::BackHashedActivityExtractor(std::vector<Activity> const& activities)

@@ -92,6 +92,11 @@ class LayoutData;
 ActivityBundle gather_activity_bundle(ActivityManager const& manager, LayoutData const* layout,
                                       std::vector<Activity const*> const& activities);
 
+// The text of the bundle gather_activity_bundle(...).generateXml() gives, written from the activities where
+// they stand, without copying them first.
+std::string write_activity_bundle(ActivityManager const& manager, LayoutData const* layout,
+                                  std::vector<Activity const*> const& activities);
+
 // Finds copied activities by ID for the resource reader; when two share an ID the first wins.
 class BackHashedActivityExtractor : public ActivityExtractor {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -12,13 +13,13 @@
 #include <glog/logging.h>
 #include <tinyxml2.h>
 
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/resources.h"
 #include "projectfile/quorvalversion.h"
 #include "projectfile/xmlattribute.h"
 #include "projectfile/xmltext.h"
 #include "projectfile/xmlwriter.h"
-#include "model/activity.h"
-#include "model/activitymanager.h"
-#include "model/resources.h"
 
 namespace {
 
@@ -81,7 +82,26 @@ void writeAssignment(XmlWriter& out, ResourceAssignment const& assignment)
     out.close();
 }
 
-void writeResource(XmlWriter& out, ResourceLibrary const& library, std::shared_ptr<Resource> const& resource)
+// The resource's assignments that are written, in the natural order of their activity IDs.
+ResourceLibrary::Assignments writtenAssignments(ResourceLibrary const& library,
+                                                std::shared_ptr<Resource> const& resource,
+                                                std::function<bool(Activity const*)> const& takes)
+{
+    // The library keeps assignments in the order they were made; the file must not depend on that.
+    ResourceLibrary::Assignments assignments = library.assignments(resource);
+    assignments.erase(std::remove_if(assignments.begin(), assignments.end(),
+                                     [&takes](ResourceAssignment const& a) {
+                                         return a.activity() == nullptr || (takes && !takes(a.activity()));
+                                     }),
+                      assignments.end());
+    // Most libraries already hold them in activity order: checked in one pass before a sort is paid for.
+    if (!std::is_sorted(assignments.begin(), assignments.end(), activityIdLess))
+        std::stable_sort(assignments.begin(), assignments.end(), activityIdLess);
+    return assignments;
+}
+
+void writeResource(XmlWriter& out, std::shared_ptr<Resource> const& resource,
+                   ResourceLibrary::Assignments const& assignments)
 {
     out.open("resource");
     out.attribute("name", resource->getName());
@@ -93,18 +113,14 @@ void writeResource(XmlWriter& out, ResourceLibrary const& library, std::shared_p
     out.attribute("unitsperbase", std::to_string(resource->wholeUnitsPerBase()));
     out.attribute("monetaryrate", moneyToText(resource->getRate()));
     out.attribute("monetarycostperuse", moneyToText(resource->getCostPerUse()));
-
-    // The library keeps assignments in the order they were made; the file must not depend on that.
-    ResourceLibrary::Assignments assignments = library.assignments(resource);
-    assignments.erase(std::remove_if(assignments.begin(), assignments.end(),
-                                     [](ResourceAssignment const& a) { return a.activity() == nullptr; }),
-                      assignments.end());
-    // Most libraries already hold them in activity order: checked in one pass before a sort is paid for.
-    if (!std::is_sorted(assignments.begin(), assignments.end(), activityIdLess))
-        std::stable_sort(assignments.begin(), assignments.end(), activityIdLess);
     for (ResourceAssignment const& assignment : assignments)
         writeAssignment(out, assignment);
     out.close();
+}
+
+void writeResource(XmlWriter& out, ResourceLibrary const& library, std::shared_ptr<Resource> const& resource)
+{
+    writeResource(out, resource, writtenAssignments(library, resource, {}));
 }
 
 void loadAssignments(tinyxml2::XMLElement const* resourceElement, ResourceLibrary& library,
@@ -176,6 +192,18 @@ void writeResources(XmlWriter& out, ResourceLibrary const& library)
     out.open("resources");
     for (std::shared_ptr<Resource> const& resource : library.resources())
         writeResource(out, library, resource);
+    out.close();
+}
+
+void writeResources(XmlWriter& out, ResourceLibrary const& library,
+                    std::function<bool(Activity const*)> const& takes)
+{
+    out.open("resources");
+    for (std::shared_ptr<Resource> const& resource : library.resources()) {
+        ResourceLibrary::Assignments const assignments = writtenAssignments(library, resource, takes);
+        if (!assignments.empty())
+            writeResource(out, resource, assignments);
+    }
     out.close();
 }
 

@@ -4,6 +4,7 @@
 // assignments, each assignment naming its activity by ID. The project file finds the activities in the
 // storepoint's manager; the clipboard finds them among the pasted ones, through its own extractor.
 
+#include <functional>
 #include <map>
 
 #include <boost/uuid/uuid.hpp>
@@ -46,6 +47,10 @@ using LegacyResourceUuids = std::map<wxString, boost::uuids::uuid>;
 // natural order of their activity IDs, so that the same library always gives the same text. Rates and costs
 // per use are written in the lossless money form.
 void writeResources(XmlWriter& out, ResourceLibrary const& library);
+// Only the resources with an assignment of an activity `takes` accepts, each with those assignments alone:
+// the resources of a copy of some activities, written from the schedule's own library.
+void writeResources(XmlWriter& out, ResourceLibrary const& library,
+                    std::function<bool(Activity const*)> const& takes);
 bool constructResources(tinyxml2::XMLElement* parent, ResourceLibrary const& library);
 bool constructResources(tinyxml2::XMLElement* parent, ActivityManager const& manager);
 

@@ -42,6 +42,27 @@ SimpleActivityDataObject::SimpleActivityDataObject(ActivityBundle&& bundle)
 {
 }
 
+SimpleActivityDataObject* SimpleActivityDataObject::overText(std::string&& xml)
+{
+    auto* const data = new SimpleActivityDataObject();
+    data->m_xml = std::move(xml);
+    data->m_xml.push_back('\0');
+    data->m_textOnly = true;
+    return data;
+}
+
+void SimpleActivityDataObject::readText() const
+{
+    if (!m_textOnly)
+        return;
+    m_textOnly = false;
+    try {
+        m_bundle.parseXml(m_xml.data(), m_xml.size());
+    } catch (ActivityBundleError const& error) {
+        LOG(ERROR) << "The copied activities do not read back: " << error.what();
+    }
+}
+
 void SimpleActivityDataObject::generateXml() const
 {
     if (!m_xml.empty())
@@ -69,6 +90,7 @@ bool SimpleActivityDataObject::GetDataHere(void* buffer) const
 bool SimpleActivityDataObject::parseXml(void const* bytes, size_t size)
 {
     m_xml.clear();
+    m_textOnly = false;
     m_error.clear();
     try {
         m_bundle.parseXml(static_cast<char const*>(bytes), bytes != nullptr ? size : 0);

@@ -34,6 +34,9 @@ public:
 
     // Over a gathered bundle (gather_activity_bundle), taken over whole.
     explicit SimpleActivityDataObject(ActivityBundle&& bundle);
+    // Over the text of a bundle already written (write_activity_bundle): a copy of many activities is then
+    // never held twice. The bundle is read back from the text only when someone asks for it.
+    static SimpleActivityDataObject* overText(std::string&& xml);
 
     size_t GetDataSize() const override;
     bool GetDataHere(void* buffer) const override;
@@ -44,15 +47,28 @@ public:
     void generateXml() const;
     bool parseXml(void const* bytes, size_t size);
 
-    ActivityBundle& bundle() { return m_bundle; }
-    ActivityBundle const& bundle() const { return m_bundle; }
+    ActivityBundle& bundle()
+    {
+        readText();
+        return m_bundle;
+    }
+    ActivityBundle const& bundle() const
+    {
+        readText();
+        return m_bundle;
+    }
     std::string const& xmlText() const { return m_xml; }
     wxString const& error() const { return m_error; }
 
 private:
-    ActivityBundle m_bundle;
+    void readText() const;
+
+    // Empty while only the text is held (overText) and nobody asked for the bundle.
+    mutable ActivityBundle m_bundle;
     // The text with its NUL, generated on the first request.
     mutable std::string m_xml;
+    // The bundle is still to be read from the text.
+    mutable bool m_textOnly = false;
     wxString m_error;
 };
 

@@ -83,10 +83,11 @@ void ProjectView::copySelection(bool cut)
     setProgressLabel(cut ? _("Cutting (relationships)") : _("Copying (relationships)"));
     setProgressValue(static_cast<int>(rows.size()));
 
-    ActivityBundle bundle = gather_activity_bundle(manager, layout.get(), selected);
+    // Written now, from the activities where they stand: a cut deletes them next.
+    std::string text = write_activity_bundle(manager, layout.get(), selected);
     // The clipboard owns the object from here on, even when it refuses it (the toolkit may already hold it).
     // Nothing is deleted after a refusal: the activities would be gone with no copy anywhere.
-    auto* const data = new SimpleActivityDataObject(std::move(bundle));
+    auto* const data = SimpleActivityDataObject::overText(std::move(text));
     if (!clipboard.clipboard->AddData(data)) {
         LOG(ERROR) << "The clipboard did not take the copied activities; nothing is "
                    << (cut ? "cut" : "copied");

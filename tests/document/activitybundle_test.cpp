@@ -256,3 +256,55 @@ TEST_F(ActivityBundleTest, ForeignTextIsRefusedWithAReason)
 }
 
 } // namespace
+
+TEST_F(ActivityBundleTest, WrittenInPlaceTheTextIsTheTextOfTheGatheredCopy)
+{
+    // Codes in more than one code, own calendars (two activities on one), relationships inside and leaving
+    // the copy, a used and an unused resource, network lines (one on line 0), and the copy listed out of the
+    // schedule's order with one activity twice.
+    m_manager->addNewCode("Zone");
+    m_manager->addNewValue("Zone", "East");
+    m_manager->addNewCode("Area");
+    m_manager->addNewValue("Area", "North");
+    m_manager->assignCode("A10", "Zone", "East");
+    m_manager->assignCode("A10", "Area", "North");
+    m_manager->assignCode("A30", "Area", "North");
+    auto const night = std::make_shared<schedule::Calendar>("Night shift");
+    m_manager->addCalendar(night);
+    m_manager->assignCalendar(find("A20"), night);
+    m_manager->assignCalendar(find("A30"), night);
+    ASSERT_EQ(m_manager->createRelationship(
+                  Relationship(find("A30"), find("A10"), Relationship::FinishToStart), true),
+              4);
+    ASSERT_EQ(m_manager->createRelationship(
+                  Relationship(find("A20"), find("A30"), Relationship::StartToStart), true),
+              4);
+    for (char const* name : {"Crane", "Barge"}) {
+        m_manager->resourceLibrary().addResource(std::make_shared<Resource>(
+            name, Resource::Labor, "h", 1.0, schedule::Days, 8.0, currency_t(0), currency_t(0)));
+    }
+    m_manager->resourceLibrary().addAssignment(
+        ResourceAssignment(find("A30"), m_manager->resourceLibrary()["Crane"], ResourceAssignment::Total,
+                           12.5, ResourceAssignment::Prorated));
+    m_manager->resourceLibrary().addAssignment(
+        ResourceAssignment(find("A20"), m_manager->resourceLibrary()["Barge"], ResourceAssignment::Total, 3.0,
+                           ResourceAssignment::Prorated));
+    LayoutData& layout = *m_project.getActiveLayout();
+    layout.setNetworkLine("A30", 3);
+    layout.setNetworkLine("A10", 2);
+    layout.setNetworkLine("A20", 0);
+
+    struct Case {
+        char const* name;
+        std::vector<Activity const*> copied;
+        LayoutData const* layout;
+    };
+    for (Case const& c :
+         {Case{"all, out of order, one twice", {find("A30"), find("A10"), find("A30"), find("A20")}, &layout},
+          Case{"without the network's layout", all(), nullptr},
+          Case{"one on its own calendar", {find("A30")}, &layout}, Case{"none", {}, &layout}}) {
+        SCOPED_TRACE(c.name);
+        std::string const gathered = gather_activity_bundle(*m_manager, c.layout, c.copied).generateXml();
+        EXPECT_EQ(write_activity_bundle(*m_manager, c.layout, c.copied), gathered);
+    }
+}
