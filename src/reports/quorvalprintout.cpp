@@ -1,6 +1,7 @@
 #include "reports/quorvalprintout.h"
 
 #include <cmath>
+#include <memory>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <glog/logging.h>
@@ -26,6 +27,7 @@
 #include "model/resources.h"
 #include "model/storepoint.h"
 #include "projectfile/xmltext.h"
+#include "reports/organizedbottoms.h"
 #include "libschedule/src/clock.h"
 #include "style/art.h"
 #include "style/bitmapmanager.h"
@@ -224,9 +226,18 @@ void QuorvalPrintout::Layout()
         input.tableWidth = indent + columns.getLastVisibleWidth(x);
         m_visibleColumns = columns.getVisibleColumnsCount(x);
     }
-    input.lastVisibleItemPos = [&organization](double top, double height) {
-        return organization.getLastVisibleOrganizedItemPos(top, height);
-    };
+    // A bar chart's organisation walks all its rows for each answer; a tall chart has thousands of page
+    // rows, so its bottoms are gathered once and searched.
+    if (auto const* bars = dynamic_cast<ActivityCodeBarOrganization const*>(&organization)) {
+        auto const bottoms = std::make_shared<OrganizedBottoms>(bars->root());
+        input.lastVisibleItemPos = [bottoms](double top, double height) {
+            return bottoms->lastVisible(top, height);
+        };
+    } else {
+        input.lastVisibleItemPos = [&organization](double top, double height) {
+            return organization.getLastVisibleOrganizedItemPos(top, height);
+        };
+    }
     m_grid.Layout(input);
 
     // The scale that spreads the printed range over all page columns.
