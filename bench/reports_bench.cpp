@@ -34,6 +34,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "layout/codeoptions.h"
 #include "layout/layout.h"
 #include "layout/organizations.h"
 #include "layout/pagelayoutsettings.h"
@@ -90,7 +91,11 @@ ProjectManager& project() { return g_session->view->project(); }
 void groupByCodes(bool grouped)
 {
     auto const layout = project().getActiveLayout();
-    layout->syncCodes(grouped ? std::vector<wxString>{"Phase", "Area"} : std::vector<wxString>{});
+    layout->syncCodes();
+    std::vector<CodeOptions> options = layout->getCodeOptions();
+    for (CodeOptions& option : options)
+        option.setShown(grouped && (option.code() == "Phase" || option.code() == "Area"));
+    layout->setCodeOptions(options);
 }
 
 void BM_CellFloor(benchmark::State& state)

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <unordered_map>
 
 #include <glog/logging.h>
 
@@ -17,6 +19,7 @@
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/codeassignments.h"
 #include "model/storepoint.h"
 #include "reports/reportmodifiers.h"
 #include "reports/reporttemplate.h"
@@ -92,13 +95,13 @@ wxString ActivityTableModifier::table(ProjectManager const& project, wxString co
 
     wxString out = tableOpening + "<tr>";
     for (auto const& column : columns)
-        out << "<td><b>" << QuorvalHtmlEscape(column.second) << "</b></td>";
+        out << L"<td><b>" << QuorvalHtmlEscape(column.second) << L"</b></td>";
     if (predSucc)
-        out << "<td><b>Pred</b></td><td><b>Succ</b></td><td><b>Type</b></td><td><b>Lag</b></td>";
-    out << "</tr>\n" << span(total) << " bgcolor=\"#000000\"></td></tr>\n";
+        out << L"<td><b>Pred</b></td><td><b>Succ</b></td><td><b>Type</b></td><td><b>Lag</b></td>";
+    out << L"</tr>\n" << span(total) << L" bgcolor=\"#000000\"></td></tr>\n";
 
     if (activities.empty()) {
-        out << span(total) << ">No activities found for this report.</td></tr>\n";
+        out << span(total) << L">No activities found for this report.</td></tr>\n";
     } else if (organize_by_codes) {
         layout->syncCodes();
         std::vector<CodeOptions> const codes = layout->getCodeOptions();
@@ -107,7 +110,7 @@ wxString ActivityTableModifier::table(ProjectManager const& project, wxString co
         for (Activity const* activity : activities)
             print_activity(out, project, predSucc, showNotes, activity, columns);
     }
-    out << "</table>\n";
+    out << L"</table>\n";
     return out;
 }
 
@@ -189,10 +192,24 @@ void ActivityTableModifier::sort_activities(ProjectManager const& project,
         column->sort(activities, true, storepoint, layout);
 }
 
+struct ActivityTableModifier::CodeValues {
+    std::vector<wxString> values;
+    std::unordered_map<wxString, std::size_t, ActivityManager::WxStringHash> group;
+};
+
 void ActivityTableModifier::print_by_codes(wxString& out, ProjectManager const& project, bool pred_succ,
                                            bool show_notes, std::vector<CodeOptions> const& codes,
                                            std::vector<Activity const*>& activities, ReportColumns const& columns,
                                            size_t level) const
+{
+    std::map<size_t, CodeValues> found;
+    print_by_codes(out, project, pred_succ, show_notes, codes, activities, columns, level, found);
+}
+
+void ActivityTableModifier::print_by_codes(wxString& out, ProjectManager const& project, bool pred_succ,
+                                           bool show_notes, std::vector<CodeOptions> const& codes,
+                                           std::vector<Activity const*>& activities, ReportColumns const& columns,
+                                           size_t level, std::map<size_t, CodeValues>& found) const
 {
     size_t k = level;
     while (k < codes.size() && !codes[k].isShown())
@@ -210,31 +227,39 @@ void ActivityTableModifier::print_by_codes(wxString& out, ProjectManager const& 
             indent += "&nbsp;&nbsp;&nbsp;&nbsp;";
     }
     wxString const codeName = codes[k].code();
-    std::vector<wxString> values;
-    if (manager.hasActivityCode(codeName))
-        values = manager.getActCode(codeName).getValues();
-
-    // Each activity's value of this code, looked up once.
-    std::vector<wxString> assigned;
-    assigned.reserve(activities.size());
-    for (Activity const* activity : activities) {
-        auto const codesOf = manager.getAssignedCodes(activity->getId());
-        auto const found = codesOf.find(codeName);
-        assigned.push_back(found == codesOf.end() ? wxString() : found->second);
+    // The code's values and their groups, the same for every band of this level: looked up once.
+    auto level_values = found.find(k);
+    if (level_values == found.end()) {
+        level_values = found.emplace(k, CodeValues()).first;
+        if (manager.hasActivityCode(codeName))
+            level_values->second.values = manager.getActCode(codeName).getValues();
+        std::vector<wxString> const& values = level_values->second.values;
+        for (std::size_t v = 0; v < values.size(); ++v)
+            level_values->second.group.emplace(values[v], v);
     }
+    std::vector<wxString> const& values = level_values->second.values;
+    auto const& valueGroup = level_values->second.group;
+
+    // Each activity's value of this code, looked up once in the assignment table, and the group of the
+    // first of the code's values it equals: one pass over the activities for all the values.
+    CodeAssignmentTable const& assignments = manager.getAllActivityCodeAssignments();
+    wxString const unassigned;
+    std::vector<std::vector<Activity const*>> groups(values.size());
     std::vector<bool> taken(activities.size(), false);
-    for (wxString const& value : values) {
-        std::vector<Activity const*> group;
-        for (size_t i = 0; i < activities.size(); ++i) {
-            if (!taken[i] && assigned[i] == value) {
-                taken[i] = true;
-                group.push_back(activities[i]);
-            }
-        }
+    for (std::size_t i = 0; i < activities.size(); ++i) {
+        wxString const* value = assignments.value(activities[i]->getId(), codeName);
+        auto const group = valueGroup.find(value != nullptr ? *value : unassigned);
+        if (group == valueGroup.end())
+            continue;
+        taken[i] = true;
+        groups[group->second].push_back(activities[i]);
+    }
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        std::vector<Activity const*>& group = groups[v];
         if (group.empty())
             continue;
-        out << span(columns.size()) << "><b>" << indent << QuorvalHtmlEscape(value) << "</b></td></tr>\n";
-        print_by_codes(out, project, pred_succ, show_notes, codes, group, columns, k + 1);
+        out << span(columns.size()) << L"><b>" << indent << QuorvalHtmlEscape(values[v]) << L"</b></td></tr>\n";
+        print_by_codes(out, project, pred_succ, show_notes, codes, group, columns, k + 1, found);
     }
     std::vector<Activity const*> rest;
     for (size_t i = 0; i < activities.size(); ++i) {
@@ -243,8 +268,8 @@ void ActivityTableModifier::print_by_codes(wxString& out, ProjectManager const& 
     }
     activities.clear();
     if (!rest.empty()) {
-        out << span(columns.size()) << "><b>" << indent << "Unassigned</b></td></tr>\n";
-        print_by_codes(out, project, pred_succ, show_notes, codes, rest, columns, k + 1);
+        out << span(columns.size()) << L"><b>" << indent << L"Unassigned</b></td></tr>\n";
+        print_by_codes(out, project, pred_succ, show_notes, codes, rest, columns, k + 1, found);
     }
 }
 
@@ -254,26 +279,26 @@ void ActivityTableModifier::print_activity(wxString& out, ProjectManager const& 
 {
     auto const layout = project.getActiveLayout();
     std::shared_ptr<Storepoint> const& storepoint = layout->getActiveStorepoint();
-    out << "<tr>";
+    out << L"<tr>";
     for (auto const& column : columns)
-        out << "<td>" << QuorvalHtmlEscape(column.first->getCell(activity, storepoint, layout).text) << "</td>";
+        out << L"<td>" << QuorvalHtmlEscape(column.first->getCell(activity, storepoint, layout).text) << L"</td>";
     if (!pred_succ) {
-        out << "</tr>\n";
+        out << L"</tr>\n";
     } else {
-        out << "<td>---</td><td>---</td><td>---</td><td>---</td></tr>\n";
+        out << L"<td>---</td><td>---</td><td>---</td><td>---</td></tr>\n";
         ActivityManager const& manager = *storepoint->activityManager();
         for (Relationship const& r : manager.getActivityPredecessorRelationships(activity)) {
-            out << span(columns.size()) << "></td><td>" << QuorvalHtmlEscape(r.getPredecessor()->getId())
-                << "</td><td></td><td>" << QuorvalHtmlEscape(r.typeToStringCode()) << "</td><td>"
-                << r.getLag().count << "</td></tr>\n";
+            out << span(columns.size()) << L"></td><td>" << QuorvalHtmlEscape(r.getPredecessor()->getId())
+                << L"</td><td></td><td>" << QuorvalHtmlEscape(r.typeToStringCode()) << L"</td><td>"
+                << r.getLag().count << L"</td></tr>\n";
         }
         for (Relationship const& r : manager.getActivitySuccessorRelationships(activity)) {
-            out << span(columns.size()) << "></td><td></td><td>" << QuorvalHtmlEscape(r.getSuccessor()->getId())
-                << "</td><td>" << QuorvalHtmlEscape(r.typeToStringCode()) << "</td><td>" << r.getLag().count
-                << "</td></tr>\n";
+            out << span(columns.size()) << L"></td><td></td><td>" << QuorvalHtmlEscape(r.getSuccessor()->getId())
+                << L"</td><td>" << QuorvalHtmlEscape(r.typeToStringCode()) << L"</td><td>" << r.getLag().count
+                << L"</td></tr>\n";
         }
     }
     if (show_notes)
-        out << span(columns.size()) << ">" << QuorvalNL2BR(QuorvalHtmlEscape(activity->getNotes()))
-            << "</td></tr>\n";
+        out << span(columns.size()) << L">" << QuorvalNL2BR(QuorvalHtmlEscape(activity->getNotes()))
+            << L"</td></tr>\n";
 }

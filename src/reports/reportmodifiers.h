@@ -4,6 +4,7 @@
 // "x-cpm-checker-table=" and "x-cost-account-table=". Each writes its table in place of the marker, from the
 // project of the template being rendered; every project text is escaped before it enters the HTML.
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -40,6 +41,13 @@ public:
                         ReportColumns const& columns, size_t level) const;
     void print_activity(wxString& out, ProjectManager const& project, bool pred_succ, bool show_notes,
                         Activity const* activity, ReportColumns const& columns) const;
+
+private:
+    // A grouping code's values in order, and the first group of each value text, found once per table.
+    struct CodeValues;
+    void print_by_codes(wxString& out, ProjectManager const& project, bool pred_succ, bool show_notes,
+                        std::vector<CodeOptions> const& codes, std::vector<Activity const*>& activities,
+                        ReportColumns const& columns, size_t level, std::map<size_t, CodeValues>& found) const;
 };
 
 class ActivityCodeTableModifier : public ctemplate::TemplateModifier {

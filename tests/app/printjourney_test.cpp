@@ -3,11 +3,15 @@
 // the settings are no edit of the schedule, so Undo has nothing to take back; saved, reopened and compared;
 // then the view's printout is printed to a PDF and read back.
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
 #include <wx/image.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
@@ -30,6 +34,7 @@
 #include "reports/printpreviewcontrolbar.h"
 #include "reports/quorvalpreviewframe.h"
 #include "reports/quorvalprintout.h"
+#include "reports/reportsdlg.h"
 #include "tests/commands/projectstate.h"
 #include "tests/reports/drive.h"
 #include "tests/reports/printedpages.h"
@@ -37,6 +42,14 @@
 #include "view/projectview.h"
 
 namespace {
+
+std::string slurp(std::string const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 void press(wxWindow& window, int id)
 {
@@ -186,6 +199,38 @@ TEST_F(PrintJourney, PageLayoutPreviewSaveReopenAndPrintToPdf)
     EXPECT_NE(text.find("Issued for review"), std::string::npos);
     EXPECT_NE(text.find("2B"), std::string::npos);
     wxRemoveFile(pdf);
+    EXPECT_TRUE(m_captions.empty());
+
+    // Tools > Reports: the activity listing offered under its title by Save, then saved without its
+    // extension. The toolkit's file chooser takes no typed path under test, so the dialog's save is called
+    // with the name the user would type.
+    std::string const report = testHome() + "/Printed activities";
+    wxTEST_DIALOG(command(ProjectView::ID_TOOLS_REPORTS),
+                  Drive<ReportsDlg>([&](ReportsDlg* dialog) {
+                      int const listing = dialog->m_reportList->FindString("Activity Listing");
+                      EXPECT_NE(listing, wxNOT_FOUND);
+                      dialog->m_reportList->SetSelection(listing);
+                      wxCommandEvent selected(wxEVT_LISTBOX, dialog->m_reportList->GetId());
+                      selected.SetEventObject(dialog->m_reportList);
+                      selected.SetInt(listing);
+                      dialog->m_reportList->ProcessWindowEvent(selected);
+                      press(*dialog, ReportsDlg::ID_SAVE);
+                      EXPECT_TRUE(dialog->SaveSelectedReport(wxString::FromUTF8(report.c_str())));
+                      return wxID_CANCEL;
+                  }),
+                  Drive<wxFileDialog>([](wxFileDialog* files) {
+                      EXPECT_EQ(files->GetFilename(), "Activity Listing Report");
+                      return wxID_CANCEL;
+                  }));
+    std::string const saved = slurp(report + ".html");
+    EXPECT_NE(saved.find("Activity Listing"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<b>Printed</b>"), std::string::npos);
+    for (char const* id : {"<td>P000</td>", "<td>P041</td>", "<td>P079</td>"})
+        EXPECT_NE(saved.find(id), std::string::npos) << id;
+    // P041 follows P040 and leads to P042, each FS with no lag.
+    EXPECT_NE(saved.find("<td>P040</td><td></td><td>FS</td><td>0</td>"), std::string::npos);
+    EXPECT_NE(saved.find("<td></td><td>P042</td><td>FS</td><td>0</td>"), std::string::npos);
+    wxRemoveFile(wxString::FromUTF8((report + ".html").c_str()));
     EXPECT_TRUE(m_captions.empty());
 }
 
