@@ -1,5 +1,6 @@
 // Paints one page of a project file's active layout to a PNG, as the project window would show it: the
-// table beside the bar chart, or the line margin beside the network diagram.
+// timescale over the chart, and the table with its header beside the bar chart, or the line margin beside
+// the network diagram. --zoom zooms all of them together.
 //
 //     qvrender FILE.qvx OUT.png [--layout NAME] [--width W --height H] [--scroll X,Y] [--zoom Z]
 //

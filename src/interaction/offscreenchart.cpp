@@ -7,7 +7,11 @@
 #include "document/projectmanager.h"
 #include "interaction/networkvisualization.h"
 #include "layout/networklines.h"
+#include "liborvek/src/boxlayout.h"
+#include "liborvek/src/stage.h"
+#include "liborvek/src/surface.h"
 #include "visualizer/schedulevisualizer.h"
+#include "visualizer/timescale.h"
 
 ViewLayout OffscreenView::getLayoutStyle() const
 {
@@ -45,7 +49,76 @@ bool OffscreenChart::organize()
     }
     bool const bars = m_view->project().barOrganization().organize();
     bool const network = m_view->project().networkOrganization().organize();
+    buildTimescale();
     return bars && network;
+}
+
+void OffscreenChart::buildTimescale()
+{
+    m_stage = std::make_shared<orvek::MemoryStage>(orvek::rgb(1, 1, 1));
+    m_stage->setDeviceSize(0, 0);
+    m_tierBox = std::make_shared<orvek::VBox>(m_stage);
+    orvek::ChildAttributes attributes;
+    attributes.expandWeight = 1;
+    attributes.horizontalAlignment = orvek::ChildAttributes::Keep;
+    attributes.verticalAlignment = orvek::ChildAttributes::Keep;
+    attributes.depthPlacement = orvek::ChildAttributes::Unchanged;
+    auto const layout = m_view->project().getActiveLayout();
+    for (int i = 0; i < 3; ++i) {
+        m_tiers[i].reset();
+        if (!layout || !layout->timescale())
+            continue;
+        Timescale const& timescale = *layout->timescale();
+        Timescale::Tier const* const tiers[3] = {&timescale.top, &timescale.middle, &timescale.bottom};
+        if (!tiers[i]->shown)
+            continue;
+        m_tiers[i] = std::make_shared<TierActor>(m_stage, *m_visualizer, *tiers[i]);
+        m_tierBox->add(m_tiers[i], attributes);
+    }
+    orvek::ChildAttributes fill;
+    fill.horizontalAlignment = orvek::ChildAttributes::Fill;
+    fill.verticalAlignment = orvek::ChildAttributes::Fill;
+    m_stage->add(m_tierBox, fill);
+    // Measured as the window measures its strip: the tiers' least heights, whole, zoomed, plus one.
+    orvek::image::Surface measure(CAIRO_FORMAT_ARGB32, 1, 1);
+    double total = 0;
+    for (auto const& tier : m_tiers) {
+        if (!tier)
+            continue;
+        tier->recalculateMinimumHeight(measure);
+        total += tier->minimumHeight();
+    }
+    m_timescaleTiersHeight = std::trunc(total);
+}
+
+int OffscreenChart::timescaleHeight(double zoom)
+{
+    if (!m_stage)
+        buildTimescale();
+    return static_cast<int>(std::round(m_timescaleTiersHeight * zoom)) + 1;
+}
+
+void OffscreenChart::paintTimescale(cairo_t* cr, Page const& page, int left, int height)
+{
+    int const width = page.width - left;
+    if (width <= 0 || height <= 0)
+        return;
+    cairo_surface_flush(cairo_get_target(cr));
+    m_stage->setDeviceSize(width, height);
+    m_stage->setScale(page.zoom, page.zoom);
+    m_stage->setScrollX(page.scrollX * page.zoom);
+    m_stage->layoutChildren();
+    for (auto const& tier : m_tiers) {
+        if (!tier)
+            continue;
+        tier->setX(page.scrollX);
+        tier->setWidth(width / page.zoom);
+    }
+    double x = left, y = 0;
+    cairo_user_to_device(cr, &x, &y);
+    orvek::SubSurface surface(cairo_get_target(cr), x, y, width, height, 96.0, 96.0);
+    m_stage->paint(surface, {orvek::Stage::DamageRectangle(0.0, 0.0, width, height)});
+    cairo_surface_mark_dirty(cairo_get_target(cr));
 }
 
 int OffscreenChart::chartLeft() const
@@ -58,8 +131,8 @@ int OffscreenChart::chartLeft() const
 
 unsigned OffscreenChart::paintChart(cairo_t* cr, Page const& page, int chartWidth)
 {
+    int const top = timescaleHeight(page.zoom);
     ViewLayout const kind = m_view->getLayoutStyle();
-    int const top = kind == BAR_CHART_VIEW ? kHeaderHeight : 0;
     double const width = chartWidth / page.zoom, height = (page.height - top) / page.zoom;
     PaintData paint;
     paint.area = drect{std::floor(page.scrollX), std::floor(page.scrollY), std::ceil(width), std::ceil(height)};
@@ -109,7 +182,7 @@ void OffscreenChart::paint(cairo_t* cr, Page const& page)
 
     ViewLayout const kind = m_view->getLayoutStyle();
     int const left = std::min(chartLeft(), page.width);
-    int const top = kind == BAR_CHART_VIEW ? kHeaderHeight : 0;
+    int const top = std::min(timescaleHeight(page.zoom), page.height);
     ScheduleVisualizer& v = *m_visualizer;
     auto const layout = m_view->project().getActiveLayout();
 
@@ -122,6 +195,9 @@ void OffscreenChart::paint(cairo_t* cr, Page const& page)
     cairo_translate(cr, -page.scrollX, -page.scrollY);
     paintChart(cr, page, page.width - left);
     cairo_restore(cr);
+
+    // The timescale over the chart, on the chart's date scale and horizontal scroll.
+    paintTimescale(cr, page, left, top);
 
     if (kind == BAR_CHART_VIEW && layout) {
         // The table scrolls with the chart vertically only.
@@ -141,11 +217,13 @@ void OffscreenChart::paint(cairo_t* cr, Page const& page)
         v.drawQueue(cr);
         cairo_restore(cr);
 
+        // The header takes the timescale's height and is zoomed with the table.
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, left, top);
         cairo_clip(cr);
+        cairo_scale(cr, page.zoom, page.zoom);
         PaintData header;
-        header.area = drect{0, 0, double(left), double(top)};
+        header.area = drect{0, 0, left / page.zoom, top / page.zoom};
         header.visible = header.area;
         header.context = cr;
         m_headerRegions.beginList();
@@ -154,13 +232,16 @@ void OffscreenChart::paint(cairo_t* cr, Page const& page)
         v.drawQueue(cr);
         cairo_restore(cr);
     } else if (kind == NETWORK_VIEW) {
+        // The margin's lines stand beside the chart's, below the timescale.
         cairo_save(cr);
-        cairo_rectangle(cr, 0, 0, left, page.height);
+        cairo_rectangle(cr, 0, top, left, page.height - top);
         cairo_clip(cr);
+        cairo_translate(cr, 0, top);
         cairo_scale(cr, page.zoom, page.zoom);
         cairo_translate(cr, 0, -page.scrollY);
         PaintData margin;
-        margin.area = drect{0, std::floor(page.scrollY), left / page.zoom - 1, std::ceil(page.height / page.zoom)};
+        margin.area =
+            drect{0, std::floor(page.scrollY), left / page.zoom - 1, std::ceil((page.height - top) / page.zoom)};
         margin.visible = margin.area;
         margin.context = cr;
         m_marginRegions.beginList();

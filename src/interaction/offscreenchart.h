@@ -1,8 +1,9 @@
 #pragma once
 
 // A project's active layout painted onto a cairo image surface, the way the project window shows it: the
-// activity table with its header beside the bar chart, or the network-line margin beside the network
-// diagram. The developer's render tool and the drawing tests use it; it has no window.
+// timescale over the chart, and the activity table with its header beside the bar chart, or the
+// network-line margin beside the network diagram. The developer's render tool and the drawing tests use it;
+// it has no window.
 
 #include <cairo.h>
 
@@ -14,6 +15,11 @@
 
 class NetworkVisualizer;
 class ScheduleVisualizer;
+class TierActor;
+namespace orvek {
+class MemoryStage;
+class VBox;
+} // namespace orvek
 
 // A view with fixed state: no gesture, no printing, the selection it is given.
 class OffscreenView : public VisualizerView {
@@ -61,18 +67,21 @@ public:
     OffscreenChart(OffscreenChart const&) = delete;
     OffscreenChart& operator=(OffscreenChart const&) = delete;
 
-    // Reorganises both organisations of the active layout.
+    // Reorganises both organisations of the active layout and takes up its timescale's tiers.
     bool organize();
     // A new ARGB32 surface the caller destroys; null when the page has no size.
     cairo_surface_t* render(Page const& page);
-    // Paints the whole page (chart and table or margin) onto a context of at least the page's size.
+    // Paints the whole page (timescale, chart and table or margin) onto a context of at least the page's size.
     void paint(cairo_t* context, Page const& page);
-    // Queues and draws only the chart area onto the context (no table, no margin); the bench's paint.
+    // Queues and draws only the chart area onto the context (no timescale, table or margin); the bench's
+    // paint. The area is the page below the timescale.
     unsigned paintChart(cairo_t* context, Page const& page, int chartWidth);
 
     // Where the chart area starts on the page: right of the table or of the line margin.
     int chartLeft() const;
-    static constexpr int kHeaderHeight = 36;
+    // The height of the timescale's shown tiers at the zoom, as the window sizes its strip; the table's
+    // header beside it takes the same height. Where the chart area starts on the page.
+    int timescaleHeight(double zoom);
     static constexpr int kLineMarginWidth = 40;
 
     OffscreenView& view() { return *m_view; }
@@ -83,6 +92,9 @@ public:
     MouseRegionList& headerRegions() { return m_headerRegions; }
 
 private:
+    void buildTimescale();
+    void paintTimescale(cairo_t* context, Page const& page, int left, int height);
+
     std::unique_ptr<OffscreenView> m_view;
     std::unique_ptr<ScheduleVisualizer> m_visualizer;
     std::unique_ptr<NetworkVisualizer> m_network;
@@ -90,4 +102,8 @@ private:
     MouseRegionList m_tableRegions;
     MouseRegionList m_headerRegions;
     MouseRegionList m_marginRegions;
+    std::shared_ptr<orvek::MemoryStage> m_stage;
+    std::shared_ptr<orvek::VBox> m_tierBox;
+    std::shared_ptr<TierActor> m_tiers[3];
+    double m_timescaleTiersHeight = 0.0;
 };

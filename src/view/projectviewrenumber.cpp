@@ -1,6 +1,7 @@
 // Edit > Renumber All Activities and Renumber Selected Activities: new IDs in the order of the bar chart,
 // applied as one step.
 
+#include <glog/logging.h>
 #include <wx/cmdproc.h>
 
 #include "commands/renumberactivitiescommand.h"
@@ -28,12 +29,16 @@ void ProjectView::renumberActivities(std::vector<Activity const*> activities)
 
 void ProjectView::onEditRenumberAllActivities(wxCommandEvent&)
 {
-    Storepoint* const storepoint = activeStorepoint();
-    if (storepoint == nullptr)
-        return;
-    ActivityManager const& manager = *storepoint->activityManager();
-    std::vector<Activity const*> all(manager.activitiesBegin(), manager.activitiesEnd());
-    renumberActivities(std::move(all));
+    LOG(INFO) << "Entering Edit > Renumber All Activities";
+    if (Storepoint* const storepoint = activeStorepoint()) {
+        ActivityManager const& manager = *storepoint->activityManager();
+        renumberActivities(std::vector<Activity const*>(manager.activitiesBegin(), manager.activitiesEnd()));
+    }
+    LOG(INFO) << "Leaving Edit > Renumber All Activities";
 }
 
-void ProjectView::onEditRenumberSelectedActivities(wxCommandEvent&) { renumberActivities(selectedActivities()); }
+void ProjectView::onEditRenumberSelectedActivities(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Edit > Renumber Selected Activities";
+    renumberActivities(selectedActivities());
+}

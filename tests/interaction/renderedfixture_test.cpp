@@ -81,7 +81,7 @@ protected:
     }
     // Chart user coordinates to page pixels.
     int pageX(double x) const { return static_cast<int>(m_chart->chartLeft() + x - m_page.scrollX); }
-    int pageY(double y) const { return static_cast<int>(OffscreenChart::kHeaderHeight + y - m_page.scrollY); }
+    int pageY(double y) const { return static_cast<int>(m_chart->timescaleHeight(m_page.zoom) + y - m_page.scrollY); }
     ScheduleVisualizer& visualizer() { return m_chart->visualizer(); }
 
     ProjectManager m_project;
@@ -236,6 +236,89 @@ TEST_F(RenderedFixture, TheNetworkLayoutDrawsEveryShownNodeWithItsRegion)
     ASSERT_NE(nullptr, hit);
     EXPECT_EQ(frame, static_cast<MR_NetworkActivity*>(hit)->m_activity);
     cairo_surface_destroy(page);
+}
+
+// Rows [from, to) of the column range that hold ink darker than the lines and fills of a tier or header.
+struct InkRows {
+    int first = -1;
+    int last = -1;
+    int count = 0;
+};
+
+InkRows inkRows(cairo_surface_t* surface, int x0, int x1, int y0, int y1)
+{
+    InkRows rows;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Pixel const p = at(surface, x, y);
+            if (p.r < 170 && p.g < 170 && p.b < 170) {
+                rows.first = rows.first < 0 ? y : rows.first;
+                rows.last = y;
+                ++rows.count;
+            }
+        }
+    return rows;
+}
+
+TEST_F(RenderedFixture, TheTimescaleStandsOverTheChartWithItsCellsAtTheChartsDatesAndLabelled)
+{
+    int const top = m_chart->timescaleHeight(1.0);
+    auto const timescale = m_project.getActiveLayout()->timescale();
+    ASSERT_NE(nullptr, timescale);
+    int const tiers = int(timescale->top.shown) + int(timescale->middle.shown) + int(timescale->bottom.shown);
+    ASSERT_GT(tiers, 0);
+    EXPECT_GT(top, 10 * tiers) << "each tier at least a line of text high";
+    int const left = m_chart->chartLeft();
+    InkRows const ink = inkRows(m_surface, left, m_page.width, 0, top);
+    EXPECT_GT(ink.count, 100) << "the tiers carry labels";
+    EXPECT_GT(inkRows(m_surface, 0, left, 0, top).count, 0) << "the header beside it has its own labels";
+    // The strip is not white, and a month's first day starts a cell where the chart puts that date.
+    int painted = 0;
+    for (int x = left; x < m_page.width; ++x)
+        painted += !white(at(m_surface, x, top / 2));
+    EXPECT_GT(painted, (m_page.width - left) / 2);
+    ScheduleVisualizer& v = visualizer();
+    boost::posix_time::ptime const first = v.xDate(m_page.scrollX + 200);
+    ASSERT_FALSE(first.is_special());
+    boost::gregorian::date const d = first.date();
+    boost::gregorian::date const next = boost::gregorian::date(d.year(), d.month(), 1) + boost::gregorian::months(1);
+    int const lineX = pageX(v.dateX(boost::posix_time::ptime(next)));
+    ASSERT_LT(lineX, m_page.width);
+    bool line = false;
+    for (int x = lineX - 1; x <= lineX + 1; ++x)
+        for (int y = 0; y < top; ++y) {
+            Pixel const p = at(m_surface, x, y);
+            line = line || (p.r < 225 && p.r == p.g && p.g == p.b && !white(at(m_surface, x + 3, y)));
+        }
+    EXPECT_TRUE(line) << "a cell line at the first of the month, x " << lineX;
+}
+
+TEST_F(RenderedFixture, ZoomingScalesTheTimescaleAndTheTableHeaderTogether)
+{
+    int const top1 = m_chart->timescaleHeight(1.0);
+    OffscreenChart::Page page = m_page;
+    page.zoom = 2.0;
+    int const top2 = m_chart->timescaleHeight(2.0);
+    EXPECT_NEAR(2.0 * (top1 - 1), top2 - 1, 1.0);
+    cairo_surface_t* const zoomed = m_chart->render(page);
+    ASSERT_NE(nullptr, zoomed);
+    int const left = std::min(m_chart->chartLeft(), page.width);
+    // The header's fill reaches down to the zoomed strip's foot, and its labels are twice as tall.
+    EXPECT_FALSE(white(at(zoomed, 5, top2 - 3)));
+    InkRows const label1 = inkRows(m_surface, 0, std::min(left, 200), 0, top1);
+    InkRows const label2 = inkRows(zoomed, 0, std::min(left, 400), 0, top2);
+    ASSERT_GT(label1.count, 0);
+    ASSERT_GT(label2.count, 0);
+    EXPECT_NEAR(2.0 * (label1.last - label1.first + 1), label2.last - label2.first + 1, 3.0);
+    EXPECT_GT(label2.count, 3 * label1.count) << "the header's text is drawn at twice the size";
+    // The timescale's labels are zoomed as well.
+    InkRows const tier1 = inkRows(m_surface, left, page.width, 0, top1);
+    InkRows const tier2 = inkRows(zoomed, left, page.width, 0, top2);
+    EXPECT_GT(tier2.last, top1) << "labels below the unzoomed strip's foot";
+    EXPECT_GT(tier1.count, 0);
+    if (char const* out = std::getenv("QUORVAL_RENDER_ZOOMED_PNG"))
+        cairo_surface_write_to_png(zoomed, out);
+    cairo_surface_destroy(zoomed);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // lines, the items' states follow what they mirror, and the View, Schedule and Help handlers that live with
 // their menus do their jobs (node dates, paths through the selection, cancelling an update).
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -10,12 +12,16 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
 #include <wx/fontdlg.h>
 #include <wx/menu.h>
 #include <wx/radiobox.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include "../support/choosefile.h"
+#include "../support/fakeclipboard.h"
 #include "../support/logcapture.h"
 #include "app/controls/fontbutton.h"
 #include "commands/activitymanipcommand.h"
@@ -23,6 +29,10 @@
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "editing/codelibrary.h"
+#include "editing/editrelationships.h"
+#include "editing/pastedialog.h"
+#include "editing/renumberdialog.h"
+#include "app/controls/fieldlistctrl.h"
 #include "document/projectmanager.h"
 #include "layout/activityfilter.h"
 #include "layout/appliedfilters.h"
@@ -35,6 +45,8 @@
 #include "view/customchildframe.h"
 #include "view/nodedateoptionsdialog.h"
 #include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+#include "view/viewclipboard.h"
 #include "viewfixture.h"
 
 namespace {
@@ -125,7 +137,7 @@ protected:
     LayoutData& layout() { return *m_document->PM()->getActiveLayout(); }
     Activity const* activity(char const* id) { return *manager().getActivityPtr(id); }
     wxCommandProcessor& history() { return *m_document->GetCommandProcessor(); }
-    void select(std::initializer_list<char const*> ids)
+    void select(std::vector<char const*> const& ids)
     {
         m_view->getActivitySelection()->clear();
         for (char const* id : ids)
@@ -650,5 +662,247 @@ TEST_F(MenuRoutingTest, HideOtherPathsKeepsThePathsThroughTheSelectionUnderOneFi
     stored->getAllCriteria(criteria);
     EXPECT_EQ(criteria.size(), 5u);
 }
+
+
+// ---- Context, Edit, tool and Debug items: each routed to the handler that does its job
+
+TEST_F(MenuRoutingTest, ContextRelationshipItemsEditTheRelationshipTheMenuWasOpenedOn)
+{
+    openChains();
+    Relationship const ab = *manager().getRelationship(activity("A"), activity("B"), Relationship::FinishToStart);
+    m_document->Modify(false);
+
+    // Adding a predecessor or a successor from the chart's menu is not offered: nothing happens.
+    for (int id : {int(ProjectView::ID_CONTEXT_ADD_PRED), int(ProjectView::ID_CONTEXT_ADD_SUCC)}) {
+        LogCapture log;
+        EXPECT_TRUE(command(id));
+        EXPECT_EQ(log.count("Entering "), 0u);
+    }
+    EXPECT_EQ(history().GetCommands().GetCount(), 0u);
+    EXPECT_FALSE(m_document->IsModified());
+
+    // Lag To: the picked date becomes the lag, the context relationship follows the stored one; a cancelled
+    // picker changes nothing.
+    LagDatePrompt const previousPrompt = lagDatePrompt();
+    int asked = 0;
+    lagDatePrompt() = [&asked](wxWindow*, wxString const& caption, wxString const& prompt, pt::ptime const&) {
+        ++asked;
+        EXPECT_EQ(caption, "Lag To...");
+        EXPECT_EQ(prompt, "Lag successor until");
+        return boost::optional<pt::ptime>();
+    };
+    m_view->m_contextRelationship = ab;
+    EXPECT_TRUE(command(ProjectView::ID_CONTEXT_LAG_TO));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(history().GetCommands().GetCount(), 0u);
+    // A week after the predecessor's finish: five working days, whatever day the week starts on.
+    pt::ptime const picked = activity("A")->getCurrentFinish() + boost::gregorian::days(7);
+    lagDatePrompt() = [picked](wxWindow*, wxString const&, wxString const&, pt::ptime const&) {
+        return boost::optional<pt::ptime>(picked);
+    };
+    EXPECT_TRUE(command(ProjectView::ID_CONTEXT_LAG_TO));
+    lagDatePrompt() = previousPrompt;
+    auto const lagged = manager().getRelationship(activity("A"), activity("B"), Relationship::FinishToStart);
+    ASSERT_TRUE(lagged);
+    EXPECT_EQ(lagged->getLag().count, 5);
+    EXPECT_EQ(lagged->getLag().unit, schedule::Days);
+    EXPECT_TRUE(m_view->m_contextRelationship == *lagged);
+    ASSERT_EQ(history().GetCommands().GetCount(), 1u);
+    EXPECT_TRUE(m_document->IsModified());
+
+    // Change Relationship: the dialog opens on the context relationships; deleting one and pressing OK
+    // removes it in one step.
+    m_view->clearContextRelationships();
+    m_view->addContextRelationship(*lagged);
+    std::size_t shown = 0;
+    wxTEST_DIALOG(EXPECT_TRUE(command(ProjectView::ID_CONTEXT_CHANGE_RELATIONSHIP)),
+                  Drive<EditRelationships>([&shown](EditRelationships* dialog) {
+                      shown = dialog->m_list->rowCount();
+                      EXPECT_EQ(dialog->GetTitle(), "Edit Relationships");
+                      dialog->m_list->setSelection(dialog->m_list->rowIndexId(0));
+                      wxCommandEvent remove(wxEVT_BUTTON, EditRelationships::ID_DELETE);
+                      remove.SetEventObject(dialog);
+                      dialog->ProcessWindowEvent(remove);
+                      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                      ok.SetEventObject(dialog);
+                      dialog->OnOkClick(ok);
+                      return wxID_OK;
+                  }));
+    EXPECT_EQ(shown, 1u);
+    EXPECT_FALSE(manager().getRelationship(activity("A"), activity("B"), Relationship::FinishToStart));
+    EXPECT_TRUE(manager().getRelationship(activity("C"), activity("D"), Relationship::FinishToStart));
+    ASSERT_EQ(history().GetCommands().GetCount(), 2u);
+    ASSERT_TRUE(history().Undo());
+    EXPECT_TRUE(manager().getRelationship(activity("A"), activity("B"), Relationship::FinishToStart));
+
+    // With no context relationship the dialog does not open.
+    m_view->clearContextRelationships();
+    EXPECT_TRUE(command(ProjectView::ID_CONTEXT_CHANGE_RELATIONSHIP));
+}
+
+TEST_F(MenuRoutingTest, PasteFindReplaceAndRenumberItemsReachTheirDialogs)
+{
+    FakeClipboard clipboard;
+    wxClipboardBase* const previousClipboard = set_view_clipboard(&clipboard);
+    openChains();
+    select({"A", "B"});
+    ASSERT_TRUE(command(1039));
+    {
+        LogCapture log;
+        wxTEST_DIALOG(EXPECT_TRUE(command(1040)), Drive<PasteDialog>([](PasteDialog*) { return wxID_OK; }));
+        EXPECT_TRUE(log.contains(google::GLOG_INFO, "Entering Edit > Paste"));
+        EXPECT_TRUE(log.contains(google::GLOG_INFO, "Leaving Edit > Paste"));
+    }
+    set_view_clipboard(previousClipboard);
+    // Two new activities, joined as the copied ones were, in one step.
+    EXPECT_EQ(manager().getActivityCount(), 8u);
+    std::vector<Relationship> relationships;
+    manager().getAllRelationships(relationships);
+    EXPECT_EQ(relationships.size(), 3u);
+    ASSERT_EQ(history().GetCommands().GetCount(), 1u);
+    ASSERT_TRUE(history().Undo());
+    EXPECT_EQ(manager().getActivityCount(), 6u);
+
+    // Find & Replace opens the frame's modeless dialog once, however often it is chosen.
+    {
+        LogCapture log;
+        EXPECT_TRUE(command(1044));
+        wxFindReplaceDialog* const dialog = m_view->m_frame->findDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->IsShown());
+        EXPECT_EQ(dialog->GetTitle(), "Find/Replace");
+        EXPECT_TRUE(command(1044));
+        EXPECT_EQ(m_view->m_frame->findDialog(), dialog);
+        EXPECT_TRUE(log.contains(google::GLOG_INFO, "Entering Edit > Find/Replace"));
+        EXPECT_TRUE(log.contains(google::GLOG_INFO, "Leaving Edit > Find/Replace"));
+        dialog->Close(true);
+        settle();
+    }
+
+    // Renumber All offers every activity, Renumber Selected the selected ones; OK renumbers in one step,
+    // Cancel leaves no step.
+    struct Case {
+        int id;
+        std::vector<char const*> selected;
+        int answer;
+        std::size_t offered;
+        char const* leaving; // null: the item writes only its entering line
+        char const* entering;
+    };
+    Case const cases[] = {
+        {1061, {}, wxID_CANCEL, 6, "Leaving Edit > Renumber All Activities", "Entering Edit > Renumber All Activities"},
+        {1062, {"B", "E"}, wxID_CANCEL, 2, nullptr, "Entering Edit > Renumber Selected Activities"},
+        {1062, {"B", "E"}, wxID_OK, 2, nullptr, "Entering Edit > Renumber Selected Activities"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.answer);
+        select(c.selected);
+        wxCommand const* const before = history().GetCurrentCommand();
+        std::size_t offered = 0;
+        LogCapture log;
+        wxTEST_DIALOG(EXPECT_TRUE(command(c.id)), Drive<RenumberDialog>([&](RenumberDialog* dialog) {
+                          offered = dialog->newIds().size();
+                          dialog->m_baseId->SetValue("R100");
+                          return c.answer;
+                      }));
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_TRUE(log.contains(google::GLOG_INFO, c.entering));
+        EXPECT_EQ(log.count("Leaving Edit > Renumber"), c.leaving ? 1u : 0u);
+        if (c.answer == wxID_OK) {
+            EXPECT_NE(history().GetCurrentCommand(), before);
+            EXPECT_FALSE(manager().getActivityPtr("B"));
+            EXPECT_TRUE(manager().getActivityPtr("R100"));
+            EXPECT_TRUE(manager().getActivityPtr("A"));
+        } else {
+            EXPECT_EQ(history().GetCurrentCommand(), before);
+            EXPECT_TRUE(manager().getActivityPtr("B"));
+        }
+    }
+}
+
+TEST_F(MenuRoutingTest, DrawingToolsSwitchTheNetworkModeAndClearTheSelection)
+{
+    openChains();
+    command(ProjectView::ID_VIEW_NETWORK);
+    struct Case {
+        int id;
+        bool drawing;
+        int kind;
+    };
+    Case const cases[] = {
+        {ProjectView::ID_NETWORK_DRAW_ACTIVITY, true, 1},
+        {ProjectView::ID_NETWORK_DRAW_TEXT, true, 2},
+        {ProjectView::ID_NETWORK_DRAW_IMAGE, true, 3},
+        {ProjectView::ID_NETWORK_EDIT, false, 3},
+        {ProjectView::ID_NETWORK_DRAW_TEXT, true, 2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.id);
+        select({"A", "C"});
+        LogCapture log;
+        EXPECT_TRUE(command(c.id));
+        EXPECT_EQ(m_view->inNetworkDrawingMode(), c.drawing);
+        EXPECT_EQ(m_view->inNetworkEditMode(), !c.drawing);
+        EXPECT_EQ(m_view->m_drawingKind, c.kind);
+        EXPECT_TRUE(m_view->selectedActivities().empty());
+        EXPECT_FALSE(enabled(m_view->m_editMenu, ProjectView::ID_EDIT_DELETE));
+        EXPECT_EQ(log.count("Entering "), 0u);
+    }
+    // A bar chart knows no drawing mode; its layout switch returns to editing.
+    command(ProjectView::ID_VIEW_BARCHART);
+    EXPECT_FALSE(m_view->inNetworkDrawingMode());
+    command(ProjectView::ID_VIEW_NETWORK);
+    EXPECT_TRUE(m_view->inNetworkEditMode());
+}
+
+TEST_F(MenuRoutingTest, DebugItemsStandBeforeHelpAndDoTheirJobs)
+{
+    m_shell.developerTools = true;
+    openChains();
+    wxMenuBar* const bar = m_view->m_frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    int const debug = bar->FindMenu("Debug");
+    ASSERT_NE(debug, wxNOT_FOUND);
+    EXPECT_EQ(bar->GetMenu(debug), m_view->m_debugMenu);
+    EXPECT_EQ(bar->GetMenuLabelText(debug - 1), "Info");
+    EXPECT_EQ(bar->GetMenuLabelText(debug + 1), "Help");
+
+    LogCapture log;
+    bool const fps = m_view->m_showFps;
+    EXPECT_TRUE(command(ProjectView::ID_DEBUG_TOGGLE_FPS));
+    EXPECT_EQ(m_view->m_showFps, !fps);
+    EXPECT_TRUE(command(ProjectView::ID_DEBUG_TOGGLE_FPS));
+    EXPECT_EQ(m_view->m_showFps, fps);
+
+    m_shell.autoSave = true;
+    EXPECT_TRUE(command(ProjectView::ID_DEBUG_AUTOSAVE));
+    EXPECT_FALSE(m_shell.autoSave);
+    EXPECT_TRUE(command(ProjectView::ID_DEBUG_AUTOSAVE));
+    EXPECT_TRUE(m_shell.autoSave);
+
+    EXPECT_TRUE(command(ProjectView::ID_DEBUG_FORCE_CRASH));
+    EXPECT_EQ(m_shell.crashes, 1);
+    EXPECT_TRUE(command(ProjectView::ID_DEBUG_SHOW_LOG));
+    EXPECT_EQ(m_shell.logsShown, 1);
+
+    wxFileHistory* const files = m_manager->GetFileHistory();
+    ASSERT_NE(files, nullptr);
+    for (char const* name : {"one.qvx", "two.qvx", "three.qvx"})
+        files->AddFileToHistory(path(name));
+    ASSERT_GE(files->GetCount(), 3u);
+    EXPECT_TRUE(command(ProjectView::ID_DEBUG_CLEAR_HISTORY));
+    EXPECT_EQ(files->GetCount(), 0u);
+
+    // The relationships as a graph: ".gv" added to a name without an extension.
+    wxTEST_DIALOG(EXPECT_TRUE(command(ProjectView::ID_DEBUG_EXPORT_DOT)), ChooseFile(path("graph")));
+    std::ifstream dot(path("graph.gv"));
+    ASSERT_TRUE(dot.good());
+    std::stringstream text;
+    text << dot.rdbuf();
+    EXPECT_EQ(text.str(), "digraph activities {\n    \"A\" -> \"B\"\n    \"C\" -> \"D\"\n}");
+    // The Debug handlers write no menu lines.
+    EXPECT_EQ(log.count("Entering "), 0u);
+}
+
 
 } // namespace

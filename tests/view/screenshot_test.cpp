@@ -144,9 +144,7 @@ protected:
         cairo_translate(context, -scrollX, -scrollY);
         OffscreenChart::Page page;
         page.width = size.GetWidth();
-        page.height = size.GetHeight() + (m_reference.getActiveLayout()->currentView == BAR_CHART_VIEW
-                                              ? OffscreenChart::kHeaderHeight
-                                              : 0);
+        page.height = size.GetHeight() + m_chart->timescaleHeight(zoom);
         page.scrollX = scrollX;
         page.scrollY = scrollY;
         page.zoom = zoom;

@@ -52,8 +52,8 @@ public:
     }
     bool autoSaveEnabled() const override { return autoSave; }
     void setAutoSaveEnabled(bool enabled) override { autoSave = enabled; }
-    void forceCrash() override {}
-    void showLog() override {}
+    void forceCrash() override { ++crashes; }
+    void showLog() override { ++logsShown; }
     bool spellCheckerReady() const override { return spelling; }
     wxSpellCheckEngineInterface* spellCheckEngine() override { return engine; }
     wxFrame* createChildFrame(wxDocument* document, wxView* view) override;
@@ -72,6 +72,8 @@ public:
     bool spelling = false;
     wxSpellCheckEngineInterface* engine = nullptr;
     int synced = 0;
+    int crashes = 0;
+    int logsShown = 0;
 };
 
 class RecordingNotifier : public ModelNotifier {
