@@ -68,20 +68,20 @@ bool ActivityDeleteCommand::Do()
             m_relationships.emplace_back(relationship);
     }
     // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
-    m_deleted.reserve(found.size());
     m_codes.reserve(found.size());
     m_assignments.reserve(std::min(found.size(), manager.resourceLibrary().assignmentCount()));
     for (Activity const* activity : found) {
         ActivityManager::CodeValueMap codes = manager.getAssignedCodes(activity->getId());
         if (!codes.empty())
             m_codes.emplace_back(activity->getId(), std::move(codes));
-        m_deleted.push_back(*activity);
         if (!manager.usesDefaultCalendar(activity))
             m_calendars.emplace_back(activity->getId(), manager.assignedCalendar(activity));
         for (ResourceAssignment const& assignment : manager.resourceLibrary().assignments(activity))
             m_assignments.push_back(AssignmentRecord::of(assignment));
-        manager.deleteActivity(activity->getId());
     }
+    // All at once, so that the cost accounts, the selection and the view hear one removal; the activities
+    // come back whole and are kept as they are instead of as copies.
+    m_deleted = manager.deleteActivities(found);
     modifyAndUpdate(m_context, 0x180D, "activity delete command do");
     return true;
 }
@@ -96,11 +96,13 @@ bool ActivityDeleteCommand::Undo()
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
-    for (Activity const& snapshot : m_deleted) {
-        Activity const* const created = manager.createActivity(snapshot);
+    for (std::unique_ptr<Activity>& deleted : m_deleted) {
+        Activity const* const created = manager.createActivity(deleted);
         if (created && schedule.isShown())
             m_context->selectActivity(created);
     }
+    // Those the schedule took belong to it now; one it refused (its ID or uuid taken meanwhile) stays out.
+    m_deleted.clear();
     for (AssignmentRecord const& record : m_assignments) {
         if (boost::optional<ResourceAssignment> const assignment = record.live(manager))
             manager.resourceLibrary().addAssignment(*assignment);

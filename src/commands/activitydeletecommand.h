@@ -32,8 +32,9 @@ private:
     std::vector<wxString> m_ids;
     CommandContext* m_context;
     BoundSchedule m_schedule;
-    // Records of the last Do: the activities it deleted as they were, in order, and what was attached.
-    std::vector<Activity> m_deleted;
+    // Records of the last Do: the activities it deleted, in order, kept whole for Undo to put back, and what
+    // was attached to them.
+    std::vector<std::unique_ptr<Activity>> m_deleted;
     std::vector<IndirectRelationship> m_relationships;
     std::vector<std::pair<wxString, ActivityManager::CodeValueMap>> m_codes;
     std::vector<std::pair<wxString, std::shared_ptr<schedule::Calendar>>> m_calendars;

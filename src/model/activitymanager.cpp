@@ -409,6 +409,20 @@ void ActivityManager::forgetCheckerData(Activity const* activity)
     }
 }
 
+void ActivityManager::forgetCheckerData(RemovedActivities const& activities)
+{
+    for (int type = 0; type < 8; ++type) {
+        auto& findings = m_checkerFindings[type];
+        findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                      [&activities](Activity const* found) { return activities.contains(found); }),
+                       findings.end());
+        if (m_explanations[type].empty())
+            continue;
+        for (Activity const* activity : activities.activities())
+            m_explanations[type].erase(activity);
+    }
+}
+
 bool ActivityManager::deleteActivity(wxString const& id)
 {
     auto const found = m_byId.find(id);
@@ -417,17 +431,46 @@ bool ActivityManager::deleteActivity(wxString const& id)
         return false;
     }
     Activity* const activity = found->second;
-    unassignAllCodes(id);
-    unassignCalendar(activity);
-    deleteRelationships(activity);
-    m_resourceLibrary->removeAssignments(activity);
-    eraseIndexed(activity);
-    popDates(activity);
+    detachActivity(activity);
     forgetCheckerData(activity);
     // Views drop the activity now, while it can still be read.
     emitRemoved(activity);
     delete activity;
     return true;
+}
+
+void ActivityManager::detachActivity(Activity* activity)
+{
+    unassignAllCodes(activity->getId());
+    unassignCalendar(activity);
+    deleteRelationships(activity);
+    m_resourceLibrary->removeAssignments(activity);
+    eraseIndexed(activity);
+    popDates(activity);
+}
+
+std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::vector<Activity const*> const& activities)
+{
+    std::vector<std::unique_ptr<Activity>> deleted;
+    std::vector<Activity const*> announced;
+    deleted.reserve(activities.size());
+    announced.reserve(activities.size());
+    for (Activity const* given : activities) {
+        // A pointer given twice is no longer held the second time.
+        Activity* const activity = mutableActivity(given);
+        if (activity == nullptr)
+            continue;
+        detachActivity(activity);
+        deleted.emplace_back(activity);
+        announced.push_back(activity);
+    }
+    if (announced.empty())
+        return deleted;
+    RemovedActivities const removed(std::move(announced));
+    forgetCheckerData(removed);
+    // One notice for the lot, while every deleted activity can still be read.
+    emitRemoved(removed);
+    return deleted;
 }
 
 bool ActivityManager::deleteActivity(Activity const* activity)

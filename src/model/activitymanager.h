@@ -115,6 +115,10 @@ public:
     bool clear();
     bool deleteActivity(wxString const& id);
     bool deleteActivity(Activity const* activity);
+    // Deletes those of the activities this manager holds, each once, with everything attached to them, as
+    // deleteActivity does, and announces them in one removal. Hands the deleted activities back, in the
+    // order given, without their links, codes, calendar and assignments: a caller may keep them to restore.
+    std::vector<std::unique_ptr<Activity>> deleteActivities(std::vector<Activity const*> const& activities);
     void deleteRelationships(Activity const* activity);
     bool deleteRelationship(Relationship const& relationship);
 
@@ -364,6 +368,9 @@ private:
     void recountExtents() const;
     void moveCostAccount(Activity* stored, boost::uuids::uuid const& from, boost::uuids::uuid const& to);
     void forgetCheckerData(Activity const* activity);
+    void forgetCheckerData(RemovedActivities const& activities);
+    // Everything deleteActivity undoes for one activity before it announces the removal.
+    void detachActivity(Activity* activity);
 
     // ---- Scheduling internals: the rules work on the run's packed records.
     schedule::Calendar const* calendarFor(Activity const* activity) const;

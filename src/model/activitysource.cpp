@@ -1,5 +1,7 @@
 #include "model/activitysource.h"
 
+#include <algorithm>
+
 #include <boost/signals2/signal.hpp>
 
 #include "model/activitymanager.h"
@@ -8,7 +10,28 @@ struct ActivitySource::Signals {
     boost::signals2::signal<void()> reload;
     boost::signals2::signal<void(Activity const*, Activity const*)> added;
     boost::signals2::signal<void(Activity const*)> removed;
+    boost::signals2::signal<void(RemovedActivities const&)> removedMany;
 };
+
+RemovedActivities::RemovedActivities(std::vector<Activity const*> activities) : m_activities(std::move(activities))
+{
+}
+
+std::size_t RemovedActivities::position(Activity const* activity) const
+{
+    // A short notice is searched in place: a removal of one must not build an index.
+    constexpr std::size_t kSearchedInPlace = 16;
+    if (m_activities.size() <= kSearchedInPlace)
+        return static_cast<std::size_t>(std::find(m_activities.begin(), m_activities.end(), activity) -
+                                        m_activities.begin());
+    if (m_positions.empty()) {
+        m_positions.reserve(m_activities.size());
+        for (std::size_t n = 0; n < m_activities.size(); ++n)
+            m_positions.emplace(m_activities[n], n);
+    }
+    auto const found = m_positions.find(activity);
+    return found != m_positions.end() ? found->second : m_activities.size();
+}
 
 ActivitySource::ActivitySource() : m_signals(new Signals) {}
 
@@ -37,6 +60,11 @@ boost::signals2::connection ActivitySource::subscribeToRemoved(RemovedSlot const
     return m_signals->removed.connect(kSubscribers, slot);
 }
 
+boost::signals2::connection ActivitySource::subscribeToRemovedMany(RemovedManySlot const& slot)
+{
+    return m_signals->removedMany.connect(kSubscribers, slot);
+}
+
 boost::signals2::connection ActivitySource::subscribeToOwnReload(ReloadSlot const& slot)
 {
     return m_signals->reload.connect(kOwnReactions, slot);
@@ -52,6 +80,11 @@ boost::signals2::connection ActivitySource::subscribeToOwnRemoved(RemovedSlot co
     return m_signals->removed.connect(kOwnReactions, slot);
 }
 
+boost::signals2::connection ActivitySource::subscribeToOwnRemovedMany(RemovedManySlot const& slot)
+{
+    return m_signals->removedMany.connect(kOwnReactions, slot);
+}
+
 void ActivitySource::emitReload()
 {
     m_signals->reload();
@@ -65,6 +98,19 @@ void ActivitySource::emitAdded(Activity const* activity)
 void ActivitySource::emitRemoved(Activity const* activity)
 {
     m_signals->removed(activity);
+    if (!m_signals->removedMany.empty())
+        m_signals->removedMany(RemovedActivities({activity}));
+}
+
+void ActivitySource::emitRemoved(RemovedActivities const& activities)
+{
+    if (activities.size() == 0)
+        return;
+    if (!m_signals->removed.empty()) {
+        for (Activity const* activity : activities.activities())
+            m_signals->removed(activity);
+    }
+    m_signals->removedMany(activities);
 }
 
 template <class Source>
@@ -77,8 +123,9 @@ ExplicitActivityView<Source>::ExplicitActivityView(std::weak_ptr<Source> const& 
     m_reloadConnection = locked->subscribeToReload([this] { handleSourceReload(); });
     m_addedConnection = locked->subscribeToAdded(
         [this](Activity const* activity, Activity const* second) { handleSourceAdded(activity, second); });
-    m_removedConnection =
-        locked->subscribeToRemoved([this](Activity const* activity) { handleSourceRemoved(activity); });
+    // Removals of one come as notices of one: a view hears each removal once, in one form.
+    m_removedConnection = locked->subscribeToRemovedMany(
+        [this](RemovedActivities const& activities) { handleSourceRemovedMany(activities); });
 }
 
 template <class Source> ExplicitActivityView<Source>::~ExplicitActivityView()
@@ -101,6 +148,35 @@ template <class Source> void ExplicitActivityView<Source>::remove(Activity const
 {
     if (m_members.erase(activity) != 0)
         emitRemoved(activity);
+}
+
+template <class Source> void ExplicitActivityView<Source>::remove(RemovedActivities const& activities)
+{
+    std::vector<Activity const*> gone;
+    if (m_members.size() < activities.size()) {
+        // Most cost accounts and selections hold few of the many a big deletion takes: walk the members.
+        for (auto it = m_members.begin(); it != m_members.end();) {
+            if (activities.contains(*it)) {
+                gone.push_back(*it);
+                it = m_members.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // Announced in the notice's order, not the order of the set.
+        std::sort(gone.begin(), gone.end(), [&activities](Activity const* a, Activity const* b) {
+            return activities.position(a) < activities.position(b);
+        });
+    } else {
+        for (Activity const* activity : activities.activities()) {
+            if (m_members.erase(activity) != 0)
+                gone.push_back(activity);
+        }
+    }
+    if (gone.size() == 1)
+        emitRemoved(gone.front());
+    else if (!gone.empty())
+        emitRemoved(RemovedActivities(std::move(gone)));
 }
 
 template <class Source> void ExplicitActivityView<Source>::clear()
@@ -129,6 +205,15 @@ template <class Source> void ExplicitActivityView<Source>::handleSourceAdded(Act
 template <class Source> void ExplicitActivityView<Source>::handleSourceRemoved(Activity const* activity)
 {
     remove(activity);
+}
+
+template <class Source>
+void ExplicitActivityView<Source>::handleSourceRemovedMany(RemovedActivities const& activities)
+{
+    if (activities.size() == 1)
+        handleSourceRemoved(activities.activities().front());
+    else
+        remove(activities);
 }
 
 template class ExplicitActivityView<ActivityManager>;

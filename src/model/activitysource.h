@@ -1,13 +1,33 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <boost/function.hpp>
 #include <boost/signals2/connection.hpp>
 #include <boost/signals2/trackable.hpp>
 
 class Activity;
+
+// The activities one operation takes out of a source, in the order it took them, told to the listeners in
+// one notice. The look-ups build their index once, on first use, for every listener of the notice.
+class RemovedActivities {
+public:
+    explicit RemovedActivities(std::vector<Activity const*> activities);
+
+    std::vector<Activity const*> const& activities() const { return m_activities; }
+    std::size_t size() const { return m_activities.size(); }
+    bool contains(Activity const* activity) const { return position(activity) != m_activities.size(); }
+    // The activity's place in the notice; size() when it is not in it.
+    std::size_t position(Activity const* activity) const;
+
+private:
+    std::vector<Activity const*> m_activities;
+    mutable std::unordered_map<Activity const*, std::size_t> m_positions;
+};
 
 // A set of activities that tells its listeners when the set changes: the activity manager (all activities
 // of a storepoint), cost accounts and view selections.
@@ -16,6 +36,7 @@ public:
     using ReloadSlot = boost::function<void()>;
     using AddedSlot = boost::function<void(Activity const*, Activity const*)>;
     using RemovedSlot = boost::function<void(Activity const*)>;
+    using RemovedManySlot = boost::function<void(RemovedActivities const&)>;
 
     ActivitySource();
     ActivitySource(ActivitySource const&) = delete;
@@ -28,7 +49,10 @@ public:
     // Slots run in connection order, synchronously inside the operation that emits.
     boost::signals2::connection subscribeToReload(ReloadSlot const& slot);
     boost::signals2::connection subscribeToAdded(AddedSlot const& slot);
+    // Called once per removed activity, also for each activity of a removal of many.
     boost::signals2::connection subscribeToRemoved(RemovedSlot const& slot);
+    // Called once per removal with all it removed, also for a removal of one.
+    boost::signals2::connection subscribeToRemovedMany(RemovedManySlot const& slot);
 
 protected:
     // For a derived set that reacts to its own changes: these slots run after every other subscriber's, so
@@ -36,11 +60,14 @@ protected:
     boost::signals2::connection subscribeToOwnReload(ReloadSlot const& slot);
     boost::signals2::connection subscribeToOwnAdded(AddedSlot const& slot);
     boost::signals2::connection subscribeToOwnRemoved(RemovedSlot const& slot);
+    boost::signals2::connection subscribeToOwnRemovedMany(RemovedManySlot const& slot);
 
     void emitReload();
     // The second activity is always null.
     void emitAdded(Activity const* activity);
+    // The listeners of single removals hear first, one activity at a time, then those of removals of many.
     void emitRemoved(Activity const* activity);
+    void emitRemoved(RemovedActivities const& activities);
 
 private:
     struct Signals;
@@ -60,6 +87,8 @@ public:
 
     void insert(Activity const* activity);
     void remove(Activity const* activity);
+    // Drops those of the activities it holds and announces them in one removal.
+    void remove(RemovedActivities const& activities);
     // Drops every member at once and announces one reload, not one removal per member.
     void clear();
     bool contains(Activity const* activity) const { return m_members.count(activity) != 0; }
@@ -69,6 +98,7 @@ public:
     virtual void handleSourceReload();
     virtual void handleSourceAdded(Activity const* activity, Activity const* second);
     virtual void handleSourceRemoved(Activity const* activity);
+    virtual void handleSourceRemovedMany(RemovedActivities const& activities);
 
 private:
     std::weak_ptr<Source> m_source;

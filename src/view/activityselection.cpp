@@ -9,7 +9,8 @@ ActivitySelection::ActivitySelection(std::shared_ptr<ActivityManager> const& man
 {
     m_ownReload = subscribeToOwnReload([this] { handleOwnReload(); });
     m_ownAdded = subscribeToOwnAdded([this](Activity const* activity, Activity const*) { handleOwnAdded(activity); });
-    m_ownRemoved = subscribeToOwnRemoved([this](Activity const* activity) { handleOwnRemoved(activity); });
+    m_ownRemoved =
+        subscribeToOwnRemovedMany([this](RemovedActivities const& activities) { handleOwnRemoved(activities); });
 }
 
 ActivitySelection::~ActivitySelection() = default;
@@ -54,9 +55,9 @@ void ActivitySelection::handleOwnAdded(Activity const* activity)
         focus(activity);
 }
 
-void ActivitySelection::handleOwnRemoved(Activity const* activity)
+void ActivitySelection::handleOwnRemoved(RemovedActivities const& activities)
 {
-    if (activity == m_focused)
+    if (m_focused != nullptr && activities.contains(m_focused))
         focus(firstMember());
 }
 

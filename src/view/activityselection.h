@@ -36,7 +36,7 @@ public:
 private:
     void handleOwnReload();
     void handleOwnAdded(Activity const* activity);
-    void handleOwnRemoved(Activity const* activity);
+    void handleOwnRemoved(RemovedActivities const& activities);
     // The member that comes first in the schedule's own order, so that the focus moves the same way on every
     // run; null for an empty set.
     Activity const* firstMember() const;

@@ -32,6 +32,7 @@
 #include "visualizer/visualizerview.h"
 
 class Activity;
+class RemovedActivities;
 class ActivityCodeSelector;
 class ActivityEditorPane;
 class ActivityManager;
@@ -729,6 +730,7 @@ private:
     // Follows the schedule the view shows: a deleted activity leaves every pointer the view keeps.
     void followActiveSchedule();
     void forgetActivity(Activity const* activity);
+    void forgetActivities(RemovedActivities const& activities);
     void leaveShownSchedule();
     // The schedule freed activities (or the view shows another): the chart's regions and the running mouse
     // action may point at them, and are given up.
@@ -740,6 +742,7 @@ private:
     void closeDirectVisualTextBox(bool notify);
     void unbindDirectVisualTextBoxes();
     void forgetCheckerFinding(Activity const* activity);
+    void forgetCheckerFindings(RemovedActivities const& activities);
     void selectRow(Activity const* activity, bool toggle);
     void focusFirstColumn();
     void onFormatMenu(wxCommandEvent& event);

@@ -278,6 +278,21 @@ void ProjectView::forgetCheckerFinding(Activity const* activity)
         });
 }
 
+void ProjectView::forgetCheckerFindings(RemovedActivities const& activities)
+{
+    std::vector<Activity const*> gone;
+    for (FindingKind const& kind : walkOrder()) {
+        for (Activity const* activity : this->*kind.pending) {
+            if (activities.contains(activity))
+                gone.push_back(activity);
+        }
+    }
+    if (m_cpmCheckerActivity != nullptr && activities.contains(m_cpmCheckerActivity))
+        gone.push_back(m_cpmCheckerActivity);
+    for (Activity const* activity : gone)
+        forgetCheckerFinding(activity);
+}
+
 void ProjectView::forgetMissingCheckerFindings(ActivityManager const& manager)
 {
     std::vector<Activity const*> gone;

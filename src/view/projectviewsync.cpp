@@ -237,7 +237,8 @@ void ProjectView::followActiveSchedule()
     std::shared_ptr<ActivityManager> const manager = m_selection ? m_selection->source().lock() : nullptr;
     if (!manager)
         return;
-    m_scheduleRemoved = manager->subscribeToRemoved([this](Activity const* activity) { forgetActivity(activity); });
+    m_scheduleRemoved = manager->subscribeToRemovedMany(
+        [this](RemovedActivities const& activities) { forgetActivities(activities); });
     m_scheduleReload = manager->subscribeToReload([this, weak = std::weak_ptr<ActivityManager>(manager)] {
         std::shared_ptr<ActivityManager> const schedule = weak.lock();
         if (m_spellCheckActivity != nullptr &&
@@ -256,6 +257,21 @@ void ProjectView::forgetActivity(Activity const* activity)
         m_spellCheckActivity = nullptr;
     forgetCheckerFinding(activity);
     if (activity == m_contextActivity)
+        m_contextActivity = nullptr;
+    forgetChartPointers();
+}
+
+void ProjectView::forgetActivities(RemovedActivities const& activities)
+{
+    if (activities.size() == 1) {
+        forgetActivity(activities.activities().front());
+        return;
+    }
+    // One look at each pointer the view keeps, not one pass per deleted activity.
+    if (m_spellCheckActivity != nullptr && activities.contains(m_spellCheckActivity))
+        m_spellCheckActivity = nullptr;
+    forgetCheckerFindings(activities);
+    if (m_contextActivity != nullptr && activities.contains(m_contextActivity))
         m_contextActivity = nullptr;
     forgetChartPointers();
 }

@@ -1,10 +1,14 @@
 #include "commands/activitycreatecommand.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "commands/activitydeletecommand.h"
 #include "commands/createrelatedactivitycommand.h"
 #include "model/activitymanager.h"
+#include "model/costaccount.h"
 #include "tests/commands/commandfixture.h"
 #include "tests/support/logcapture.h"
 
@@ -146,6 +150,57 @@ TEST_F(ActivityCreateCommandTest, DeleteUndoNeverBringsBackAnActivityItDidNotDel
     ASSERT_TRUE(undo());
     EXPECT_TRUE(sameState(before, state()));
     EXPECT_FALSE(hasActivity("A170"));
+}
+
+
+// Deleting many at once: the cost accounts drop exactly the deleted activities' figures while they are gone,
+// and Undo gives back the activities, relationships, codes, assignments, account totals and selection.
+TEST_F(ActivityCreateCommandTest, DeleteOfManyKeepsCostAccountTotalsAndUndoRestoresThemAndTheSelection)
+{
+    struct Case {
+        std::vector<std::string> deleted;
+    };
+    Case const cases[] = {
+        {{"A100"}},                                         // the only activity of the child account
+        {{"A110", "A120", "A130", "A160"}},                 // only activities of the root account
+        {{"A170", "A100", "A150", "A140", "A110", "A130"}}, // both accounts, related among themselves
+    };
+    auto totals = [this] {
+        CostAccount const& root = *manager().getRootCostAccount();
+        CostAccount const& civil = *root.children().front();
+        return std::vector<std::int64_t>{root.totalBudget().value(), root.totalBilled().value(),
+                                         root.totalRemainingBudget().value(), civil.totalBudget().value()};
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.deleted));
+        m_context.clearSelection();
+        m_context.selectActivity(activity("A160"));
+        m_context.selectActivity(activity("A100"));
+        std::vector<std::string> const selected = m_context.selectedIds();
+        ProjectState const before = state();
+        std::vector<std::int64_t> const totalsBefore = totals();
+        std::vector<Activity const*> given;
+        std::int64_t deletedBudget = 0;
+        for (std::string const& id : c.deleted) {
+            given.push_back(activity(id));
+            deletedBudget += activity(id)->getBudget().value();
+        }
+        ASSERT_TRUE(submit(new ActivityDeleteCommand(given, &m_context)));
+        for (std::string const& id : c.deleted)
+            EXPECT_FALSE(hasActivity(id)) << id;
+        EXPECT_EQ(totals()[0], totalsBefore[0] - deletedBudget);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(undo());
+            EXPECT_TRUE(sameState(before, state()));
+            EXPECT_EQ(totals(), totalsBefore);
+            std::vector<std::string> restored = m_context.selectedIds();
+            ASSERT_GE(restored.size(), selected.size());
+            for (std::string const& id : selected)
+                EXPECT_NE(std::find(restored.begin(), restored.end(), id), restored.end()) << id;
+            if (round == 0)
+                ASSERT_TRUE(redo());
+        }
+    }
 }
 
 } // namespace

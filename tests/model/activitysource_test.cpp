@@ -79,4 +79,77 @@ TEST_F(ActivitySourceTest, ViewsFollowTheirSource)
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"reload"}));
 }
 
+// A deletion of many: listeners of single removals hear each activity in the order given, listeners of
+// whole removals hear once, and each view drops exactly its members and announces them in that order,
+// whether it holds few of the deleted (it walks its members) or most of them (it walks the notice).
+TEST_F(ActivitySourceTest, ADeletionOfManyIsAnnouncedOnceAndEveryViewDropsItsOwn)
+{
+    std::vector<Activity const*> all{m_a, m_b};
+    for (int n = 0; n < 30; ++n)
+        all.push_back(m_manager->createActivity(Activity(wxString::Format("C%d", n))));
+    ExplicitActivityView<ActivityManager> few(m_manager);
+    ExplicitActivityView<ActivityManager> most(m_manager);
+    for (Activity const* activity : {all[30], all[3], all[31]})
+        few.insert(activity);
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        if (n != 7)
+            most.insert(all[n]);
+    }
+    Recorder manager, fewSeen, mostSeen;
+    manager.attach(*m_manager);
+    fewSeen.attach(few);
+    mostSeen.attach(most);
+    std::vector<std::vector<std::string>> notices;
+    auto record = [](std::vector<std::vector<std::string>>& into) {
+        return [&into](RemovedActivities const& removed) {
+            into.emplace_back();
+            for (Activity const* activity : removed.activities())
+                into.back().push_back(activity->getId().utf8_string());
+        };
+    };
+    m_manager->subscribeToRemovedMany(record(notices));
+    std::vector<std::vector<std::string>> fewNotices;
+    few.subscribeToRemovedMany(record(fewNotices));
+
+    // Deleted: C29, then C0 .. C27, with a pointer given twice and one from no schedule. A1, B1 and C28 stay.
+    Activity const stranger("Z9");
+    std::vector<Activity const*> doomed{all[31], &stranger};
+    for (std::size_t n = 2; n < 30; ++n)
+        doomed.push_back(all[n]);
+    doomed.push_back(all[31]);
+    std::vector<std::string> expected;
+    for (Activity const* activity : doomed) {
+        if (activity != &stranger && (expected.empty() || activity != all[31]))
+            expected.push_back(activity->getId().utf8_string());
+    }
+    std::vector<std::unique_ptr<Activity>> const deleted = m_manager->deleteActivities(doomed);
+
+    ASSERT_EQ(deleted.size(), expected.size());
+    for (std::size_t n = 0; n < deleted.size(); ++n)
+        EXPECT_EQ(deleted[n]->getId().utf8_string(), expected[n]);
+    EXPECT_EQ(notices, (std::vector<std::vector<std::string>>{expected}));
+    std::vector<std::string> removedOneByOne;
+    for (std::string const& id : expected)
+        removedOneByOne.push_back("removed " + id);
+    EXPECT_EQ(manager.events, removedOneByOne);
+    EXPECT_EQ(m_manager->activityCount(), 3u);
+
+    EXPECT_EQ(fewSeen.events, (std::vector<std::string>{"removed C29", "removed C1"}));
+    EXPECT_EQ(fewNotices, (std::vector<std::vector<std::string>>{{"C29", "C1"}}));
+    EXPECT_EQ(few.members(), (ExplicitActivityView<ActivityManager>::Members{all[30]}));
+    std::vector<std::string> mostRemoved;
+    for (std::string const& id : expected) {
+        if (id != "C5")
+            mostRemoved.push_back("removed " + id);
+    }
+    EXPECT_EQ(mostSeen.events, mostRemoved);
+    EXPECT_EQ(most.members(), (ExplicitActivityView<ActivityManager>::Members{m_a, m_b, all[30]}));
+
+    // Nothing held: nothing deleted, nothing said.
+    manager.events.clear();
+    EXPECT_TRUE(m_manager->deleteActivities({&stranger, nullptr}).empty());
+    EXPECT_TRUE(manager.events.empty());
+    EXPECT_EQ(notices.size(), 1u);
+}
+
 } // namespace

@@ -152,4 +152,21 @@ TEST_F(SelectionFixture, AReloadOfTheScheduleDropsWhatItNoLongerHolds)
     EXPECT_EQ(m_events, (Events{"reload", "focus none"}));
 }
 
+
+// A deletion of many moves the focus once, after the members left, to the first one that stays; a deletion
+// that spares the focused member leaves the focus alone.
+TEST_F(SelectionFixture, ADeletionOfManyMovesTheFocusOnceToAMemberThatStays)
+{
+    Activity const* const a4 = m_manager->createActivity(Activity("A4"));
+    for (Activity const* activity : {a(0), a(1), a(2), a4})
+        m_selection->insert(activity);
+    m_events.clear();
+    m_manager->deleteActivities({a(1), a(0)});
+    EXPECT_EQ(m_events, (Events{"removed A2", "removed A1", "focus A3"}));
+    m_events.clear();
+    m_manager->deleteActivities({a4});
+    EXPECT_EQ(m_events, (Events{"removed A4"}));
+    EXPECT_EQ(m_selection->getFocused(), a(2));
+}
+
 } // namespace
