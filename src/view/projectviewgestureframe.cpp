@@ -53,7 +53,11 @@ bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, in
         bottom = any ? std::max(bottom, to) : to;
         any = true;
     };
-    if (auto* const drag = dynamic_cast<ActivityEndDrag*>(&action)) {
+    auto* const drag = dynamic_cast<ActivityEndDrag*>(&action);
+    // A trace that goes on from a trace leaves the activity and its lines as they stand: only the trace moves.
+    bool const traceOnly = drag != nullptr && drag->relating() && m_frameRelating;
+    m_frameRelating = drag != nullptr && drag->relating();
+    if (drag != nullptr && !traceOnly) {
         // The dragged activity's row and the rows of the activities it is related to, whose lines follow its
         // ends; the rows stay as they are until the release reorganises them.
         if (!m_frameSpanKnown) {
@@ -85,7 +89,7 @@ bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, in
         long const scrolled = getScrollPixelsVert();
         add(static_cast<int>(std::max(-1L, m_frameSpanTop - scrolled - kInkMargin)),
             static_cast<int>(std::min(1L << 20, m_frameSpanBottom - scrolled + kInkMargin)));
-    } else if (dynamic_cast<MA_BoxSelect*>(&action) == nullptr) {
+    } else if (drag == nullptr && dynamic_cast<MA_BoxSelect*>(&action) == nullptr) {
         return false;
     }
 
@@ -145,12 +149,18 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
         return false;
 
     bool const sameAction = m_frameAction.lock() == action;
-    if (!sameAction)
+    if (!sameAction) {
         m_frameSpanKnown = false;
+        m_frameRelating = false;
+    }
     // The rows of the window must be summed for the lookups below.
     getScrollPixelsVert();
     int top = 0, bottom = 0;
-    bool const known = m_rowTops.rows() == GetRowCount() && gestureFrameRows(*action, top, bottom);
+    bool const tracing = m_frameRelating;
+    bool const summed = m_rowTops.rows() == GetRowCount();
+    if (!summed)
+        m_frameRelating = false;
+    bool const known = summed && gestureFrameRows(*action, top, bottom);
     bool const previous = sameAction && m_frameKnown;
     int const previousTop = m_frameTop, previousBottom = m_frameBottom;
     m_frameAction = action;
@@ -166,10 +176,17 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
         return false;
 
     // The lines of a stretched activity follow its ends: the kept routes no longer hold, and the strip works
-    // out the lines that reach it, as a whole paint does, rather than all lines of the chart again.
-    bool const stretching = dynamic_cast<ActivityEndDrag*>(action.get()) != nullptr;
-    if (stretching)
+    // out the lines that reach it, as a whole paint does, rather than all lines of the chart again. While a
+    // relationship is traced the activity stands at its dates before the press: the routes kept, or worked
+    // out now, hold, and the few lines crossing the strip are drawn from them one by one.
+    auto const* const drag = dynamic_cast<ActivityEndDrag*>(action.get());
+    KeptRoutes kept = KeptRoutes::JoinedInk;
+    if (drag != nullptr && !(drag->relating() && tracing)) {
         m_routes.clear();
+        kept = KeptRoutes::None;
+    } else if (drag != nullptr) {
+        kept = KeptRoutes::LineByLine;
+    }
     int from = top, to = bottom;
     if (previousBottom > previousTop) {
         from = bottom > top ? std::min(top, previousTop) : previousTop;
@@ -186,7 +203,7 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
         std::ceil(m_visualizer->verticalLineLabelsHeight(context) * zoom() * kResolution));
     if (to > height - labels)
         to = height;
-    paintStrip(context, from, to, !stretching);
+    paintStrip(context, from, to, kept);
     cairo_destroy(context);
     ++m_stripPaints;
     wxRect const strip(0, from, width, to - from);

@@ -248,14 +248,15 @@ void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint)
     enqueueCommon(paint, m_regions);
 }
 
-void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionList& regions, bool keptRoutes)
+void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionList& regions, KeptRoutes kept)
 {
     ScheduleVisualizer& v = *m_visualizer;
     ViewLayout const kind = currentView();
     v.queueActivities(paint, regions, kind, true);
     auto const layout = m_view->activeLayout();
     if (layout && layout->showRelationships)
-        v.queueRelationships(paint, regions, kind, keptRoutes ? &m_routes : nullptr);
+        v.queueRelationships(paint, regions, kind, kept != KeptRoutes::None ? &m_routes : nullptr,
+                             kept == KeptRoutes::JoinedInk);
     v.queueDataDate(paint, regions);
     v.queueNonWorkDays(paint);
     v.queueProjectStart(paint);
@@ -353,7 +354,7 @@ bool ProjectViewVisualWindow::renderScrolled()
     return true;
 }
 
-void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom, bool keptRoutes)
+void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom, KeptRoutes kept)
 {
     wxSize const client = GetClientSize();
     cairo_save(context);
@@ -368,7 +369,7 @@ void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom, 
     // as its area, from which it places its lines and labels as a whole paint does.
     double const scale = zoom() * kResolution;
     reach(paint, (m_image.scrollY + top) / scale, (bottom - top) / scale);
-    enqueueCommon(paint, m_stripRegions, keptRoutes);
+    enqueueCommon(paint, m_stripRegions, kept);
     enqueueBarchart(paint);
     m_lastDrawn = paintQueued(context);
     cairo_restore(context);

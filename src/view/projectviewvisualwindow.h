@@ -174,11 +174,13 @@ private:
     // The canvas moved: the windows that follow it repaint.
     void followScroll(bool vertical);
     // Without kept routes, the relationship lines reaching the area are worked out for it alone.
-    void enqueueCommon(PaintData const& paint, MouseRegionList& regions, bool keptRoutes = true);
+    // Kept routes: none, or those of the lines reaching the paint, one by one, or the whole chart's joined ink.
+    enum class KeptRoutes { None, LineByLine, JoinedInk };
+    void enqueueCommon(PaintData const& paint, MouseRegionList& regions, KeptRoutes kept = KeptRoutes::JoinedInk);
     // Queues all that the current view shows across the window: the furniture, then the chart or network.
     void enqueueWholeWindow(PaintData const& paint);
     // Draws the rows of the window from top to bottom (device pixels) into the image again.
-    void paintStrip(cairo_t* context, int top, int bottom, bool keptRoutes = true);
+    void paintStrip(cairo_t* context, int top, int bottom, KeptRoutes kept = KeptRoutes::JoinedInk);
     void gatherRegions();
     // The device rows [top, bottom) that the action's live change and preview cover now; false when unknown.
     bool gestureFrameRows(MouseAction& action, int& top, int& bottom);
@@ -235,6 +237,9 @@ private:
     bool m_frameSpanKnown = false;
     long m_frameSpanTop = 0;
     long m_frameSpanBottom = 0;
+    // The last frame of the drag traced a relationship: the dragged activity stood at its dates before the
+    // press, as it still does while the trace goes on.
+    bool m_frameRelating = false;
     bool m_regionsStale = false;
     unsigned m_stripPaints = 0;
 

@@ -152,7 +152,7 @@ bool ScheduleVisualizer::queueActivities(PaintData const& paint, MouseRegionList
 }
 
 bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout,
-                                            RelationshipRoutes* routes)
+                                            RelationshipRoutes* routes, bool joinedInk)
 {
     if (layout != BAR_CHART_VIEW)
         return true;
@@ -174,7 +174,7 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
         routes->follow(bars.relationshipsVersion());
     // A paint that gathers no regions draws the kept ink: the lines crossing a strip are joined once, not at
     // every strip.
-    if (routes != nullptr && !regions.gathers()) {
+    if (routes != nullptr && !regions.gathers() && joinedInk) {
         if (!routes->holdsInk(paint.area.x, paint.area.x + paint.area.width))
             inkRelationships(paint, *routes, *layoutData, *active, activeLine, lines);
         queueRelationshipInk(paint, *routes);

@@ -149,9 +149,11 @@ public:
 
     // ---- Queued chart elements
     bool queueActivities(PaintData const& paint, MouseRegionList& regions, int layout, bool highlightSelection);
-    // With routes, the lines' routes kept there are drawn as kept, and those worked out are kept there.
+    // With routes, the lines' routes kept there are drawn as kept, and those worked out are kept there. A
+    // paint that gathers no regions draws the whole chart's joined ink kept there, unless told to draw the
+    // lines reaching it one by one (a strip that a few lines cross, next to a chart of many).
     bool queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout,
-                            RelationshipRoutes* routes = nullptr);
+                            RelationshipRoutes* routes = nullptr, bool joinedInk = true);
     bool queueBalloonNotes(PaintData const& paint, MouseRegionList& regions, int layout, BalloonNotepad& notepad);
     bool queueDataDate(PaintData const& paint, MouseRegionList& regions);
     bool queueMiscellaneous(PaintData const& paint);

@@ -70,6 +70,9 @@ TEST_F(GestureFrameTest, AfterEachFrameTheImageIsAWholeRepaints)
     Gesture const gestures[] = {
         {"stretch", false, {{2 * day, 0}, {3 * day, 1}, {day, -1}, {4 * day, 0}}},
         {"relate trace", false, {{20, 3 * row}, {60, -4 * row}, {90, 6 * row}, {10, 2 * row}}},
+        // The activity jumps back to its dates when the trace starts, and stretches again when it ends.
+        {"stretch, trace, stretch", false,
+         {{2 * day, 0}, {3 * day, 1}, {20, 3 * row}, {60, -4 * row}, {90, 6 * row}, {2 * day, 0}, {40, 5 * row}}},
         {"rubber band", true, {{-300, -200}, {-500, -350}, {-200, -100}, {-450, -420}}},
     };
     for (Gesture const& gesture : gestures) {
