@@ -131,3 +131,24 @@ TEST(DailyPartTest, AWeekdayCanWorkHoursOfItsOwn)
     EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8), at(2015, 6, 15), Hours), BaseSpan(35, Hours));
     EXPECT_EQ(calendar->virtualSpanToStartDate(at(2015, 6, 12, 7), BaseSpan(5, Hours)), at(2015, 6, 15, 7));
 }
+
+// A week whose days work different hours keeps every day's hours, the standard day's too: a standard day left
+// without parts beside a Friday of its own would work all 24 hours. A week of one kind of day needs parts
+// only when that day is not the standard one.
+TEST(DailyPartTest, AWeekOfMixedDaysKeepsTheStandardDaysHours)
+{
+    DayWorkingTimes const standard{{hm(8), hm(12)}, {hm(13), hm(17)}};
+    std::array<DayWorkingTimes, 7> week;
+    for (int weekday = gr::Monday; weekday <= gr::Friday; ++weekday)
+        week[static_cast<std::size_t>(weekday)] = standard;
+    EXPECT_TRUE(weekParts(week, standard).empty());
+
+    week[gr::Friday] = {{hm(8), hm(12)}};
+    auto calendar = weekdays("Short Fridays", {});
+    for (auto const& part : weekParts(week, standard))
+        calendar->addNonWork(part);
+    EXPECT_EQ(dailyWorkingTimes(*calendar, gr::Monday), standard);
+    EXPECT_EQ(dailyWorkingTimes(*calendar, gr::Friday), (DayWorkingTimes{{hm(8), hm(12)}}));
+    // Monday 8, Tuesday 8, Wednesday a holiday, Thursday 8, Friday 4.
+    EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8), at(2015, 6, 15), Hours), BaseSpan(28, Hours));
+}
