@@ -152,3 +152,29 @@ TEST(DailyPartTest, AWeekOfMixedDaysKeepsTheStandardDaysHours)
     // Monday 8, Tuesday 8, Wednesday a holiday, Thursday 8, Friday 4.
     EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8), at(2015, 6, 15), Hours), BaseSpan(28, Hours));
 }
+
+// A night shift from 22:00 to 06:00 is held as the two parts of each day it works: counted in hours it runs
+// across midnight, while the dates of the week (and counts in days) still see one shift as parts of two days.
+TEST(DailyPartTest, ANightShiftRunsAcrossMidnightInHours)
+{
+    // Monday 22:00 to Saturday 06:00: Monday works from 22:00, Saturday until 06:00, Sunday not at all.
+    auto calendar = std::make_shared<Calendar>("Nights");
+    calendar->addNonWork(std::make_shared<InternalWeekly>(gr::Sunday));
+    for (auto const& part : partsOutside({{hm(22), hm(24)}}, gr::Monday))
+        calendar->addNonWork(part);
+    for (int weekday = gr::Tuesday; weekday <= gr::Friday; ++weekday) {
+        for (auto const& part : partsOutside({{hm(0), hm(6)}, {hm(22), hm(24)}}, weekday))
+            calendar->addNonWork(part);
+    }
+    for (auto const& part : partsOutside({{hm(0), hm(6)}}, gr::Saturday))
+        calendar->addNonWork(part);
+    // Five shifts of eight hours in the week of Monday 8 June 2015.
+    EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8), at(2015, 6, 15), Hours), BaseSpan(40, Hours));
+    EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8, 22), at(2015, 6, 9, 6), Hours), BaseSpan(8, Hours));
+    // Twelve hours from Monday night: the first shift, and four hours of Tuesday night's.
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 8, 22), BaseSpan(12, Hours)), at(2015, 6, 10, 2));
+    // Friday night's shift ends on Saturday morning; the next one starts on Monday night.
+    EXPECT_EQ(calendar->virtualSpanToStartDate(at(2015, 6, 12, 22), BaseSpan(8, Hours)), at(2015, 6, 15, 22));
+    // In days, Saturday counts as a working day of its own: six working dates for five shifts.
+    EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8), at(2015, 6, 15), Days), BaseSpan(6, Days));
+}
