@@ -616,6 +616,13 @@ std::int32_t Calendar::workingReal(pt::ptime const& t, BasePoint const& point) c
             return countedWorkingDay(t, point.ordinal);
         return countedWorkingUnit(t, point);
     }
+    if (noRuleApplies(point.unit)) {
+        // No rule is as long as the unit: every unit of the grid works, so the unit holding t is the first
+        // workable one and working ordinals are real ones.
+        requireUnit(point.unit);
+        ensureCaches(t);
+        return requireTableOrdinal(std::int64_t(gridIndex(t, point.unit)) + point.ordinal, point.unit);
+    }
     return tableWorkingReal(t, point);
 }
 
