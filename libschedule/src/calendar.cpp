@@ -18,15 +18,15 @@ std::shared_ptr<Calendar> const BlankCalendar = std::make_shared<Calendar>("<bla
 
 namespace {
 
-std::int64_t const kMicrosPerSubDayUnit[] = {1000000LL, 60000000LL, 3600000000LL};
+constexpr std::int64_t kMicrosPerSubDayUnit[] = {1000000LL, 60000000LL, 3600000000LL};
 std::int64_t const kMicrosPerDay = 86400000000LL;
 
-std::int64_t const kDayTicks = 86400000000LL;
+constexpr std::int64_t kDayTicks = 86400000000LL;
 // Days between any two dates the library holds (the years 1400 to 9999): the counts answer every date from
 // any origin, growing only as far as the dates asked.
 std::int32_t const kCountedDays = (10000 - 1400) * 366;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+inline std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
     std::int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
@@ -529,7 +529,18 @@ PartialDayCounts& Calendar::partialDays(BaseUnit unit) const
 
 std::int64_t Calendar::plainGridIndex(pt::ptime const& t, BaseUnit unit) const
 {
-    return floorDiv((t - m_cacheOrigin).ticks(), unitTicks(unit));
+    // Each unit divides by its own constant: a division by a variable costs more than the rest of a count.
+    std::int64_t const ticks = (t - m_cacheOrigin).ticks();
+    switch (unit) {
+    case Seconds:
+        return floorDiv(ticks, kMicrosPerSubDayUnit[Seconds]);
+    case Minutes:
+        return floorDiv(ticks, kMicrosPerSubDayUnit[Minutes]);
+    case Hours:
+        return floorDiv(ticks, kMicrosPerSubDayUnit[Hours]);
+    default:
+        return floorDiv(ticks, kDayTicks);
+    }
 }
 
 // ---- Conversions
@@ -560,6 +571,14 @@ void Calendar::requireWithinYears(pt::ptime const& t, BasePoint const& point) co
     // The first and the end of the instants a date-time can hold.
     static pt::ptime const first(gr::date(1400, 1, 1));
     static pt::ptime const end = pt::ptime(gr::date(9999, 12, 31)) + pt::hours(24);
+    // A short count from a date well inside the years cannot leave them, whatever the unit up to weeks: the
+    // schedule's counts nearly all are, and the divisions below cost more than the step they guard.
+    constexpr std::int32_t kShortCount = 5000;
+    static pt::ptime const innerFirst = first + gr::days(7 * kShortCount + 7);
+    static pt::ptime const innerEnd = end - gr::days(7 * kShortCount + 7);
+    if (point.unit <= Weeks && point.ordinal <= kShortCount && point.ordinal >= -kShortCount &&
+        !t.is_special() && innerFirst <= t && t < innerEnd)
+        return;
     std::int64_t ahead = 0;
     std::int64_t behind = 0;
     if (point.unit <= Weeks) {

@@ -304,6 +304,7 @@ bool PrjconvExportHelper::exportProjectFile_Calendars()
     gr::date const last = manager.getLatestDate().date();
     gr::date const end = last.is_special() ? last : last + kHolidayMargin;
     int count = 0;
+    m_calendarWorking.clear();
     for (wxString const& name : m_options->calendars) {
         auto const found = std::find_if(
             manager.getCalendars().begin(), manager.getCalendars().end(),
@@ -324,6 +325,9 @@ bool PrjconvExportHelper::exportProjectFile_Calendars()
             weekday(record->week_days[day], week.days[day]);
         if (!first.is_special() && !end.is_special())
             addExceptions(*record, qvlexch::holidays(calendar, first, end));
+        qvlexch::WorkingTime own = week.working;
+        own.daysPerMonth = m_working.daysPerMonth;
+        m_calendarWorking[record->name] = own;
         m_file->calendars[record->name] = record;
     }
     return count > 0;

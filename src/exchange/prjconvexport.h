@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <boost/container/flat_map.hpp>
@@ -92,6 +94,9 @@ protected:
     bool m_success = false;
     std::unique_ptr<mpp::project_file> m_file;
     qvlexch::WorkingTime m_working;
+    // The working day of each calendar that went out, by name: a task that names its calendar counts its
+    // lengths in that calendar's days.
+    std::map<std::string, qvlexch::WorkingTime> m_calendarWorking;
 };
 
 } // namespace qvlexp

@@ -214,18 +214,29 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
         if (uid == m_uniqueIds.end() || id == m_ids.end())
             continue;
         auto task = std::make_shared<mpp::project_task>();
+        // A task that names its own calendar has its lengths counted in that calendar's working day, as the
+        // import counts them; one that cannot name it works on the project's day.
+        qvlexch::WorkingTime const* working = &m_working;
+        std::string calendarUid;
+        if (taskCalendars && !manager.usesDefaultCalendar(activity)) {
+            std::string const name = manager.assignedCalendar(activity)->name();
+            auto const record = m_file->calendars.find(name);
+            auto const own = m_calendarWorking.find(name);
+            if (record != m_file->calendars.end() && record->second) {
+                calendarUid = std::to_string(record->second->uid);
+                if (own != m_calendarWorking.end())
+                    working = &own->second;
+            } else {
+                LOG(WARNING) << "MS Project export: the calendar of activity '" << utf8(activity->getId())
+                             << "' is not among the calendars exported; the task works on the project's";
+            }
+        }
+        // A lag runs on its successor's calendar, so the task's predecessor links share its day.
         convertActivity(*activity, uid->second, id->second,
-                        manager.getActivityPredecessorRelationships(activity), m_uniqueIds, m_working, task);
+                        manager.getActivityPredecessorRelationships(activity), m_uniqueIds, *working, task);
         if (taskCalendars) {
             task->extra_fields.resize(m_file->extra_task_field_names.size());
-            if (!manager.usesDefaultCalendar(activity)) {
-                auto const record = m_file->calendars.find(manager.assignedCalendar(activity)->name());
-                if (record != m_file->calendars.end() && record->second)
-                    task->extra_fields[calendarField] = std::to_string(record->second->uid);
-                else
-                    LOG(WARNING) << "MS Project export: the calendar of activity '" << utf8(activity->getId())
-                                 << "' is not among the calendars exported; the task works on the project's";
-            }
+            task->extra_fields[calendarField] = calendarUid;
         }
         m_file->tasks[task->uid] = task;
     }

@@ -222,6 +222,7 @@ bool PrjconvImportHelper::importProjectFile_ProjectInfo()
 bool PrjconvImportHelper::importProjectFile_Calendars()
 {
     mpp::project_file const& file = *m_file;
+    m_calendarWorking.clear();
     m_working = qvlexch::WorkingTime::of(file.minutes_per_day.seconds, file.minutes_per_week.seconds,
                                          file.days_per_month);
     std::int64_t const defaultStart = file.default_start_time.seconds;
@@ -269,8 +270,12 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
                         gr::greg_weekday(static_cast<unsigned short>(weekday))));
             }
             // Hours within the day the calendar works, unless they are the standard day.
-            if (auto const days = recordDays(record, byUid))
+            if (auto const days = recordDays(record, byUid)) {
                 qvlexch::keepWorkingTimes(*calendar, *days);
+                qvlexch::WorkingTime own = qvlexch::weekWorkingTime(*days);
+                own.daysPerMonth = m_working.daysPerMonth;
+                m_calendarWorking[record.uid] = own;
+            }
             for (auto const& exception : record.exceptions) {
                 if (!exception || exception->day.working_time_count != 0 || exception->day.day_type != 0)
                     continue;

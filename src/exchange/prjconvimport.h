@@ -59,6 +59,11 @@ protected:
     // The length of the duration in the unit the days of this file (or, for elapsed lengths, whole days of 24
     // hours) count in.
     qvlexch::WorkingTime const& workingTimeOf(mpp::duration_t const& duration) const;
+    // The same for a length of the task's: a task on a calendar of its own works that calendar's day.
+    qvlexch::WorkingTime const& workingTimeOf(mpp::duration_t const& duration,
+                                              mpp::project_task const& task) const;
+    // The unique ID of the calendar the task names (CalendarUID); none when it names none.
+    boost::optional<std::int32_t> taskCalendarUid(mpp::project_task const& task) const;
 
     PrjconvImportOptions* m_options;
     ProjectManager* m_manager;
@@ -67,6 +72,8 @@ protected:
     // Task ID to the ID of the activity made from it.
     std::unordered_map<int, wxString> m_taskNumbers;
     qvlexch::WorkingTime m_working;
+    // The working day of each imported calendar that gives its own times, by the file's unique ID.
+    std::unordered_map<std::int32_t, qvlexch::WorkingTime> m_calendarWorking;
 };
 
 // The pass that copies a Microsoft Project record into the active storepoint, under a progress dialog.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 
@@ -89,6 +90,35 @@ qvlexch::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t con
     return duration.elapsed ? kElapsed : m_working;
 }
 
+boost::optional<std::int32_t> PrjconvConverters::taskCalendarUid(mpp::project_task const& task) const
+{
+    std::vector<std::string> const& names = m_file->extra_task_field_names;
+    auto const field = std::find(names.begin(), names.end(), "CalendarUID");
+    auto const index = static_cast<std::size_t>(field - names.begin());
+    if (field == names.end() || index >= task.extra_fields.size())
+        return boost::none;
+    std::string const& text = task.extra_fields[index];
+    char* end = nullptr;
+    long const uid = std::strtol(text.c_str(), &end, 10);
+    // No text, or -1: the task has no calendar of its own and works on the project's.
+    if (text.empty() || *end != '\0' || uid < 0 || uid > INT32_MAX)
+        return boost::none;
+    return static_cast<std::int32_t>(uid);
+}
+
+qvlexch::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t const& duration,
+                                                             mpp::project_task const& task) const
+{
+    if (duration.elapsed)
+        return kElapsed;
+    if (auto const uid = taskCalendarUid(task)) {
+        auto const own = m_calendarWorking.find(*uid);
+        if (own != m_calendarWorking.end())
+            return own->second;
+    }
+    return m_working;
+}
+
 schedule::BaseSpan PrjconvConverters::convertDuration(mpp::duration_t const& duration) const
 {
     qvlexch::WorkingTime const& working = workingTimeOf(duration);
@@ -152,7 +182,7 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     std::int64_t const original = magnitude(task.duration);
     std::int64_t const remaining = magnitude(task.remaining_duration);
     std::int64_t const actual = magnitude(task.actual_duration);
-    qvlexch::WorkingTime const& working = workingTimeOf(task.duration);
+    qvlexch::WorkingTime const& working = workingTimeOf(task.duration, task);
     schedule::BaseUnit const unit =
         qvlexch::wholeUnit({original, remaining, actual}, working, m_manager->baseUnit());
     Activity activity(id, unit);
@@ -163,7 +193,8 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
 
     Activity::Type type = Activity::Task;
     if (task.milestone)
-        type = opensDay(task.start != 0 ? task.start : task.finish, m_working) ? Activity::StartMilestone
+        type = opensDay(task.start != 0 ? task.start : task.finish, workingTimeOf(task.duration, task))
+                   ? Activity::StartMilestone
                                                                                : Activity::FinishMilestone;
     else if (original == 0)
         type = Activity::FinishMilestone;
@@ -201,7 +232,7 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
         else if (!activity.getEarlyFinish().is_special())
             activity.setCurrentFinish(activity.getEarlyFinish());
         else
-            activity.setCurrentFinish(sp.dataDate() + convertDuration(task.duration) +
+            activity.setCurrentFinish(sp.dataDate() + qvlexch::workingSpan(original, unit, working) +
                                       schedule::BaseSpan(1, schedule::Days));
     }
 
@@ -304,7 +335,9 @@ PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const&
         return boost::none;
     }
     Relationship relationship(*predecessor, *successor, type);
-    qvlexch::WorkingTime const& working = workingTimeOf(link.link_lag);
+    // The lag runs on the successor's calendar.
+    qvlexch::WorkingTime const& working =
+        workingTimeOf(link.link_lag, asPredecessor ? *other->second : *self->second);
     std::int64_t const lag = link.link_lag.signedSeconds();
     relationship.m_lag =
         qvlexch::workingSpan(lag, qvlexch::wholeUnit({lag}, working, lagUnit(link.lag_format)), working);
@@ -315,26 +348,20 @@ PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const&
 
 void PrjconvImportHelper::assignTaskCalendar(mpp::project_task const& task, Activity const& activity)
 {
-    std::vector<std::string> const& names = m_file->extra_task_field_names;
-    auto const field = std::find(names.begin(), names.end(), "CalendarUID");
-    auto const index = static_cast<std::size_t>(field - names.begin());
-    if (field == names.end() || index >= task.extra_fields.size())
-        return;
-    std::string const& text = task.extra_fields[index];
-    // No text, or -1: the task has no calendar of its own and works on the project's.
-    if (text.empty() || text == "-1")
+    auto const uid = taskCalendarUid(task);
+    if (!uid)
         return;
     ActivityManager& manager = *storepoint()->activityManager();
     std::shared_ptr<schedule::Calendar> calendar;
     for (auto const& entry : m_file->calendars) {
-        if (entry.second && std::to_string(entry.second->uid) == text) {
+        if (entry.second && entry.second->uid == *uid) {
             calendar = manager.lookupCalendar(entry.second->name);
             break;
         }
     }
     if (!calendar) {
         LOG(WARNING) << "MS Project import: task " << task.uid << " (" << task.name << ") names calendar UID "
-                     << text << ", which the file does not hold or the import left out; it works on the "
+                     << *uid << ", which the file does not hold or the import left out; it works on the "
                      << "default calendar";
         return;
     }

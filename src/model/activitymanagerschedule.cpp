@@ -50,6 +50,8 @@ inline void prefetchActivity(Activity const* activity)
     __builtin_prefetch(base + 64);
     __builtin_prefetch(base + 128);
     __builtin_prefetch(base + 192);
+    // The current dates lie further in.
+    __builtin_prefetch(base + 256);
 }
 
 template <class List> void prefetchAhead(List const& list, std::size_t i)
@@ -220,6 +222,11 @@ void ActivityManager::buildEdges()
     m_edges.reserve(total + m_retainedLogicRelationships.size());
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity const* const activity = m_activities[i];
+        // The successors a few activities on are numbered from their own lines, scattered over the heap.
+        if (i + 4 < m_activities.size()) {
+            for (Relationship const& link : m_activities[i + 4]->getSuccessors())
+                __builtin_prefetch(&link.m_successor->m_runIndex);
+        }
         for (Relationship const& link : activity->getSuccessors())
             m_edges.push_back(ScheduleEdge{link.m_successor->getRunIndex(), link.m_type, link.m_lag});
         if (!m_retainedLogicRelationships.empty() && m_retainedLogicRelationships.hasPredecessor(activity)) {
@@ -338,6 +345,8 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];
         prefetchAhead(m_activities, i);
+        if (i + 8 < m_activities.size())
+            __builtin_prefetch(&m_activities[i + 8]->m_calendarSlot);
         resetActivitySchedulingData(activity, dataDate, options);
         prepareRunNode(i, remainingWork(options));
         if (activity->getType() == Activity::Hammock)
@@ -422,8 +431,11 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
     std::vector<std::int32_t> ready;
     ready.reserve(n);
     std::size_t head = 0;
+    // Without Retained Logic bridges an activity has predecessors exactly when links wait to reach it, which
+    // spares a look into every activity.
+    bool const bridged = !m_retainedLogicRelationships.empty();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!m_nodes[i].activity->getPredecessors().empty())
+        if (bridged ? !m_nodes[i].activity->getPredecessors().empty() : waiting[i] != 0)
             continue;
         nodeForwardWithinYears(m_nodes[i], nullptr, Relationship::NoType, BaseSpan(0, schedule::Days),
                                dataDate, options);

@@ -949,6 +949,94 @@ TEST(MsXmlTaskCalendars, TasksKeepTheirOwnCalendars)
     EXPECT_EQ(calendarsOf(*back), expected);
 }
 
+// A task on a calendar of its own counts its lengths and its predecessors' lags in that calendar's working
+// day, not in the default calendar's: 20 hours on a 10-hour calendar are two days, 16 hours stay 16 hours
+// (where the default calendar's 8-hour day would make them two days of ten).
+// An export names the calendar and counts in the same day, so the import of the export keeps every length.
+TEST(MsXmlTaskCalendars, LengthsCountInTheTasksOwnWorkingDay)
+{
+    auto const calendar = [](int uid, char const* name, char const* from, char const* to) {
+        std::string days;
+        for (int day = 1; day <= 7; ++day) {
+            bool const works = day >= 2 && day <= 6;
+            days += "<WeekDay><DayType>" + std::to_string(day) + "</DayType><DayWorking>" +
+                    (works ? "1" : "0") + "</DayWorking>" +
+                    (works ? std::string("<WorkingTimes><WorkingTime><FromTime>") + from +
+                                 "</FromTime><ToTime>" + to + "</ToTime></WorkingTime></WorkingTimes>"
+                           : std::string()) +
+                    "</WeekDay>";
+        }
+        return "<Calendar><UID>" + std::to_string(uid) + "</UID><Name>" + name +
+               "</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1</BaseCalendarUID><WeekDays>" +
+               days + "</WeekDays></Calendar>";
+    };
+    // Lags are in tenths of minutes, shown in days.
+    auto const task = [](int uid, char const* duration, char const* calendarUid, int predecessor,
+                         int lagHours) {
+        return "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) + "</ID><Name>T" +
+               std::to_string(uid) + "</Name><Start>2024-03-04T08:00:00</Start><Finish>2024-03-05T16:00:00" +
+               "</Finish><Duration>" + duration + "</Duration><RemainingDuration>" + duration +
+               "</RemainingDuration><CalendarUID>" + calendarUid + "</CalendarUID>" +
+               (predecessor != 0 ? "<PredecessorLink><PredecessorUID>" + std::to_string(predecessor) +
+                                       "</PredecessorUID><Type>1</Type><LinkLag>" +
+                                       std::to_string(lagHours * 600) +
+                                       "</LinkLag><LagFormat>7</LagFormat></PredecessorLink>"
+                                 : std::string()) +
+               "</Task>";
+    };
+    std::string const text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
+        "<Name>Long days</Name><StartDate>2024-03-04T08:00:00</StartDate><MinutesPerDay>480</MinutesPerDay>"
+        "<MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><CalendarUID>1</CalendarUID>"
+        "<Calendars>" +
+        calendar(1, "Standard", "08:00:00", "16:00:00") + calendar(2, "Long", "06:00:00", "16:00:00") +
+        "</Calendars><Tasks>" + task(1, "PT20H0M0S", "2", 0, 0) + task(2, "PT16H0M0S", "2", 1, 16) +
+        task(3, "PT16H0M0S", "1", 1, 20) + task(4, "PT20H0M0S", "-1", 0, 0) + "</Tasks></Project>";
+
+    ScopedFakeExchangeUi fake;
+    ScopedImportDialog dialog;
+    TempFolder folder;
+    std::string const path = folder.path("long.xml");
+    std::ofstream(path, std::ios::binary) << text;
+    using L = std::tuple<int, int, int, int>; // duration count and unit, lag count and unit
+    auto measure = [](ProjectManager const& project) {
+        ActivityManager const& manager = managerOf(project);
+        std::map<std::string, L> out;
+        for (char const* id : {"1", "2", "3", "4"}) {
+            Activity const& activity = **manager.getActivityPtr(id);
+            std::vector<Relationship> const& into = manager.getActivityPredecessorRelationships(&activity);
+            BaseSpan const lag = into.empty() ? BaseSpan() : into[0].getLag();
+            out[id] = L(activity.getOriginalDuration().count, activity.getOriginalDuration().unit, lag.count,
+                        lag.unit);
+        }
+        return out;
+    };
+    std::map<std::string, L> const expected = {
+        {"1", L(2, schedule::Days, 0, schedule::Days)},
+        {"2", L(16, schedule::Hours, 16, schedule::Hours)},
+        {"3", L(2, schedule::Days, 20, schedule::Hours)},
+        {"4", L(20, schedule::Hours, 0, schedule::Days)},
+    };
+
+    auto imported = importTarget();
+    ASSERT_TRUE(importEngine(*imported, IMPORT_MSXML, path)->run());
+    EXPECT_EQ(measure(*imported), expected);
+
+    std::string const again = folder.path("again.xml");
+    fake.ui->path = wxString::FromUTF8(again);
+    auto options = exportOptions(EXPORT_MSXML);
+    options->calendars = {"Standard", "Long"};
+    options->baseCalendar = "Standard";
+    qvlexp::MsXmlExportEngine engine(imported.get(), options);
+    ASSERT_TRUE(engine.prepare());
+    ASSERT_TRUE(engine.run());
+    std::string const written = exchangetest::readFile(again);
+    EXPECT_NE(written.find("<Duration>PT20H0M0S</Duration>"), std::string::npos) << written;
+    auto back = importTarget();
+    ASSERT_TRUE(importEngine(*back, IMPORT_MSXML, again)->run());
+    EXPECT_EQ(measure(*back), expected);
+}
+
 using Length = std::tuple<int, int, int, int, int>;
 
 // Each activity's type, original and remaining durations, by ID.

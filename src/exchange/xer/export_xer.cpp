@@ -140,6 +140,7 @@ xer::Row XerExportEngine::row(int context) const
     xer::Row row;
     row.m_context = context;
     row.m_registry = &m_ids;
+    row.m_days = &m_days;
     return row;
 }
 
@@ -223,6 +224,11 @@ xer::WBSNode* XerExportEngine::populateWBS(ProjectManager const* project, wxStri
 
 void XerExportEngine::writeXer(std::ostream& out)
 {
+    // A calendar edited since the last export is worked out again.
+    m_days = xer::CalendarDays();
+    m_days.add(nullptr);
+    for (auto const& calendar : storepoint()->activityManager()->getCalendars())
+        m_days.add(calendar.get());
     writeHeader(out);
     writeCALENDAR(out);
     writePROJECT(out);

@@ -7,6 +7,7 @@
 
 #include "exchange/options/exportengine.h"
 #include "exchange/xer/xer.h"
+#include "exchange/xer/xercolumns.h"
 
 class Storepoint;
 
@@ -58,6 +59,8 @@ private:
     std::unique_ptr<xer::WBSNode> m_wbsRoot;
     XerExportOptions* m_xerOptions = nullptr;
     wxString m_fileName;
+    // The working days of the storepoint's calendars, worked out at the start of each export.
+    xer::CalendarDays m_days;
 };
 
 } // namespace qvlexp

@@ -34,6 +34,8 @@ constexpr int WorkDayLunchStartHour = 12;
 constexpr int WorkDayLunchEndHour = 13;
 constexpr int WorkDayEndHour = 17;
 
+class CalendarDays;
+
 // The identity of the one OBS entry of a file.
 struct OBSDummy {};
 
@@ -94,6 +96,8 @@ struct Row {
     ActivityCode const* m_code = nullptr;
     std::tuple<wxString, wxString> m_codeValue;
     int m_sequence = 0;
+    // The working days of the export's calendars, worked out once; without it a row works them out itself.
+    CalendarDays const* m_days = nullptr;
 };
 
 // How a line break inside a value is written (and read back): two DEL characters, as Primavera does.

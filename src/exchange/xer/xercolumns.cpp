@@ -113,6 +113,41 @@ double calendar_day_hours(schedule::Calendar const* calendar)
                                                  : double(HoursPerWorkDay);
 }
 
+void CalendarDays::add(schedule::Calendar const* calendar)
+{
+    if (m_weeks.count(calendar) != 0)
+        return;
+    Week week;
+    week.hours = calendar_day_hours(calendar);
+    for (int weekday = 0; weekday < 7; ++weekday)
+        week.days[static_cast<std::size_t>(weekday)] = calendar_day_times(calendar, weekday);
+    m_weeks.emplace(calendar, std::move(week));
+}
+
+double CalendarDays::hours(schedule::Calendar const* calendar) const
+{
+    auto const found = m_weeks.find(calendar);
+    return found != m_weeks.end() ? found->second.hours : calendar_day_hours(calendar);
+}
+
+schedule::DayWorkingTimes CalendarDays::times(schedule::Calendar const* calendar, int weekday) const
+{
+    auto const found = m_weeks.find(calendar);
+    if (found == m_weeks.end() || weekday < 0 || weekday > 6)
+        return calendar_day_times(calendar, weekday);
+    return found->second.days[static_cast<std::size_t>(weekday)];
+}
+
+double calendar_day_hours(Row const& row, schedule::Calendar const* calendar)
+{
+    return row.m_days ? row.m_days->hours(calendar) : calendar_day_hours(calendar);
+}
+
+schedule::DayWorkingTimes calendar_day_times(Row const& row, schedule::Calendar const* calendar, int weekday)
+{
+    return row.m_days ? row.m_days->times(calendar, weekday) : calendar_day_times(calendar, weekday);
+}
+
 namespace {
 
 // Hours as the file writes them: a decimal point in every locale, at most ten significant digits.
@@ -397,7 +432,7 @@ std::string relationship_lag_hours_fn(Row const& row)
     Activity const* const successor = row.m_relationship.getSuccessor();
     return span_hours(
         row.m_relationship.getLag(),
-        calendar_day_hours(successor ? managerOf(row).assignedCalendar(successor).get() : nullptr));
+        calendar_day_hours(row, successor ? managerOf(row).assignedCalendar(successor).get() : nullptr));
 }
 Column const Id("task_pred_id", &task_pred_id_fn, Column::Relationship);
 Column const TaskSuccessorId("task_id", &successor_task_id_fn, Column::Relationship | Column::Storepoint);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <unordered_map>
 
 #include "exchange/xer/xer.h"
 #include "libschedule/src/baseunit.h"
@@ -35,6 +37,27 @@ schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar,
 // The hours of the calendar's average working day over its working weekdays, HoursPerWorkDay for a calendar
 // of whole working days (or none).
 double calendar_day_hours(schedule::Calendar const* calendar);
+// The working day of each calendar of one export, worked out once when the export starts: the hour counts
+// and dates of every activity and relationship row read it instead of walking the calendar's rules again.
+class CalendarDays {
+public:
+    // Works out the calendar's week; a calendar added twice keeps its first week.
+    void add(schedule::Calendar const* calendar);
+    // As calendar_day_hours and calendar_day_times; a calendar never added is worked out on the spot.
+    double hours(schedule::Calendar const* calendar) const;
+    schedule::DayWorkingTimes times(schedule::Calendar const* calendar, int weekday) const;
+
+private:
+    struct Week {
+        double hours = 0.0;
+        std::array<schedule::DayWorkingTimes, 7> days;
+    };
+    std::unordered_map<schedule::Calendar const*, Week> m_weeks;
+};
+// The same through the row's export, when it has one.
+double calendar_day_hours(Row const& row, schedule::Calendar const* calendar);
+schedule::DayWorkingTimes calendar_day_times(Row const& row, schedule::Calendar const* calendar, int weekday);
+
 // A span as the hours of working time Primavera counts: a day of dayHours hours (a week of five days, a month
 // of 20, a year of 260), hours as they are, minutes and seconds as fractions of an hour.
 std::string span_hours(schedule::BaseSpan const& span, double dayHours = HoursPerWorkDay);

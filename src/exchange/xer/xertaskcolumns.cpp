@@ -40,7 +40,7 @@ bool finishType(Row const& row)
 // In the working day of the activity's calendar.
 std::string hours(Row const& row, schedule::BaseSpan const& span)
 {
-    return span_hours(span, calendar_day_hours(row.m_calendar.get()));
+    return span_hours(span, calendar_day_hours(row, row.m_calendar.get()));
 }
 
 // At the start of the working day of the activity's calendar.
@@ -49,7 +49,7 @@ std::string startText(Row const& row, boost::posix_time::ptime const& t)
     if (t.is_special())
         return start_date_str(t, true);
     schedule::DayWorkingTimes const times =
-        calendar_day_times(row.m_calendar.get(), t.date().day_of_week().as_number());
+        calendar_day_times(row, row.m_calendar.get(), t.date().day_of_week().as_number());
     return date_str(boost::posix_time::ptime(t.date(), times.front().first), true);
 }
 
@@ -60,7 +60,7 @@ std::string endText(Row const& row, boost::posix_time::ptime const& t)
     if (t.is_special())
         return end_date_str(t, true);
     schedule::DayWorkingTimes const times =
-        calendar_day_times(row.m_calendar.get(), t.date().day_of_week().as_number());
+        calendar_day_times(row, row.m_calendar.get(), t.date().day_of_week().as_number());
     boost::posix_time::time_duration const end =
         std::min(times.back().second, boost::posix_time::time_duration(23, 59, 0));
     return date_str(boost::posix_time::ptime(t.date(), end), true);

@@ -14,6 +14,7 @@
 #include "exchange/xer/sqlite.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
+#include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
@@ -442,6 +443,32 @@ TEST_F(XerExchangeTest, LagHoursBecomeDaysOfTheSuccessorsCalendar)
             {{"A", "B"}, 2}, {{"B", "C"}, shared ? 2 : 3}, {{"B", "D"}, 3}, {{"D", "A"}, -3}};
         EXPECT_EQ(lags, expected) << (shared ? "with" : "without") << " the shared ID";
     }
+}
+
+// An engine works its calendars' days out once per export: exporting again after the calendar's hours
+// changed writes the new hours, exactly as a fresh engine does.
+TEST_F(XerExchangeTest, ASecondExportOfOneEngineCountsTheCalendarsNewHours)
+{
+    XerProject project;
+    buildSchedule(project);
+    auto options = std::make_shared<qvlexp::XerExportOptions>();
+    qvlexp::XerExportEngine engine(&project.pm, options);
+    auto write = [&] {
+        std::ostringstream out;
+        engine.writeXer(out);
+        return out.str();
+    };
+    std::string const before = write();
+    EXPECT_EQ(before, exportText(project.pm));
+    EXPECT_NE(before.find("\t40\t"), std::string::npos) << "five days of eight hours";
+    // Work from 06:00 to 16:00: a day of ten hours.
+    auto const calendar = project.am().getDefaultCalendar();
+    calendar->addNonWork(std::make_shared<schedule::DailyPart>(pt::hours(0), pt::hours(6)));
+    calendar->addNonWork(std::make_shared<schedule::DailyPart>(pt::hours(16), pt::hours(24)));
+    std::string const after = write();
+    EXPECT_EQ(after, exportText(project.pm));
+    EXPECT_NE(after.find("\t50\t"), std::string::npos) << "five days of ten hours";
+    EXPECT_EQ(after.find("\t40\t"), std::string::npos);
 }
 
 TEST_F(XerExchangeTest, TaskIdsStandForTheActivityTheirIdNames)
