@@ -92,6 +92,11 @@ bool ActivityDeleteCommand::Do()
         auto const entry = place.find(other);
         return entry != place.end() && entry->second < here;
     };
+    // Reserved whole: a growing vector would copy every record's two IDs over and over.
+    std::size_t listed = 0;
+    for (Activity const* activity : found)
+        listed += activity->getSuccessors().size() + activity->getPredecessors().size();
+    m_relationships.reserve(listed);
     for (std::size_t n = 0; n < found.size(); ++n) {
         for (Relationship const& relationship : found[n]->getSuccessors()) {
             if (!metBefore(relationship.getSuccessor(), n))
@@ -187,8 +192,13 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager) const
     using Slot = CodeAssignmentTable::Slot;
     std::map<std::pair<Slot, Slot>, std::vector<Slot>> carriers;
     std::vector<std::pair<Slot, Slot>> met;
+    CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
+    Slot next = 0;
     for (CodeRecord const& record : m_codes) {
-        manager.unassignAllCodes(record.id);
+        // The row is found by the number after the last one for most records, without a search.
+        CodeAssignmentTable::Row const* const row = table.row(record.id, next);
+        if (row != nullptr && !row->empty())
+            manager.unassignAllCodes(record.id);
         boost::optional<Slot> const assignee = manager.codeAssignee(record.id);
         for (auto const& pair : record.pairs) {
             auto const entry = carriers.try_emplace(pair);
