@@ -1,12 +1,14 @@
 #include "commands/activitydeletecommand.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 
 #include <glog/logging.h>
 
 #include "commands/commandcontext.h"
 #include "commands/relationshipretyping.h"
+#include "model/activitycode.h"
 #include "model/resources.h"
 
 namespace {
@@ -34,6 +36,8 @@ bool ActivityDeleteCommand::Do()
     m_deleted.clear();
     m_relationships.clear();
     m_codes.clear();
+    m_codeNames.clear();
+    m_valueNames.clear();
     m_calendars.clear();
     m_assignments.clear();
     if (!m_context)
@@ -43,16 +47,23 @@ bool ActivityDeleteCommand::Do()
         return false;
     ActivityManager& manager = *schedule.manager;
 
-    std::vector<Activity const*> found;
+    // Each with its place in the schedule, looked up once rather than at every comparison of the sort.
+    std::vector<std::pair<std::ptrdiff_t, Activity const*>> placed;
+    placed.reserve(m_ids.size());
     for (wxString const& id : m_ids) {
-        if (manager.hasActivity(id))
-            found.push_back(*manager.getActivityPtr(id));
+        if (manager.hasActivity(id)) {
+            Activity const* const activity = *manager.getActivityPtr(id);
+            placed.emplace_back(manager.findActivity(activity) - manager.activitiesBegin(), activity);
+        }
     }
     // In the schedule's own order: deleting every activity and creating them again in this order gives the
     // schedule back in the order it had, whatever order the caller listed them in.
-    std::sort(found.begin(), found.end(), [&manager](Activity const* a, Activity const* b) {
-        return manager.findActivity(a) < manager.findActivity(b);
-    });
+    std::sort(placed.begin(), placed.end());
+    std::vector<Activity const*> found;
+    found.reserve(placed.size());
+    for (auto const& entry : placed)
+        found.push_back(entry.second);
+    placed = {};
     if (found.empty()) {
         LOG(INFO) << "Activity delete command finds none of its activities";
         return false;
@@ -70,10 +81,31 @@ bool ActivityDeleteCommand::Do()
     // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
     m_codes.reserve(found.size());
     m_assignments.reserve(std::min(found.size(), manager.resourceLibrary().assignmentCount()));
+    CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
+    // The table's numbers of codes and values to this command's own, given as first met.
+    std::vector<CodeAssignmentTable::Slot> ownCode;
+    std::vector<CodeAssignmentTable::Slot> ownValue;
+    auto own = [](std::vector<CodeAssignmentTable::Slot>& own, std::vector<wxString>& names,
+                  CodeAssignmentTable::Slot slot, wxString const& name) {
+        constexpr CodeAssignmentTable::Slot unknown = ~CodeAssignmentTable::Slot(0);
+        if (slot >= own.size())
+            own.resize(slot + 1, unknown);
+        if (own[slot] == unknown) {
+            own[slot] = static_cast<CodeAssignmentTable::Slot>(names.size());
+            names.push_back(name);
+        }
+        return own[slot];
+    };
+    CodeAssignmentTable::Slot next = 0;
     for (Activity const* activity : found) {
-        ActivityManager::CodeValueMap codes = manager.getAssignedCodes(activity->getId());
-        if (!codes.empty())
-            m_codes.emplace_back(activity->getId(), std::move(codes));
+        CodeAssignmentTable::Row const* const row = table.row(activity->getId(), next);
+        if (row != nullptr && !row->empty()) {
+            m_codes.push_back(CodeRecord{activity->getId(), {}});
+            CodeAssignmentTable::Row& pairs = m_codes.back().pairs;
+            for (auto const& pair : *row)
+                pairs.emplace_back(own(ownCode, m_codeNames, pair.first, table.codeName(pair.first)),
+                                   own(ownValue, m_valueNames, pair.second, table.valueName(pair.second)));
+        }
         if (!manager.usesDefaultCalendar(activity))
             m_calendars.emplace_back(activity->getId(), manager.assignedCalendar(activity));
         for (ResourceAssignment const& assignment : manager.resourceLibrary().assignments(activity))
@@ -107,10 +139,7 @@ bool ActivityDeleteCommand::Undo()
         if (boost::optional<ResourceAssignment> const assignment = record.live(manager))
             manager.resourceLibrary().addAssignment(*assignment);
     }
-    for (auto const& entry : m_codes) {
-        manager.unassignAllCodes(entry.first);
-        manager.assignActivityCodes(entry.first, entry.second);
-    }
+    restoreCodes(manager);
     std::vector<ActivityManager::CalendarPtr> const& calendars = manager.getCalendars();
     for (auto const& entry : m_calendars) {
         // A calendar removed from the schedule meanwhile is not brought back through an activity.
@@ -122,4 +151,44 @@ bool ActivityDeleteCommand::Undo()
         createIndirect(manager, relationship);
     modifyAndUpdate(m_context, 0x180D, "activity delete command undo");
     return true;
+}
+
+void ActivityDeleteCommand::restoreCodes(ActivityManager& manager) const
+{
+    // Assigned value by value to all its activities at once. A value the code lost meanwhile comes back in
+    // the order the activities meet it, as assigning activity by activity would add it.
+    using Slot = CodeAssignmentTable::Slot;
+    std::map<std::pair<Slot, Slot>, std::vector<Slot>> carriers;
+    std::vector<std::pair<Slot, Slot>> met;
+    for (CodeRecord const& record : m_codes) {
+        manager.unassignAllCodes(record.id);
+        boost::optional<Slot> const assignee = manager.codeAssignee(record.id);
+        for (auto const& pair : record.pairs) {
+            auto const entry = carriers.try_emplace(pair);
+            if (entry.second)
+                met.push_back(pair);
+            if (assignee)
+                entry.first->second.push_back(*assignee);
+        }
+    }
+    for (auto const& pair : met) {
+        wxString const& value = m_valueNames[pair.second];
+        if (!ActivityCode::isReservedValue(value) && manager.hasActivityCode(m_codeNames[pair.first]))
+            manager.addNewValue(m_codeNames[pair.first], value);
+    }
+    // Code by code in the order of their names, as a map of the activity's codes was assigned, so that every
+    // activity lists its codes in the order it did.
+    std::vector<std::pair<Slot, Slot>> byName;
+    byName.reserve(carriers.size());
+    for (auto const& entry : carriers)
+        byName.push_back(entry.first);
+    std::stable_sort(byName.begin(), byName.end(), [this](auto const& a, auto const& b) {
+        return m_codeNames[a.first] < m_codeNames[b.first];
+    });
+    for (auto const& pair : byName) {
+        std::vector<Slot>& ids = carriers[pair];
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        manager.assignCode(ids, m_codeNames[pair.first], m_valueNames[pair.second]);
+    }
 }

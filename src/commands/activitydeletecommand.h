@@ -28,6 +28,8 @@ public:
     bool Undo() override;
 
 private:
+    void restoreCodes(ActivityManager& manager) const;
+
     // The IDs given, each once, in the order given.
     std::vector<wxString> m_ids;
     CommandContext* m_context;
@@ -36,7 +38,15 @@ private:
     // was attached to them.
     std::vector<std::unique_ptr<Activity>> m_deleted;
     std::vector<IndirectRelationship> m_relationships;
-    std::vector<std::pair<wxString, ActivityManager::CodeValueMap>> m_codes;
+    // Each deleted activity's codes as numbers into the two lists of names beside them: a hundred thousand
+    // maps of texts took longer to make, and to assign back one by one, than the deletion itself.
+    struct CodeRecord {
+        wxString id;
+        CodeAssignmentTable::Row pairs;
+    };
+    std::vector<CodeRecord> m_codes;
+    std::vector<wxString> m_codeNames;
+    std::vector<wxString> m_valueNames;
     std::vector<std::pair<wxString, std::shared_ptr<schedule::Calendar>>> m_calendars;
     std::vector<AssignmentRecord> m_assignments;
 };

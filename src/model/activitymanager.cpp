@@ -453,14 +453,38 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
 {
     std::vector<std::unique_ptr<Activity>> deleted;
     std::vector<Activity const*> announced;
-    deleted.reserve(activities.size());
-    announced.reserve(activities.size());
-    for (Activity const* given : activities) {
-        // A pointer given twice is no longer held the second time.
-        Activity* const activity = mutableActivity(given);
-        if (activity == nullptr)
-            continue;
-        detachActivity(activity);
+    std::vector<Activity*> held;
+    held.reserve(activities.size());
+    for (Activity const* activity : activities) {
+        if (Activity* const mine = mutableActivity(activity))
+            held.push_back(mine);
+    }
+    {
+        // A pointer given twice is deleted once, where it was first given. Sorted pointers tell whether any
+        // was, for less than a set of them costs.
+        std::vector<Activity*> sorted(held);
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+            std::unordered_set<Activity const*> seen;
+            held.erase(std::remove_if(held.begin(), held.end(),
+                                      [&seen](Activity const* activity) { return !seen.insert(activity).second; }),
+                       held.end());
+        }
+    }
+    // Codes and resource assignments first, from the last activity back: their indexes list activities in
+    // the order they were made, and taking each from the end of those lists spares moving up all the others
+    // behind it, which made deleting a large part of a schedule take quadratic time.
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        unassignAllCodes((*it)->getId());
+        m_resourceLibrary->removeAssignments(*it);
+    }
+    deleted.reserve(held.size());
+    announced.reserve(held.size());
+    for (Activity* const activity : held) {
+        unassignCalendar(activity);
+        deleteRelationships(activity);
+        eraseIndexed(activity);
+        popDates(activity);
         deleted.emplace_back(activity);
         announced.push_back(activity);
     }

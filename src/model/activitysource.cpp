@@ -92,7 +92,10 @@ void ActivitySource::emitReload()
 
 void ActivitySource::emitAdded(Activity const* activity)
 {
-    m_signals->added(activity, nullptr);
+    // Most sources have no listener of additions; a call of an empty signal still takes its lock and copies
+    // its slot list, once per activity of a big undo or read.
+    if (!m_signals->added.empty())
+        m_signals->added(activity, nullptr);
 }
 
 void ActivitySource::emitRemoved(Activity const* activity)
@@ -119,10 +122,10 @@ ExplicitActivityView<Source>::ExplicitActivityView(std::weak_ptr<Source> const& 
     std::shared_ptr<Source> const locked = m_source.lock();
     if (!locked)
         return;
-    // Through the virtual handlers, so that a derived view's reactions are reached.
+    // Through the virtual handlers, so that a derived view's reactions are reached. Additions to the source
+    // are not listened to: a new activity joins no explicit view by itself, and a schedule that takes back a
+    // hundred thousand activities must not call every cost account and selection for each.
     m_reloadConnection = locked->subscribeToReload([this] { handleSourceReload(); });
-    m_addedConnection = locked->subscribeToAdded(
-        [this](Activity const* activity, Activity const* second) { handleSourceAdded(activity, second); });
     // Removals of one come as notices of one: a view hears each removal once, in one form.
     m_removedConnection = locked->subscribeToRemovedMany(
         [this](RemovedActivities const& activities) { handleSourceRemovedMany(activities); });
@@ -155,18 +158,22 @@ template <class Source> void ExplicitActivityView<Source>::remove(RemovedActivit
     std::vector<Activity const*> gone;
     if (m_members.size() < activities.size()) {
         // Most cost accounts and selections hold few of the many a big deletion takes: walk the members.
+        // Each member's place in the notice is looked up once, not again at every comparison of the sort.
+        std::vector<std::pair<std::size_t, Activity const*>> placed;
         for (auto it = m_members.begin(); it != m_members.end();) {
-            if (activities.contains(*it)) {
-                gone.push_back(*it);
+            std::size_t const position = activities.position(*it);
+            if (position != activities.size()) {
+                placed.emplace_back(position, *it);
                 it = m_members.erase(it);
             } else {
                 ++it;
             }
         }
         // Announced in the notice's order, not the order of the set.
-        std::sort(gone.begin(), gone.end(), [&activities](Activity const* a, Activity const* b) {
-            return activities.position(a) < activities.position(b);
-        });
+        std::sort(placed.begin(), placed.end());
+        gone.reserve(placed.size());
+        for (auto const& entry : placed)
+            gone.push_back(entry.second);
     } else {
         for (Activity const* activity : activities.activities()) {
             if (m_members.erase(activity) != 0)
@@ -199,7 +206,8 @@ template <class Source> void ExplicitActivityView<Source>::handleSourceReload()
 
 template <class Source> void ExplicitActivityView<Source>::handleSourceAdded(Activity const*, Activity const*)
 {
-    // An explicit view takes new activities only through insert().
+    // An explicit view takes new activities only through insert(), and so it is not connected to the source's
+    // additions.
 }
 
 template <class Source> void ExplicitActivityView<Source>::handleSourceRemoved(Activity const* activity)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
@@ -321,7 +322,10 @@ void dropPosition(std::unordered_map<Key, std::vector<Position>>& index, Key key
     if (entry == index.end())
         return;
     std::vector<Position>& positions = entry->second;
-    positions.erase(std::find(positions.begin(), positions.end(), position));
+    // Searched from the end, where a removal of many, walking back, finds each one at once.
+    auto const found = std::find(positions.rbegin(), positions.rend(), position);
+    if (found != positions.rend())
+        positions.erase(std::next(found).base());
     if (positions.empty())
         index.erase(entry);
 }
