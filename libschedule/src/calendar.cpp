@@ -603,9 +603,12 @@ std::int32_t Calendar::workingReal(pt::ptime const& t, BasePoint const& point) c
         // does.
         if (!hasCaches())
             ensureCaches(skipNonWork(t, point.unit));
-        requireCountable(t, point.unit);
+        // The grid place is worked out once, for the range check and the plain count alike.
+        std::int64_t const index = plainGridIndex(t, point.unit);
+        if (index > kCountLimit || index < -kCountLimit)
+            requireCountable(t, point.unit);
         if (usesPlainGrid(point.unit)) {
-            std::int64_t const real = plainGridIndex(t, point.unit) + point.ordinal;
+            std::int64_t const real = index + point.ordinal;
             if (real > std::numeric_limits<std::int32_t>::max() ||
                 real < std::numeric_limits<std::int32_t>::min())
                 throw CalendarRangeError("Calendar \"" + m_name + "\" cannot count " +
@@ -615,6 +618,13 @@ std::int32_t Calendar::workingReal(pt::ptime const& t, BasePoint const& point) c
         if (point.unit == Days)
             return countedWorkingDay(t, point.ordinal);
         return countedWorkingUnit(t, point);
+    }
+    if (noRuleApplies(point.unit)) {
+        // No rule is as long as the unit: every unit of the grid works, so the unit holding t is the first
+        // workable one and working ordinals are real ones.
+        requireUnit(point.unit);
+        ensureCaches(t);
+        return requireTableOrdinal(std::int64_t(gridIndex(t, point.unit)) + point.ordinal, point.unit);
     }
     return tableWorkingReal(t, point);
 }

@@ -123,11 +123,16 @@ void OrdinalTranslator::clear()
 std::size_t InterruptedKeyHash::operator()(InterruptedKey const& key) const
 {
     static pt::ptime const epoch(boost::gregorian::date(1970, 1, 1));
+    // Periods of every unit and length begin at the same midnights: the end and the unit keep them apart,
+    // or they would share buckets and a look-up would walk them all.
     std::size_t seed = 0;
-    if (key.first.is_special())
-        boost::hash_combine(seed, key.first.is_pos_infinity() ? 1 : key.first.is_neg_infinity() ? 2 : 3);
-    else
-        boost::hash_combine(seed, (key.first - epoch).ticks());
+    for (pt::ptime const* t : {&key.first, &key.last}) {
+        if (t->is_special())
+            boost::hash_combine(seed, t->is_pos_infinity() ? 1 : t->is_neg_infinity() ? 2 : 3);
+        else
+            boost::hash_combine(seed, (*t - epoch).ticks());
+    }
+    boost::hash_combine(seed, static_cast<int>(key.unit));
     return seed;
 }
 

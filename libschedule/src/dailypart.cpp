@@ -101,9 +101,11 @@ std::vector<std::shared_ptr<DailyPart>> weekParts(std::array<DayWorkingTimes, 7>
     if (same)
         return *common == standard ? std::vector<std::shared_ptr<DailyPart>>() : partsOutside(*common);
     std::vector<std::shared_ptr<DailyPart>> parts;
+    // A standard day among days of other hours needs its parts too: only a calendar without any part stands
+    // for the standard day.
     for (int weekday = 0; weekday < 7; ++weekday) {
         DayWorkingTimes const& times = week[static_cast<std::size_t>(weekday)];
-        if (times.empty() || times == standard)
+        if (times.empty())
             continue;
         for (auto const& part : partsOutside(times, weekday))
             parts.push_back(part);

@@ -600,7 +600,8 @@ void EditActivity::load(bool keepUserEdits)
     if (keep)
         updateButtons();
     Layout();
-    Update();
+    // No Update here: on GTK it paints every window of the frame with a pending refresh, and the view
+    // refreshes the chart and the table itself after a selection sync; the pane is painted with them.
     if (GetParent() != nullptr)
         GetParent()->Layout();
 }

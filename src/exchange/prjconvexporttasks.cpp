@@ -205,6 +205,7 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
         if (calendarField == names.size())
             names.push_back("CalendarUID");
     }
+    std::size_t ownCalendars = 0;
     // The task table is keyed by unique ID, so the activities may come in any order.
     for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
         Activity const* const activity = *it;
@@ -237,9 +238,15 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
         if (taskCalendars) {
             task->extra_fields.resize(m_file->extra_task_field_names.size());
             task->extra_fields[calendarField] = calendarUid;
+        } else if (!isXml() && !manager.usesDefaultCalendar(activity)) {
+            ++ownCalendars;
         }
         m_file->tasks[task->uid] = task;
     }
+    // MPX has no field for a task's calendar: say what the file leaves out.
+    if (ownCalendars > 0)
+        LOG(WARNING) << "MPX export: " << ownCalendars << " activities work on calendars of their own, which "
+                     << "MPX cannot name for a task; in the file they work on the project's calendar";
     return true;
 }
 

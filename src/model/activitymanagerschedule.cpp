@@ -1104,8 +1104,12 @@ ActivityManager::nodeBackwardLink(ScheduleNode& predecessor, ScheduleNode& succe
         auto beyondProjectFinish = [&](BaseSpan const& span) {
             return m_latestEarlyFinish < calendar.virtualSpanToFinishDate(predecessor.earlyFinish, span);
         };
-        bool const totalBeyond = beyondProjectFinish(total);
+        // The late finish the total float gives is the date the test reads: kept for the store below while
+        // the total float stands.
+        pt::ptime const totalFinish = calendar.virtualSpanToFinishDate(predecessor.earlyFinish, total);
+        bool const totalBeyond = m_latestEarlyFinish < totalFinish;
         bool const pathBeyond = path == total ? totalBeyond : beyondProjectFinish(path);
+        bool const totalKept = !totalBeyond;
         if (totalBeyond)
             total = toProjectFinish();
         if (pathBeyond)
@@ -1121,7 +1125,13 @@ ActivityManager::nodeBackwardLink(ScheduleNode& predecessor, ScheduleNode& succe
             if (limit && limit->count < total.count)
                 total = *limit;
         }
-        nodeStoreTotalFloat(predecessor, total);
+        if (totalKept && total == BaseSpan(free.count + successorFloat.count, free.unit)) {
+            predecessor.totalFloat = total;
+            predecessor.setLateStart(calendar.virtualSpanToStartDate(predecessor.earlyStart, total));
+            predecessor.setLateFinish(totalFinish);
+        } else {
+            nodeStoreTotalFloat(predecessor, total);
+        }
         changed = true;
     } else if (total.count < predecessor.totalFloat.count) {
         nodeStoreTotalFloat(predecessor, total);

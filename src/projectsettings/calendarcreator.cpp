@@ -27,6 +27,7 @@
 #include "model/utils.h"
 #include "projectsettings/calendarnonwork.h"
 #include "projectsettings/calendarrecurrence.h"
+#include "projectsettings/calendarworkinghours.h"
 #include "projectsettings/recurrencesettings.h"
 #include "style/bitmapmanager.h"
 
@@ -55,6 +56,8 @@ wxBEGIN_EVENT_TABLE(CalendarCreator, wxDialog)
     EVT_CHECKBOX(CalendarCreator::ID_THURSDAY, CalendarCreator::OnWeekThursdayClick)
     EVT_CHECKBOX(CalendarCreator::ID_FRIDAY, CalendarCreator::OnWeekFridayClick)
     EVT_CHECKBOX(CalendarCreator::ID_SATURDAY, CalendarCreator::OnWeekSaturdayClick)
+    EVT_LIST_ITEM_SELECTED(CalendarCreator::ID_HOURS_LIST, CalendarCreator::OnHoursSelected)
+    EVT_BUTTON(CalendarCreator::ID_SET_HOURS, CalendarCreator::OnSetHoursClick)
     EVT_BUTTON(wxID_OK, CalendarCreator::OnOkClick)
 wxEND_EVENT_TABLE()
 
@@ -161,6 +164,26 @@ void CalendarCreator::CreateControls()
     }
     week->Add(weekGrid, 0, wxGROW, 0);
     settings->Add(week, 0, wxGROW | wxALL, 5);
+
+    auto* const hoursBox = new wxStaticBox(settingsBox, wxID_ANY, _("Working Hours"));
+    auto* const hours = new wxStaticBoxSizer(hoursBox, wxVERTICAL);
+    m_hoursList = new wxListCtrl(hoursBox, ID_HOURS_LIST, wxDefaultPosition,
+                                 hoursBox->ConvertDialogToPixels(wxSize(-1, 70)), wxLC_REPORT | wxLC_SINGLE_SEL);
+    m_hoursList->InsertColumn(0, _("Day"));
+    m_hoursList->InsertColumn(1, _("Hours"));
+    for (int day = 0; day < 7; ++day)
+        m_hoursList->InsertItem(day, wxGetTranslation(names[day]));
+    m_hoursList->SetColumnWidth(0, hoursBox->ConvertDialogToPixels(wxSize(45, -1)).GetWidth());
+    m_hoursList->SetColumnWidth(1, hoursBox->ConvertDialogToPixels(wxSize(110, -1)).GetWidth());
+    hours->Add(m_hoursList, 1, wxGROW | wxALL, 3);
+    auto* const hoursRow = new wxBoxSizer(wxHORIZONTAL);
+    m_hoursCtrl = new wxTextCtrl(hoursBox, ID_HOURS, wxString());
+    m_hoursCtrl->SetToolTip(_("Working hours of the selected day, for example 08:00-12:00, 13:00-17:00"));
+    hoursRow->Add(m_hoursCtrl, 1, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    m_setHoursButton = new wxButton(hoursBox, ID_SET_HOURS, _("Set Hours"));
+    hoursRow->Add(m_setHoursButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    hours->Add(hoursRow, 0, wxGROW, 0);
+    settings->Add(hours, 0, wxGROW | wxALL, 5);
 
     auto* const buttons = new wxStdDialogButtonSizer;
     auto* const ok = new wxButton(this, wxID_OK, _("&OK"));
@@ -409,6 +432,63 @@ void CalendarCreator::syncWeekdaySettings(schedule::Calendar const* calendar)
     std::array<bool, 7> const working = working_weekdays(*calendar);
     for (std::size_t day = 0; day < 7; ++day)
         m_weekdays[day]->SetValue(working[day]);
+    syncWorkingHours(calendar);
+}
+
+void CalendarCreator::syncWorkingHours(schedule::Calendar const* calendar)
+{
+    if (calendar == nullptr) {
+        for (long day = 0; day < 7; ++day)
+            m_hoursList->SetItem(day, 1, wxString());
+        m_hoursCtrl->ChangeValue(wxString());
+        return;
+    }
+    std::array<bool, 7> const working = working_weekdays(*calendar);
+    auto const week = calendar_week_hours(*calendar);
+    for (std::size_t day = 0; day < 7; ++day) {
+        wxString text = working_hours_text(week[day]);
+        if (!working[day])
+            text = _("Non-work");
+        else if (text.empty())
+            text = _("All day");
+        m_hoursList->SetItem(static_cast<long>(day), 1, text);
+    }
+    long const row = m_hoursList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row >= 0 && row < 7)
+        m_hoursCtrl->ChangeValue(working_hours_text(week[static_cast<std::size_t>(row)]));
+}
+
+void CalendarCreator::OnHoursSelected(wxListEvent& event)
+{
+    syncWorkingHours(selectedWorking());
+    event.Skip();
+}
+
+bool CalendarCreator::setWorkingHours()
+{
+    schedule::Calendar* const calendar = selectedWorking();
+    long const row = m_hoursList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (calendar == nullptr || row < 0 || row >= 7) {
+        showMessageBox(_("Select the day whose working hours to set."), _("Working Hours"),
+                       wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    auto const times = parse_working_hours(m_hoursCtrl->GetValue());
+    if (!times) {
+        showMessageBox(working_hours_problem(), _("Working Hours"), wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    auto week = calendar_week_hours(*calendar);
+    week[static_cast<std::size_t>(row)] = *times;
+    set_calendar_week_hours(*calendar, week);
+    syncWorkingHours(calendar);
+    markCalendarNonWorks();
+    return true;
+}
+
+void CalendarCreator::OnSetHoursClick(wxCommandEvent&)
+{
+    setWorkingHours();
 }
 
 void CalendarCreator::OnCalendarSelectionChanged(wxCalendarEvent& event)
@@ -458,6 +538,7 @@ bool CalendarCreator::enableWeekday(int weekday, bool nonWork)
     }
     set_weekday_non_work(*calendar, weekday, nonWork);
     m_weekdays[static_cast<std::size_t>(weekday)]->SetValue(!nonWork);
+    syncWorkingHours(calendar);
     markCalendarNonWorks();
     syncDateSelection();
     return true;

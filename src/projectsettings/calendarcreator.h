@@ -2,7 +2,8 @@
 
 // The Calendar Creator: the work calendars of one storepoint, listed with the default calendar marked, added,
 // copied, renamed, removed and made default, with a month view of the selected calendar's non-work days
-// that toggles single days, whole weekdays and repeating rules. Everything is done on working copies; OK
+// that toggles single days, whole weekdays and repeating rules, and the working hours of each weekday.
+// Everything is done on working copies; OK
 // writes them back in one step.
 
 #include <array>
@@ -48,6 +49,9 @@ public:
         ID_THURSDAY,
         ID_FRIDAY,
         ID_SATURDAY,
+        ID_HOURS_LIST,
+        ID_HOURS,
+        ID_SET_HOURS,
     };
 
     CalendarCreator() = default;
@@ -85,6 +89,10 @@ public:
     void OnWeekFridayClick(wxCommandEvent& event);
     void OnWeekSaturdayClick(wxCommandEvent& event);
 
+    // ---- The working hours of the weekdays
+    void OnHoursSelected(wxListEvent& event);
+    void OnSetHoursClick(wxCommandEvent& event);
+
     // Appends the entry's row; answers its index.
     long addCalendar(CalendarEntry const& entry);
     // The selected entry; null when no row is selected.
@@ -99,6 +107,11 @@ public:
     void syncDateSelection();
     // Checks the box of every weekday that works on the calendar; none without one.
     void syncWeekdaySettings(schedule::Calendar const* calendar);
+    // One row per weekday with its working hours; empty rows without a calendar.
+    void syncWorkingHours(schedule::Calendar const* calendar);
+    // Gives the weekday of the selected hours row the hours typed; false, with a message, for hours that do
+    // not read or without a selected row.
+    bool setWorkingHours();
     void toggleNonWork(boost::gregorian::date const& day);
     // False when the change is refused (no selection, or a seventh weekday off): the box goes back.
     bool enableWeekday(int weekday, bool nonWork);
@@ -124,6 +137,10 @@ public:
     wxButton* m_repeatButton = nullptr;
     // Sunday to Saturday: the index is the weekday's number. Checked means a working weekday.
     std::array<wxCheckBox*, 7> m_weekdays{};
+    // Sunday to Saturday: the row is the weekday's number.
+    wxListCtrl* m_hoursList = nullptr;
+    wxTextCtrl* m_hoursCtrl = nullptr;
+    wxButton* m_setHoursButton = nullptr;
     wxFont m_normalFont;
     wxFont m_boldFont;
 

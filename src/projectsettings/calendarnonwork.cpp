@@ -21,9 +21,17 @@ bool is_non_work_day(schedule::Calendar const& calendar, gr::date const& day)
 
 void toggle_non_work_day(schedule::Calendar& calendar, gr::date const& day)
 {
-    if (is_non_work_day(calendar, day))
-        calendar.removeNonWorkRange(day_period(day));
-    else
+    if (is_non_work_day(calendar, day)) {
+        // Only rules of whole days make a day non-work: the working hours, parts of every day, stay.
+        pt::time_period const period = day_period(day);
+        std::vector<std::shared_ptr<schedule::NonWork>> touching;
+        for (auto const& rule : calendar.nonWork()) {
+            if (rule->unit() >= schedule::Days && rule->intersects(period))
+                touching.push_back(rule);
+        }
+        for (auto const& rule : touching)
+            calendar.removeNonWork(rule);
+    } else
         calendar.addNonWork(std::make_shared<schedule::Daily>(day, schedule::pos_infin_date, 1, 1));
 }
 

@@ -21,8 +21,9 @@ boost::posix_time::time_period day_period(boost::gregorian::date const& day);
 // Whether any rule makes part of the day non-work.
 bool is_non_work_day(schedule::Calendar const& calendar, boost::gregorian::date const& day);
 
-// A non-work day becomes working by losing every rule that touches it, each rule whole (a repeating rule
-// loses all its days, a weekday rule its weekday in every week); a working day becomes non-work by a rule of
+// A non-work day becomes working by losing every rule of whole days that touches it, each rule whole (a
+// repeating rule loses all its days, a weekday rule its weekday in every week), while the working hours stay;
+// a working day becomes non-work by a rule of
 // its own for that one day.
 void toggle_non_work_day(schedule::Calendar& calendar, boost::gregorian::date const& day);
 

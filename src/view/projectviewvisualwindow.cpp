@@ -512,7 +512,13 @@ void ProjectViewVisualWindow::syncScrolling(bool restore)
 {
     if (m_view == nullptr || m_view->projectDocument() == nullptr || m_visualizer == nullptr)
         return;
-    rowsChanged();
+    // A scroll that follows the selection or a stretched timescale leaves the rows as they are: their summed
+    // heights stay, and summing 100,000 rows again on every arrow step is what made a step slow.
+    if (restore)
+        rowsChanged();
+    else
+        forgetImage();
+    markScrollPixelsStale();
     Organization& organization = m_view->getOrganization();
     std::size_t lines = organization.getVerticalLineCount();
     if (lines == 0)

@@ -37,6 +37,7 @@
 #include "model/utils.h"
 #include "projectsettings/calendarcreator.h"
 #include "projectsettings/calendarrecurrence.h"
+#include "projectsettings/calendarworkinghours.h"
 #include "projectsettings/updateonscheddlg.h"
 #include "projectsettings/userdefinedfields.h"
 #include "tests/commands/projectstate.h"
@@ -221,6 +222,66 @@ TEST_F(SettingsJourney, ANewDefaultCalendarMovesTheActivitiesAndSurvivesTheFile)
     ASSERT_NE(reopened, nullptr);
     EXPECT_TRUE(*reopened == before);
     EXPECT_EQ(manager().getDefaultCalendar(), reopened);
+}
+
+// Friday's hours changed in the calendar creator move an activity counted in hours, go out with the file and
+// come back with it. Calendar changes are settings written by the dialog, not edits: they add no step to
+// undo.
+TEST_F(SettingsJourney, FridayHoursMoveAnActivityInHoursAndSurviveTheFile)
+{
+    // A40 works 20 hours after A1010, from Friday 8 March on the seven-day calendar.
+    {
+        Activity hours(wxString("A40"), schedule::Hours);
+        hours.setOriginalDuration(schedule::BaseSpan(20, schedule::Hours));
+        hours.setRemainingDuration(schedule::BaseSpan(20, schedule::Hours));
+        Activity const* const created = manager().createActivity(hours);
+        ASSERT_NE(created, nullptr);
+        manager().createRelationship(
+            Relationship(*manager().getActivityPtr("A1010"), created, Relationship::FinishToStart), false);
+    }
+    // Every day 08:00-16:00 first.
+    auto const sevenDay = manager().lookupCalendar("7 Day");
+    std::array<schedule::DayWorkingTimes, 7> week;
+    week.fill({{pt::hours(8), pt::hours(16)}});
+    set_calendar_week_hours(*sevenDay, week);
+    command(ProjectView::ID_SCHEDULE_NOW);
+    // Fri 8 + Sat 8 + Sun 4 hours: done on Sunday at noon.
+    EXPECT_EQ((*manager().getActivityPtr("A40"))->getCurrentFinish(),
+              pt::ptime(gr::date(2024, 3, 10), pt::hours(12)));
+    ASSERT_TRUE(m_document->Save());
+    std::size_t const commandsBefore = history().GetCommands().GetCount();
+
+    wxTEST_DIALOG(command(ProjectView::ID_INFO_CALENDARS),
+                  Drive<CalendarCreator>([](CalendarCreator* dialog) {
+                      long const item = dialog->m_list->FindItem(-1, "7 Day");
+                      dialog->m_list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                      dialog->syncListSelection();
+                      EXPECT_EQ(dialog->m_hoursList->GetItemText(5, 1), "08:00-16:00");
+                      dialog->m_hoursList->SetItemState(5, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                      dialog->m_hoursCtrl->SetValue("06:00-18:00");
+                      press(dialog, CalendarCreator::ID_SET_HOURS);
+                      EXPECT_EQ(dialog->m_hoursList->GetItemText(5, 1), "06:00-18:00");
+                      press(dialog, wxID_OK);
+                      return wxID_OK;
+                  }));
+    EXPECT_TRUE(m_captions.empty()) << (m_captions.empty() ? wxString() : m_captions.front());
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(history().GetCommands().GetCount(), commandsBefore) << "a calendar change is no command";
+    // Fri 12 + Sat 8 hours: done on Saturday at 16:00.
+    EXPECT_EQ((*manager().getActivityPtr("A40"))->getCurrentFinish(),
+              pt::ptime(gr::date(2024, 3, 9), pt::hours(16)));
+
+    schedule::Calendar const before = *sevenDay;
+    ProjectState const saved = saveAndReopen();
+    EXPECT_TRUE(sameState(saved, asFileKeepsIt(captureProject(*m_document->PM()))));
+    auto const reopened = manager().lookupCalendar("7 Day");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_TRUE(*reopened == before);
+    auto const hours = calendar_week_hours(*reopened);
+    EXPECT_EQ(working_hours_text(hours[5]), "06:00-18:00");
+    EXPECT_EQ(working_hours_text(hours[4]), "08:00-16:00");
+    EXPECT_EQ((*manager().getActivityPtr("A40"))->getCurrentFinish(),
+              pt::ptime(gr::date(2024, 3, 9), pt::hours(16)));
 }
 
 TEST_F(SettingsJourney, FieldsAndAnUpdateOnScheduleAreUndoneRedoneAndSaved)

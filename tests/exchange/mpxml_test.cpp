@@ -947,6 +947,28 @@ TEST(MsXmlTaskCalendars, TasksKeepTheirOwnCalendars)
     auto back = importTarget();
     ASSERT_TRUE(importEngine(*back, IMPORT_MSXML, again)->run());
     EXPECT_EQ(calendarsOf(*back), expected);
+
+    // MPX has no task calendar field: the tasks come back on the default calendar, and the export says so.
+    std::string const mpx = folder.path("again.mpx");
+    fake.ui->path = wxString::FromUTF8(mpx);
+    auto mpxOptions = exportOptions(EXPORT_MPX);
+    mpxOptions->calendars = {"Standard", "Long"};
+    mpxOptions->baseCalendar = "Standard";
+    {
+        LogCapture logs;
+        qvlexp::MpxExportEngine mpxEngine(imported.get(), mpxOptions);
+        ASSERT_TRUE(mpxEngine.prepare());
+        ASSERT_TRUE(mpxEngine.run());
+        std::string warned;
+        for (std::string const& line : logs.messages(google::GLOG_WARNING))
+            warned += line + "\n";
+        EXPECT_NE(warned.find("MPX export: 1 activities work on calendars of their own"), std::string::npos)
+            << warned;
+    }
+    auto fromMpx = importTarget();
+    ASSERT_TRUE(importEngine(*fromMpx, IMPORT_MPX, mpx)->run());
+    for (char const* id : {"1", "2", "3"})
+        EXPECT_TRUE(managerOf(*fromMpx).usesDefaultCalendar(*managerOf(*fromMpx).getActivityPtr(id))) << id;
 }
 
 // A task on a calendar of its own counts its lengths and its predecessors' lags in that calendar's working

@@ -246,7 +246,48 @@ public:
     bool intersects(pt::time_period const&) const override { return false; }
 };
 
+// A rule in years that never applies: it keeps a calendar counting weeks, months and years through its
+// table of working units, as the reference for the calendars whose rules are all shorter than those units.
+class NeverInYears : public NonWork {
+public:
+    NeverInYears() : NonWork(Years, pt::ptime(day(1900, 1, 1)), pt::ptime(day(2100, 1, 1)), 1, 0) {}
+    std::shared_ptr<NonWork> clone() const override { return std::make_shared<NeverInYears>(); }
+    bool intersects(pt::time_period const&) const override { return false; }
+};
+
 } // namespace
+
+TEST_F(CalendarTest, LongUnitsWithoutALongRuleCountAsTheTableDoes)
+{
+    auto const counted = fiveDay();
+    counted->addNonWork(std::make_shared<Daily>(day(2015, 6, 10), day(2015, 6, 10), 1, 1));
+    auto const walked = std::make_shared<Calendar>(*counted);
+    walked->addNonWork(std::make_shared<NeverInYears>());
+
+    // The first query fixes the origin of the grid; the rest lie before and after it, on and off the grid of
+    // each unit, across a month end and a year end.
+    pt::ptime const times[] = {at(2015, 6, 3, 9),  at(2015, 6, 6, 12), at(2015, 6, 1),       at(2014, 12, 31, 23),
+                               at(2015, 7, 31, 8), at(2016, 2, 29),    at(2013, 3, 15, 7, 5), at(2015, 6, 3)};
+    int const counts[] = {-13, -2, -1, 0, 1, 2, 5, 53};
+    for (pt::ptime const& t : times) {
+        for (BaseUnit unit : {Weeks, Months, Years}) {
+            for (int n : counts) {
+                EXPECT_EQ(walked->virtualToStartDate(t, BasePoint(n, unit)),
+                          counted->virtualToStartDate(t, BasePoint(n, unit)))
+                    << unit << " " << t << " " << n;
+                EXPECT_EQ(walked->virtualSpanToLastDate(t, BaseSpan(n, unit)),
+                          counted->virtualSpanToLastDate(t, BaseSpan(n, unit)))
+                    << unit << " " << t << " " << n;
+            }
+        }
+    }
+    EXPECT_EQ(counted->cacheOrigin(), walked->cacheOrigin());
+    // Weeks count on the grid of the first query: the week after the one holding Saturday 6 June starts on
+    // Wednesday 10 June, the holiday, which no longer stops a week.
+    EXPECT_EQ(counted->virtualToStartDate(at(2015, 6, 6, 12), BasePoint(1, Weeks)), at(2015, 6, 10));
+    EXPECT_THROW(counted->virtualToStartDate(at(2015, 6, 6), BasePoint(1, static_cast<BaseUnit>(42))),
+                 std::exception);
+}
 
 TEST_F(CalendarTest, UnitsShorterThanADayCountByWholeDaysAsTheUnitByUnitWalkDoes)
 {

@@ -131,3 +131,50 @@ TEST(DailyPartTest, AWeekdayCanWorkHoursOfItsOwn)
     EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8), at(2015, 6, 15), Hours), BaseSpan(35, Hours));
     EXPECT_EQ(calendar->virtualSpanToStartDate(at(2015, 6, 12, 7), BaseSpan(5, Hours)), at(2015, 6, 15, 7));
 }
+
+// A week whose days work different hours keeps every day's hours, the standard day's too: a standard day left
+// without parts beside a Friday of its own would work all 24 hours. A week of one kind of day needs parts
+// only when that day is not the standard one.
+TEST(DailyPartTest, AWeekOfMixedDaysKeepsTheStandardDaysHours)
+{
+    DayWorkingTimes const standard{{hm(8), hm(12)}, {hm(13), hm(17)}};
+    std::array<DayWorkingTimes, 7> week;
+    for (int weekday = gr::Monday; weekday <= gr::Friday; ++weekday)
+        week[static_cast<std::size_t>(weekday)] = standard;
+    EXPECT_TRUE(weekParts(week, standard).empty());
+
+    week[gr::Friday] = {{hm(8), hm(12)}};
+    auto calendar = weekdays("Short Fridays", {});
+    for (auto const& part : weekParts(week, standard))
+        calendar->addNonWork(part);
+    EXPECT_EQ(dailyWorkingTimes(*calendar, gr::Monday), standard);
+    EXPECT_EQ(dailyWorkingTimes(*calendar, gr::Friday), (DayWorkingTimes{{hm(8), hm(12)}}));
+    // Monday 8, Tuesday 8, Wednesday a holiday, Thursday 8, Friday 4.
+    EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8), at(2015, 6, 15), Hours), BaseSpan(28, Hours));
+}
+
+// A night shift from 22:00 to 06:00 is held as the two parts of each day it works: counted in hours it runs
+// across midnight, while the dates of the week (and counts in days) still see one shift as parts of two days.
+TEST(DailyPartTest, ANightShiftRunsAcrossMidnightInHours)
+{
+    // Monday 22:00 to Saturday 06:00: Monday works from 22:00, Saturday until 06:00, Sunday not at all.
+    auto calendar = std::make_shared<Calendar>("Nights");
+    calendar->addNonWork(std::make_shared<InternalWeekly>(gr::Sunday));
+    for (auto const& part : partsOutside({{hm(22), hm(24)}}, gr::Monday))
+        calendar->addNonWork(part);
+    for (int weekday = gr::Tuesday; weekday <= gr::Friday; ++weekday) {
+        for (auto const& part : partsOutside({{hm(0), hm(6)}, {hm(22), hm(24)}}, weekday))
+            calendar->addNonWork(part);
+    }
+    for (auto const& part : partsOutside({{hm(0), hm(6)}}, gr::Saturday))
+        calendar->addNonWork(part);
+    // Five shifts of eight hours in the week of Monday 8 June 2015.
+    EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8), at(2015, 6, 15), Hours), BaseSpan(40, Hours));
+    EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8, 22), at(2015, 6, 9, 6), Hours), BaseSpan(8, Hours));
+    // Twelve hours from Monday night: the first shift, and four hours of Tuesday night's.
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 8, 22), BaseSpan(12, Hours)), at(2015, 6, 10, 2));
+    // Friday night's shift ends on Saturday morning; the next one starts on Monday night.
+    EXPECT_EQ(calendar->virtualSpanToStartDate(at(2015, 6, 12, 22), BaseSpan(8, Hours)), at(2015, 6, 15, 22));
+    // In days, Saturday counts as a working day of its own: six working dates for five shifts.
+    EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8), at(2015, 6, 15), Days), BaseSpan(6, Days));
+}

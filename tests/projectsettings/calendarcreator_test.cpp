@@ -28,6 +28,7 @@
 #include "projectsettings/calendarcreator.h"
 #include "projectsettings/calendarnonwork.h"
 #include "projectsettings/calendarrecurrence.h"
+#include "projectsettings/calendarworkinghours.h"
 #include "tests/commands/projectstate.h"
 #include "tests/projectsettings/settingsfixture.h"
 #include "tests/support/logcapture.h"
@@ -213,6 +214,76 @@ TEST_F(CalendarCreatorTest, RefusalsKeepTheDialogOpenWithItsMessage)
         EXPECT_EQ(manager().getCalendars().size(), 3u);
         EXPECT_EQ(manager().getDefaultCalendar()->name(), "5 Day");
         EXPECT_FALSE(modified());
+    }
+}
+
+// The hours of each weekday are listed beside the calendar; a day's hours typed and set reach the working
+// copy, hours that do not read are refused with the dialog open, and only OK writes them into the storepoint.
+TEST_F(CalendarCreatorTest, WorkingHoursAreShownSetAndWrittenWithOk)
+{
+    auto const hoursShown = [](CalendarCreator* dialog) {
+        std::vector<wxString> rows;
+        for (long day = 0; day < 7; ++day)
+            rows.push_back(dialog->m_hoursList->GetItemText(day, 1));
+        return rows;
+    };
+    auto const setHours = [](CalendarCreator* dialog, long day, wxString const& text) {
+        dialog->m_hoursList->SetItemState(day, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        dialog->m_hoursCtrl->SetValue(text);
+        press(dialog, CalendarCreator::ID_SET_HOURS);
+    };
+    auto const fiveDay = manager().lookupCalendar("5 Day");
+    schedule::Calendar const before = *fiveDay;
+    for (int answer : {wxID_CANCEL, wxID_OK}) {
+        m_messages.clear();
+        ProjectViewUpdateHints const hints = runCalendars([&](CalendarCreator* dialog) {
+            EXPECT_EQ(hoursShown(dialog), std::vector<wxString>(7, wxString()));
+            select(dialog, "5 Day");
+            EXPECT_EQ(hoursShown(dialog), (std::vector<wxString>{"Non-work", "All day", "All day", "All day",
+                                                                 "All day", "All day", "Non-work"}));
+            // Monday to Thursday from 07:00 to 17:00 with an hour's lunch, Friday until noon; each day is
+            // set on its own.
+            setHours(dialog, 1, "07:00-12:00, 13:00-17:00");
+            EXPECT_EQ(hoursShown(dialog)[2], "All day");
+            for (long day : {2, 3, 4})
+                setHours(dialog, day, "07:00-12:00, 13:00-17:00");
+            setHours(dialog, 5, "07:00-12:00");
+            EXPECT_EQ(hoursShown(dialog), (std::vector<wxString>{"Non-work", "07:00-12:00, 13:00-17:00",
+                                                                 "07:00-12:00, 13:00-17:00",
+                                                                 "07:00-12:00, 13:00-17:00",
+                                                                 "07:00-12:00, 13:00-17:00", "07:00-12:00",
+                                                                 "Non-work"}));
+            // Selecting a row shows its hours for editing.
+            dialog->m_hoursList->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, CalendarCreator::ID_HOURS_LIST);
+            selected.SetEventObject(dialog->m_hoursList);
+            dialog->m_hoursList->GetEventHandler()->ProcessEvent(selected);
+            EXPECT_EQ(dialog->m_hoursCtrl->GetValue(), "07:00-12:00, 13:00-17:00");
+            // A refusal leaves the hours as they were.
+            setHours(dialog, 4, "17:00-08:00");
+            EXPECT_EQ(messageCaptions(), std::vector<wxString>{"Working Hours"});
+            EXPECT_EQ(hoursShown(dialog)[4], "07:00-12:00, 13:00-17:00");
+            // A weekday made a working day works the hours it has: all day here.
+            dialog->m_weekdays[6]->SetValue(true);
+            click(dialog->m_weekdays[6], wxEVT_CHECKBOX);
+            EXPECT_EQ(hoursShown(dialog)[6], "All day");
+            if (answer == wxID_OK)
+                press(dialog, wxID_OK);
+            return answer;
+        });
+        if (answer == wxID_CANCEL) {
+            EXPECT_EQ(hints.m_flags, 0u);
+            EXPECT_FALSE(modified());
+            EXPECT_TRUE(*fiveDay == before);
+            continue;
+        }
+        EXPECT_TRUE(modified());
+        EXPECT_NE(hints.m_flags & UH_FORCE_RESCHEDULE, 0u);
+        EXPECT_EQ(manager().lookupCalendar("5 Day"), fiveDay);
+        auto const week = calendar_week_hours(*fiveDay);
+        EXPECT_EQ(working_hours_text(week[1]), "07:00-12:00, 13:00-17:00");
+        EXPECT_EQ(working_hours_text(week[5]), "07:00-12:00");
+        EXPECT_TRUE(working_weekdays(*fiveDay)[6]);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "model/activitymanager.h"
 #include "projectsettings/calendarentries.h"
 #include "projectsettings/calendarnonwork.h"
+#include "projectsettings/calendarworkinghours.h"
 #include "projectsettings/recurrencesettings.h"
 
 namespace {
@@ -159,6 +160,102 @@ TEST(CalendarNonWorkTest, ADayToggledOffGetsARuleOfItsOwnAndToggledOnLosesEveryR
     toggle_non_work_day(calendar, gr::date(2024, 3, 9));
     EXPECT_TRUE(calendar.nonWork().empty());
     EXPECT_EQ(working_weekdays(calendar)[6], true);
+}
+
+// A holiday given back to work loses its own rule only: the working hours, parts of every day that touch
+// it too, stay; and a calendar with working hours still has working days to make non-work.
+TEST(CalendarNonWorkTest, TogglingADayKeepsTheWorkingHours)
+{
+    schedule::Calendar calendar("Shifts");
+    for (auto const& part : schedule::partsOutside({{pt::hours(7), pt::hours(17)}}))
+        calendar.addNonWork(part);
+    auto const hours = calendar_week_hours(calendar);
+    gr::date const wednesday(2024, 3, 6);
+    EXPECT_FALSE(is_non_work_day(calendar, wednesday));
+    toggle_non_work_day(calendar, wednesday);
+    EXPECT_TRUE(is_non_work_day(calendar, wednesday));
+    toggle_non_work_day(calendar, wednesday);
+    EXPECT_FALSE(is_non_work_day(calendar, wednesday));
+    EXPECT_EQ(calendar_week_hours(calendar), hours);
+    EXPECT_EQ(working_hours_text(hours[3]), "07:00-17:00");
+}
+
+using Times = schedule::DayWorkingTimes;
+
+Times times(std::initializer_list<std::pair<int, int>> minutes)
+{
+    Times out;
+    for (auto const& [from, to] : minutes)
+        out.emplace_back(pt::minutes(from), pt::minutes(to));
+    return out;
+}
+
+TEST(CalendarWorkingHoursTest, TypedHoursReadOnlyWhenTheyMakeADay)
+{
+    struct Case {
+        char const* text;
+        boost::optional<Times> expected;
+    } const cases[] = {
+        {"08:00-12:00, 13:00-17:00", times({{480, 720}, {780, 1020}})},
+        {" 7:30-16:00 ", times({{450, 960}})},
+        {"00:00-06:00,22:00-24:00", times({{0, 360}, {1320, 1440}})},
+        {"", Times()},
+        {"   ", Times()},
+        {"08:00-08:00", boost::none},
+        {"17:00-08:00", boost::none},
+        {"08:00-12:00, 11:00-17:00", boost::none},
+        {"13:00-17:00, 08:00-12:00", boost::none},
+        {"08:00-24:01", boost::none},
+        {"25:00-26:00", boost::none},
+        {"08:60-12:00", boost::none},
+        {"8-12", boost::none},
+        {"08:00", boost::none},
+        {"08:00-12:00,", boost::none},
+        {"-1:00-02:00", boost::none},
+        {"08:0a-12:00", boost::none},
+    };
+    for (Case const& c : cases) {
+        auto const read = parse_working_hours(c.text);
+        ASSERT_EQ(read.has_value(), c.expected.has_value()) << c.text;
+        if (read) {
+            EXPECT_EQ(*read, *c.expected) << c.text;
+        }
+    }
+    EXPECT_EQ(working_hours_text(times({{0, 360}, {1320, 1440}})), "00:00-06:00, 22:00-24:00");
+    EXPECT_EQ(working_hours_text(Times()), "");
+}
+
+// Hours the same on every day become parts of every day; one weekday of its own turns every day's hours into
+// parts of each weekday, so that the other days keep theirs; other rules stay as they were.
+TEST(CalendarWorkingHoursTest, AWeekOfHoursIsWrittenAsPartsAndReadBack)
+{
+    schedule::Calendar calendar("Site");
+    set_weekday_non_work(calendar, 0, true);
+    auto const holiday = std::make_shared<schedule::Daily>(gr::date(2024, 3, 8), schedule::pos_infin_date, 1, 1);
+    calendar.addNonWork(holiday);
+    std::array<Times, 7> week;
+    week.fill(times({{420, 720}, {780, 1020}}));
+    set_calendar_week_hours(calendar, week);
+    EXPECT_EQ(calendar_week_hours(calendar), week);
+    for (auto const& rule : calendar.nonWork()) {
+        if (auto const* part = dynamic_cast<schedule::DailyPart const*>(rule.get())) {
+            EXPECT_EQ(part->weekday(), -1);
+        }
+    }
+
+    week[5] = times({{420, 720}});
+    set_calendar_week_hours(calendar, week);
+    EXPECT_EQ(calendar_week_hours(calendar), week);
+    // A day set to work all day among days of hours.
+    week[2] = Times();
+    set_calendar_week_hours(calendar, week);
+    EXPECT_EQ(calendar_week_hours(calendar), week);
+    EXPECT_EQ(working_weekdays(calendar)[0], false);
+    EXPECT_NE(std::find(calendar.nonWork().begin(), calendar.nonWork().end(), holiday), calendar.nonWork().end());
+
+    week.fill(Times());
+    set_calendar_week_hours(calendar, week);
+    EXPECT_EQ(calendar.nonWork().size(), 2u) << "the weekday rule and the holiday";
 }
 
 TEST(CalendarNonWorkTest, WeekdayRulesAndTheRuleCoveringADay)

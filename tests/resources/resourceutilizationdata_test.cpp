@@ -305,8 +305,8 @@ struct PlainSeries {
 
 // The four series built together, each assignment's calendar answers shared between them, hold exactly what
 // a per-unit count of each series alone gives: a calendar with weekends, holidays and a part-day, day- and
-// hour-based activities, every accrual and fixed type, a milestone, a task over a month and year end, and
-// assignments that extend the run at the front.
+// hour-based activities, every accrual and fixed type, a milestone, a task over a month and year end,
+// assignments that extend the run at the front, and two tasks with the same dates on different calendars.
 TEST_F(ResourceUtilizationDataTest, SharedCountingOfTheFourSeriesMatchesAPerUnitCount)
 {
     auto const calendar = std::make_shared<schedule::Calendar>("Holidays");
@@ -335,9 +335,13 @@ TEST_F(ResourceUtilizationDataTest, SharedCountingOfTheFourSeriesMatchesAPerUnit
     Activity const* b = task("B", pt::ptime(gr::date(2015, 12, 21)), pt::ptime(gr::date(2016, 1, 9)), 13);
     Activity const* h = hours("H", june(11, 9), 30);
     Activity const* early = task("E", pt::ptime(gr::date(2015, 2, 26)), pt::ptime(gr::date(2015, 3, 5)), 5);
+    // Starts and finishes with A on a calendar without weekends: the same moment counts differently there.
+    Activity const* sevenDay = task("S", june(3), june(17), 10);
+    m_manager.assignCalendar(sevenDay, m_manager.lookupCalendar("7 Day"));
+    ASSERT_NE(m_manager.assignedCalendar(sevenDay), calendar);
 
     std::vector<ResourceAssignment> assignments;
-    for (Activity const* activity : {a, b, h, m, early})
+    for (Activity const* activity : {a, b, h, m, early, sevenDay})
         for (auto const accrual : {ResourceAssignment::Prorated, ResourceAssignment::Start, ResourceAssignment::End})
             for (auto const fixed : {ResourceAssignment::Total, ResourceAssignment::Base})
                 assignments.push_back(assign(activity, 6.5, accrual, fixed));
@@ -355,7 +359,7 @@ TEST_F(ResourceUtilizationDataTest, SharedCountingOfTheFourSeriesMatchesAPerUnit
         spread.reset(assignment);
         for (std::size_t i = 0; i < units.size(); ++i) {
             shared[i]->insert(spread);
-            plain[i].insert(assignment, *calendar);
+            plain[i].insert(assignment, *m_manager.assignedCalendar(assignment.activity()));
         }
     }
     for (std::size_t i = 0; i < units.size(); ++i) {
