@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <glog/logging.h>
@@ -21,14 +22,25 @@ ActivityDeleteCommand::ActivityDeleteCommand(std::vector<Activity const*> const&
                                              CommandContext* context)
     : wxCommand(true, "Delete Activities"), m_context(context)
 {
-    // A set beside the list: a Select All hands over every activity of a big schedule.
-    std::unordered_set<wxString, ActivityManager::WxStringHash> given;
+    // A Select All hands over every activity of a big schedule. One schedule holds one activity per ID, so
+    // the pointers tell whether any was given twice; sorted, they tell it for less than a set of IDs costs.
+    std::vector<Activity const*> given;
     given.reserve(activities.size());
-    m_ids.reserve(activities.size());
     for (Activity const* activity : activities) {
-        if (activity && given.insert(activity->getId()).second)
-            m_ids.push_back(activity->getId());
+        if (activity)
+            given.push_back(activity);
     }
+    std::vector<Activity const*> sorted(given);
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        std::unordered_set<Activity const*> seen;
+        given.erase(std::remove_if(given.begin(), given.end(),
+                                   [&seen](Activity const* activity) { return !seen.insert(activity).second; }),
+                    given.end());
+    }
+    m_ids.reserve(given.size());
+    for (Activity const* activity : given)
+        m_ids.push_back(activity->getId());
 }
 
 bool ActivityDeleteCommand::Do()
@@ -70,14 +82,32 @@ bool ActivityDeleteCommand::Do()
     }
     // A relationship between two deleted activities is listed by both; keeping it once spares Undo a refusal.
     // Compared as they stand (one schedule holds one activity per ID), before any becomes its record of IDs.
-    std::vector<Relationship> const listed = manager.getActivityRelationships(found);
-    std::unordered_set<Relationship, RelationshipHash> seen;
-    seen.reserve(listed.size());
-    m_relationships.reserve(listed.size());
-    for (Relationship const& relationship : listed) {
-        if (seen.insert(relationship).second)
-            m_relationships.emplace_back(relationship);
+    // Each is kept where the walk (every activity's successors, then its predecessors) first meets it: at the
+    // end that comes first in the list, as a set of those already met would keep it, without one.
+    std::unordered_map<Activity const*, std::size_t> place;
+    place.reserve(found.size());
+    for (std::size_t n = 0; n < found.size(); ++n)
+        place.emplace(found[n], n);
+    auto metBefore = [&place](Activity const* other, std::size_t here) {
+        auto const entry = place.find(other);
+        return entry != place.end() && entry->second < here;
+    };
+    // Reserved whole: a growing vector would copy every record's two IDs over and over.
+    std::size_t listed = 0;
+    for (Activity const* activity : found)
+        listed += activity->getSuccessors().size() + activity->getPredecessors().size();
+    m_relationships.reserve(listed);
+    for (std::size_t n = 0; n < found.size(); ++n) {
+        for (Relationship const& relationship : found[n]->getSuccessors()) {
+            if (!metBefore(relationship.getSuccessor(), n))
+                m_relationships.emplace_back(relationship);
+        }
+        for (Relationship const& relationship : found[n]->getPredecessors()) {
+            if (!metBefore(relationship.getPredecessor(), n))
+                m_relationships.emplace_back(relationship);
+        }
     }
+    place = {};
     // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
     m_codes.reserve(found.size());
     m_assignments.reserve(std::min(found.size(), manager.resourceLibrary().assignmentCount()));
@@ -128,6 +158,8 @@ bool ActivityDeleteCommand::Undo()
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
+    // The indexes grow once for all of them, not in steps as they fill.
+    manager.reserveActivities(manager.activityCount() + m_deleted.size());
     for (std::unique_ptr<Activity>& deleted : m_deleted) {
         Activity const* const created = manager.createActivity(deleted);
         if (created && schedule.isShown())
@@ -160,8 +192,13 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager) const
     using Slot = CodeAssignmentTable::Slot;
     std::map<std::pair<Slot, Slot>, std::vector<Slot>> carriers;
     std::vector<std::pair<Slot, Slot>> met;
+    CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
+    Slot next = 0;
     for (CodeRecord const& record : m_codes) {
-        manager.unassignAllCodes(record.id);
+        // The row is found by the number after the last one for most records, without a search.
+        CodeAssignmentTable::Row const* const row = table.row(record.id, next);
+        if (row != nullptr && !row->empty())
+            manager.unassignAllCodes(record.id);
         boost::optional<Slot> const assignee = manager.codeAssignee(record.id);
         for (auto const& pair : record.pairs) {
             auto const entry = carriers.try_emplace(pair);

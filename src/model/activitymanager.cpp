@@ -478,15 +478,28 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
         unassignAllCodes((*it)->getId());
         m_resourceLibrary->removeAssignments(*it);
     }
+    // Every activity going: the indexes are emptied at once at the end rather than entry by entry.
+    bool const all = held.size() == m_activities.size();
     deleted.reserve(held.size());
     announced.reserve(held.size());
     for (Activity* const activity : held) {
         unassignCalendar(activity);
         deleteRelationships(activity);
-        eraseIndexed(activity);
-        popDates(activity);
+        if (!all) {
+            eraseIndexed(activity);
+            popDates(activity);
+        }
         deleted.emplace_back(activity);
         announced.push_back(activity);
+    }
+    if (all) {
+        m_activities.clear();
+        m_position.clear();
+        m_byId.clear();
+        m_byUuid.clear();
+        m_earliestStart = pt::ptime(pt::not_a_date_time);
+        m_latestFinish = pt::ptime(pt::not_a_date_time);
+        m_extentsStale = false;
     }
     if (announced.empty())
         return deleted;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include <boost/optional.hpp>
 #include <glog/logging.h>
@@ -345,7 +346,24 @@ void ActivityCodeSelector::setData()
     std::map<CodeAssignmentTable::Slot, bool> mixed;
     for (auto const& assigned : first)
         mixed[assigned.first] = false;
+    // Once every code of the schedule shows mixed values, no further activity can change what is shown: a
+    // big selection of varied activities stops comparing after a few rather than looking up every row.
+    std::vector<CodeAssignmentTable::Slot> shown;
+    for (auto const& code : manager->getActivityCodes()) {
+        if (boost::optional<CodeAssignmentTable::Slot> const slot = table.codeSlot(code->getCode()))
+            shown.push_back(*slot);
+    }
+    auto allMixed = [&mixed, &shown] {
+        return std::all_of(shown.begin(), shown.end(), [&mixed](CodeAssignmentTable::Slot code) {
+            auto const found = mixed.find(code);
+            return found != mixed.end() && found->second;
+        });
+    };
+    std::size_t compared = 0;
     for (auto member = std::next(members.begin()); member != members.end(); ++member) {
+        // Checked now and then: the check walks the codes.
+        if (++compared % 16 == 0 && allMixed())
+            break;
         CodeAssignmentTable::Row const& codes = rowOf(*member);
         for (auto const& assigned : codes) {
             boost::optional<CodeAssignmentTable::Slot> const known = valueIn(first, assigned.first);
