@@ -339,8 +339,10 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
                                         std::vector<Activity*>& hammocks)
 {
     m_latestEarlyFinish = pt::ptime(pt::not_a_date_time);
-    // The run's records are loaded in the same walk.
-    m_nodes.resize(m_activities.size());
+    // The run's records are loaded in the same walk, each written once where it stays: sizing the list first
+    // would write every record twice, and on the first run after an open that cost as much as the passes.
+    m_nodes.clear();
+    m_nodes.reserve(m_activities.size());
     m_runOrder.clear();
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];
@@ -348,7 +350,8 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
         if (i + 8 < m_activities.size())
             __builtin_prefetch(&m_activities[i + 8]->m_calendarSlot);
         resetActivitySchedulingData(activity, dataDate, options);
-        prepareRunNode(i, remainingWork(options));
+        activity->setRunIndex(static_cast<std::int32_t>(i));
+        m_nodes.push_back(ScheduleNode::of(*activity, calendarFor(activity), remainingWork(options)));
         if (activity->getType() == Activity::Hammock)
             hammocks.push_back(activity);
     }

@@ -483,6 +483,8 @@ struct SubView {
         paint.area = drect{ox, oy, static_cast<double>(r.width + extraWidth), static_cast<double>(r.height)};
         paint.visible = paint.area;
         paint.context = cairo;
+        // Nobody clicks on paper: painters leave out the regions that cost them work.
+        regions.setGathering(false);
     }
     ~SubView() { cairo_restore(m_cairo); }
 

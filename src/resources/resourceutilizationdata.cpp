@@ -5,6 +5,7 @@
 
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/dateof.h"
+#include "libschedule/src/workmask.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/resources.h"
@@ -139,10 +140,40 @@ bool WorkingDayAnswers::interrupted(schedule::Calendar const& calendar, pt::ptim
     } else if (day >= first + size) {
         known->answers.resize(static_cast<std::size_t>(day - first + 1), -1);
     }
-    signed char& answer = known->answers[static_cast<std::size_t>(day - known->firstDay)];
-    if (answer < 0)
-        answer = ask() ? 1 : 0;
-    return answer == 1;
+    std::size_t const index = static_cast<std::size_t>(day - known->firstDay);
+    if (known->answers[index] < 0 && !fillFromMask(calendar, *known, index, midnight))
+        known->answers[index] = ask() ? 1 : 0;
+    return known->answers[index] == 1;
+}
+
+bool WorkingDayAnswers::fillFromMask(schedule::Calendar const& calendar, Known& known, std::size_t index,
+                                     pt::ptime const& from)
+{
+    // The calendar's mask of working days holds the answers interrupted() gives, a cell per day, and is kept
+    // between computations; asking it for a stretch at a time spares a memo look-up per day. Building the
+    // mask's first query would fix the calendar's origin, which the counts of working units hang on: only
+    // once that is fixed, and only near the days the mask already holds (it grows to cover what is asked).
+    if (!calendar.hasCaches())
+        return false;
+    constexpr std::size_t kStretch = 256;
+    // The mask holds every day between: a day centuries away is asked alone.
+    constexpr std::int64_t kNearMask = schedule::Calendar::MaxSearchDays;
+    if (known.answers.size() < index + kStretch)
+        known.answers.resize(index + kStretch, -1);
+    pt::ptime const to = from + BaseSpan(static_cast<std::int32_t>(kStretch), schedule::Days);
+    schedule::WorkMask const& held = calendar.workMaskCache(schedule::Days);
+    std::int64_t const heldFirst = dayNumber(held.start());
+    std::int64_t const heldEnd = heldFirst + static_cast<std::int64_t>(held.size());
+    std::int64_t const first = dayNumber(from);
+    if (first + std::int64_t(kStretch) < heldFirst - kNearMask || first > heldEnd + kNearMask)
+        return false;
+    schedule::WorkMask const mask = calendar.buildWorkMask(RealBasePeriod(from, to, schedule::Days));
+    for (std::size_t i = 0; i < kStretch && i < mask.size(); ++i) {
+        signed char& answer = known.answers[index + i];
+        if (answer < 0)
+            answer = mask.at(i) ? 0 : 1;
+    }
+    return known.answers[index] >= 0;
 }
 
 AssignmentSpread::AssignmentSpread(ActivityManager const* manager, WorkingDayAnswers* days)

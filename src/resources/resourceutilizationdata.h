@@ -32,6 +32,11 @@ private:
         std::deque<signed char> answers;
     };
     std::vector<Known> m_known;
+
+    // Answers the day at the index (the midnight), and the stretch after it, from the calendar's mask; false when the
+    // calendar is better asked day by day.
+    bool fillFromMask(schedule::Calendar const& calendar, Known& known, std::size_t index,
+                      boost::posix_time::ptime const& midnight);
 };
 
 // What the series of one assignment share while a graph is built: the activity's calendar and dates, and the

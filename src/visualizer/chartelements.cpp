@@ -581,6 +581,14 @@ wxRect ScheduleVisualizer::queueNetworkActivityCode(
     std::pair<std::vector<CodeOptions>::const_iterator, std::vector<CodeOptions>::const_iterator> options,
     PaintData const& paint, MouseRegionList& regions, NetworkCodeBoxes* boxes)
 {
+    // A band whose kept bounds, its bands below and its heading with them, lie outside the area draws
+    // nothing: a frame of a drag among thousands of bands walks the few the area holds.
+    if (boxes != nullptr && band->m_parent != nullptr) {
+        if (NetworkCodeBoxes::Whole const* const whole = boxes->findWhole(band)) {
+            if (!reachesArea(whole->bounds, paint))
+                return whole->box;
+        }
+    }
     auto const layout = activeLayout();
     wxRect box;
     bool first = true;
@@ -597,6 +605,26 @@ wxRect ScheduleVisualizer::queueNetworkActivityCode(
     // schedule.
     if (band->m_parent == nullptr)
         return box;
+    // What the band returns and, as wxRect's union passes over empty boxes, the bounds of all it and its
+    // bands below may draw.
+    auto keepWhole = [&](wxRect const& whole) {
+        if (boxes == nullptr)
+            return whole;
+        int left = whole.x, top = whole.y, right = whole.x + whole.width, lowest = whole.y + whole.height;
+        if (options.first != options.second) {
+            for (auto const& child : band->m_children) {
+                if (NetworkCodeBoxes::Whole const* const below = boxes->findWhole(child.second)) {
+                    wxRect const& b = below->bounds;
+                    left = std::min(left, b.x);
+                    top = std::min(top, b.y);
+                    right = std::max(right, b.x + b.width);
+                    lowest = std::max(lowest, b.y + b.height);
+                }
+            }
+        }
+        boxes->keepWhole(band, NetworkCodeBoxes::Whole{whole, wxRect(left, top, right - left, lowest - top)});
+        return whole;
+    };
     if (NetworkCodeBoxes::Box const* const kept = boxes != nullptr ? boxes->find(band) : nullptr) {
         if (kept->any)
             unite(kept->rect);
@@ -623,7 +651,7 @@ wxRect ScheduleVisualizer::queueNetworkActivityCode(
             boxes->keep(band, NetworkCodeBoxes::Box{!none, own});
     }
     if (band->m_parent == nullptr || options.first == options.second)
-        return box;
+        return keepWhole(box);
 
     CodeOptions const& level = *options.first;
     bool const unassigned = band->m_value == ActivityCode::s_unassignedString;
@@ -649,6 +677,7 @@ wxRect ScheduleVisualizer::queueNetworkActivityCode(
             static_cast<int>(RenderOperation::measureString("Mg", bandFont, paint.context).second + 6);
         box.y -= hh;
         box.height += hh;
+        keepWhole(box);
         if (!reachesArea(box, paint))
             return box;
         int tx = box.x + 3;
@@ -661,6 +690,8 @@ wxRect ScheduleVisualizer::queueNetworkActivityCode(
                                   ZO_NETWORKACTIVITYCODETEXT, 0L, textColour, bandFont);
         regions.push_back(new MR_NetworkCodeHeading(box.x, box.y, box.width, hh, 530, band->valuePath()));
     }
+    if (!layout->networkLabelsVisible)
+        keepWhole(box);
     if (!reachesArea(box, paint))
         return box;
     if (outlines)

@@ -179,6 +179,17 @@ bool trimDashedRun(double& from, double& to, double low, double high, double per
     return true;
 }
 
+// Cuts the run [from, to] of an axis-parallel solid line down to [low, high], keeping its direction. False when
+// the run misses that stretch.
+bool trimSolidRun(double& from, double& to, double low, double high)
+{
+    if (std::max(from, to) < low || std::min(from, to) > high)
+        return false;
+    from = std::clamp(from, low, high);
+    to = std::clamp(to, low, high);
+    return true;
+}
+
 // Strokes an axis-parallel dashed line of even width at whole device pixels without cairo's dasher: the
 // dashes are written into a mask one byte per pixel and the pen's colour painted through it. Every dash edge
 // then falls on a pixel edge, so the pixels are those the dasher would give, at a fraction of its cost (it
@@ -287,6 +298,20 @@ void draw_line(cairo_t* context, double fromX, double fromY, double toX, double 
         bool const seen = vertical ? trimDashedRun(y1, y2, top, bottom, period)
                                    : trimDashedRun(x1, x2, left, right, period);
         if (!seen || maskDashes(context, x1, y1, x2, y2, width))
+            return;
+    } else if (period <= 0 && (x1 == x2) != (y1 == y2)) {
+        // A solid line across thousands of rows is cut to the clip with the pen's width and its cap to spare:
+        // what lies beyond leaves no pixel, but cairo would still work through all of it.
+        double left = 0, top = 0, right = 0, bottom = 0;
+        cairo_clip_extents(context, &left, &top, &right, &bottom);
+        double const margin = std::max(width, 1) + 2.0;
+        left -= margin, top -= margin, right += margin, bottom += margin;
+        bool const vertical = x1 == x2;
+        double const across = vertical ? x1 : y1;
+        if (across < (vertical ? left : top) || across > (vertical ? right : bottom))
+            return;
+        if (!trimSolidRun(vertical ? y1 : x1, vertical ? y2 : x2, vertical ? top : left,
+                          vertical ? bottom : right))
             return;
     }
     cairo_move_to(context, x1, y1);

@@ -434,3 +434,44 @@ TEST_F(CalendarTest, NoWorkingTimeFailsInsteadOfHanging)
         EXPECT_NE(std::string(e.what()).find("Shutdown"), std::string::npos) << e.what();
     }
 }
+
+TEST_F(CalendarTest, CountsNearTheEdgesOfTheYearsEndInsideThemOrAreRefused)
+{
+    // Dates a few thousand days from either edge, and counts that reach just short of it or just past it:
+    // a count answered without asking how far the years reach must still never cross them.
+    pt::ptime const lastDay(gr::date(9999, 12, 31));
+    pt::ptime const firstDay(gr::date(1400, 1, 1));
+    struct Case {
+        pt::ptime from;
+        BaseSpan span;
+        bool refused;
+        // Not a date: any start within the years (a count in weeks starts on the calendar's week grid).
+        pt::ptime start;
+    };
+    Case const cases[] = {
+        {lastDay - gr::days(35010), BaseSpan(5000, Days), false, lastDay - gr::days(30010)},
+        {lastDay - gr::days(35010), BaseSpan(4999, Weeks), false, {}},
+        {lastDay - gr::days(4990), BaseSpan(4990, Days), false, lastDay},
+        {lastDay - gr::days(4990), BaseSpan(4993, Days), true, {}},
+        {lastDay - gr::days(4990), BaseSpan(5000, Days), true, {}},
+        {lastDay - gr::days(34990), BaseSpan(5000, Weeks), true, {}},
+        {firstDay + gr::days(35010), BaseSpan(-5000, Days), false, firstDay + gr::days(30010)},
+        {firstDay + gr::days(4990), BaseSpan(-4990, Days), false, firstDay},
+        {firstDay + gr::days(4990), BaseSpan(-4993, Days), true, {}},
+        {firstDay + gr::days(4990), BaseSpan(-5000, Hours), false, firstDay + gr::days(4990) - pt::hours(5000)},
+        {firstDay + gr::days(100), BaseSpan(-5000, Hours), true, {}},
+    };
+    for (Case const& c : cases) {
+        Calendar plain("7 Day");
+        plain.dateToNextWorkableStartDate(at(2015, 6, 3), Days);
+        SCOPED_TRACE(pt::to_simple_string(c.from) + " + " + std::to_string(c.span.count));
+        if (c.refused) {
+            EXPECT_ANY_THROW(plain.virtualSpanToStartDate(c.from, c.span));
+        } else if (c.start.is_not_a_date_time()) {
+            pt::ptime const start = plain.virtualSpanToStartDate(c.from, c.span);
+            EXPECT_TRUE(firstDay <= start && start <= lastDay) << start;
+        } else {
+            EXPECT_EQ(plain.virtualSpanToStartDate(c.from, c.span), c.start);
+        }
+    }
+}

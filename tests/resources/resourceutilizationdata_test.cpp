@@ -306,7 +306,8 @@ struct PlainSeries {
 // The four series built together, each assignment's calendar answers shared between them, hold exactly what
 // a per-unit count of each series alone gives: a calendar with weekends, holidays and a part-day, day- and
 // hour-based activities, every accrual and fixed type, a milestone, a task over a month and year end,
-// assignments that extend the run at the front, and two tasks with the same dates on different calendars.
+// assignments that extend the run at the front, two tasks with the same dates on different calendars, and a
+// task far in the future.
 TEST_F(ResourceUtilizationDataTest, SharedCountingOfTheFourSeriesMatchesAPerUnitCount)
 {
     auto const calendar = std::make_shared<schedule::Calendar>("Holidays");
@@ -339,9 +340,11 @@ TEST_F(ResourceUtilizationDataTest, SharedCountingOfTheFourSeriesMatchesAPerUnit
     Activity const* sevenDay = task("S", june(3), june(17), 10);
     m_manager.assignCalendar(sevenDay, m_manager.lookupCalendar("7 Day"));
     ASSERT_NE(m_manager.assignedCalendar(sevenDay), calendar);
+    // Over a century after the others, beyond the stretch of days the calendar keeps answers for at once.
+    Activity const* far = task("F", pt::ptime(gr::date(2150, 3, 2)), pt::ptime(gr::date(2150, 3, 9)), 5);
 
     std::vector<ResourceAssignment> assignments;
-    for (Activity const* activity : {a, b, h, m, early, sevenDay})
+    for (Activity const* activity : {a, b, h, m, early, sevenDay, far})
         for (auto const accrual : {ResourceAssignment::Prorated, ResourceAssignment::Start, ResourceAssignment::End})
             for (auto const fixed : {ResourceAssignment::Total, ResourceAssignment::Base})
                 assignments.push_back(assign(activity, 6.5, accrual, fixed));

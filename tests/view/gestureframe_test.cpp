@@ -1,4 +1,5 @@
-// A frame of a gesture on the bar chart draws only the rows the gesture changed into the chart's image: after
+// A frame of a gesture on the bar chart draws only the rows the gesture changed into the chart's image, and a
+// frame of a bar dragged in the network keeps the code bands' boxes and skips the bands out of view: after
 // each frame the image must hold, pixel for pixel, what a whole repaint at that moment draws.
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "chartfixture.h"
+#include "commands/changenetworklinecommand.h"
+#include "interaction/networkactions.h"
 
 namespace {
 
@@ -29,14 +32,15 @@ protected:
         return pixels;
     }
 
-    // After a motion of the gesture: the frame was drawn by strips, and a whole repaint draws the same.
-    void expectFrameAsWhole(wxPoint to, std::string const& what)
+    // After a motion of the gesture: the frame was drawn by strips (in the bar chart), and a whole repaint
+    // draws the same.
+    void expectFrameAsWhole(wxPoint to, std::string const& what, bool strips = true)
     {
         SCOPED_TRACE(what);
-        unsigned const strips = canvas().stripPaints();
+        unsigned const before = canvas().stripPaints();
         drag(to);
         ASSERT_TRUE(g_mouseHandler->hasAction());
-        EXPECT_EQ(canvas().stripPaints(), strips + 1) << "the frame was not drawn by strips";
+        EXPECT_EQ(canvas().stripPaints(), before + (strips ? 1 : 0)) << "the frame was not drawn as expected";
         std::vector<std::uint32_t> const framed = image();
         canvas().renderOffscreen();
         std::vector<std::uint32_t> const whole = image();
@@ -92,6 +96,59 @@ TEST_F(GestureFrameTest, AfterEachFrameTheImageIsAWholeRepaints)
         key(WXK_ESCAPE);
         ASSERT_FALSE(g_mouseHandler->hasAction());
     }
+}
+
+// Activities of six phases on lines of their own under their headings, one phase a lone milestone (a box of
+// no width), the diagram scrolled so that the first phases lie above the window: a bar dragged a line and a
+// half down and back, and over the milestone's phase.
+TEST_F(GestureFrameTest, AfterEachNetworkDragFrameTheImageIsAWholeRepaints)
+{
+    ProjectManager project;
+    std::vector<int> days(31, 3);
+    days.back() = 0;
+    chart::build(project, days);
+    ActivityManager& codes = *project.getActiveLayout()->SP()->activityManager();
+    codes.addNewCode("Phase");
+    for (int v = 0; v < 7; ++v)
+        codes.addNewValue("Phase", wxString::Format("P%d", v));
+    for (int n = 0; n < 31; ++n)
+        codes.setActivityCode(wxString::Format("A%d", 1000 + n * 10), "Phase", wxString::Format("P%d", n == 30 ? 6 : n % 6));
+    project.getActiveLayout()->syncCodes();
+    project.getActiveLayout()->currentView = NETWORK_VIEW;
+    ASSERT_NE(open(project), nullptr);
+    m_parent->SetClientSize(1200, 500);
+    settle();
+    m_layout = m_document->PM()->getActiveLayout();
+    history().Submit(new ChangeNetworkLineCommand(
+                         [&] {
+                             auto const lines = m_layout->groupNetworkLinesByCode();
+                             return ChangeNetworkLineCommand::LineMap(lines.begin(), lines.end());
+                         }(),
+                         m_view),
+                     true);
+    canvas().scrollBy(0, 6);
+    repaint();
+    int const pitch = network_line_pitch(m_view);
+    wxSize const client = canvas().GetClientSize();
+    wxPoint grab;
+    bool found = false;
+    for (int n = 0; n < 30 && !found; ++n) {
+        MR_NetworkActivity* const shown = node(wxString::Format("A%d", 1000 + n * 10).utf8_string());
+        if (shown == nullptr || shown->m_parts.count(MR_NetworkActivity::NIT_BAR) == 0)
+            continue;
+        grab = device(centre(shown->m_parts.at(MR_NetworkActivity::NIT_BAR)));
+        found = grab.y > client.y / 4 && grab.y < client.y / 2 && grab.x > 10 && grab.x < client.x - 10;
+    }
+    ASSERT_TRUE(found) << "no bar in the middle of the window";
+    press(grab);
+    drag(wxPoint(grab.x, grab.y + pitch / 2));
+    ASSERT_NE(dynamic_cast<MA_NetworkDragBar*>(g_mouseHandler->action().get()), nullptr);
+    repaint();
+    wxPoint const steps[] = {{0, 3 * pitch / 2}, {0, pitch / 2}, {0, -2 * pitch}, {40, 5 * pitch}, {0, pitch / 2}};
+    for (std::size_t n = 0; n < std::size(steps); ++n)
+        expectFrameAsWhole(grab + steps[n], "network drag step " + std::to_string(n), false);
+    key(WXK_ESCAPE);
+    ASSERT_FALSE(g_mouseHandler->hasAction());
 }
 
 } // namespace

@@ -133,6 +133,44 @@ TEST(RO_Line, DashedLinesFarBeyondTheClipKeepEveryDashInPlace)
     }
 }
 
+TEST(RO_Line, SolidLinesFarBeyondTheClipInkTheirWholeLinesPixels)
+{
+    // Solid lines through a printed page are cut to the clip as well; the page must show the pixels of the
+    // whole line, caps included, at the scales and fractional origins a print preview paints at.
+    struct Case {
+        double x1, y1, x2, y2;
+        int width;
+        wxPenCap cap;
+    } const cases[] = {
+        {50, -100003, 50, 100001, 2, wxCAP_ROUND},  {51, 90017, 51, -70001, 1, wxCAP_BUTT},
+        {-80001, 40, 90005, 40, 3, wxCAP_PROJECTING}, {70007, 61, -3, 61, 2, wxCAP_ROUND},
+        {120, -90000, 120, 3, 4, wxCAP_PROJECTING},  {120, 104, 120, 90000, 4, wxCAP_ROUND},
+        {30, 7, 30, 101, 2, wxCAP_BUTT},               {-5, 200, 90001, 200, 2, wxCAP_ROUND},
+        {12, 33, 12, 33, 2, wxCAP_ROUND},
+    };
+    for (double zoom : {1.0, 0.5, 2.0, 0.999679}) {
+        for (Case const& c : cases) {
+            wxPen* const solid = new wxPen(wxColour(200, 40, 20, 200), c.width, wxPENSTYLE_SOLID);
+            solid->SetCap(c.cap);
+            Canvas cut, whole;
+            for (Canvas* canvas : {&cut, &whole}) {
+                cairo_rectangle(canvas->cr(), 10, 5, 150, 100);
+                cairo_clip(canvas->cr());
+                cairo_translate(canvas->cr(), 0.37, -0.61);
+                cairo_scale(canvas->cr(), zoom, zoom);
+            }
+            RO_Line(cut.cr(), c.x1, c.y1, c.x2, c.y2, 0, solid).draw(cut.cr());
+            cairo_move_to(whole.cr(), snap_to_pixel(c.x1, c.width), snap_to_pixel(c.y1, c.width));
+            cairo_line_to(whole.cr(), snap_to_pixel(c.x2, c.width), snap_to_pixel(c.y2, c.width));
+            apply_wxpen_to_cairo(solid, whole.cr());
+            cairo_stroke(whole.cr());
+            EXPECT_TRUE(samePixels(cut, whole)) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2
+                                                << " at zoom " << zoom;
+            delete solid;
+        }
+    }
+}
+
 TEST(RO_Lines, DrawThePixelsOfTheirLinesOneByOne)
 {
     // Lines of one pen, axis-parallel, both ways, some with a dash start of their own, through a clip and a
