@@ -47,6 +47,7 @@ bool ActivityDeleteCommand::Do()
 {
     m_deleted.clear();
     m_relationships.clear();
+    m_relationshipOwners.clear();
     m_codes.clear();
     m_codeNames.clear();
     m_valueNames.clear();
@@ -97,14 +98,19 @@ bool ActivityDeleteCommand::Do()
     for (Activity const* activity : found)
         listed += activity->getSuccessors().size() + activity->getPredecessors().size();
     m_relationships.reserve(listed);
+    m_relationshipOwners.reserve(listed);
     for (std::size_t n = 0; n < found.size(); ++n) {
         for (Relationship const& relationship : found[n]->getSuccessors()) {
-            if (!metBefore(relationship.getSuccessor(), n))
+            if (!metBefore(relationship.getSuccessor(), n)) {
                 m_relationships.emplace_back(relationship);
+                m_relationshipOwners.emplace_back(n, false);
+            }
         }
         for (Relationship const& relationship : found[n]->getPredecessors()) {
-            if (!metBefore(relationship.getPredecessor(), n))
+            if (!metBefore(relationship.getPredecessor(), n)) {
                 m_relationships.emplace_back(relationship);
+                m_relationshipOwners.emplace_back(n, true);
+            }
         }
     }
     place = {};
@@ -144,6 +150,9 @@ bool ActivityDeleteCommand::Do()
     // All at once, so that the cost accounts, the selection and the view hear one removal; the activities
     // come back whole and are kept as they are instead of as copies.
     m_deleted = manager.deleteActivities(found);
+    // The owners name places in the list of deleted activities, which follows the list found.
+    if (m_deleted.size() != found.size())
+        m_relationshipOwners.clear();
     modifyAndUpdate(m_context, 0x180D, "activity delete command do");
     return true;
 }
@@ -160,8 +169,12 @@ bool ActivityDeleteCommand::Undo()
     ActivityManager& manager = *schedule.manager;
     // The indexes grow once for all of them, not in steps as they fill.
     manager.reserveActivities(manager.activityCount() + m_deleted.size());
+    // Null where the schedule refused one.
+    std::vector<Activity const*> restored;
+    restored.reserve(m_deleted.size());
     for (std::unique_ptr<Activity>& deleted : m_deleted) {
         Activity const* const created = manager.createActivity(deleted);
+        restored.push_back(created);
         if (created && schedule.isShown())
             m_context->selectActivity(created);
     }
@@ -179,8 +192,23 @@ bool ActivityDeleteCommand::Undo()
             std::find(calendars.begin(), calendars.end(), entry.second) != calendars.end())
             manager.assignCalendar(*manager.getActivityPtr(entry.first), entry.second);
     }
-    for (IndirectRelationship const& relationship : m_relationships)
-        createIndirect(manager, relationship);
+    for (std::size_t n = 0; n < m_relationships.size(); ++n) {
+        IndirectRelationship const& record = m_relationships[n];
+        Activity const* const own =
+            n < m_relationshipOwners.size() ? restored[m_relationshipOwners[n].first] : nullptr;
+        if (own == nullptr) {
+            createIndirect(manager, record);
+            continue;
+        }
+        bool const ownIsSuccessor = m_relationshipOwners[n].second;
+        boost::optional<Activity const*> const other =
+            manager.getActivityPtr(ownIsSuccessor ? record.predecessorId : record.successorId);
+        if (!other)
+            continue;
+        Relationship relationship(ownIsSuccessor ? *other : own, ownIsSuccessor ? own : *other, record.type);
+        relationship.m_lag = record.lag;
+        manager.createRelationship(relationship, true);
+    }
     modifyAndUpdate(m_context, 0x180D, "activity delete command undo");
     return true;
 }

@@ -38,6 +38,10 @@ private:
     // was attached to them.
     std::vector<std::unique_ptr<Activity>> m_deleted;
     std::vector<IndirectRelationship> m_relationships;
+    // For each relationship, the deleted activity whose walk recorded it (its place in m_deleted) and whether
+    // that activity is its successor: Undo takes that end from the activity it restores rather than looking
+    // its ID up again.
+    std::vector<std::pair<std::size_t, bool>> m_relationshipOwners;
     // Each deleted activity's codes as numbers into the two lists of names beside them: a hundred thousand
     // maps of texts took longer to make, and to assign back one by one, than the deletion itself.
     struct CodeRecord {
