@@ -250,7 +250,6 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
     // The rows of the window must be summed for the lookups below.
     getScrollPixelsVert();
     int top = 0, bottom = 0;
-    bool const tracing = m_frameRelating;
     bool const summed = m_rowTops.rows() == GetRowCount();
     if (!summed)
         m_frameRelating = false;
@@ -288,18 +287,13 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
         m_image.scrollY != getScrollPixelsVert())
         return false;
 
-    // The lines of a stretched activity follow its ends: the kept routes no longer hold, and the strip works
-    // out the lines that reach it, as a whole paint does, rather than all lines of the chart again. While a
-    // relationship is traced the activity stands at its dates before the press: the routes kept, or worked
-    // out now, hold, and the few lines crossing the strip are drawn from them one by one.
+    // The lines of a stretched activity follow its ends: they are worked out again at every frame, while the
+    // routes kept for every other line crossing the strip hold, and all are drawn one by one. While a
+    // relationship is traced the activity stands at its dates before the press, and its lines are worked
+    // out just as well.
     auto const* const drag = dynamic_cast<ActivityEndDrag*>(action.get());
-    KeptRoutes kept = KeptRoutes::JoinedInk;
-    if (drag != nullptr && !(drag->relating() && tracing)) {
-        m_routes.clear();
-        kept = KeptRoutes::None;
-    } else if (drag != nullptr) {
-        kept = KeptRoutes::LineByLine;
-    }
+    KeptRoutes const kept = drag != nullptr ? KeptRoutes::LineByLine : KeptRoutes::JoinedInk;
+    Activity const* const moving = drag != nullptr ? drag->activity() : nullptr;
     int from = top, to = bottom;
     if (previousBottom > previousTop) {
         from = bottom > top ? std::min(top, previousTop) : previousTop;
@@ -321,7 +315,7 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
         std::ceil(m_visualizer->verticalLineLabelsHeight(context) * zoom() * kResolution));
     if (to > height - labels)
         to = height;
-    paintStrip(context, from, to, kept);
+    paintStrip(context, from, to, kept, moving);
     cairo_destroy(context);
     ++m_stripPaints;
     wxRect const strip(0, from, width, to - from);

@@ -248,7 +248,8 @@ void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint)
     enqueueCommon(paint, m_regions);
 }
 
-void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionList& regions, KeptRoutes kept)
+void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionList& regions, KeptRoutes kept,
+                                            Activity const* moving)
 {
     ScheduleVisualizer& v = *m_visualizer;
     ViewLayout const kind = currentView();
@@ -256,7 +257,7 @@ void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionL
     auto const layout = m_view->activeLayout();
     if (layout && layout->showRelationships)
         v.queueRelationships(paint, regions, kind, kept != KeptRoutes::None ? &m_routes : nullptr,
-                             kept == KeptRoutes::JoinedInk);
+                             kept == KeptRoutes::JoinedInk, moving);
     v.queueDataDate(paint, regions);
     v.queueNonWorkDays(paint);
     v.queueProjectStart(paint);
@@ -357,7 +358,8 @@ bool ProjectViewVisualWindow::renderScrolled()
     return true;
 }
 
-void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom, KeptRoutes kept)
+void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom, KeptRoutes kept,
+                                         Activity const* moving)
 {
     wxSize const client = GetClientSize();
     cairo_save(context);
@@ -372,7 +374,7 @@ void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom, 
     // as its area, from which it places its lines and labels as a whole paint does.
     double const scale = zoom() * kResolution;
     reach(paint, (m_image.scrollY + top) / scale, (bottom - top) / scale);
-    enqueueCommon(paint, m_stripRegions, kept);
+    enqueueCommon(paint, m_stripRegions, kept, moving);
     enqueueBarchart(paint);
     m_lastDrawn = paintQueued(context);
     cairo_restore(context);

@@ -182,11 +182,14 @@ private:
     // Without kept routes, the relationship lines reaching the area are worked out for it alone.
     // Kept routes: none, or those of the lines reaching the paint, one by one, or the whole chart's joined ink.
     enum class KeptRoutes { None, LineByLine, JoinedInk };
-    void enqueueCommon(PaintData const& paint, MouseRegionList& regions, KeptRoutes kept = KeptRoutes::JoinedInk);
+    // The lines of the moving activity are worked out for the paint alone.
+    void enqueueCommon(PaintData const& paint, MouseRegionList& regions, KeptRoutes kept = KeptRoutes::JoinedInk,
+                       Activity const* moving = nullptr);
     // Queues all that the current view shows across the window: the furniture, then the chart or network.
     void enqueueWholeWindow(PaintData const& paint);
     // Draws the rows of the window from top to bottom (device pixels) into the image again.
-    void paintStrip(cairo_t* context, int top, int bottom, KeptRoutes kept = KeptRoutes::JoinedInk);
+    void paintStrip(cairo_t* context, int top, int bottom, KeptRoutes kept = KeptRoutes::JoinedInk,
+                    Activity const* moving = nullptr);
     void gatherRegions();
     // The device rows [top, bottom) that the action's live change and preview cover now; false when unknown.
     bool gestureFrameRows(MouseAction& action, int& top, int& bottom);

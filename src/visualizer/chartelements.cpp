@@ -152,7 +152,7 @@ bool ScheduleVisualizer::queueActivities(PaintData const& paint, MouseRegionList
 }
 
 bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout,
-                                            RelationshipRoutes* routes, bool joinedInk)
+                                            RelationshipRoutes* routes, bool joinedInk, Activity const* moving)
 {
     if (layout != BAR_CHART_VIEW)
         return true;
@@ -185,7 +185,14 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
     if (routes != nullptr && !m_reaching.empty())
         routes->reserve(m_reaching.size(), std::size_t(m_reaching.back()) + 1);
     for (std::uint32_t id : m_reaching) {
-        RelationshipRoute const* route = routes != nullptr ? routes->find(id) : nullptr;
+        // The lines of an activity whose ends move under the mouse follow them: they are worked out at every
+        // paint and the routes kept for them stand for the activity as it was.
+        bool fresh = false;
+        if (moving != nullptr) {
+            Relationship const& relationship = bars.relationshipAt(id)->m_relationship;
+            fresh = relationship.getPredecessor() == moving || relationship.getSuccessor() == moving;
+        }
+        RelationshipRoute const* route = routes != nullptr && !fresh ? routes->find(id) : nullptr;
         RelationshipRoute worked;
         if (route == nullptr) {
             OrganizedBarRelationship* const relationship = bars.relationshipAt(id);
@@ -193,15 +200,16 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
             if (!shown(*relationship, *layoutData))
                 continue;
             worked = relationshipRoute(relationship, *layoutData, *active, activeLine, lines);
-            route = routes != nullptr ? &routes->keep(id, worked) : &worked;
+            route = routes != nullptr && !fresh ? &routes->keep(id, worked) : &worked;
         }
         if (shown(*route, *layoutData))
             queueRelationshipRoute(paint, *route, grabbed, regions);
     }
     queueRelationshipSegments(paint);
     // The strips that scroll this image draw the joined ink of the whole chart: it is worked out with the
-    // image, so that the first step after a whole paint costs no more than the steps after it.
-    if (routes != nullptr && !routes->holdsInk(paint.area.x, paint.area.x + paint.area.width))
+    // image, so that the first step after a whole paint costs no more than the steps after it; not while an
+    // activity moves, whose lines the ink would hold as they were.
+    if (routes != nullptr && moving == nullptr && !routes->holdsInk(paint.area.x, paint.area.x + paint.area.width))
         inkRelationships(paint, *routes, *layoutData, *active, activeLine, lines);
     return true;
 }

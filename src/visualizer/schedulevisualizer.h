@@ -152,8 +152,10 @@ public:
     // With routes, the lines' routes kept there are drawn as kept, and those worked out are kept there. A
     // paint that gathers no regions draws the whole chart's joined ink kept there, unless told to draw the
     // lines reaching it one by one (a strip that a few lines cross, next to a chart of many).
+    // The lines of the moving activity, whose ends a gesture changes, are worked out again and not kept.
     bool queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout,
-                            RelationshipRoutes* routes = nullptr, bool joinedInk = true);
+                            RelationshipRoutes* routes = nullptr, bool joinedInk = true,
+                            Activity const* moving = nullptr);
     bool queueBalloonNotes(PaintData const& paint, MouseRegionList& regions, int layout, BalloonNotepad& notepad);
     bool queueDataDate(PaintData const& paint, MouseRegionList& regions);
     bool queueMiscellaneous(PaintData const& paint);

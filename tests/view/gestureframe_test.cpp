@@ -100,8 +100,10 @@ struct Gesture {
     std::vector<wxPoint> steps;
 };
 
-// The pressed bar's relationship lines run to the rows above and below it; a relate trace leaves its row, a
-// rubber band starts below the last row and grows and shrinks over the bars.
+// The pressed bar's relationship lines run to the rows above and below it, and a line between two other bars
+// (A1040 to A1140) crosses its row: a stretch frame draws the one from the routes kept, the others worked out
+// again. A relate trace leaves its row, a rubber band starts below the last row and grows and shrinks over the
+// bars.
 TEST_F(GestureFrameTest, AfterEachFrameTheImageIsAWholeRepaints)
 {
     std::vector<chart::Link> chain;
