@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
 
     // ---- The view's activity selection. Activities of a storepoint the view does not show are ignored.
     virtual std::vector<Activity const*> selectedActivities() const = 0;
+    // What a pane asks on every change of the selection, without ordering all of it.
+    virtual std::size_t selectedActivityCount() const { return selectedActivities().size(); }
     // Removes every member at once, then announces the reload.
     virtual void clearSelection() = 0;
     virtual void selectActivity(Activity const* activity) = 0;

@@ -346,15 +346,25 @@ void EditUserDefinedFieldsDialog::syncUserDefinedFields()
 
 void EditUserDefinedFieldsDialog::syncActivitySelection()
 {
-    std::vector<Activity const*> const selected = selection();
-    if (selected.size() == 1) {
-        CommandContext* const context = m_view->paneCommandContext();
-        Activity const* const focused = context->focusedActivity() != nullptr ? context->focusedActivity()
-                                                                                : selected.front();
+    CommandContext* const context = m_view != nullptr ? m_view->paneCommandContext() : nullptr;
+    std::size_t const count = context != nullptr ? context->selectedActivityCount() : 0;
+    // The members in order only when a field compares them: a large selection is not sorted for the label.
+    std::vector<Activity const*> selected;
+    bool fetched = false;
+    auto members = [&]() -> std::vector<Activity const*> const& {
+        if (!fetched) {
+            selected = selection();
+            fetched = true;
+        }
+        return selected;
+    };
+    if (count == 1) {
+        Activity const* const focused =
+            context->focusedActivity() != nullptr ? context->focusedActivity() : members().front();
         m_selectionLabel->SetLabel(focused->getId());
         m_grid->Enable(true);
-    } else if (!selected.empty()) {
-        m_selectionLabel->SetLabel(wxString::Format(_("%d activities"), static_cast<int>(selected.size())));
+    } else if (count != 0) {
+        m_selectionLabel->SetLabel(wxString::Format(_("%d activities"), static_cast<int>(count)));
         m_grid->Enable(true);
     } else {
         m_selectionLabel->SetLabel(wxEmptyString);
@@ -365,7 +375,7 @@ void EditUserDefinedFieldsDialog::syncActivitySelection()
         wxPGProperty* const row = *it;
         UserDefinedField const* const field = fieldOf(row);
         boost::optional<UserDefinedValue> shared;
-        if (field != nullptr && !selected.empty()) {
+        if (field != nullptr && count != 0 && !members().empty()) {
             activity_user_data_not_equal const differ(field->id());
             bool const same = std::adjacent_find(selected.begin(), selected.end(), differ) == selected.end();
             if (same)

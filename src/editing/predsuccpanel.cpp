@@ -197,7 +197,7 @@ void PredSuccPanel::syncFromData()
     ActivityManager* const activities = manager();
     Activity const* const focused = subject();
     bool show = context != nullptr && activities != nullptr && focused != nullptr &&
-                context->selectedActivities().size() == 1;
+                context->selectedActivityCount() == 1;
     // Flags have no successors.
     if (show && !m_predecessors &&
         (focused->getType() == Activity::StartFlag || focused->getType() == Activity::FinishFlag))

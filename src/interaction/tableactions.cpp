@@ -53,10 +53,13 @@ bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
     }
     if (end == rows.size())
         return false;
+    std::vector<Activity const*> range;
+    range.reserve(end - begin + 1);
     for (std::size_t n = begin; n <= end; ++n) {
         if (rows[n]->type() == ORGANIZED_BARACTIVITY)
-            selection.insert(static_cast<OrganizedActivity const*>(rows[n])->getActiveActivity());
+            range.push_back(static_cast<OrganizedActivity const*>(rows[n])->getActiveActivity());
     }
+    selection.insert(range);
     return true;
 }
 

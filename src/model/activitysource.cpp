@@ -147,6 +147,53 @@ template <class Source> void ExplicitActivityView<Source>::insert(Activity const
         emitAdded(activity);
 }
 
+template <class Source>
+void ExplicitActivityView<Source>::insert(std::vector<Activity const*> const& activities)
+{
+    std::shared_ptr<Source> const source = m_source.lock();
+    if (!source)
+        return;
+    auto const end = source->activitiesEnd();
+    // A range of rows mostly follows the source's own order: the one after the last one found is compared
+    // first, and only a miss pays for the search of the source's index.
+    auto next = end;
+    auto held = [&](Activity const* activity) {
+        if (next != end && *next == activity) {
+            ++next;
+            return true;
+        }
+        auto const found = source->findActivity(activity);
+        if (found == end)
+            return false;
+        next = found + 1;
+        return true;
+    };
+    auto it = activities.begin();
+    if (m_members.empty()) {
+        for (; it != activities.end(); ++it) {
+            if (held(*it)) {
+                m_members.insert(*it);
+                emitAdded(*it);
+                ++it;
+                break;
+            }
+        }
+    }
+    m_members.reserve(m_members.size() + static_cast<std::size_t>(activities.end() - it));
+    Activity const* single = nullptr;
+    std::size_t joined = 0;
+    for (; it != activities.end(); ++it) {
+        if (held(*it) && m_members.insert(*it).second) {
+            single = *it;
+            ++joined;
+        }
+    }
+    if (joined == 1)
+        emitAdded(single);
+    else if (joined > 1)
+        emitReload();
+}
+
 template <class Source> void ExplicitActivityView<Source>::remove(Activity const* activity)
 {
     if (m_members.erase(activity) != 0)

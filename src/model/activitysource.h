@@ -86,6 +86,9 @@ public:
     std::size_t activityCount() const override { return m_members.size(); }
 
     void insert(Activity const* activity);
+    // Inserts those of the activities the source holds, in one notice: a reload when more than one joined.
+    // An empty view takes the first of them as a single insertion, so that it hears what a lone insert tells.
+    void insert(std::vector<Activity const*> const& activities);
     void remove(Activity const* activity);
     // Drops those of the activities it holds and announces them in one removal.
     void remove(RemovedActivities const& activities);

@@ -1,5 +1,7 @@
 #include "model/activitysource.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -150,6 +152,53 @@ TEST_F(ActivitySourceTest, ADeletionOfManyIsAnnouncedOnceAndEveryViewDropsItsOwn
     EXPECT_TRUE(m_manager->deleteActivities({&stranger, nullptr}).empty());
     EXPECT_TRUE(manager.events.empty());
     EXPECT_EQ(notices.size(), 1u);
+}
+
+// A range of rows joins an explicit view with one notice, in whatever order the rows come and with members,
+// strangers and repeats among them; an empty view hears its first new member alone, as from a single insert.
+TEST_F(ActivitySourceTest, ARangeJoinsAnExplicitViewInOneNotice)
+{
+    std::vector<Activity const*> const all{m_a, m_b, m_manager->createActivity(Activity("C1")),
+                                           m_manager->createActivity(Activity("D1")),
+                                           m_manager->createActivity(Activity("E1"))};
+    Activity const stranger("Z9");
+    auto pick = [&](std::vector<int> const& indices) {
+        std::vector<Activity const*> picked;
+        for (int n : indices)
+            picked.push_back(n < 0 ? &stranger : all[static_cast<std::size_t>(n)]);
+        return picked;
+    };
+    struct Case {
+        char const* name;
+        std::vector<int> before; // -1: an activity of no schedule
+        std::vector<int> range;
+        std::vector<std::string> members;
+        std::vector<std::string> events;
+    };
+    Case const cases[] = {
+        {"schedule order into an empty view", {}, {0, 1, 2, 3}, {"A1", "B1", "C1", "D1"}, {"added A1", "reload"}},
+        {"reversed over a member", {1}, {4, 3, 2, 1}, {"B1", "C1", "D1", "E1"}, {"reload"}},
+        {"shuffled, a stranger and a repeat", {0}, {3, -1, 1, 3, 4}, {"A1", "B1", "D1", "E1"}, {"reload"}},
+        {"one new among members", {0, 1}, {0, 2, 1}, {"A1", "B1", "C1"}, {"added C1"}},
+        {"nothing new", {0}, {0, -1}, {"A1"}, {}},
+        {"one into an empty view past a stranger", {}, {-1, 2}, {"C1"}, {"added C1"}},
+        {"an empty range", {2}, {}, {"C1"}, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExplicitActivityView<ActivityManager> view(m_manager);
+        for (Activity const* activity : pick(c.before))
+            view.insert(activity);
+        Recorder recorder;
+        recorder.attach(view);
+        view.insert(pick(c.range));
+        std::vector<std::string> members;
+        for (Activity const* activity : view.members())
+            members.push_back(activity->getId().utf8_string());
+        std::sort(members.begin(), members.end());
+        EXPECT_EQ(members, c.members);
+        EXPECT_EQ(recorder.events, c.events);
+    }
 }
 
 // Whatever share of a big deletion a view holds (a row or two, a few, most of it), it drops exactly those it
