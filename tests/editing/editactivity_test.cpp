@@ -605,12 +605,30 @@ TEST_F(EditActivityTest, DeletingTheShownActivityEmptiesThePaneWithoutComplaint)
     EXPECT_EQ(history().GetCommands().GetCount(), 1u);
     EXPECT_EQ(log.messages(google::GLOG_ERROR), std::vector<std::string>{});
     EXPECT_EQ(log.messages(google::GLOG_WARNING), std::vector<std::string>{});
+    // Moving the selection on does not paint the windows a first time with the row that goes.
+    EXPECT_EQ(log.count("Refresh all windows"), 1u);
 
     history().Undo();
     ASSERT_NE(activity("A1050"), nullptr);
     EXPECT_EQ(editor().m_id->GetValue(), "A1050");
     EXPECT_EQ(schedule().assignedCalendar(activity("A1050"))->name(), "7 Day");
     EXPECT_EQ(log.messages(google::GLOG_ERROR), std::vector<std::string>{});
+}
+
+TEST_F(EditActivityTest, DeleteCommitsTheTypedEditsBeforeTheActivityGoes)
+{
+    select("A1000");
+    type(editor().m_description, "Typed");
+    m_answer = wxYES;
+    wxCommandEvent remove(wxEVT_MENU, ProjectView::ID_EDIT_DELETE);
+    m_view->ProcessEvent(remove);
+    ASSERT_FALSE(schedule().hasActivity("A1000"));
+    ASSERT_EQ(history().GetCommands().GetCount(), 2u);
+    history().Undo();
+    ASSERT_NE(activity("A1000"), nullptr);
+    EXPECT_EQ(activity("A1000")->getDescription(), "Typed");
+    history().Undo();
+    EXPECT_EQ(activity("A1000")->getDescription(), "Pour footings");
 }
 
 TEST_F(EditActivityTest, TheNotesTravelWithTheCommit)
