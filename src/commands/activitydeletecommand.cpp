@@ -51,6 +51,7 @@ bool ActivityDeleteCommand::Do()
     m_valueNames.clear();
     m_calendars.clear();
     m_assignments.clear();
+    m_assignmentPlaces.clear();
     if (!m_context)
         return false;
     Schedule const schedule = m_schedule.resolve(m_context, commandName);
@@ -126,11 +127,13 @@ bool ActivityDeleteCommand::Do()
         }
         return own[slot];
     };
+    m_assignmentPlaces.reserve(m_assignments.capacity());
     CodeAssignmentTable::Slot next = 0;
-    for (Activity const* activity : found) {
+    for (std::size_t n = 0; n < found.size(); ++n) {
+        Activity const* const activity = found[n];
         CodeAssignmentTable::Row const* const row = table.row(activity->getId(), next);
         if (row != nullptr && !row->empty()) {
-            m_codes.push_back(CodeRecord{activity->getId(), {}});
+            m_codes.push_back(CodeRecord{activity->getId(), {}, n});
             CodeAssignmentTable::Row& pairs = m_codes.back().pairs;
             for (auto const& pair : *row)
                 pairs.emplace_back(own(ownCode, m_codeNames, pair.first, table.codeName(pair.first)),
@@ -138,8 +141,10 @@ bool ActivityDeleteCommand::Do()
         }
         if (!manager.usesDefaultCalendar(activity))
             m_calendars.emplace_back(activity->getId(), manager.assignedCalendar(activity));
-        for (ResourceAssignment const& assignment : manager.resourceLibrary().assignments(activity))
+        for (ResourceAssignment const& assignment : manager.resourceLibrary().assignments(activity)) {
             m_assignments.push_back(AssignmentRecord::of(assignment));
+            m_assignmentPlaces.push_back(n);
+        }
     }
     // All at once, so that the cost accounts, the selection and the view hear one removal; the activities
     // come back whole and are kept as they are instead of as copies.
@@ -176,11 +181,16 @@ bool ActivityDeleteCommand::Undo()
         if (created && schedule.isShown())
             m_context->selectActivity(created);
     }
-    for (AssignmentRecord const& record : m_assignments) {
-        if (boost::optional<ResourceAssignment> const assignment = record.live(manager))
+    for (std::size_t n = 0; n < m_assignments.size(); ++n) {
+        AssignmentRecord const& record = m_assignments[n];
+        // The restored activity itself where it took its place back; otherwise whatever holds the ID.
+        if (Activity const* const back = restoredWithId(restored, m_assignmentPlaces[n], record.activityId))
+            manager.resourceLibrary().addAssignment(
+                ResourceAssignment(back, record.resource, record.fixedType, record.allocation, record.accrual));
+        else if (boost::optional<ResourceAssignment> const assignment = record.live(manager))
             manager.resourceLibrary().addAssignment(*assignment);
     }
-    restoreCodes(manager);
+    restoreCodes(manager, restored);
     std::vector<ActivityManager::CalendarPtr> const& calendars = manager.getCalendars();
     for (auto const& entry : m_calendars) {
         // A calendar removed from the schedule meanwhile is not brought back through an activity.
@@ -195,7 +205,14 @@ bool ActivityDeleteCommand::Undo()
     return true;
 }
 
-void ActivityDeleteCommand::restoreCodes(ActivityManager& manager) const
+Activity const* ActivityDeleteCommand::restoredWithId(std::vector<Activity const*> const& restored,
+                                                      std::size_t place, wxString const& id)
+{
+    Activity const* const back = place < restored.size() ? restored[place] : nullptr;
+    return back != nullptr && back->getId() == id ? back : nullptr;
+}
+
+void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<Activity const*> const& restored) const
 {
     // Assigned value by value to all its activities at once. A value the code lost meanwhile comes back in
     // the order the activities meet it, as assigning activity by activity would add it.
@@ -209,7 +226,12 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager) const
         CodeAssignmentTable::Row const* const row = table.row(record.id, next);
         if (row != nullptr && !row->empty())
             manager.unassignAllCodes(record.id);
-        boost::optional<Slot> const assignee = manager.codeAssignee(record.id);
+        // A row found is numbered just before next; with the activity back under that ID, it is the row to
+        // fill, and asking the schedule for the ID's number again would search both its tables.
+        boost::optional<Slot> const assignee =
+            row != nullptr && restoredWithId(restored, record.place, record.id) != nullptr
+                ? boost::optional<Slot>(next - 1)
+                : manager.codeAssignee(record.id);
         for (auto const& pair : record.pairs) {
             auto const entry = carriers.try_emplace(pair);
             if (entry.second)

@@ -27,7 +27,11 @@ public:
     bool Undo() override;
 
 private:
-    void restoreCodes(ActivityManager& manager) const;
+    void restoreCodes(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
+    // The restored activity at this place in the list of deleted ones when it still carries the ID, else
+    // null (refused, or the lists do not match after a partial deletion).
+    static Activity const* restoredWithId(std::vector<Activity const*> const& restored, std::size_t place,
+                                          wxString const& id);
     void restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
 
     // The IDs given, each once, in the order given.
@@ -54,10 +58,14 @@ private:
     struct CodeRecord {
         wxString id;
         CodeAssignmentTable::Row pairs;
+        // The activity's place in the list of deleted activities.
+        std::size_t place;
     };
     std::vector<CodeRecord> m_codes;
     std::vector<wxString> m_codeNames;
     std::vector<wxString> m_valueNames;
     std::vector<std::pair<wxString, std::shared_ptr<schedule::Calendar>>> m_calendars;
     std::vector<AssignmentRecord> m_assignments;
+    // Beside each assignment, its activity's place in the list of deleted activities.
+    std::vector<std::size_t> m_assignmentPlaces;
 };

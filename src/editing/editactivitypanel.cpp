@@ -1,6 +1,8 @@
 // The activity editor's panel: its rows of fields, the assembly of the edited activity, the commit, loading
 // from the selection, the keys and the focus taken from a table column.
 
+#include <algorithm>
+
 #include <glog/logging.h>
 #include <wx/accel.h>
 #include <wx/bmpbuttn.h>
@@ -347,8 +349,18 @@ Activity const* EditActivity::modelActivity() const
     ActivityManager const* const schedule = manager();
     if (schedule == nullptr || !m_loaded)
         return nullptr;
-    boost::optional<Activity const*> const found = schedule->getActivity(m_activity.getUuid());
-    return found ? *found : nullptr;
+    // The shown activity may have been deleted while the pane held it (an Edit > Delete of the selection),
+    // and asking the schedule for a missing uuid logs a fault; so it is found by its ID when that still names
+    // it, and otherwise (renamed since, or gone) by walking the schedule for its uuid.
+    boost::uuids::uuid const& uuid = m_activity.getUuid();
+    if (schedule->hasActivity(m_activity.getId())) {
+        Activity const* const byId = *schedule->getActivityPtr(m_activity.getId());
+        if (byId->getUuid() == uuid)
+            return byId;
+    }
+    auto const found = std::find_if(schedule->activitiesBegin(), schedule->activitiesEnd(),
+                                    [&uuid](Activity const* activity) { return activity->getUuid() == uuid; });
+    return found != schedule->activitiesEnd() ? *found : nullptr;
 }
 
 std::shared_ptr<schedule::Calendar> EditActivity::dateCalendar() const

@@ -508,6 +508,10 @@ bool EditActivity::calendarModified() const
 {
     ActivityManager const* const schedule = manager();
     Activity const* const activity = modelActivity();
+    // Gone from the schedule (deleted while shown): its calendar can no longer be asked, and the choice
+    // shown is the one loaded unless the user picked another.
+    if (schedule != nullptr && activity == nullptr && m_loaded)
+        return m_calendarUserModified;
     bool const usesDefault =
         schedule == nullptr || activity == nullptr || schedule->usesDefaultCalendar(activity);
     bool const useDefault = getCalendarUseDefault();

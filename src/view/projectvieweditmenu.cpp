@@ -95,8 +95,23 @@ void ProjectView::onEditDelete(wxCommandEvent& event)
                            wxYES_NO | wxNO_DEFAULT, m_frame) != wxYES)
             return;
         std::vector<Activity const*> const doomed = selectedActivities();
+        if (m_updatesFrozen != 0) {
+            onEditSelectNext(false, false, false, false);
+            document->GetCommandProcessor()->Submit(new ActivityDeleteCommand(doomed, this), true);
+            return;
+        }
+        // The panes hear of the row the selection moves to before the deletion (one holding typed edits
+        // commits them to the row it leaves), but the windows are painted once, by the deletion's own update,
+        // instead of first with a row that may be about to go.
+        updateFreeze();
         onEditSelectNext(false, false, false, false);
-        document->GetCommandProcessor()->Submit(new ActivityDeleteCommand(doomed, this), true);
+        ProjectViewUpdateHints moved(m_pendingHints.m_flags & ~unsigned(UH_REFRESH_ALL), m_pendingHints.m_reason);
+        m_pendingHints = ProjectViewUpdateHints(0, wxString());
+        updateThaw();
+        if (moved.m_flags != 0)
+            OnUpdate(nullptr, &moved);
+        if (!document->GetCommandProcessor()->Submit(new ActivityDeleteCommand(doomed, this), true))
+            updateAllViews(UH_REFRESH_ALL, "edit > delete refused");
         return;
     }
     int const image = getSelectedLooseImageId();

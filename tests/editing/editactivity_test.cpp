@@ -31,6 +31,7 @@
 #include "model/costaccount.h"
 #include "model/storepoint.h"
 #include "model/utils.h"
+#include "tests/support/logcapture.h"
 #include "view/activityselection.h"
 #include "view/projectview.h"
 #include "view/resourcedialogs.h"
@@ -586,6 +587,47 @@ TEST_F(EditActivityTest, DatesUseTheChosenCalendarAndADeletedOneIsRefused)
     EXPECT_FALSE(editor().calendarValid());
     EXPECT_FALSE(editor().m_enter->IsEnabled());
     EXPECT_FALSE(editor().commit());
+    EXPECT_EQ(activity("A1000")->getDescription(), "Pour footings");
+}
+
+TEST_F(EditActivityTest, DeletingTheShownActivityEmptiesThePaneWithoutComplaint)
+{
+    // A1050 runs on its own calendar, which the pane shows; once the activity is gone nothing was edited,
+    // so nothing may be committed, refused or reported as missing.
+    select("A1050");
+    ASSERT_EQ(editor().m_id->GetValue(), "A1050");
+    m_answer = wxYES;
+    LogCapture log;
+    wxCommandEvent remove(wxEVT_MENU, ProjectView::ID_EDIT_DELETE);
+    m_view->ProcessEvent(remove);
+    ASSERT_FALSE(schedule().hasActivity("A1050"));
+    EXPECT_FALSE(editor().isLoaded());
+    EXPECT_EQ(history().GetCommands().GetCount(), 1u);
+    EXPECT_EQ(log.messages(google::GLOG_ERROR), std::vector<std::string>{});
+    EXPECT_EQ(log.messages(google::GLOG_WARNING), std::vector<std::string>{});
+    // Moving the selection on does not paint the windows a first time with the row that goes.
+    EXPECT_EQ(log.count("Refresh all windows"), 1u);
+
+    history().Undo();
+    ASSERT_NE(activity("A1050"), nullptr);
+    EXPECT_EQ(editor().m_id->GetValue(), "A1050");
+    EXPECT_EQ(schedule().assignedCalendar(activity("A1050"))->name(), "7 Day");
+    EXPECT_EQ(log.messages(google::GLOG_ERROR), std::vector<std::string>{});
+}
+
+TEST_F(EditActivityTest, DeleteCommitsTheTypedEditsBeforeTheActivityGoes)
+{
+    select("A1000");
+    type(editor().m_description, "Typed");
+    m_answer = wxYES;
+    wxCommandEvent remove(wxEVT_MENU, ProjectView::ID_EDIT_DELETE);
+    m_view->ProcessEvent(remove);
+    ASSERT_FALSE(schedule().hasActivity("A1000"));
+    ASSERT_EQ(history().GetCommands().GetCount(), 2u);
+    history().Undo();
+    ASSERT_NE(activity("A1000"), nullptr);
+    EXPECT_EQ(activity("A1000")->getDescription(), "Typed");
+    history().Undo();
     EXPECT_EQ(activity("A1000")->getDescription(), "Pour footings");
 }
 
