@@ -250,19 +250,15 @@ BENCHMARK(BM_RenumberKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
-    google::InitGoogleLogging(argv[0]);
-    FLAGS_minloglevel = google::GLOG_ERROR;
-    benchproject::GuiToolkit toolkit(argc, argv);
-    if (!toolkit.ok())
+    benchproject::BenchRun const run(argc, argv);
+    if (!run.ok())
         return 1;
-    benchmark::Initialize(&argc, argv);
-
+    benchproject::ScratchFolder const folder("quorval-editing-bench");
+    if (!folder.ok())
+        return 1;
     Session session;
     g_session = &session;
-    char name[] = "/tmp/quorval-editing-bench-XXXXXX";
-    if (::mkdtemp(name) == nullptr)
-        return 1;
-    session.folder = name;
+    session.folder = folder.path();
     for (int size : {1000, benchproject::kActivities}) {
         schedule::ScopedClock const clock(benchproject::kNow);
         benchproject::GeneratedProject generated = benchproject::generateProject(size);
@@ -274,26 +270,10 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    preload_blank_menu_pictures();
-    setMessageBoxHandler([](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
-    session.manager = new wxDocManager(0, true);
-    new wxDocTemplate(session.manager, "Quorval Project (XML)", "*.qvx", "", "qvx", "Quorval Project Doc",
-                      "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(ProjectView));
-    session.shell.manager = session.manager;
-    session.shell.parent = new wxDocMDIParentFrame(session.manager, nullptr, wxID_ANY, "Quorval",
-                                                   wxDefaultPosition, wxSize(1920, 1200));
-    session.shell.parent->Show();
-    setApplicationShell(&session.shell);
+    benchproject::ProjectWindows<BenchShell> const windows(session.shell);
+    session.manager = windows.manager;
 
     benchmark::RunSpecifiedBenchmarks();
     printTargets();
-
-    closeAll();
-    session.shell.parent->Destroy();
-    settle();
-    setApplicationShell(nullptr);
-    delete session.manager;
-    boost::system::error_code error;
-    boost::filesystem::remove_all(session.folder, error);
     return 0;
 }

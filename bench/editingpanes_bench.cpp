@@ -23,6 +23,7 @@
 #include <wx/toolbar.h>
 
 #include "app/spellcheck.h"
+#include "bench/benchshell.h"
 #include "bench/generatedproject.h"
 #include "bench/guitoolkit.h"
 #include "document/messagebox.h"
@@ -266,21 +267,15 @@ void printRatios()
 
 int main(int argc, char** argv)
 {
-    benchproject::GuiToolkit toolkit(argc, argv);
-    if (!toolkit.ok())
+    benchproject::BenchRun const run(argc, argv);
+    if (!run.ok())
         return 1;
-    if (!benchproject::startBenchmarks(argc, argv, 2))
+    benchproject::ScratchFolder const folder("quorval-editing-bench");
+    if (!folder.ok())
         return 1;
-    preload_blank_menu_pictures();
-    setMessageBoxHandler(
-        [](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
-
     Session session;
     g_session = &session;
-    char name[] = "/tmp/quorval-editing-bench-XXXXXX";
-    if (::mkdtemp(name) == nullptr)
-        return 1;
-    session.folder = name;
+    session.folder = folder.path();
     {
         schedule::ScopedClock const clock(benchproject::kNow);
         for (int activities : {1000, benchproject::kActivities}) {
@@ -297,25 +292,10 @@ int main(int argc, char** argv)
     if (engine->InitializeSpellCheckEngine())
         session.shell.engine = engine.get();
 
-    session.manager = new wxDocManager(0, true);
-    new wxDocTemplate(session.manager, "Quorval Project (XML)", "*.qvx", "", "qvx", "Quorval Project Doc",
-                      "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(ProjectView));
-    session.shell.parent = new wxDocMDIParentFrame(session.manager, nullptr, wxID_ANY, "Quorval",
-                                                   wxDefaultPosition, wxSize(1920, 1200));
-    session.shell.parent->Show();
-    session.shell.manager = session.manager;
-    setApplicationShell(&session.shell);
+    benchproject::ProjectWindows<EditingBenchShell> const windows(session.shell);
+    session.manager = windows.manager;
 
     benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     printRatios();
-
-    closeAll();
-    session.shell.parent->Destroy();
-    settle();
-    delete session.manager;
-    setApplicationShell(nullptr);
-    boost::system::error_code error;
-    boost::filesystem::remove_all(session.folder, error);
     return 0;
 }

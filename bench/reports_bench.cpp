@@ -235,18 +235,15 @@ BENCHMARK(BM_PreviewPage)->Unit(benchmark::kMillisecond)->DenseRange(0, 3)->Iter
 
 int main(int argc, char** argv)
 {
-    google::InitGoogleLogging(argv[0]);
-    FLAGS_minloglevel = google::GLOG_ERROR;
-    benchproject::GuiToolkit toolkit(argc, argv);
-    if (!toolkit.ok())
+    benchproject::BenchRun const run(argc, argv);
+    if (!run.ok())
         return 1;
-    benchmark::Initialize(&argc, argv);
+    benchproject::ScratchFolder const folder("quorval-reports-bench");
+    if (!folder.ok())
+        return 1;
     Session session;
     g_session = &session;
-    char name[] = "/tmp/quorval-reports-bench-XXXXXX";
-    if (::mkdtemp(name) == nullptr)
-        return 1;
-    session.folder = name;
+    session.folder = folder.path();
     session.file = session.folder + "/Generated.qvx";
     {
         std::ofstream out(session.folder + "/table.tpl");
@@ -263,16 +260,8 @@ int main(int argc, char** argv)
         }
     }
     initTangoGraphics();
-    preload_blank_menu_pictures();
-    setMessageBoxHandler([](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
-    session.manager = new wxDocManager(0, true);
-    new wxDocTemplate(session.manager, "Quorval Project (XML)", "*.qvx", "", "qvx", "Quorval Project Doc",
-                      "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(ProjectView));
-    session.shell.manager = session.manager;
-    session.shell.parent = new wxDocMDIParentFrame(session.manager, nullptr, wxID_ANY, "Quorval",
-                                                   wxDefaultPosition, wxSize(1920, 1200));
-    session.shell.parent->Show();
-    setApplicationShell(&session.shell);
+    benchproject::ProjectWindows<BenchShell> const windows(session.shell);
+    session.manager = windows.manager;
     auto* document = dynamic_cast<ProjectDocument*>(
         session.manager->CreateDocument(wxString(session.file), wxDOC_SILENT));
     session.view = document != nullptr ? dynamic_cast<ProjectView*>(document->GetFirstView()) : nullptr;
@@ -307,14 +296,5 @@ int main(int argc, char** argv)
     printTargets();
     QuorvalPreviewFrame::closeAllOn(session.view);
     settle();
-    for (wxDocument* open : session.manager->GetDocumentsVector())
-        session.manager->CloseDocument(open, true);
-    settle();
-    session.shell.parent->Destroy();
-    settle();
-    setApplicationShell(nullptr);
-    delete session.manager;
-    boost::system::error_code error;
-    boost::filesystem::remove_all(session.folder, error);
     return 0;
 }

@@ -369,10 +369,8 @@ void printFrameTarget(Collect const& collect, char const* what, char const* targ
 
 int main(int argc, char** argv)
 {
-    if (!benchproject::startBenchmarks(argc, argv, google::GLOG_ERROR))
-        return 1;
-    benchproject::GuiToolkit const toolkit(argc, argv);
-    if (!toolkit.ok())
+    benchproject::BenchRun const run(argc, argv);
+    if (!run.ok())
         return 1;
     schedule::ScopedClock const clock(benchproject::kNow);
     benchproject::GeneratedProject generated = benchproject::generateProject();
@@ -407,7 +405,6 @@ int main(int argc, char** argv)
                      "BM_FloorGraphRepaintNothingSelected/real_time", 16);
     g_window = nullptr;
     closeWindow(window);
-    benchmark::Shutdown();
     g_busiest.reset();
     generated.project.reset();
     return 0;

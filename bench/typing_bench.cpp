@@ -283,19 +283,16 @@ BENCHMARK(BM_ShiftClickAllRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
-    google::InitGoogleLogging(argv[0]);
-    FLAGS_minloglevel = google::GLOG_ERROR;
-    benchproject::GuiToolkit toolkit(argc, argv);
-    if (!toolkit.ok())
+    benchproject::BenchRun const run(argc, argv);
+    if (!run.ok())
         return 1;
-    benchmark::Initialize(&argc, argv);
+    benchproject::ScratchFolder const folder("quorval-typing-bench");
+    if (!folder.ok())
+        return 1;
 
     Session session;
     g_session = &session;
-    char name[] = "/tmp/quorval-typing-bench-XXXXXX";
-    if (::mkdtemp(name) == nullptr)
-        return 1;
-    session.folder = name;
+    session.folder = folder.path();
     session.file = session.folder + "/Generated.qvx";
     {
         schedule::ScopedClock const clock(benchproject::kNow);
@@ -307,26 +304,9 @@ int main(int argc, char** argv)
         }
         session.project = std::move(generated.project);
     }
-    preload_blank_menu_pictures();
-    setMessageBoxHandler([](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
-    session.manager = new wxDocManager(0, true);
-    new wxDocTemplate(session.manager, "Quorval Project (XML)", "*.qvx", "", "qvx", "Quorval Project Doc",
-                      "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(ProjectView));
-    session.shell.manager = session.manager;
-    session.shell.parent = new wxDocMDIParentFrame(session.manager, nullptr, wxID_ANY, "Quorval",
-                                                   wxDefaultPosition, wxSize(1920, 1200));
-    session.shell.parent->Show();
-    setApplicationShell(&session.shell);
+    benchproject::ProjectWindows<BenchShell> const windows(session.shell);
+    session.manager = windows.manager;
 
     benchmark::RunSpecifiedBenchmarks();
-
-    closeAll();
-    session.shell.parent->Destroy();
-    settle();
-    setApplicationShell(nullptr);
-    delete session.manager;
-    session.project.reset();
-    boost::system::error_code error;
-    boost::filesystem::remove_all(session.folder, error);
     return 0;
 }

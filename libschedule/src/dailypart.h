@@ -57,8 +57,9 @@ using DayWorkingTimes =
 std::vector<std::shared_ptr<DailyPart>> partsOutside(DayWorkingTimes const& times, int weekday = -1);
 
 // The parts that make a calendar work a week's times (Sunday first; a day without times is left alone): parts
-// of every day when all days with times work the same, else parts of each weekday. A day that works the
-// standard times needs none, as a calendar of whole working days stands for them.
+// of every day when all days with times work the same, else parts of each weekday. A week whose days all work
+// the standard times needs none, as a calendar of whole working days stands for them; among days of other
+// hours a standard day gets its parts too.
 std::vector<std::shared_ptr<DailyPart>> weekParts(std::array<DayWorkingTimes, 7> const& week,
                                                   DayWorkingTimes const& standard);
 

@@ -8,7 +8,6 @@
 #include <glog/logging.h>
 
 #include "commands/commandcontext.h"
-#include "commands/relationshipretyping.h"
 #include "model/activitycode.h"
 #include "model/resources.h"
 
@@ -46,7 +45,7 @@ ActivityDeleteCommand::ActivityDeleteCommand(std::vector<Activity const*> const&
 bool ActivityDeleteCommand::Do()
 {
     m_deleted.clear();
-    m_relationships.clear();
+    m_links.clear();
     m_codes.clear();
     m_codeNames.clear();
     m_valueNames.clear();
@@ -81,31 +80,32 @@ bool ActivityDeleteCommand::Do()
         return false;
     }
     // A relationship between two deleted activities is listed by both; keeping it once spares Undo a refusal.
-    // Compared as they stand (one schedule holds one activity per ID), before any becomes its record of IDs.
     // Each is kept where the walk (every activity's successors, then its predecessors) first meets it: at the
-    // end that comes first in the list, as a set of those already met would keep it, without one.
+    // end that comes first in the list.
     std::unordered_map<Activity const*, std::size_t> place;
     place.reserve(found.size());
     for (std::size_t n = 0; n < found.size(); ++n)
         place.emplace(found[n], n);
-    auto metBefore = [&place](Activity const* other, std::size_t here) {
-        auto const entry = place.find(other);
-        return entry != place.end() && entry->second < here;
-    };
-    // Reserved whole: a growing vector would copy every record's two IDs over and over.
     std::size_t listed = 0;
     for (Activity const* activity : found)
         listed += activity->getSuccessors().size() + activity->getPredecessors().size();
-    m_relationships.reserve(listed);
+    m_links.reserve(listed);
+    // Kept unless the other end was met before; the other end's place, or its ID when it stays.
+    auto keep = [&](Relationship const& relationship, std::size_t here, bool hereIsSuccessor) {
+        Activity const* const other = hereIsSuccessor ? relationship.getPredecessor() : relationship.getSuccessor();
+        auto const entry = place.find(other);
+        if (entry != place.end() && entry->second < here)
+            return;
+        std::size_t const there = entry != place.end() ? entry->second : Link::kStays;
+        m_links.push_back(Link{relationship.getType(), relationship.getLag(), hereIsSuccessor ? there : here,
+                               hereIsSuccessor ? here : there,
+                               there == Link::kStays ? other->getId() : wxString()});
+    };
     for (std::size_t n = 0; n < found.size(); ++n) {
-        for (Relationship const& relationship : found[n]->getSuccessors()) {
-            if (!metBefore(relationship.getSuccessor(), n))
-                m_relationships.emplace_back(relationship);
-        }
-        for (Relationship const& relationship : found[n]->getPredecessors()) {
-            if (!metBefore(relationship.getPredecessor(), n))
-                m_relationships.emplace_back(relationship);
-        }
+        for (Relationship const& relationship : found[n]->getSuccessors())
+            keep(relationship, n, false);
+        for (Relationship const& relationship : found[n]->getPredecessors())
+            keep(relationship, n, true);
     }
     place = {};
     // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
@@ -144,6 +144,13 @@ bool ActivityDeleteCommand::Do()
     // All at once, so that the cost accounts, the selection and the view hear one removal; the activities
     // come back whole and are kept as they are instead of as copies.
     m_deleted = manager.deleteActivities(found);
+    // The links name places in the list of deleted activities, which follows the list found: every activity
+    // found is held by the schedule.
+    if (m_deleted.size() != found.size()) {
+        LOG(ERROR) << "Activity delete command deleted " << m_deleted.size() << " of " << found.size()
+                   << " activities; their relationships are not kept";
+        m_links.clear();
+    }
     modifyAndUpdate(m_context, 0x180D, "activity delete command do");
     return true;
 }
@@ -160,13 +167,15 @@ bool ActivityDeleteCommand::Undo()
     ActivityManager& manager = *schedule.manager;
     // The indexes grow once for all of them, not in steps as they fill.
     manager.reserveActivities(manager.activityCount() + m_deleted.size());
+    // Null where the schedule refused one.
+    std::vector<Activity const*> restored;
+    restored.reserve(m_deleted.size());
     for (std::unique_ptr<Activity>& deleted : m_deleted) {
         Activity const* const created = manager.createActivity(deleted);
+        restored.push_back(created);
         if (created && schedule.isShown())
             m_context->selectActivity(created);
     }
-    // Those the schedule took belong to it now; one it refused (its ID or uuid taken meanwhile) stays out.
-    m_deleted.clear();
     for (AssignmentRecord const& record : m_assignments) {
         if (boost::optional<ResourceAssignment> const assignment = record.live(manager))
             manager.resourceLibrary().addAssignment(*assignment);
@@ -179,8 +188,9 @@ bool ActivityDeleteCommand::Undo()
             std::find(calendars.begin(), calendars.end(), entry.second) != calendars.end())
             manager.assignCalendar(*manager.getActivityPtr(entry.first), entry.second);
     }
-    for (IndirectRelationship const& relationship : m_relationships)
-        createIndirect(manager, relationship);
+    restoreLinks(manager, restored);
+    // Those the schedule took belong to it now; one it refused (its ID or uuid taken meanwhile) stays out.
+    m_deleted.clear();
     modifyAndUpdate(m_context, 0x180D, "activity delete command undo");
     return true;
 }
@@ -227,5 +237,26 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager) const
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         manager.assignCode(ids, m_codeNames[pair.first], m_valueNames[pair.second]);
+    }
+}
+
+void ActivityDeleteCommand::restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const
+{
+    // An end the schedule refused to take back is looked up by its ID, as is an end that stayed.
+    auto end = [&](std::size_t place, wxString const& stayingId) -> Activity const* {
+        if (place != Link::kStays && restored[place] != nullptr)
+            return restored[place];
+        boost::optional<Activity const*> const found =
+            manager.getActivityPtr(place != Link::kStays ? m_deleted[place]->getId() : stayingId);
+        return found ? *found : nullptr;
+    };
+    for (Link const& link : m_links) {
+        Activity const* const predecessor = end(link.predecessor, link.stayingId);
+        Activity const* const successor = end(link.successor, link.stayingId);
+        if (predecessor == nullptr || successor == nullptr)
+            continue;
+        Relationship relationship(predecessor, successor, link.type);
+        relationship.m_lag = link.lag;
+        manager.createRelationship(relationship, true);
     }
 }

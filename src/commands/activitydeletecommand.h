@@ -8,7 +8,6 @@
 
 #include "commands/assignmentrecord.h"
 #include "commands/boundschedule.h"
-#include "commands/indirectrelationship.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 
@@ -29,6 +28,7 @@ public:
 
 private:
     void restoreCodes(ActivityManager& manager) const;
+    void restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
 
     // The IDs given, each once, in the order given.
     std::vector<wxString> m_ids;
@@ -37,7 +37,18 @@ private:
     // Records of the last Do: the activities it deleted, in order, kept whole for Undo to put back, and what
     // was attached to them.
     std::vector<std::unique_ptr<Activity>> m_deleted;
-    std::vector<IndirectRelationship> m_relationships;
+    // A relationship of a deleted activity. Its ends are named by their places in m_deleted, so that Undo
+    // links the activities it restores without looking their IDs up (and Do copies no IDs); an end that
+    // stays in the schedule is named by its ID.
+    struct Link {
+        static constexpr std::size_t kStays = ~std::size_t(0);
+        Relationship::Type type;
+        schedule::BaseSpan lag;
+        std::size_t predecessor;
+        std::size_t successor;
+        wxString stayingId;
+    };
+    std::vector<Link> m_links;
     // Each deleted activity's codes as numbers into the two lists of names beside them: a hundred thousand
     // maps of texts took longer to make, and to assign back one by one, than the deletion itself.
     struct CodeRecord {

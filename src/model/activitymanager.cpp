@@ -484,8 +484,12 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
     announced.reserve(held.size());
     for (Activity* const activity : held) {
         unassignCalendar(activity);
-        deleteRelationships(activity);
-        if (!all) {
+        if (all) {
+            // Every link ends at two deleted activities: each one's lists are simply emptied.
+            activity->predecessors().clear();
+            activity->successors().clear();
+        } else {
+            deleteRelationships(activity);
             eraseIndexed(activity);
             popDates(activity);
         }
@@ -493,6 +497,8 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
         announced.push_back(activity);
     }
     if (all) {
+        m_ignoredRelationships.clear();
+        m_retainedLogicRelationships.clear();
         m_activities.clear();
         m_position.clear();
         m_byId.clear();

@@ -155,13 +155,28 @@ template <class Source> void ExplicitActivityView<Source>::remove(Activity const
 
 template <class Source> void ExplicitActivityView<Source>::remove(RemovedActivities const& activities)
 {
+    if (m_members.empty())
+        return;
     std::vector<Activity const*> gone;
-    if (m_members.size() < activities.size()) {
-        // Most cost accounts and selections hold few of the many a big deletion takes: walk the members.
+    // A view that holds few of the many a big deletion takes walks its members, looking each up in the
+    // notice's index. Others walk the notice: a look-up in a set of some thousand members stays in the cache,
+    // while one in the index of a hundred thousand pointers misses it, and the index is not built at all
+    // when no view needs it.
+    constexpr std::size_t kFewMembers = 64;
+    // A handful of members (a selection of a row or two) are searched for in the notice itself, which costs
+    // less than building its index.
+    constexpr std::size_t kHandful = 8;
+    std::vector<Activity const*> const& listed = activities.activities();
+    auto placeOf = [&activities, &listed, few = m_members.size() <= kHandful](Activity const* member) {
+        if (few)
+            return static_cast<std::size_t>(std::find(listed.begin(), listed.end(), member) - listed.begin());
+        return activities.position(member);
+    };
+    if (m_members.size() * kFewMembers < activities.size()) {
         // Each member's place in the notice is looked up once, not again at every comparison of the sort.
         std::vector<std::pair<std::size_t, Activity const*>> placed;
         for (auto it = m_members.begin(); it != m_members.end();) {
-            std::size_t const position = activities.position(*it);
+            std::size_t const position = placeOf(*it);
             if (position != activities.size()) {
                 placed.emplace_back(position, *it);
                 it = m_members.erase(it);
@@ -175,9 +190,13 @@ template <class Source> void ExplicitActivityView<Source>::remove(RemovedActivit
         for (auto const& entry : placed)
             gone.push_back(entry.second);
     } else {
-        for (Activity const* activity : activities.activities()) {
-            if (m_members.erase(activity) != 0)
+        gone.reserve(std::min(m_members.size(), activities.size()));
+        for (Activity const* activity : listed) {
+            if (m_members.erase(activity) != 0) {
                 gone.push_back(activity);
+                if (m_members.empty())
+                    break;
+            }
         }
     }
     if (gone.size() == 1)

@@ -24,6 +24,7 @@
 #include "reports/reportmodifiers.h"
 #include "reports/reporttemplate.h"
 #include "reports/reporttemplateoptions.h"
+#include "reports/reporttext.h"
 
 ActivityTableModifier g_activity_table_modifier;
 
@@ -56,7 +57,7 @@ void ActivityTableModifier::Modify(char const*, size_t, ctemplate::PerExpandData
     try {
         wxString const html =
             table(*report->project(), wxString::FromUTF8(arg.c_str()), report->m_organize_by_codes);
-        outbuf->Emit(html.utf8_string());
+        outbuf->Emit(report_utf8(html));
     } catch (std::exception const& e) {
         LOG(ERROR) << "The activity table of the report failed: " << e.what();
         report->table_failed(wxString::FromUTF8("The activity table could not be written: ") +
@@ -94,6 +95,9 @@ wxString ActivityTableModifier::table(ProjectManager const& project, wxString co
     size_t const total = columns.size() + (predSucc ? 4 : 0);
 
     wxString out = tableOpening + "<tr>";
+    // A row of cells runs to some twenty characters a cell: room for all of them at once, so that a table of
+    // a hundred thousand rows is not copied again at every doubling.
+    out.reserve(out.length() + activities.size() * (16 + 24 * columns.size()) + 256);
     for (auto const& column : columns)
         out << L"<td><b>" << QuorvalHtmlEscape(column.second) << L"</b></td>";
     if (predSucc)
@@ -280,8 +284,11 @@ void ActivityTableModifier::print_activity(wxString& out, ProjectManager const& 
     auto const layout = project.getActiveLayout();
     std::shared_ptr<Storepoint> const& storepoint = layout->getActiveStorepoint();
     out << L"<tr>";
-    for (auto const& column : columns)
-        out << L"<td>" << QuorvalHtmlEscape(column.first->getCell(activity, storepoint, layout).text) << L"</td>";
+    for (auto const& column : columns) {
+        out << L"<td>";
+        append_html_escaped(out, column.first->getCell(activity, storepoint, layout).text);
+        out << L"</td>";
+    }
     if (!pred_succ) {
         out << L"</tr>\n";
     } else {

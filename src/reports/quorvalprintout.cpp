@@ -420,11 +420,13 @@ void QuorvalPrintout::beginRangeScale()
     boost::posix_time::ptime const start = m_settings.getStartDate(layout ? layout->SP() : nullptr);
     if (m_printDeviceUnitsPerBaseUnit > 0)
         visualizer.setDeviceUnitsPerBaseUnit(m_printDeviceUnitsPerBaseUnit, m_view->getLayoutStyle(), false);
+    // The range's left edge is measured on the range's own start and buffer: a painter before this one
+    // left the visualizer on the screen's start and lead-in, which would shift everything drawn here.
+    visualizer.setStartDateOverride(start, m_settings.getBuffer());
     boost::posix_time::ptime origin = start;
     if (!origin.is_special())
         origin = schedule::operator-(origin, schedule::BaseSpan(m_settings.getBuffer(), visualizer.baseUnit()));
     m_rangeOriginX = origin.is_special() ? 0.0 : visualizer.dateX(origin);
-    visualizer.setStartDateOverride(start, m_settings.getBuffer());
 }
 
 void QuorvalPrintout::endRangeScale()

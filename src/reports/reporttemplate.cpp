@@ -1,4 +1,5 @@
 #include "reports/reporttemplate.h"
+#include "reports/reporttext.h"
 
 #include <cmath>
 #include <limits>
@@ -146,7 +147,7 @@ wxString ReportTemplate::render()
                                 " could not be expanded.");
     if (!m_table_error.empty())
         throw ReportRenderError(m_table_error.utf8_string());
-    return wxString::FromUTF8(output.c_str(), output.size());
+    return report_from_utf8(output.data(), output.size());
 }
 
 void ReportTemplate::fill_dictionary(ctemplate::TemplateDictionary& dictionary) const

@@ -1,4 +1,5 @@
 #include "reports/reporttemplateoptions.h"
+#include "reports/reporttext.h"
 
 #include <string>
 #include <utility>
@@ -190,27 +191,7 @@ wxString QuorvalHtmlEscape(wxString const& text)
 {
     wxString out;
     out.reserve(text.length() + text.length() / 8);
-    for (wxUniChar const c : text) {
-        switch (c.GetValue()) {
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    append_html_escaped(out, text);
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "reports/reportmodifiers.h"
 #include "reports/reporttemplate.h"
 #include "reports/reporttemplateoptions.h"
+#include "reports/reporttext.h"
 
 ActivityCodeTableModifier g_activity_code_table_modifier;
 CPMCheckerTableModifier g_cpm_checker_table_modifier;
@@ -45,7 +46,7 @@ void emitTable(ctemplate::ExpandEmitter* outbuf, char const* what, Build&& build
     if (report == nullptr || report->project() == nullptr)
         return;
     try {
-        outbuf->Emit(build(*report).utf8_string());
+        outbuf->Emit(report_utf8(build(*report)));
     } catch (std::exception const& e) {
         LOG(ERROR) << "The " << what << " of the report failed: " << e.what();
         report->table_failed(wxString("The ") + what + " could not be written: " + wxString::FromUTF8(e.what()));

@@ -331,8 +331,10 @@ void ActivityCodeSelector::setData()
     // by the table's numbers for codes and values: a Select All of a big schedule hands over every activity.
     CodeAssignmentTable const& table = manager->getAllActivityCodeAssignments();
     static CodeAssignmentTable::Row const noCodes;
-    auto rowOf = [&table](Activity const* activity) -> CodeAssignmentTable::Row const& {
-        CodeAssignmentTable::Row const* const row = table.row(activity->getId());
+    // The walk hint saves a search of the table's IDs whenever the next member got its row next.
+    CodeAssignmentTable::Slot next = 0;
+    auto rowOf = [&table, &next](Activity const* activity) -> CodeAssignmentTable::Row const& {
+        CodeAssignmentTable::Row const* const row = table.row(activity->getId(), next);
         return row != nullptr ? *row : noCodes;
     };
     auto valueIn = [](CodeAssignmentTable::Row const& row, CodeAssignmentTable::Slot code) {

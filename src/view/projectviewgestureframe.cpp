@@ -2,6 +2,8 @@
 // the gesture changes: a stretched bar changes its own row and the rows its relationship lines run to, a
 // trace line and a rubber band change the rows they cross. Those rows, as they were at the last frame and as
 // they are now, are drawn into the image again, which keeps everything else, and only they are shown anew.
+// A rubber band or a drag over the table's rows changes the selection of the rows it passes: the rows whose
+// selection or focus differs from what the image shows are drawn again in the chart and in the table.
 // The release, Escape or anything else that asks for a repaint draws the window whole as before.
 
 #include <algorithm>
@@ -10,6 +12,10 @@
 #include "interaction/activitydragactions.h"
 #include "interaction/chartactions.h"
 #include "interaction/networkactions.h"
+#include "interaction/tableactions.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "view/activityselection.h"
 #include "layout/organizations.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
@@ -43,6 +49,88 @@ void ProjectViewVisualWindow::rowBounds(int y, int& top, int& bottom) const
     bottom = static_cast<int>(m_rowTops.above(std::min(low + 1, rows)) - scrolled);
     if (content >= m_rowTops.above(rows))
         bottom = std::max(bottom, y + 1);
+}
+
+bool ProjectViewVisualWindow::noteSelectionShown(bool compare, int& top, int& bottom)
+{
+    SelectionShown now;
+    long const scrolled = getScrollPixelsVert();
+    std::size_t const rows = m_rowTops.rows();
+    ProjectDocument* const document = m_view != nullptr ? m_view->projectDocument() : nullptr;
+    if (document == nullptr || currentView() != BAR_CHART_VIEW || rows != GetRowCount() ||
+        document->PM()->barOrganization().rows().size() > rows) {
+        m_selectionShown.known = false;
+        return false;
+    }
+    std::vector<OrganizedItem*> const& items = document->PM()->barOrganization().rows();
+    // The rows the window holds: from the one at its top to the one at its foot.
+    auto rowAt = [&](long content) {
+        std::size_t low = 0, high = rows;
+        while (high - low > 1) {
+            std::size_t const middle = (low + high) / 2;
+            if (m_rowTops.above(middle) <= content)
+                low = middle;
+            else
+                high = middle;
+        }
+        return low;
+    };
+    now.known = true;
+    now.scrollY = scrolled;
+    now.first = rows > 0 ? rowAt(scrolled) : 0;
+    std::size_t const last = rows > 0 ? rowAt(scrolled + GetClientSize().GetHeight()) : 0;
+    now.focus = m_view->focusedActivity();
+    now.column = m_view->focusedColumn().get();
+    // The window has a few empty rows past the organisation's.
+    auto activityOf = [&](std::size_t row) -> Activity const* {
+        OrganizedItem const* const item = row < items.size() ? items[row] : nullptr;
+        return item != nullptr && item->type() == ORGANIZED_BARACTIVITY
+                   ? static_cast<OrganizedActivity const*>(item)->getActiveActivity()
+                   : nullptr;
+    };
+    for (std::size_t row = now.first; rows > 0 && row <= last; ++row) {
+        Activity const* const activity = activityOf(row);
+        now.selected.push_back(activity != nullptr && m_view->isSelected(activity) ? 1 : 0);
+    }
+    SelectionShown const before = std::move(m_selectionShown);
+    m_selectionShown = std::move(now);
+    SelectionShown const& shown = m_selectionShown;
+    if (!compare || !before.known || before.scrollY != shown.scrollY || before.first != shown.first ||
+        before.selected.size() != shown.selected.size())
+        return false;
+    bool any = false;
+    std::size_t first = 0, lastChanged = 0;
+    bool const focusMoved = before.focus != shown.focus || before.column != shown.column;
+    for (std::size_t n = 0; n < shown.selected.size(); ++n) {
+        bool changed = shown.selected[n] != before.selected[n];
+        if (!changed && focusMoved) {
+            Activity const* const activity = activityOf(shown.first + n);
+            changed = activity != nullptr && (activity == before.focus || activity == shown.focus);
+        }
+        if (!changed)
+            continue;
+        if (!any)
+            first = n;
+        lastChanged = n;
+        any = true;
+    }
+    if (!any) {
+        top = bottom = 0;
+        return true;
+    }
+    top = static_cast<int>(m_rowTops.above(shown.first + first) - scrolled - kInkMargin);
+    bottom = static_cast<int>(m_rowTops.above(shown.first + lastChanged + 1) - scrolled + kInkMargin);
+    return true;
+}
+
+bool ProjectViewVisualWindow::takeTableFrameRows(int& top, int& bottom)
+{
+    bool const known = m_tableRowsKnown && g_mouseHandler != nullptr && g_mouseHandler->hasAction() &&
+                       m_frameAction.lock() == g_mouseHandler->action();
+    m_tableRowsKnown = false;
+    top = m_tableTop;
+    bottom = m_tableBottom;
+    return known;
 }
 
 bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, int& bottom)
@@ -124,9 +212,15 @@ bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, in
 
 bool ProjectViewVisualWindow::refreshGestureFrame()
 {
+    m_tableRowsKnown = false;
     MouseHandler* const handler = g_mouseHandler;
-    if (m_view == nullptr || m_visualizer == nullptr || handler == nullptr || !handler->hasAction() ||
-        !handler->isOwnedBy(MW_BARCHART, MW_NETWORK, m_view) || m_view->m_showFps) {
+    // The table's drag over its rows changes the chart's selected bars too.
+    bool const owned = handler != nullptr &&
+                       (handler->isOwnedBy(MW_BARCHART, MW_NETWORK, m_view) ||
+                        (handler->isOwnedBy(MW_LIST_CONTROL, m_view) &&
+                         dynamic_cast<MA_ColumnDragSelect*>(handler->action().get()) != nullptr));
+    if (m_view == nullptr || m_visualizer == nullptr || handler == nullptr || !handler->hasAction() || !owned ||
+        m_view->m_showFps) {
         m_frameAction.reset();
         return false;
     }
@@ -160,7 +254,26 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
     bool const summed = m_rowTops.rows() == GetRowCount();
     if (!summed)
         m_frameRelating = false;
-    bool const known = summed && gestureFrameRows(*action, top, bottom);
+    // A selection gesture changes the rows whose selection it changes, in the chart and in the table; the
+    // note of what is shown is kept up to date even when the frame is drawn whole.
+    bool const selecting = dynamic_cast<MA_ColumnDragSelect*>(action.get()) != nullptr ||
+                           dynamic_cast<MA_BoxSelect*>(action.get()) != nullptr;
+    int selectionTop = 0, selectionBottom = 0;
+    bool const selectionKnown = selecting && summed && noteSelectionShown(true, selectionTop, selectionBottom);
+    bool known = false;
+    if (dynamic_cast<MA_ColumnDragSelect*>(action.get()) != nullptr) {
+        known = selectionKnown;
+        top = selectionTop;
+        bottom = selectionBottom;
+    } else {
+        known = summed && gestureFrameRows(*action, top, bottom);
+        if (known && selecting && !selectionKnown)
+            known = false;
+        if (known && selecting && selectionBottom > selectionTop) {
+            top = bottom > top ? std::min(top, selectionTop) : selectionTop;
+            bottom = std::max(bottom, selectionBottom);
+        }
+    }
     bool const previous = sameAction && m_frameKnown;
     int const previousTop = m_frameTop, previousBottom = m_frameBottom;
     m_frameAction = action;
@@ -194,6 +307,11 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
     }
     from = std::max(from, 0);
     to = std::min(to, height);
+    if (selecting) {
+        m_tableRowsKnown = true;
+        m_tableTop = selectionTop;
+        m_tableBottom = selectionBottom;
+    }
     if (from >= to)
         return true;
     // The labels of the vertical lines at the foot of the window are placed from the whole window: a strip

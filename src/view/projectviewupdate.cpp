@@ -185,10 +185,17 @@ void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
         refreshWindow(m_timescaleWindow);
     }
     if (flags & UH_REFRESH_COLUMNS) {
-        LOG(INFO) << "  Refresh columns";
-        refreshWindow(m_listPanel);
-        refreshWindow(m_listHeader);
-        refreshWindow(m_listView);
+        // A frame of a selection gesture redraws only the table's rows whose selection it changed.
+        int top = 0, bottom = 0;
+        if (m_visualWindow != nullptr && m_listView != nullptr && m_visualWindow->takeTableFrameRows(top, bottom) &&
+            m_listView->refreshRows(top, bottom)) {
+            LOG(INFO) << "  Refresh the table's rows of the selection";
+        } else {
+            LOG(INFO) << "  Refresh columns";
+            refreshWindow(m_listPanel);
+            refreshWindow(m_listHeader);
+            refreshWindow(m_listView);
+        }
     }
 }
 

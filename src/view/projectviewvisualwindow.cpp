@@ -310,6 +310,8 @@ unsigned ProjectViewVisualWindow::renderOffscreen()
             m_image = Image{true, client.GetWidth(), client.GetHeight(), zoom(), currentView(),
                             getScrollPixelsHoriz(), getScrollPixelsVert()};
         }
+        int top = 0, bottom = 0;
+        noteSelectionShown(false, top, bottom);
     }
     cairo_destroy(context);
     m_lastDrawn = drawn;
@@ -344,6 +346,7 @@ bool ProjectViewVisualWindow::renderScrolled()
     fps.restart();
     m_offscreen.shiftRows(dy, height);
     m_image.scrollY = scrollY;
+    m_selectionShown.known = false;
     if (dy < 0)
         paintStrip(context, 0, exposed);
     paintStrip(context, height - foot, height);

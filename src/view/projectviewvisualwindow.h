@@ -9,6 +9,7 @@
 // their labels; anything else that asks for a repaint has the whole window drawn again.
 
 #include <memory>
+#include <vector>
 
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <wx/vscroll.h>
@@ -89,6 +90,10 @@ public:
     // drawn into the image again and shown; in the network diagram, a drag of bars between lines draws the
     // whole window but keeps what the drag cannot change. False when the frame needs a whole repaint.
     bool refreshGestureFrame();
+    // The device rows [top, bottom) of the activity table that the last gesture frame changed the selection
+    // or focus of, when that frame drew the canvas by strips for a selection gesture still running; false when
+    // the table must be drawn whole. Asking forgets them.
+    bool takeTableFrameRows(int& top, int& bottom);
 
     // Anything but a scroll may change what the chart shows.
     void Refresh(bool eraseBackground = true, wxRect const* rect = nullptr) override;
@@ -127,6 +132,7 @@ public:
         m_regionsStale = true;
         m_anchorActivity = nullptr;
         m_codeBoxes.clear();
+        m_selectionShown.known = false;
     }
 
     // ---- Bar-chart selection and context menu (projectviewbarchartmouse.cpp)
@@ -188,6 +194,10 @@ private:
     void rowBounds(int y, int& top, int& bottom) const;
     // The image no longer shows the chart as it is, nor do the routes kept with it.
     void forgetImage();
+    // Notes which bar-chart rows in the window are selected and which activity and column have the focus, as
+    // a paint of the whole window or of the changed rows has just drawn them; with compare, first gives the
+    // device rows [top, bottom) whose selection or focus differs from the last note (false when unknown).
+    bool noteSelectionShown(bool compare, int& top, int& bottom);
 
     OffscreenBuffer m_offscreen;
     unsigned m_barchartColumn = 0;
@@ -242,6 +252,20 @@ private:
     bool m_frameRelating = false;
     bool m_regionsStale = false;
     unsigned m_stripPaints = 0;
+    // The selection and focus of the rows in the window as the image shows them, at this scroll position.
+    struct SelectionShown {
+        bool known = false;
+        long scrollY = 0;
+        std::size_t first = 0;
+        std::vector<char> selected;
+        Activity const* focus = nullptr;
+        void const* column = nullptr;
+    };
+    SelectionShown m_selectionShown;
+    // The table's rows of the last selection frame, while known.
+    bool m_tableRowsKnown = false;
+    int m_tableTop = 0;
+    int m_tableBottom = 0;
 
     // ---- Mouse state
     ActionCursor m_cursorShown = ActionCursor::Arrow;

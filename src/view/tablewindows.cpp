@@ -158,6 +158,29 @@ bool ChartSideWindow::renderScrolled()
     return true;
 }
 
+bool ChartSideWindow::refreshRows(int top, int bottom)
+{
+    wxSize const client = GetClientSize();
+    int const width = client.GetWidth(), height = client.GetHeight();
+    dpoint const now = offset();
+    if (!m_movesWithRows || !m_image.current || m_image.width != width || m_image.height != height ||
+        m_image.zoom != zoom() || m_image.offset.x != now.x || m_image.offset.y != now.y || m_view == nullptr ||
+        m_view->m_showFps)
+        return false;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height);
+    if (top >= bottom)
+        return true;
+    cairo_t* const context = m_offscreen.resume();
+    paintStrip(context, top, bottom);
+    cairo_destroy(context);
+    ++m_stripPaints;
+    wxRect const strip(0, top, width, bottom - top);
+    wxPanel::Refresh(false, &strip);
+    Update();
+    return true;
+}
+
 unsigned ChartSideWindow::paintStrip(cairo_t* context, int top, int bottom)
 {
     cairo_save(context);

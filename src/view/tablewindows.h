@@ -43,6 +43,10 @@ public:
     bool renderScrolled();
     // The paints that moved the image and drew only a strip of it.
     unsigned stripPaints() const { return m_stripPaints; }
+    // Draws the device rows [top, bottom) into the image again and shows them, when the image shows the
+    // window at its size and offset; false when it does not, and the window must be drawn whole. What the
+    // rows show may change, not where anything lies: the regions stay.
+    bool refreshRows(int top, int bottom);
 
     // Anything but the canvas's vertical scroll may change what the window shows.
     void Refresh(bool eraseBackground = true, wxRect const* rect = nullptr) override;

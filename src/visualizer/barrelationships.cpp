@@ -11,6 +11,7 @@
 #include <wx/pen.h>
 
 #include "document/projectmanager.h"
+#include "libschedule/src/baseunit.h"
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -34,6 +35,43 @@ int markHeight(BarDrawingInfo const* style, bool atStart)
     if (end.getType() != BarDrawingInfo::EndpointInfo::EndpointType::None)
         return end.getSize().GetHeight();
     return style->getCenterBarInfo().getBarHeight();
+}
+
+// The chart's dates to x as dateX places them, with the scale and base unit asked once rather than at every
+// date: the ink of every line of a long chart asks for two dates a line.
+struct DateAxis {
+    explicit DateAxis(ScheduleVisualizer const& visualizer)
+        : start(visualizer.start()), leadIn(visualizer.leadIn()), scale(visualizer.currentScale()),
+          unit(visualizer.baseUnit())
+    {
+    }
+    double x(pt::ptime const& date) const
+    {
+        if (start.is_special() || date.is_special())
+            return leadIn * scale;
+        return (leadIn + schedule::RealBasePeriod::unitsBetween(start, date, unit)) * scale;
+    }
+    pt::ptime start;
+    int leadIn;
+    double scale;
+    schedule::BaseUnit unit;
+};
+
+// The date a relationship's line reaches on its successor: the start or finish, or for a driving line into a
+// started activity the start its remaining work would have.
+pt::ptime successor_time(OrganizedBarRelationship const& item, Activity const& successor,
+                         ComparedStorepoint const& compared)
+{
+    pt::ptime time = item.m_toStart ? successor.getCurrentStart() : successor.getCurrentFinish();
+    if (item.m_toStart && successor.hasActualStart() && !successor.hasActualFinish() && item.m_driving &&
+        !item.m_ignored && compared.storepoint) {
+        if (auto const calendar = compared.storepoint->activityManager()->assignedCalendar(&successor)) {
+            schedule::BaseSpan const remaining = successor.getRemainingDuration();
+            time = calendar->virtualSpanToStartDate(successor.getCurrentFinish(),
+                                                    schedule::BaseSpan(-remaining.count, remaining.unit));
+        }
+    }
+    return time;
 }
 
 // Whether the box [left, right] x [top, bottom], widened by the margin on every side, meets the area.
@@ -108,6 +146,7 @@ void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRo
     // Every line of the chart in the order of its number; a route worked out here is not kept by number, as
     // only the ink is drawn from again.
     RelationshipRoute worked;
+    DateAxis const axis(*this);
     for (std::size_t id = 0; id < items.size(); ++id) {
         if (items[id]->type() != ORGANIZED_BARRELATIONSHIP)
             continue;
@@ -115,6 +154,17 @@ void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRo
         if (route == nullptr) {
             auto* const relationship = static_cast<OrganizedBarRelationship*>(items[id]);
             if (!shown(*relationship, layout))
+                continue;
+            // Most lines of a long schedule lie wholly left or right of the area: their ends alone rule them
+            // out, before the rest of a route is worked out for every line of the chart.
+            Activity const* const predecessor = relationship->m_relationship.getPredecessor();
+            Activity const* const successor = relationship->m_relationship.getSuccessor();
+            if (predecessor == nullptr || successor == nullptr)
+                continue;
+            double const x1 = axis.x(relationship->m_fromStart ? predecessor->getCurrentStart()
+                                                               : predecessor->getCurrentFinish());
+            double const x2 = axis.x(successor_time(*relationship, *successor, compared));
+            if (std::min(x1, x2) > right || std::max(x1, x2) < left)
                 continue;
             worked = relationshipRoute(relationship, layout, compared, activeLine, lineCount);
             route = &worked;
@@ -180,17 +230,9 @@ RelationshipRoute ScheduleVisualizer::relationshipRoute(OrganizedBarRelationship
         return route;
     route.drawn = true;
 
-    double const x1 = dateX(item->m_fromStart ? predecessor->getCurrentStart() : predecessor->getCurrentFinish());
-    pt::ptime successorTime = item->m_toStart ? successor->getCurrentStart() : successor->getCurrentFinish();
-    if (item->m_toStart && successor->hasActualStart() && !successor->hasActualFinish() && item->m_driving &&
-        !item->m_ignored && compared.storepoint) {
-        if (auto const calendar = compared.storepoint->activityManager()->assignedCalendar(successor)) {
-            schedule::BaseSpan const remaining = successor->getRemainingDuration();
-            successorTime = calendar->virtualSpanToStartDate(successor->getCurrentFinish(),
-                                                             schedule::BaseSpan(-remaining.count, remaining.unit));
-        }
-    }
-    double const x2 = dateX(successorTime);
+    DateAxis const axis(*this);
+    double const x1 = axis.x(item->m_fromStart ? predecessor->getCurrentStart() : predecessor->getCurrentFinish());
+    double const x2 = axis.x(successor_time(*item, *successor, compared));
 
     wxColour colour = kRelationshipGrey;
     wxPenStyle style = kRelationshipStyle;

@@ -152,4 +152,43 @@ TEST_F(ActivitySourceTest, ADeletionOfManyIsAnnouncedOnceAndEveryViewDropsItsOwn
     EXPECT_EQ(notices.size(), 1u);
 }
 
+// Whatever share of a big deletion a view holds (a row or two, a few, most of it), it drops exactly those it
+// held and announces them in the order of the deletion's notice.
+TEST_F(ActivitySourceTest, ViewsOfEverySizeDropTheirShareOfABigDeletionInTheNoticesOrder)
+{
+    std::vector<Activity const*> all;
+    for (int n = 0; n < 700; ++n)
+        all.push_back(m_manager->createActivity(Activity(wxString::Format("D%d", n))));
+    // Every activity but the first ten, the last made first.
+    std::vector<Activity const*> const doomed(all.rbegin(), all.rend() - 10);
+    for (std::size_t step : {std::size_t(350), std::size_t(80), std::size_t(1)}) {
+        SCOPED_TRACE(step);
+        ExplicitActivityView<ActivityManager> view(m_manager);
+        // Given in an order of their own, so that the set's order tells nothing.
+        for (std::size_t n = all.size(); n-- > 0;) {
+            if (n % step == 0 || n == 3)
+                view.insert(all[n]);
+        }
+        ExplicitActivityView<ActivityManager>::Members expectedKept;
+        for (std::size_t n = 0; n < 10; ++n) {
+            if (view.contains(all[n]))
+                expectedKept.insert(all[n]);
+        }
+        std::vector<std::string> expectedGone;
+        for (Activity const* activity : doomed) {
+            if (view.contains(activity))
+                expectedGone.push_back(activity->getId().utf8_string());
+        }
+        std::vector<std::string> gone;
+        view.subscribeToRemovedMany([&gone](RemovedActivities const& removed) {
+            for (Activity const* activity : removed.activities())
+                gone.push_back(activity->getId().utf8_string());
+        });
+        view.remove(RemovedActivities(doomed));
+        EXPECT_FALSE(expectedGone.empty());
+        EXPECT_EQ(gone, expectedGone);
+        EXPECT_EQ(view.members(), expectedKept);
+    }
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "view/activityselection.h"
 #include "view/barsplitter.h"
 #include "view/copycolumns.h"
 #include "view/projectview.h"
@@ -132,6 +133,50 @@ TEST_F(ChartWindowsTest, TheOffsetOfTheFirstRowFollowsEveryStepAndZoom)
     EXPECT_EQ(canvas->GetVisibleRowsBegin(), 1u);
     EXPECT_EQ(canvas->getScrollPixelsVert(), walked());
     EXPECT_EQ(canvas->getScrollPixelsVert(), 2 * before);
+}
+
+TEST_F(ChartWindowsTest, ArrowStepsThatScrollKeepTheFirstRowOffsetUpToANewLastRow)
+{
+    openProject(60);
+    ProjectViewVisualWindow* const canvas = m_view->m_visualWindow;
+    auto const walked = [canvas] {
+        int total = 0;
+        for (std::size_t row = 0; row < canvas->GetVisibleRowsBegin(); ++row)
+            total += canvas->OnGetRowHeight(row);
+        return total;
+    };
+    auto const press = [this](int key) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = key;
+        event.SetEventObject(m_view->m_listView);
+        m_view->m_listView->ProcessWindowEvent(event);
+    };
+    std::vector<Activity const*> const rows = m_view->getOrganization().getOrganizedActivities();
+    ASSERT_EQ(rows.size(), 60u);
+    m_view->getActivitySelection()->setFocused(rows.front());
+    m_view->getActivitySelection()->insert(rows.front());
+    m_view->getActivitySelection()->m_focusedColumn = m_layout->columns()->getColumns().front()->column;
+    // Down to the last row: the chart follows the selection, and the offset of its first row stays the sum of
+    // the rows above it at every step.
+    bool scrolled = false;
+    for (std::size_t step = 1; step < rows.size(); ++step) {
+        press(WXK_DOWN);
+        ASSERT_EQ(m_view->getActivitySelection()->getFocused(), rows[step]);
+        scrolled = scrolled || canvas->GetVisibleRowsBegin() > 0;
+        ASSERT_EQ(canvas->getScrollPixelsVert(), walked()) << "after step " << step;
+    }
+    EXPECT_TRUE(scrolled);
+    // Down on the last row adds a row below it; the rows are summed again and the chart still follows.
+    press(WXK_DOWN);
+    std::vector<Activity const*> const grown = m_view->getOrganization().getOrganizedActivities();
+    ASSERT_EQ(grown.size(), 61u);
+    EXPECT_EQ(m_view->getActivitySelection()->getFocused(), grown.back());
+    EXPECT_EQ(canvas->getScrollPixelsVert(), walked());
+    for (int step = 0; step < 3; ++step) {
+        press(WXK_UP);
+        EXPECT_EQ(canvas->getScrollPixelsVert(), walked());
+    }
+    EXPECT_EQ(m_view->getActivitySelection()->getFocused(), grown[grown.size() - 4]);
 }
 
 TEST_F(ChartWindowsTest, AScrollOfTheCanvasStoresItsPositionAndMovesTheTable)

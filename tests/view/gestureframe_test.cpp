@@ -1,6 +1,7 @@
-// A frame of a gesture on the bar chart draws only the rows the gesture changed into the chart's image, and a
-// frame of a bar dragged in the network keeps the code bands' boxes and skips the bands out of view: after
-// each frame the image must hold, pixel for pixel, what a whole repaint at that moment draws.
+// A frame of a gesture on the bar chart draws only the rows the gesture changed into the chart's image (and,
+// for a selection gesture, into the activity table's), and a frame of a bar dragged in the network keeps the
+// code bands' boxes and skips the bands out of view: after each frame the images must hold, pixel for pixel,
+// what a whole repaint at that moment draws.
 
 #include <cstdint>
 #include <cstring>
@@ -13,17 +14,20 @@
 #include "chartfixture.h"
 #include "commands/changenetworklinecommand.h"
 #include "interaction/networkactions.h"
+#include "view/tablewindows.h"
 
 namespace {
 
 class GestureFrameTest : public ChartFixture {
 protected:
-    // The client area of the canvas's image, row by row.
-    std::vector<std::uint32_t> image()
+    ListControlView& table() { return *m_view->m_listView; }
+    // The client area of a window's image, row by row: the canvas's or the table's.
+    std::vector<std::uint32_t> image(bool ofTable = false)
     {
-        cairo_surface_t* const surface = canvas().offscreen().surface();
+        OffscreenBuffer const& offscreen = ofTable ? table().offscreen() : canvas().offscreen();
+        cairo_surface_t* const surface = offscreen.surface();
         cairo_surface_flush(surface);
-        wxSize const client = canvas().GetClientSize();
+        wxSize const client = ofTable ? table().GetClientSize() : canvas().GetClientSize();
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(client.x) * client.y);
         unsigned char const* const data = cairo_image_surface_get_data(surface);
         int const stride = cairo_image_surface_get_stride(surface);
@@ -34,28 +38,65 @@ protected:
 
     // After a motion of the gesture: the frame was drawn by strips (in the bar chart), and a whole repaint
     // draws the same.
-    void expectFrameAsWhole(wxPoint to, std::string const& what, bool strips = true)
+    // With onTable the motion goes to the table; with withTable the table's image is compared too (a stretch
+    // shows its dates in the table on release).
+    void expectFrameAsWhole(wxPoint to, std::string const& what, bool strips = true, bool onTable = false,
+                            bool withTable = false)
     {
         SCOPED_TRACE(what);
         unsigned const before = canvas().stripPaints();
-        drag(to);
+        if (onTable)
+            sendTo(table(), mouse::drag(to.x, to.y, mouse::None, mouse::Button::Left));
+        else
+            drag(to);
         ASSERT_TRUE(g_mouseHandler->hasAction());
         EXPECT_EQ(canvas().stripPaints(), before + (strips ? 1 : 0)) << "the frame was not drawn as expected";
-        std::vector<std::uint32_t> const framed = image();
+        // The network has no table.
+        std::vector<std::uint32_t> const framed = image(), framedTable = withTable ? image(true) : framed;
         canvas().renderOffscreen();
-        std::vector<std::uint32_t> const whole = image();
-        ASSERT_EQ(framed.size(), whole.size());
-        std::size_t differing = 0;
-        for (std::size_t n = 0; n < framed.size(); ++n)
-            differing += (framed[n] & 0xFFFFFF) != (whole[n] & 0xFFFFFF) ? 1 : 0;
-        EXPECT_EQ(differing, 0u);
+        if (withTable)
+            table().renderOffscreen();
+        std::vector<std::uint32_t> const whole = image(), wholeTable = withTable ? image(true) : whole;
+        auto differing = [](std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> const& b) {
+            EXPECT_EQ(a.size(), b.size());
+            std::size_t count = 0;
+            for (std::size_t n = 0; n < std::min(a.size(), b.size()); ++n)
+                count += (a[n] & 0xFFFFFF) != (b[n] & 0xFFFFFF) ? 1 : 0;
+            return count;
+        };
+        EXPECT_EQ(differing(framed, whole), 0u) << "in the chart";
+        if (withTable)
+            EXPECT_EQ(differing(framedTable, wholeTable), 0u) << "in the table";
+    }
+    void sendTo(wxWindow& window, wxMouseEvent event)
+    {
+        event.SetEventObject(&window);
+        window.GetEventHandler()->ProcessEvent(event);
+    }
+    // The device centre of the table's first cell in the activity's row.
+    wxPoint cell(std::string const& id)
+    {
+        MR_ColumnCell const* first = nullptr;
+        for (MouseRegion* region : table().regions().regions()) {
+            auto const* const found = region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
+            if (found != nullptr && found->m_activity == activity(id) &&
+                (first == nullptr || found->rect().x < first->rect().x))
+                first = found;
+        }
+        EXPECT_NE(first, nullptr) << "no cell of " << id;
+        if (first == nullptr)
+            return wxPoint(0, 0);
+        dpoint const d = table().userToDevice(centre(first));
+        return wxPoint(static_cast<int>(d.x), static_cast<int>(d.y));
     }
 };
 
 struct Gesture {
     char const* name;
-    // The press and the pointer's places after it, in device pixels from the pressed bar end.
-    bool boxSelect;
+    // Where the press is: the pressed bar's end, the window's lower right corner (a rubber band), the table's
+    // first cell in the pressed bar's row.
+    enum Press { BarEnd, Corner, TableCell } at;
+    // The pointer's places after the press, in device pixels from it.
     std::vector<wxPoint> steps;
 };
 
@@ -72,28 +113,43 @@ TEST_F(GestureFrameTest, AfterEachFrameTheImageIsAWholeRepaints)
     int const row = canvas().rowPixels();
     ASSERT_GT(day, 2);
     Gesture const gestures[] = {
-        {"stretch", false, {{2 * day, 0}, {3 * day, 1}, {day, -1}, {4 * day, 0}}},
-        {"relate trace", false, {{20, 3 * row}, {60, -4 * row}, {90, 6 * row}, {10, 2 * row}}},
+        {"stretch", Gesture::BarEnd, {{2 * day, 0}, {3 * day, 1}, {day, -1}, {4 * day, 0}}},
+        {"relate trace", Gesture::BarEnd, {{20, 3 * row}, {60, -4 * row}, {90, 6 * row}, {10, 2 * row}}},
         // The activity jumps back to its dates when the trace starts, and stretches again when it ends.
-        {"stretch, trace, stretch", false,
+        {"stretch, trace, stretch", Gesture::BarEnd,
          {{2 * day, 0}, {3 * day, 1}, {20, 3 * row}, {60, -4 * row}, {90, 6 * row}, {2 * day, 0}, {40, 5 * row}}},
-        {"rubber band", true, {{-300, -200}, {-500, -350}, {-200, -100}, {-450, -420}}},
+        {"rubber band", Gesture::Corner, {{-300, -200}, {-500, -350}, {-200, -100}, {-450, -420}}},
+        // Down over rows, further, back past the press and up, onto the pressed row alone, over the next one.
+        {"table drag-select", Gesture::TableCell,
+         {{0, 2 * row}, {0, 6 * row}, {0, -3 * row}, {0, -5 * row}, {0, 0}, {0, row}, {0, 4 * row}}},
     };
     for (Gesture const& gesture : gestures) {
         SCOPED_TRACE(gesture.name);
         repaint();
-        wxPoint const end = rightEnd("A1100");
-        wxSize const client = canvas().GetClientSize();
-        wxPoint const start = gesture.boxSelect ? wxPoint(client.x - 20, client.y - 20) : end;
+        table().renderOffscreen();
+        bool const onTable = gesture.at == Gesture::TableCell;
+        wxSize const client = onTable ? table().GetClientSize() : canvas().GetClientSize();
+        wxPoint const start = gesture.at == Gesture::Corner     ? wxPoint(client.x - 20, client.y - 20)
+                              : gesture.at == Gesture::TableCell ? cell("A1100")
+                                                                 : rightEnd("A1100");
         ASSERT_TRUE(wxRect(client).Contains(start));
-        press(start);
-        // The first frame after the press draws the window whole; the frames after it draw strips.
-        drag(start + gesture.steps.front());
+        wxPoint const first = start + gesture.steps.front();
+        if (onTable) {
+            sendTo(table(), mouse::press(start.x, start.y, mouse::None, mouse::Button::Left));
+            sendTo(table(), mouse::drag(first.x, first.y, mouse::None, mouse::Button::Left));
+        } else {
+            press(start);
+            drag(first);
+        }
+        // The first frame after the press draws the windows whole; the frames after it draw strips.
         ASSERT_TRUE(g_mouseHandler->hasAction());
         repaint();
+        table().renderOffscreen();
         for (std::size_t n = 1; n < gesture.steps.size(); ++n)
-            expectFrameAsWhole(start + gesture.steps[n], gesture.name + std::string(" step ") + std::to_string(n));
+            expectFrameAsWhole(start + gesture.steps[n], gesture.name + std::string(" step ") + std::to_string(n),
+                               true, onTable, gesture.at != Gesture::BarEnd);
         key(WXK_ESCAPE);
+        g_mouseHandler->clearAction();
         ASSERT_FALSE(g_mouseHandler->hasAction());
     }
 }
