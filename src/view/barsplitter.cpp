@@ -9,7 +9,7 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(BarSplitter, wxSplitterWindow);
 
-wxBEGIN_EVENT_TABLE(BarSplitter, wxSplitterWindow)
+wxBEGIN_EVENT_TABLE(BarSplitter, SashSplitter)
     EVT_SPLITTER_SASH_POS_CHANGED(wxID_ANY, BarSplitter::onSashPosChanged)
     EVT_SIZE(BarSplitter::onSize)
 wxEND_EVENT_TABLE()
@@ -23,7 +23,7 @@ constexpr double kResolution = 1.0;
 
 BarSplitter::BarSplitter(ProjectView* view, wxWindow* parent, wxWindowID id, wxPoint const& pos,
                          wxSize const& size, long style, wxString const& name)
-    : wxSplitterWindow(parent, id, pos, size, style, name), m_view(view)
+    : SashSplitter(parent, id, pos, size, style, name), m_view(view)
 {
 }
 

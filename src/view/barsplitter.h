@@ -4,11 +4,11 @@
 // table's width; the splitter remembers it in the layout's units before zoom, so that zooming keeps the same
 // columns in view, and it never lets the table grow wider than all its columns together.
 
-#include <wx/splitter.h>
+#include "view/sashsplitter.h"
 
 class ProjectView;
 
-class BarSplitter : public wxSplitterWindow {
+class BarSplitter : public SashSplitter {
     wxDECLARE_DYNAMIC_CLASS(BarSplitter);
     wxDECLARE_EVENT_TABLE();
 

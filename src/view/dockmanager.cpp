@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "view/paintclip.h"
 #include "view/panes.h"
 
 std::vector<DockPaneSetup> const& dockPaneSetups()
@@ -52,6 +53,35 @@ wxAuiPaneInfo dockPaneInfo(DockPaneSetup const& pane)
         info.LeftDockable(false).RightDockable(false);
     info.Show(pane.shownAtStart);
     return info;
+}
+
+DockManager::DockManager()
+{
+    Bind(wxEVT_AUI_RENDER, &DockManager::onRender, this);
+}
+
+void DockManager::onRender(wxAuiManagerEvent& event)
+{
+    wxDC* const dc = event.GetDC();
+    if (dc == nullptr) {
+        event.Skip();
+        return;
+    }
+    PaintClip const clip = PaintClip::of(*dc);
+    wxAuiDockUIPartArray shown;
+    for (size_t i = 0; i < m_uiParts.GetCount(); ++i)
+        if (clip.meets(m_uiParts.Item(i).rect))
+            shown.Add(m_uiParts.Item(i));
+    if (shown.GetCount() == m_uiParts.GetCount()) {
+        event.Skip();
+        return;
+    }
+    // The toolkit's own drawing, over the parts that show; the full list is back before anything else
+    // (hit tests, layout) looks at it.
+    wxAuiDockUIPartArray all(m_uiParts);
+    m_uiParts = shown;
+    OnRender(event);
+    m_uiParts = all;
 }
 
 bool DockManager::joinsRowOf(wxAuiPaneInfo const& pane, wxAuiPaneInfo const& newPos)

@@ -38,7 +38,7 @@ wxAuiPaneInfo dockPaneInfo(DockPaneSetup const& pane);
 
 class DockManager : public wxAuiManager {
 public:
-    DockManager() = default;
+    DockManager();
 
     // Refuses drops that would put another pane into the dock row of the code selector or the activity
     // editor, and drops of those two anywhere but where no dock exists yet.
@@ -52,6 +52,10 @@ public:
     wxAuiDockInfoArray const& docks() const { return m_docks; }
 
 private:
+    // Draws the captions, sashes, borders and buttons that meet the DC's clip, and skips the rest: a repaint
+    // of the chart alone repaints the frame beneath it too, but none of the decoration shows there.
+    void onRender(wxAuiManagerEvent& event);
+
     // Whether the drop position joins the dock row that pane sits in.
     static bool joinsRowOf(wxAuiPaneInfo const& pane, wxAuiPaneInfo const& newPos);
     bool dockExistsAt(wxAuiPaneInfo const& newPos) const;

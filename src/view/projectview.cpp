@@ -9,7 +9,7 @@
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
-#include <wx/splitter.h>
+#include "view/sashsplitter.h"
 #include <wx/toolbar.h>
 
 #include "columns/columnmanager.h"
@@ -265,8 +265,8 @@ bool ProjectView::createMacToolBar()
 bool ProjectView::createChildren(ProjectDocument* document)
 {
     wxWindow* const managed = getManagedWindow();
-    m_outerSplitter = new wxSplitterWindow(managed, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                           wxSP_NOBORDER | wxSP_3DSASH, "splitter");
+    m_outerSplitter = new SashSplitter(managed, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxSP_NOBORDER | wxSP_3DSASH, "splitter");
     m_outerSplitter->SetMinimumPaneSize(62);
     m_outerSplitter->SetSashGravity(0.5);
     m_barSplitter = new BarSplitter(this, m_outerSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
