@@ -169,4 +169,22 @@ TEST_F(SelectionFixture, ADeletionOfManyMovesTheFocusOnceToAMemberThatStays)
     EXPECT_EQ(m_selection->getFocused(), a(2));
 }
 
+// Rows joining in one go focus what a row-by-row insertion would: the first row that joins an empty selection,
+// and the focus a selection already has is kept, in whatever order the rows come.
+TEST_F(SelectionFixture, ARangeOfRowsKeepsTheFocusARowByRowInsertionGives)
+{
+    Activity stranger("X1");
+    m_selection->insert(std::vector<Activity const*>{&stranger, a(2), a(0), a(1)});
+    EXPECT_EQ(m_events, (Events{"added A3", "focus A3", "reload"}));
+    EXPECT_EQ(m_selection->getFocused(), a(2));
+    EXPECT_EQ(m_selection->activityCount(), 3u);
+
+    m_selection->clear();
+    m_selection->setFocused(a(1));
+    m_events.clear();
+    m_selection->insert(std::vector<Activity const*>{a(2), a(1), a(0)});
+    EXPECT_EQ(m_events, (Events{"reload"}));
+    EXPECT_EQ(m_selection->getFocused(), a(1));
+}
+
 } // namespace

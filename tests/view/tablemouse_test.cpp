@@ -1,6 +1,7 @@
 // The activity table and its column header under the mouse, on a real view: events go to the real windows,
 // which start and feed the drag actions themselves.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,6 +268,41 @@ TEST_F(TableMouseTest, OnlyAPlainClickBelowTheRowsInsertsAnActivity)
     send(table(), mouse::release(row.x, row.y));
     send(table(), mouse::release(below.x, below.y));
     EXPECT_EQ(manager().getActivityCount(), activities + 1);
+}
+
+// Shift selects the shown rows between the focused row and the click, over band headings, from either end,
+// and never the rows of a rolled-up band; the focus stays on the row it started from.
+TEST_F(TableMouseTest, ShiftSelectsTheShownRowsBetweenTheFocusAndTheClick)
+{
+    struct Case {
+        char const* name;
+        bool rollUpDesign;
+        std::size_t anchor;
+        std::size_t clicked;
+        std::vector<std::string> selected;
+    };
+    Case const cases[] = {
+        {"down over a band heading", false, 1, 4, {"A1010", "A1020", "A1030", "A1040"}},
+        {"up from below over a band heading", false, 5, 0, {"A1000", "A1010", "A1020", "A1030", "A1040", "A1050"}},
+        {"up past a rolled-up band", true, 2, 0, {"A1030", "A1040", "A1050"}},
+        {"onto the focused row", false, 3, 3, {"A1030"}},
+    };
+    openProject(6, true);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        BandPath const design{{"Phase", "Design"}};
+        if (layout()->isRolledUp(design) != c.rollUpDesign) {
+            render();
+            doubleClick(table(), bandPoint("Design"));
+        }
+        render();
+        std::vector<Activity const*> const shown = rows();
+        ASSERT_LT(std::max(c.anchor, c.clicked), shown.size());
+        click(table(), cellPoint(shown[c.anchor]));
+        click(table(), cellPoint(shown[c.clicked]), mouse::Shift);
+        EXPECT_EQ(selectedIds(), c.selected);
+        EXPECT_EQ(selection().getFocused(), shown[c.anchor]);
+    }
 }
 
 TEST_F(TableMouseTest, DoubleClickOnABandRollsItUpAndDownAndMarksTheProjectModified)
