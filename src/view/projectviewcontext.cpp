@@ -53,6 +53,12 @@ std::vector<Activity const*> ProjectView::selectedActivities() const
         activities.assign(members.begin(), members.end());
         return activities;
     }
+    // The selection only ever holds activities its schedule has: as many members as the schedule holds
+    // activities (a Select All) are all of them, and the schedule's own list is the answer.
+    if (members.size() == manager->getActivityCount()) {
+        activities.assign(manager->activitiesBegin(), manager->activitiesEnd());
+        return activities;
+    }
     // In the schedule's order, so that what a command does with them never depends on addresses. Each
     // member's place is looked up once: the panes ask for the whole selection on every change of it.
     std::vector<std::pair<std::ptrdiff_t, Activity const*>> placed;
