@@ -22,8 +22,31 @@
 #include "view/activityselection.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
 
 namespace {
+
+// An update that changes only what is selected leaves the chart's relationship lines as they were: the
+// whole paint after it draws them from the routes and ink the chart kept, rather than working out every line
+// of the schedule again. Only while the update runs now: one held back joins others that may change more.
+class SelectionOnlyUpdate {
+public:
+    SelectionOnlyUpdate(ProjectViewVisualWindow* window, bool runsNow) : m_window(runsNow ? window : nullptr)
+    {
+        if (m_window != nullptr)
+            m_window->keepRoutesThroughRefresh(true);
+    }
+    ~SelectionOnlyUpdate()
+    {
+        if (m_window != nullptr)
+            m_window->keepRoutesThroughRefresh(false);
+    }
+    SelectionOnlyUpdate(SelectionOnlyUpdate const&) = delete;
+    SelectionOnlyUpdate& operator=(SelectionOnlyUpdate const&) = delete;
+
+private:
+    ProjectViewVisualWindow* m_window;
+};
 
 struct EditLog {
     char const* item;
@@ -163,6 +186,7 @@ void ProjectView::onEditSelectAll(wxCommandEvent&)
     layout->getAppliedFilters().filter(manager, &all, &passed);
     for (Activity const* activity : passed)
         m_selection->insert(activity);
+    SelectionOnlyUpdate const selectionOnly(m_visualWindow, m_updatesFrozen == 0 && !m_updating);
     updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "edit > select all");
 }
 
@@ -173,6 +197,7 @@ void ProjectView::onEditInvertSelection(wxCommandEvent&)
         return;
     for (Activity const* activity : getOrganization().getOrganizedActivities())
         m_selection->toggle(activity);
+    SelectionOnlyUpdate const selectionOnly(m_visualWindow, m_updatesFrozen == 0 && !m_updating);
     updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "edit > invert selection");
 }
 
@@ -244,6 +269,7 @@ void ProjectView::onEditSelectPrev(bool, bool control)
         selectRow(*last, false);
         focusFirstColumn();
     }
+    SelectionOnlyUpdate const selectionOnly(m_visualWindow, m_updatesFrozen == 0 && !m_updating);
     updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "edit > select previous");
 }
 
@@ -299,5 +325,6 @@ void ProjectView::onEditSelectNext(bool, bool control, bool useFocused, bool ins
         selectRow(*first, false);
         focusFirstColumn();
     }
+    SelectionOnlyUpdate const selectionOnly(m_visualWindow, m_updatesFrozen == 0 && !m_updating);
     updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "edit > select next");
 }

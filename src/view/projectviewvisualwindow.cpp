@@ -7,6 +7,7 @@
 
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "interaction/mousehandler.h"
 #include "interaction/networkvisualization.h"
 #include "layout/organizations.h"
 #include "model/activitymanager.h"
@@ -410,7 +411,9 @@ MouseRegionList& ProjectViewVisualWindow::regions()
 void ProjectViewVisualWindow::forgetImage()
 {
     m_image.current = false;
-    m_routes.clear();
+    // A gesture changes an activity's ends live: what was kept of its lines holds no longer.
+    if (!m_keepRoutes || (g_mouseHandler != nullptr && g_mouseHandler->hasAction()))
+        m_routes.clear();
     if (!m_keepCodeBoxes)
         m_codeBoxes.clear();
     m_keepCodeBoxes = false;

@@ -125,6 +125,9 @@ public:
     ActionCursor cursorShown() const { return m_cursorShown; }
     // The tooltip of the regions under the user point, one per line, in ascending depth.
     wxString tooltipAt(dpoint user);
+    // While kept, a refresh leaves the relationship lines the chart worked out as they are: the view keeps
+    // them around an update that changes nothing but what is selected, where the lines still hold.
+    void keepRoutesThroughRefresh(bool keep) { m_keepRoutes = keep; }
     // The activities' regions and the pressed activity point into the schedule: after a deletion the regions
     // are gathered again before they are next used, and the press is forgotten.
     void forgetActivities()
@@ -241,6 +244,7 @@ private:
     NetworkCodeBoxes m_codeBoxes;
     // The next whole paint keeps the code-band boxes: it draws a frame of a drag that cannot change them.
     bool m_keepCodeBoxes = false;
+    bool m_keepRoutes = false;
     // The mouse action of the last gesture frame and the device rows it covered then, when known.
     std::weak_ptr<MouseAction> m_frameAction;
     bool m_frameKnown = false;

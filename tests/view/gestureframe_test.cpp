@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "chartfixture.h"
+#include "columns/columnmanager.h"
 #include "commands/changenetworklinecommand.h"
+#include "commands/relationshipcreatecommand.h"
 #include "interaction/networkactions.h"
 #include "view/tablewindows.h"
 
@@ -210,3 +213,67 @@ TEST_F(GestureFrameTest, AfterEachNetworkDragFrameTheImageIsAWholeRepaints)
 }
 
 } // namespace
+
+// An arrow step changes only the selection: the whole paint after it draws the relationship lines from the
+// routes the chart kept. A change of zoom or of the relationships between the steps must not leave them drawn
+// as they were before it: after every step and every change the image is what a repaint from nothing draws.
+TEST_F(GestureFrameTest, ArrowStepsDrawTheLinesAsAFreshRepaintAfterAnyChange)
+{
+    std::vector<chart::Link> chain;
+    for (int n = 0; n + 1 < 24; ++n)
+        chain.push_back({n, n + 1, Relationship::FinishToStart});
+    chain.push_back({4, 14, Relationship::StartToStart});
+    openChart(std::vector<int>(24, 3), chain);
+    std::vector<Activity const*> const rows = m_view->getOrganization().getOrganizedActivities();
+    ASSERT_EQ(rows.size(), 24u);
+    selection().setFocused(rows[8]);
+    selection().insert(rows[8]);
+    selection().m_focusedColumn = m_layout->columns()->getColumns().front()->column;
+    auto const step = [this](int code) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = code;
+        event.SetEventObject(&table());
+        table().ProcessWindowEvent(event);
+    };
+    auto const expectFresh = [this](std::string const& what) {
+        SCOPED_TRACE(what);
+        canvas().renderOffscreen();
+        std::vector<std::uint32_t> const drawn = image();
+        canvas().Refresh();
+        canvas().renderOffscreen();
+        std::vector<std::uint32_t> const fresh = image();
+        ASSERT_EQ(drawn.size(), fresh.size());
+        std::size_t differing = 0;
+        for (std::size_t n = 0; n < drawn.size(); ++n)
+            differing += (drawn[n] & 0xFFFFFF) != (fresh[n] & 0xFFFFFF) ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+    };
+    struct Change {
+        char const* name;
+        std::function<void()> apply;
+    };
+    Change const changes[] = {
+        {"zoom in", [this] { wxCommandEvent event; m_view->onZoomIn(event); }},
+        {"new relationship",
+         [this] {
+             Relationship const added(activity("A1020"), activity("A1200"), Relationship::StartToStart);
+             ASSERT_TRUE(history().Submit(new RelationshipCreateCommand({added}, m_view, false)));
+         }},
+        {"undo", [this] { history().Undo(); }},
+        {"zoom out", [this] { wxCommandEvent event; m_view->onZoomOut(event); }},
+    };
+    repaint();
+    bool down = true;
+    for (Change const& change : changes) {
+        SCOPED_TRACE(change.name);
+        step(down ? WXK_DOWN : WXK_UP);
+        expectFresh("step before the change");
+        change.apply();
+        settle();
+        expectFresh("the change");
+        step(down ? WXK_DOWN : WXK_UP);
+        expectFresh("step after the change");
+        down = !down;
+    }
+    EXPECT_EQ(selection().getFocused(), rows[8]);
+}
