@@ -28,6 +28,15 @@ long RowTops::above(std::size_t row) const
     return m_tops[std::min(row, m_tops.size() - 1)];
 }
 
+std::size_t RowTops::rowAt(long pixels) const
+{
+    std::size_t const count = rows();
+    if (count == 0)
+        return 0;
+    auto const after = std::upper_bound(m_tops.begin(), m_tops.begin() + static_cast<std::ptrdiff_t>(count), pixels);
+    return after == m_tops.begin() ? 0 : static_cast<std::size_t>(after - m_tops.begin()) - 1;
+}
+
 boost::optional<ScrollPosition> scroll_to_show(int row, int column, VisibleUnits const& visible, bool centre)
 {
     int const rowsSpan = visible.lastRow - visible.firstRow;

@@ -34,6 +34,8 @@ public:
     std::size_t rows() const { return m_tops.empty() ? 0 : m_tops.size() - 1; }
     // The pixels above the row; a row past the last counts every row.
     long above(std::size_t row) const;
+    // The last row whose top is at or above the pixel row; row 0 when there are none.
+    std::size_t rowAt(long pixels) const;
 
 private:
     std::vector<long> m_tops;

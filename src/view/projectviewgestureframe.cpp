@@ -36,15 +36,7 @@ void ProjectViewVisualWindow::rowBounds(int y, int& top, int& bottom) const
     long const scrolled = getScrollPixelsVert();
     long const content = y + scrolled;
     std::size_t const rows = m_rowTops.rows();
-    // The last row whose top is at or above the content row.
-    std::size_t low = 0, high = rows;
-    while (high - low > 1) {
-        std::size_t const middle = (low + high) / 2;
-        if (m_rowTops.above(middle) <= content)
-            low = middle;
-        else
-            high = middle;
-    }
+    std::size_t const low = m_rowTops.rowAt(content);
     top = static_cast<int>(m_rowTops.above(low) - scrolled);
     bottom = static_cast<int>(m_rowTops.above(std::min(low + 1, rows)) - scrolled);
     if (content >= m_rowTops.above(rows))
@@ -64,21 +56,10 @@ bool ProjectViewVisualWindow::noteSelectionShown(bool compare, int& top, int& bo
     }
     std::vector<OrganizedItem*> const& items = document->PM()->barOrganization().rows();
     // The rows the window holds: from the one at its top to the one at its foot.
-    auto rowAt = [&](long content) {
-        std::size_t low = 0, high = rows;
-        while (high - low > 1) {
-            std::size_t const middle = (low + high) / 2;
-            if (m_rowTops.above(middle) <= content)
-                low = middle;
-            else
-                high = middle;
-        }
-        return low;
-    };
     now.known = true;
     now.scrollY = scrolled;
-    now.first = rows > 0 ? rowAt(scrolled) : 0;
-    std::size_t const last = rows > 0 ? rowAt(scrolled + GetClientSize().GetHeight()) : 0;
+    now.first = m_rowTops.rowAt(scrolled);
+    std::size_t const last = m_rowTops.rowAt(scrolled + GetClientSize().GetHeight());
     now.focus = m_view->focusedActivity();
     now.column = m_view->focusedColumn().get();
     // The window has a few empty rows past the organisation's.

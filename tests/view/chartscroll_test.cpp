@@ -39,6 +39,15 @@ TEST(ChartScrollTest, RowTopsAreTheSumsOfTheRowsAbove)
     } const cases[] = {{0, 0}, {1, 18}, {2, 25}, {3, 55}, {4, 56}, {5, 74}, {6, 74}, {1000, 74}};
     for (auto const& c : cases)
         EXPECT_EQ(tops.above(c.row), c.above) << "row " << c.row;
+    // The row a pixel falls in: a pixel on a row's top belongs to it; a row of no height is passed over.
+    struct {
+        long pixels;
+        std::size_t row;
+    } const at[] = {{-5, 0}, {0, 0}, {17, 0}, {18, 1}, {24, 1}, {25, 2}, {55, 3}, {56, 4}, {73, 4}, {74, 4}, {900, 4}};
+    for (auto const& c : at)
+        EXPECT_EQ(tops.rowAt(c.pixels), c.row) << "pixel " << c.pixels;
+    tops.assign(3, [](std::size_t row) { return row == 1 ? 0 : 6; });
+    EXPECT_EQ(tops.rowAt(6), 2u);
     tops.assign(2, [](std::size_t) { return 4; });
     EXPECT_EQ(tops.above(5), 8);
     tops.clear();

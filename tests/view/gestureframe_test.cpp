@@ -68,8 +68,9 @@ protected:
             return count;
         };
         EXPECT_EQ(differing(framed, whole), 0u) << "in the chart";
-        if (withTable)
+        if (withTable) {
             EXPECT_EQ(differing(framedTable, wholeTable), 0u) << "in the table";
+        }
     }
     void sendTo(wxWindow& window, wxMouseEvent event)
     {
