@@ -60,19 +60,11 @@ struct Session {
 
 Session* g_session = nullptr;
 
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 void closeAll()
 {
     for (wxDocument* document : g_session->manager->GetDocumentsVector())
         g_session->manager->CloseDocument(document, true);
-    settle();
+    benchproject::settleEvents();
 }
 
 // Gives the activity in the middle of the storepoint ten predecessors and ten successors in all, refusing
@@ -100,7 +92,7 @@ ProjectView* openView(int size)
     auto* const document = dynamic_cast<ProjectDocument*>(
         g_session->manager->CreateDocument(wxString(g_session->projects.at(size).file), wxDOC_SILENT));
     ProjectView* const view = document != nullptr ? dynamic_cast<ProjectView*>(document->GetFirstView()) : nullptr;
-    settle();
+    benchproject::settleEvents();
     return view;
 }
 
@@ -162,7 +154,7 @@ void BM_OpenMultiRelate(benchmark::State& state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         dialog->Destroy();
-        settle();
+        benchproject::settleEvents();
         state.ResumeTiming();
     }
     record(state, "multi-relate", seconds);
@@ -192,7 +184,7 @@ void BM_OpenRenumberAll(benchmark::State& state)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         dialog.reset();
-        settle();
+        benchproject::settleEvents();
         state.ResumeTiming();
     }
     record(state, "renumber open", seconds);

@@ -96,21 +96,13 @@ struct Session {
 
 Session* g_session = nullptr;
 
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 ProjectView* openView(int activities)
 {
     auto* const document = dynamic_cast<ProjectDocument*>(
         g_session->manager->CreateDocument(wxString(g_session->files.at(activities)), wxDOC_SILENT));
     ProjectView* const view =
         document != nullptr ? dynamic_cast<ProjectView*>(document->GetFirstView()) : nullptr;
-    settle();
+    benchproject::settleEvents();
     return view;
 }
 
@@ -118,7 +110,7 @@ void closeAll()
 {
     for (wxDocument* document : g_session->manager->GetDocumentsVector())
         g_session->manager->CloseDocument(document, true);
-    settle();
+    benchproject::settleEvents();
 }
 
 void record(benchmark::State& state, std::string const& name, std::chrono::steady_clock::duration total)
@@ -233,7 +225,7 @@ void BM_OpenCodeLibrary(benchmark::State& state)
             CodeLibrary library(view, view->m_frame, 10000, "Code Library", wxDefaultPosition,
                                 wxSize(267, 185), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
             library.Show();
-            settle();
+            benchproject::settleEvents();
         }
         total += std::chrono::steady_clock::now() - start;
     }

@@ -48,21 +48,13 @@ struct Session {
 };
 Session* g_session = nullptr;
 
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 ProjectView* view()
 {
     if (g_session->view == nullptr) {
         auto* const document = dynamic_cast<ProjectDocument*>(
             g_session->manager->CreateDocument(wxString(g_session->file), wxDOC_SILENT));
         g_session->view = document != nullptr ? dynamic_cast<ProjectView*>(document->GetFirstView()) : nullptr;
-        settle();
+        benchproject::settleEvents();
     }
     return g_session->view;
 }

@@ -68,14 +68,6 @@ struct Session {
 
 Session* g_session = nullptr;
 
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 void repaint()
 {
     g_session->view->m_frame->Refresh();
@@ -121,7 +113,7 @@ void BM_OpenFormatWindow(benchmark::State& state)
         auto* window = new OptionsWindow(g_session->host.get(), g_session->view->m_frame, FORMAT_BARS);
         seconds += since(start);
         window->Destroy();
-        settle();
+        benchproject::settleEvents();
     }
     record(state, "open", seconds);
 }
@@ -178,7 +170,7 @@ void BM_FormatOk(benchmark::State& state)
         seconds += since(start);
         state.PauseTiming();
         window->Destroy();
-        settle();
+        benchproject::settleEvents();
         state.ResumeTiming();
     }
     record(state, "format ok", seconds);
@@ -207,7 +199,7 @@ void BM_SortOk(benchmark::State& state)
         seconds += since(start);
         state.PauseTiming();
         dialog.reset();
-        settle();
+        benchproject::settleEvents();
         state.ResumeTiming();
     }
     record(state, "sort ok", seconds);
@@ -260,7 +252,7 @@ int main(int argc, char** argv)
     auto* document = dynamic_cast<ProjectDocument*>(
         session.manager->CreateDocument(wxString(session.file), wxDOC_SILENT));
     session.view = document != nullptr ? dynamic_cast<ProjectView*>(document->GetFirstView()) : nullptr;
-    settle();
+    benchproject::settleEvents();
     if (session.view == nullptr) {
         std::fprintf(stderr, "the project did not open\n");
         return 1;

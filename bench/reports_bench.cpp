@@ -66,14 +66,6 @@ struct Session {
 
 Session* g_session = nullptr;
 
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 void record(benchmark::State const& state, std::string const& name, double seconds)
 {
     if (state.iterations() > 0)
@@ -265,7 +257,7 @@ int main(int argc, char** argv)
     auto* document = dynamic_cast<ProjectDocument*>(
         session.manager->CreateDocument(wxString(session.file), wxDOC_SILENT));
     session.view = document != nullptr ? dynamic_cast<ProjectView*>(document->GetFirstView()) : nullptr;
-    settle();
+    benchproject::settleEvents();
     if (session.view == nullptr) {
         std::fprintf(stderr, "the project did not open\n");
         return 1;
@@ -290,11 +282,11 @@ int main(int argc, char** argv)
     g_preview->SetZoom(100);
     g_preview->RenderPage(1);
     previewFrame->Show(true);
-    settle();
+    benchproject::settleEvents();
 
     benchmark::RunSpecifiedBenchmarks();
     printTargets();
     QuorvalPreviewFrame::closeAllOn(session.view);
-    settle();
+    benchproject::settleEvents();
     return 0;
 }

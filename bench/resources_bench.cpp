@@ -189,14 +189,6 @@ struct Window {
 
 Window* g_window = nullptr;
 
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 // The pane's type pictures, blank: the benchmark times drawing, not the application's pictures.
 void preloadPanePictures()
 {
@@ -224,7 +216,7 @@ bool selectResource(wxString const& name)
         event.m_itemIndex = row;
         list->GetEventHandler()->ProcessEvent(event);
     }
-    settle();
+    benchproject::settleEvents();
     return name.empty() ? g_window->pane->graphWindow()->graph().m_series.empty()
                         : g_window->pane->getSelectedResource() &&
                               g_window->pane->getSelectedResource()->getName() == name &&
@@ -301,7 +293,7 @@ bool openWindow(Window& window)
     window.pane = dynamic_cast<ResourceUtilizationWindow*>(window.view->resourceGraphPane());
     if (window.pane == nullptr)
         return false;
-    settle();
+    benchproject::settleEvents();
     return window.view->resourceGraphShown();
 }
 
@@ -310,11 +302,11 @@ void closeWindow(Window& window)
     if (window.manager != nullptr) {
         for (wxDocument* document : window.manager->GetDocumentsVector())
             window.manager->CloseDocument(document, true);
-        settle();
+        benchproject::settleEvents();
     }
     if (window.shell.parent != nullptr)
         window.shell.parent->Destroy();
-    settle();
+    benchproject::settleEvents();
     setApplicationShell(nullptr);
     delete window.manager;
     if (!window.folder.empty()) {

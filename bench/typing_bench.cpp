@@ -144,19 +144,11 @@ void BM_BundleReadAgainstOpen(benchmark::State& state)
     state.counters["read_per_open"] = read / open;
 }
 
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 void closeAll()
 {
     for (wxDocument* document : g_session->manager->GetDocumentsVector())
         g_session->manager->CloseDocument(document, true);
-    settle();
+    benchproject::settleEvents();
 }
 
 ProjectView* openInMiddle()
@@ -166,7 +158,7 @@ ProjectView* openInMiddle()
     auto* const view = document != nullptr ? dynamic_cast<ProjectView*>(document->GetFirstView()) : nullptr;
     if (view == nullptr)
         return nullptr;
-    settle();
+    benchproject::settleEvents();
     std::vector<Activity const*> const rows = view->getOrganization().getOrganizedActivities();
     view->getActivitySelection()->setFocused(rows.at(rows.size() / 2));
     view->getActivitySelection()->m_focusedColumn = view->activeLayout()->columns()->getColumns().front()->column;
@@ -225,7 +217,7 @@ void BM_ShiftClickAllRows(benchmark::State& state)
     std::vector<Activity const*> const rows = view->getOrganization().getOrganizedActivities();
     ActivitySelection& selection = *view->getActivitySelection();
     view->scrollToActivity(rows.back(), false);
-    settle();
+    benchproject::settleEvents();
     view->m_listView->renderOffscreen();
     wxPoint last(-1, -1);
     for (MouseRegion* region : view->m_listView->regions().regions()) {

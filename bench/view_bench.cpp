@@ -83,14 +83,6 @@ struct Session {
 
 Session* g_session = nullptr;
 
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-}
-
 // The chart and the table paint what is invalid now, as the toolkit does when it next draws.
 void paintInvalid(ProjectView& view)
 {
@@ -117,7 +109,7 @@ void closeAll()
 {
     for (wxDocument* document : g_session->manager->GetDocumentsVector())
         g_session->manager->CloseDocument(document, true);
-    settle();
+    benchproject::settleEvents();
 }
 
 // What opening the file costs without a window: read, schedule from the data date, organise the bar chart.
@@ -149,7 +141,7 @@ void BM_OpenUntilFirstPaint(benchmark::State& state)
             state.SkipWithError("the project did not open");
             break;
         }
-        settle();
+        benchproject::settleEvents();
         paintNow(*view);
         state.PauseTiming();
         bool const painted = view->m_visualWindow->offscreen().width() > 0;
@@ -168,7 +160,7 @@ ProjectView* openInMiddle()
     ProjectView* const view = openView();
     if (view == nullptr)
         return nullptr;
-    settle();
+    benchproject::settleEvents();
     ProjectViewVisualWindow& canvas = *view->m_visualWindow;
     canvas.setScrollUnitsVert(static_cast<unsigned>(canvas.GetRowCount() / 2));
     canvas.syncScrolling(true);
@@ -367,7 +359,7 @@ void abandonGesture(ProjectView& view)
     key.m_keyCode = WXK_ESCAPE;
     key.SetEventObject(view.m_visualWindow);
     view.m_visualWindow->GetEventHandler()->ProcessEvent(key);
-    settle();
+    benchproject::settleEvents();
     paintNow(view);
 }
 
@@ -530,7 +522,7 @@ void BM_NetworkBarDragFrame(benchmark::State& state)
     }
     wxCommandEvent network(wxEVT_MENU, ProjectView::ID_VIEW_NETWORK);
     view->ProcessEvent(network);
-    settle();
+    benchproject::settleEvents();
     paintNow(*view);
     ProjectViewVisualWindow& canvas = *view->m_visualWindow;
     wxSize const client = canvas.GetClientSize();
@@ -593,12 +585,12 @@ void BM_StretchReleaseAutoScheduling(benchmark::State& state)
         sendGesture(canvas, wxEVT_LEFT_DOWN, end);
         sendGesture(canvas, wxEVT_MOTION, wxPoint(end.x + day, end.y));
         sendGesture(canvas, wxEVT_LEFT_UP, wxPoint(end.x + day, end.y));
-        settle();
+        benchproject::settleEvents();
         paintInvalid(*view);
         state.PauseTiming();
         if (history.CanUndo())
             history.Undo();
-        settle();
+        benchproject::settleEvents();
         paintNow(*view);
         state.ResumeTiming();
     }
@@ -621,7 +613,7 @@ int runChild(std::string const& mode)
         ProjectView* const view = openView();
         if (view == nullptr)
             return 3;
-        settle();
+        benchproject::settleEvents();
         paintNow(*view);
         time = opening.elapsed();
         wxCommandEvent now(wxEVT_MENU, ProjectView::ID_SCHEDULE_NOW);
@@ -851,7 +843,7 @@ int runGrowth(std::vector<int> const& sizes)
             ProjectView* const view = openView();
             if (view == nullptr)
                 return Times();
-            settle();
+            benchproject::settleEvents();
             paintNow(*view);
             Times const painted = opening.elapsed();
             closeAll();
@@ -1011,7 +1003,7 @@ int main(int argc, char** argv)
 
     closeAll();
     session.shell.parent->Destroy();
-    settle();
+    benchproject::settleEvents();
     setApplicationShell(nullptr);
     delete session.manager;
     if (!session.folder.empty()) {
