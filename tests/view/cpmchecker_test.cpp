@@ -9,6 +9,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
+#include "libschedule/src/clock.h"
 #include "model/activitymanager.h"
 #include "model/calendaractivity.h"
 #include "model/storepoint.h"
@@ -35,6 +36,8 @@ protected:
             return static_cast<int>(wxOK);
         });
     }
+    // The data date of a new storepoint is today: a fixed Monday keeps every weekend where the cases expect it.
+    schedule::ScopedClock m_clock{ptime(boost::gregorian::date(2025, 3, 3), boost::posix_time::hours(9))};
     // n unrelated activities, the first `critical` of them without float.
     void openWith(int n, int critical,
                   std::function<void(ProjectManager&, ActivityManager&)> const& more = {})
