@@ -79,6 +79,106 @@ Calendar& Calendar::operator=(Calendar const& other)
     return *this;
 }
 
+// The working-day counts of a stretch of days in two flat arrays: the working days before each day, and the
+// day of each working ordinal whose day lies in the stretch. Both come from the counts kept in m_dayCounts, so
+// they answer exactly as those do; a look-up outside the stretch widens it, up to a bound, and beyond that
+// the callers count the general way.
+struct Calendar::DayIndex {
+    // Days first .. first + before.size() - 1, counted from the origin's day.
+    std::int32_t first = 0;
+    std::vector<std::int32_t> before;
+    // Ordinals firstOrdinal .. firstOrdinal + dayOfOrdinal.size() - 1.
+    std::int32_t firstOrdinal = 0;
+    std::vector<std::int32_t> dayOfOrdinal;
+    // False when the stretch holds a run of non-work longer than a search for working time may pass: the
+    // general path then reports it as it always has.
+    bool ordinalsUsable = true;
+
+    // The most days a stretch spans (about 5,700 years): the arrays stay a few megabytes.
+    static constexpr std::int32_t kMostDays = 1 << 21;
+    static constexpr std::int32_t kLeastDays = 4096;
+
+    bool covers(std::int32_t day) const
+    {
+        return day >= first && day - first < static_cast<std::int32_t>(before.size());
+    }
+    std::int32_t last() const { return first + static_cast<std::int32_t>(before.size()) - 1; }
+
+    // The index of the calendar, widened to hold the day if need be; null when the day lies beyond the years
+    // the library holds or the index would grow too wide.
+    static DayIndex const* holding(Calendar const& calendar, std::int32_t day)
+    {
+        std::unique_ptr<DayIndex>& index = calendar.m_dayIndex;
+        if (index && index->covers(day))
+            return index.get();
+        static gr::date const firstDate(1400, 1, 1);
+        static gr::date const lastDate(9999, 12, 31);
+        gr::date const origin = calendar.m_cacheOrigin.date();
+        auto const lowest =
+            static_cast<std::int32_t>(std::max<std::int64_t>((firstDate - origin).days(), -kCountedDays));
+        auto const highest =
+            static_cast<std::int32_t>(std::min<std::int64_t>((lastDate - origin).days(), kCountedDays));
+        if (day < lowest || day > highest)
+            return nullptr;
+        std::int64_t from = index ? std::min(index->first, day) : day;
+        std::int64_t to = index ? std::max(index->last(), day) : day;
+        std::int64_t const margin = std::max<std::int64_t>(to - from + 1, kLeastDays);
+        from = std::max<std::int64_t>(from - margin, lowest);
+        to = std::min<std::int64_t>(to + margin, highest);
+        if (to - from + 1 > kMostDays)
+            return nullptr;
+        index = build(calendar, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
+        return index.get();
+    }
+
+    static std::unique_ptr<DayIndex> build(Calendar const& calendar, std::int32_t from, std::int32_t to)
+    {
+        // Both ends asked of the counts leave them holding every day between.
+        calendar.workingDaysBefore(from);
+        calendar.workingDaysBefore(to);
+        auto index = std::make_unique<DayIndex>();
+        index->first = from;
+        index->before.resize(static_cast<std::size_t>(to - from + 1));
+        for (std::int32_t d = from; d <= to; ++d)
+            index->before[static_cast<std::size_t>(d - from)] =
+                calendar.m_dayCounts[static_cast<std::size_t>(d - calendar.m_firstCountedDay)];
+        index->firstOrdinal = index->before.front();
+        index->dayOfOrdinal.reserve(static_cast<std::size_t>(index->before.back() - index->before.front()));
+        std::int32_t idle = 0;
+        for (std::int32_t d = from; d < to; ++d) {
+            auto const i = static_cast<std::size_t>(d - from);
+            if (index->before[i + 1] != index->before[i]) {
+                index->dayOfOrdinal.push_back(d);
+                idle = 0;
+            } else if (++idle > MaxSearchDays) {
+                index->ordinalsUsable = false;
+            }
+        }
+        return index;
+    }
+
+    // The day of working ordinal `ordinal`, widening the index toward it a few times at most.
+    static bool dayOf(Calendar const& calendar, std::int64_t ordinal, std::int32_t& day)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            DayIndex const* index = calendar.m_dayIndex.get();
+            if (index == nullptr || !index->ordinalsUsable)
+                return false;
+            std::int64_t const k = ordinal - index->firstOrdinal;
+            if (k >= 0 && k < static_cast<std::int64_t>(index->dayOfOrdinal.size())) {
+                day = index->dayOfOrdinal[static_cast<std::size_t>(k)];
+                return true;
+            }
+            std::int64_t const span = static_cast<std::int64_t>(index->before.size());
+            std::int64_t const toward = k < 0 ? index->first - span : index->last() + span;
+            if (toward < -kCountedDays || toward > kCountedDays ||
+                holding(calendar, static_cast<std::int32_t>(toward)) == nullptr)
+                return false;
+        }
+        return false;
+    }
+};
+
 Calendar::~Calendar() = default;
 
 bool Calendar::addNonWork(std::shared_ptr<NonWork> const& rule)
@@ -182,6 +282,7 @@ void Calendar::clearCaches()
     m_interrupted.clear();
     m_dayCounts.clear();
     m_firstCountedDay = 0;
+    m_dayIndex.reset();
     for (auto& counts : m_partialDays)
         counts.reset();
     if (!hasCaches())
@@ -395,6 +496,8 @@ bool Calendar::dayOf(pt::ptime const& t, std::int32_t& day, bool& atMidnight) co
 
 std::int32_t Calendar::workingDaysBefore(std::int32_t day) const
 {
+    if (m_dayIndex && m_dayIndex->covers(day))
+        return m_dayIndex->before[static_cast<std::size_t>(day - m_dayIndex->first)];
     if (m_dayCounts.empty()) {
         m_firstCountedDay = 0;
         m_dayCounts.push_back(0);
@@ -441,7 +544,16 @@ std::int32_t Calendar::countedWorkingDay(pt::ptime const& t, std::int32_t offset
     bool atMidnight = true;
     if (!dayOf(t, day, atMidnight))
         return tableWorkingReal(t, BasePoint(offset, Days));
-    if (!atMidnight) {
+    if (atMidnight) {
+        // The schedule's usual question: a whole working day from a midnight, two array look-ups.
+        if (DayIndex const* index = DayIndex::holding(*this, day)) {
+            std::int64_t const ordinal =
+                std::int64_t(index->before[static_cast<std::size_t>(day - index->first)]) + offset;
+            std::int32_t real = 0;
+            if (DayIndex::dayOf(*this, ordinal, real))
+                return real;
+        }
+    } else {
         // The day-long window from t touches its day and the next: both must work.
         std::int32_t const from = day;
         while (!(dayWorks(day) && dayWorks(day + 1))) {

@@ -214,6 +214,10 @@ private:
     mutable std::int32_t m_firstCountedDay = 0;
     // Scratch for growing the counts.
     mutable std::vector<std::uint8_t> m_dayOff;
+    // The same counts in flat arrays, both ways (working days before a day, the day of a working ordinal),
+    // for counts in days that the schedule asks many times over a run; calendar.cpp has it.
+    struct DayIndex;
+    mutable std::unique_ptr<DayIndex> m_dayIndex;
 };
 
 // The calendar without any non-work, named "<blank>".

@@ -11,6 +11,7 @@
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
 #include "model/activitycode.h"
+#include "model/schedulescratch.h"
 #include "model/costaccount.h"
 #include "model/resources.h"
 

@@ -463,4 +463,7 @@ private:
     int m_progressTotal = 0;
     // Inside the backward pass successors are final before their predecessors, so their driven dates keep.
     bool m_keepDrivenDates = false;
+    // Working storage that the passes keep from one run to the next (model/schedulescratch.h).
+    struct RunScratch;
+    std::unique_ptr<RunScratch> m_runScratch;
 };

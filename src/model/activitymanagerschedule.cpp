@@ -26,6 +26,7 @@
 #include "libschedule/src/calendar.h"
 #include "model/notifier.h"
 #include "model/schedulenode.h"
+#include "model/schedulescratch.h"
 
 namespace pt = boost::posix_time;
 using schedule::BaseSpan;
@@ -427,11 +428,17 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
     int const total = m_progressTotal;
     int count = 0;
 
+    if (!m_runScratch)
+        m_runScratch = std::make_unique<RunScratch>();
     // Relationships into each record still to be applied; a record is final when none is left.
-    std::vector<std::int32_t> waiting = incomingLinkCounts();
+    std::vector<std::int32_t>& waiting = m_runScratch->waiting;
+    waiting.assign(n, 0);
+    for (ScheduleEdge const& edge : m_edges)
+        ++waiting[static_cast<std::size_t>(edge.to)];
     // Records whose incoming relationships are all applied, in the order they became so; the order changes
     // no date.
-    std::vector<std::int32_t> ready;
+    std::vector<std::int32_t>& ready = m_runScratch->ready;
+    ready.clear();
     ready.reserve(n);
     std::size_t head = 0;
     // Without Retained Logic bridges an activity has predecessors exactly when links wait to reach it, which
@@ -446,7 +453,8 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
             ready.push_back(static_cast<std::int32_t>(i));
     }
 
-    std::vector<char> final(n, 0);
+    std::vector<char>& final = m_runScratch->finished;
+    final.assign(n, 0);
     m_runOrder.clear();
     while (head < ready.size()) {
         std::size_t const index = static_cast<std::size_t>(ready[head++]);

@@ -11,15 +11,38 @@ namespace schedule {
 class Calendar;
 }
 
+// An enumeration kept in one byte, read and written as the enumeration itself.
+template <class Enum> class PackedEnum {
+public:
+    PackedEnum() = default;
+    PackedEnum(Enum value) : m_value(static_cast<std::uint8_t>(value)) {}
+    operator Enum() const { return static_cast<Enum>(m_value); }
+
+private:
+    std::uint8_t m_value = 0;
+};
+
 // What the scheduling passes read and write of one activity, packed together for the length of a run: the
 // passes visit activities in an order that has nothing to do with where they live in memory, and a dense
-// array of these costs a fraction of the cache misses that the activities themselves would.
-struct ScheduleNode {
+// array of these costs a fraction of the cache misses that the activities themselves would. The first cache
+// line holds what the forward pass reads and writes of a record reached through a relationship; the
+// backward pass reads the rest, and what only activities with actual dates need comes last.
+struct alignas(64) ScheduleNode {
     boost::posix_time::ptime earlyStart;
     boost::posix_time::ptime earlyFinish;
-    boost::posix_time::ptime actualStart;
-    boost::posix_time::ptime actualFinish;
     boost::posix_time::ptime constraintDate;
+    schedule::Calendar const* calendar = nullptr;
+    schedule::BaseSpan duration;
+    schedule::BaseSpan remaining;
+    std::int32_t forwardVisits = 0;
+    std::int32_t backwardVisits = 0;
+    PackedEnum<ConstraintType> constraint = AsSoonAsPossible;
+    PackedEnum<Activity::Type> type = Activity::Task;
+    PackedEnum<schedule::BaseUnit> unit = schedule::Days;
+    bool hasActualStart = false;
+    bool hasActualFinish = false;
+    bool negativePath = false;
+
     boost::posix_time::ptime lateStart;
     boost::posix_time::ptime lateFinish;
     boost::posix_time::ptime latePathStart;
@@ -27,21 +50,12 @@ struct ScheduleNode {
     // The start a successor's remaining work implies, early and late, once known in the backward pass.
     boost::posix_time::ptime drivenEarly;
     boost::posix_time::ptime drivenLate;
-    schedule::BaseSpan duration;
-    schedule::BaseSpan remaining;
     schedule::BaseSpan freeFloat;
     schedule::BaseSpan totalFloat;
     schedule::BaseSpan pathFloat;
-    schedule::Calendar const* calendar = nullptr;
+    boost::posix_time::ptime actualStart;
+    boost::posix_time::ptime actualFinish;
     Activity* activity = nullptr;
-    std::int32_t forwardVisits = 0;
-    std::int32_t backwardVisits = 0;
-    ConstraintType constraint = AsSoonAsPossible;
-    Activity::Type type = Activity::Task;
-    schedule::BaseUnit unit = schedule::Days;
-    bool hasActualStart = false;
-    bool hasActualFinish = false;
-    bool negativePath = false;
 
     // The activity's state, with the duration the passes schedule under these options.
     static ScheduleNode of(Activity& activity, schedule::Calendar const* calendar, bool remainingWork);
