@@ -215,16 +215,26 @@ void ActivityManager::prepareRunNode(std::size_t index, bool remainingWork)
 
 void ActivityManager::buildEdges()
 {
-    m_edgeBegin.assign(m_activities.size() + 1, 0);
+    std::size_t const n = m_activities.size();
+    m_edgeBegin.assign(n + 1, 0);
+    // The list keeps its room from the run before: counting the relationships first would be one more walk
+    // over every activity, each a cache miss.
     m_edges.clear();
-    std::size_t total = 0;
-    for (Activity const* activity : m_activities)
-        total += activity->getSuccessors().size();
-    m_edges.reserve(total + m_retainedLogicRelationships.size());
-    for (std::size_t i = 0; i < m_activities.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         Activity const* const activity = m_activities[i];
-        // The successors a few activities on are numbered from their own lines, scattered over the heap.
-        if (i + 4 < m_activities.size()) {
+        // Three hops lead to a successor's number, each a miss of its own on the heap: the activity's list,
+        // the list's relationships, the successors themselves. Each is asked for a few steps before the next
+        // hop reads it.
+        if (i + 16 < n)
+            __builtin_prefetch(&m_activities[i + 16]->getSuccessors());
+        if (i + 8 < n) {
+            std::vector<Relationship> const& ahead = m_activities[i + 8]->getSuccessors();
+            if (!ahead.empty()) {
+                __builtin_prefetch(ahead.data());
+                __builtin_prefetch(reinterpret_cast<char const*>(ahead.data() + ahead.size()) - 1);
+            }
+        }
+        if (i + 4 < n) {
             for (Relationship const& link : m_activities[i + 4]->getSuccessors())
                 __builtin_prefetch(&link.m_successor->m_runIndex);
         }
