@@ -55,10 +55,13 @@ inline void prefetchActivity(Activity const* activity)
     __builtin_prefetch(base + 256);
 }
 
+// Far enough ahead that the lines arrive while the activities between are worked on.
+constexpr std::size_t kActivitiesAhead = 16;
+
 template <class List> void prefetchAhead(List const& list, std::size_t i)
 {
-    if (i + 8 < list.size())
-        prefetchActivity(list[i + 8]);
+    if (i + kActivitiesAhead < list.size())
+        prefetchActivity(list[i + kActivitiesAhead]);
 }
 
 inline void prefetchNode(ScheduleNode const& node)
@@ -66,6 +69,12 @@ inline void prefetchNode(ScheduleNode const& node)
     char const* const base = reinterpret_cast<char const*>(&node);
     for (std::size_t offset = 0; offset < sizeof(ScheduleNode); offset += 64)
         __builtin_prefetch(base + offset);
+}
+
+// The forward pass reads and writes only the first line of a record.
+inline void prefetchNodeForward(ScheduleNode const& node)
+{
+    __builtin_prefetch(&node);
 }
 
 // Whether a link still acts on its successor, as Relationship::isSuccessorActive says, on a record.
@@ -358,8 +367,8 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];
         prefetchAhead(m_activities, i);
-        if (i + 8 < m_activities.size())
-            __builtin_prefetch(&m_activities[i + 8]->m_calendarSlot);
+        if (i + kActivitiesAhead < m_activities.size())
+            __builtin_prefetch(&m_activities[i + kActivitiesAhead]->m_calendarSlot);
         resetActivitySchedulingData(activity, dataDate, options);
         activity->setRunIndex(static_cast<std::int32_t>(i));
         m_nodes.push_back(ScheduleNode::of(*activity, calendarFor(activity), remainingWork(options)));
@@ -468,11 +477,18 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
     m_runOrder.clear();
     while (head < ready.size()) {
         std::size_t const index = static_cast<std::size_t>(ready[head++]);
-        // The records the next ones lead to, asked for before they are needed.
-        if (head + 2 < ready.size()) {
-            std::size_t const ahead = static_cast<std::size_t>(ready[head + 2]);
+        // Three hops lead from a record in the list to the records it reaches: its range of edges, the edges,
+        // the records. Each is asked for a few steps before the next hop reads it.
+        if (head + 15 < ready.size())
+            __builtin_prefetch(&m_edgeBegin[static_cast<std::size_t>(ready[head + 15])]);
+        if (head + 7 < ready.size())
+            __builtin_prefetch(m_edges.data() + m_edgeBegin[static_cast<std::size_t>(ready[head + 7])]);
+        if (head + 3 < ready.size()) {
+            std::size_t const ahead = static_cast<std::size_t>(ready[head + 3]);
+            prefetchNodeForward(m_nodes[ahead]);
             for (std::int32_t e = m_edgeBegin[ahead]; e < m_edgeBegin[ahead + 1]; ++e)
-                prefetchNode(m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)]);
+                prefetchNodeForward(
+                    m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)]);
         }
         ScheduleNode const& node = m_nodes[index];
         final[index] = 1;
@@ -864,8 +880,13 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
     // Successors before predecessors: each link is applied once, its successor's floats already final.
     for (std::size_t step = 0; step < order.size(); ++step) {
         std::size_t const index = static_cast<std::size_t>(order[order.size() - 1 - step]);
-        if (step + 2 < order.size()) {
-            std::size_t const ahead = static_cast<std::size_t>(order[order.size() - 3 - step]);
+        // The same three hops as in the forward pass, asked for ahead.
+        if (step + 16 < order.size())
+            __builtin_prefetch(&m_edgeBegin[static_cast<std::size_t>(order[order.size() - 17 - step])]);
+        if (step + 8 < order.size())
+            __builtin_prefetch(m_edges.data() + m_edgeBegin[static_cast<std::size_t>(order[order.size() - 9 - step])]);
+        if (step + 3 < order.size()) {
+            std::size_t const ahead = static_cast<std::size_t>(order[order.size() - 4 - step]);
             prefetchNode(m_nodes[ahead]);
             for (std::int32_t e = m_edgeBegin[ahead]; e < m_edgeBegin[ahead + 1]; ++e)
                 prefetchNode(m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)]);
