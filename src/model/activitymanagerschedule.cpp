@@ -151,6 +151,7 @@ private:
 // allocation.
 std::string const kEarlyDatesPhase = "Scheduling (Early Dates)";
 std::string const kLateDatesPhase = "Scheduling (Late Dates)";
+std::string const kLateOutOfYears = "its late dates would lie outside the years 1400 to 9999";
 
 char const* const kLoopMessage = "A loop has been detected in your schedule at the activity\n"
                                  "you intended to be the project's starting activity. Due to\n"
@@ -376,6 +377,9 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
             hammocks.push_back(activity);
     }
     m_nodesLive = true;
+    if (!m_runScratch)
+        m_runScratch = std::make_unique<RunScratch>();
+    m_runScratch->recordsFresh = true;
     m_retainedLogicRelationships.clear();
     m_ignoredRelationships.clear();
 }
@@ -432,6 +436,9 @@ void ActivityManager::ensureRunNodes(SchedulingOptions const& options)
     for (std::size_t i = 0; i < m_activities.size(); ++i)
         prepareRunNode(i, remainingWork(options));
     m_nodesLive = true;
+    if (!m_runScratch)
+        m_runScratch = std::make_unique<RunScratch>();
+    m_runScratch->recordsFresh = true;
     m_runOrder.clear();
 }
 
@@ -873,9 +880,19 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
     std::vector<std::int32_t> const& order = topologicalOrder();
     int const total = m_progressTotal;
     int count = 0;
-    for (ScheduleNode& node : m_nodes)
-        node.drivenEarly = pt::ptime(pt::not_a_date_time);
+    // Records loaded for this run know no driven dates yet; a second backward pass over the same records
+    // forgets those of the first.
+    if (!m_runScratch)
+        m_runScratch = std::make_unique<RunScratch>();
+    if (!m_runScratch->recordsFresh) {
+        for (ScheduleNode& node : m_nodes)
+            node.drivenEarly = pt::ptime(pt::not_a_date_time);
+    }
+    m_runScratch->recordsFresh = false;
     m_keepDrivenDates = true;
+    // A record's late dates are final once its own step is done: they are checked there, while the record
+    // is at hand, unless some record is not in the order (behind a loop) and only a walk over all finds it.
+    bool const checkEachStep = order.size() == m_nodes.size();
 
     // Successors before predecessors: each link is applied once, its successor's floats already final.
     for (std::size_t step = 0; step < order.size(); ++step) {
@@ -946,10 +963,14 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
         } catch (schedule::CalendarRangeError const& error) {
             lateOutOfYears(node, error.what());
         }
+        if (checkEachStep && (!withinYears(node.lateStart) || !withinYears(node.lateFinish)))
+            lateOutOfYears(node, kLateOutOfYears);
     }
-    for (ScheduleNode& node : m_nodes) {
-        if (!withinYears(node.lateStart) || !withinYears(node.lateFinish))
-            lateOutOfYears(node, "its late dates would lie outside the years 1400 to 9999");
+    if (!checkEachStep) {
+        for (ScheduleNode& node : m_nodes) {
+            if (!withinYears(node.lateStart) || !withinYears(node.lateFinish))
+                lateOutOfYears(node, kLateOutOfYears);
+        }
     }
     m_keepDrivenDates = false;
     m_backwardComplexity = count;
