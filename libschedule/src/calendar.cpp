@@ -132,11 +132,16 @@ struct Calendar::DayIndex {
             static_cast<std::int32_t>(std::min<std::int64_t>((lastDate - origin).days(), kCountedDays));
         if (day < lowest || day > highest)
             return nullptr;
+        // Widened on the side asked only, by as much again as it holds: the other side may never be asked.
         std::int64_t from = index ? std::min(index->first, day) : day;
         std::int64_t to = index ? std::max(index->last(), day) : day;
         std::int64_t const margin = std::max<std::int64_t>(to - from + 1, kLeastDays);
-        from = std::max<std::int64_t>(from - margin, lowest);
-        to = std::min<std::int64_t>(to + margin, highest);
+        if (!index || day < index->first)
+            from -= margin;
+        if (!index || day > index->last())
+            to += margin;
+        from = std::max<std::int64_t>(from, lowest);
+        to = std::min<std::int64_t>(to, highest);
         if (to - from + 1 > kMostDays)
             return nullptr;
         index = build(calendar, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
@@ -907,6 +912,22 @@ BaseSpan Calendar::workingUnitsBetween(pt::ptime const& begin, pt::ptime const& 
     requireUnit(unit);
     if (begin.is_special() || end.is_special())
         return BaseSpan(0, unit);
+    // The schedule's usual count, whole days between dates near each other: the day indexes of both from one
+    // subtraction each, and the counts before them from the flat index. The same numbers as below.
+    if (unit == Days && hasCaches() && (usesPlainGrid(Days) || countsDays(Days))) {
+        std::int64_t const from = floorDivBy<kDayTicks>((begin - m_cacheOrigin).ticks());
+        std::int64_t const to = floorDivBy<kDayTicks>((end - m_cacheOrigin).ticks());
+        if (from >= -kCountedDays && from <= kCountedDays && to >= -kCountedDays && to <= kCountedDays) {
+            if (usesPlainGrid(Days))
+                return BaseSpan(static_cast<std::int32_t>(to - from), Days);
+            DayIndex const* index = m_dayIndex.get();
+            if (index != nullptr && index->covers(static_cast<std::int32_t>(from)) &&
+                index->covers(static_cast<std::int32_t>(to)))
+                return BaseSpan(index->before[static_cast<std::size_t>(to - index->first)] -
+                                    index->before[static_cast<std::size_t>(from - index->first)],
+                                Days);
+        }
+    }
     bool const reversed = end < begin;
     pt::ptime const& lo = reversed ? end : begin;
     pt::ptime const& hi = reversed ? begin : end;
