@@ -34,6 +34,18 @@ inline std::int64_t floorDiv(std::int64_t a, std::int64_t b)
     return q;
 }
 
+// The same by a divisor known when compiling, which becomes a multiplication: a division instruction costs
+// more than the rest of a count, and a switch over units can fold several constant divisors into one such
+// instruction on a looked-up divisor.
+template <std::int64_t Divisor> inline std::int64_t floorDivBy(std::int64_t a)
+{
+    static_assert(Divisor > 0, "a positive divisor");
+    std::int64_t q = a / Divisor;
+    if (q * Divisor > a)
+        --q;
+    return q;
+}
+
 std::int64_t unitTicks(BaseUnit unit)
 {
     return unit == Days ? kDayTicks : kMicrosPerSubDayUnit[unit];
@@ -120,11 +132,16 @@ struct Calendar::DayIndex {
             static_cast<std::int32_t>(std::min<std::int64_t>((lastDate - origin).days(), kCountedDays));
         if (day < lowest || day > highest)
             return nullptr;
+        // Widened on the side asked only, by as much again as it holds: the other side may never be asked.
         std::int64_t from = index ? std::min(index->first, day) : day;
         std::int64_t to = index ? std::max(index->last(), day) : day;
         std::int64_t const margin = std::max<std::int64_t>(to - from + 1, kLeastDays);
-        from = std::max<std::int64_t>(from - margin, lowest);
-        to = std::min<std::int64_t>(to + margin, highest);
+        if (!index || day < index->first)
+            from -= margin;
+        if (!index || day > index->last())
+            to += margin;
+        from = std::max<std::int64_t>(from, lowest);
+        to = std::min<std::int64_t>(to, highest);
         if (to - from + 1 > kMostDays)
             return nullptr;
         index = build(calendar, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
@@ -155,6 +172,41 @@ struct Calendar::DayIndex {
             }
         }
         return index;
+    }
+
+    // The start of the working day `count` working days from the first one at or after t, for the count the
+    // schedule asks most (a few days, from a date well inside the years, on a calendar that counts whole
+    // days), without the general path's layers; false for every other question, which that path answers.
+    // The answers are the general path's: the same grid, the same counts, the same bounds.
+    static bool quickDayStart(Calendar const& calendar, pt::ptime const& t, std::int32_t count, pt::ptime& start)
+    {
+        // As requireWithinYears has it: a short count from inside these bounds cannot leave the years.
+        constexpr std::int32_t kShortCount = 5000;
+        static pt::ptime const innerFirst = pt::ptime(gr::date(1400, 1, 1)) + gr::days(7 * kShortCount + 7);
+        static pt::ptime const innerEnd =
+            pt::ptime(gr::date(9999, 12, 31)) + pt::hours(24) - gr::days(7 * kShortCount + 7);
+        if (!calendar.hasCaches() || count > kShortCount || count < -kShortCount || t.is_special() ||
+            t < innerFirst || !(t < innerEnd))
+            return false;
+        std::int64_t const ticks = (t - calendar.m_cacheOrigin).ticks();
+        std::int64_t const day = floorDivBy<kDayTicks>(ticks);
+        if (day < -kCountedDays || day > kCountedDays)
+            return false;
+        if (calendar.usesPlainGrid(Days)) {
+            start = calendar.m_cacheOrigin + pt::microseconds((day + count) * kDayTicks);
+            return true;
+        }
+        if (!calendar.countsDays(Days) || ticks != day * kDayTicks)
+            return false;
+        DayIndex const* index = holding(calendar, static_cast<std::int32_t>(day));
+        if (index == nullptr)
+            return false;
+        std::int64_t const ordinal = std::int64_t(index->before[static_cast<std::size_t>(day - index->first)]) + count;
+        std::int32_t real = 0;
+        if (!dayOf(calendar, ordinal, real))
+            return false;
+        start = calendar.m_cacheOrigin + pt::microseconds(std::int64_t(real) * kDayTicks);
+        return true;
     }
 
     // The day of working ordinal `ordinal`, widening the index toward it a few times at most.
@@ -486,7 +538,7 @@ void Calendar::throwNoWorkingTime(pt::ptime const& from, bool upward) const
 bool Calendar::dayOf(pt::ptime const& t, std::int32_t& day, bool& atMidnight) const
 {
     std::int64_t const ticks = (t - m_cacheOrigin).ticks();
-    std::int64_t const index = floorDiv(ticks, kDayTicks);
+    std::int64_t const index = floorDivBy<kDayTicks>(ticks);
     if (index < -kCountedDays || index > kCountedDays)
         return false;
     day = static_cast<std::int32_t>(index);
@@ -643,15 +695,15 @@ std::int64_t Calendar::plainGridIndex(pt::ptime const& t, BaseUnit unit) const
 {
     // Each unit divides by its own constant: a division by a variable costs more than the rest of a count.
     std::int64_t const ticks = (t - m_cacheOrigin).ticks();
+    if (unit >= Days)
+        return floorDivBy<kDayTicks>(ticks);
     switch (unit) {
     case Seconds:
-        return floorDiv(ticks, kMicrosPerSubDayUnit[Seconds]);
+        return floorDivBy<kMicrosPerSubDayUnit[Seconds]>(ticks);
     case Minutes:
-        return floorDiv(ticks, kMicrosPerSubDayUnit[Minutes]);
-    case Hours:
-        return floorDiv(ticks, kMicrosPerSubDayUnit[Hours]);
+        return floorDivBy<kMicrosPerSubDayUnit[Minutes]>(ticks);
     default:
-        return floorDiv(ticks, kDayTicks);
+        return floorDivBy<kMicrosPerSubDayUnit[Hours]>(ticks);
     }
 }
 
@@ -788,6 +840,9 @@ pt::ptime Calendar::virtualToLastDate(pt::ptime t, BasePoint point) const
 
 pt::ptime Calendar::virtualSpanToStartDate(pt::ptime const& t, BaseSpan const& span) const
 {
+    pt::ptime start;
+    if (span.unit == Days && DayIndex::quickDayStart(*this, t, span.count, start))
+        return start;
     return virtualToStartDate(t, BasePoint(span.count, span.unit));
 }
 
@@ -798,6 +853,9 @@ pt::ptime Calendar::virtualSpanToFinishDate(pt::ptime const& t, BaseSpan const& 
     // One unit less than the least count does not fit a count.
     if (span.count == std::numeric_limits<std::int32_t>::min())
         requireWithinYears(t, BasePoint(span.count, span.unit));
+    pt::ptime start;
+    if (span.unit == Days && DayIndex::quickDayStart(*this, t, span.count - 1, start))
+        return start + BaseSpan(1, Days);
     return virtualToStartDate(t, BasePoint(span.count - 1, span.unit)) + BaseSpan(1, span.unit);
 }
 
@@ -854,6 +912,22 @@ BaseSpan Calendar::workingUnitsBetween(pt::ptime const& begin, pt::ptime const& 
     requireUnit(unit);
     if (begin.is_special() || end.is_special())
         return BaseSpan(0, unit);
+    // The schedule's usual count, whole days between dates near each other: the day indexes of both from one
+    // subtraction each, and the counts before them from the flat index. The same numbers as below.
+    if (unit == Days && hasCaches() && (usesPlainGrid(Days) || countsDays(Days))) {
+        std::int64_t const from = floorDivBy<kDayTicks>((begin - m_cacheOrigin).ticks());
+        std::int64_t const to = floorDivBy<kDayTicks>((end - m_cacheOrigin).ticks());
+        if (from >= -kCountedDays && from <= kCountedDays && to >= -kCountedDays && to <= kCountedDays) {
+            if (usesPlainGrid(Days))
+                return BaseSpan(static_cast<std::int32_t>(to - from), Days);
+            DayIndex const* index = m_dayIndex.get();
+            if (index != nullptr && index->covers(static_cast<std::int32_t>(from)) &&
+                index->covers(static_cast<std::int32_t>(to)))
+                return BaseSpan(index->before[static_cast<std::size_t>(to - index->first)] -
+                                    index->before[static_cast<std::size_t>(from - index->first)],
+                                Days);
+        }
+    }
     bool const reversed = end < begin;
     pt::ptime const& lo = reversed ? end : begin;
     pt::ptime const& hi = reversed ? begin : end;

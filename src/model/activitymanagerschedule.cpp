@@ -55,10 +55,13 @@ inline void prefetchActivity(Activity const* activity)
     __builtin_prefetch(base + 256);
 }
 
+// Far enough ahead that the lines arrive while the activities between are worked on.
+constexpr std::size_t kActivitiesAhead = 16;
+
 template <class List> void prefetchAhead(List const& list, std::size_t i)
 {
-    if (i + 8 < list.size())
-        prefetchActivity(list[i + 8]);
+    if (i + kActivitiesAhead < list.size())
+        prefetchActivity(list[i + kActivitiesAhead]);
 }
 
 inline void prefetchNode(ScheduleNode const& node)
@@ -66,6 +69,12 @@ inline void prefetchNode(ScheduleNode const& node)
     char const* const base = reinterpret_cast<char const*>(&node);
     for (std::size_t offset = 0; offset < sizeof(ScheduleNode); offset += 64)
         __builtin_prefetch(base + offset);
+}
+
+// The forward pass reads and writes only the first line of a record.
+inline void prefetchNodeForward(ScheduleNode const& node)
+{
+    __builtin_prefetch(&node);
 }
 
 // Whether a link still acts on its successor, as Relationship::isSuccessorActive says, on a record.
@@ -142,6 +151,7 @@ private:
 // allocation.
 std::string const kEarlyDatesPhase = "Scheduling (Early Dates)";
 std::string const kLateDatesPhase = "Scheduling (Late Dates)";
+std::string const kLateOutOfYears = "its late dates would lie outside the years 1400 to 9999";
 
 char const* const kLoopMessage = "A loop has been detected in your schedule at the activity\n"
                                  "you intended to be the project's starting activity. Due to\n"
@@ -215,16 +225,26 @@ void ActivityManager::prepareRunNode(std::size_t index, bool remainingWork)
 
 void ActivityManager::buildEdges()
 {
-    m_edgeBegin.assign(m_activities.size() + 1, 0);
+    std::size_t const n = m_activities.size();
+    m_edgeBegin.assign(n + 1, 0);
+    // The list keeps its room from the run before: counting the relationships first would be one more walk
+    // over every activity, each a cache miss.
     m_edges.clear();
-    std::size_t total = 0;
-    for (Activity const* activity : m_activities)
-        total += activity->getSuccessors().size();
-    m_edges.reserve(total + m_retainedLogicRelationships.size());
-    for (std::size_t i = 0; i < m_activities.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         Activity const* const activity = m_activities[i];
-        // The successors a few activities on are numbered from their own lines, scattered over the heap.
-        if (i + 4 < m_activities.size()) {
+        // Three hops lead to a successor's number, each a miss of its own on the heap: the activity's list,
+        // the list's relationships, the successors themselves. Each is asked for a few steps before the next
+        // hop reads it.
+        if (i + 16 < n)
+            __builtin_prefetch(&m_activities[i + 16]->getSuccessors());
+        if (i + 8 < n) {
+            std::vector<Relationship> const& ahead = m_activities[i + 8]->getSuccessors();
+            if (!ahead.empty()) {
+                __builtin_prefetch(ahead.data());
+                __builtin_prefetch(reinterpret_cast<char const*>(ahead.data() + ahead.size()) - 1);
+            }
+        }
+        if (i + 4 < n) {
             for (Relationship const& link : m_activities[i + 4]->getSuccessors())
                 __builtin_prefetch(&link.m_successor->m_runIndex);
         }
@@ -348,8 +368,8 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];
         prefetchAhead(m_activities, i);
-        if (i + 8 < m_activities.size())
-            __builtin_prefetch(&m_activities[i + 8]->m_calendarSlot);
+        if (i + kActivitiesAhead < m_activities.size())
+            __builtin_prefetch(&m_activities[i + kActivitiesAhead]->m_calendarSlot);
         resetActivitySchedulingData(activity, dataDate, options);
         activity->setRunIndex(static_cast<std::int32_t>(i));
         m_nodes.push_back(ScheduleNode::of(*activity, calendarFor(activity), remainingWork(options)));
@@ -357,6 +377,9 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
             hammocks.push_back(activity);
     }
     m_nodesLive = true;
+    if (!m_runScratch)
+        m_runScratch = std::make_unique<RunScratch>();
+    m_runScratch->recordsFresh = true;
     m_retainedLogicRelationships.clear();
     m_ignoredRelationships.clear();
 }
@@ -413,6 +436,9 @@ void ActivityManager::ensureRunNodes(SchedulingOptions const& options)
     for (std::size_t i = 0; i < m_activities.size(); ++i)
         prepareRunNode(i, remainingWork(options));
     m_nodesLive = true;
+    if (!m_runScratch)
+        m_runScratch = std::make_unique<RunScratch>();
+    m_runScratch->recordsFresh = true;
     m_runOrder.clear();
 }
 
@@ -458,11 +484,18 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
     m_runOrder.clear();
     while (head < ready.size()) {
         std::size_t const index = static_cast<std::size_t>(ready[head++]);
-        // The records the next ones lead to, asked for before they are needed.
-        if (head + 2 < ready.size()) {
-            std::size_t const ahead = static_cast<std::size_t>(ready[head + 2]);
+        // Three hops lead from a record in the list to the records it reaches: its range of edges, the edges,
+        // the records. Each is asked for a few steps before the next hop reads it.
+        if (head + 15 < ready.size())
+            __builtin_prefetch(&m_edgeBegin[static_cast<std::size_t>(ready[head + 15])]);
+        if (head + 7 < ready.size())
+            __builtin_prefetch(m_edges.data() + m_edgeBegin[static_cast<std::size_t>(ready[head + 7])]);
+        if (head + 3 < ready.size()) {
+            std::size_t const ahead = static_cast<std::size_t>(ready[head + 3]);
+            prefetchNodeForward(m_nodes[ahead]);
             for (std::int32_t e = m_edgeBegin[ahead]; e < m_edgeBegin[ahead + 1]; ++e)
-                prefetchNode(m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)]);
+                prefetchNodeForward(
+                    m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)]);
         }
         ScheduleNode const& node = m_nodes[index];
         final[index] = 1;
@@ -847,15 +880,30 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
     std::vector<std::int32_t> const& order = topologicalOrder();
     int const total = m_progressTotal;
     int count = 0;
-    for (ScheduleNode& node : m_nodes)
-        node.drivenEarly = pt::ptime(pt::not_a_date_time);
+    // Records loaded for this run know no driven dates yet; a second backward pass over the same records
+    // forgets those of the first.
+    if (!m_runScratch)
+        m_runScratch = std::make_unique<RunScratch>();
+    if (!m_runScratch->recordsFresh) {
+        for (ScheduleNode& node : m_nodes)
+            node.drivenEarly = pt::ptime(pt::not_a_date_time);
+    }
+    m_runScratch->recordsFresh = false;
     m_keepDrivenDates = true;
+    // A record's late dates are final once its own step is done: they are checked there, while the record
+    // is at hand, unless some record is not in the order (behind a loop) and only a walk over all finds it.
+    bool const checkEachStep = order.size() == m_nodes.size();
 
     // Successors before predecessors: each link is applied once, its successor's floats already final.
     for (std::size_t step = 0; step < order.size(); ++step) {
         std::size_t const index = static_cast<std::size_t>(order[order.size() - 1 - step]);
-        if (step + 2 < order.size()) {
-            std::size_t const ahead = static_cast<std::size_t>(order[order.size() - 3 - step]);
+        // The same three hops as in the forward pass, asked for ahead.
+        if (step + 16 < order.size())
+            __builtin_prefetch(&m_edgeBegin[static_cast<std::size_t>(order[order.size() - 17 - step])]);
+        if (step + 8 < order.size())
+            __builtin_prefetch(m_edges.data() + m_edgeBegin[static_cast<std::size_t>(order[order.size() - 9 - step])]);
+        if (step + 3 < order.size()) {
+            std::size_t const ahead = static_cast<std::size_t>(order[order.size() - 4 - step]);
             prefetchNode(m_nodes[ahead]);
             for (std::int32_t e = m_edgeBegin[ahead]; e < m_edgeBegin[ahead + 1]; ++e)
                 prefetchNode(m_nodes[static_cast<std::size_t>(m_edges[static_cast<std::size_t>(e)].to)]);
@@ -915,10 +963,14 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
         } catch (schedule::CalendarRangeError const& error) {
             lateOutOfYears(node, error.what());
         }
+        if (checkEachStep && (!withinYears(node.lateStart) || !withinYears(node.lateFinish)))
+            lateOutOfYears(node, kLateOutOfYears);
     }
-    for (ScheduleNode& node : m_nodes) {
-        if (!withinYears(node.lateStart) || !withinYears(node.lateFinish))
-            lateOutOfYears(node, "its late dates would lie outside the years 1400 to 9999");
+    if (!checkEachStep) {
+        for (ScheduleNode& node : m_nodes) {
+            if (!withinYears(node.lateStart) || !withinYears(node.lateFinish))
+                lateOutOfYears(node, kLateOutOfYears);
+        }
     }
     m_keepDrivenDates = false;
     m_backwardComplexity = count;

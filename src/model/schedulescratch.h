@@ -11,4 +11,6 @@ struct ActivityManager::RunScratch {
     std::vector<std::int32_t> waiting;
     std::vector<std::int32_t> ready;
     std::vector<char> finished;
+    // Whether every record is as loaded, with no driven dates kept from a backward pass.
+    bool recordsFresh = false;
 };

@@ -93,6 +93,8 @@ struct CalendarCase {
 };
 
 CalendarCase const kCalendars[] = {
+    {"every day working", [] { return std::make_shared<Calendar>("Every day"); },
+     [] { return std::make_shared<Calendar>("Every day"); }},
     {"weekends and holidays", [] { return withHolidays("Holidays"); }, [] { return withHolidays("Holidays"); }},
     {"a shutdown over the new year",
      [] {
@@ -174,14 +176,27 @@ TEST_P(CalendarDayCountsTest, ARuleChangeIsSeenByTheNextCount)
 {
     CalendarCase const& c = GetParam();
     auto const calendar = c.make();
-    // Friday 8 January 2016 plus three working days, before and after Monday 11 January becomes a holiday.
-    EXPECT_EQ(calendar->virtualSpanToStartDate(at(2016, 1, 8), BaseSpan(3, Days)), at(2016, 1, 13));
     auto const holiday = std::make_shared<Daily>(day(2016, 1, 11), day(2016, 1, 11), 1, 1);
-    ASSERT_TRUE(calendar->addNonWork(holiday));
-    EXPECT_EQ(calendar->virtualSpanToStartDate(at(2016, 1, 8), BaseSpan(3, Days)), at(2016, 1, 14));
-    EXPECT_EQ(calendar->workingUnitsBetween(at(2016, 1, 8), at(2016, 1, 15), Days), BaseSpan(4, Days));
-    ASSERT_TRUE(calendar->removeNonWork(holiday));
-    EXPECT_EQ(calendar->virtualSpanToStartDate(at(2016, 1, 8), BaseSpan(3, Days)), at(2016, 1, 13));
+    auto const withHoliday = c.wholeDays();
+    withHoliday->addNonWork(holiday->clone());
+    DayByDay const before(*c.wholeDays(), day(2015, 12, 1), day(2016, 2, 29));
+    DayByDay const after(*withHoliday, day(2015, 12, 1), day(2016, 2, 29));
+    pt::ptime const friday = at(2016, 1, 8);
+    pt::ptime const nextFriday = at(2016, 1, 15);
+    // Counts across Monday 11 January, before it becomes a holiday, while it is one, and after.
+    for (DayByDay const* reference : {&before, &after, &before}) {
+        if (reference == &after) {
+            ASSERT_TRUE(calendar->addNonWork(holiday));
+        } else if (calendar->nonWork().size() != c.make()->nonWork().size()) {
+            ASSERT_TRUE(calendar->removeNonWork(holiday));
+        }
+        EXPECT_EQ(calendar->virtualSpanToStartDate(friday, BaseSpan(3, Days)), reference->start(friday, 3));
+        EXPECT_EQ(calendar->virtualSpanToFinishDate(nextFriday, BaseSpan(-4, Days)),
+                  reference->finish(nextFriday, -4));
+        EXPECT_EQ(calendar->workingUnitsBetween(friday, nextFriday, Days),
+                  BaseSpan(reference->between(friday, nextFriday), Days));
+    }
+    EXPECT_NE(before.between(friday, nextFriday), after.between(friday, nextFriday));
 }
 
 INSTANTIATE_TEST_SUITE_P(Calendars, CalendarDayCountsTest, ::testing::ValuesIn(kCalendars));
