@@ -574,7 +574,6 @@ void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivi
                 made.parent = band;
                 made.level = static_cast<std::uint32_t>(level);
                 made.value = text;
-                // The new band may move the others: children and ordered are not used past this point.
                 tree.bands.push_back(std::move(made));
             }
         }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -435,7 +436,8 @@ private:
         // The code ordering each level's bands, shared with the band items; null until a band of the level
         // above is made.
         std::vector<std::shared_ptr<ActivityCode const>> orders;
-        std::vector<Band> bands;
+        // A deque, as a growing vector would copy every band (its texts are not moved without a throw).
+        std::deque<Band> bands;
     };
     void insertActivityIntoValueTree(OrganizedBarActivity* row, ValueTree& tree,
                                      ActivityManager const& manager);
