@@ -14,7 +14,8 @@
 // The windows need a display:
 //     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/view_bench
 //     ... --fresh-rounds=N          fresh-process rounds (3; 0 skips them)
-//     ... --growth                  first paint and organise per activity from 10,000 to 200,000 activities
+//     ... --growth                  open, organise and first paint per activity at 10,000, 30,000 and
+//                                   100,000 activities, with organise and first paint against the open
 //     ... --growth=10000,200000     the same for the sizes listed
 #include <algorithm>
 #include <chrono>
@@ -812,7 +813,7 @@ void printSummary(SummaryReporter const& runs, Fresh const& fresh)
     }
 }
 
-// ---- Growth: first paint and organise per activity from 10,000 to 200,000 activities
+// ---- Growth: open, organise and first paint per activity as the project grows
 
 // The least CPU time of a few runs, with the wall time of that run.
 Times bestOf(int times, std::function<Times()> const& run)
@@ -831,23 +832,21 @@ bool writeGenerated(int activities);
 int runGrowth(std::vector<int> const& sizes)
 {
     std::printf(
-        "CPU microseconds per activity, best of three (x: against the first size); first paint in this\n"
-        "process, from the file to the painted window; organise of the opened project\n");
-    std::printf("%10s %18s %18s %8s\n", "activities", "first paint", "organise", "rows");
-    double base[2] = {0, 0};
+        "CPU microseconds per activity, best of three (x: against the first size): opening the file alone\n"
+        "(the floor), organising the opened project, and the first paint in this process from the file to the\n"
+        "painted window; then organise and first paint as ratios to the open of the same size\n");
+    std::printf("%10s %18s %18s %18s %9s %9s %8s\n", "activities", "open", "organise", "first paint",
+                "org/open", "fp/open", "rows");
+    double base[3] = {0, 0, 0};
     for (int const size : sizes) {
         if (!writeGenerated(size))
             return 1;
-        Times const paint = bestOf(3, [] {
+        Times const open = bestOf(3, [] {
             Stopwatch const opening;
-            ProjectView* const view = openView();
-            if (view == nullptr)
+            auto project = std::make_unique<ProjectManager>();
+            if (!project->serializer().deserialize(wxString(g_session->file), [](std::string) {}, {}))
                 return Times();
-            benchproject::settleEvents();
-            paintNow(*view);
-            Times const painted = opening.elapsed();
-            closeAll();
-            return painted;
+            return opening.elapsed();
         });
         std::size_t rows = 0;
         Times const organise = bestOf(3, [&rows] {
@@ -860,13 +859,26 @@ int runGrowth(std::vector<int> const& sizes)
             rows = project->barOrganization().rows().size();
             return organised;
         });
-        double const perActivity[2] = {paint.cpu * 1000 / size, organise.cpu * 1000 / size};
+        Times const paint = bestOf(3, [] {
+            Stopwatch const opening;
+            ProjectView* const view = openView();
+            if (view == nullptr)
+                return Times();
+            benchproject::settleEvents();
+            paintNow(*view);
+            Times const painted = opening.elapsed();
+            closeAll();
+            return painted;
+        });
+        double const perActivity[3] = {open.cpu * 1000 / size, organise.cpu * 1000 / size,
+                                       paint.cpu * 1000 / size};
         if (size == sizes.front())
-            std::copy(perActivity, perActivity + 2, base);
+            std::copy(perActivity, perActivity + 3, base);
         std::printf("%10d", size);
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 3; ++i)
             std::printf(" %10.2f (x%4.2f)", perActivity[i], base[i] > 0 ? perActivity[i] / base[i] : 0.0);
-        std::printf(" %8zu\n", rows);
+        std::printf(" %9.2f %9.2f %8zu\n", benchproject::ratio(organise.cpu, open.cpu),
+                    benchproject::ratio(paint.cpu, open.cpu), rows);
         std::fflush(stdout);
     }
     return 0;
@@ -923,7 +935,7 @@ Options takeOptions(int& argc, char** argv)
         else if (char const* v = value("--file="))
             options.file = v;
         else if (argument == "--growth")
-            options.growth = {10000, 50000, 100000, 200000};
+            options.growth = {10000, 30000, 100000};
         else if (char const* v = value("--growth=")) {
             char* end = nullptr;
             for (char const* at = v; *at != '\0'; at = *end == ',' ? end + 1 : end) {

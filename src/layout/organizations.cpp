@@ -183,9 +183,9 @@ bool OrganizedActivityCodeValue::ValueLess::operator()(wxString const& a, wxStri
 }
 
 OrganizedActivityCodeValue::OrganizedActivityCodeValue(
-    wxString const& code, wxString const& value, std::shared_ptr<ActivityCode const> const& orderingCode,
+    wxString const& code, wxString value, std::shared_ptr<ActivityCode const> const& orderingCode,
     OrganizedActivityCodeValue const* parent)
-    : OrganizedItem(ORGANIZED_ACTIVITYCODEVALUE), m_parent(parent), m_code(code), m_value(value),
+    : OrganizedItem(ORGANIZED_ACTIVITYCODEVALUE), m_parent(parent), m_code(code), m_value(std::move(value)),
       m_children(ValueLess(orderingCode))
 {
 }
@@ -415,7 +415,7 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
     auto* root = new OrganizedActivityCodeValue(wxString(), wxString(), rootOrder, nullptr);
     m_items.push_back(root);
 
-    ValueTree tree(root, layout, options);
+    ValueTree tree(layout, options, *this, manager);
     // Each compared storepoint's bar style of each activity type, asked of the layout once per organise
     // rather than by name for every row.
     struct BarStyles {
@@ -475,6 +475,7 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
         insertActivityIntoValueTree(row.release(), tree, manager);
         m_organizedActivities[shown] = placed;
     }
+    buildBands(tree, root);
 
     BandPath path;
     updateRolledUpStates(root, path, false, true, layout);
@@ -496,16 +497,30 @@ std::shared_ptr<ActivityCode const> ActivityCodeBarOrganization::orderingCode(Ac
     return m_orderingCodes.back().second;
 }
 
-ActivityCodeBarOrganization::ValueTree::ValueTree(OrganizedActivityCodeValue* root, LayoutData const& layout,
-                                                  std::vector<CodeOptions> const& options)
+ActivityCodeBarOrganization::ValueTree::ValueTree(LayoutData const& layout,
+                                                  std::vector<CodeOptions> const& options,
+                                                  ActivityCodeBarOrganization& organization,
+                                                  ActivityManager const& manager)
 {
-    ActivityManager const* manager = layout.SP() != nullptr ? layout.SP()->activityManager().get() : nullptr;
-    table = manager != nullptr ? &manager->getAllActivityCodeAssignments() : nullptr;
+    ActivityManager const* shown = layout.SP() != nullptr ? layout.SP()->activityManager().get() : nullptr;
+    table = shown != nullptr ? &shown->getAllActivityCodeAssignments() : nullptr;
     for (CodeOptions const& level : options) {
         codes.push_back(level.code());
         codeSlots.push_back(table != nullptr ? table->codeSlot(codes.back()) : boost::none);
     }
-    bands.push_back({root, {}});
+    // The other levels' codes are copied when their first band is made, as a level nobody reaches needs none.
+    orders.resize(codes.size());
+    if (!codes.empty())
+        orders.front() = organization.orderingCode(manager, codes.front());
+    bands.emplace_back();
+}
+
+ActivityCodeBarOrganization::ValueTree::~ValueTree()
+{
+    for (Band const& band : bands) {
+        for (OrganizedActivity* row : band.rows)
+            delete row;
+    }
 }
 
 void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivity* row, ValueTree& tree,
@@ -513,9 +528,9 @@ void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivi
 {
     std::unique_ptr<OrganizedBarActivity> owned(row);
     // The levels' values as numbers of the assignment table: a band's sub-bands are found by number, the
-    // texts are compared only when a band is made.
+    // texts are looked at only when a band meets a value for the first time.
     CodeAssignmentTable::Row const* assigned =
-        tree.table != nullptr ? tree.table->row(row->getActiveActivity()->getId()) : nullptr;
+        tree.table != nullptr ? tree.table->row(row->getActiveActivity()->getId(), tree.nextRow) : nullptr;
     std::uint32_t band = 0;
     for (std::size_t level = 0; level < tree.codes.size(); ++level) {
         CodeAssignmentTable::Slot value = ValueTree::kUnassigned;
@@ -527,45 +542,81 @@ void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivi
                 }
             }
         }
-        wxString const& text =
-            value == ValueTree::kUnassigned ? ActivityCode::s_unassignedString : tree.table->valueName(value);
-        // A row assigned "<none>" stays in the band it has reached.
-        if (value != ValueTree::kUnassigned && text == ActivityCode::s_noneString)
-            break;
+        using Child = std::pair<std::uint32_t, std::uint32_t>;
+        auto const byValue = [](Child const& child, std::uint32_t v) { return child.first < v; };
         auto& children = tree.bands[band].children;
-        auto const found =
-            std::lower_bound(children.begin(), children.end(), value,
-                             [](std::pair<CodeAssignmentTable::Slot, std::uint32_t> const& child,
-                                CodeAssignmentTable::Slot v) { return child.first < v; });
+        auto const found = std::lower_bound(children.begin(), children.end(), value, byValue);
         if (found != children.end() && found->first == value) {
+            if (found->second == ValueTree::kStayHere)
+                break;
             band = found->second;
             continue;
         }
         auto const at = found - children.begin();
-        OrganizedActivityCodeValue* const parent = tree.bands[band].band;
-        std::uint32_t index = 0;
-        // A value the code does not know sorts as the band of another such value: join it rather than lose
-        // the row.
-        auto const sameKey = parent->m_children.find(text);
-        if (sameKey != parent->m_children.end()) {
-            while (tree.bands[index].band != sameKey->second)
-                ++index;
-        } else {
-            std::shared_ptr<ActivityCode const> order;
-            if (level + 1 < tree.codes.size())
-                order = orderingCode(manager, tree.codes[level + 1]);
-            std::unique_ptr<OrganizedActivityCodeValue> created(
-                new OrganizedActivityCodeValue(tree.codes[level], text, order, parent));
-            index = static_cast<std::uint32_t>(tree.bands.size());
-            tree.bands.push_back({created.get(), {}});
-            parent->addChild(created.release());
+        wxString const& text =
+            value == ValueTree::kUnassigned ? ActivityCode::s_unassignedString : tree.table->valueName(value);
+        std::uint32_t index = ValueTree::kStayHere;
+        // A row assigned "<none>" stays in the band it has reached.
+        if (value == ValueTree::kUnassigned || text != ActivityCode::s_noneString) {
+            // A value the code does not know sorts as another such value: the row joins that value's band
+            // rather than being lost.
+            auto const place = static_cast<std::uint32_t>(tree.orders[level]->valuePosition(text));
+            auto& ordered = tree.bands[band].ordered;
+            auto const slot = std::lower_bound(ordered.begin(), ordered.end(), place, byValue);
+            if (slot != ordered.end() && slot->first == place) {
+                index = slot->second;
+            } else {
+                if (level + 1 < tree.codes.size() && !tree.orders[level + 1])
+                    tree.orders[level + 1] = orderingCode(manager, tree.codes[level + 1]);
+                index = static_cast<std::uint32_t>(tree.bands.size());
+                ordered.insert(slot, {place, index});
+                ValueTree::Band made;
+                made.parent = band;
+                made.level = static_cast<std::uint32_t>(level);
+                made.value = text;
+                tree.bands.push_back(std::move(made));
+            }
         }
-        // Made bands may have moved the table: the place is found again by its offset.
         auto& siblings = tree.bands[band].children;
         siblings.insert(siblings.begin() + at, {value, index});
+        if (index == ValueTree::kStayHere)
+            break;
         band = index;
     }
-    tree.bands[band].band->addChild(owned.release());
+    tree.bands[band].rows.push_back(owned.release());
+}
+
+void ActivityCodeBarOrganization::buildBands(ValueTree& tree, OrganizedActivityCodeValue* root)
+{
+    // Each band item is owned here until its parent takes it; the parents come first in the tree's order, so
+    // whatever is made is owned, through the root, by the time its own sub-bands are handed to it.
+    std::vector<std::unique_ptr<OrganizedActivityCodeValue>> made(tree.bands.size());
+    std::vector<OrganizedActivityCodeValue*> items(tree.bands.size(), nullptr);
+    items[0] = root;
+    for (std::size_t i = 1; i < tree.bands.size(); ++i) {
+        ValueTree::Band& band = tree.bands[i];
+        std::size_t const below = band.level + 1;
+        made[i] = std::make_unique<OrganizedActivityCodeValue>(
+            tree.codes[band.level], std::move(band.value),
+            below < tree.orders.size() ? tree.orders[below] : nullptr, items[band.parent]);
+        items[i] = made[i].get();
+    }
+    for (std::size_t i = 0; i < tree.bands.size(); ++i) {
+        ValueTree::Band& band = tree.bands[i];
+        OrganizedActivityCodeValue& item = *items[i];
+        if (!band.ordered.empty()) {
+            OrganizedActivityCodeValue::Children::sequence_type sequence;
+            sequence.reserve(band.ordered.size());
+            for (auto const& child : band.ordered)
+                sequence.emplace_back(items[child.second]->m_value, items[child.second]);
+            // Ordered by the place of each value in the code, which is the order the map keeps.
+            item.m_children.adopt_sequence(boost::container::ordered_unique_range, std::move(sequence));
+            for (auto const& child : band.ordered)
+                made[child.second].release();
+        }
+        item.m_activities = std::move(band.rows);
+        band.rows.clear();
+    }
 }
 
 void ActivityCodeBarOrganization::updateRolledUpStates(OrganizedActivityCodeValue* band, BandPath& path,

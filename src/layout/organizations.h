@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -39,7 +40,6 @@ class BarDrawingInfo;
 class LayoutData;
 class Storepoint;
 class wxFont;
-
 
 // ---- What organisations ask of the world around them, so that they run without a display
 
@@ -282,7 +282,7 @@ public:
     using Children = boost::container::flat_map<wxString, OrganizedActivityCodeValue*, ValueLess>;
 
     // orderingCode orders the sub-bands; null stands for a code without values (a band of the last level).
-    OrganizedActivityCodeValue(wxString const& code, wxString const& value,
+    OrganizedActivityCodeValue(wxString const& code, wxString value,
                                std::shared_ptr<ActivityCode const> const& orderingCode,
                                OrganizedActivityCodeValue const* parent);
     // A deep copy without parent links.
@@ -403,23 +403,47 @@ private:
     // One copy of each grouping code per organise, which every band ordered by that code shares: a copy per
     // band would copy the code's values and their user-defined data thousands of times.
     std::shared_ptr<ActivityCode const> orderingCode(ActivityManager const& manager, wxString const& code);
-    // The bands an organise has made, each with its sub-bands by the number of their value in the code
-    // assignment table (ascending), and each grouping level's code with its number there.
+    // The bands of an organise while its rows are placed, kept as numbers: a band's sub-bands are found by
+    // the number of their value in the code assignment table, and the band items with their sub-bands and
+    // rows are made once every row has its place (buildBands), each list filled in one go.
     struct ValueTree {
         static constexpr std::uint32_t kUnassigned = 0xFFFFFFFFu;
+        // In a band's children, in place of a band: rows with this value stay in the band.
+        static constexpr std::uint32_t kStayHere = 0xFFFFFFFFu;
         struct Band {
-            OrganizedActivityCodeValue* band;
+            std::uint32_t parent = 0;
+            // The grouping level of the band's own value; 0 for the root, whose value is none.
+            std::uint32_t level = 0;
+            wxString value;
+            // (value number, band), ascending by value number: the search of each row.
             std::vector<std::pair<std::uint32_t, std::uint32_t>> children;
+            // (place of the value in the ordering code, band), ascending: the order the band lists them in.
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> ordered;
+            std::vector<OrganizedActivity*> rows;
         };
-        ValueTree(OrganizedActivityCodeValue* root, LayoutData const& layout,
-                  std::vector<CodeOptions> const& options);
+        ValueTree(LayoutData const& layout, std::vector<CodeOptions> const& options,
+                  ActivityCodeBarOrganization& organization, ActivityManager const& manager);
+        ValueTree(ValueTree const&) = delete;
+        ValueTree& operator=(ValueTree const&) = delete;
+        // Deletes the rows not yet handed to a band item.
+        ~ValueTree();
         CodeAssignmentTable const* table = nullptr;
+        // The row the assignment table numbered after the last one found: rows are looked up in sorted order,
+        // which often follows the order the table numbered them in.
+        std::uint32_t nextRow = 0;
         std::vector<wxString> codes;
         std::vector<boost::optional<std::uint32_t>> codeSlots;
-        std::vector<Band> bands;
+        // The code ordering each level's bands, shared with the band items; null until a band of the level
+        // above is made.
+        std::vector<std::shared_ptr<ActivityCode const>> orders;
+        // A deque, as a growing vector would copy every band (its texts are not moved without a throw).
+        std::deque<Band> bands;
     };
     void insertActivityIntoValueTree(OrganizedBarActivity* row, ValueTree& tree,
                                      ActivityManager const& manager);
+    // Makes the band items below the root, each with its sub-bands in key order and its rows in the order
+    // they were placed.
+    void buildBands(ValueTree& tree, OrganizedActivityCodeValue* root);
     void updateRolledUpStates(OrganizedActivityCodeValue* band, BandPath& path, bool parentRolledUp,
                               bool isRoot, LayoutData const& layout);
     void indexTree(OrganizedActivityCodeValue* band, std::vector<OrganizedItem*>& out, bool isRoot);

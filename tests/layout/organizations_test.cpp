@@ -516,6 +516,58 @@ TEST_F(Schedule, BandsHeadingsAndRolledUpBands)
     EXPECT_EQ((std::vector<std::string>{"A4", "A6", "A2", "A5"}), shownIds());
 }
 
+// Bands are listed in the codes' value order, whatever order the rows met their values in, and rows are
+// looked up in the assignment table in an order other than the one it numbered them in.
+TEST_F(Schedule, BandsKeepTheCodesOrderWhateverOrderTheRowsMadeThem)
+{
+    twoLevels();
+    struct Assignment {
+        char const* id;
+        char const* phase;
+        char const* area;
+    };
+    // Made and assigned out of ID order; null: no value of that code.
+    Assignment const assignments[] = {
+        {"B5", "Build", "South"},  {"B2", "Build", "North"}, {"B8", "<none>", "North"},
+        {"B1", "Build", "South"},  {"B7", "Build", nullptr}, {"B3", "Design", "<none>"},
+        {"B6", "Design", "North"}, {"B4", nullptr, "South"}, {"B9", nullptr, nullptr},
+    };
+    for (Assignment const& assignment : assignments) {
+        add(assignment.id);
+        if (assignment.phase != nullptr)
+            manager().assignCode(assignment.id, "Phase", assignment.phase);
+        if (assignment.area != nullptr)
+            manager().assignCode(assignment.id, "Area", assignment.area);
+    }
+    std::vector<std::string> const expected{"B8",      "[Design]",       "B3", "[North]",        "B6",
+                                            "[Build]", "[North]",        "B2", "[South]",        "B1",
+                                            "B5",      "[<unassigned>]", "B7", "[<unassigned>]", "[South]",
+                                            "B4",      "[<unassigned>]", "B9"};
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(m_bars.organize());
+        EXPECT_EQ(expected, rowTexts());
+        // Every band is keyed by its own value under the band it names as its parent, and knows its path.
+        std::vector<OrganizedActivityCodeValue const*> pending{m_bars.root()};
+        std::size_t bands = 0;
+        while (!pending.empty()) {
+            OrganizedActivityCodeValue const* band = pending.back();
+            pending.pop_back();
+            for (auto const& child : band->m_children) {
+                ++bands;
+                EXPECT_EQ(child.first, child.second->m_value);
+                EXPECT_EQ(band, child.second->m_parent);
+                EXPECT_EQ(band == m_bars.root() ? "Phase" : "Area", child.second->m_code);
+                pending.push_back(child.second);
+            }
+        }
+        EXPECT_EQ(9u, bands);
+        auto const* south = static_cast<OrganizedActivityCodeValue const*>(m_bars.rows()[8]);
+        EXPECT_EQ((std::vector<std::pair<wxString, wxString>>{{"Phase", "Build"}, {"Area", "South"}}),
+                  south->valuePath());
+        EXPECT_EQ(9u, m_bars.shownActivityCount());
+    }
+}
+
 TEST_F(Schedule, RolledUpBandWithRowsIsOneSummaryLine)
 {
     manager().addNewCode("Phase");
