@@ -180,10 +180,18 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
         queueRelationshipInk(paint, *routes);
         return true;
     }
-    m_reaching.clear();
-    bars.relationshipIdsReaching(paint.visible.y, bottom(paint.visible), m_reaching);
-    if (routes != nullptr && !m_reaching.empty())
-        routes->reserve(m_reaching.size(), std::size_t(m_reaching.back()) + 1);
+    double const left = paint.area.x, right = paint.area.x + paint.area.width;
+    // While an activity moves, the strip its frames draw again keeps the lines that can ink it.
+    bool const stripKept = routes != nullptr && moving != nullptr && !regions.gathers();
+    if (stripKept && routes->holdsStrip(paint.visible.y, bottom(paint.visible), left, right, moving)) {
+        m_reaching = routes->strip();
+    } else {
+        m_reaching.clear();
+        bars.relationshipIdsReaching(paint.visible.y, bottom(paint.visible), m_reaching);
+        if (routes != nullptr && !m_reaching.empty())
+            routes->reserve(m_reaching.size(), std::size_t(m_reaching.back()) + 1);
+    }
+    std::vector<std::uint32_t> inking;
     for (std::uint32_t id : m_reaching) {
         // The lines of an activity whose ends move under the mouse follow them: they are worked out at every
         // paint and the routes kept for them stand for the activity as it was.
@@ -202,9 +210,14 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
             worked = relationshipRoute(relationship, *layoutData, *active, activeLine, lines);
             route = routes != nullptr && !fresh ? &routes->keep(id, worked) : &worked;
         }
+        if (stripKept && (fresh || (route->drawn && std::max(route->fromX, route->toX) >= left &&
+                                    std::min(route->fromX, route->toX) <= right)))
+            inking.push_back(id);
         if (shown(*route, *layoutData))
             queueRelationshipRoute(paint, *route, grabbed, regions);
     }
+    if (stripKept && !routes->holdsStrip(paint.visible.y, bottom(paint.visible), left, right, moving))
+        routes->keepStrip(std::move(inking), paint.visible.y, bottom(paint.visible), left, right, moving);
     queueRelationshipSegments(paint);
     // The strips that scroll this image draw the joined ink of the whole chart: it is worked out with the
     // image, so that the first step after a whole paint costs no more than the steps after it; not while an

@@ -145,6 +145,20 @@ void RelationshipRoutes::clear()
     m_arrows.clear();
     m_runSpans = SpanIndex();
     m_arrowSpans = SpanIndex();
+    m_stripKept = false;
+    m_stripIds.clear();
+}
+
+void RelationshipRoutes::keepStrip(std::vector<std::uint32_t> ids, double top, double bottom, double left,
+                                   double right, void const* moving)
+{
+    m_stripIds = std::move(ids);
+    m_strip[0] = top;
+    m_strip[1] = bottom;
+    m_strip[2] = left;
+    m_strip[3] = right;
+    m_stripMoving = moving;
+    m_stripKept = true;
 }
 
 void RelationshipRoutes::keepInk(std::vector<RelationshipSegment> runs, std::vector<RelationshipArrow> arrows,

@@ -93,6 +93,19 @@ public:
     RelationshipSegment const& run(std::uint32_t id) const { return m_runs[id]; }
     RelationshipArrow const& arrow(std::uint32_t id) const { return m_arrows[id]; }
 
+    // The numbers of the lines that can leave ink in one strip of the chart while one activity's ends move
+    // under the mouse: the lines of that activity and the kept lines that cross the strip's rows and
+    // columns, ascending. Frame after frame the strip stays, and all the other lines crossing its rows, a
+    // long schedule's many thousands, leave it no ink.
+    bool holdsStrip(double top, double bottom, double left, double right, void const* moving) const
+    {
+        return m_stripKept && m_strip[0] == top && m_strip[1] == bottom && m_strip[2] == left &&
+               m_strip[3] == right && m_stripMoving == moving;
+    }
+    void keepStrip(std::vector<std::uint32_t> ids, double top, double bottom, double left, double right,
+                   void const* moving);
+    std::vector<std::uint32_t> const& strip() const { return m_stripIds; }
+
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     std::uint64_t m_version = 0;
@@ -104,4 +117,8 @@ private:
     std::vector<RelationshipArrow> m_arrows;
     SpanIndex m_runSpans;
     SpanIndex m_arrowSpans;
+    bool m_stripKept = false;
+    double m_strip[4] = {0, 0, 0, 0};
+    void const* m_stripMoving = nullptr;
+    std::vector<std::uint32_t> m_stripIds;
 };
