@@ -145,6 +145,21 @@ void RelationshipRoutes::clear()
     m_arrows.clear();
     m_runSpans = SpanIndex();
     m_arrowSpans = SpanIndex();
+    m_endsKept = false;
+    m_endSpans = SpanIndex();
+}
+
+void RelationshipRoutes::keepEnds(std::vector<SpanIndex::Span> ends)
+{
+    m_endSpans = SpanIndex(std::move(ends));
+    m_endsKept = true;
+}
+
+void RelationshipRoutes::endsReaching(double left, double right, std::vector<std::uint32_t>& ids) const
+{
+    std::size_t const first = ids.size();
+    m_endSpans.query(left, right, ids);
+    std::sort(ids.begin() + static_cast<std::ptrdiff_t>(first), ids.end());
 }
 
 void RelationshipRoutes::keepInk(std::vector<RelationshipSegment> runs, std::vector<RelationshipArrow> arrows,

@@ -93,6 +93,14 @@ public:
     RelationshipSegment const& run(std::uint32_t id) const { return m_runs[id]; }
     RelationshipArrow const& arrow(std::uint32_t id) const { return m_arrows[id]; }
 
+    // The columns of every line of the chart, from the predecessor's end to the successor's, by the line's
+    // number: ink for other columns (a step that scrolls the chart sideways) visits only the lines that reach
+    // them, not every line of the schedule. Kept as long as the routes are.
+    bool holdsEnds() const { return m_endsKept; }
+    void keepEnds(std::vector<SpanIndex::Span> ends);
+    // The numbers of the lines whose ends' columns meet [left, right], ends included, ascending.
+    void endsReaching(double left, double right, std::vector<std::uint32_t>& ids) const;
+
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     std::uint64_t m_version = 0;
@@ -104,4 +112,6 @@ private:
     std::vector<RelationshipArrow> m_arrows;
     SpanIndex m_runSpans;
     SpanIndex m_arrowSpans;
+    bool m_endsKept = false;
+    SpanIndex m_endSpans;
 };
