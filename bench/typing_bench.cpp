@@ -75,22 +75,39 @@ std::vector<Activity const*> allActivities(ProjectManager& project)
 }
 
 // The bundle of every activity against a save of the whole project, each timed on its own in every round.
+// Each writes a text of a hundred megabytes into fresh memory, whose first touch costs as much as the writing
+// when the system must gather large pages: the two take turns at going first, so that neither always meets
+// the memory the other just gave back, and the rounds are many enough for the ratio to hold still.
 void BM_BundleWriteAgainstSave(benchmark::State& state)
 {
     ProjectManager& project = *g_session->project;
     std::vector<Activity const*> const all = allActivities(project);
     double save = 0.0, bundle = 0.0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
+    bool saveFirst = true;
+    auto const timeSave = [&] {
+        auto const start = std::chrono::steady_clock::now();
         std::string bytes;
         project.serializer().serializeToBytes(false, bytes);
         save += msSince(start);
-        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bytes.data());
+    };
+    auto const timeBundle = [&] {
+        auto const start = std::chrono::steady_clock::now();
         // As Copy writes it: from the activities where they stand.
         std::string const text = write_activity_bundle(*project.getActiveLayout()->SP()->activityManager(),
                                                        project.getActiveLayout().get(), all);
         bundle += msSince(start);
         benchmark::DoNotOptimize(text.data());
+    };
+    for (auto _ : state) {
+        if (saveFirst) {
+            timeSave();
+            timeBundle();
+        } else {
+            timeBundle();
+            timeSave();
+        }
+        saveFirst = !saveFirst;
     }
     state.counters["save_ms"] = benchmark::Counter(save, benchmark::Counter::kAvgIterations);
     state.counters["bundle_ms"] = benchmark::Counter(bundle, benchmark::Counter::kAvgIterations);
@@ -267,7 +284,7 @@ void BM_ShiftClickAllRows(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BundleWriteAgainstSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BundleWriteAgainstSave)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_BundleText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BundleReadAgainstOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ArrowStep)->Unit(benchmark::kMillisecond)->Iterations(100);

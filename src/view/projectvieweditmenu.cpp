@@ -2,6 +2,7 @@
 // lines, open find and replace, and move the selection a row up or down the display order.
 
 #include <algorithm>
+#include <optional>
 
 #include <glog/logging.h>
 #include <wx/cmdproc.h>
@@ -46,6 +47,82 @@ public:
 
 private:
     ProjectViewVisualWindow* m_window;
+};
+
+// The shown activities in display order. The bar chart's rows are walked where the organisation keeps them:
+// an arrow step on a schedule of 100,000 rows must not copy the list of every row to move one row on.
+class ShownActivities {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    explicit ShownActivities(Organization& organization)
+        : m_organization(organization),
+          m_bars(organization.type() == Organization::ACTIVITYCODEBAR
+                     ? dynamic_cast<ActivityCodeBarOrganization*>(&organization)
+                     : nullptr)
+    {
+        if (m_bars == nullptr)
+            m_copy = organization.getOrganizedActivities();
+    }
+    // The number of places, some of which may hold no activity (a band's heading).
+    std::size_t size() const { return m_bars != nullptr ? m_bars->rows().size() : m_copy.size(); }
+    // The activity at a place, or null.
+    Activity const* at(std::size_t place) const
+    {
+        if (m_bars == nullptr)
+            return m_copy[place];
+        OrganizedItem const* const item = m_bars->rows()[place];
+        return item->type() == ORGANIZED_BARACTIVITY
+                   ? static_cast<OrganizedBarActivity const*>(item)->getActiveActivity()
+                   : nullptr;
+    }
+    // The place of an activity, or npos when it is not shown.
+    std::size_t find(Activity const* activity) const
+    {
+        if (activity == nullptr)
+            return npos;
+        if (m_bars != nullptr) {
+            // The row item is known by the activity; its place is found by address.
+            if (OrganizedActivity const* const item = m_organization.organizedActivity(activity)) {
+                std::vector<OrganizedItem*> const& rows = m_bars->rows();
+                auto const found = std::find(rows.begin(), rows.end(), item);
+                if (found != rows.end() && at(static_cast<std::size_t>(found - rows.begin())) == activity)
+                    return static_cast<std::size_t>(found - rows.begin());
+            }
+        }
+        for (std::size_t place = 0; place < size(); ++place) {
+            if (at(place) == activity)
+                return place;
+        }
+        return npos;
+    }
+    // The first place after `from` (npos: from the top) whose activity passes the test, or npos.
+    template <class Pass>
+    std::size_t next(std::size_t from, Pass const& pass) const
+    {
+        for (std::size_t place = from == npos ? 0 : from + 1; place < size(); ++place) {
+            Activity const* const activity = at(place);
+            if (activity != nullptr && pass(activity))
+                return place;
+        }
+        return npos;
+    }
+    // The nearest place before `from` whose activity passes the test, or npos.
+    template <class Pass>
+    std::size_t previous(std::size_t from, Pass const& pass) const
+    {
+        for (std::size_t place = std::min(from, size()); place-- > 0;) {
+            Activity const* const activity = at(place);
+            if (activity != nullptr && pass(activity))
+                return place;
+        }
+        return npos;
+    }
+
+private:
+    Organization& m_organization;
+    ActivityCodeBarOrganization* m_bars;
+    std::vector<Activity const*> m_copy;
 };
 
 struct EditLog {
@@ -244,32 +321,33 @@ void ProjectView::onEditSelectPrev(bool, bool control)
     EditLog const log("Select Prev");
     if (!m_selection)
         return;
-    std::vector<Activity const*> const rows = getOrganization().getOrganizedActivities();
-    if (rows.empty())
+    ShownActivities const rows(getOrganization());
+    if (rows.size() == 0)
         return;
     Storepoint* const storepoint = activeStorepoint();
     bool const updating = inUpdateMode() && storepoint != nullptr;
     auto const inRange = [&](Activity const* activity) {
         return !updating || storepoint->isInUpdateRange(activity);
     };
+    // The scroll that brings the new row into sight is part of the update: it leaves the lines as they are.
+    SelectionOnlyUpdate const selectionOnly(m_visualWindow, m_updatesFrozen == 0 && !m_updating);
     Activity const* const focused = m_selection->getFocused();
     if (focused != nullptr) {
-        auto const at = std::find(rows.rbegin(), rows.rend(), focused);
-        if (at == rows.rend())
+        std::size_t const at = rows.find(focused);
+        if (at == ShownActivities::npos)
             return;
         // Rows above the focused one, nearest first.
-        auto const above = std::find_if(std::next(at), rows.rend(), inRange);
-        if (above == rows.rend())
+        std::size_t const above = rows.previous(at, inRange);
+        if (above == ShownActivities::npos)
             return;
-        selectRow(*above, control);
+        selectRow(rows.at(above), control);
     } else {
-        auto const last = std::find_if(rows.rbegin(), rows.rend(), inRange);
-        if (last == rows.rend())
+        std::size_t const last = rows.previous(rows.size(), inRange);
+        if (last == ShownActivities::npos)
             return;
-        selectRow(*last, false);
+        selectRow(rows.at(last), false);
         focusFirstColumn();
     }
-    SelectionOnlyUpdate const selectionOnly(m_visualWindow, m_updatesFrozen == 0 && !m_updating);
     updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "edit > select previous");
 }
 
@@ -278,53 +356,60 @@ void ProjectView::onEditSelectNext(bool, bool control, bool useFocused, bool ins
     EditLog const log("Select Next");
     if (!m_selection)
         return;
-    std::vector<Activity const*> const rows = getOrganization().getOrganizedActivities();
+    ShownActivities const rows(getOrganization());
     Activity const* start = nullptr;
     if (useFocused) {
         start = m_selection->getFocused();
     } else {
         // The first selected row as the table shows it, so that where the selection lands (after a Delete)
         // never depends on the order the set keeps its members in.
-        auto const first = std::find_if(rows.begin(), rows.end(),
-                                        [&](Activity const* activity) { return m_selection->contains(activity); });
-        if (first == rows.end())
+        std::size_t const first =
+            rows.next(ShownActivities::npos, [&](Activity const* activity) { return m_selection->contains(activity); });
+        if (first == ShownActivities::npos)
             return;
-        start = *first;
+        start = rows.at(first);
     }
-    if (rows.empty())
+    if (rows.size() == 0)
         return;
     Storepoint* const storepoint = activeStorepoint();
     bool const updating = inUpdateMode() && storepoint != nullptr;
     auto const inRange = [&](Activity const* activity) {
         return !updating || storepoint->isInUpdateRange(activity);
     };
+    // The scroll that brings the new row into sight is part of the update: it leaves the lines as they are.
+    // Not for an insertion, which changes the rows.
+    std::optional<SelectionOnlyUpdate> selectionOnly;
+    auto const selectionOnlyNow = [&] { selectionOnly.emplace(m_visualWindow, m_updatesFrozen == 0 && !m_updating); };
     if (start != nullptr) {
-        auto const at = std::find(rows.begin(), rows.end(), start);
-        if (at == rows.end())
+        std::size_t const at = rows.find(start);
+        if (at == ShownActivities::npos)
             return;
+        std::size_t const below = rows.next(at, inRange);
         if (updating) {
-            auto const below = std::find_if(std::next(at), rows.end(), inRange);
-            if (below == rows.end())
+            if (below == ShownActivities::npos)
                 return;
-            selectRow(*below, control);
-        } else if (std::next(at) != rows.end()) {
-            selectRow(*std::next(at), control);
+            selectionOnlyNow();
+            selectRow(rows.at(below), control);
+        } else if (below != ShownActivities::npos) {
+            selectionOnlyNow();
+            selectRow(rows.at(below), control);
         } else if (insertAtEnd) {
             wxCommandEvent none;
             onInsertInsertActivity(none);
             return;
-        } else if (at != rows.begin()) {
+        } else if (rows.previous(at, [](Activity const*) { return true; }) != ShownActivities::npos) {
+            selectionOnlyNow();
             selectRow(start, false);
         } else {
             return;
         }
     } else {
-        auto const first = std::find_if(rows.begin(), rows.end(), inRange);
-        if (first == rows.end())
+        std::size_t const first = rows.next(ShownActivities::npos, inRange);
+        if (first == ShownActivities::npos)
             return;
-        selectRow(*first, false);
+        selectionOnlyNow();
+        selectRow(rows.at(first), false);
         focusFirstColumn();
     }
-    SelectionOnlyUpdate const selectionOnly(m_visualWindow, m_updatesFrozen == 0 && !m_updating);
     updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "edit > select next");
 }

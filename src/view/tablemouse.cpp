@@ -26,7 +26,10 @@ namespace {
 // The hints of one mouse event are merged and applied once, however its handling ends.
 class MouseEventUpdate {
 public:
-    explicit MouseEventUpdate(ProjectView& view) : m_view(view) { m_view.updateFreeze(); }
+    explicit MouseEventUpdate(ProjectView& view) : m_view(view), m_outerFreeze(view.updatesFrozen())
+    {
+        m_view.updateFreeze();
+    }
     ~MouseEventUpdate()
     {
         try {
@@ -34,12 +37,28 @@ public:
         } catch (std::exception const& error) {
             LOG(ERROR) << "Update after a table mouse event failed: " << error.what();
         }
+        if (m_keptRoutes)
+            m_view.m_visualWindow->keepRoutesThroughRefresh(false);
     }
     MouseEventUpdate(MouseEventUpdate const&) = delete;
     MouseEventUpdate& operator=(MouseEventUpdate const&) = delete;
 
+    // The event changes nothing but the selection: the chart's relationship lines hold, and the paint after
+    // it draws them from what the chart kept instead of working out every line of a long schedule again
+    // (a Shift-click over 100,000 rows). Only when the update runs at the thaw: one held back by an outer
+    // freeze joins others that may change more.
+    void selectionOnly()
+    {
+        if (m_outerFreeze || m_keptRoutes || m_view.m_visualWindow == nullptr)
+            return;
+        m_view.m_visualWindow->keepRoutesThroughRefresh(true);
+        m_keptRoutes = true;
+    }
+
 private:
     ProjectView& m_view;
+    bool const m_outerFreeze;
+    bool m_keptRoutes = false;
 };
 
 // Presses, releases and double clicks of every button, motion, entering and leaving.
@@ -129,7 +148,7 @@ void ListControlView::onMouseEvent(wxMouseEvent& event)
     event.Skip();
     if (event.Leaving() || m_view == nullptr || m_view->projectDocument() == nullptr || g_mouseHandler == nullptr)
         return;
-    MouseEventUpdate const update(*m_view);
+    MouseEventUpdate update(*m_view);
 
     if (event.LeftDown() || event.RightDown()) {
         // A pending edit in the activity editor is committed before the selection it edits can change.
@@ -143,6 +162,10 @@ void ListControlView::onMouseEvent(wxMouseEvent& event)
     std::unique_ptr<MouseRegion> const region(found != nullptr ? found->clone() : nullptr);
     MouseHandler& handler = *g_mouseHandler;
 
+    // A drag over the rows selects them; a press may have committed an edit above, which changes more.
+    if (handler.hasAction() && !event.ButtonDown() && handler.isOwnedBy(MW_LIST_CONTROL, m_view) &&
+        dynamic_cast<MA_ColumnDragSelect*>(handler.action().get()) != nullptr)
+        update.selectionOnly();
     bool held = handler.hasAction() && feed_action(*this, *m_view, MW_LIST_CONTROL, event, region.get());
     if (!held && region) {
         if (region->m_type == MR_COLUMNACTIVITYCODE && event.LeftDClick()) {
@@ -181,6 +204,7 @@ void ListControlView::onMouseEvent(wxMouseEvent& event)
                     selection->setFocused(cell.m_activity);
                     selection->m_focusedColumn = cell.m_column;
                 }
+                update.selectionOnly();
                 m_view->updateAllViews(UH_REFRESH_ALL | UH_SYNC_SELECTION, "columns mouse cell");
             } else if (event.RightUp() && selection) {
                 selection->m_focusedColumn = cell.m_column;
@@ -247,7 +271,7 @@ void ListHeaderWindow::onMouseEvent(wxMouseEvent& event)
     event.Skip();
     if (event.Leaving() || m_view == nullptr || m_view->projectDocument() == nullptr || g_mouseHandler == nullptr)
         return;
-    MouseEventUpdate const update(*m_view);
+    MouseEventUpdate update(*m_view);
 
     dpoint const user = deviceToUser(dpoint{static_cast<double>(event.GetX()), static_cast<double>(event.GetY())});
     MouseRegion* const found = regions().findIntersectingRegion(user, MR_ANY);

@@ -139,32 +139,49 @@ void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRo
     ActivityCodeBarOrganization& bars = project().barOrganization();
     double const left = paint.area.x, right = paint.area.x + paint.area.width;
     std::vector<OrganizedItem*> const& items = bars.items();
+    DateAxis const axis(*this);
+    // The columns of every line, worked out once for as long as the routes are kept: most lines of a long
+    // schedule lie wholly left or right of the area, and their ends alone rule them out.
+    if (!routes.holdsEnds()) {
+        std::vector<SpanIndex::Span> ends;
+        ends.reserve(items.size());
+        for (std::size_t id = 0; id < items.size(); ++id) {
+            if (items[id]->type() != ORGANIZED_BARRELATIONSHIP)
+                continue;
+            double x1 = 0, x2 = 0;
+            if (RelationshipRoute const* const route = routes.find(static_cast<std::uint32_t>(id))) {
+                if (!route->drawn)
+                    continue;
+                x1 = route->fromX;
+                x2 = route->toX;
+            } else {
+                auto* const relationship = static_cast<OrganizedBarRelationship*>(items[id]);
+                Activity const* const predecessor = relationship->m_relationship.getPredecessor();
+                Activity const* const successor = relationship->m_relationship.getSuccessor();
+                if (predecessor == nullptr || successor == nullptr)
+                    continue;
+                x1 = axis.x(relationship->m_fromStart ? predecessor->getCurrentStart()
+                                                      : predecessor->getCurrentFinish());
+                x2 = axis.x(successor_time(*relationship, *successor, compared));
+            }
+            ends.push_back({std::min(x1, x2), std::max(x1, x2), static_cast<std::uint32_t>(id)});
+        }
+        routes.keepEnds(std::move(ends));
+    }
+    std::vector<std::uint32_t> reaching;
+    routes.endsReaching(left, right, reaching);
     std::vector<RelationshipSegment> runs;
     std::vector<RelationshipArrow> arrows;
-    runs.reserve(3 * items.size());
-    arrows.reserve(items.size());
-    // Every line of the chart in the order of its number; a route worked out here is not kept by number, as
-    // only the ink is drawn from again.
+    runs.reserve(3 * reaching.size());
+    arrows.reserve(reaching.size());
+    // The lines in the order of their numbers; a route worked out here is not kept by number, as only the
+    // ink is drawn from again.
     RelationshipRoute worked;
-    DateAxis const axis(*this);
-    for (std::size_t id = 0; id < items.size(); ++id) {
-        if (items[id]->type() != ORGANIZED_BARRELATIONSHIP)
-            continue;
-        RelationshipRoute const* route = routes.find(static_cast<std::uint32_t>(id));
+    for (std::uint32_t id : reaching) {
+        RelationshipRoute const* route = routes.find(id);
         if (route == nullptr) {
             auto* const relationship = static_cast<OrganizedBarRelationship*>(items[id]);
             if (!shown(*relationship, layout))
-                continue;
-            // Most lines of a long schedule lie wholly left or right of the area: their ends alone rule them
-            // out, before the rest of a route is worked out for every line of the chart.
-            Activity const* const predecessor = relationship->m_relationship.getPredecessor();
-            Activity const* const successor = relationship->m_relationship.getSuccessor();
-            if (predecessor == nullptr || successor == nullptr)
-                continue;
-            double const x1 = axis.x(relationship->m_fromStart ? predecessor->getCurrentStart()
-                                                               : predecessor->getCurrentFinish());
-            double const x2 = axis.x(successor_time(*relationship, *successor, compared));
-            if (std::min(x1, x2) > right || std::max(x1, x2) < left)
                 continue;
             worked = relationshipRoute(relationship, layout, compared, activeLine, lineCount);
             route = &worked;

@@ -147,6 +147,8 @@ void RelationshipRoutes::clear()
     m_arrowSpans = SpanIndex();
     m_stripKept = false;
     m_stripIds.clear();
+    m_endsKept = false;
+    m_endSpans = SpanIndex();
 }
 
 void RelationshipRoutes::keepStrip(std::vector<std::uint32_t> ids, double top, double bottom, double left,
@@ -159,6 +161,19 @@ void RelationshipRoutes::keepStrip(std::vector<std::uint32_t> ids, double top, d
     m_strip[3] = right;
     m_stripMoving = moving;
     m_stripKept = true;
+}
+
+void RelationshipRoutes::keepEnds(std::vector<SpanIndex::Span> ends)
+{
+    m_endSpans = SpanIndex(std::move(ends));
+    m_endsKept = true;
+}
+
+void RelationshipRoutes::endsReaching(double left, double right, std::vector<std::uint32_t>& ids) const
+{
+    std::size_t const first = ids.size();
+    m_endSpans.query(left, right, ids);
+    std::sort(ids.begin() + static_cast<std::ptrdiff_t>(first), ids.end());
 }
 
 void RelationshipRoutes::keepInk(std::vector<RelationshipSegment> runs, std::vector<RelationshipArrow> arrows,

@@ -105,6 +105,13 @@ public:
     void keepStrip(std::vector<std::uint32_t> ids, double top, double bottom, double left, double right,
                    void const* moving);
     std::vector<std::uint32_t> const& strip() const { return m_stripIds; }
+    // The columns of every line of the chart, from the predecessor's end to the successor's, by the line's
+    // number: ink for other columns (a step that scrolls the chart sideways) visits only the lines that reach
+    // them, not every line of the schedule. Kept as long as the routes are.
+    bool holdsEnds() const { return m_endsKept; }
+    void keepEnds(std::vector<SpanIndex::Span> ends);
+    // The numbers of the lines whose ends' columns meet [left, right], ends included, ascending.
+    void endsReaching(double left, double right, std::vector<std::uint32_t>& ids) const;
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -121,4 +128,6 @@ private:
     double m_strip[4] = {0, 0, 0, 0};
     void const* m_stripMoving = nullptr;
     std::vector<std::uint32_t> m_stripIds;
+    bool m_endsKept = false;
+    SpanIndex m_endSpans;
 };

@@ -218,7 +218,22 @@ int ScheduleVisualizer::getLineWidth(int) const
 
 wxPosition ScheduleVisualizer::findActivity(Activity const* activity) const
 {
-    int row = organization().findActivityVerticalLine(activity);
+    Organization& organization = this->organization();
+    int row = -1;
+    // The bar chart's row is found by the address of the activity's item: an arrow step on a long schedule
+    // asks for it at every step, and comparing addresses costs a fraction of asking every row its activity.
+    auto const* const bars = organization.type() == Organization::ACTIVITYCODEBAR
+                                 ? dynamic_cast<ActivityCodeBarOrganization const*>(&organization)
+                                 : nullptr;
+    OrganizedActivity const* const item = bars != nullptr ? organization.organizedActivity(activity) : nullptr;
+    if (item != nullptr && item->type() == ORGANIZED_BARACTIVITY && item->getActiveActivity() == activity) {
+        std::vector<OrganizedItem*> const& rows = bars->rows();
+        auto const found = std::find(rows.begin(), rows.end(), item);
+        if (found != rows.end())
+            row = static_cast<int>(found - rows.begin());
+    }
+    if (row < 0)
+        row = organization.findActivityVerticalLine(activity);
     if (row < 0) {
         LOG(ERROR) << wxString::Format("Couldn't find \"%s\" vertical line number.", activity->getId());
         row = 0;

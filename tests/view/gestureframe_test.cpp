@@ -278,3 +278,123 @@ TEST_F(GestureFrameTest, ArrowStepsDrawTheLinesAsAFreshRepaintAfterAnyChange)
     }
     EXPECT_EQ(selection().getFocused(), rows[8]);
 }
+
+// Neighbouring rows far apart in time: each arrow step scrolls the chart sideways to the new row's bar, and
+// the lines' ink for the new columns comes from the lines' columns kept with the routes. A scroll down after
+// each step draws strips from that ink: the image is what a repaint from nothing draws, also after a change
+// that moves the lines.
+TEST_F(GestureFrameTest, SidewaysArrowStepsInkTheLinesOfTheNewColumnsAsAFreshRepaint)
+{
+    // Even rows run forward in time, odd rows backward: rows 2n and 2n+1 lie months apart, and every row
+    // has lines to the rows two above and two below it.
+    constexpr int kRows = 64;
+    std::vector<chart::Link> links;
+    for (int n = 0; n + 2 < kRows; n += 2) {
+        links.push_back({n, n + 2, Relationship::FinishToStart});
+        links.push_back({n + 3, n + 1, Relationship::FinishToStart});
+    }
+    openChart(std::vector<int>(kRows, 10), links);
+    std::vector<Activity const*> const rows = m_view->getOrganization().getOrganizedActivities();
+    ASSERT_EQ(rows.size(), std::size_t(kRows));
+    selection().setFocused(rows[20]);
+    selection().insert(rows[20]);
+    selection().m_focusedColumn = m_layout->columns()->getColumns().front()->column;
+    m_view->scrollToActivity(rows[20], true);
+    repaint();
+    auto const step = [this](int code) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = code;
+        event.SetEventObject(&table());
+        table().ProcessWindowEvent(event);
+    };
+    auto const differing = [](std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> const& b) {
+        EXPECT_EQ(a.size(), b.size());
+        std::size_t count = 0;
+        for (std::size_t n = 0; n < std::min(a.size(), b.size()); ++n)
+            count += (a[n] & 0xFFFFFF) != (b[n] & 0xFFFFFF) ? 1 : 0;
+        return count;
+    };
+    // The step, then a row down and a row up again: each scroll draws a strip.
+    auto const stepAndScroll = [&](int code, std::string const& what) {
+        SCOPED_TRACE(what);
+        int const columnsBefore = canvas().getScrollPixelsHoriz();
+        // The step paints the chart whole at the new columns; the strips after it draw the ink made then.
+        step(code);
+        EXPECT_NE(canvas().getScrollPixelsHoriz(), columnsBefore) << "the step did not scroll sideways";
+        for (int rowsBy : {1, -1}) {
+            unsigned const strips = canvas().stripPaints();
+            canvas().scrollBy(0, rowsBy);
+            ASSERT_TRUE(canvas().renderScrolled());
+            ASSERT_EQ(canvas().stripPaints(), strips + 1);
+            std::vector<std::uint32_t> const drawn = image();
+            canvas().Refresh();
+            canvas().renderOffscreen();
+            EXPECT_EQ(differing(drawn, image()), 0u) << "after the scroll by " << rowsBy;
+        }
+    };
+    for (int n = 0; n < 3; ++n) {
+        stepAndScroll(WXK_DOWN, "down " + std::to_string(n));
+        stepAndScroll(WXK_UP, "up " + std::to_string(n));
+    }
+    Relationship const added(rows[21], rows[26], Relationship::StartToStart);
+    ASSERT_TRUE(history().Submit(new RelationshipCreateCommand({added}, m_view, false)));
+    settle();
+    stepAndScroll(WXK_DOWN, "down after a new line");
+    history().Undo();
+    settle();
+    stepAndScroll(WXK_UP, "up after the undo");
+    EXPECT_EQ(selection().getFocused(), rows[20]);
+}
+
+// A Shift-click or a Ctrl-click in the table changes only the selection: the paint after it draws the lines
+// from the routes the chart kept. A zoom before the click moves every line: the image after the click is
+// still what a repaint from nothing draws.
+TEST_F(GestureFrameTest, TableClicksThatOnlySelectDrawTheLinesAsAFreshRepaint)
+{
+    std::vector<chart::Link> chain;
+    for (int n = 0; n + 1 < 16; ++n)
+        chain.push_back({n, n + 1, Relationship::FinishToStart});
+    chain.push_back({2, 12, Relationship::StartToStart});
+    openChart(std::vector<int>(16, 3), chain);
+    selection().setFocused(activity("A1020"));
+    selection().insert(activity("A1020"));
+    auto const expectFresh = [this](std::string const& what) {
+        SCOPED_TRACE(what);
+        // The image the click's own update painted.
+        std::vector<std::uint32_t> const drawn = image();
+        canvas().Refresh();
+        canvas().renderOffscreen();
+        std::vector<std::uint32_t> const fresh = image();
+        ASSERT_EQ(drawn.size(), fresh.size());
+        std::size_t differing = 0;
+        for (std::size_t n = 0; n < drawn.size(); ++n)
+            differing += (drawn[n] & 0xFFFFFF) != (fresh[n] & 0xFFFFFF) ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+    };
+    auto const click = [this](std::string const& id, int modifiers) {
+        wxPoint const at = cell(id);
+        sendTo(table(), mouse::press(at.x, at.y, modifiers));
+        sendTo(table(), mouse::release(at.x, at.y, modifiers));
+    };
+    struct Case {
+        char const* name;
+        char const* id;
+        int modifiers;
+        std::size_t selected;
+    } const cases[] = {
+        {"Shift-click down", "A1110", mouse::Shift, 10},
+        {"Ctrl-click", "A1140", mouse::Control, 11},
+        {"Shift-click up", "A1000", mouse::Shift, 15},
+    };
+    repaint();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxCommandEvent zoom;
+        m_view->onZoomIn(zoom);
+        settle();
+        repaint();
+        click(c.id, c.modifiers);
+        EXPECT_EQ(selection().activityCount(), c.selected);
+        expectFresh("after the click");
+    }
+}

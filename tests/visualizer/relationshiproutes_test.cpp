@@ -99,4 +99,32 @@ TEST(RelationshipRoutes, KeptInkIsFoundByTheRowsItReaches)
     EXPECT_FALSE(routes.holdsInk(0, 100));
 }
 
+// The columns of the lines, kept by number, answer which lines reach other columns, ascending and ends
+// included, for as long as the routes are kept: a change of the lines forgets them with the routes.
+TEST(RelationshipRoutes, KeptEndsAnswerWhichLinesReachTheColumns)
+{
+    RelationshipRoutes routes;
+    EXPECT_FALSE(routes.holdsEnds());
+    // Line 9 runs back from 400 to 100; line 4 is a point at 250.
+    routes.keepEnds({{100, 400, 9}, {0, 50, 2}, {250, 250, 4}, {300, 900, 7}});
+    EXPECT_TRUE(routes.holdsEnds());
+    struct Case {
+        double left, right;
+        std::vector<std::uint32_t> ids;
+    } const cases[] = {
+        {0, 1000, {2, 4, 7, 9}}, {50, 50, {2}},   {51, 99, {}},        {250, 260, {4, 9}},
+        {400, 400, {7, 9}},      {901, 2000, {}}, {-100, -1, {}},
+    };
+    for (Case const& c : cases) {
+        std::vector<std::uint32_t> ids;
+        routes.endsReaching(c.left, c.right, ids);
+        EXPECT_EQ(ids, c.ids) << c.left << " to " << c.right;
+    }
+    routes.follow(3);
+    EXPECT_FALSE(routes.holdsEnds());
+    std::vector<std::uint32_t> ids;
+    routes.endsReaching(0, 1000, ids);
+    EXPECT_TRUE(ids.empty());
+}
+
 } // namespace
