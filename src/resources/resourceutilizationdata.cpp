@@ -4,6 +4,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/civilmonth.h"
 #include "libschedule/src/dateof.h"
 #include "libschedule/src/workmask.h"
 #include "model/activity.h"
@@ -25,8 +26,8 @@ std::int64_t dayNumber(pt::ptime const& t)
 
 std::int64_t monthNumber(pt::ptime const& t)
 {
-    gr::date const day = schedule::dateOf(t);
-    return std::int64_t(day.year()) * 12 + day.month() - 1;
+    schedule::CivilMonth const month = schedule::civilMonthOfDay(dayNumber(t));
+    return std::int64_t(month.year) * 12 + month.month - 1;
 }
 
 } // namespace
@@ -113,37 +114,60 @@ void ResourceUtilizationData::addLimit(double limit)
         m_lowestLimit = limit;
 }
 
+WorkingDayAnswers::Known& WorkingDayAnswers::known(schedule::Calendar const& calendar, std::int64_t day)
+{
+    for (Known& candidate : m_known) {
+        if (candidate.calendar == &calendar)
+            return candidate;
+    }
+    m_known.push_back(Known{&calendar, day, {}});
+    return m_known.back();
+}
+
 bool WorkingDayAnswers::interrupted(schedule::Calendar const& calendar, pt::ptime const& midnight)
+{
+    std::int64_t const day = dayNumber(midnight);
+    return interrupted(calendar, known(calendar, day), day, midnight);
+}
+
+void WorkingDayAnswers::appendWorking(schedule::Calendar const& calendar, pt::ptime const& midnight,
+                                      std::size_t count, std::vector<char>& works)
+{
+    std::int64_t const day = dayNumber(midnight);
+    Known& answers = known(calendar, day);
+    for (std::size_t i = 0; i < count; ++i) {
+        pt::ptime const next = midnight + gr::days(static_cast<std::int64_t>(i));
+        works.push_back(interrupted(calendar, answers, day + static_cast<std::int64_t>(i), next) ? 0 : 1);
+    }
+}
+
+bool WorkingDayAnswers::interrupted(schedule::Calendar const& calendar, Known& known, std::int64_t day,
+                                    pt::ptime const& midnight)
 {
     auto ask = [&] {
         return calendar.interrupted(pt::time_period(midnight, midnight + BaseSpan(1, schedule::Days)), schedule::Days);
     };
-    Known* known = nullptr;
-    for (Known& candidate : m_known) {
-        if (candidate.calendar == &calendar)
-            known = &candidate;
-    }
-    std::int64_t const day = dayNumber(midnight);
-    if (known == nullptr) {
-        m_known.push_back(Known{&calendar, day, {}});
-        known = &m_known.back();
-    }
     // A day far from those kept is asked directly rather than keeping every day between.
     constexpr std::int64_t kReach = 200000;
-    std::int64_t const first = known->firstDay;
-    std::int64_t const size = static_cast<std::int64_t>(known->answers.size());
+    std::int64_t const first = known.firstDay;
+    std::int64_t const size = static_cast<std::int64_t>(known.answers.size());
+    if (day >= first && day < first + size) {
+        signed char const answer = known.answers[static_cast<std::size_t>(day - first)];
+        if (answer >= 0)
+            return answer == 1;
+    }
     if (day < first - kReach || day > first + size + kReach)
         return ask();
     if (day < first) {
-        known->answers.insert(known->answers.begin(), static_cast<std::size_t>(first - day), -1);
-        known->firstDay = day;
+        known.answers.insert(known.answers.begin(), static_cast<std::size_t>(first - day), -1);
+        known.firstDay = day;
     } else if (day >= first + size) {
-        known->answers.resize(static_cast<std::size_t>(day - first + 1), -1);
+        known.answers.resize(static_cast<std::size_t>(day - first + 1), -1);
     }
-    std::size_t const index = static_cast<std::size_t>(day - known->firstDay);
-    if (known->answers[index] < 0 && !fillFromMask(calendar, *known, index, midnight))
-        known->answers[index] = ask() ? 1 : 0;
-    return known->answers[index] == 1;
+    std::size_t const index = static_cast<std::size_t>(day - known.firstDay);
+    if (known.answers[index] < 0 && !fillFromMask(calendar, known, index, midnight))
+        known.answers[index] = ask() ? 1 : 0;
+    return known.answers[index] == 1;
 }
 
 bool WorkingDayAnswers::fillFromMask(schedule::Calendar const& calendar, Known& known, std::size_t index,
@@ -188,26 +212,45 @@ AssignmentSpread::AssignmentSpread(ResourceAssignment const& assignment, Activit
     reset(assignment);
 }
 
+AssignmentSpread::Placement AssignmentSpread::place(ResourceAssignment const& assignment,
+                                                    ActivityManager const* manager)
+{
+    Placement placement;
+    Activity const* const activity = assignment.activity();
+    if (activity == nullptr || !assignment.resource() || manager == nullptr)
+        return placement;
+    placement.activity = activity;
+    // The manager keeps the calendar for as long as the computation may use it. The default calendar is taken
+    // without copying its shared pointer: the copy's locked count would hold back the reads of the activities
+    // after it, which otherwise overlap.
+    placement.calendar = manager->usesDefaultCalendar(activity) ? manager->getDefaultCalendar().get()
+                                                                : manager->assignedCalendar(activity).get();
+    placement.currentStart = activity->getCurrentStart();
+    placement.currentFinish = activity->getCurrentFinish();
+    placement.unit = activity->getBaseUnit();
+    placement.duration = activity->getOriginalDuration();
+    placement.totalAllocation = assignment.totalAllocation();
+    return placement;
+}
+
 void AssignmentSpread::reset(ResourceAssignment const& assignment)
 {
+    reset(assignment, place(assignment, m_manager));
+}
+
+void AssignmentSpread::reset(ResourceAssignment const& assignment, Placement const& placement)
+{
     m_assignment = &assignment;
-    m_activity = assignment.activity();
-    m_calendar.reset();
-    m_currentStart = m_currentFinish = pt::ptime(pt::not_a_date_time);
-    m_placed = false;
+    m_place = placement;
     m_ends.clear();
     m_countedFrom = pt::ptime(pt::not_a_date_time);
     m_works.clear();
     m_unitStarts.clear();
     m_unitDays.clear();
     m_unitMonths.clear();
-    if (m_activity == nullptr || !assignment.resource() || m_manager == nullptr)
-        return;
-    m_calendar = m_manager->assignedCalendar(m_activity);
-    m_currentStart = m_activity->getCurrentStart();
-    m_currentFinish = m_activity->getCurrentFinish();
     // Without both dates the activity has no place on the time axis.
-    m_placed = m_calendar && !m_currentStart.is_special() && !m_currentFinish.is_special();
+    m_placed = m_place.activity != nullptr && m_place.calendar != nullptr && !m_place.currentStart.is_special() &&
+               !m_place.currentFinish.is_special();
 }
 
 pt::ptime AssignmentSpread::accrualEnd(pt::ptime const& accrualStart, schedule::BasePoint const& span)
@@ -216,7 +259,7 @@ pt::ptime AssignmentSpread::accrualEnd(pt::ptime const& accrualStart, schedule::
         if (known.start == accrualStart && known.span.ordinal == span.ordinal && known.span.unit == span.unit)
             return known.end;
     }
-    pt::ptime const end = m_calendar->virtualToStartDate(accrualStart, span);
+    pt::ptime const end = m_place.calendar->virtualToStartDate(accrualStart, span);
     m_ends.push_back({accrualStart, span, end});
     return end;
 }
@@ -235,15 +278,34 @@ void AssignmentSpread::countFrom(pt::ptime const& accrualStart, BaseUnit spreadU
 
 void AssignmentSpread::extendTo(std::size_t k)
 {
-    BaseUnit const activityUnit = m_activity->getBaseUnit();
-    for (std::size_t next = m_works.size(); next <= k; ++next) {
+    BaseUnit const activityUnit = m_place.unit;
+    std::size_t const from = m_works.size();
+    if (from > k)
+        return;
+    if (m_days != nullptr && activityUnit == schedule::Days && m_spreadUnit == schedule::Days &&
+        m_countedFrom.time_of_day().ticks() == 0) {
+        // Whole days on end from a midnight: each test period and spreading unit is the day itself, and the
+        // days' answers are looked up together. The last end is counted as the steps would count it, so that a
+        // run past the years fails as they would.
+        m_testEnd = m_countedFrom + BaseSpan(static_cast<std::int32_t>(k + 1), schedule::Days);
+        pt::ptime const begin = m_countedFrom + gr::days(static_cast<std::int64_t>(from));
+        m_days->appendWorking(*m_place.calendar, begin, k + 1 - from, m_works);
+        std::int64_t const firstDay = dayNumber(begin);
+        for (std::size_t next = from; next <= k; ++next) {
+            m_unitStarts.push_back(begin + gr::days(static_cast<std::int64_t>(next - from)));
+            m_unitDays.push_back(firstDay + static_cast<std::int64_t>(next - from));
+            m_unitMonths.push_back(-1);
+        }
+        return;
+    }
+    for (std::size_t next = from; next <= k; ++next) {
         auto const i = static_cast<std::int32_t>(next);
         // Each test period begins where the one before ended.
         pt::ptime const begin = next == 0 ? m_countedFrom : m_testEnd;
         m_testEnd = m_countedFrom + BaseSpan(i + 1, activityUnit);
         bool const interrupted = m_days != nullptr && activityUnit == schedule::Days && begin.time_of_day().ticks() == 0
-                                     ? m_days->interrupted(*m_calendar, begin)
-                                     : m_calendar->interrupted(pt::time_period(begin, m_testEnd), activityUnit);
+                                     ? m_days->interrupted(*m_place.calendar, begin)
+                                     : m_place.calendar->interrupted(pt::time_period(begin, m_testEnd), activityUnit);
         m_works.push_back(interrupted ? 0 : 1);
         pt::ptime const unitStart = m_spreadUnit == activityUnit ? begin : m_countedFrom + BaseSpan(i, m_spreadUnit);
         m_unitStarts.push_back(unitStart);
@@ -263,10 +325,9 @@ void ResourceUtilizationData::insert(AssignmentSpread& spread)
     if (!spread.placed())
         return;
     ResourceAssignment const& assignment = spread.assignment();
-    Activity const* activity = spread.m_activity;
     auto const& resource = assignment.resource();
-    pt::ptime const& currentStart = spread.m_currentStart;
-    pt::ptime const& currentFinish = spread.m_currentFinish;
+    pt::ptime const& currentStart = spread.m_place.currentStart;
+    pt::ptime const& currentFinish = spread.m_place.currentFinish;
     BaseSpan const oneUnit(1, m_unit);
     pt::ptime accrualStart;
     BaseSpan span;
@@ -282,7 +343,7 @@ void ResourceUtilizationData::insert(AssignmentSpread& spread)
     case ResourceAssignment::Prorated:
     default:
         accrualStart = currentStart;
-        span = activity->getOriginalDuration();
+        span = spread.m_place.duration;
         break;
     }
     if (span.count == 0)
@@ -324,7 +385,7 @@ void ResourceUtilizationData::insert(AssignmentSpread& spread)
         if (assignment.fixedType() == ResourceAssignment::Total)
             amount /= span.count;
     } else {
-        amount = assignment.totalAllocation();
+        amount = spread.m_place.totalAllocation;
     }
 
     std::int32_t const f = unitsFromStart(accrualStart, spreadUnit);
@@ -349,5 +410,21 @@ void ResourceUtilizationData::insert(AssignmentSpread& spread)
         total += amount;
         if (total > m_maximumAllocation)
             m_maximumAllocation = total;
+    }
+}
+
+void spreadAssignments(std::vector<ResourceAssignment const*> const& assignments,
+                       std::vector<ResourceUtilizationData*> const& series, ActivityManager const* manager)
+{
+    std::vector<AssignmentSpread::Placement> placements;
+    placements.reserve(assignments.size());
+    for (ResourceAssignment const* assignment : assignments)
+        placements.push_back(AssignmentSpread::place(*assignment, manager));
+    WorkingDayAnswers days;
+    AssignmentSpread spread(manager, &days);
+    for (std::size_t i = 0; i < assignments.size(); ++i) {
+        spread.reset(*assignments[i], placements[i]);
+        for (ResourceUtilizationData* one : series)
+            one->insert(spread);
     }
 }
