@@ -1,7 +1,6 @@
 #include "reports/reporttext.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace {
 
@@ -42,11 +41,19 @@ wxString report_from_utf8(char const* text, std::size_t length)
 {
     if (sizeof(wchar_t) != 4)
         return wxString::FromUTF8(text, length);
-    // Never more characters than bytes; left uninitialised, as every character used is written.
-    std::unique_ptr<wchar_t[]> const chunk(new wchar_t[length + 1]);
+    // Decoded a block at a time into the one text returned: a report of tens of megabytes is neither held
+    // twice nor copied whole once more.
+    wxString out;
+    out.reserve(length);
+    constexpr std::size_t block = 4096;
+    wchar_t chunk[block];
     std::size_t n = 0;
     auto const* p = reinterpret_cast<unsigned char const*>(text);
     for (std::size_t i = 0; i < length;) {
+        if (n == block) {
+            out.append(chunk, n);
+            n = 0;
+        }
         std::uint32_t c = p[i];
         if (c < 0x80) {
             chunk[n++] = static_cast<wchar_t>(c);
@@ -78,7 +85,8 @@ wxString report_from_utf8(char const* text, std::size_t length)
         chunk[n++] = static_cast<wchar_t>(c);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return wxString(chunk.get(), n);
+    out.append(chunk, n);
+    return out;
 }
 
 void append_html_escaped(wxString& out, wxString const& text)
