@@ -1,6 +1,7 @@
 #include "reports/reporttext.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -8,18 +9,19 @@ bool is_scalar(std::uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xD
 
 } // namespace
 
-std::string report_utf8(wxString const& text)
+void append_report_utf8(std::string& out, wxString const& text)
 {
     wxStringCharType const* const data = text.wx_str();
     std::size_t const length = text.length();
-    std::string out;
-    out.reserve(length + length / 8);
+    std::size_t const start = out.size();
     for (std::size_t i = 0; i < length; ++i) {
         std::uint32_t const c = static_cast<std::uint32_t>(data[i]);
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (sizeof(wxStringCharType) != 4 || !is_scalar(c)) {
-            return text.utf8_string();
+            out.resize(start);
+            out += text.utf8_string();
+            return;
         } else if (c < 0x800) {
             out.push_back(static_cast<char>(0xC0 | (c >> 6)));
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
@@ -34,7 +36,32 @@ std::string report_utf8(wxString const& text)
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         }
     }
+}
+
+std::string report_utf8(wxString const& text)
+{
+    std::string out;
+    out.reserve(text.length() + text.length() / 8);
+    append_report_utf8(out, text);
     return out;
+}
+
+ReportUtf8Sink::ReportUtf8Sink(std::size_t expected_bytes)
+{
+    m_utf8.reserve(expected_bytes);
+    m_text.reserve(block_characters + block_characters / 4);
+}
+
+void ReportUtf8Sink::flush()
+{
+    append_report_utf8(m_utf8, m_text);
+    m_text.clear();
+}
+
+std::string ReportUtf8Sink::take()
+{
+    flush();
+    return std::move(m_utf8);
 }
 
 wxString report_from_utf8(char const* text, std::size_t length)
