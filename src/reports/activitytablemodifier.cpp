@@ -55,9 +55,7 @@ void ActivityTableModifier::Modify(char const*, size_t, ctemplate::PerExpandData
     if (report == nullptr || report->project() == nullptr)
         return;
     try {
-        wxString const html =
-            table(*report->project(), wxString::FromUTF8(arg.c_str()), report->m_organize_by_codes);
-        outbuf->Emit(report_utf8(html));
+        outbuf->Emit(table(*report->project(), wxString::FromUTF8(arg.c_str()), report->m_organize_by_codes));
     } catch (std::exception const& e) {
         LOG(ERROR) << "The activity table of the report failed: " << e.what();
         report->table_failed(wxString::FromUTF8("The activity table could not be written: ") +
@@ -65,8 +63,8 @@ void ActivityTableModifier::Modify(char const*, size_t, ctemplate::PerExpandData
     }
 }
 
-wxString ActivityTableModifier::table(ProjectManager const& project, wxString const& arg,
-                                      bool organize_by_codes) const
+std::string ActivityTableModifier::table(ProjectManager const& project, wxString const& arg,
+                                         bool organize_by_codes) const
 {
     ReportTemplateOptions const options(arg);
     auto const layout = project.getActiveLayout();
@@ -94,10 +92,11 @@ wxString ActivityTableModifier::table(ProjectManager const& project, wxString co
     bool const showNotes = options.option_exists("show-notes");
     size_t const total = columns.size() + (predSucc ? 4 : 0);
 
-    wxString out = tableOpening + "<tr>";
     // A row of cells runs to some twenty characters a cell: room for all of them at once, so that a table of
     // a hundred thousand rows is not copied again at every doubling.
-    out.reserve(out.length() + activities.size() * (16 + 24 * columns.size()) + 256);
+    ReportUtf8Sink sink(activities.size() * (16 + 24 * columns.size()) + 512);
+    wxString& out = sink.text();
+    out << tableOpening << L"<tr>";
     for (auto const& column : columns)
         out << L"<td><b>" << QuorvalHtmlEscape(column.second) << L"</b></td>";
     if (predSucc)
@@ -109,13 +108,16 @@ wxString ActivityTableModifier::table(ProjectManager const& project, wxString co
     } else if (organize_by_codes) {
         layout->syncCodes();
         std::vector<CodeOptions> const codes = layout->getCodeOptions();
-        print_by_codes(out, project, predSucc, showNotes, codes, activities, columns, 0);
+        std::map<size_t, CodeValues> found;
+        print_by_codes(out, project, predSucc, showNotes, codes, activities, columns, 0, found, &sink);
     } else {
-        for (Activity const* activity : activities)
+        for (Activity const* activity : activities) {
             print_activity(out, project, predSucc, showNotes, activity, columns);
+            sink.flush_if_full();
+        }
     }
     out << L"</table>\n";
-    return out;
+    return sink.take();
 }
 
 void ActivityTableModifier::filter_activities(ProjectManager const& project,
@@ -207,20 +209,24 @@ void ActivityTableModifier::print_by_codes(wxString& out, ProjectManager const& 
                                            size_t level) const
 {
     std::map<size_t, CodeValues> found;
-    print_by_codes(out, project, pred_succ, show_notes, codes, activities, columns, level, found);
+    print_by_codes(out, project, pred_succ, show_notes, codes, activities, columns, level, found, nullptr);
 }
 
 void ActivityTableModifier::print_by_codes(wxString& out, ProjectManager const& project, bool pred_succ,
                                            bool show_notes, std::vector<CodeOptions> const& codes,
                                            std::vector<Activity const*>& activities, ReportColumns const& columns,
-                                           size_t level, std::map<size_t, CodeValues>& found) const
+                                           size_t level, std::map<size_t, CodeValues>& found,
+                                           ReportUtf8Sink* sink) const
 {
     size_t k = level;
     while (k < codes.size() && !codes[k].isShown())
         ++k;
     if (k >= codes.size()) {
-        for (Activity const* activity : activities)
+        for (Activity const* activity : activities) {
             print_activity(out, project, pred_succ, show_notes, activity, columns);
+            if (sink != nullptr)
+                sink->flush_if_full();
+        }
         activities.clear();
         return;
     }
@@ -263,7 +269,7 @@ void ActivityTableModifier::print_by_codes(wxString& out, ProjectManager const& 
         if (group.empty())
             continue;
         out << span(columns.size()) << L"><b>" << indent << QuorvalHtmlEscape(values[v]) << L"</b></td></tr>\n";
-        print_by_codes(out, project, pred_succ, show_notes, codes, group, columns, k + 1, found);
+        print_by_codes(out, project, pred_succ, show_notes, codes, group, columns, k + 1, found, sink);
     }
     std::vector<Activity const*> rest;
     for (size_t i = 0; i < activities.size(); ++i) {
@@ -273,7 +279,7 @@ void ActivityTableModifier::print_by_codes(wxString& out, ProjectManager const& 
     activities.clear();
     if (!rest.empty()) {
         out << span(columns.size()) << L"><b>" << indent << L"Unassigned</b></td></tr>\n";
-        print_by_codes(out, project, pred_succ, show_notes, codes, rest, columns, k + 1, found);
+        print_by_codes(out, project, pred_succ, show_notes, codes, rest, columns, k + 1, found, sink);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "reports/quorvalprintout.h"
+#include "reports/printerorigin.h"
 
 #include <cmath>
 #include <memory>
@@ -328,7 +329,13 @@ bool QuorvalPrintout::OnPrintPage(int page)
     // A device context of unknown extent (a graphics context over a bare cairo surface) spans the page.
     if (size.x <= 0 || size.y <= 0)
         size = wxSize(pageW, pageH);
-    m_paintScale = (pageW > 0 ? static_cast<double>(size.x) / pageW : 1.0) * m_userScaleFactor * m_deviceScale;
+    double deviceFactor = (pageW > 0 ? static_cast<double>(size.x) / pageW : 1.0) * m_deviceScale;
+    // The preview's bitmap is the page rounded to whole screen pixels, which leaves a factor a hair off one at
+    // 100 %: every line then falls between pixels, blurs, and dotted lines are stroked dot by dot. Within a
+    // pixel over the bitmap's width the factor is one, as the chart window paints.
+    if (IsPreview() && std::fabs(deviceFactor - 1.0) * size.x < 1.0)
+        deviceFactor = 1.0;
+    m_paintScale = deviceFactor * m_userScaleFactor;
 
     cairo_t* const native = cairoOf(*dc);
     if (native == nullptr || cairo_status(native) != CAIRO_STATUS_SUCCESS) {
@@ -352,6 +359,10 @@ bool QuorvalPrintout::OnPrintPage(int page)
     cairo_matrix_t matrix;
     cairo_get_matrix(native, &matrix);
     cairo_set_matrix(cairo, &matrix);
+    // The printer's context is in printer pixels here; the correction is in points.
+    wxPoint2DDouble const shift = printerOriginCorrection(*dc);
+    if (shift.m_x != 0 || shift.m_y != 0)
+        cairo_translate(cairo, shift.m_x * m_printerPPI.x / 72.0, shift.m_y * m_printerPPI.y / 72.0);
     cairo_save(cairo);
     cairo_set_source_rgb(cairo, 1, 1, 1);
     cairo_rectangle(cairo, 0, 0, size.x, size.y);

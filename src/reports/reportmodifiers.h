@@ -22,6 +22,7 @@ class Column;
 class CostAccount;
 class ProjectManager;
 class ReportTemplateOptions;
+class ReportUtf8Sink;
 
 using ReportColumns = std::vector<std::pair<std::shared_ptr<Column>, wxString>>;
 
@@ -30,8 +31,8 @@ public:
     void Modify(char const* in, size_t inlen, ctemplate::PerExpandData const* per_expand_data,
                 ctemplate::ExpandEmitter* outbuf, std::string const& arg) const override;
 
-    // The table for the project with the option text; what Modify emits.
-    wxString table(ProjectManager const& project, wxString const& arg, bool organize_by_codes) const;
+    // The table for the project with the option text, in UTF-8; what Modify emits.
+    std::string table(ProjectManager const& project, wxString const& arg, bool organize_by_codes) const;
     void filter_activities(ProjectManager const& project, std::vector<Activity const*>& activities,
                            wxArrayString const& filter) const;
     void sort_activities(ProjectManager const& project, std::vector<Activity const*>& activities,
@@ -45,9 +46,11 @@ public:
 private:
     // A grouping code's values in order, and the first group of each value text, found once per table.
     struct CodeValues;
+    // With a sink, the rows written into its text are handed on as they fill it.
     void print_by_codes(wxString& out, ProjectManager const& project, bool pred_succ, bool show_notes,
                         std::vector<CodeOptions> const& codes, std::vector<Activity const*>& activities,
-                        ReportColumns const& columns, size_t level, std::map<size_t, CodeValues>& found) const;
+                        ReportColumns const& columns, size_t level, std::map<size_t, CodeValues>& found,
+                        ReportUtf8Sink* sink) const;
 };
 
 class ActivityCodeTableModifier : public ctemplate::TemplateModifier {

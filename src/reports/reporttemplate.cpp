@@ -187,8 +187,10 @@ void ReportTemplate::fill_dictionary(ctemplate::TemplateDictionary& dictionary) 
     setValue(dictionary, "calendar_days_remaining", count(manager.getCalendarDaysRemaining(storepoint->dataDate())));
     setValue(dictionary, "work_days_total", count(manager.getTotalWorkDays()));
     setValue(dictionary, "work_days_remaining", count(manager.getWorkDaysRemaining(storepoint->dataDate())));
-    // Without man-days the model's fraction is 0/0; nothing is complete then.
-    double const percent = manager.getManDays() > 0 ? manager.getPercentComplete() * 100.0 : 0.0;
+    // Without man-days the model's fraction is 0/0; nothing is complete then. Each count walks every
+    // activity: taken once.
+    int const crewDays = manager.getManDays();
+    double const percent = crewDays > 0 ? manager.getPercentComplete() * 100.0 : 0.0;
     setValue(dictionary, "percent_complete",
              wxString::Format("%.0f", std::isfinite(percent) ? percent : 0.0));
     int const total = manager.getTotalActivities();
@@ -200,7 +202,7 @@ void ReportTemplate::fill_dictionary(ctemplate::TemplateDictionary& dictionary) 
              total < 1 ? wxString("100")
                        : count(static_cast<int>(static_cast<double>(completed) / total * 100.0)));
     setValue(dictionary, "activities_remaining", count(total - completed));
-    setValue(dictionary, "crew_days_total", count(manager.getManDays()));
+    setValue(dictionary, "crew_days_total", count(crewDays));
     setValue(dictionary, "crew_days_remaining", count(manager.getRemainingManDays()));
 
     auto const& root = manager.getRootCostAccount();

@@ -1,7 +1,7 @@
 #include "reports/reporttext.h"
 
 #include <cstdint>
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -9,18 +9,19 @@ bool is_scalar(std::uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xD
 
 } // namespace
 
-std::string report_utf8(wxString const& text)
+void append_report_utf8(std::string& out, wxString const& text)
 {
     wxStringCharType const* const data = text.wx_str();
     std::size_t const length = text.length();
-    std::string out;
-    out.reserve(length + length / 8);
+    std::size_t const start = out.size();
     for (std::size_t i = 0; i < length; ++i) {
         std::uint32_t const c = static_cast<std::uint32_t>(data[i]);
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (sizeof(wxStringCharType) != 4 || !is_scalar(c)) {
-            return text.utf8_string();
+            out.resize(start);
+            out += text.utf8_string();
+            return;
         } else if (c < 0x800) {
             out.push_back(static_cast<char>(0xC0 | (c >> 6)));
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
@@ -35,18 +36,51 @@ std::string report_utf8(wxString const& text)
             out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
         }
     }
+}
+
+std::string report_utf8(wxString const& text)
+{
+    std::string out;
+    out.reserve(text.length() + text.length() / 8);
+    append_report_utf8(out, text);
     return out;
+}
+
+ReportUtf8Sink::ReportUtf8Sink(std::size_t expected_bytes)
+{
+    m_utf8.reserve(expected_bytes);
+    m_text.reserve(block_characters + block_characters / 4);
+}
+
+void ReportUtf8Sink::flush()
+{
+    append_report_utf8(m_utf8, m_text);
+    m_text.clear();
+}
+
+std::string ReportUtf8Sink::take()
+{
+    flush();
+    return std::move(m_utf8);
 }
 
 wxString report_from_utf8(char const* text, std::size_t length)
 {
     if (sizeof(wchar_t) != 4)
         return wxString::FromUTF8(text, length);
-    // Never more characters than bytes; left uninitialised, as every character used is written.
-    std::unique_ptr<wchar_t[]> const chunk(new wchar_t[length + 1]);
+    // Decoded a block at a time into the one text returned: a report of tens of megabytes is neither held
+    // twice nor copied whole once more.
+    wxString out;
+    out.reserve(length);
+    constexpr std::size_t block = 4096;
+    wchar_t chunk[block];
     std::size_t n = 0;
     auto const* p = reinterpret_cast<unsigned char const*>(text);
     for (std::size_t i = 0; i < length;) {
+        if (n == block) {
+            out.append(chunk, n);
+            n = 0;
+        }
         std::uint32_t c = p[i];
         if (c < 0x80) {
             chunk[n++] = static_cast<wchar_t>(c);
@@ -78,7 +112,8 @@ wxString report_from_utf8(char const* text, std::size_t length)
         chunk[n++] = static_cast<wchar_t>(c);
         i += static_cast<std::size_t>(extra) + 1;
     }
-    return wxString(chunk.get(), n);
+    out.append(chunk, n);
+    return out;
 }
 
 void append_html_escaped(wxString& out, wxString const& text)

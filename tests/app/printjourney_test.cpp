@@ -1,7 +1,8 @@
 // Journey through the real main window with the printed chart: File > Page Layout sets two pages wide, the
 // footer at the right and a logo, OK; File > Print Preview moves right and down across the grid and closes;
 // the settings are no edit of the schedule, so Undo has nothing to take back; saved, reopened and compared;
-// then the view's printout is printed to a PDF and read back.
+// then the view's printout is printed to a PDF and read back, and printed to a file through the toolkit's print
+// dialog.
 
 #include <fstream>
 #include <sstream>
@@ -38,6 +39,7 @@
 #include "tests/commands/projectstate.h"
 #include "tests/reports/drive.h"
 #include "tests/reports/printedpages.h"
+#include "toolkitprinttofile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 
@@ -199,6 +201,24 @@ TEST_F(PrintJourney, PageLayoutPreviewSaveReopenAndPrintToPdf)
     EXPECT_NE(text.find("Issued for review"), std::string::npos);
     EXPECT_NE(text.find("2B"), std::string::npos);
     wxRemoveFile(pdf);
+    EXPECT_TRUE(m_captions.empty());
+
+    // File > Print as the user prints to a file: the toolkit's print dialog with its file printer chosen,
+    // Print. The file holds every page the grid predicts for the A4 landscape sheet, labelled, with the
+    // project's file name in the footer.
+    {
+        std::string const byToolkit = testHome() + "/Printed by the toolkit.pdf";
+        wxRemoveFile(byToolkit);
+        ToolkitPrintToFile printing(*g_printData, byToolkit);
+        std::string const printer = printing.run([this] { command(ProjectView::ID_FILE_PRINT); });
+        EXPECT_EQ(printer, ToolkitPrintToFile::filePrinterName());
+        EXPECT_EQ(pdfPages(byToolkit), chart->pageCount());
+        std::string const printedText = pdfText(byToolkit);
+        EXPECT_NE(printedText.find("Page 1A"), std::string::npos) << printedText;
+        EXPECT_NE(printedText.find("Page 2B"), std::string::npos);
+        EXPECT_NE(printedText.find("Printed.qvx"), std::string::npos);
+        wxRemoveFile(byToolkit);
+    }
     EXPECT_TRUE(m_captions.empty());
 
     // Tools > Reports: the activity listing offered under its title by Save, then saved without its

@@ -248,3 +248,39 @@ TEST_F(PreviewMatchesRender, BarsStandAtTheSameDatesAndRowsAsTheRenderToolDrawsT
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PreviewMatchesRender, AtFullSizeThePreviewKeepsLinesOnWholePixelsAcrossThePage)
+{
+    openPlan();
+    wxPrintData data;
+    data.SetOrientation(wxLANDSCAPE);
+    data.SetPaperId(wxPAPER_A4);
+    auto* const printout = new QuorvalPrintout("Plan", m_view);
+    RenderingPreview preview(printout, &data);
+    ASSERT_TRUE(preview.IsOk());
+    wxImage const page = preview.page(1, 100);
+    ASSERT_TRUE(page.IsOk());
+    PageRegions const* const regions = printout->regions(1);
+    ASSERT_NE(regions, nullptr);
+    // The page's frame is two pixels wide on whole pixels, centred on the page's edges, with white margin
+    // inside it: at the left edge one solid pixel, then white. The bitmap is the page rounded to whole pixels;
+    // drawn at that rounding's scale, the frame's right edge a thousand pixels on would fall a third of a
+    // pixel inwards and grey the margin's first pixel there.
+    wxRect const& frame = regions->page;
+    wxRect const& content = regions->content;
+    ASSERT_GE(frame.x, 0);
+    ASSERT_GT(content.x - frame.x, 3);
+    int const right = frame.x + frame.width;
+    ASSERT_LE(right, page.GetWidth());
+    ASSERT_GT(right - (content.x + content.width), 3);
+    int const y = frame.y + frame.height / 2;
+    Rgb const solid = pixel(page, frame.x, y);
+    EXPECT_FALSE(solid.white());
+    EXPECT_TRUE(pixel(page, frame.x + 1, y).near(Rgb{255, 255, 255}, 0)) << pixel(page, frame.x + 1, y);
+    EXPECT_TRUE(pixel(page, right - 1, y).near(solid, 0)) << pixel(page, right - 1, y) << " / " << solid;
+    EXPECT_TRUE(pixel(page, right - 2, y).near(Rgb{255, 255, 255}, 0)) << pixel(page, right - 2, y);
+}
+
+} // namespace

@@ -62,4 +62,25 @@ TEST(ReportText, EscapesLikeTheHtmlTextFunctionWhileAppending)
     }
 }
 
+TEST(ReportText, LongTextsConvertTheSameAcrossEveryBlockBoundary)
+{
+    // Rows of one- to four-byte characters, so that blocks of either direction end inside and between them,
+    // written row by row through the sink as a table is, and decoded back in one go.
+    wxString const row = wxString::FromUTF8("<tr><td>A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x93\x85</td></tr>\n");
+    ReportUtf8Sink sink(0);
+    wxString whole;
+    for (int i = 0; i < 20000; ++i) {
+        wxString const text = i % 7 == 0 ? row + wxString::Format("%d", i) : row;
+        sink.text() << text;
+        sink.flush_if_full();
+        whole << text;
+    }
+    std::string const utf8 = sink.take();
+    EXPECT_EQ(utf8, whole.utf8_string());
+    EXPECT_EQ(report_from_utf8(utf8.data(), utf8.size()), whole);
+    // Cut anywhere, a broken sequence at the very end is refused whole, however long the text before it.
+    std::string const cut = utf8.substr(0, utf8.size() - 2) + "\xF0\x9F";
+    EXPECT_EQ(report_from_utf8(cut.data(), cut.size()), wxString::FromUTF8(cut.data(), cut.size()));
+}
+
 } // namespace
