@@ -173,13 +173,15 @@ bool ActivityDeleteCommand::Undo()
     // The indexes grow once for all of them, not in steps as they fill.
     manager.reserveActivities(manager.activityCount() + m_deleted.size());
     // Null where the schedule refused one.
-    std::vector<Activity const*> restored;
-    restored.reserve(m_deleted.size());
-    for (std::unique_ptr<Activity>& deleted : m_deleted) {
-        Activity const* const created = manager.createActivity(deleted);
-        restored.push_back(created);
-        if (created && schedule.isShown())
-            m_context->selectActivity(created);
+    std::vector<Activity const*> const restored = manager.createActivities(m_deleted);
+    if (schedule.isShown()) {
+        std::vector<Activity const*> taken;
+        taken.reserve(restored.size());
+        for (Activity const* activity : restored) {
+            if (activity != nullptr)
+                taken.push_back(activity);
+        }
+        m_context->selectActivities(taken);
     }
     for (std::size_t n = 0; n < m_assignments.size(); ++n) {
         AssignmentRecord const& record = m_assignments[n];

@@ -134,7 +134,6 @@ ExplicitActivityView<Source>::ExplicitActivityView(std::weak_ptr<Source> const& 
 template <class Source> ExplicitActivityView<Source>::~ExplicitActivityView()
 {
     m_reloadConnection.disconnect();
-    m_addedConnection.disconnect();
     m_removedConnection.disconnect();
 }
 
@@ -268,12 +267,6 @@ template <class Source> void ExplicitActivityView<Source>::handleSourceReload()
             ++it;
     }
     emitReload();
-}
-
-template <class Source> void ExplicitActivityView<Source>::handleSourceAdded(Activity const*, Activity const*)
-{
-    // An explicit view takes new activities only through insert(), and so it is not connected to the source's
-    // additions.
 }
 
 template <class Source> void ExplicitActivityView<Source>::handleSourceRemoved(Activity const* activity)
