@@ -203,6 +203,19 @@ template <class Source> void ExplicitActivityView<Source>::remove(RemovedActivit
 {
     if (m_members.empty())
         return;
+    // A source left empty took every member with it: a view holding as many as the notice lists holds
+    // exactly those and passes the notice itself on, with no list of its own to build.
+    if (m_members.size() == activities.size()) {
+        std::shared_ptr<Source> const source = m_source.lock();
+        if (source && source->activitiesBegin() == source->activitiesEnd()) {
+            m_members.clear();
+            if (activities.size() == 1)
+                emitRemoved(activities.activities().front());
+            else
+                emitRemoved(activities);
+            return;
+        }
+    }
     std::vector<Activity const*> gone;
     // A view that holds few of the many a big deletion takes walks its members, looking each up in the
     // notice's index. Others walk the notice: a look-up in a set of some thousand members stays in the cache,
