@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 #include <unordered_set>
 
 #include <glog/logging.h>
@@ -75,7 +74,6 @@ bool ActivityDeleteCommand::Do()
     found.reserve(placed.size());
     for (auto const& entry : placed)
         found.push_back(entry.second);
-    placed = {};
     if (found.empty()) {
         LOG(INFO) << "Activity delete command finds none of its activities";
         return false;
@@ -83,10 +81,21 @@ bool ActivityDeleteCommand::Do()
     // A relationship between two deleted activities is listed by both; keeping it once spares Undo a refusal.
     // Each is kept where the walk (every activity's successors, then its predecessors) first meets it: at the
     // end that comes first in the list.
-    std::unordered_map<Activity const*, std::size_t> place;
-    place.reserve(found.size());
-    for (std::size_t n = 0; n < found.size(); ++n)
-        place.emplace(found[n], n);
+    // An activity's place in the list found is where its place in the schedule stands among those of the
+    // list, which is sorted by them: the schedule's own index answers without a table of the list's own.
+    bool const everything = found.size() == manager.activityCount();
+    auto placeOf = [&](Activity const* activity) {
+        auto const held = manager.findActivity(activity);
+        if (held == manager.activitiesEnd())
+            return Link::kStays;
+        std::ptrdiff_t const position = held - manager.activitiesBegin();
+        if (everything)
+            return static_cast<std::size_t>(position);
+        auto const at = std::lower_bound(placed.begin(), placed.end(), position,
+                                         [](auto const& entry, std::ptrdiff_t value) { return entry.first < value; });
+        return at != placed.end() && at->first == position ? static_cast<std::size_t>(at - placed.begin())
+                                                           : Link::kStays;
+    };
     std::size_t listed = 0;
     for (Activity const* activity : found)
         listed += activity->getSuccessors().size() + activity->getPredecessors().size();
@@ -94,10 +103,9 @@ bool ActivityDeleteCommand::Do()
     // Kept unless the other end was met before; the other end's place, or its ID when it stays.
     auto keep = [&](Relationship const& relationship, std::size_t here, bool hereIsSuccessor) {
         Activity const* const other = hereIsSuccessor ? relationship.getPredecessor() : relationship.getSuccessor();
-        auto const entry = place.find(other);
-        if (entry != place.end() && entry->second < here)
+        std::size_t const there = placeOf(other);
+        if (there != Link::kStays && there < here)
             return;
-        std::size_t const there = entry != place.end() ? entry->second : Link::kStays;
         m_links.push_back(Link{relationship.getType(), relationship.getLag(), hereIsSuccessor ? there : here,
                                hereIsSuccessor ? here : there,
                                there == Link::kStays ? other->getId() : wxString()});
@@ -108,7 +116,7 @@ bool ActivityDeleteCommand::Do()
         for (Relationship const& relationship : found[n]->getPredecessors())
             keep(relationship, n, true);
     }
-    place = {};
+    placed = {};
     // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
     m_codes.reserve(found.size());
     m_assignments.reserve(std::min(found.size(), manager.resourceLibrary().assignmentCount()));
@@ -173,13 +181,15 @@ bool ActivityDeleteCommand::Undo()
     // The indexes grow once for all of them, not in steps as they fill.
     manager.reserveActivities(manager.activityCount() + m_deleted.size());
     // Null where the schedule refused one.
-    std::vector<Activity const*> restored;
-    restored.reserve(m_deleted.size());
-    for (std::unique_ptr<Activity>& deleted : m_deleted) {
-        Activity const* const created = manager.createActivity(deleted);
-        restored.push_back(created);
-        if (created && schedule.isShown())
-            m_context->selectActivity(created);
+    std::vector<Activity const*> const restored = manager.createActivities(m_deleted);
+    if (schedule.isShown()) {
+        std::vector<Activity const*> taken;
+        taken.reserve(restored.size());
+        for (Activity const* activity : restored) {
+            if (activity != nullptr)
+                taken.push_back(activity);
+        }
+        m_context->selectActivities(taken);
     }
     for (std::size_t n = 0; n < m_assignments.size(); ++n) {
         AssignmentRecord const& record = m_assignments[n];

@@ -36,6 +36,12 @@ public:
     // Removes every member at once, then announces the reload.
     virtual void clearSelection() = 0;
     virtual void selectActivity(Activity const* activity) = 0;
+    // Adds them all with one notice of the change instead of one per activity.
+    virtual void selectActivities(std::vector<Activity const*> const& activities)
+    {
+        for (Activity const* activity : activities)
+            selectActivity(activity);
+    }
     // Null when nothing is focused.
     virtual Activity const* focusedActivity() const = 0;
     virtual void setFocusedActivity(Activity const* activity) = 0;

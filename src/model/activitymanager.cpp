@@ -264,8 +264,9 @@ Activity* ActivityManager::createActivity(Activity const& values)
     return createActivity(copy);
 }
 
-Activity* ActivityManager::createActivity(std::unique_ptr<Activity>& owned)
+Activity* ActivityManager::indexActivity(std::unique_ptr<Activity>& owned, std::shared_ptr<CostAccount>& account)
 {
+    account.reset();
     if (!owned)
         return nullptr;
     Activity* const activity = owned.get();
@@ -301,16 +302,60 @@ Activity* ActivityManager::createActivity(std::unique_ptr<Activity>& owned)
     if (activity->getCostAccount().is_nil())
         activity->assignCostAccount(m_rootCostAccount);
     if (m_rootCostAccount) {
-        if (auto account = m_rootCostAccount->findAccount(activity->getCostAccount())) {
-            account->insert(activity);
-        } else {
+        account = m_rootCostAccount->findAccount(activity->getCostAccount());
+        if (!account) {
             activity->assignCostAccount(m_rootCostAccount);
-            m_rootCostAccount->insert(activity);
+            account = m_rootCostAccount;
         }
     }
     pushDates(activity);
+    return activity;
+}
+
+Activity* ActivityManager::createActivity(std::unique_ptr<Activity>& owned)
+{
+    std::shared_ptr<CostAccount> account;
+    Activity* const activity = indexActivity(owned, account);
+    if (activity == nullptr)
+        return nullptr;
+    if (account)
+        account->insert(activity);
     emitAdded(activity);
     return activity;
+}
+
+std::vector<Activity const*> ActivityManager::createActivities(std::vector<std::unique_ptr<Activity>>& activities)
+{
+    std::vector<Activity const*> created;
+    created.reserve(activities.size());
+    // Each account's new members in the order they were made, the accounts in the order first met: one
+    // insertion per account spares a notice and a search of the schedule per activity.
+    std::vector<std::pair<std::shared_ptr<CostAccount>, std::vector<Activity const*>>> joining;
+    std::unordered_map<CostAccount const*, std::size_t> accountPlace;
+    std::shared_ptr<CostAccount> account;
+    for (std::unique_ptr<Activity>& owned : activities) {
+        Activity* const activity = indexActivity(owned, account);
+        created.push_back(activity);
+        if (activity == nullptr || !account)
+            continue;
+        if (joining.empty() || joining.back().first != account) {
+            auto const place = accountPlace.try_emplace(account.get(), joining.size());
+            if (place.second)
+                joining.emplace_back(account, std::vector<Activity const*>());
+            if (place.first->second != joining.size() - 1) {
+                joining[place.first->second].second.push_back(activity);
+                continue;
+            }
+        }
+        joining.back().second.push_back(activity);
+    }
+    for (auto const& entry : joining)
+        entry.first->insert(entry.second);
+    for (Activity const* activity : created) {
+        if (activity != nullptr)
+            emitAdded(activity);
+    }
+    return created;
 }
 
 void ActivityManager::reserveActivities(std::size_t count)
@@ -371,6 +416,17 @@ bool ActivityManager::clearActivities()
         m_resourceLibrary->removeAssignments(activity);
         delete activity;
     }
+    forgetAllActivities();
+    // The destroyed activities took their calendars with them.
+    for (auto& count : m_calendarUseCounts)
+        count.second = 0;
+    // Views over this manager (cost accounts, selections) drop what they held.
+    emitReload();
+    return true;
+}
+
+void ActivityManager::forgetAllActivities()
+{
     m_activities.clear();
     m_position.clear();
     m_byId.clear();
@@ -378,14 +434,8 @@ bool ActivityManager::clearActivities()
     m_earliestStart = pt::ptime(pt::not_a_date_time);
     m_latestFinish = pt::ptime(pt::not_a_date_time);
     m_extentsStale = false;
-    // The destroyed activities took their calendars with them.
-    for (auto& count : m_calendarUseCounts)
-        count.second = 0;
     m_retainedLogicRelationships.clear();
     m_ignoredRelationships.clear();
-    // Views over this manager (cost accounts, selections) drop what they held.
-    emitReload();
-    return true;
 }
 
 bool ActivityManager::clearActivityCodes()
@@ -472,13 +522,24 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
                        held.end());
         }
     }
-    // Codes and resource assignments first, from the last activity back: their indexes list activities in
-    // the order they were made, and taking each from the end of those lists spares moving up all the others
-    // behind it, which made deleting a large part of a schedule take quadratic time.
-    for (auto it = held.rbegin(); it != held.rend(); ++it) {
-        unassignAllCodes((*it)->getId());
-        m_resourceLibrary->removeAssignments(*it);
+    // Codes and resource assignments first. The code index drops all the leaving IDs in one pass per code
+    // value; resource assignments go from the last activity back: their index lists activities in the order
+    // they were made, and taking each from the end spares moving up all the others behind it, which made
+    // deleting a large part of a schedule take quadratic time.
+    {
+        std::vector<CodeAssignmentTable::Slot> coded;
+        coded.reserve(held.size());
+        CodeAssignmentTable::Slot next = 0;
+        for (Activity const* activity : held) {
+            // Rows are mostly found in the order activities were made, by the number after the last one.
+            CodeAssignmentTable::Row const* const row = m_codeAssignments.row(activity->getId(), next);
+            if (row != nullptr && !row->empty())
+                coded.push_back(next - 1);
+        }
+        m_codeAssignments.unassignAll(coded);
     }
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        m_resourceLibrary->removeAssignments(*it);
     // Every activity going: the indexes are emptied at once at the end rather than entry by entry.
     bool const all = held.size() == m_activities.size();
     deleted.reserve(held.size());
@@ -497,17 +558,8 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
         deleted.emplace_back(activity);
         announced.push_back(activity);
     }
-    if (all) {
-        m_ignoredRelationships.clear();
-        m_retainedLogicRelationships.clear();
-        m_activities.clear();
-        m_position.clear();
-        m_byId.clear();
-        m_byUuid.clear();
-        m_earliestStart = pt::ptime(pt::not_a_date_time);
-        m_latestFinish = pt::ptime(pt::not_a_date_time);
-        m_extentsStale = false;
-    }
+    if (all)
+        forgetAllActivities();
     if (announced.empty())
         return deleted;
     RemovedActivities const removed(std::move(announced));

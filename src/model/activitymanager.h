@@ -86,6 +86,9 @@ public:
     // The activity itself joins the schedule rather than a copy of it (an import makes each of its activities
     // once); a refused one stays with the caller.
     Activity* createActivity(std::unique_ptr<Activity>& activity);
+    // Takes each activity over as createActivity does, in the order given; the answer holds null where one
+    // was refused (it stays in the list). Each cost account takes its activities in one insertion.
+    std::vector<Activity const*> createActivities(std::vector<std::unique_ptr<Activity>>& activities);
     // Room for this many activities in all, so that reading a large file does not regrow the indexes.
     void reserveActivities(std::size_t count);
     boost::optional<Activity const*> getActivityPtr(wxString const& id) const;
@@ -363,6 +366,10 @@ private:
     Activity* mutableActivity(Activity const* activity) const;
     bool assignableCodeValue(wxString const& activities, wxString const& code, wxString const& value) const;
     void eraseIndexed(Activity* activity);
+    // Indexes the activity and settles its cost account, which it has still to join; null when refused.
+    Activity* indexActivity(std::unique_ptr<Activity>& owned, std::shared_ptr<CostAccount>& account);
+    // Empties the indexes and what is kept per activity once the manager holds no activity any more.
+    void forgetAllActivities();
     void pushDates(Activity const* activity);
     void popDates(Activity const* activity);
     void recountExtents() const;

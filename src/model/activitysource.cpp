@@ -134,7 +134,6 @@ ExplicitActivityView<Source>::ExplicitActivityView(std::weak_ptr<Source> const& 
 template <class Source> ExplicitActivityView<Source>::~ExplicitActivityView()
 {
     m_reloadConnection.disconnect();
-    m_addedConnection.disconnect();
     m_removedConnection.disconnect();
 }
 
@@ -204,6 +203,19 @@ template <class Source> void ExplicitActivityView<Source>::remove(RemovedActivit
 {
     if (m_members.empty())
         return;
+    // A source left empty took every member with it: a view holding as many as the notice lists holds
+    // exactly those and passes the notice itself on, with no list of its own to build.
+    if (m_members.size() == activities.size()) {
+        std::shared_ptr<Source> const source = m_source.lock();
+        if (source && source->activitiesBegin() == source->activitiesEnd()) {
+            m_members.clear();
+            if (activities.size() == 1)
+                emitRemoved(activities.activities().front());
+            else
+                emitRemoved(activities);
+            return;
+        }
+    }
     std::vector<Activity const*> gone;
     // A view that holds few of the many a big deletion takes walks its members, looking each up in the
     // notice's index. Others walk the notice: a look-up in a set of some thousand members stays in the cache,
@@ -268,12 +280,6 @@ template <class Source> void ExplicitActivityView<Source>::handleSourceReload()
             ++it;
     }
     emitReload();
-}
-
-template <class Source> void ExplicitActivityView<Source>::handleSourceAdded(Activity const*, Activity const*)
-{
-    // An explicit view takes new activities only through insert(), and so it is not connected to the source's
-    // additions.
 }
 
 template <class Source> void ExplicitActivityView<Source>::handleSourceRemoved(Activity const* activity)

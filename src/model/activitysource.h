@@ -99,7 +99,6 @@ public:
     std::weak_ptr<Source> const& source() const { return m_source; }
 
     virtual void handleSourceReload();
-    virtual void handleSourceAdded(Activity const* activity, Activity const* second);
     virtual void handleSourceRemoved(Activity const* activity);
     virtual void handleSourceRemovedMany(RemovedActivities const& activities);
 
@@ -107,7 +106,6 @@ private:
     std::weak_ptr<Source> m_source;
     Members m_members;
     boost::signals2::connection m_reloadConnection;
-    boost::signals2::connection m_addedConnection;
     boost::signals2::connection m_removedConnection;
 };
 

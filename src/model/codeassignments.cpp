@@ -181,6 +181,38 @@ CodeAssignmentTable::Row const* CodeAssignmentTable::row(wxString const& id) con
     return idSlot ? &m_rows[*idSlot] : nullptr;
 }
 
+void CodeAssignmentTable::unassignAll(std::vector<Slot> const& ids)
+{
+    // Each index entry drops all the IDs that leave it in one pass, rather than one search and one move of
+    // its tail per ID.
+    std::unordered_map<std::uint64_t, std::vector<Slot>> leaving;
+    for (Slot const id : ids) {
+        if (id >= m_rows.size())
+            continue;
+        Row& row = m_rows[id];
+        for (auto const& pair : row)
+            leaving[key(pair.first, pair.second)].push_back(id);
+        row.clear();
+    }
+    for (auto& entry : leaving) {
+        auto const found = m_index.find(entry.first);
+        if (found == m_index.end())
+            continue;
+        std::vector<Slot>& gone = entry.second;
+        std::sort(gone.begin(), gone.end());
+        Carriers& carriers = found->second;
+        auto kept = carriers.begin();
+        auto next = gone.begin();
+        for (Slot const id : carriers) {
+            while (next != gone.end() && *next < id)
+                ++next;
+            if (next == gone.end() || *next != id)
+                *kept++ = id;
+        }
+        carriers.erase(kept, carriers.end());
+    }
+}
+
 CodeAssignmentTable::Row const* CodeAssignmentTable::row(wxString const& id, Slot& next) const
 {
     // Each text has one number, so the text alone tells whether the guess is the ID's row.

@@ -39,6 +39,8 @@ public:
     void unassign(std::vector<Slot> const& ids, wxString const& code);
     // Removes all the ID's values; the ID keeps its (empty) row.
     void unassignAll(wxString const& id);
+    // The same for every ID numbered, in one pass over each index entry they carry.
+    void unassignAll(std::vector<Slot> const& ids);
     // The ID's value for the code; null when it has none.
     wxString const* value(wxString const& id, wxString const& code) const;
     bool hasRow(wxString const& id) const { return m_ids.find(id).has_value(); }

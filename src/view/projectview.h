@@ -565,6 +565,7 @@ public:
     std::vector<Activity const*> selectedActivities() const override;
     void clearSelection() override;
     void selectActivity(Activity const* activity) override;
+    void selectActivities(std::vector<Activity const*> const& activities) override;
     Activity const* focusedActivity() const override;
     void setFocusedActivity(Activity const* activity) override;
     std::shared_ptr<Column> focusedColumn() const override;

@@ -84,6 +84,12 @@ void ProjectView::selectActivity(Activity const* activity)
         m_selection->insert(activity);
 }
 
+void ProjectView::selectActivities(std::vector<Activity const*> const& activities)
+{
+    if (m_selection)
+        m_selection->insert(activities);
+}
+
 Activity const* ProjectView::focusedActivity() const
 {
     return m_selection ? m_selection->getFocused() : nullptr;

@@ -197,8 +197,9 @@ TEST_F(ActivityCreateCommandTest, DeleteOfManyKeepsCostAccountTotalsAndUndoResto
             ASSERT_GE(restored.size(), selected.size());
             for (std::string const& id : selected)
                 EXPECT_NE(std::find(restored.begin(), restored.end(), id), restored.end()) << id;
-            if (round == 0)
+            if (round == 0) {
                 ASSERT_TRUE(redo());
+            }
         }
     }
 }

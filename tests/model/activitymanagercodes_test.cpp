@@ -600,4 +600,48 @@ TEST(CodeAssignmentTableTest, WalkFindsTheRowsASearchFinds)
     }
 }
 
+
+// Dropping many IDs' values in one call leaves the table exactly as dropping them one by one: the rows, the
+// IDs each pair lists, and the entries of pairs nobody carries any more. The lists cover leaving IDs in
+// and out of row order, twice, with empty rows, and numbers no ID has.
+TEST(CodeAssignmentTableTest, DroppingManyIdsAtOnceMatchesDroppingEach)
+{
+    std::vector<wxString> const ids = {"A10", "A20", "A30", "A40", "A50"};
+    auto fill = [&ids](CodeAssignmentTable& table) {
+        table.assign("A10", "Phase", "Plan");
+        table.assign("A20", "Phase", "Build");
+        table.assign("A20", "Area", "North");
+        table.idSlot("A30");
+        table.assign("A40", "Phase", "Plan");
+        table.assign("A40", "Area", "North");
+        table.assign("A50", "Phase", "Plan");
+        for (wxString const& id : ids)
+            table.idSlot(id);
+    };
+    std::vector<Pair> const pairs = {{"Phase", "Plan"}, {"Phase", "Build"}, {"Area", "North"}};
+    std::vector<std::vector<CodeAssignmentTable::Slot>> const leaving = {
+        {}, {0}, {3, 0}, {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {1, 1, 3}, {2}, {0, 99}};
+    for (auto const& gone : leaving) {
+        CodeAssignmentTable batch;
+        CodeAssignmentTable single;
+        fill(batch);
+        fill(single);
+        batch.unassignAll(gone);
+        for (CodeAssignmentTable::Slot const slot : gone) {
+            if (slot < ids.size())
+                single.unassignAll(ids[slot]);
+        }
+        std::string const what = ::testing::PrintToString(gone);
+        for (wxString const& id : ids) {
+            ASSERT_NE(batch.row(id), nullptr) << id << " after " << what;
+            EXPECT_EQ(*batch.row(id), *single.row(id)) << id << " after " << what;
+        }
+        for (Pair const& pair : pairs) {
+            EXPECT_EQ(batch.carriers(pair.first, pair.second), single.carriers(pair.first, pair.second))
+                << pair.first << "=" << pair.second << " after " << what;
+            EXPECT_EQ(batch.hasEntry(pair.first, pair.second), single.hasEntry(pair.first, pair.second));
+        }
+    }
+}
+
 } // namespace

@@ -154,6 +154,40 @@ TEST_F(ActivitySourceTest, ADeletionOfManyIsAnnouncedOnceAndEveryViewDropsItsOwn
     EXPECT_EQ(notices.size(), 1u);
 }
 
+// Deleting every activity: a view that held them all announces exactly the notice, in its order; one that
+// held some announces its share in that order; both end empty, and a view of one hears a single removal.
+TEST_F(ActivitySourceTest, DeletingEverythingEmptiesEveryView)
+{
+    std::vector<Activity const*> all{m_a, m_b};
+    for (int n = 0; n < 20; ++n)
+        all.push_back(m_manager->createActivity(Activity(wxString::Format("C%d", n))));
+    ExplicitActivityView<ActivityManager> whole(m_manager);
+    ExplicitActivityView<ActivityManager> part(m_manager);
+    ExplicitActivityView<ActivityManager> one(m_manager);
+    whole.insert(all);
+    part.insert(std::vector<Activity const*>{all[9], all[2], all[15]});
+    one.insert(all[4]);
+    Recorder wholeSeen, partSeen, oneSeen;
+    wholeSeen.attach(whole);
+    partSeen.attach(part);
+    oneSeen.attach(one);
+
+    std::vector<Activity const*> doomed(all.rbegin(), all.rend());
+    std::vector<std::string> expected;
+    for (Activity const* activity : doomed)
+        expected.push_back("removed " + activity->getId().utf8_string());
+    std::vector<std::unique_ptr<Activity>> const deleted = m_manager->deleteActivities(doomed);
+
+    ASSERT_EQ(deleted.size(), all.size());
+    EXPECT_TRUE(m_manager->empty());
+    EXPECT_EQ(wholeSeen.events, expected);
+    EXPECT_EQ(partSeen.events, (std::vector<std::string>{"removed C13", "removed C7", "removed C0"}));
+    EXPECT_EQ(oneSeen.events, (std::vector<std::string>{"removed C2"}));
+    EXPECT_TRUE(whole.empty());
+    EXPECT_TRUE(part.empty());
+    EXPECT_TRUE(one.empty());
+}
+
 // A range of rows joins an explicit view with one notice, in whatever order the rows come and with members,
 // strangers and repeats among them; an empty view hears its first new member alone, as from a single insert.
 TEST_F(ActivitySourceTest, ARangeJoinsAnExplicitViewInOneNotice)

@@ -129,4 +129,57 @@ TEST_F(CostAccountTest, ClonesBindToAnotherManager)
     EXPECT_EQ(a1->deepActivities(), (std::vector<Activity const*>{x1}));
 }
 
+
+// Creating many activities at once gives each the place, account and refusal creating them one by one
+// gives: accounts take theirs in the order made, an unknown account sends one to the root, and a taken ID
+// or uuid is refused with the activity left to the caller.
+TEST_F(CostAccountTest, CreatingManyAsCreatingEach)
+{
+    Activity* const existing = charged("X0", m_b, 10);
+    auto make = [](wxString const& id, std::shared_ptr<CostAccount> const& account) {
+        auto activity = std::make_unique<Activity>(id, Days);
+        if (account)
+            activity->assignCostAccount(account);
+        return activity;
+    };
+    std::vector<std::unique_ptr<Activity>> batch;
+    batch.push_back(make("X1", m_a1));
+    batch.push_back(make("X2", m_b));
+    batch.push_back(make("X3", m_a1));
+    batch.push_back(make("X4", nullptr));
+    batch.push_back(make("X0", m_a2));
+    batch.push_back(make("X5", m_b));
+    batch.back()->setUuid(existing->getUuid());
+    batch.push_back(make("X6", m_b));
+    batch.back()->setCostAccount(boost::uuids::uuid{{7}});
+    std::vector<Activity const*> const created = m_manager->createActivities(batch);
+
+    ASSERT_EQ(created.size(), 7u);
+    std::vector<char const*> const ids = {"X1", "X2", "X3", "X4", "", "", "X6"};
+    for (std::size_t n : {0u, 1u, 2u, 3u, 6u}) {
+        ASSERT_NE(created[n], nullptr) << n;
+        EXPECT_EQ(created[n]->getId(), ids[n]);
+        EXPECT_EQ(batch[n], nullptr) << n;
+    }
+    EXPECT_EQ(created[4], nullptr);
+    EXPECT_EQ(created[5], nullptr);
+    ASSERT_NE(batch[4], nullptr);
+    ASSERT_NE(batch[5], nullptr);
+    EXPECT_EQ(batch[4]->getId(), "X0");
+
+    std::vector<Activity const*> all;
+    m_manager->getAllActivities(all);
+    EXPECT_EQ(all, (std::vector<Activity const*>{existing, created[0], created[1], created[2], created[3],
+                                                  created[6]}));
+    EXPECT_EQ(m_a1->activityCount(), 2u);
+    EXPECT_TRUE(m_a1->contains(created[0]) && m_a1->contains(created[2]));
+    EXPECT_EQ(m_b->activityCount(), 2u);
+    EXPECT_TRUE(m_b->contains(existing) && m_b->contains(created[1]));
+    EXPECT_TRUE(m_a2->empty());
+    EXPECT_EQ(m_root->activityCount(), 2u);
+    EXPECT_TRUE(m_root->contains(created[3]) && m_root->contains(created[6]));
+    EXPECT_EQ(created[6]->getCostAccount(), m_root->getUuid());
+    EXPECT_EQ(m_manager->getActivityCount(), 6u);
+}
+
 } // namespace
