@@ -391,7 +391,9 @@ void ActivityCodeSelector::setSelectedCodeValues(CodeTexts const& values)
         wxString const text = found != values.end() ? found->second : ActivityCode::s_unassignedString;
         int item = wxNOT_FOUND;
         if (!text.empty()) {
-            for (unsigned n = 0; n < combo->GetCount(); ++n) {
+            // The toolkit counts a combo's items by walking them.
+            unsigned const count = combo->GetCount();
+            for (unsigned n = 0; n < count; ++n) {
                 if (combo->GetString(n).IsSameAs(text, false)) {
                     item = static_cast<int>(n);
                     break;
