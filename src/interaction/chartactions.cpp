@@ -62,6 +62,7 @@ bool MA_BoxSelect::handleEvent(wxMouseEvent& event, MouseRegion*)
 {
     ChartCanvas* const canvas = m_view->chartCanvas();
     ExplicitActivityView<ActivityManager>* const selection = m_view->selection();
+    bool changed = selection == nullptr;
     if (canvas != nullptr && selection != nullptr) {
         m_current = canvas->deviceToUser(
             dpoint{static_cast<double>(event.GetX()), static_cast<double>(event.GetY())});
@@ -76,30 +77,48 @@ bool MA_BoxSelect::handleEvent(wxMouseEvent& event, MouseRegion*)
                 inside.push_back(static_cast<MR_BarchartActivity*>(region)->m_activity);
         }
 
-        selection->clear();
-        if (m_toggle || m_extend) {
-            for (Activity const* activity : m_initialSelection)
-                selection->insert(activity);
-        }
+        std::unordered_set<Activity const*> wanted;
+        if (m_toggle || m_extend)
+            wanted = m_initialSelection;
         for (Activity const* activity : inside) {
             if (m_toggle && m_initialSelection.count(activity) != 0)
-                selection->remove(activity);
+                wanted.erase(activity);
             else
-                selection->insert(activity);
+                wanted.insert(activity);
+        }
+        Activity const* const focused = m_view->focusedActivity();
+        // Most motions of a band move it over no bar's edge: the selection stays, and the panes that show it
+        // need not be filled again.
+        if (wanted != selection->members()) {
+            changed = true;
+            selection->clear();
+            if (m_toggle || m_extend) {
+                for (Activity const* activity : m_initialSelection)
+                    selection->insert(activity);
+            }
+            for (Activity const* activity : inside) {
+                if (m_toggle && m_initialSelection.count(activity) != 0)
+                    selection->remove(activity);
+                else
+                    selection->insert(activity);
+            }
         }
         if (!inside.empty() && !(m_toggle && !m_initialSelection.empty())) {
             // A band that grows downwards (or is flat) focuses the first activity in it, one that grows
             // upwards the last.
             m_view->setFocusedActivity(m_band.y == m_start.y ? inside.front() : inside.back());
         }
+        changed = changed || m_view->focusedActivity() != focused;
     }
 
-    long hints = UH_SYNC_SELECTION | UH_REFRESH_COLUMNS | UH_REFRESH_VISUAL;
+    bool const released = event.LeftUp() || event.RightUp();
+    long hints = UH_REFRESH_COLUMNS | UH_REFRESH_VISUAL;
+    if (changed || released)
+        hints |= UH_SYNC_SELECTION;
     if (itIsTimeToAutoscroll()) {
         hints |= handleHorizontalAutoscroll(event, UH_REFRESH_TIMESCALE | UH_SYNC_SCROLLBARS);
         hints |= handleVerticalAutoscroll(event, UH_REFRESH_NETWORK_LINES | UH_SYNC_SCROLLBARS);
     }
-    bool const released = event.LeftUp() || event.RightUp();
     if (released)
         m_finished = true;
     m_view->postHints(static_cast<unsigned>(hints), "box select");

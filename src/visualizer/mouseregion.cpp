@@ -466,6 +466,25 @@ MR_Relationship::MR_Relationship(Activity const* predecessor, Activity const* su
         m_segments.swap(*segments);
         segments->clear();
     }
+    measureReach();
+}
+
+void MR_Relationship::measureReach()
+{
+    bool first = true;
+    for (MR_Line const* segment : m_segments) {
+        // A hit is measured between coordinates rounded up: a whole unit beyond the tolerance.
+        double const reach = std::max(segment->m_tolerance, 0.0) + 1.0;
+        double const left = std::min(segment->m_from.x, segment->m_to.x) - reach;
+        double const right = std::max(segment->m_from.x, segment->m_to.x) + reach;
+        double const top = std::min(segment->m_from.y, segment->m_to.y) - reach;
+        double const bottom = std::max(segment->m_from.y, segment->m_to.y) + reach;
+        m_left = first ? left : std::min(m_left, left);
+        m_right = first ? right : std::max(m_right, right);
+        m_top = first ? top : std::min(m_top, top);
+        m_bottom = first ? bottom : std::max(m_bottom, bottom);
+        first = false;
+    }
 }
 
 MR_Relationship::MR_Relationship(MR_Relationship const& other)
@@ -475,6 +494,7 @@ MR_Relationship::MR_Relationship(MR_Relationship const& other)
 {
     for (MR_Line const* segment : other.m_segments)
         m_segments.push_back(new MR_Line(*segment));
+    measureReach();
 }
 
 MR_Relationship::~MR_Relationship()
@@ -485,12 +505,18 @@ MR_Relationship::~MR_Relationship()
 
 bool MR_Relationship::intersects(dpoint point) const
 {
+    if (point.x < m_left || point.x > m_right || point.y < m_top || point.y > m_bottom)
+        return false;
     return std::any_of(m_segments.begin(), m_segments.end(),
                        [&](MR_Line const* segment) { return segment->intersects(point); });
 }
 
 bool MR_Relationship::intersects(drect rect) const
 {
+    double const left = std::min(rect.x, rect.x + rect.width), right = std::max(rect.x, rect.x + rect.width);
+    double const top = std::min(rect.y, rect.y + rect.height), bottom = std::max(rect.y, rect.y + rect.height);
+    if (left > m_right || right < m_left || top > m_bottom || bottom < m_top)
+        return false;
     return std::any_of(m_segments.begin(), m_segments.end(),
                        [&](MR_Line const* segment) { return segment->intersects(rect); });
 }

@@ -223,6 +223,12 @@ public:
     bool m_retainsLogic;
     bool m_ignored;
     std::vector<MR_Line*> m_segments;
+
+private:
+    // The segments' box, widened by how far a hit may lie from them: a window holds a region for every line
+    // crossing it, and the pointer's look-up passes over most of them by their box alone.
+    void measureReach();
+    double m_left = 0, m_top = 0, m_right = -1, m_bottom = -1;
 };
 
 class MR_ColumnHeader : public MouseRegion {

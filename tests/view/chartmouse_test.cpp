@@ -318,6 +318,45 @@ TEST_F(ChartMouseTest, TheRubberBandReplacesExtendsOrTogglesAndFocusesByItsDirec
     }
 }
 
+// The selection follows the band at every motion, not at the release only: a motion over no bar's edge keeps
+// it, one that leaves a row out or takes it in changes it, and under Control the rows left out again take
+// back what they held at the press.
+TEST_F(ChartMouseTest, TheRubberBandsSelectionFollowsEachMotion)
+{
+    openChart({3, 3, 3, 3});
+    std::vector<std::string> const rows = shownIds();
+    drect const first = static_cast<MR_Rectangle*>(bar(rows[0])->m_body)->rect();
+    drect const third = static_cast<MR_Rectangle*>(bar(rows[2])->m_body)->rect();
+    int const right = device(dpoint{third.x + third.width, 0}).x + 40;
+    wxPoint const top(2, device(dpoint{first.x, first.y}).y - 1);
+    int const belowFirst = device(dpoint{0, first.y + first.height}).y + 1;
+    int const belowThird = device(dpoint{0, third.y + third.height}).y + 1;
+    struct Step {
+        wxPoint to;
+        std::vector<std::string> plain, toggled;
+    } const steps[] = {
+        {{right, belowThird}, {rows[0], rows[1], rows[2]}, {rows[0], rows[2]}},
+        {{right - 3, belowThird + 1}, {rows[0], rows[1], rows[2]}, {rows[0], rows[2]}},
+        {{right, belowFirst}, {rows[0]}, {rows[0], rows[1]}},
+        {{right, belowThird}, {rows[0], rows[1], rows[2]}, {rows[0], rows[2]}},
+    };
+    for (int const modifiers : {int(mouse::None), int(mouse::Control)}) {
+        bool const toggled = modifiers == mouse::Control;
+        SCOPED_TRACE(toggled ? "control" : "plain");
+        selection().clear();
+        selection().insert(activity(rows[1]));
+        press(top, modifiers);
+        ASSERT_NE(g_mouseHandler->action(), nullptr);
+        for (Step const& step : steps) {
+            drag(step.to, modifiers);
+            EXPECT_EQ(selectedIds(), toggled ? step.toggled : step.plain) << step.to.y;
+        }
+        release(steps[3].to, modifiers);
+        EXPECT_EQ(selectedIds(), toggled ? steps[3].toggled : steps[3].plain);
+        EXPECT_EQ(g_mouseHandler->action(), nullptr);
+    }
+}
+
 TEST(MiddleClickTest, WholeUnitsOfThePointersMove)
 {
     struct Case {
