@@ -125,15 +125,16 @@ void BM_FourSeriesOfBusiestResource(benchmark::State& state)
     for (auto _ : state) {
         // As the graph pane builds them: each assignment spread over the four series in turn.
         std::vector<std::unique_ptr<ResourceUtilizationData>> series;
-        for (schedule::BaseUnit const unit : {schedule::Days, schedule::Weeks, schedule::Months, schedule::Years})
+        std::vector<ResourceUtilizationData*> filling;
+        for (schedule::BaseUnit const unit : {schedule::Days, schedule::Weeks, schedule::Months, schedule::Years}) {
             series.push_back(std::make_unique<ResourceUtilizationData>(unit, &manager()));
-        WorkingDayAnswers days;
-        AssignmentSpread spread(&manager(), &days);
-        for (ResourceAssignment const& assignment : assignments) {
-            spread.reset(assignment);
-            for (auto const& one : series)
-                one->insert(spread);
+            filling.push_back(series.back().get());
         }
+        std::vector<ResourceAssignment const*> shown;
+        shown.reserve(assignments.size());
+        for (ResourceAssignment const& assignment : assignments)
+            shown.push_back(&assignment);
+        spreadAssignments(shown, filling, &manager());
         for (auto const& one : series)
             benchmark::DoNotOptimize(one->size());
     }

@@ -7,6 +7,7 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 
 #include "libschedule/src/clock.h"
+#include "libschedule/src/dateof.h"
 #include "libschedule/src/nonwork.h"
 
 namespace schedule {
@@ -661,7 +662,18 @@ std::int32_t Calendar::gridIndex(pt::ptime const& t, BaseUnit unit) const
 {
     // The unit count truncates toward zero, which before the origin names the unit after the one holding t;
     // step back so that the answer is the same whatever the first query of the calendar was.
-    std::int32_t real = cacheOffset(t, unit).count;
+    std::int32_t real = 0;
+    if ((unit == Months || unit == Years) && !t.is_special() && !m_cacheOrigin.is_special()) {
+        // Month (year) k of the grid begins k months (years) after the origin, inside that calendar month
+        // (year): the one beginning in t's month (year) holds t unless it begins after t, and then the one
+        // before does. Counting whole months by stepping from the origin works out many more dates.
+        gr::date::ymd_type const to = dateOf(t).year_month_day();
+        gr::date::ymd_type const from = dateOf(m_cacheOrigin).year_month_day();
+        std::int32_t const years = int(to.year) - int(from.year);
+        real = unit == Years ? years : years * 12 + (int(to.month) - int(from.month));
+    } else {
+        real = cacheOffset(t, unit).count;
+    }
     while (startDateFromReal(BasePoint(real, unit)) > t)
         --real;
     return real;

@@ -25,8 +25,19 @@ std::int64_t dayNumber(pt::ptime const& t)
 
 std::int64_t monthNumber(pt::ptime const& t)
 {
-    gr::date const day = schedule::dateOf(t);
-    return std::int64_t(day.year()) * 12 + day.month() - 1;
+    // The series ask for the months of runs of nearby days: the month found last answers every day inside it
+    // without working out the date's year and month again.
+    thread_local std::int64_t firstDay = 1;
+    thread_local std::int64_t endDay = 0;
+    thread_local std::int64_t month = 0;
+    std::int64_t const day = dayNumber(t);
+    if (day < firstDay || day >= endDay) {
+        gr::date::ymd_type const date = schedule::dateOf(t).year_month_day();
+        firstDay = day - (date.day - 1);
+        endDay = firstDay + gr::gregorian_calendar::end_of_month_day(date.year, date.month);
+        month = std::int64_t(date.year) * 12 + date.month - 1;
+    }
+    return month;
 }
 
 } // namespace
@@ -188,26 +199,41 @@ AssignmentSpread::AssignmentSpread(ResourceAssignment const& assignment, Activit
     reset(assignment);
 }
 
+AssignmentSpread::Placement AssignmentSpread::place(ResourceAssignment const& assignment,
+                                                    ActivityManager const* manager)
+{
+    Placement placement;
+    Activity const* const activity = assignment.activity();
+    if (activity == nullptr || !assignment.resource() || manager == nullptr)
+        return placement;
+    placement.activity = activity;
+    // The manager keeps the calendar for as long as the computation may use it.
+    placement.calendar = manager->assignedCalendar(activity).get();
+    placement.currentStart = activity->getCurrentStart();
+    placement.currentFinish = activity->getCurrentFinish();
+    placement.unit = activity->getBaseUnit();
+    placement.duration = activity->getOriginalDuration();
+    return placement;
+}
+
 void AssignmentSpread::reset(ResourceAssignment const& assignment)
 {
+    reset(assignment, place(assignment, m_manager));
+}
+
+void AssignmentSpread::reset(ResourceAssignment const& assignment, Placement const& placement)
+{
     m_assignment = &assignment;
-    m_activity = assignment.activity();
-    m_calendar.reset();
-    m_currentStart = m_currentFinish = pt::ptime(pt::not_a_date_time);
-    m_placed = false;
+    m_place = placement;
     m_ends.clear();
     m_countedFrom = pt::ptime(pt::not_a_date_time);
     m_works.clear();
     m_unitStarts.clear();
     m_unitDays.clear();
     m_unitMonths.clear();
-    if (m_activity == nullptr || !assignment.resource() || m_manager == nullptr)
-        return;
-    m_calendar = m_manager->assignedCalendar(m_activity);
-    m_currentStart = m_activity->getCurrentStart();
-    m_currentFinish = m_activity->getCurrentFinish();
     // Without both dates the activity has no place on the time axis.
-    m_placed = m_calendar && !m_currentStart.is_special() && !m_currentFinish.is_special();
+    m_placed = m_place.activity != nullptr && m_place.calendar != nullptr && !m_place.currentStart.is_special() &&
+               !m_place.currentFinish.is_special();
 }
 
 pt::ptime AssignmentSpread::accrualEnd(pt::ptime const& accrualStart, schedule::BasePoint const& span)
@@ -216,7 +242,7 @@ pt::ptime AssignmentSpread::accrualEnd(pt::ptime const& accrualStart, schedule::
         if (known.start == accrualStart && known.span.ordinal == span.ordinal && known.span.unit == span.unit)
             return known.end;
     }
-    pt::ptime const end = m_calendar->virtualToStartDate(accrualStart, span);
+    pt::ptime const end = m_place.calendar->virtualToStartDate(accrualStart, span);
     m_ends.push_back({accrualStart, span, end});
     return end;
 }
@@ -235,15 +261,15 @@ void AssignmentSpread::countFrom(pt::ptime const& accrualStart, BaseUnit spreadU
 
 void AssignmentSpread::extendTo(std::size_t k)
 {
-    BaseUnit const activityUnit = m_activity->getBaseUnit();
+    BaseUnit const activityUnit = m_place.unit;
     for (std::size_t next = m_works.size(); next <= k; ++next) {
         auto const i = static_cast<std::int32_t>(next);
         // Each test period begins where the one before ended.
         pt::ptime const begin = next == 0 ? m_countedFrom : m_testEnd;
         m_testEnd = m_countedFrom + BaseSpan(i + 1, activityUnit);
         bool const interrupted = m_days != nullptr && activityUnit == schedule::Days && begin.time_of_day().ticks() == 0
-                                     ? m_days->interrupted(*m_calendar, begin)
-                                     : m_calendar->interrupted(pt::time_period(begin, m_testEnd), activityUnit);
+                                     ? m_days->interrupted(*m_place.calendar, begin)
+                                     : m_place.calendar->interrupted(pt::time_period(begin, m_testEnd), activityUnit);
         m_works.push_back(interrupted ? 0 : 1);
         pt::ptime const unitStart = m_spreadUnit == activityUnit ? begin : m_countedFrom + BaseSpan(i, m_spreadUnit);
         m_unitStarts.push_back(unitStart);
@@ -263,10 +289,9 @@ void ResourceUtilizationData::insert(AssignmentSpread& spread)
     if (!spread.placed())
         return;
     ResourceAssignment const& assignment = spread.assignment();
-    Activity const* activity = spread.m_activity;
     auto const& resource = assignment.resource();
-    pt::ptime const& currentStart = spread.m_currentStart;
-    pt::ptime const& currentFinish = spread.m_currentFinish;
+    pt::ptime const& currentStart = spread.m_place.currentStart;
+    pt::ptime const& currentFinish = spread.m_place.currentFinish;
     BaseSpan const oneUnit(1, m_unit);
     pt::ptime accrualStart;
     BaseSpan span;
@@ -282,7 +307,7 @@ void ResourceUtilizationData::insert(AssignmentSpread& spread)
     case ResourceAssignment::Prorated:
     default:
         accrualStart = currentStart;
-        span = activity->getOriginalDuration();
+        span = spread.m_place.duration;
         break;
     }
     if (span.count == 0)
@@ -349,5 +374,21 @@ void ResourceUtilizationData::insert(AssignmentSpread& spread)
         total += amount;
         if (total > m_maximumAllocation)
             m_maximumAllocation = total;
+    }
+}
+
+void spreadAssignments(std::vector<ResourceAssignment const*> const& assignments,
+                       std::vector<ResourceUtilizationData*> const& series, ActivityManager const* manager)
+{
+    std::vector<AssignmentSpread::Placement> placements;
+    placements.reserve(assignments.size());
+    for (ResourceAssignment const* assignment : assignments)
+        placements.push_back(AssignmentSpread::place(*assignment, manager));
+    WorkingDayAnswers days;
+    AssignmentSpread spread(manager, &days);
+    for (std::size_t i = 0; i < assignments.size(); ++i) {
+        spread.reset(*assignments[i], placements[i]);
+        for (ResourceUtilizationData* one : series)
+            one->insert(spread);
     }
 }

@@ -45,6 +45,18 @@ private:
 // questions to the calendar again. Lives for one graph computation (the calendar must not change meanwhile).
 class AssignmentSpread {
 public:
+    // What a spread reads of an assignment's activity: its calendar, current dates, unit and original duration.
+    struct Placement {
+        Activity const* activity = nullptr;
+        schedule::Calendar const* calendar = nullptr;
+        boost::posix_time::ptime currentStart;
+        boost::posix_time::ptime currentFinish;
+        schedule::BaseUnit unit = schedule::Days;
+        schedule::BaseSpan duration;
+    };
+    // Reads them from the manager's activity (an empty placement without an activity, resource or manager).
+    static Placement place(ResourceAssignment const& assignment, ActivityManager const* manager);
+
     // `days`, when given, shares the calendars' day answers with the other assignments of the computation.
     AssignmentSpread(ResourceAssignment const& assignment, ActivityManager const* manager,
                      WorkingDayAnswers* days = nullptr);
@@ -55,6 +67,8 @@ public:
 
     // Forgets the answers about the assignment before and takes this one (which must outlive its use).
     void reset(ResourceAssignment const& assignment);
+    // The same with the activity's part read beforehand (`place` on the same assignment and manager).
+    void reset(ResourceAssignment const& assignment, Placement const& placement);
     ResourceAssignment const& assignment() const { return *m_assignment; }
     // False for an activity without a calendar or without both current dates: it adds nothing.
     bool placed() const { return m_placed; }
@@ -72,10 +86,7 @@ private:
     ActivityManager const* m_manager;
     ResourceAssignment const* m_assignment = nullptr;
     WorkingDayAnswers* m_days;
-    Activity const* m_activity = nullptr;
-    std::shared_ptr<schedule::Calendar const> m_calendar;
-    boost::posix_time::ptime m_currentStart;
-    boost::posix_time::ptime m_currentFinish;
+    Placement m_place;
     bool m_placed = false;
 
     struct End {
@@ -154,6 +165,12 @@ private:
     double m_highestLimit = 0;
     double m_lowestLimit = -1;
 };
+
+// Spreads each assignment over every series, as a graph rebuild does. The assignments' activities lie scattered
+// in memory: their dates and calendars are read in one pass first, where those reads overlap, rather than one
+// by one between the calendar work of the spreading.
+void spreadAssignments(std::vector<ResourceAssignment const*> const& assignments,
+                       std::vector<ResourceUtilizationData*> const& series, ActivityManager const* manager);
 
 // The start of the period of the unit that contains t: whole seconds, minutes or hours; midnight of the day,
 // of the Monday on or before it, of the first of the month or of 1 January. Special times, and units outside

@@ -265,17 +265,19 @@ void ResourceUtilizationWindow::buildGraph(std::shared_ptr<Resource> const& reso
     }
     ActivityManager const* const manager = m_view->activeStorepoint()->activityManager().get();
     ResourceUtilizationGraph::SeriesMap series;
-    for (schedule::BaseUnit const unit : {schedule::Days, schedule::Weeks, schedule::Months, schedule::Years})
+    std::vector<ResourceUtilizationData*> filling;
+    for (schedule::BaseUnit const unit : {schedule::Days, schedule::Weeks, schedule::Months, schedule::Years}) {
         series[unit] = std::make_shared<ResourceUtilizationData>(unit, manager);
-    WorkingDayAnswers days;
-    AssignmentSpread spread(manager, &days);
-    for (ResourceAssignment const& assignment : resources->assignments(resource)) {
-        if (!passesFilters(assignment))
-            continue;
-        spread.reset(assignment);
-        for (auto const& unit : series)
-            unit.second->insert(spread);
+        filling.push_back(series[unit].get());
     }
+    ResourceLibrary::Assignments const assignments = resources->assignments(resource);
+    std::vector<ResourceAssignment const*> shown;
+    shown.reserve(assignments.size());
+    for (ResourceAssignment const& assignment : assignments) {
+        if (passesFilters(assignment))
+            shown.push_back(&assignment);
+    }
+    spreadAssignments(shown, filling, manager);
     graph.m_series = std::move(series);
     m_graphWindow->Refresh(false);
 }

@@ -475,3 +475,45 @@ TEST_F(CalendarTest, CountsNearTheEdgesOfTheYearsEndInsideThemOrAreRefused)
         }
     }
 }
+
+TEST_F(CalendarTest, MonthsAndYearsOnTheGridOfAnOriginAtAMonthEndHoldTheirTimes)
+{
+    // Unit r of the grid begins r months (years) after the origin; from the last day of a month that lands on
+    // the last day of every month. The unit holding t is the last one beginning at or before it.
+    auto holding = [](pt::ptime const& origin, pt::ptime const& t, BaseUnit unit) {
+        std::int32_t r = 0;
+        while (origin + BaseSpan(r, unit) <= t)
+            ++r;
+        while (origin + BaseSpan(r, unit) > t)
+            --r;
+        return r;
+    };
+    pt::ptime const origins[] = {at(2016, 1, 31), at(2016, 2, 29), at(2015, 3, 30), at(2015, 12, 31), at(2015, 6, 3)};
+    pt::ptime const times[] = {at(2016, 1, 31),        at(2016, 2, 28, 23, 59), at(2016, 2, 29),
+                               at(2016, 3, 1),         at(2015, 12, 31, 12),    at(2016, 1, 1),
+                               at(2017, 2, 28),        at(2017, 3, 1, 0, 1),    at(2020, 2, 29, 8),
+                               at(2012, 2, 29),        at(2014, 12, 31, 23),    at(2015, 3, 29, 23, 59),
+                               at(2013, 11, 30),       at(2015, 6, 2, 23, 59),  at(2015, 6, 3)};
+    for (pt::ptime const& origin : origins) {
+        Calendar plain("7 Day");
+        plain.dateToNextWorkableStartDate(origin, Days);
+        ASSERT_EQ(plain.cacheOrigin(), origin);
+        // Every month and year works here too, but it counts them through its table of working units.
+        Calendar tabled("7 Day");
+        tabled.addNonWork(std::make_shared<NeverInYears>());
+        tabled.dateToNextWorkableStartDate(origin, Days);
+        ASSERT_EQ(tabled.cacheOrigin(), origin);
+        for (pt::ptime const& t : times) {
+            for (BaseUnit unit : {Months, Years}) {
+                SCOPED_TRACE(pt::to_simple_string(origin) + " " + pt::to_simple_string(t) + " " +
+                             formattedBaseUnit(unit, false, 2));
+                std::int32_t const r = holding(origin, t, unit);
+                for (int n : {-1, 0, 2}) {
+                    pt::ptime const expected = origin + BaseSpan(r + n, unit);
+                    EXPECT_EQ(plain.virtualToStartDate(t, BasePoint(n, unit)), expected) << n;
+                    EXPECT_EQ(tabled.virtualToStartDate(t, BasePoint(n, unit)), expected) << n;
+                }
+            }
+        }
+    }
+}

@@ -336,6 +336,7 @@ TEST_F(ResourceUtilizationDataTest, SharedCountingOfTheFourSeriesMatchesAPerUnit
     Activity const* b = task("B", pt::ptime(gr::date(2015, 12, 21)), pt::ptime(gr::date(2016, 1, 9)), 13);
     Activity const* h = hours("H", june(11, 9), 30);
     Activity const* early = task("E", pt::ptime(gr::date(2015, 2, 26)), pt::ptime(gr::date(2015, 3, 5)), 5);
+    Activity const* leap = task("L", pt::ptime(gr::date(2016, 2, 26)), pt::ptime(gr::date(2016, 3, 4)), 5);
     // Starts and finishes with A on a calendar without weekends: the same moment counts differently there.
     Activity const* sevenDay = task("S", june(3), june(17), 10);
     m_manager.assignCalendar(sevenDay, m_manager.lookupCalendar("7 Day"));
@@ -344,7 +345,7 @@ TEST_F(ResourceUtilizationDataTest, SharedCountingOfTheFourSeriesMatchesAPerUnit
     Activity const* far = task("F", pt::ptime(gr::date(2150, 3, 2)), pt::ptime(gr::date(2150, 3, 9)), 5);
 
     std::vector<ResourceAssignment> assignments;
-    for (Activity const* activity : {a, b, h, m, early, sevenDay, far})
+    for (Activity const* activity : {a, b, h, m, early, leap, sevenDay, far})
         for (auto const accrual : {ResourceAssignment::Prorated, ResourceAssignment::Start, ResourceAssignment::End})
             for (auto const fixed : {ResourceAssignment::Total, ResourceAssignment::Base})
                 assignments.push_back(assign(activity, 6.5, accrual, fixed));
@@ -365,12 +366,25 @@ TEST_F(ResourceUtilizationDataTest, SharedCountingOfTheFourSeriesMatchesAPerUnit
             plain[i].insert(assignment, *m_manager.assignedCalendar(assignment.activity()));
         }
     }
+    // As a graph rebuild fills them: the activities read in one pass before the spreading.
+    std::vector<std::unique_ptr<ResourceUtilizationData>> rebuilt;
+    std::vector<ResourceUtilizationData*> filling;
+    for (auto const unit : units) {
+        rebuilt.push_back(std::make_unique<ResourceUtilizationData>(unit, &m_manager));
+        filling.push_back(rebuilt.back().get());
+    }
+    std::vector<ResourceAssignment const*> all;
+    for (ResourceAssignment const& assignment : assignments)
+        all.push_back(&assignment);
+    spreadAssignments(all, filling, &m_manager);
     for (std::size_t i = 0; i < units.size(); ++i) {
         SCOPED_TRACE(units[i]);
-        EXPECT_EQ(shared[i]->start(), plain[i].start);
-        EXPECT_EQ(bins(*shared[i]), std::vector<double>(plain[i].allocations.begin(), plain[i].allocations.end()));
-        EXPECT_EQ(limits(*shared[i]), std::vector<double>(plain[i].limits.begin(), plain[i].limits.end()));
-        EXPECT_EQ(shared[i]->maximumAllocation(), plain[i].maximumAllocation);
+        for (ResourceUtilizationData const* built : {shared[i].get(), rebuilt[i].get()}) {
+            EXPECT_EQ(built->start(), plain[i].start);
+            EXPECT_EQ(bins(*built), std::vector<double>(plain[i].allocations.begin(), plain[i].allocations.end()));
+            EXPECT_EQ(limits(*built), std::vector<double>(plain[i].limits.begin(), plain[i].limits.end()));
+            EXPECT_EQ(built->maximumAllocation(), plain[i].maximumAllocation);
+        }
     }
 }
 
