@@ -6,6 +6,7 @@
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 
+#include "libschedule/src/civilmonth.h"
 #include "libschedule/src/clock.h"
 #include "libschedule/src/dateof.h"
 #include "libschedule/src/nonwork.h"
@@ -667,10 +668,10 @@ std::int32_t Calendar::gridIndex(pt::ptime const& t, BaseUnit unit) const
         // Month (year) k of the grid begins k months (years) after the origin, inside that calendar month
         // (year): the one beginning in t's month (year) holds t unless it begins after t, and then the one
         // before does. Counting whole months by stepping from the origin works out many more dates.
-        gr::date::ymd_type const to = dateOf(t).year_month_day();
-        gr::date::ymd_type const from = dateOf(m_cacheOrigin).year_month_day();
-        std::int32_t const years = int(to.year) - int(from.year);
-        real = unit == Years ? years : years * 12 + (int(to.month) - int(from.month));
+        CivilMonth const to = civilMonthOfDay(dateOf(t).day_number());
+        CivilMonth const from = civilMonthOfDay(dateOf(m_cacheOrigin).day_number());
+        std::int32_t const years = to.year - from.year;
+        real = unit == Years ? years : years * 12 + (to.month - from.month);
     } else {
         real = cacheOffset(t, unit).count;
     }

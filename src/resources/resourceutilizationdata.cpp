@@ -4,6 +4,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/civilmonth.h"
 #include "libschedule/src/dateof.h"
 #include "libschedule/src/workmask.h"
 #include "model/activity.h"
@@ -25,19 +26,8 @@ std::int64_t dayNumber(pt::ptime const& t)
 
 std::int64_t monthNumber(pt::ptime const& t)
 {
-    // The series ask for the months of runs of nearby days: the month found last answers every day inside it
-    // without working out the date's year and month again.
-    thread_local std::int64_t firstDay = 1;
-    thread_local std::int64_t endDay = 0;
-    thread_local std::int64_t month = 0;
-    std::int64_t const day = dayNumber(t);
-    if (day < firstDay || day >= endDay) {
-        gr::date::ymd_type const date = schedule::dateOf(t).year_month_day();
-        firstDay = day - (date.day - 1);
-        endDay = firstDay + gr::gregorian_calendar::end_of_month_day(date.year, date.month);
-        month = std::int64_t(date.year) * 12 + date.month - 1;
-    }
-    return month;
+    schedule::CivilMonth const month = schedule::civilMonthOfDay(dayNumber(t));
+    return std::int64_t(month.year) * 12 + month.month - 1;
 }
 
 } // namespace
@@ -124,37 +114,60 @@ void ResourceUtilizationData::addLimit(double limit)
         m_lowestLimit = limit;
 }
 
+WorkingDayAnswers::Known& WorkingDayAnswers::known(schedule::Calendar const& calendar, std::int64_t day)
+{
+    for (Known& candidate : m_known) {
+        if (candidate.calendar == &calendar)
+            return candidate;
+    }
+    m_known.push_back(Known{&calendar, day, {}});
+    return m_known.back();
+}
+
 bool WorkingDayAnswers::interrupted(schedule::Calendar const& calendar, pt::ptime const& midnight)
+{
+    std::int64_t const day = dayNumber(midnight);
+    return interrupted(calendar, known(calendar, day), day, midnight);
+}
+
+void WorkingDayAnswers::appendWorking(schedule::Calendar const& calendar, pt::ptime const& midnight,
+                                      std::size_t count, std::vector<char>& works)
+{
+    std::int64_t const day = dayNumber(midnight);
+    Known& answers = known(calendar, day);
+    for (std::size_t i = 0; i < count; ++i) {
+        pt::ptime const next = midnight + gr::days(static_cast<std::int64_t>(i));
+        works.push_back(interrupted(calendar, answers, day + static_cast<std::int64_t>(i), next) ? 0 : 1);
+    }
+}
+
+bool WorkingDayAnswers::interrupted(schedule::Calendar const& calendar, Known& known, std::int64_t day,
+                                    pt::ptime const& midnight)
 {
     auto ask = [&] {
         return calendar.interrupted(pt::time_period(midnight, midnight + BaseSpan(1, schedule::Days)), schedule::Days);
     };
-    Known* known = nullptr;
-    for (Known& candidate : m_known) {
-        if (candidate.calendar == &calendar)
-            known = &candidate;
-    }
-    std::int64_t const day = dayNumber(midnight);
-    if (known == nullptr) {
-        m_known.push_back(Known{&calendar, day, {}});
-        known = &m_known.back();
-    }
     // A day far from those kept is asked directly rather than keeping every day between.
     constexpr std::int64_t kReach = 200000;
-    std::int64_t const first = known->firstDay;
-    std::int64_t const size = static_cast<std::int64_t>(known->answers.size());
+    std::int64_t const first = known.firstDay;
+    std::int64_t const size = static_cast<std::int64_t>(known.answers.size());
+    if (day >= first && day < first + size) {
+        signed char const answer = known.answers[static_cast<std::size_t>(day - first)];
+        if (answer >= 0)
+            return answer == 1;
+    }
     if (day < first - kReach || day > first + size + kReach)
         return ask();
     if (day < first) {
-        known->answers.insert(known->answers.begin(), static_cast<std::size_t>(first - day), -1);
-        known->firstDay = day;
+        known.answers.insert(known.answers.begin(), static_cast<std::size_t>(first - day), -1);
+        known.firstDay = day;
     } else if (day >= first + size) {
-        known->answers.resize(static_cast<std::size_t>(day - first + 1), -1);
+        known.answers.resize(static_cast<std::size_t>(day - first + 1), -1);
     }
-    std::size_t const index = static_cast<std::size_t>(day - known->firstDay);
-    if (known->answers[index] < 0 && !fillFromMask(calendar, *known, index, midnight))
-        known->answers[index] = ask() ? 1 : 0;
-    return known->answers[index] == 1;
+    std::size_t const index = static_cast<std::size_t>(day - known.firstDay);
+    if (known.answers[index] < 0 && !fillFromMask(calendar, known, index, midnight))
+        known.answers[index] = ask() ? 1 : 0;
+    return known.answers[index] == 1;
 }
 
 bool WorkingDayAnswers::fillFromMask(schedule::Calendar const& calendar, Known& known, std::size_t index,
@@ -213,6 +226,7 @@ AssignmentSpread::Placement AssignmentSpread::place(ResourceAssignment const& as
     placement.currentFinish = activity->getCurrentFinish();
     placement.unit = activity->getBaseUnit();
     placement.duration = activity->getOriginalDuration();
+    placement.totalAllocation = assignment.totalAllocation();
     return placement;
 }
 
@@ -262,7 +276,26 @@ void AssignmentSpread::countFrom(pt::ptime const& accrualStart, BaseUnit spreadU
 void AssignmentSpread::extendTo(std::size_t k)
 {
     BaseUnit const activityUnit = m_place.unit;
-    for (std::size_t next = m_works.size(); next <= k; ++next) {
+    std::size_t const from = m_works.size();
+    if (from > k)
+        return;
+    if (m_days != nullptr && activityUnit == schedule::Days && m_spreadUnit == schedule::Days &&
+        m_countedFrom.time_of_day().ticks() == 0) {
+        // Whole days on end from a midnight: each test period and spreading unit is the day itself, and the
+        // days' answers are looked up together. The last end is counted as the steps would count it, so that a
+        // run past the years fails as they would.
+        m_testEnd = m_countedFrom + BaseSpan(static_cast<std::int32_t>(k + 1), schedule::Days);
+        pt::ptime const begin = m_countedFrom + gr::days(static_cast<std::int64_t>(from));
+        m_days->appendWorking(*m_place.calendar, begin, k + 1 - from, m_works);
+        std::int64_t const firstDay = dayNumber(begin);
+        for (std::size_t next = from; next <= k; ++next) {
+            m_unitStarts.push_back(begin + gr::days(static_cast<std::int64_t>(next - from)));
+            m_unitDays.push_back(firstDay + static_cast<std::int64_t>(next - from));
+            m_unitMonths.push_back(-1);
+        }
+        return;
+    }
+    for (std::size_t next = from; next <= k; ++next) {
         auto const i = static_cast<std::int32_t>(next);
         // Each test period begins where the one before ended.
         pt::ptime const begin = next == 0 ? m_countedFrom : m_testEnd;
@@ -349,7 +382,7 @@ void ResourceUtilizationData::insert(AssignmentSpread& spread)
         if (assignment.fixedType() == ResourceAssignment::Total)
             amount /= span.count;
     } else {
-        amount = assignment.totalAllocation();
+        amount = spread.m_place.totalAllocation;
     }
 
     std::int32_t const f = unitsFromStart(accrualStart, spreadUnit);

@@ -23,6 +23,10 @@ class WorkingDayAnswers {
 public:
     // The calendar's interrupted() for the day-long period from the midnight, in Days.
     bool interrupted(schedule::Calendar const& calendar, boost::posix_time::ptime const& midnight);
+    // The same for `count` days on end from the midnight, appended to `works` as 1 for a working day and 0 for
+    // an interrupted one.
+    void appendWorking(schedule::Calendar const& calendar, boost::posix_time::ptime const& midnight,
+                       std::size_t count, std::vector<char>& works);
 
 private:
     struct Known {
@@ -32,6 +36,10 @@ private:
         std::deque<signed char> answers;
     };
     std::vector<Known> m_known;
+
+    Known& known(schedule::Calendar const& calendar, std::int64_t day);
+    bool interrupted(schedule::Calendar const& calendar, Known& known, std::int64_t day,
+                     boost::posix_time::ptime const& midnight);
 
     // Answers the day at the index (the midnight), and the stretch after it, from the calendar's mask; false when the
     // calendar is better asked day by day.
@@ -45,7 +53,8 @@ private:
 // questions to the calendar again. Lives for one graph computation (the calendar must not change meanwhile).
 class AssignmentSpread {
 public:
-    // What a spread reads of an assignment's activity: its calendar, current dates, unit and original duration.
+    // What a spread reads of an assignment's activity: its calendar, current dates, unit and original duration,
+    // and the assignment's total, which hangs on the activity's duration.
     struct Placement {
         Activity const* activity = nullptr;
         schedule::Calendar const* calendar = nullptr;
@@ -53,6 +62,7 @@ public:
         boost::posix_time::ptime currentFinish;
         schedule::BaseUnit unit = schedule::Days;
         schedule::BaseSpan duration;
+        double totalAllocation = 0;
     };
     // Reads them from the manager's activity (an empty placement without an activity, resource or manager).
     static Placement place(ResourceAssignment const& assignment, ActivityManager const* manager);
