@@ -220,8 +220,11 @@ AssignmentSpread::Placement AssignmentSpread::place(ResourceAssignment const& as
     if (activity == nullptr || !assignment.resource() || manager == nullptr)
         return placement;
     placement.activity = activity;
-    // The manager keeps the calendar for as long as the computation may use it.
-    placement.calendar = manager->assignedCalendar(activity).get();
+    // The manager keeps the calendar for as long as the computation may use it. The default calendar is taken
+    // without copying its shared pointer: the copy's locked count would hold back the reads of the activities
+    // after it, which otherwise overlap.
+    placement.calendar = manager->usesDefaultCalendar(activity) ? manager->getDefaultCalendar().get()
+                                                                : manager->assignedCalendar(activity).get();
     placement.currentStart = activity->getCurrentStart();
     placement.currentFinish = activity->getCurrentFinish();
     placement.unit = activity->getBaseUnit();
