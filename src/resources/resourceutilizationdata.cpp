@@ -291,10 +291,23 @@ void AssignmentSpread::extendTo(std::size_t k)
         pt::ptime const begin = m_countedFrom + gr::days(static_cast<std::int64_t>(from));
         m_days->appendWorking(*m_place.calendar, begin, k + 1 - from, m_works);
         std::int64_t const firstDay = dayNumber(begin);
+        // The month numbers of the days follow along, worked out afresh only where a month ends.
+        std::int64_t month = 0;
+        std::int64_t monthEnd = firstDay;
         for (std::size_t next = from; next <= k; ++next) {
+            std::int64_t const day = firstDay + static_cast<std::int64_t>(next - from);
+            if (day >= monthEnd) {
+                schedule::CivilMonth const civil = schedule::civilMonthOfDay(day);
+                month = std::int64_t(civil.year) * 12 + civil.month - 1;
+                monthEnd = std::int64_t(gr::date(static_cast<unsigned short>(civil.year),
+                                                 static_cast<unsigned short>(civil.month), 1)
+                                            .day_number()) +
+                           gr::gregorian_calendar::end_of_month_day(static_cast<unsigned short>(civil.year),
+                                                                    static_cast<unsigned short>(civil.month));
+            }
             m_unitStarts.push_back(begin + gr::days(static_cast<std::int64_t>(next - from)));
-            m_unitDays.push_back(firstDay + static_cast<std::int64_t>(next - from));
-            m_unitMonths.push_back(-1);
+            m_unitDays.push_back(day);
+            m_unitMonths.push_back(month);
         }
         return;
     }
