@@ -147,6 +147,16 @@ void RelationshipRoutes::clear()
     m_arrowSpans = SpanIndex();
     m_endsKept = false;
     m_endSpans = SpanIndex();
+    m_rowsReachedKept = false;
+    m_rowsReached.clear();
+}
+
+void RelationshipRoutes::keepRowsReached(double top, double bottom, std::vector<std::uint32_t> const& ids)
+{
+    m_rowsReached = ids;
+    m_rowsTop = top;
+    m_rowsBottom = bottom;
+    m_rowsReachedKept = true;
 }
 
 void RelationshipRoutes::keepEnds(std::vector<SpanIndex::Span> ends)
