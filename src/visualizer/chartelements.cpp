@@ -187,7 +187,15 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
         m_reaching = routes->strip();
     } else {
         m_reaching.clear();
-        bars.relationshipIdsReaching(paint.visible.y, bottom(paint.visible), m_reaching);
+        std::vector<std::uint32_t> const* const reached =
+            routes != nullptr ? routes->rowsReached(paint.visible.y, bottom(paint.visible)) : nullptr;
+        if (reached != nullptr) {
+            m_reaching = *reached;
+        } else {
+            bars.relationshipIdsReaching(paint.visible.y, bottom(paint.visible), m_reaching);
+            if (routes != nullptr)
+                routes->keepRowsReached(paint.visible.y, bottom(paint.visible), m_reaching);
+        }
         if (routes != nullptr && !m_reaching.empty())
             routes->reserve(m_reaching.size(), std::size_t(m_reaching.back()) + 1);
     }

@@ -149,6 +149,16 @@ void RelationshipRoutes::clear()
     m_stripIds.clear();
     m_endsKept = false;
     m_endSpans = SpanIndex();
+    m_rowsReachedKept = false;
+    m_rowsReached.clear();
+}
+
+void RelationshipRoutes::keepRowsReached(double top, double bottom, std::vector<std::uint32_t> const& ids)
+{
+    m_rowsReached = ids;
+    m_rowsTop = top;
+    m_rowsBottom = bottom;
+    m_rowsReachedKept = true;
 }
 
 void RelationshipRoutes::keepStrip(std::vector<std::uint32_t> ids, double top, double bottom, double left,

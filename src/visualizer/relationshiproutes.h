@@ -113,6 +113,15 @@ public:
     // The numbers of the lines whose ends' columns meet [left, right], ends included, ascending.
     void endsReaching(double left, double right, std::vector<std::uint32_t>& ids) const;
 
+    // The numbers of the lines reaching the rows [top, bottom] as the last paint of those rows asked for them,
+    // kept as long as the routes are: paints of the same rows (arrow steps that scroll only sideways) ask
+    // once. Null when none are kept for those rows.
+    std::vector<std::uint32_t> const* rowsReached(double top, double bottom) const
+    {
+        return m_rowsReachedKept && m_rowsTop == top && m_rowsBottom == bottom ? &m_rowsReached : nullptr;
+    }
+    void keepRowsReached(double top, double bottom, std::vector<std::uint32_t> const& ids);
+
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     std::uint64_t m_version = 0;
@@ -130,4 +139,7 @@ private:
     std::vector<std::uint32_t> m_stripIds;
     bool m_endsKept = false;
     SpanIndex m_endSpans;
+    bool m_rowsReachedKept = false;
+    double m_rowsTop = 0, m_rowsBottom = 0;
+    std::vector<std::uint32_t> m_rowsReached;
 };

@@ -120,8 +120,15 @@ TEST(RelationshipRoutes, KeptEndsAnswerWhichLinesReachTheColumns)
         routes.endsReaching(c.left, c.right, ids);
         EXPECT_EQ(ids, c.ids) << c.left << " to " << c.right;
     }
+    // The lines reaching some rows, kept for those rows alone.
+    EXPECT_EQ(routes.rowsReached(10, 90), nullptr);
+    routes.keepRowsReached(10, 90, {3, 5});
+    ASSERT_NE(routes.rowsReached(10, 90), nullptr);
+    EXPECT_EQ(*routes.rowsReached(10, 90), (std::vector<std::uint32_t>{3, 5}));
+    EXPECT_EQ(routes.rowsReached(10, 91), nullptr);
     routes.follow(3);
     EXPECT_FALSE(routes.holdsEnds());
+    EXPECT_EQ(routes.rowsReached(10, 90), nullptr);
     std::vector<std::uint32_t> ids;
     routes.endsReaching(0, 1000, ids);
     EXPECT_TRUE(ids.empty());
