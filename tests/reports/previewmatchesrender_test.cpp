@@ -153,6 +153,15 @@ protected:
         ASSERT_NE(open(project), nullptr);
         settle();
     }
+    // A preview of the plan on landscape A4; the preview owns the printout.
+    std::unique_ptr<RenderingPreview> landscapeA4(QuorvalPrintout*& printout)
+    {
+        wxPrintData data;
+        data.SetOrientation(wxLANDSCAPE);
+        data.SetPaperId(wxPAPER_A4);
+        printout = new QuorvalPrintout("Plan", m_view);
+        return std::make_unique<RenderingPreview>(printout, &data);
+    }
 };
 
 TEST_F(PreviewMatchesRender, BarsStandAtTheSameDatesAndRowsAsTheRenderToolDrawsThem)
@@ -169,13 +178,10 @@ TEST_F(PreviewMatchesRender, BarsStandAtTheSameDatesAndRowsAsTheRenderToolDrawsT
     settings.setRangeFinish(PageLayoutSettings::ProjectFinish);
     m_view->activeLayout()->setPageLayoutSettings(settings);
 
-    wxPrintData data;
-    data.SetOrientation(wxLANDSCAPE);
-    data.SetPaperId(wxPAPER_A4);
-    auto* const printout = new QuorvalPrintout("Plan", m_view);
-    RenderingPreview preview(printout, &data);
-    ASSERT_TRUE(preview.IsOk());
-    wxImage const page = preview.page(1, 100);
+    QuorvalPrintout* printout = nullptr;
+    std::unique_ptr<RenderingPreview> const preview = landscapeA4(printout);
+    ASSERT_TRUE(preview->IsOk());
+    wxImage const page = preview->page(1, 100);
     ASSERT_TRUE(page.IsOk());
     ASSERT_TRUE(page.SaveFile(path("preview-1A.png"), wxBITMAP_TYPE_PNG));
     PageRegions const* const regions = printout->regions(1);
@@ -254,13 +260,10 @@ namespace {
 TEST_F(PreviewMatchesRender, AtFullSizeThePreviewKeepsLinesOnWholePixelsAcrossThePage)
 {
     openPlan();
-    wxPrintData data;
-    data.SetOrientation(wxLANDSCAPE);
-    data.SetPaperId(wxPAPER_A4);
-    auto* const printout = new QuorvalPrintout("Plan", m_view);
-    RenderingPreview preview(printout, &data);
-    ASSERT_TRUE(preview.IsOk());
-    wxImage const page = preview.page(1, 100);
+    QuorvalPrintout* printout = nullptr;
+    std::unique_ptr<RenderingPreview> const preview = landscapeA4(printout);
+    ASSERT_TRUE(preview->IsOk());
+    wxImage const page = preview->page(1, 100);
     ASSERT_TRUE(page.IsOk());
     PageRegions const* const regions = printout->regions(1);
     ASSERT_NE(regions, nullptr);

@@ -39,6 +39,23 @@ protected:
         return pixels;
     }
 
+    // How many pixels of two images of one window differ, alpha aside.
+    static std::size_t differing(std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> const& b)
+    {
+        EXPECT_EQ(a.size(), b.size());
+        std::size_t count = 0;
+        for (std::size_t n = 0; n < std::min(a.size(), b.size()); ++n)
+            count += (a[n] & 0xFFFFFF) != (b[n] & 0xFFFFFF) ? 1 : 0;
+        return count;
+    }
+    // How many pixels of the canvas's image as drawn differ from a fresh whole repaint of it.
+    std::size_t differingFromFresh(std::vector<std::uint32_t> const& drawn)
+    {
+        canvas().Refresh();
+        canvas().renderOffscreen();
+        return differing(drawn, image());
+    }
+
     // After a motion of the gesture: the frame was drawn by strips (in the bar chart), and a whole repaint
     // draws the same.
     // With onTable the motion goes to the table; with withTable the table's image is compared too (a stretch
@@ -60,13 +77,6 @@ protected:
         if (withTable)
             table().renderOffscreen();
         std::vector<std::uint32_t> const whole = image(), wholeTable = withTable ? image(true) : whole;
-        auto differing = [](std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> const& b) {
-            EXPECT_EQ(a.size(), b.size());
-            std::size_t count = 0;
-            for (std::size_t n = 0; n < std::min(a.size(), b.size()); ++n)
-                count += (a[n] & 0xFFFFFF) != (b[n] & 0xFFFFFF) ? 1 : 0;
-            return count;
-        };
         EXPECT_EQ(differing(framed, whole), 0u) << "in the chart";
         if (withTable) {
             EXPECT_EQ(differing(framedTable, wholeTable), 0u) << "in the table";
@@ -239,15 +249,7 @@ TEST_F(GestureFrameTest, ArrowStepsDrawTheLinesAsAFreshRepaintAfterAnyChange)
     auto const expectFresh = [this](std::string const& what) {
         SCOPED_TRACE(what);
         canvas().renderOffscreen();
-        std::vector<std::uint32_t> const drawn = image();
-        canvas().Refresh();
-        canvas().renderOffscreen();
-        std::vector<std::uint32_t> const fresh = image();
-        ASSERT_EQ(drawn.size(), fresh.size());
-        std::size_t differing = 0;
-        for (std::size_t n = 0; n < drawn.size(); ++n)
-            differing += (drawn[n] & 0xFFFFFF) != (fresh[n] & 0xFFFFFF) ? 1 : 0;
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(differingFromFresh(image()), 0u);
     };
     struct Change {
         char const* name;
@@ -307,13 +309,6 @@ TEST_F(GestureFrameTest, SidewaysArrowStepsInkTheLinesOfTheNewColumnsAsAFreshRep
         event.SetEventObject(&table());
         table().ProcessWindowEvent(event);
     };
-    auto const differing = [](std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> const& b) {
-        EXPECT_EQ(a.size(), b.size());
-        std::size_t count = 0;
-        for (std::size_t n = 0; n < std::min(a.size(), b.size()); ++n)
-            count += (a[n] & 0xFFFFFF) != (b[n] & 0xFFFFFF) ? 1 : 0;
-        return count;
-    };
     // The step, then a row down and a row up again: each scroll draws a strip.
     auto const stepAndScroll = [&](int code, std::string const& what) {
         SCOPED_TRACE(what);
@@ -326,10 +321,7 @@ TEST_F(GestureFrameTest, SidewaysArrowStepsInkTheLinesOfTheNewColumnsAsAFreshRep
             canvas().scrollBy(0, rowsBy);
             ASSERT_TRUE(canvas().renderScrolled());
             ASSERT_EQ(canvas().stripPaints(), strips + 1);
-            std::vector<std::uint32_t> const drawn = image();
-            canvas().Refresh();
-            canvas().renderOffscreen();
-            EXPECT_EQ(differing(drawn, image()), 0u) << "after the scroll by " << rowsBy;
+            EXPECT_EQ(differingFromFresh(image()), 0u) << "after the scroll by " << rowsBy;
         }
     };
     for (int n = 0; n < 3; ++n) {
@@ -361,15 +353,7 @@ TEST_F(GestureFrameTest, TableClicksThatOnlySelectDrawTheLinesAsAFreshRepaint)
     auto const expectFresh = [this](std::string const& what) {
         SCOPED_TRACE(what);
         // The image the click's own update painted.
-        std::vector<std::uint32_t> const drawn = image();
-        canvas().Refresh();
-        canvas().renderOffscreen();
-        std::vector<std::uint32_t> const fresh = image();
-        ASSERT_EQ(drawn.size(), fresh.size());
-        std::size_t differing = 0;
-        for (std::size_t n = 0; n < drawn.size(); ++n)
-            differing += (drawn[n] & 0xFFFFFF) != (fresh[n] & 0xFFFFFF) ? 1 : 0;
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(differingFromFresh(image()), 0u);
     };
     auto const click = [this](std::string const& id, int modifiers) {
         wxPoint const at = cell(id);
