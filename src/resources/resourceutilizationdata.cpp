@@ -24,10 +24,15 @@ std::int64_t dayNumber(pt::ptime const& t)
     return schedule::dateOf(t).day_number();
 }
 
+// Months counted from year 0: consecutive months have consecutive numbers.
+std::int64_t monthNumber(schedule::CivilMonth const& month)
+{
+    return std::int64_t(month.year) * 12 + month.month - 1;
+}
+
 std::int64_t monthNumber(pt::ptime const& t)
 {
-    schedule::CivilMonth const month = schedule::civilMonthOfDay(dayNumber(t));
-    return std::int64_t(month.year) * 12 + month.month - 1;
+    return monthNumber(schedule::civilMonthOfDay(dayNumber(t)));
 }
 
 } // namespace
@@ -298,7 +303,7 @@ void AssignmentSpread::extendTo(std::size_t k)
             std::int64_t const day = firstDay + static_cast<std::int64_t>(next - from);
             if (day >= monthEnd) {
                 schedule::CivilMonth const civil = schedule::civilMonthOfDay(day);
-                month = std::int64_t(civil.year) * 12 + civil.month - 1;
+                month = monthNumber(civil);
                 monthEnd = std::int64_t(gr::date(static_cast<unsigned short>(civil.year),
                                                  static_cast<unsigned short>(civil.month), 1)
                                             .day_number()) +
