@@ -179,6 +179,7 @@ void ActivityManager::eraseIndexed(Activity* activity)
         return;
     std::size_t const index = found->second;
     m_position.erase(found);
+    ++m_structureVersion;
     Activity* const last = m_activities.back();
     m_activities.pop_back();
     if (last != activity) {
@@ -285,6 +286,7 @@ Activity* ActivityManager::indexActivity(std::unique_ptr<Activity>& owned, std::
     try {
         m_position.emplace(activity, m_activities.size());
         m_activities.push_back(activity);
+        ++m_structureVersion;
     } catch (...) {
         m_byId.erase(byId.first);
         m_byUuid.erase(byUuid.first);
@@ -427,6 +429,7 @@ bool ActivityManager::clearActivities()
 
 void ActivityManager::forgetAllActivities()
 {
+    ++m_structureVersion;
     m_activities.clear();
     m_position.clear();
     m_byId.clear();
@@ -679,6 +682,7 @@ bool ActivityManager::assignCalendar(Activity const* activity, CalendarPtr const
     slot.manager = this;
     slot.calendar = calendar;
     ++m_calendarUseCounts[calendar];
+    ++m_structureVersion;
     return true;
 }
 
@@ -737,6 +741,7 @@ int ActivityManager::createRelationship(Relationship const& given, bool checkLoo
                    << ")";
         return 3;
     }
+    ++m_structureVersion;
     predecessor->addSuccessorRelationship(relationship);
     successor->addPredecessorRelationship(relationship);
     return 4;
@@ -804,6 +809,7 @@ bool ActivityManager::deleteRelationship(Relationship const& relationship)
         return false;
     }
     std::size_t const before = successor->getPredecessors().size();
+    ++m_structureVersion;
     auto& successors = predecessor->successors();
     successors.erase(std::remove(successors.begin(), successors.end(), relationship), successors.end());
     auto& predecessors = successor->predecessors();
