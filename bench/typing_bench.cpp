@@ -253,6 +253,8 @@ void BM_ShiftClickAllRows(benchmark::State& state)
     }
     double total = 0.0;
     std::size_t selected = 0;
+    if (std::getenv("QUORVAL_TYPING_BENCH_MARK") != nullptr)
+        std::fprintf(stderr, "clicking\n");
     for (auto _ : state) {
         state.PauseTiming();
         selection.clear();
