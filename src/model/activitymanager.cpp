@@ -40,6 +40,38 @@ std::string utf8(wxString const& text)
     return text.utf8_string();
 }
 
+// Tells each cost account of its own leaving members, in one notice per account and in the order of the
+// whole removal. Told only the whole removal, every account searches all of it for its members: deleting
+// every activity made each account walk the entire list. A member the account's uuid does not lead to is
+// left to the whole removal's notice, which the accounts hear afterwards as before.
+void tellCostAccounts(std::shared_ptr<CostAccount> const& root, std::vector<Activity const*> const& leaving)
+{
+    if (!root)
+        return;
+    std::vector<std::pair<std::shared_ptr<CostAccount>, std::vector<Activity const*>>> shares;
+    std::unordered_map<boost::uuids::uuid, std::size_t, boost::hash<boost::uuids::uuid>> shareOf;
+    // Neighbours mostly share an account: the last one found answers before the map is asked.
+    std::size_t last = 0;
+    boost::uuids::uuid const* lastUuid = nullptr;
+    for (Activity const* activity : leaving) {
+        boost::uuids::uuid const& uuid = activity->getCostAccount();
+        if (lastUuid == nullptr || *lastUuid != uuid) {
+            auto const entry = shareOf.try_emplace(uuid, shares.size());
+            if (entry.second)
+                shares.emplace_back(root->findAccount(uuid), std::vector<Activity const*>());
+            last = entry.first->second;
+            lastUuid = &uuid;
+        }
+        auto& share = shares[last];
+        if (share.first && share.first->contains(activity))
+            share.second.push_back(activity);
+    }
+    for (auto& share : shares) {
+        if (!share.second.empty())
+            share.first->remove(RemovedActivities(std::move(share.second)));
+    }
+}
+
 } // namespace
 
 unsigned possibleRelationshipTypes(Activity::Type predecessor, Activity::Type successor)
@@ -565,6 +597,7 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
         forgetAllActivities();
     if (announced.empty())
         return deleted;
+    tellCostAccounts(m_rootCostAccount, announced);
     RemovedActivities const removed(std::move(announced));
     forgetCheckerData(removed);
     // One notice for the lot, while every deleted activity can still be read.
