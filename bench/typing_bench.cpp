@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,15 @@ double msSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The time this thread ran, in milliseconds, the kernel's work for it (page faults) included: on a machine
+// whose other programs take the cores, this still compares.
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 std::vector<Activity const*> allActivities(ProjectManager& project)
 {
     std::vector<Activity const*> all;
@@ -79,26 +89,31 @@ std::vector<Activity const*> allActivities(ProjectManager& project)
 // Each writes a text of a hundred megabytes into fresh memory, whose first touch costs as much as the writing
 // when the system must gather large pages: the two take turns at going first, so that neither always meets
 // the memory the other just gave back. A busy machine only ever adds time, so the figure compares the best
-// round of each; the median of the rounds' own ratios shows how far it wanders.
+// round of each; the median of the rounds' own ratios shows how far it wanders, and the ratio of the time
+// each ran on its core how they compare when other programs crowd the machine.
 void BM_BundleWriteAgainstSave(benchmark::State& state)
 {
     ProjectManager& project = *g_session->project;
     std::vector<Activity const*> const all = allActivities(project);
-    std::vector<double> saves, bundles;
+    std::vector<double> saves, bundles, saveCpu, bundleCpu;
     bool saveFirst = true;
     auto const timeSave = [&] {
+        double const ran = threadMs();
         auto const start = std::chrono::steady_clock::now();
         std::string bytes;
         project.serializer().serializeToBytes(false, bytes);
         saves.push_back(msSince(start));
+        saveCpu.push_back(threadMs() - ran);
         benchmark::DoNotOptimize(bytes.data());
     };
     auto const timeBundle = [&] {
+        double const ran = threadMs();
         auto const start = std::chrono::steady_clock::now();
         // As Copy writes it: from the activities where they stand.
         std::string const text = write_activity_bundle(*project.getActiveLayout()->SP()->activityManager(),
                                                        project.getActiveLayout().get(), all);
         bundles.push_back(msSince(start));
+        bundleCpu.push_back(threadMs() - ran);
         benchmark::DoNotOptimize(text.data());
     };
     for (auto _ : state) {
@@ -122,6 +137,8 @@ void BM_BundleWriteAgainstSave(benchmark::State& state)
     state.counters["save_ms"] = save;
     state.counters["bundle_ms"] = bundle;
     state.counters["bundle_per_save"] = bundle / save;
+    state.counters["cpu_ratio"] = *std::min_element(bundleCpu.begin(), bundleCpu.end()) /
+                                  *std::min_element(saveCpu.begin(), saveCpu.end());
     state.counters["median_ratio"] = ratios.size() % 2 != 0
                                          ? ratios[ratios.size() / 2]
                                          : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
