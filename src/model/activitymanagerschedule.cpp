@@ -311,8 +311,20 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
 {
     PhaseTimer timer;
     m_outOfYears.clear();
+    std::vector<Activity*> hammocks;
+    // The hammocks whose dates went back to their activities before the run stopped.
+    std::size_t hammocksStored = 0;
+    // The reset dates and counters go only into the run's records; a run that stops gives them to the
+    // activities it has not dated, as if it had reset those activities first.
+    auto const resetUndated = [&] {
+        std::unordered_set<Activity const*> const dated(
+            hammocks.begin(), hammocks.begin() + static_cast<std::ptrdiff_t>(hammocksStored));
+        for (Activity* activity : m_activities) {
+            if (dated.count(activity) == 0)
+                resetActivitySchedulingData(activity, dataDate, options);
+        }
+    };
     try {
-        std::vector<Activity*> hammocks;
         scheduleResetData(dataDate, options, hammocks);
         timer.log("Time to schedule (reset data): ");
         scheduleRetainLogic(options);
@@ -351,6 +363,7 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
             } catch (schedule::CalendarRangeError const& error) {
                 noteOutOfYears(m_nodes[static_cast<std::size_t>(hammock->getRunIndex())], error.what());
             }
+            ++hammocksStored;
         }
 
         if (failed) {
@@ -375,6 +388,7 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
         return reportOutOfYears();
     } catch (std::out_of_range const& error) {
         // A date computation that no single activity could be blamed for: the run ends cleanly all the same.
+        resetUndated();
         m_nodesLive = false;
         m_outOfYears.clear();
         LOG(ERROR) << "Scheduling stopped: " << error.what();
@@ -382,6 +396,7 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
                                                             "\nThe schedule has not been computed.");
         return false;
     } catch (schedule::CalendarError const& error) {
+        resetUndated();
         m_outOfYears.clear();
         m_nodesLive = false;
         // A calendar that cannot place the work (every day off, or dates beyond what it can count): say which
@@ -397,6 +412,8 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
                                         std::vector<Activity*>& hammocks)
 {
     m_latestEarlyFinish = pt::ptime(pt::not_a_date_time);
+    // What resetActivitySchedulingData gives an activity, given to its record.
+    pt::ptime const resetStart = options.dataDate() ? dataDate : m_projectStart;
     // The run's records are loaded in the same walk, each written once where it stays: sizing the list first
     // would write every record twice, and on the first run after an open that cost as much as the passes.
     m_nodes.clear();
@@ -408,9 +425,16 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];
         prefetchAhead(m_activities, i);
-        resetActivitySchedulingData(activity, dataDate, options);
-        activity->setRunIndex(static_cast<std::int32_t>(i));
+        // Only read here, unless the activity moved in the list: lines left clean need no writing back to
+        // memory before the results are written.
+        if (activity->getRunIndex() != static_cast<std::int32_t>(i))
+            activity->setRunIndex(static_cast<std::int32_t>(i));
         m_nodes.push_back(ScheduleNode::of(*activity, calendarFor(activity), remainingWork(options)));
+        ScheduleNode& node = m_nodes.back();
+        node.setEarlyStart(resetStart);
+        node.forwardVisits = 0;
+        node.backwardVisits = 0;
+        node.negativePath = false;
         if (activity->getType() == Activity::Hammock)
             hammocks.push_back(activity);
     }
