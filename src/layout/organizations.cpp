@@ -203,12 +203,12 @@ OrganizedActivityCodeValue::OrganizedActivityCodeValue(OrganizedActivityCodeValu
 
 OrganizedActivityCodeValue::~OrganizedActivityCodeValue()
 {
+    if (!m_ownsBelow)
+        return;
     for (auto const& child : m_children)
         delete child.second;
-    if (m_ownsRows) {
-        for (OrganizedActivity* row : m_activities)
-            delete row;
-    }
+    for (OrganizedActivity* row : m_activities)
+        delete row;
 }
 
 bool OrganizedActivityCodeValue::addChild(OrganizedItem* child)
@@ -347,6 +347,7 @@ bool ActivityCodeBarOrganization::organize()
     m_root = nullptr;
     m_shownActivityCount = 0;
     deleteItems();
+    m_bandStore.clear();
     m_rowStore.clear();
     bool organized = false;
     // The view's update calls this; whatever goes wrong leaves an empty chart rather than ending the program.
@@ -363,6 +364,7 @@ bool ActivityCodeBarOrganization::organize()
         m_root = nullptr;
         m_shownActivityCount = 0;
         deleteItems();
+        m_bandStore.clear();
         m_rowStore.clear();
         return false;
     }
@@ -416,7 +418,7 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
         rootOrder = orderingCode(manager, options.front().code());
     // Owned through the items from here on, so that a failure below leaks nothing.
     auto* root = new OrganizedActivityCodeValue(wxString(), wxString(), rootOrder, nullptr);
-    root->m_ownsRows = false;
+    root->m_ownsBelow = false;
     m_items.push_back(root);
 
     ValueTree tree(layout, options, *this, manager);
@@ -586,19 +588,18 @@ void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivi
 
 void ActivityCodeBarOrganization::buildBands(ValueTree& tree, OrganizedActivityCodeValue* root)
 {
-    // Each band item is owned here until its parent takes it; the parents come first in the tree's order, so
-    // whatever is made is owned, through the root, by the time its own sub-bands are handed to it.
-    std::vector<std::unique_ptr<OrganizedActivityCodeValue>> made(tree.bands.size());
+    // The band items live in the organisation's block, reserved for all of them so that none moves; the
+    // parents come first in the tree's order, so each is made before its sub-bands point at it.
+    m_bandStore.reserve(tree.bands.size());
     std::vector<OrganizedActivityCodeValue*> items(tree.bands.size(), nullptr);
     items[0] = root;
     for (std::size_t i = 1; i < tree.bands.size(); ++i) {
         ValueTree::Band& band = tree.bands[i];
         std::size_t const below = band.level + 1;
-        made[i] = std::make_unique<OrganizedActivityCodeValue>(
-            tree.codes[band.level], std::move(band.value),
-            below < tree.orders.size() ? tree.orders[below] : nullptr, items[band.parent]);
-        made[i]->m_ownsRows = false;
-        items[i] = made[i].get();
+        m_bandStore.emplace_back(tree.codes[band.level], std::move(band.value),
+                                 below < tree.orders.size() ? tree.orders[below] : nullptr, items[band.parent]);
+        items[i] = &m_bandStore.back();
+        items[i]->m_ownsBelow = false;
     }
     for (std::size_t i = 0; i < tree.bands.size(); ++i) {
         ValueTree::Band& band = tree.bands[i];
@@ -610,8 +611,6 @@ void ActivityCodeBarOrganization::buildBands(ValueTree& tree, OrganizedActivityC
                 sequence.emplace_back(items[child.second]->m_value, items[child.second]);
             // Ordered by the place of each value in the code, which is the order the map keeps.
             item.m_children.adopt_sequence(boost::container::ordered_unique_range, std::move(sequence));
-            for (auto const& child : band.ordered)
-                made[child.second].release();
         }
         item.m_activities = std::move(band.rows);
         band.rows.clear();

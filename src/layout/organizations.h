@@ -318,9 +318,9 @@ public:
     std::vector<OrganizedActivity*> m_activities;
     // The band or one of its ancestors is rolled up.
     bool m_rolledUp = false;
-    // False when the rows are kept by the organisation that made the band (in one block for all its rows):
-    // the band then leaves them alone when it goes. A copy owns its rows.
-    bool m_ownsRows = true;
+    // False when the organisation that made the band keeps its rows and sub-bands (each kind in one block):
+    // the band then leaves them alone when it goes. A copy owns everything below it.
+    bool m_ownsBelow = true;
 };
 
 // ---- Organisations
@@ -485,6 +485,8 @@ private:
     // The activity rows of the last organise, in one block whose room is reserved before the first row is
     // made, so that the rows never move; the bands point into it.
     std::vector<OrganizedBarActivity> m_rowStore;
+    // The bands below the root, likewise made in room reserved for all of them.
+    std::vector<OrganizedActivityCodeValue> m_bandStore;
     // The grouping codes copied by the organise that runs, by name.
     std::vector<std::pair<wxString, std::shared_ptr<ActivityCode const>>> m_orderingCodes;
 };
