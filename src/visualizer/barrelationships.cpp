@@ -74,6 +74,22 @@ pt::ptime successor_time(OrganizedBarRelationship const& item, Activity const& s
     return time;
 }
 
+// How many window heights above and below the painted rows the ink for new columns covers: the strips of a
+// scroll draw from it until they leave those rows.
+constexpr double kInkedWindows = 4;
+
+// Whether the line's ink, its runs and its arrowhead, can reach the rows [top, bottom].
+bool ink_meets_rows(RelationshipRoute const& route, double top, double bottom)
+{
+    double low = std::min({route.fromY, route.toY, route.tip, route.base});
+    double high = std::max({route.fromY, route.toY, route.tip, route.base});
+    if (!route.direct) {
+        low = std::min(low, route.detourY);
+        high = std::max(high, route.detourY);
+    }
+    return high + kRelationshipInkReach >= top && low - kRelationshipInkReach <= bottom;
+}
+
 // Whether the box [left, right] x [top, bottom], widened by the margin on every side, meets the area.
 bool meets(drect const& area, double left, double top, double right, double bottom, double margin)
 {
@@ -168,6 +184,12 @@ void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRo
         }
         routes.keepEnds(std::move(ends));
     }
+    // The rows around the window: a line of a long chart reaching these columns mostly runs far above or
+    // below them, and is inked when a scroll comes near it.
+    double const height = std::max(paint.area.height, paint.visible.height);
+    double const rowsTop = std::min(paint.area.y, paint.visible.y) - kInkedWindows * height;
+    double const rowsBottom =
+        std::max(paint.area.y + paint.area.height, paint.visible.y + paint.visible.height) + kInkedWindows * height;
     std::vector<std::uint32_t> reaching;
     routes.endsReaching(left, right, reaching);
     std::vector<RelationshipSegment> runs;
@@ -183,6 +205,15 @@ void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRo
             auto* const relationship = static_cast<OrganizedBarRelationship*>(items[id]);
             if (!shown(*relationship, layout))
                 continue;
+            // Every point of the line lies on the predecessor's or the successor's line of rows, the
+            // arrowhead within its mark's height of the successor's: a line wholly away from the rows is not
+            // worked out.
+            double const ends = std::abs(relationship->m_predecessorHeight) * (1 + std::abs(activeLine - 1)) +
+                                markHeight(relationship->m_successorDrawingInfo.get(), relationship->m_toStart) +
+                                16 + kRelationshipInkReach;
+            double const yP = relationship->m_predecessorY, yS = relationship->m_successorY;
+            if (std::max(yP, yS) + ends < rowsTop || std::min(yP, yS) - ends > rowsBottom)
+                continue;
             worked = relationshipRoute(relationship, layout, compared, activeLine, lineCount);
             route = &worked;
         }
@@ -190,6 +221,8 @@ void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRo
             continue;
         double const x1 = route->fromX, x2 = route->toX;
         if (std::min(x1, x2) > right || std::max(x1, x2) < left)
+            continue;
+        if (!ink_meets_rows(*route, rowsTop, rowsBottom))
             continue;
         double const cP = route->fromY, cS = route->toY;
         if (route->direct) {
@@ -205,6 +238,7 @@ void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRo
     }
     join_relationship_segments(runs);
     routes.keepInk(std::move(runs), std::move(arrows), left, right);
+    routes.keepInkRows(rowsTop, rowsBottom);
 }
 
 void ScheduleVisualizer::queueRelationshipInk(PaintData const& paint, RelationshipRoutes const& routes)

@@ -175,7 +175,7 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
     // A paint that gathers no regions draws the kept ink: the lines crossing a strip are joined once, not at
     // every strip.
     if (routes != nullptr && !regions.gathers() && joinedInk) {
-        if (!routes->holdsInk(paint.area.x, paint.area.x + paint.area.width))
+        if (!routes->holdsInk(paint.area.x, paint.area.x + paint.area.width, paint.visible.y, bottom(paint.visible)))
             inkRelationships(paint, *routes, *layoutData, *active, activeLine, lines);
         queueRelationshipInk(paint, *routes);
         return true;
@@ -230,7 +230,8 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
     // The strips that scroll this image draw the joined ink of the whole chart: it is worked out with the
     // image, so that the first step after a whole paint costs no more than the steps after it; not while an
     // activity moves, whose lines the ink would hold as they were.
-    if (routes != nullptr && moving == nullptr && !routes->holdsInk(paint.area.x, paint.area.x + paint.area.width))
+    if (routes != nullptr && moving == nullptr &&
+        !routes->holdsInk(paint.area.x, paint.area.x + paint.area.width, paint.visible.y, bottom(paint.visible)))
         inkRelationships(paint, *routes, *layoutData, *active, activeLine, lines);
     return true;
 }

@@ -141,6 +141,8 @@ void RelationshipRoutes::clear()
     m_slots.clear();
     m_routes.clear();
     m_inked = false;
+    m_inkTop = -std::numeric_limits<double>::infinity();
+    m_inkBottom = std::numeric_limits<double>::infinity();
     m_runs.clear();
     m_arrows.clear();
     m_runSpans = SpanIndex();
@@ -209,6 +211,14 @@ void RelationshipRoutes::keepInk(std::vector<RelationshipSegment> runs, std::vec
     m_left = left;
     m_right = right;
     m_inked = true;
+    m_inkTop = -std::numeric_limits<double>::infinity();
+    m_inkBottom = std::numeric_limits<double>::infinity();
+}
+
+void RelationshipRoutes::keepInkRows(double top, double bottom)
+{
+    m_inkTop = top;
+    m_inkBottom = bottom;
 }
 
 void RelationshipRoutes::runsReaching(double top, double bottom, std::vector<std::uint32_t>& ids) const

@@ -87,6 +87,14 @@ public:
     bool holdsInk(double left, double right) const { return m_inked && m_left == left && m_right == right; }
     void keepInk(std::vector<RelationshipSegment> runs, std::vector<RelationshipArrow> arrows, double left,
                  double right);
+    // Ink kept for the columns from left to right that holds every line reaching the rows [top, bottom].
+    bool holdsInk(double left, double right, double top, double bottom) const
+    {
+        return holdsInk(left, right) && m_inkTop <= top && bottom <= m_inkBottom;
+    }
+    // The ink just kept holds only the lines that can leave ink in the rows [top, bottom]: a step that
+    // scrolls a long chart sideways inks the rows around the window, not the lines of every row.
+    void keepInkRows(double top, double bottom);
     // The numbers of the runs and the arrowheads whose ink can reach [top, bottom], ascending.
     void runsReaching(double top, double bottom, std::vector<std::uint32_t>& ids) const;
     void arrowsReaching(double top, double bottom, std::vector<std::uint32_t>& ids) const;
@@ -142,4 +150,6 @@ private:
     bool m_rowsReachedKept = false;
     double m_rowsTop = 0, m_rowsBottom = 0;
     std::vector<std::uint32_t> m_rowsReached;
+    double m_inkTop = -std::numeric_limits<double>::infinity();
+    double m_inkBottom = std::numeric_limits<double>::infinity();
 };

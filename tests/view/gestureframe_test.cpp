@@ -382,3 +382,63 @@ TEST_F(GestureFrameTest, TableClicksThatOnlySelectDrawTheLinesAsAFreshRepaint)
         expectFresh("after the click");
     }
 }
+
+// A long chart whose lines run across hundreds of rows: the ink an arrow step makes for the new columns holds
+// the rows around the window, and a scroll that goes on far beyond them inks the rows it comes to. Every
+// strip's image is what a repaint from nothing draws at that place.
+TEST_F(GestureFrameTest, ScrollsFarFromASidewaysStepInkTheRowsTheyReach)
+{
+    // Even rows run forward in time and odd rows backward, as above: the step from row 100 to row 101 shows
+    // the columns of row 378, far below, whose lines the strips reach. Two lines run from the top rows to the
+    // foot of the chart, across every row between.
+    constexpr int kRows = 480;
+    std::vector<chart::Link> links;
+    for (int n = 0; n + 2 < kRows; n += 2) {
+        links.push_back({n, n + 2, Relationship::FinishToStart});
+        links.push_back({n + 3, n + 1, Relationship::FinishToStart});
+    }
+    links.push_back({0, kRows - 2, Relationship::StartToStart});
+    links.push_back({kRows - 1, 1, Relationship::FinishToFinish});
+    openChart(std::vector<int>(kRows, 10), links);
+    std::vector<Activity const*> const rows = m_view->getOrganization().getOrganizedActivities();
+    ASSERT_EQ(rows.size(), std::size_t(kRows));
+    selection().setFocused(rows[100]);
+    selection().insert(rows[100]);
+    selection().m_focusedColumn = m_layout->columns()->getColumns().front()->column;
+    m_view->scrollToActivity(rows[100], true);
+    repaint();
+    wxKeyEvent down(wxEVT_CHAR);
+    down.m_keyCode = WXK_DOWN;
+    down.SetEventObject(&table());
+    int const columnsBefore = canvas().getScrollPixelsHoriz();
+    table().ProcessWindowEvent(down);
+    ASSERT_NE(canvas().getScrollPixelsHoriz(), columnsBefore) << "the step did not scroll sideways";
+    // Strips alone, far down the chart and back up: what each drew is compared afterwards, with a whole
+    // repaint at the same place, so that no whole paint comes between the strips.
+    struct Drawn {
+        int rows;
+        int scrolled;
+        std::vector<std::uint32_t> image;
+    };
+    std::vector<Drawn> drawn;
+    int const top = canvas().getScrollPixelsVert();
+    int scrolledRows = 0;
+    for (int n = 0; n < 60; ++n) {
+        int const rowsBy = n < 30 ? 10 : -10;
+        unsigned const strips = canvas().stripPaints();
+        canvas().scrollBy(0, rowsBy);
+        scrolledRows += rowsBy;
+        ASSERT_TRUE(canvas().renderScrolled());
+        ASSERT_EQ(canvas().stripPaints(), strips + 1);
+        drawn.push_back({scrolledRows, canvas().getScrollPixelsVert(), image()});
+    }
+    ASSERT_EQ(canvas().getScrollPixelsVert(), top);
+    ASSERT_GT(drawn[29].scrolled, top);
+    for (Drawn const& d : drawn) {
+        SCOPED_TRACE("scrolled by " + std::to_string(d.rows) + " rows");
+        canvas().scrollBy(0, d.rows);
+        ASSERT_EQ(canvas().getScrollPixelsVert(), d.scrolled);
+        EXPECT_EQ(differingFromFresh(d.image), 0u);
+        canvas().scrollBy(0, -d.rows);
+    }
+}
