@@ -474,9 +474,10 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
                 styles[c].asked[type] = true;
         }
         Activity const* shown = row->getActiveActivity();
-        bool const dropped = shown == nullptr ||
-                             (layout.workRemaining() && shown->hasActualStart() && shown->hasActualFinish()) ||
-                             (layout.showOnlyCritical() && !layout.isCritical(shown));
+        bool const dropped =
+            shown == nullptr ||
+            (layout.workRemaining() && shown->hasActualStart() && shown->hasActualFinish()) ||
+            (layout.showOnlyCritical() && !layout.isCritical(shown));
         if (dropped) {
             m_rowStore.pop_back();
             continue;
@@ -597,7 +598,8 @@ void ActivityCodeBarOrganization::buildBands(ValueTree& tree, OrganizedActivityC
         ValueTree::Band& band = tree.bands[i];
         std::size_t const below = band.level + 1;
         m_bandStore.emplace_back(tree.codes[band.level], std::move(band.value),
-                                 below < tree.orders.size() ? tree.orders[below] : nullptr, items[band.parent]);
+                                 below < tree.orders.size() ? tree.orders[below] : nullptr,
+                                 items[band.parent]);
         items[i] = &m_bandStore.back();
         items[i]->m_ownsBelow = false;
     }
