@@ -9,9 +9,11 @@
 //
 // Needs a display:
 //     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/typing_bench
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +69,15 @@ double msSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The time this thread ran, in milliseconds, the kernel's work for it (page faults) included: on a machine
+// whose other programs take the cores, this still compares.
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 std::vector<Activity const*> allActivities(ProjectManager& project)
 {
     std::vector<Activity const*> all;
@@ -77,26 +88,32 @@ std::vector<Activity const*> allActivities(ProjectManager& project)
 // The bundle of every activity against a save of the whole project, each timed on its own in every round.
 // Each writes a text of a hundred megabytes into fresh memory, whose first touch costs as much as the writing
 // when the system must gather large pages: the two take turns at going first, so that neither always meets
-// the memory the other just gave back, and the rounds are many enough for the ratio to hold still.
+// the memory the other just gave back. A busy machine only ever adds time, so the figure compares the best
+// round of each; the median of the rounds' own ratios shows how far it wanders, and the ratio of the time
+// each ran on its core how they compare when other programs crowd the machine.
 void BM_BundleWriteAgainstSave(benchmark::State& state)
 {
     ProjectManager& project = *g_session->project;
     std::vector<Activity const*> const all = allActivities(project);
-    double save = 0.0, bundle = 0.0;
+    std::vector<double> saves, bundles, saveCpu, bundleCpu;
     bool saveFirst = true;
     auto const timeSave = [&] {
+        double const ran = threadMs();
         auto const start = std::chrono::steady_clock::now();
         std::string bytes;
         project.serializer().serializeToBytes(false, bytes);
-        save += msSince(start);
+        saves.push_back(msSince(start));
+        saveCpu.push_back(threadMs() - ran);
         benchmark::DoNotOptimize(bytes.data());
     };
     auto const timeBundle = [&] {
+        double const ran = threadMs();
         auto const start = std::chrono::steady_clock::now();
         // As Copy writes it: from the activities where they stand.
         std::string const text = write_activity_bundle(*project.getActiveLayout()->SP()->activityManager(),
                                                        project.getActiveLayout().get(), all);
-        bundle += msSince(start);
+        bundles.push_back(msSince(start));
+        bundleCpu.push_back(threadMs() - ran);
         benchmark::DoNotOptimize(text.data());
     };
     for (auto _ : state) {
@@ -109,9 +126,22 @@ void BM_BundleWriteAgainstSave(benchmark::State& state)
         }
         saveFirst = !saveFirst;
     }
-    state.counters["save_ms"] = benchmark::Counter(save, benchmark::Counter::kAvgIterations);
-    state.counters["bundle_ms"] = benchmark::Counter(bundle, benchmark::Counter::kAvgIterations);
+    if (saves.empty())
+        return;
+    std::vector<double> ratios;
+    for (std::size_t n = 0; n < saves.size(); ++n)
+        ratios.push_back(bundles[n] / saves[n]);
+    std::sort(ratios.begin(), ratios.end());
+    double const save = *std::min_element(saves.begin(), saves.end());
+    double const bundle = *std::min_element(bundles.begin(), bundles.end());
+    state.counters["save_ms"] = save;
+    state.counters["bundle_ms"] = bundle;
     state.counters["bundle_per_save"] = bundle / save;
+    state.counters["cpu_ratio"] = *std::min_element(bundleCpu.begin(), bundleCpu.end()) /
+                                  *std::min_element(saveCpu.begin(), saveCpu.end());
+    state.counters["median_ratio"] = ratios.size() % 2 != 0
+                                         ? ratios[ratios.size() / 2]
+                                         : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
 }
 
 // The text of a bundle gathered once (copies of the activities), as a held bundle writes it.
@@ -253,6 +283,8 @@ void BM_ShiftClickAllRows(benchmark::State& state)
     }
     double total = 0.0;
     std::size_t selected = 0;
+    if (std::getenv("QUORVAL_TYPING_BENCH_MARK") != nullptr)
+        std::fprintf(stderr, "clicking\n");
     for (auto _ : state) {
         state.PauseTiming();
         selection.clear();
@@ -284,7 +316,7 @@ void BM_ShiftClickAllRows(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BundleWriteAgainstSave)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_BundleWriteAgainstSave)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK(BM_BundleText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BundleReadAgainstOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ArrowStep)->Unit(benchmark::kMillisecond)->Iterations(100);

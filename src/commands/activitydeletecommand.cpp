@@ -50,7 +50,6 @@ bool ActivityDeleteCommand::Do()
     m_valueNames.clear();
     m_calendars.clear();
     m_assignments.clear();
-    m_assignmentPlaces.clear();
     if (!m_context)
         return false;
     Schedule const schedule = m_schedule.resolve(m_context, commandName);
@@ -61,15 +60,25 @@ bool ActivityDeleteCommand::Do()
     // Each with its place in the schedule, looked up once rather than at every comparison of the sort.
     std::vector<std::pair<std::ptrdiff_t, Activity const*>> placed;
     placed.reserve(m_ids.size());
-    for (wxString const& id : m_ids) {
-        if (manager.hasActivity(id)) {
-            Activity const* const activity = *manager.getActivityPtr(id);
-            placed.emplace_back(manager.findActivity(activity) - manager.activitiesBegin(), activity);
+    // A Select All lists every activity in the schedule's own order: the IDs compared in step with the
+    // schedule tell it without a search of its indexes for each one.
+    if (m_ids.size() == manager.activityCount() &&
+        std::equal(m_ids.begin(), m_ids.end(), manager.activitiesBegin(),
+                   [](wxString const& id, Activity const* activity) { return activity->getId() == id; })) {
+        std::ptrdiff_t position = 0;
+        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
+            placed.emplace_back(position++, *it);
+    } else {
+        for (wxString const& id : m_ids) {
+            if (manager.hasActivity(id)) {
+                Activity const* const activity = *manager.getActivityPtr(id);
+                placed.emplace_back(manager.findActivity(activity) - manager.activitiesBegin(), activity);
+            }
         }
+        // In the schedule's own order: deleting every activity and creating them again in this order gives
+        // the schedule back in the order it had, whatever order the caller listed them in.
+        std::sort(placed.begin(), placed.end());
     }
-    // In the schedule's own order: deleting every activity and creating them again in this order gives the
-    // schedule back in the order it had, whatever order the caller listed them in.
-    std::sort(placed.begin(), placed.end());
     std::vector<Activity const*> found;
     found.reserve(placed.size());
     for (auto const& entry : placed)
@@ -135,24 +144,22 @@ bool ActivityDeleteCommand::Do()
         }
         return own[slot];
     };
-    m_assignmentPlaces.reserve(m_assignments.capacity());
     CodeAssignmentTable::Slot next = 0;
     for (std::size_t n = 0; n < found.size(); ++n) {
         Activity const* const activity = found[n];
         CodeAssignmentTable::Row const* const row = table.row(activity->getId(), next);
         if (row != nullptr && !row->empty()) {
-            m_codes.push_back(CodeRecord{activity->getId(), {}, n});
+            m_codes.push_back(CodeRecord{{}, n});
             CodeAssignmentTable::Row& pairs = m_codes.back().pairs;
             for (auto const& pair : *row)
                 pairs.emplace_back(own(ownCode, m_codeNames, pair.first, table.codeName(pair.first)),
                                    own(ownValue, m_valueNames, pair.second, table.valueName(pair.second)));
         }
         if (!manager.usesDefaultCalendar(activity))
-            m_calendars.emplace_back(activity->getId(), manager.assignedCalendar(activity));
-        for (ResourceAssignment const& assignment : manager.resourceLibrary().assignments(activity)) {
-            m_assignments.push_back(AssignmentRecord::of(assignment));
-            m_assignmentPlaces.push_back(n);
-        }
+            m_calendars.emplace_back(n, manager.assignedCalendar(activity));
+        for (ResourceAssignment const& assignment : manager.resourceLibrary().assignments(activity))
+            m_assignments.push_back(KeptAssignment{assignment.resource(), assignment.fixedType(),
+                                                   assignment.allocation(), assignment.accrual(), n});
     }
     // All at once, so that the cost accounts, the selection and the view hear one removal; the activities
     // come back whole and are kept as they are instead of as copies.
@@ -161,8 +168,11 @@ bool ActivityDeleteCommand::Do()
     // found is held by the schedule.
     if (m_deleted.size() != found.size()) {
         LOG(ERROR) << "Activity delete command deleted " << m_deleted.size() << " of " << found.size()
-                   << " activities; their relationships are not kept";
+                   << " activities; what was attached to them is not kept";
         m_links.clear();
+        m_codes.clear();
+        m_calendars.clear();
+        m_assignments.clear();
     }
     modifyAndUpdate(m_context, 0x180D, "activity delete command do");
     return true;
@@ -191,22 +201,19 @@ bool ActivityDeleteCommand::Undo()
         }
         m_context->selectActivities(taken);
     }
-    for (std::size_t n = 0; n < m_assignments.size(); ++n) {
-        AssignmentRecord const& record = m_assignments[n];
-        // The restored activity itself where it took its place back; otherwise whatever holds the ID.
-        if (Activity const* const back = restoredWithId(restored, m_assignmentPlaces[n], record.activityId))
+    for (KeptAssignment const& kept : m_assignments) {
+        if (Activity const* const activity = heldAt(manager, restored, kept.place))
             manager.resourceLibrary().addAssignment(
-                ResourceAssignment(back, record.resource, record.fixedType, record.allocation, record.accrual));
-        else if (boost::optional<ResourceAssignment> const assignment = record.live(manager))
-            manager.resourceLibrary().addAssignment(*assignment);
+                ResourceAssignment(activity, kept.resource, kept.fixedType, kept.allocation, kept.accrual));
     }
     restoreCodes(manager, restored);
     std::vector<ActivityManager::CalendarPtr> const& calendars = manager.getCalendars();
     for (auto const& entry : m_calendars) {
         // A calendar removed from the schedule meanwhile is not brought back through an activity.
-        if (manager.hasActivity(entry.first) &&
-            std::find(calendars.begin(), calendars.end(), entry.second) != calendars.end())
-            manager.assignCalendar(*manager.getActivityPtr(entry.first), entry.second);
+        if (std::find(calendars.begin(), calendars.end(), entry.second) == calendars.end())
+            continue;
+        if (Activity const* const activity = heldAt(manager, restored, entry.first))
+            manager.assignCalendar(activity, entry.second);
     }
     restoreLinks(manager, restored);
     // Those the schedule took belong to it now; one it refused (its ID or uuid taken meanwhile) stays out.
@@ -215,11 +222,13 @@ bool ActivityDeleteCommand::Undo()
     return true;
 }
 
-Activity const* ActivityDeleteCommand::restoredWithId(std::vector<Activity const*> const& restored,
-                                                      std::size_t place, wxString const& id)
+Activity const* ActivityDeleteCommand::heldAt(ActivityManager const& manager,
+                                              std::vector<Activity const*> const& restored, std::size_t place) const
 {
-    Activity const* const back = place < restored.size() ? restored[place] : nullptr;
-    return back != nullptr && back->getId() == id ? back : nullptr;
+    if (restored[place] != nullptr)
+        return restored[place];
+    wxString const& id = m_deleted[place]->getId();
+    return manager.hasActivity(id) ? *manager.getActivityPtr(id) : nullptr;
 }
 
 void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<Activity const*> const& restored) const
@@ -232,16 +241,17 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
     CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
     Slot next = 0;
     for (CodeRecord const& record : m_codes) {
+        // The activity's ID: the restored one's, or the one the schedule refused to take back.
+        Activity const* const back = restored[record.place];
+        wxString const& id = back != nullptr ? back->getId() : m_deleted[record.place]->getId();
         // The row is found by the number after the last one for most records, without a search.
-        CodeAssignmentTable::Row const* const row = table.row(record.id, next);
+        CodeAssignmentTable::Row const* const row = table.row(id, next);
         if (row != nullptr && !row->empty())
-            manager.unassignAllCodes(record.id);
+            manager.unassignAllCodes(id);
         // A row found is numbered just before next; with the activity back under that ID, it is the row to
         // fill, and asking the schedule for the ID's number again would search both its tables.
         boost::optional<Slot> const assignee =
-            row != nullptr && restoredWithId(restored, record.place, record.id) != nullptr
-                ? boost::optional<Slot>(next - 1)
-                : manager.codeAssignee(record.id);
+            row != nullptr && back != nullptr ? boost::optional<Slot>(next - 1) : manager.codeAssignee(id);
         for (auto const& pair : record.pairs) {
             auto const entry = carriers.try_emplace(pair);
             if (entry.second)

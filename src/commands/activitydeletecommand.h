@@ -6,10 +6,10 @@
 
 #include <wx/cmdproc.h>
 
-#include "commands/assignmentrecord.h"
 #include "commands/boundschedule.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
+#include "model/resources.h"
 
 class CommandContext;
 
@@ -28,10 +28,10 @@ public:
 
 private:
     void restoreCodes(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
-    // The restored activity at this place in the list of deleted ones when it still carries the ID, else
-    // null (refused, or the lists do not match after a partial deletion).
-    static Activity const* restoredWithId(std::vector<Activity const*> const& restored, std::size_t place,
-                                          wxString const& id);
+    // The activity restored at this place in the list of deleted ones; where the schedule refused it, the
+    // one holding its ID now, if any.
+    Activity const* heldAt(ActivityManager const& manager, std::vector<Activity const*> const& restored,
+                           std::size_t place) const;
     void restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
 
     // The IDs given, each once, in the order given.
@@ -56,16 +56,22 @@ private:
     // Each deleted activity's codes as numbers into the two lists of names beside them: a hundred thousand
     // maps of texts took longer to make, and to assign back one by one, than the deletion itself.
     struct CodeRecord {
-        wxString id;
         CodeAssignmentTable::Row pairs;
-        // The activity's place in the list of deleted activities.
+        // The activity's place in the list of deleted activities, which names its ID too.
         std::size_t place;
     };
     std::vector<CodeRecord> m_codes;
     std::vector<wxString> m_codeNames;
     std::vector<wxString> m_valueNames;
-    std::vector<std::pair<wxString, std::shared_ptr<schedule::Calendar>>> m_calendars;
-    std::vector<AssignmentRecord> m_assignments;
-    // Beside each assignment, its activity's place in the list of deleted activities.
-    std::vector<std::size_t> m_assignmentPlaces;
+    // Own calendars and resource assignments, each beside its activity's place in the list of deleted
+    // activities, which names the activity without a copy of its ID.
+    std::vector<std::pair<std::size_t, std::shared_ptr<schedule::Calendar>>> m_calendars;
+    struct KeptAssignment {
+        std::shared_ptr<Resource> resource;
+        ResourceAssignment::FixedType fixedType;
+        double allocation;
+        ResourceAssignment::AccrueAt accrual;
+        std::size_t place;
+    };
+    std::vector<KeptAssignment> m_assignments;
 };

@@ -1,6 +1,7 @@
 #include "document/activitybundle.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <unordered_set>
@@ -101,7 +102,8 @@ Relationship const& deref(Relationship const* relationship)
 
 // The one writer of the bundle's text, over the bundle's own copies or over the activities where they stand
 // in their schedule. `pairsOf(activity, pairs)` fills the activity's code assignments in code-name order,
-// `calendarOf(activity)` gives its own calendar (null on the default one); `calendars` are the calendars
+// `calendarOf(activity, place)` gives the own calendar of the activity at that place in the list (null
+// on the default one); `calendars` are the calendars
 // the activities use by name, without the default; `lines` are (ID, line) pairs in ID order;
 // `writeResourceList(out)` writes the `resources` element.
 template <class Activities, class Relationships, class PairsOf, class CalendarOf, class WriteResources>
@@ -123,11 +125,12 @@ std::string write_bundle(UserDefinedFieldLibrary const& fields, Activities const
 
     out.open(kActivities);
     ActivityCodePairs pairs;
+    std::size_t place = 0;
     for (auto const& entry : activities) {
         Activity const& activity = deref(entry);
         pairs.clear();
         pairsOf(activity, pairs);
-        writeActivity(out, activity, pairs, calendarOf(activity));
+        writeActivity(out, activity, pairs, calendarOf(activity, place++));
     }
     out.close();
 
@@ -163,6 +166,54 @@ std::string write_bundle(UserDefinedFieldLibrary const& fields, Activities const
     return text;
 }
 
+// The copied activities by address, asked once per relationship and resource assignment of a copy: an
+// open-addressed table of pointers, without a node of its own for each activity.
+class CopiedActivities {
+public:
+    explicit CopiedActivities(std::size_t count)
+    {
+        while ((std::size_t(1) << m_bits) < count * 2)
+            ++m_bits;
+        m_slots.assign(std::size_t(1) << m_bits, nullptr);
+    }
+    // False when the activity is there already.
+    bool insert(Activity const* activity)
+    {
+        if (activity == nullptr)
+            return false;
+        for (std::size_t slot = first(activity);; slot = (slot + 1) & (m_slots.size() - 1)) {
+            if (m_slots[slot] == activity)
+                return false;
+            if (m_slots[slot] == nullptr) {
+                m_slots[slot] = activity;
+                return true;
+            }
+        }
+    }
+    bool contains(Activity const* activity) const
+    {
+        if (activity == nullptr)
+            return false;
+        for (std::size_t slot = first(activity);; slot = (slot + 1) & (m_slots.size() - 1)) {
+            if (m_slots[slot] == activity)
+                return true;
+            if (m_slots[slot] == nullptr)
+                return false;
+        }
+    }
+
+private:
+    // The high bits of the address times the golden ratio: neighbouring activities spread over the table.
+    std::size_t first(Activity const* activity) const
+    {
+        auto const address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(activity));
+        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
+    }
+
+    unsigned m_bits = 4;
+    std::vector<Activity const*> m_slots;
+};
+
 // Network lines above 0 by ID, as the project file lists them, each ID once.
 void sort_lines(std::vector<std::pair<wxString const*, int>>& lines)
 {
@@ -187,7 +238,7 @@ std::string ActivityBundle::generateXml() const
         std::sort(pairs.begin(), pairs.end(),
                   [](auto const& a, auto const& b) { return *a.first < *b.first; });
     };
-    auto const calendarOf = [this](Activity const& activity) -> schedule::Calendar const* {
+    auto const calendarOf = [this](Activity const& activity, std::size_t) -> schedule::Calendar const* {
         auto const calendar =
             activityCalendars.empty() ? activityCalendars.end() : activityCalendars.find(activity.getId());
         return calendar != activityCalendars.end() ? calendar->second.get() : nullptr;
@@ -430,12 +481,11 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
                                   std::vector<Activity const*> const& activities)
 {
     // Each activity once, in the order given; the set tells which relationships have both ends copied.
-    std::unordered_set<Activity const*> copied;
-    copied.reserve(activities.size());
+    CopiedActivities copied(activities.size());
     std::vector<Activity const*> originals;
     originals.reserve(activities.size());
     for (Activity const* activity : activities) {
-        if (copied.insert(activity).second)
+        if (copied.insert(activity))
             originals.push_back(activity);
     }
 
@@ -452,7 +502,7 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
     std::vector<Relationship const*> relationships;
     for (Activity const* activity : originals) {
         for (Relationship const& link : activity->getSuccessors()) {
-            if (copied.count(link.m_successor) != 0)
+            if (copied.contains(link.m_successor))
                 relationships.push_back(&link);
         }
     }
@@ -469,28 +519,38 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
                   [](auto const& a, auto const& b) { return *a.first < *b.first; });
     };
 
-    // The calendars the activities use besides the default one, the first of each name.
+    // The calendars the activities use besides the default one, the first of each name, and each
+    // activity's by its place in the list. A schedule has a handful of calendars shared by thousands of
+    // activities: each calendar object is looked up by name once.
     std::map<std::string, ActivityBundle::CalendarPtr> calendars;
-    std::unordered_map<Activity const*, schedule::Calendar const*> own;
-    for (Activity const* activity : originals) {
+    std::vector<schedule::Calendar const*> own;
+    std::vector<std::pair<schedule::Calendar const*, schedule::Calendar const*>> named;
+    for (std::size_t n = 0; n < originals.size(); ++n) {
+        Activity const* const activity = originals[n];
         if (manager.usesDefaultCalendar(activity))
             continue;
         ActivityBundle::CalendarPtr const calendar = manager.assignedCalendar(activity);
         if (!calendar)
             continue;
-        own.emplace(activity, calendars.emplace(calendar->name(), calendar).first->second.get());
-    }
-    auto const calendarOf = [&own](Activity const& activity) -> schedule::Calendar const* {
+        auto seen = std::find_if(named.begin(), named.end(),
+                                 [&calendar](auto const& entry) { return entry.first == calendar.get(); });
+        if (seen == named.end()) {
+            schedule::Calendar const* const first =
+                calendars.emplace(calendar->name(), calendar).first->second.get();
+            seen = named.emplace(named.end(), calendar.get(), first);
+        }
         if (own.empty())
-            return nullptr;
-        auto const found = own.find(&activity);
-        return found != own.end() ? found->second : nullptr;
+            own.resize(originals.size(), nullptr);
+        own[n] = seen->second;
+    }
+    auto const calendarOf = [&own](Activity const&, std::size_t n) -> schedule::Calendar const* {
+        return own.empty() ? nullptr : own[n];
     };
 
     // The resources the copied activities' assignments use, with those assignments alone.
     auto const resources = [&manager, &copied](XmlWriter& out) {
         writeResources(out, manager.resourceLibrary(),
-                       [&copied](Activity const* activity) { return copied.count(activity) != 0; });
+                       [&copied](Activity const* activity) { return copied.contains(activity); });
     };
     return write_bundle(manager.getUserDefinedFieldsLibrary(), originals, pairsOf, calendarOf, relationships,
                         resources, std::move(calendars), manager.getDefaultCalendar(), lines);

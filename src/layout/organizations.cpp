@@ -203,6 +203,8 @@ OrganizedActivityCodeValue::OrganizedActivityCodeValue(OrganizedActivityCodeValu
 
 OrganizedActivityCodeValue::~OrganizedActivityCodeValue()
 {
+    if (!m_ownsBelow)
+        return;
     for (auto const& child : m_children)
         delete child.second;
     for (OrganizedActivity* row : m_activities)
@@ -304,8 +306,7 @@ Organization::~Organization()
 
 OrganizedActivity* Organization::organizedActivity(Activity const* activity) const
 {
-    auto const found = m_organizedActivities.find(activity);
-    return found == m_organizedActivities.end() ? nullptr : found->second;
+    return m_organizedActivities.find(activity);
 }
 
 void Organization::deleteItems()
@@ -346,6 +347,8 @@ bool ActivityCodeBarOrganization::organize()
     m_root = nullptr;
     m_shownActivityCount = 0;
     deleteItems();
+    m_bandStore.clear();
+    m_rowStore.clear();
     bool organized = false;
     // The view's update calls this; whatever goes wrong leaves an empty chart rather than ending the program.
     try {
@@ -361,6 +364,8 @@ bool ActivityCodeBarOrganization::organize()
         m_root = nullptr;
         m_shownActivityCount = 0;
         deleteItems();
+        m_bandStore.clear();
+        m_rowStore.clear();
         return false;
     }
     auto const elapsed =
@@ -413,6 +418,7 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
         rootOrder = orderingCode(manager, options.front().code());
     // Owned through the items from here on, so that a failure below leaks nothing.
     auto* root = new OrganizedActivityCodeValue(wxString(), wxString(), rootOrder, nullptr);
+    root->m_ownsBelow = false;
     m_items.push_back(root);
 
     ValueTree tree(layout, options, *this, manager);
@@ -424,8 +430,11 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
     };
     std::vector<BarStyles> styles(comparisons.size());
     m_organizedActivities.reserve(filtered.size());
+    // At most one row per activity: the block never grows past this, so the rows stay where they are made.
+    m_rowStore.reserve(filtered.size());
     for (std::size_t i = 0; i < filtered.size(); ++i) {
-        auto row = std::make_unique<OrganizedBarActivity>();
+        m_rowStore.emplace_back();
+        OrganizedBarActivity* const row = &m_rowStore.back();
         row->m_index = static_cast<int>(i);
         Activity const* activity = filtered[i];
         for (std::size_t c = 0; c < comparisons.size(); ++c) {
@@ -465,15 +474,15 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
                 styles[c].asked[type] = true;
         }
         Activity const* shown = row->getActiveActivity();
-        if (shown == nullptr)
+        bool const dropped = shown == nullptr ||
+                             (layout.workRemaining() && shown->hasActualStart() && shown->hasActualFinish()) ||
+                             (layout.showOnlyCritical() && !layout.isCritical(shown));
+        if (dropped) {
+            m_rowStore.pop_back();
             continue;
-        if (layout.workRemaining() && shown->hasActualStart() && shown->hasActualFinish())
-            continue;
-        if (layout.showOnlyCritical() && !layout.isCritical(shown))
-            continue;
-        OrganizedBarActivity* placed = row.get();
-        insertActivityIntoValueTree(row.release(), tree, manager);
-        m_organizedActivities[shown] = placed;
+        }
+        insertActivityIntoValueTree(row, tree, manager);
+        m_organizedActivities[shown] = row;
     }
     buildBands(tree, root);
 
@@ -515,18 +524,9 @@ ActivityCodeBarOrganization::ValueTree::ValueTree(LayoutData const& layout,
     bands.emplace_back();
 }
 
-ActivityCodeBarOrganization::ValueTree::~ValueTree()
-{
-    for (Band const& band : bands) {
-        for (OrganizedActivity* row : band.rows)
-            delete row;
-    }
-}
-
 void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivity* row, ValueTree& tree,
                                                               ActivityManager const& manager)
 {
-    std::unique_ptr<OrganizedBarActivity> owned(row);
     // The levels' values as numbers of the assignment table: a band's sub-bands are found by number, the
     // texts are looked at only when a band meets a value for the first time.
     CodeAssignmentTable::Row const* assigned =
@@ -583,23 +583,23 @@ void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivi
             break;
         band = index;
     }
-    tree.bands[band].rows.push_back(owned.release());
+    tree.bands[band].rows.push_back(row);
 }
 
 void ActivityCodeBarOrganization::buildBands(ValueTree& tree, OrganizedActivityCodeValue* root)
 {
-    // Each band item is owned here until its parent takes it; the parents come first in the tree's order, so
-    // whatever is made is owned, through the root, by the time its own sub-bands are handed to it.
-    std::vector<std::unique_ptr<OrganizedActivityCodeValue>> made(tree.bands.size());
+    // The band items live in the organisation's block, reserved for all of them so that none moves; the
+    // parents come first in the tree's order, so each is made before its sub-bands point at it.
+    m_bandStore.reserve(tree.bands.size());
     std::vector<OrganizedActivityCodeValue*> items(tree.bands.size(), nullptr);
     items[0] = root;
     for (std::size_t i = 1; i < tree.bands.size(); ++i) {
         ValueTree::Band& band = tree.bands[i];
         std::size_t const below = band.level + 1;
-        made[i] = std::make_unique<OrganizedActivityCodeValue>(
-            tree.codes[band.level], std::move(band.value),
-            below < tree.orders.size() ? tree.orders[below] : nullptr, items[band.parent]);
-        items[i] = made[i].get();
+        m_bandStore.emplace_back(tree.codes[band.level], std::move(band.value),
+                                 below < tree.orders.size() ? tree.orders[below] : nullptr, items[band.parent]);
+        items[i] = &m_bandStore.back();
+        items[i]->m_ownsBelow = false;
     }
     for (std::size_t i = 0; i < tree.bands.size(); ++i) {
         ValueTree::Band& band = tree.bands[i];
@@ -611,8 +611,6 @@ void ActivityCodeBarOrganization::buildBands(ValueTree& tree, OrganizedActivityC
                 sequence.emplace_back(items[child.second]->m_value, items[child.second]);
             // Ordered by the place of each value in the code, which is the order the map keeps.
             item.m_children.adopt_sequence(boost::container::ordered_unique_range, std::move(sequence));
-            for (auto const& child : band.ordered)
-                made[child.second].release();
         }
         item.m_activities = std::move(band.rows);
         band.rows.clear();
@@ -747,7 +745,7 @@ void ActivityCodeBarOrganization::organizeRelationships(ActivityManager const& c
             if (!line.first)
                 continue;
             line.second.m_ignored = manager.ignoredRelationship(relationship);
-            m_items.push_back(new OrganizedBarRelationship(line.second));
+            m_items.push_back(new OrganizedBarRelationship(std::move(line.second)));
         }
     }
     for (Relationship const& relationship : retained) {
@@ -758,7 +756,7 @@ void ActivityCodeBarOrganization::organizeRelationships(ActivityManager const& c
         if (!line.first)
             continue;
         line.second.m_retainedLogic = true;
-        m_items.push_back(new OrganizedBarRelationship(line.second));
+        m_items.push_back(new OrganizedBarRelationship(std::move(line.second)));
     }
 }
 

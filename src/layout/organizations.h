@@ -22,6 +22,7 @@
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
+#include "layout/activityitemindex.h"
 #include "layout/codeoptions.h"
 #include "layout/geometry.h"
 #include "layout/layout.h"
@@ -251,6 +252,8 @@ public:
     OrganizedBarRelationship() : OrganizedItem(ORGANIZED_BARRELATIONSHIP) {}
     OrganizedBarRelationship(OrganizedBarRelationship const&) = default;
     OrganizedBarRelationship& operator=(OrganizedBarRelationship const&) = default;
+    OrganizedBarRelationship(OrganizedBarRelationship&&) = default;
+    OrganizedBarRelationship& operator=(OrganizedBarRelationship&&) = default;
     OrganizedItem* clone() const override { return new OrganizedBarRelationship(*this); }
 
     bool m_fromStart = false;
@@ -315,6 +318,9 @@ public:
     std::vector<OrganizedActivity*> m_activities;
     // The band or one of its ancestors is rolled up.
     bool m_rolledUp = false;
+    // False when the organisation that made the band keeps its rows and sub-bands (each kind in one block):
+    // the band then leaves them alone when it goes. A copy owns everything below it.
+    bool m_ownsBelow = true;
 };
 
 // ---- Organisations
@@ -353,7 +359,7 @@ protected:
     std::size_t m_shownActivityCount = 0;
     // Owned, in creation order.
     std::vector<OrganizedItem*> m_items;
-    std::unordered_map<Activity const*, OrganizedActivity*> m_organizedActivities;
+    ActivityItemIndex m_organizedActivities;
     OrganizationContext& m_context;
 };
 
@@ -425,8 +431,6 @@ private:
                   ActivityCodeBarOrganization& organization, ActivityManager const& manager);
         ValueTree(ValueTree const&) = delete;
         ValueTree& operator=(ValueTree const&) = delete;
-        // Deletes the rows not yet handed to a band item.
-        ~ValueTree();
         CodeAssignmentTable const* table = nullptr;
         // The row the assignment table numbered after the last one found: rows are looked up in sorted order,
         // which often follows the order the table numbered them in.
@@ -478,6 +482,11 @@ private:
     std::size_t m_comparisonLineCount = 1;
     double m_rowHeight = 0.0;
     OrganizedActivityCodeValue* m_root = nullptr;
+    // The activity rows of the last organise, in one block whose room is reserved before the first row is
+    // made, so that the rows never move; the bands point into it.
+    std::vector<OrganizedBarActivity> m_rowStore;
+    // The bands below the root, likewise made in room reserved for all of them.
+    std::vector<OrganizedActivityCodeValue> m_bandStore;
     // The grouping codes copied by the organise that runs, by name.
     std::vector<std::pair<wxString, std::shared_ptr<ActivityCode const>>> m_orderingCodes;
 };

@@ -268,8 +268,22 @@ private:
     bool setPercentCompleteAgainst(schedule::BaseSpan const& duration, percent_t percent);
     void rederiveBilled();
 
-    // The fields the scheduling passes read and write come first and together, so that reaching an activity
-    // costs as few cache lines as possible; identity, texts and costs follow.
+    // The calendar an activity manager assigned to this activity, kept here so that the look-ups of every
+    // save, schedule and drawing read it in place instead of searching a table that grows with the project.
+    // Only that manager reads and writes it; it names the manager so that another one (a compared
+    // storepoint's) asking about this activity still finds no assignment. Copies and assignments of an
+    // activity leave it out: an assignment belongs to the manager, not to the activity's values.
+    friend class ActivityManager;
+    struct CalendarSlot {
+        ActivityManager const* manager = nullptr;
+        std::shared_ptr<schedule::Calendar> calendar;
+    };
+
+    // Everything a scheduling run reads and writes of an activity when it loads its record and writes the
+    // results back comes first and together (192 bytes, calendar included), so that each of those walks over
+    // the whole schedule costs three or four cache lines an activity rather than five or six; the logic
+    // links, which only a change of the network makes the run read again, follow, then identity, texts and
+    // costs.
     std::int32_t m_runIndex = -1;
     Type m_type = Task;
     schedule::BaseUnit m_baseUnit;
@@ -283,8 +297,6 @@ private:
     schedule::BaseSpan m_originalDuration;
     schedule::BaseSpan m_remainingDuration;
     Constraint m_constraint;
-    std::vector<Relationship> m_predecessors;
-    std::vector<Relationship> m_successors;
     boost::posix_time::ptime m_lateStart;
     boost::posix_time::ptime m_lateLast;
     boost::posix_time::ptime m_latePathStart;
@@ -295,6 +307,9 @@ private:
     boost::posix_time::ptime m_currentStart;
     boost::posix_time::ptime m_currentLast;
     schedule::BaseSpan m_durationAtCompletion;
+    mutable CalendarSlot m_calendarSlot;
+    std::vector<Relationship> m_predecessors;
+    std::vector<Relationship> m_successors;
 
     wxString m_id;
     ActivityIdComponents m_idComponents;
@@ -308,16 +323,4 @@ private:
     wxString m_notes;
     boost::posix_time::ptime m_creationTime;
     UserDefinedData m_userDefinedData;
-
-    // The calendar an activity manager assigned to this activity, kept here so that the look-ups of every
-    // save, schedule and drawing read it in place instead of searching a table that grows with the project.
-    // Only that manager reads and writes it; it names the manager so that another one (a compared
-    // storepoint's) asking about this activity still finds no assignment. Copies and assignments of an
-    // activity leave it out: an assignment belongs to the manager, not to the activity's values.
-    friend class ActivityManager;
-    struct CalendarSlot {
-        ActivityManager const* manager = nullptr;
-        std::shared_ptr<schedule::Calendar> calendar;
-    };
-    mutable CalendarSlot m_calendarSlot;
 };

@@ -40,6 +40,38 @@ std::string utf8(wxString const& text)
     return text.utf8_string();
 }
 
+// Tells each cost account of its own leaving members, in one notice per account and in the order of the
+// whole removal. Told only the whole removal, every account searches all of it for its members: deleting
+// every activity made each account walk the entire list. A member the account's uuid does not lead to is
+// left to the whole removal's notice, which the accounts hear afterwards as before.
+void tellCostAccounts(std::shared_ptr<CostAccount> const& root, std::vector<Activity const*> const& leaving)
+{
+    if (!root)
+        return;
+    std::vector<std::pair<std::shared_ptr<CostAccount>, std::vector<Activity const*>>> shares;
+    std::unordered_map<boost::uuids::uuid, std::size_t, boost::hash<boost::uuids::uuid>> shareOf;
+    // Neighbours mostly share an account: the last one found answers before the map is asked.
+    std::size_t last = 0;
+    boost::uuids::uuid const* lastUuid = nullptr;
+    for (Activity const* activity : leaving) {
+        boost::uuids::uuid const& uuid = activity->getCostAccount();
+        if (lastUuid == nullptr || *lastUuid != uuid) {
+            auto const entry = shareOf.try_emplace(uuid, shares.size());
+            if (entry.second)
+                shares.emplace_back(root->findAccount(uuid), std::vector<Activity const*>());
+            last = entry.first->second;
+            lastUuid = &uuid;
+        }
+        auto& share = shares[last];
+        if (share.first && share.first->contains(activity))
+            share.second.push_back(activity);
+    }
+    for (auto& share : shares) {
+        if (!share.second.empty())
+            share.first->remove(RemovedActivities(std::move(share.second)));
+    }
+}
+
 } // namespace
 
 unsigned possibleRelationshipTypes(Activity::Type predecessor, Activity::Type successor)
@@ -179,6 +211,7 @@ void ActivityManager::eraseIndexed(Activity* activity)
         return;
     std::size_t const index = found->second;
     m_position.erase(found);
+    ++m_structureVersion;
     Activity* const last = m_activities.back();
     m_activities.pop_back();
     if (last != activity) {
@@ -285,6 +318,7 @@ Activity* ActivityManager::indexActivity(std::unique_ptr<Activity>& owned, std::
     try {
         m_position.emplace(activity, m_activities.size());
         m_activities.push_back(activity);
+        ++m_structureVersion;
     } catch (...) {
         m_byId.erase(byId.first);
         m_byUuid.erase(byUuid.first);
@@ -427,6 +461,7 @@ bool ActivityManager::clearActivities()
 
 void ActivityManager::forgetAllActivities()
 {
+    ++m_structureVersion;
     m_activities.clear();
     m_position.clear();
     m_byId.clear();
@@ -562,6 +597,7 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
         forgetAllActivities();
     if (announced.empty())
         return deleted;
+    tellCostAccounts(m_rootCostAccount, announced);
     RemovedActivities const removed(std::move(announced));
     forgetCheckerData(removed);
     // One notice for the lot, while every deleted activity can still be read.
@@ -679,6 +715,7 @@ bool ActivityManager::assignCalendar(Activity const* activity, CalendarPtr const
     slot.manager = this;
     slot.calendar = calendar;
     ++m_calendarUseCounts[calendar];
+    ++m_structureVersion;
     return true;
 }
 
@@ -737,6 +774,7 @@ int ActivityManager::createRelationship(Relationship const& given, bool checkLoo
                    << ")";
         return 3;
     }
+    ++m_structureVersion;
     predecessor->addSuccessorRelationship(relationship);
     successor->addPredecessorRelationship(relationship);
     return 4;
@@ -804,6 +842,7 @@ bool ActivityManager::deleteRelationship(Relationship const& relationship)
         return false;
     }
     std::size_t const before = successor->getPredecessors().size();
+    ++m_structureVersion;
     auto& successors = predecessor->successors();
     successors.erase(std::remove(successors.begin(), successors.end(), relationship), successors.end());
     auto& predecessors = successor->predecessors();

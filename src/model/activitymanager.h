@@ -464,6 +464,9 @@ private:
     std::vector<ScheduleEdge> m_edges;
     std::vector<std::int32_t> m_runOrder;
     bool m_nodesLive = false;
+    // Counts the changes of the network the run's edges are built from: activities added or removed (their
+    // places in m_activities), relationships added or removed, calendars assigned.
+    std::uint64_t m_structureVersion = 0;
     // The records of the run under way whose dates would leave the years a date can hold, and why.
     std::map<std::size_t, std::string> m_outOfYears;
     // The progress total of the run under way: the previous run's complexity.

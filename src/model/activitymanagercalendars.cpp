@@ -80,6 +80,7 @@ bool ActivityManager::removeCalendar(CalendarPtr const& calendar)
         return false;
     }
     m_calendars.erase(found);
+    ++m_structureVersion;
     for (Activity const* activity : m_activities) {
         if (!usesDefaultCalendar(activity) && activity->m_calendarSlot.calendar == calendar)
             activity->m_calendarSlot = {};
@@ -96,6 +97,7 @@ void ActivityManager::clearCalendars()
 {
     m_calendars.clear();
     m_defaultCalendar.reset();
+    ++m_structureVersion;
     for (Activity const* activity : m_activities) {
         if (!usesDefaultCalendar(activity))
             activity->m_calendarSlot = {};
@@ -132,6 +134,7 @@ bool ActivityManager::unassignCalendar(Activity const* activity)
     if (count != m_calendarUseCounts.end() && count->second > 0)
         --count->second;
     activity->m_calendarSlot = {};
+    ++m_structureVersion;
     return true;
 }
 

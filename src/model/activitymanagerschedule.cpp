@@ -46,13 +46,13 @@ bool startsLink(Relationship::Type type)
 // Activities live apart on the heap; the walks over them ask for the lines they will read a few steps ahead.
 inline void prefetchActivity(Activity const* activity)
 {
+    // What the run reads and writes of an activity lies in its first 192 bytes (the calendar's slot
+    // included): three lines, or four where the activity does not start a line.
     char const* const base = reinterpret_cast<char const*>(activity);
     __builtin_prefetch(base);
     __builtin_prefetch(base + 64);
     __builtin_prefetch(base + 128);
-    __builtin_prefetch(base + 192);
-    // The current dates lie further in.
-    __builtin_prefetch(base + 256);
+    __builtin_prefetch(base + 191);
 }
 
 // Far enough ahead that the lines arrive while the activities between are worked on.
@@ -226,6 +226,16 @@ void ActivityManager::prepareRunNode(std::size_t index, bool remainingWork)
 void ActivityManager::buildEdges()
 {
     std::size_t const n = m_activities.size();
+    if (!m_runScratch)
+        m_runScratch = std::make_unique<RunScratch>();
+    RunScratch& scratch = *m_runScratch;
+    // The edges of the last run stand while no activity, relationship or assignment changed since and no
+    // Retained Logic bridge joins them: reading every activity's links again is a walk of cache misses.
+    bool const bridged = !m_retainedLogicRelationships.empty();
+    if (!bridged && scratch.edgesKept && scratch.edgesVersion == m_structureVersion &&
+        m_edgeBegin.size() == n + 1)
+        return;
+    scratch.edgesKept = false;
     m_edgeBegin.assign(n + 1, 0);
     // The list keeps its room from the run before: counting the relationships first would be one more walk
     // over every activity, each a cache miss.
@@ -250,13 +260,15 @@ void ActivityManager::buildEdges()
         }
         for (Relationship const& link : activity->getSuccessors())
             m_edges.push_back(ScheduleEdge{link.m_successor->getRunIndex(), link.m_type, link.m_lag});
-        if (!m_retainedLogicRelationships.empty() && m_retainedLogicRelationships.hasPredecessor(activity)) {
+        if (bridged && m_retainedLogicRelationships.hasPredecessor(activity)) {
             for (Relationship const& bridge : m_retainedLogicRelationships.byPredecessor(activity))
                 m_edges.push_back(
                     ScheduleEdge{bridge.m_successor->getRunIndex(), bridge.m_type, bridge.m_lag});
         }
         m_edgeBegin[i + 1] = static_cast<std::int32_t>(m_edges.size());
     }
+    scratch.edgesKept = !bridged;
+    scratch.edgesVersion = m_structureVersion;
 }
 
 std::vector<std::int32_t> ActivityManager::incomingLinkCounts() const
@@ -368,8 +380,6 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];
         prefetchAhead(m_activities, i);
-        if (i + kActivitiesAhead < m_activities.size())
-            __builtin_prefetch(&m_activities[i + kActivitiesAhead]->m_calendarSlot);
         resetActivitySchedulingData(activity, dataDate, options);
         activity->setRunIndex(static_cast<std::int32_t>(i));
         m_nodes.push_back(ScheduleNode::of(*activity, calendarFor(activity), remainingWork(options)));
@@ -885,8 +895,11 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
     if (!m_runScratch)
         m_runScratch = std::make_unique<RunScratch>();
     if (!m_runScratch->recordsFresh) {
-        for (ScheduleNode& node : m_nodes)
+        for (ScheduleNode& node : m_nodes) {
             node.drivenEarly = pt::ptime(pt::not_a_date_time);
+            node.drivenFloatCalendar = nullptr;
+            node.drivenLatest = pt::ptime(pt::not_a_date_time);
+        }
     }
     m_runScratch->recordsFresh = false;
     m_keepDrivenDates = true;
@@ -1135,8 +1148,30 @@ ActivityManager::nodeBackwardLink(ScheduleNode& predecessor, ScheduleNode& succe
         return pt::ptime(pt::not_a_date_time);
     };
 
-    BaseSpan const successorFloat = unitsBetween(calendar, early, late, successor.unit);
-    pt::ptime const latest = successorCalendar.virtualSpanToStartDate(early, negated(lag));
+    // A successor's links at its start all read the same driven dates: within the pass, what they give on
+    // the predecessor's calendar and with the link's lag is kept on the successor for its next such link.
+    bool const keep =
+        m_keepDrivenDates && (type == Relationship::StartToStart || type == Relationship::FinishToStart);
+    BaseSpan successorFloat;
+    if (keep && successor.drivenFloatCalendar == &calendar) {
+        successorFloat = successor.drivenFloat;
+    } else {
+        successorFloat = unitsBetween(calendar, early, late, successor.unit);
+        if (keep) {
+            successor.drivenFloatCalendar = &calendar;
+            successor.drivenFloat = successorFloat;
+        }
+    }
+    pt::ptime latest;
+    if (keep && !successor.drivenLatest.is_not_a_date_time() && successor.drivenLatestLag == lag) {
+        latest = successor.drivenLatest;
+    } else {
+        latest = successorCalendar.virtualSpanToStartDate(early, negated(lag));
+        if (keep) {
+            successor.drivenLatestLag = lag;
+            successor.drivenLatest = latest;
+        }
+    }
     BaseSpan free = unitsBetween(calendar, drivingDate(), latest, predecessor.unit);
     auto gapOf = [&](BaseSpan const& f) {
         if (&successorCalendar == &calendar)

@@ -581,6 +581,24 @@ bool ResourceLibrary::removeAssignment(Activity const* activity, boost::uuids::u
 
 unsigned ResourceLibrary::removeAssignments(Activity const* activity)
 {
+    // Heard by nobody, the removals cannot change the library under the walk: the activity's own list is
+    // taken whole and each assignment erased where it stands, without a copy of each one to tell about or
+    // a search for it by its pair.
+    if (m_signals->assignmentRemoved.empty()) {
+        auto const entry = m_byActivity.find(activity);
+        if (entry == m_byActivity.end())
+            return 0;
+        std::vector<Position> const positions = std::move(entry->second);
+        m_byActivity.erase(entry);
+        for (Position const& position : positions) {
+            Resource const* const resource = position->resource().get();
+            m_byPair.erase(PairKey(position->activity(), resource));
+            dropPosition(m_byResource, resource, position);
+            m_assignments.erase(position);
+        }
+        return static_cast<unsigned>(positions.size());
+    }
+    // Otherwise each is looked up again before it goes: a listener may have changed the library meanwhile.
     unsigned removed = 0;
     for (ResourceAssignment const& assignment : assignments(activity)) {
         if (removeAssignment(assignment))

@@ -56,6 +56,13 @@ struct alignas(64) ScheduleNode {
     boost::posix_time::ptime actualStart;
     boost::posix_time::ptime actualFinish;
     Activity* activity = nullptr;
+    // What the backward pass's links at this record's start read of it once it is final, kept for the next
+    // such link: the float between its driven dates on the calendar of the link's predecessor (null when none
+    // is kept), and the latest start a lag leaves the predecessor (not a date when none is kept).
+    schedule::Calendar const* drivenFloatCalendar = nullptr;
+    schedule::BaseSpan drivenFloat;
+    schedule::BaseSpan drivenLatestLag;
+    boost::posix_time::ptime drivenLatest;
 
     // The activity's state, with the duration the passes schedule under these options.
     static ScheduleNode of(Activity& activity, schedule::Calendar const* calendar, bool remainingWork);

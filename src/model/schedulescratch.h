@@ -13,4 +13,8 @@ struct ActivityManager::RunScratch {
     std::vector<char> finished;
     // Whether every record is as loaded, with no driven dates kept from a backward pass.
     bool recordsFresh = false;
+    // The version of the network (ActivityManager::m_structureVersion) that the edges were built from; they
+    // are kept while it stands. Edges that hold Retained Logic bridges belong to their run only.
+    std::uint64_t edgesVersion = 0;
+    bool edgesKept = false;
 };

@@ -112,8 +112,9 @@ TEST_F(ActivityCreateCommandTest, DeleteThenUndoRestoresRelationshipsCodesCalend
     EXPECT_TRUE(sameState(before, state()));
 }
 
-// Every activity at once, handed over in reverse: Undo gives the schedule back field by field and in the
-// order it enumerated its activities, so that a save after the Undo writes the file as it was.
+// Every activity at once, handed over in reverse with one twice, or in the schedule's own order as Select
+// All hands them over: Undo gives the schedule back field by field and in the order it enumerated its
+// activities, so that a save after the Undo writes the file as it was.
 TEST_F(ActivityCreateCommandTest, DeleteOfEveryActivityThenUndoRestoresTheScheduleInItsOrder)
 {
     auto order = [this] {
@@ -122,21 +123,28 @@ TEST_F(ActivityCreateCommandTest, DeleteOfEveryActivityThenUndoRestoresTheSchedu
             ids.push_back((*it)->getId().utf8_string());
         return ids;
     };
-    std::vector<std::string> const before = order();
-    ASSERT_GT(before.size(), 3u);
-    ProjectState const state0 = state();
-    std::vector<Activity const*> all;
-    for (auto it = before.rbegin(); it != before.rend(); ++it)
-        all.push_back(activity(*it));
-    all.push_back(activity(before.front()));
-    ASSERT_TRUE(submit(new ActivityDeleteCommand(all, &m_context)));
-    EXPECT_EQ(manager().getActivityCount(), 0u);
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_TRUE(undo());
-        EXPECT_TRUE(sameState(state0, state()));
-        EXPECT_EQ(order(), before);
-        ASSERT_TRUE(redo());
+    for (bool const reversed : {true, false}) {
+        SCOPED_TRACE(reversed ? "reversed, one twice" : "in the schedule's order");
+        std::vector<std::string> const before = order();
+        ASSERT_GT(before.size(), 3u);
+        ProjectState const state0 = state();
+        std::vector<Activity const*> all;
+        for (std::string const& id : before)
+            all.push_back(activity(id));
+        if (reversed) {
+            std::reverse(all.begin(), all.end());
+            all.push_back(activity(before.front()));
+        }
+        ASSERT_TRUE(submit(new ActivityDeleteCommand(all, &m_context)));
         EXPECT_EQ(manager().getActivityCount(), 0u);
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(undo());
+            EXPECT_TRUE(sameState(state0, state()));
+            EXPECT_EQ(order(), before);
+            ASSERT_TRUE(redo());
+            EXPECT_EQ(manager().getActivityCount(), 0u);
+        }
+        ASSERT_TRUE(undo());
     }
 }
 

@@ -308,3 +308,47 @@ TEST_F(ActivityBundleTest, WrittenInPlaceTheTextIsTheTextOfTheGatheredCopy)
         EXPECT_EQ(write_activity_bundle(*m_manager, c.layout, c.copied), gathered);
     }
 }
+
+TEST_F(ActivityBundleTest, ALargeCopyCarriesTheRelationshipsAndAssignmentsAmongItsActivitiesAlone)
+{
+    // Enough activities that the copied ones crowd each other in the writer's lookup: a chain where every
+    // third activity stays behind, so that only the links between two copied neighbours travel.
+    constexpr int kChain = 600;
+    std::vector<Activity const*> chain;
+    for (int n = 0; n < kChain; ++n) {
+        Activity activity(wxString::Format("C%04d", n));
+        activity.setOriginalDuration(schedule::BaseSpan(1, schedule::Days));
+        activity.setRemainingDuration(schedule::BaseSpan(1, schedule::Days));
+        m_manager->createActivity(activity);
+        chain.push_back(find(activity.getId()));
+    }
+    for (int n = 0; n + 1 < kChain; ++n) {
+        ASSERT_EQ(m_manager->createRelationship(
+                      Relationship(chain[n], chain[n + 1], Relationship::FinishToStart), false),
+                  4);
+    }
+    m_manager->resourceLibrary().addResource(std::make_shared<Resource>(
+        "Crew", Resource::Labor, "h", 1.0, schedule::Days, 8.0, currency_t(0), currency_t(0)));
+    for (int n = 0; n < kChain; n += 5) {
+        m_manager->resourceLibrary().addAssignment(ResourceAssignment(
+            chain[n], m_manager->resourceLibrary()["Crew"], ResourceAssignment::Total, 1.0,
+            ResourceAssignment::Prorated));
+    }
+    std::vector<Activity const*> copied;
+    std::size_t links = 0, assignments = 0;
+    for (int n = kChain - 1; n >= 0; --n) {
+        if (n % 3 == 1)
+            continue;
+        copied.push_back(chain[n]);
+        links += n + 1 < kChain && (n + 1) % 3 != 1 ? 1 : 0;
+        assignments += n % 5 == 0 ? 1 : 0;
+    }
+
+    std::string const text = write_activity_bundle(*m_manager, nullptr, copied);
+    EXPECT_EQ(text, gather_activity_bundle(*m_manager, nullptr, copied).generateXml());
+    ActivityBundle read;
+    read.parseXml(text.c_str(), text.size() + 1);
+    EXPECT_EQ(read.activities.size(), copied.size());
+    EXPECT_EQ(read.relationships.size(), links);
+    EXPECT_EQ(read.resources->assignmentCount(), assignments);
+}

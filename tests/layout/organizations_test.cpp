@@ -595,6 +595,38 @@ TEST_F(Schedule, RolledUpBandWithRowsIsOneSummaryLine)
     EXPECT_EQ(m_bars.getVisualViewHeight(), bottom);
 }
 
+// The rows of an organise live in one block that the next organise fills again: a copy of the tree taken
+// before must own rows of its own, and the rows found by activity must be the ones listed.
+TEST_F(Schedule, ACopyOfTheTreeOutlivesTheNextOrganize)
+{
+    twoLevels();
+    for (char const* id : {"A1", "A2", "A3", "A4"})
+        add(id);
+    manager().assignCode("A1", "Phase", "Build");
+    manager().assignCode("A2", "Phase", "Design");
+    manager().assignCode("A3", "Phase", "Design");
+    manager().assignCode("A3", "Area", "South");
+    ASSERT_TRUE(m_bars.organize());
+    for (char const* id : {"A1", "A2", "A3", "A4"})
+        EXPECT_EQ(row(id), m_bars.organizedActivity(find(id))) << id;
+    std::unique_ptr<OrganizedItem> const copy(m_bars.root()->clone());
+    auto const& copied = static_cast<OrganizedActivityCodeValue const&>(*copy);
+    std::vector<boost::uuids::uuid> const before = copied.deepActivityChildren();
+    ASSERT_EQ(4u, before.size());
+
+    // Other activities in the places the copied rows came from: A0 sorts first, and the rows of Design go
+    // hidden under its rolled-up band.
+    add("A0");
+    m_layout->rollUp({{"Phase", "Design"}});
+    ASSERT_TRUE(m_bars.organize());
+    EXPECT_EQ(before, copied.deepActivityChildren());
+    EXPECT_EQ(4u, copied.deepActivityChildrenCount(false));
+    for (char const* id : {"A0", "A1", "A2", "A3", "A4"})
+        EXPECT_EQ(row(id), m_bars.organizedActivity(find(id))) << id;
+    EXPECT_TRUE(row("A2")->m_hidden);
+    EXPECT_EQ(nullptr, m_bars.organizedActivity(nullptr));
+}
+
 TEST_F(Schedule, HidesCompletedAndNonCriticalWork)
 {
     for (char const* id : {"A1", "A2", "A3", "A4", "A5"}) {

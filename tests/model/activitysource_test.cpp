@@ -235,6 +235,58 @@ TEST_F(ActivitySourceTest, ARangeJoinsAnExplicitViewInOneNotice)
     }
 }
 
+// A range as long as a Shift-click over a long table is checked against the schedule in one pass: strangers,
+// a null row and repeats stay out, every activity of the schedule joins once, in one notice.
+TEST_F(ActivitySourceTest, ALongRangeTakesExactlyTheScheduleActivitiesItLists)
+{
+    std::vector<Activity const*> all{m_a, m_b};
+    for (int n = 0; n < 700; ++n)
+        all.push_back(m_manager->createActivity(Activity("L" + std::to_string(n))));
+    std::vector<Activity> strangers;
+    strangers.reserve(40);
+    for (int n = 0; n < 40; ++n)
+        strangers.emplace_back("S" + std::to_string(n));
+    struct Case {
+        char const* name;
+        std::size_t membersBefore;
+        std::size_t stride; // every stride-th activity of the schedule, in the order of a reversed walk
+        std::vector<std::string> events;
+    };
+    Case const cases[] = {
+        {"every activity into an empty view", 0, 1, {"added L699", "reload"}},
+        {"every other one over members", 5, 2, {"reload"}},
+        {"a third of them", 0, 3, {"added L699", "reload"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExplicitActivityView<ActivityManager> view(m_manager);
+        for (std::size_t n = 0; n < c.membersBefore; ++n)
+            view.insert(all[n]);
+        std::vector<Activity const*> range{nullptr};
+        std::vector<Activity const*> expected(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.membersBefore));
+        for (std::size_t n = all.size(); n-- > 0;) {
+            if ((all.size() - 1 - n) % c.stride != 0)
+                continue;
+            range.push_back(all[n]);
+            expected.push_back(all[n]);
+            if (n % 20 == 0)
+                range.push_back(&strangers[n / 20]);
+            if (n % 7 == 0)
+                range.push_back(all[n]);
+        }
+        Recorder recorder;
+        recorder.attach(view);
+        view.insert(range);
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        std::vector<Activity const*> members(view.members().begin(), view.members().end());
+        std::sort(members.begin(), members.end());
+        EXPECT_EQ(members, expected);
+        EXPECT_EQ(view.activityCount(), expected.size());
+        EXPECT_EQ(recorder.events, c.events);
+    }
+}
+
 // Whatever share of a big deletion a view holds (a row or two, a few, most of it), it drops exactly those it
 // held and announces them in the order of the deletion's notice.
 TEST_F(ActivitySourceTest, ViewsOfEverySizeDropTheirShareOfABigDeletionInTheNoticesOrder)

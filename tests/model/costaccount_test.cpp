@@ -1,5 +1,8 @@
 #include "model/costaccount.h"
 
+#include <map>
+
+#include <boost/signals2/connection.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/uuid/uuid_io.hpp>
 #include <gtest/gtest.h>
@@ -180,6 +183,62 @@ TEST_F(CostAccountTest, CreatingManyAsCreatingEach)
     EXPECT_TRUE(m_root->contains(created[3]) && m_root->contains(created[6]));
     EXPECT_EQ(created[6]->getCostAccount(), m_root->getUuid());
     EXPECT_EQ(m_manager->getActivityCount(), 6u);
+}
+
+
+// A deletion of many tells each account once, of exactly its own members, in the order the deletion gives
+// them; the accounts keep what stays. Deleting everything takes the same road as deleting part.
+TEST_F(CostAccountTest, DeletingManyTellsEachAccountItsOwnOnceInTheDeletionsOrder)
+{
+    struct Case {
+        char const* name;
+        std::vector<int> deleted; // indexes into the activities made below, in the order handed over
+    };
+    Case const cases[] = {
+        {"everything, reversed", {6, 5, 4, 3, 2, 1, 0}},
+        {"everything, in order", {0, 1, 2, 3, 4, 5, 6}},
+        {"part, across accounts", {5, 0, 3}},
+        {"one account only", {4, 1}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_manager->clearActivities();
+        std::shared_ptr<CostAccount> const accounts[] = {m_a1, m_b, m_a1, m_root, m_b, m_a1, m_a2};
+        std::vector<Activity const*> made;
+        for (std::size_t n = 0; n < 7; ++n)
+            made.push_back(charged(wxString::Format("X%d", int(n)), accounts[n], 10));
+        std::map<CostAccount const*, std::vector<Activity const*>> heard;
+        std::map<CostAccount const*, int> notices;
+        std::vector<boost::signals2::scoped_connection> connections;
+        for (auto const& account : {m_root, m_a, m_a1, m_a2, m_b}) {
+            CostAccount const* const key = account.get();
+            connections.emplace_back(account->subscribeToRemoved(
+                [&heard, key](Activity const* activity) { heard[key].push_back(activity); }));
+            connections.emplace_back(
+                account->subscribeToRemovedMany([&notices, key](RemovedActivities const&) { ++notices[key]; }));
+        }
+        std::vector<Activity const*> given;
+        for (int n : c.deleted)
+            given.push_back(made[n]);
+        std::map<CostAccount const*, std::vector<Activity const*>> expected;
+        std::map<CostAccount const*, std::size_t> staying;
+        for (std::size_t n = 0; n < 7; ++n)
+            ++staying[accounts[n].get()];
+        for (Activity const* activity : given) {
+            CostAccount const* const account = accounts[std::find(made.begin(), made.end(), activity) - made.begin()].get();
+            expected[account].push_back(activity);
+            --staying[account];
+        }
+        EXPECT_EQ(m_manager->deleteActivities(given).size(), given.size());
+        EXPECT_EQ(heard, expected);
+        for (auto const& entry : expected)
+            EXPECT_EQ(notices[entry.first], 1) << entry.first->getName();
+        for (auto const& account : {m_root, m_a1, m_a2, m_b}) {
+            EXPECT_EQ(account->activityCount(), staying[account.get()]) << account->getName();
+            for (Activity const* activity : given)
+                EXPECT_FALSE(account->contains(activity)) << account->getName();
+        }
+    }
 }
 
 } // namespace
