@@ -200,22 +200,32 @@ void BM_ScrollStep(benchmark::State& state)
         paintInvalid(*view);
         state.counters["first_step_ms"] = first.elapsed().wall;
     }
-    double step = 0.0, rows = 0.0, slowest = 0.0;
+    // The slowest step on the wall clock with this thread's CPU time in it, and the most CPU time of any
+    // step: a slowest step that took little CPU waited for the machine or the display server.
+    double step = 0.0, rows = 0.0, slowest = 0.0, slowestCpu = 0.0, mostCpu = 0.0;
     bool down = false;
     for (auto _ : state) {
         auto const start = std::chrono::steady_clock::now();
+        double const cpuStart = benchproject::threadCpuMs();
         std::int64_t const frames = tableFrames.frames();
         scrollLine(canvas, down);
         paintInvalid(*view);
         double const took =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double const cpu = benchproject::threadCpuMs() - cpuStart;
         step += took;
-        slowest = std::max(slowest, took);
+        if (took > slowest) {
+            slowest = took;
+            slowestCpu = cpu;
+        }
+        mostCpu = std::max(mostCpu, cpu);
         if (tableFrames.frames() == frames + 1)
             rows += tableFrames.lastFrameTime() / 1e6;
         down = !down;
     }
     state.counters["slowest_step_ms"] = slowest;
+    state.counters["slowest_step_cpu_ms"] = slowestCpu;
+    state.counters["most_step_cpu_ms"] = mostCpu;
     state.counters["first_row"] = double(canvas.GetVisibleRowsBegin());
     state.counters["strip_paints"] = double(canvas.stripPaints() - strips);
     state.counters["table_paints"] = double(tableFrames.frames() - framesBefore - 1);
@@ -607,6 +617,9 @@ void BM_StretchReleaseAutoScheduling(benchmark::State& state)
 int runChild(std::string const& mode)
 {
     Times time;
+    // In "organise": the schedule and the organise alone, so that the summary shows which of them the fresh
+    // process slows down.
+    Times scheduling, organising;
     double peak = 0, model = 0;
     if (mode == "window") {
         PeakMemory const memory;
@@ -635,22 +648,29 @@ int runChild(std::string const& mode)
             model = benchproject::heapInUse() - heapBefore;
         } else {
             auto const layout = ok ? project->getActiveLayout() : nullptr;
+            Stopwatch const schedule;
             ok = ok && layout &&
                  layout->SP()->activityManager()->scheduleActivities(layout->SP()->dataDate(),
                                                                      layout->schedulingOptions());
+            scheduling = schedule.elapsed();
+            Stopwatch const organise;
             ok = ok && project->barOrganization().organize();
+            organising = organise.elapsed();
             time = opening.elapsed();
         }
         if (!ok)
             return 3;
     }
     std::printf("figures %.3f %.3f %.0f %.0f\n", time.wall, time.cpu, peak, model);
+    std::printf("phases %.3f %.3f %.3f %.3f\n", scheduling.wall, scheduling.cpu, organising.wall,
+                organising.cpu);
     std::fflush(stdout);
     return 0;
 }
 
 struct FreshFigures {
     Times time;
+    Times scheduling, organising;
     double peakBytes = 0;
     double modelBytes = 0;
 };
@@ -661,6 +681,10 @@ bool runInChild(std::string const& mode, FreshFigures& out)
     bool const ran =
         benchproject::runThisProgram({"view_bench", "--child=" + mode, "--file=" + g_session->file}, output);
     std::size_t const at = output.find("figures ");
+    std::size_t const phases = output.find("phases ");
+    if (phases != std::string::npos)
+        std::sscanf(output.c_str() + phases, "phases %lf %lf %lf %lf", &out.scheduling.wall,
+                    &out.scheduling.cpu, &out.organising.wall, &out.organising.cpu);
     return ran && at != std::string::npos &&
            std::sscanf(output.c_str() + at, "figures %lf %lf %lf %lf", &out.time.wall, &out.time.cpu,
                        &out.peakBytes, &out.modelBytes) == 4;
@@ -670,6 +694,7 @@ bool runInChild(std::string const& mode, FreshFigures& out)
 // load on the machine.
 struct Fresh {
     Times open, organise, firstPaint;
+    Times scheduling, organising;
     double peakBytes = 0, modelBytes = 0;
     bool ok = false;
 };
@@ -677,7 +702,7 @@ struct Fresh {
 Fresh measureFresh(int rounds)
 {
     Fresh fresh;
-    std::vector<Times> open, organise, firstPaint;
+    std::vector<Times> open, organise, firstPaint, scheduling, organising;
     std::vector<double> peak, model;
     for (int round = 0; round < rounds; ++round) {
         FreshFigures figures;
@@ -688,6 +713,8 @@ Fresh measureFresh(int rounds)
         if (!runInChild("organise", figures))
             return fresh;
         organise.push_back(figures.time);
+        scheduling.push_back(figures.scheduling);
+        organising.push_back(figures.organising);
         if (!runInChild("window", figures))
             return fresh;
         firstPaint.push_back(figures.time);
@@ -696,6 +723,8 @@ Fresh measureFresh(int rounds)
     fresh.open = benchproject::median(open);
     fresh.organise = benchproject::median(organise);
     fresh.firstPaint = benchproject::median(firstPaint);
+    fresh.scheduling = benchproject::median(scheduling);
+    fresh.organising = benchproject::median(organising);
     fresh.peakBytes = benchproject::median(peak);
     fresh.modelBytes = benchproject::median(model);
     fresh.ok = rounds > 0;
@@ -759,6 +788,8 @@ void printSummary(SummaryReporter const& runs, Fresh const& fresh)
                     benchproject::ratios(fresh.firstPaint, fresh.open), 1.5);
         printTarget("open+schedule+organise, fresh", fresh.organise, "ms", against,
                     benchproject::ratios(fresh.organise, fresh.open), 1.3);
+        std::printf("    of which the schedule %.1f/%.1f ms and the organise %.1f/%.1f ms (wall/cpu)\n",
+                    fresh.scheduling.wall, fresh.scheduling.cpu, fresh.organising.wall, fresh.organising.cpu);
         for (auto const& [name, label] : std::vector<std::pair<char const*, char const*>>{
                  {"BM_LayoutSwitch", "layout switch with repaint"},
                  {"BM_RescheduleRepaint", "reschedule with repaint"},
@@ -777,7 +808,11 @@ void printSummary(SummaryReporter const& runs, Fresh const& fresh)
     if (step.wall > 0) {
         printTarget("scroll step, average", step, "ms", "/ 16 ms", benchproject::ratios(step, sixteen), 1.0);
         double const slowest = runs.counter("BM_ScrollStep.slowest_step_ms");
-        printTarget("scroll step, slowest", {slowest, slowest}, "ms", "/ 16 ms", {slowest / 16, slowest / 16},
+        double const slowestCpu = runs.counter("BM_ScrollStep.slowest_step_cpu_ms");
+        printTarget("scroll step, slowest", {slowest, slowestCpu}, "ms", "/ 16 ms",
+                    {slowest / 16, slowestCpu / 16}, 1.0);
+        double const mostCpu = runs.counter("BM_ScrollStep.most_step_cpu_ms");
+        printTarget("scroll step, most CPU", {mostCpu, mostCpu}, "ms", "/ 16 ms", {mostCpu / 16, mostCpu / 16},
                     1.0);
     }
     // A frame of a gesture must fit in 16 ms, and must not cost what drawing both windows whole does.

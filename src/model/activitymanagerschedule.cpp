@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include <glog/logging.h>
+#include <sys/mman.h>
 
 #include "libschedule/src/calendar.h"
 #include "model/notifier.h"
@@ -53,6 +54,25 @@ inline void prefetchActivity(Activity const* activity)
     __builtin_prefetch(base + 64);
     __builtin_prefetch(base + 128);
     __builtin_prefetch(base + 191);
+}
+
+// The run's records are reached in an order unrelated to where they lie: over a big schedule nearly every
+// step would miss the address translation cache with small pages, and the first run would fault in every
+// page of them one by one. Asked before the memory is first touched, the system backs the list with large
+// pages where it can.
+template <class T> void adviseLargePages(std::vector<T> const& list)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    std::uintptr_t const begin = reinterpret_cast<std::uintptr_t>(list.data());
+    std::uintptr_t const end = begin + list.capacity() * sizeof(T);
+    std::uintptr_t const first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    std::uintptr_t const last = end & ~(kLargePage - 1);
+    if (first < last)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)list;
+#endif
 }
 
 // Far enough ahead that the lines arrive while the activities between are worked on.
@@ -238,8 +258,13 @@ void ActivityManager::buildEdges()
     scratch.edgesKept = false;
     m_edgeBegin.assign(n + 1, 0);
     // The list keeps its room from the run before: counting the relationships first would be one more walk
-    // over every activity, each a cache miss.
+    // over every activity, each a cache miss. The first run asks for room for a few links an activity at
+    // once, rather than copying the list into ever larger ones: room it does not fill is never touched.
     m_edges.clear();
+    if (m_edges.capacity() < 4 * n) {
+        m_edges.reserve(4 * n);
+        adviseLargePages(m_edges);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         Activity const* const activity = m_activities[i];
         // Three hops lead to a successor's number, each a miss of its own on the heap: the activity's list,
@@ -286,8 +311,20 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
 {
     PhaseTimer timer;
     m_outOfYears.clear();
+    std::vector<Activity*> hammocks;
+    // The hammocks whose dates went back to their activities before the run stopped.
+    std::size_t hammocksStored = 0;
+    // The reset dates and counters go only into the run's records; a run that stops gives them to the
+    // activities it has not dated, as if it had reset those activities first.
+    auto const resetUndated = [&] {
+        std::unordered_set<Activity const*> const dated(
+            hammocks.begin(), hammocks.begin() + static_cast<std::ptrdiff_t>(hammocksStored));
+        for (Activity* activity : m_activities) {
+            if (dated.count(activity) == 0)
+                resetActivitySchedulingData(activity, dataDate, options);
+        }
+    };
     try {
-        std::vector<Activity*> hammocks;
         scheduleResetData(dataDate, options, hammocks);
         timer.log("Time to schedule (reset data): ");
         scheduleRetainLogic(options);
@@ -326,6 +363,7 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
             } catch (schedule::CalendarRangeError const& error) {
                 noteOutOfYears(m_nodes[static_cast<std::size_t>(hammock->getRunIndex())], error.what());
             }
+            ++hammocksStored;
         }
 
         if (failed) {
@@ -350,6 +388,7 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
         return reportOutOfYears();
     } catch (std::out_of_range const& error) {
         // A date computation that no single activity could be blamed for: the run ends cleanly all the same.
+        resetUndated();
         m_nodesLive = false;
         m_outOfYears.clear();
         LOG(ERROR) << "Scheduling stopped: " << error.what();
@@ -357,6 +396,7 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
                                                             "\nThe schedule has not been computed.");
         return false;
     } catch (schedule::CalendarError const& error) {
+        resetUndated();
         m_outOfYears.clear();
         m_nodesLive = false;
         // A calendar that cannot place the work (every day off, or dates beyond what it can count): say which
@@ -372,17 +412,29 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
                                         std::vector<Activity*>& hammocks)
 {
     m_latestEarlyFinish = pt::ptime(pt::not_a_date_time);
+    // What resetActivitySchedulingData gives an activity, given to its record.
+    pt::ptime const resetStart = options.dataDate() ? dataDate : m_projectStart;
     // The run's records are loaded in the same walk, each written once where it stays: sizing the list first
     // would write every record twice, and on the first run after an open that cost as much as the passes.
     m_nodes.clear();
-    m_nodes.reserve(m_activities.size());
+    if (m_nodes.capacity() < m_activities.size()) {
+        m_nodes.reserve(m_activities.size());
+        adviseLargePages(m_nodes);
+    }
     m_runOrder.clear();
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];
         prefetchAhead(m_activities, i);
-        resetActivitySchedulingData(activity, dataDate, options);
-        activity->setRunIndex(static_cast<std::int32_t>(i));
+        // Only read here, unless the activity moved in the list: lines left clean need no writing back to
+        // memory before the results are written.
+        if (activity->getRunIndex() != static_cast<std::int32_t>(i))
+            activity->setRunIndex(static_cast<std::int32_t>(i));
         m_nodes.push_back(ScheduleNode::of(*activity, calendarFor(activity), remainingWork(options)));
+        ScheduleNode& node = m_nodes.back();
+        node.setEarlyStart(resetStart);
+        node.forwardVisits = 0;
+        node.backwardVisits = 0;
+        node.negativePath = false;
         if (activity->getType() == Activity::Hammock)
             hammocks.push_back(activity);
     }

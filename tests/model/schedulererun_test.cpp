@@ -199,4 +199,36 @@ INSTANTIATE_TEST_SUITE_P(Changes, ScheduleRerunTest, ::testing::ValuesIn(kChange
                              return name;
                          });
 
+// A run that a calendar stops still leaves every activity reset, as the start of a run does: early start at
+// the project start, no visits, no negative path; what the run before computed otherwise stays.
+TEST(ScheduleStopTest, ARunStoppedByACalendarLeavesTheActivitiesReset)
+{
+    schedule::ScopedClock clock(pt::ptime(gr::date(2024, 1, 8), pt::hours(9)));
+    SchedulingOptions options;
+    options.method = SchedulingMethod::StatusOnMaster;
+    auto const manager = network();
+    ASSERT_TRUE(manager->scheduleActivities(kStart, options));
+    auto const closed = std::make_shared<schedule::Calendar>("Closed");
+    for (auto day :
+         {gr::Sunday, gr::Monday, gr::Tuesday, gr::Wednesday, gr::Thursday, gr::Friday, gr::Saturday})
+        closed->addNonWork(std::make_shared<schedule::InternalWeekly>(day));
+    manager->addCalendar(closed);
+    ASSERT_TRUE(manager->assignCalendar(activity(*manager, "A60"), closed));
+    std::vector<pt::ptime> lateStarts;
+    for (auto it = manager->activitiesBegin(); it != manager->activitiesEnd(); ++it)
+        lateStarts.push_back((*it)->getLateStart());
+
+    EXPECT_FALSE(manager->scheduleActivities(kStart, options));
+    std::size_t i = 0;
+    for (auto it = manager->activitiesBegin(); it != manager->activitiesEnd(); ++it, ++i) {
+        Activity const* a = *it;
+        SCOPED_TRACE(a->getId().ToStdString());
+        EXPECT_EQ(a->getEarlyStart(), kStart);
+        EXPECT_EQ(a->getForwardVisits(), 0);
+        EXPECT_EQ(a->getBackwardVisits(), 0);
+        EXPECT_FALSE(a->isNegativePath());
+        EXPECT_EQ(a->getLateStart(), lateStarts[i]);
+    }
+}
+
 } // namespace
