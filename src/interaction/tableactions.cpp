@@ -1,5 +1,6 @@
 #include "interaction/tableactions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,9 +25,36 @@ void mark_layout_modified(InteractionView* view)
 
 } // namespace
 
+namespace {
+
+Activity const* row_activity(OrganizedItem const* row)
+{
+    return row->type() == ORGANIZED_BARACTIVITY ? static_cast<OrganizedActivity const*>(row)->getActiveActivity()
+                                                : nullptr;
+}
+
+// The row of an activity, tried first at near and then ever further from it on both sides: an activity has
+// one row at most, so the row found is the one a walk from the top finds.
+std::size_t row_near(std::vector<OrganizedItem*> const& rows, Activity const* activity, std::size_t near)
+{
+    std::size_t const count = rows.size();
+    if (count == 0)
+        return count;
+    near = std::min(near, count - 1);
+    for (std::size_t distance = 0; distance <= near || near + distance < count; ++distance) {
+        if (near + distance < count && row_activity(rows[near + distance]) == activity)
+            return near + distance;
+        if (distance != 0 && distance <= near && row_activity(rows[near - distance]) == activity)
+            return near - distance;
+    }
+    return count;
+}
+
+} // namespace
+
 bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
                       ActivityCodeBarOrganization const& organization, Activity const* first,
-                      Activity const* second)
+                      Activity const* second, RowRangeHints* hints)
 {
     if (first == nullptr || second == nullptr)
         return false;
@@ -34,30 +62,42 @@ bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
     // the last row.
     std::vector<OrganizedItem*> const& rows = organization.rows();
     std::size_t begin = rows.size(), end = rows.size();
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-        if (rows[n]->type() != ORGANIZED_BARACTIVITY)
-            continue;
-        Activity const* activity = static_cast<OrganizedActivity const*>(rows[n])->getActiveActivity();
-        if (activity != first && activity != second)
-            continue;
-        if (begin == rows.size()) {
-            begin = n;
-            if (first == second) {
+    if (hints != nullptr) {
+        std::size_t const a = row_near(rows, first, hints->first == RowRangeHints::npos ? 0 : hints->first);
+        if (a == rows.size())
+            return false;
+        std::size_t const b = second == first ? a
+                              : row_near(rows, second, hints->second == RowRangeHints::npos ? a : hints->second);
+        if (b == rows.size())
+            return false;
+        hints->first = a;
+        hints->second = b;
+        begin = std::min(a, b);
+        end = std::max(a, b);
+    } else {
+        for (std::size_t n = 0; n < rows.size(); ++n) {
+            Activity const* activity = row_activity(rows[n]);
+            if (activity == nullptr || (activity != first && activity != second))
+                continue;
+            if (begin == rows.size()) {
+                begin = n;
+                if (first == second) {
+                    end = n;
+                    break;
+                }
+            } else {
                 end = n;
                 break;
             }
-        } else {
-            end = n;
-            break;
         }
+        if (end == rows.size())
+            return false;
     }
-    if (end == rows.size())
-        return false;
     std::vector<Activity const*> range;
     range.reserve(end - begin + 1);
     for (std::size_t n = begin; n <= end; ++n) {
-        if (rows[n]->type() == ORGANIZED_BARACTIVITY)
-            range.push_back(static_cast<OrganizedActivity const*>(rows[n])->getActiveActivity());
+        if (Activity const* activity = row_activity(rows[n]))
+            range.push_back(activity);
     }
     selection.insert(range);
     return true;
@@ -163,11 +203,12 @@ bool MA_ColumnDragSelect::handleEvent(wxMouseEvent& event, MouseRegion* region)
         selection->clear();
         m_view->setFocusedActivity(m_anchor);
         m_view->setFocusedColumn(cell->m_column);
-        if (!select_row_range(*selection, rows, m_anchor, cell->m_activity)) {
+        if (!select_row_range(*selection, rows, m_anchor, cell->m_activity, &m_rows)) {
             // An anchor that is not a shown row (filtered out, rolled up) gives a plain click on the cell,
             // which anchors the rest of the drag there.
             selection->clear();
             m_anchor = cell->m_activity;
+            m_rows = RowRangeHints();
             m_view->setFocusedActivity(m_anchor);
             selection->insert(m_anchor);
         }

@@ -16,6 +16,7 @@
 //     if (g_mouseHandler->setAction(action, MW_LIST_HEADER))
 //         CaptureMouse();
 
+#include <cstddef>
 #include <memory>
 
 #include "interaction/mousehandler.h"
@@ -61,6 +62,13 @@ private:
     std::shared_ptr<ColumnManager> m_columnManager;
 };
 
+// Rows at which the two ends of a range were last found; npos where not known.
+struct RowRangeHints {
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t first = npos;
+    std::size_t second = npos;
+};
+
 class MA_ColumnDragSelect : public MouseAction {
 public:
     MA_ColumnDragSelect(InteractionView* view, Activity const* anchor);
@@ -70,11 +78,15 @@ public:
 
 private:
     Activity const* m_anchor;
+    // Where the anchor's and the pointer's rows were found at the last event: a drag moves a few rows at a
+    // time, and searching from there spares a walk over every row before them.
+    RowRangeHints m_rows;
 };
 
 // Selects the activity rows of the bar chart from the row of first to the row of second, in display order and
 // whichever comes first, code bands skipped. When either is not a shown row (filtered out, rolled up into a
-// band, none), selects nothing and answers false.
+// band, none), selects nothing and answers false. With hints, each end is looked for from where it was found
+// last (the second, when not known, from the first's row), and the hints are set to where they are now.
 bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
                       ActivityCodeBarOrganization const& organization, Activity const* first,
-                      Activity const* second);
+                      Activity const* second, RowRangeHints* hints = nullptr);

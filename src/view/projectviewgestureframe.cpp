@@ -191,6 +191,16 @@ bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, in
     return true;
 }
 
+bool ProjectViewVisualWindow::selectionGestureRunning() const
+{
+    MouseHandler const* const handler = g_mouseHandler;
+    if (handler == nullptr || !handler->hasAction() || m_view == nullptr)
+        return false;
+    MouseAction* const action = handler->action().get();
+    return (handler->isOwnedBy(MW_LIST_CONTROL, m_view) && dynamic_cast<MA_ColumnDragSelect*>(action) != nullptr) ||
+           (handler->isOwnedBy(MW_BARCHART, MW_NETWORK, m_view) && dynamic_cast<MA_BoxSelect*>(action) != nullptr);
+}
+
 bool ProjectViewVisualWindow::refreshGestureFrame()
 {
     m_tableRowsKnown = false;

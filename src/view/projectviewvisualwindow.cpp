@@ -7,8 +7,10 @@
 
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "interaction/chartactions.h"
 #include "interaction/mousehandler.h"
 #include "interaction/networkvisualization.h"
+#include "interaction/tableactions.h"
 #include "layout/organizations.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -520,13 +522,6 @@ void ProjectViewVisualWindow::syncScrolling(bool restore)
 {
     if (m_view == nullptr || m_view->projectDocument() == nullptr || m_visualizer == nullptr)
         return;
-    // A scroll that follows the selection or a stretched timescale leaves the rows as they are: their summed
-    // heights stay, and summing 100,000 rows again on every arrow step is what made a step slow.
-    if (restore)
-        rowsChanged();
-    else
-        forgetImage();
-    markScrollPixelsStale();
     Organization& organization = m_view->getOrganization();
     std::size_t lines = organization.getVerticalLineCount();
     if (lines == 0)
@@ -536,6 +531,21 @@ void ProjectViewVisualWindow::syncScrolling(bool restore)
         latestX = m_visualizer->dateX(storepoint->activityManager()->getLatestDate());
     unsigned const columns = chart_column_count(latestX, GetClientSize().GetWidth());
     ViewLayout const kind = currentView();
+    // A selection gesture near the window's edge asks for this at every step of its autoscroll, before the
+    // queued step has scrolled: nothing it does changes the rows, so where the counts and the place stand,
+    // the summed heights and the image stand too, and the frame keeps to the rows whose selection changed.
+    if (restore && selectionGestureRunning() && (kind == BAR_CHART_VIEW || kind == NETWORK_VIEW) &&
+        GetRowCount() == lines + 10 && GetColumnCount() == columns &&
+        GetVisibleRowsBegin() == std::min<std::size_t>(firstRow(kind), GetRowCount() - 1) &&
+        GetVisibleColumnsBegin() == std::min<std::size_t>(firstColumn(kind), GetColumnCount() - 1))
+        return;
+    // A scroll that follows the selection or a stretched timescale leaves the rows as they are: their summed
+    // heights stay, and summing 100,000 rows again on every arrow step is what made a step slow.
+    if (restore)
+        rowsChanged();
+    else
+        forgetImage();
+    markScrollPixelsStale();
     if (restore) {
         // Rows and columns the organisation added come before the scroll back to the stored place: a new view
         // has one row until it is first organised, and the place a reopened project was saved at would be cut

@@ -198,6 +198,8 @@ private:
     bool gestureFrameRows(MouseAction& action, int& top, int& bottom);
     // The first device row of the window's row that holds the device row y, and the end of the row.
     void rowBounds(int y, int& top, int& bottom) const;
+    // A drag over the table's rows or a rubber band of this view is running: it changes the selection alone.
+    bool selectionGestureRunning() const;
     // The image no longer shows the chart as it is, nor do the routes kept with it.
     void forgetImage();
     // Notes which bar-chart rows in the window are selected and which activity and column have the focus, as

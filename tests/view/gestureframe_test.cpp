@@ -3,6 +3,7 @@
 // code bands' boxes and skips the bands out of view: after each frame the images must hold, pixel for pixel,
 // what a whole repaint at that moment draws.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,9 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <wx/utils.h>
+
+#include "../support/logcapture.h"
 
 #include "chartfixture.h"
 #include "columns/columnmanager.h"
@@ -441,4 +445,54 @@ TEST_F(GestureFrameTest, ScrollsFarFromASidewaysStepInkTheRowsTheyReach)
         EXPECT_EQ(differingFromFresh(d.image), 0u);
         canvas().scrollBy(0, -d.rows);
     }
+}
+
+// A drag over the table's rows that reaches the window's foot scrolls a row at a time; each step asks for the
+// scroll bars to be brought in step before the queued scroll has run. That frame still draws only the rows
+// whose selection changed, and what it and the frames after the scroll show is what a whole repaint shows.
+TEST_F(GestureFrameTest, ATableDragSelectThatAutoscrollsKeepsDrawingAsAWholeRepaint)
+{
+    std::vector<chart::Link> chain;
+    for (int n = 0; n + 1 < 80; ++n)
+        chain.push_back({n, n + 1, Relationship::FinishToStart});
+    chain.push_back({3, 40, Relationship::StartToStart});
+    openChart(std::vector<int>(80, 3), chain);
+    table().renderOffscreen();
+    int const row = canvas().rowPixels();
+    wxPoint const start = cell("A1050");
+    sendTo(table(), mouse::press(start.x, start.y, mouse::None, mouse::Button::Left));
+    sendTo(table(), mouse::drag(start.x, start.y + row, mouse::None, mouse::Button::Left));
+    ASSERT_TRUE(g_mouseHandler->hasAction());
+    repaint();
+    table().renderOffscreen();
+    expectFrameAsWhole(start + wxPoint(0, 3 * row), "a drag before the foot", true, true, true);
+
+    std::size_t const firstRow = canvas().GetVisibleRowsBegin();
+    int const foot = std::min(canvas().GetClientSize().y, table().GetClientSize().y) - 8;
+    {
+        LogCapture log;
+        // The autoscroll keeps a pace: the step waits for it.
+        wxMilliSleep(150);
+        expectFrameAsWhole(wxPoint(start.x, foot), "the frame that asks for a scroll step", true, true, true);
+        EXPECT_TRUE(log.contains(google::GLOG_INFO, "  Sync scrollbars"));
+    }
+    std::size_t const selected = selection().activityCount();
+    EXPECT_GT(selected, 4u);
+
+    // The queued step scrolls a row; the frames after it follow the pointer over the rows now shown.
+    settle();
+    EXPECT_EQ(canvas().GetVisibleRowsBegin(), firstRow + 1);
+    for (int up : {2, 5}) {
+        SCOPED_TRACE("up " + std::to_string(up));
+        sendTo(table(), mouse::drag(start.x, foot - up * row, mouse::None, mouse::Button::Left));
+        ASSERT_TRUE(g_mouseHandler->hasAction());
+        std::vector<std::uint32_t> const framed = image(), framedTable = image(true);
+        canvas().renderOffscreen();
+        table().renderOffscreen();
+        EXPECT_EQ(differing(framed, image()), 0u) << "in the chart";
+        EXPECT_EQ(differing(framedTable, image(true)), 0u) << "in the table";
+    }
+    EXPECT_EQ(selection().getFocused(), activity("A1050"));
+    key(WXK_ESCAPE);
+    g_mouseHandler->clearAction();
 }

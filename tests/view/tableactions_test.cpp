@@ -257,3 +257,51 @@ TEST_F(TableActionsTest, ADragFromAnAnchorThatIsNotShownActsAsAPlainClick)
 }
 
 } // namespace
+
+// A drag looks for the range's ends from where it found them at its last event. Whatever those hints say
+// (unknown, at the other end, past the last row, left from before a reorganise), the range is the one a walk
+// from the top finds, and an end that is not shown still selects nothing.
+TEST_F(TableActionsTest, RangesFoundFromHintsAreThoseAWalkFromTheTopFinds)
+{
+    openProject(8, true);
+    std::vector<Activity const*> const rows = shownRows();
+    ASSERT_EQ(rows.size(), 8u);
+    ActivityCodeBarOrganization const& organization = m_document->PM()->barOrganization();
+    std::size_t const count = organization.rows().size();
+    auto selected = [&](Activity const* first, Activity const* second, RowRangeHints* hints) {
+        selection().clear();
+        bool const found = select_row_range(selection(), organization, first, second, hints);
+        std::vector<std::string> ids = selectedIds();
+        return std::make_pair(found, ids);
+    };
+    std::size_t const hintsTried[] = {RowRangeHints::npos, 0, 3, count - 1, count + 40};
+    for (Activity const* first : rows) {
+        for (Activity const* second : rows) {
+            auto const walked = selected(first, second, nullptr);
+            ASSERT_TRUE(walked.first);
+            for (std::size_t a : hintsTried) {
+                for (std::size_t b : hintsTried) {
+                    RowRangeHints hints;
+                    hints.first = a;
+                    hints.second = b;
+                    SCOPED_TRACE(first->getId().utf8_string() + " to " + second->getId().utf8_string() +
+                                 ", hints " + std::to_string(a) + ", " + std::to_string(b));
+                    EXPECT_EQ(selected(first, second, &hints), walked);
+                    // The hints now hold the ends' rows: the next search starts on them.
+                    EXPECT_EQ(selected(first, second, &hints), walked);
+                    ASSERT_LT(hints.first, count);
+                    ASSERT_LT(hints.second, count);
+                    EXPECT_EQ(static_cast<OrganizedActivity*>(organization.rows()[hints.first])->getActiveActivity(),
+                              first);
+                    EXPECT_EQ(static_cast<OrganizedActivity*>(organization.rows()[hints.second])->getActiveActivity(),
+                              second);
+                }
+            }
+        }
+    }
+    auto const hidden = std::make_unique<Activity>("Z1");
+    RowRangeHints hints;
+    EXPECT_FALSE(selected(hidden.get(), rows[2], &hints).first);
+    EXPECT_FALSE(selected(rows[2], hidden.get(), &hints).first);
+    EXPECT_TRUE(selectedIds().empty());
+}
