@@ -11,6 +11,7 @@
 
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
+#include "model/activityaddressset.h"
 #include "model/activitymanager.h"
 #include "model/codeassignments.h"
 #include "model/common.h"
@@ -165,54 +166,6 @@ std::string write_bundle(UserDefinedFieldLibrary const& fields, Activities const
     out.flush();
     return text;
 }
-
-// The copied activities by address, asked once per relationship and resource assignment of a copy: an
-// open-addressed table of pointers, without a node of its own for each activity.
-class CopiedActivities {
-public:
-    explicit CopiedActivities(std::size_t count)
-    {
-        while ((std::size_t(1) << m_bits) < count * 2)
-            ++m_bits;
-        m_slots.assign(std::size_t(1) << m_bits, nullptr);
-    }
-    // False when the activity is there already.
-    bool insert(Activity const* activity)
-    {
-        if (activity == nullptr)
-            return false;
-        for (std::size_t slot = first(activity);; slot = (slot + 1) & (m_slots.size() - 1)) {
-            if (m_slots[slot] == activity)
-                return false;
-            if (m_slots[slot] == nullptr) {
-                m_slots[slot] = activity;
-                return true;
-            }
-        }
-    }
-    bool contains(Activity const* activity) const
-    {
-        if (activity == nullptr)
-            return false;
-        for (std::size_t slot = first(activity);; slot = (slot + 1) & (m_slots.size() - 1)) {
-            if (m_slots[slot] == activity)
-                return true;
-            if (m_slots[slot] == nullptr)
-                return false;
-        }
-    }
-
-private:
-    // The high bits of the address times the golden ratio: neighbouring activities spread over the table.
-    std::size_t first(Activity const* activity) const
-    {
-        auto const address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(activity));
-        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
-    }
-
-    unsigned m_bits = 4;
-    std::vector<Activity const*> m_slots;
-};
 
 // Network lines above 0 by ID, as the project file lists them, each ID once.
 void sort_lines(std::vector<std::pair<wxString const*, int>>& lines)
@@ -481,7 +434,7 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
                                   std::vector<Activity const*> const& activities)
 {
     // Each activity once, in the order given; the set tells which relationships have both ends copied.
-    CopiedActivities copied(activities.size());
+    ActivityAddressSet copied(activities.size());
     std::vector<Activity const*> originals;
     originals.reserve(activities.size());
     for (Activity const* activity : activities) {

@@ -5,6 +5,7 @@
 
 #include <boost/signals2/signal.hpp>
 
+#include "model/activityaddressset.h"
 #include "model/activitymanager.h"
 
 struct ActivitySource::Signals {
@@ -43,53 +44,6 @@ namespace {
 // Subscribers are called group by group: everyone's first, the set's own reactions last.
 constexpr int kSubscribers = 0;
 constexpr int kOwnReactions = 1;
-
-// The activities of a source as one flat table of their addresses, for a batch that asks about many of them
-// at once: each question probes neighbouring slots of one compact array, where the source's own index chases
-// a node per question across the heap, a cache miss or two for every row of a Shift-click over a long table.
-class HeldAddresses {
-public:
-    template <class Iterator> HeldAddresses(Iterator begin, Iterator end, std::size_t count)
-    {
-        int bits = 4;
-        while ((std::size_t(1) << bits) < 2 * count)
-            ++bits;
-        m_shift = 64 - bits;
-        m_mask = (std::size_t(1) << bits) - 1;
-        m_slots.assign(m_mask + 1, nullptr);
-        for (; begin != end; ++begin) {
-            if (*begin == nullptr)
-                continue;
-            std::size_t slot = slotOf(*begin);
-            while (m_slots[slot] != nullptr && m_slots[slot] != *begin)
-                slot = (slot + 1) & m_mask;
-            m_slots[slot] = *begin;
-        }
-    }
-    bool contains(Activity const* activity) const
-    {
-        if (activity == nullptr)
-            return false;
-        for (std::size_t slot = slotOf(activity);; slot = (slot + 1) & m_mask) {
-            if (m_slots[slot] == activity)
-                return true;
-            if (m_slots[slot] == nullptr)
-                return false;
-        }
-    }
-
-private:
-    std::size_t slotOf(Activity const* activity) const
-    {
-        // Addresses share their low bits (alignment) and their high ones (one heap): the product spreads
-        // the bits between over the top bits the slot is taken from.
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(activity) * 0x9E3779B97F4A7C15ull) >>
-                                        m_shift);
-    }
-    std::vector<Activity const*> m_slots;
-    std::size_t m_mask = 0;
-    int m_shift = 0;
-};
 
 } // namespace
 
@@ -204,9 +158,9 @@ void ExplicitActivityView<Source>::insert(std::vector<Activity const*> const& ac
     // A batch that covers a good share of the source (a Shift-click over a long table) asks a flat table of
     // the source's addresses, built once, rather than the source's index for every activity.
     constexpr std::size_t kFlatFrom = 256;
-    std::unique_ptr<HeldAddresses> flat;
+    std::unique_ptr<ActivityAddressSet> flat;
     if (activities.size() >= kFlatFrom && activities.size() * 8 >= source->activityCount())
-        flat = std::make_unique<HeldAddresses>(source->activitiesBegin(), end, source->activityCount());
+        flat = std::make_unique<ActivityAddressSet>(source->activitiesBegin(), end, source->activityCount());
     // A range of rows mostly follows the source's own order: the one after the last one found is compared
     // first, and only a miss pays for the search of the source's index.
     auto next = end;
