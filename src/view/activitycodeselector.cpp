@@ -342,42 +342,51 @@ void ActivityCodeSelector::setData()
         return found != row.end() ? boost::optional<CodeAssignmentTable::Slot>(found->second) : boost::none;
     };
     ActivitySelection::Members const& members = selection->members();
-    CodeAssignmentTable::Row const& first = rowOf(*members.begin());
-    std::map<CodeAssignmentTable::Slot, bool> mixed;
-    for (auto const& assigned : first)
-        mixed[assigned.first] = false;
-    // Once every code of the schedule shows mixed values, no further activity can change what is shown: a
-    // big selection of varied activities stops comparing after a few rather than looking up every row.
-    std::vector<CodeAssignmentTable::Slot> shown;
-    for (auto const& code : manager->getActivityCodes()) {
-        if (boost::optional<CodeAssignmentTable::Slot> const slot = table.codeSlot(code->getCode()))
-            shown.push_back(*slot);
-    }
-    auto allMixed = [&mixed, &shown] {
-        return std::all_of(shown.begin(), shown.end(), [&mixed](CodeAssignmentTable::Slot code) {
-            auto const found = mixed.find(code);
-            return found != mixed.end() && found->second;
-        });
+    // Compares the codes of the activities from begin to end, which holds at least one.
+    auto compare = [&](auto begin, auto end) {
+        CodeAssignmentTable::Row const& first = rowOf(*begin);
+        std::map<CodeAssignmentTable::Slot, bool> mixed;
+        for (auto const& assigned : first)
+            mixed[assigned.first] = false;
+        // Once every code of the schedule shows mixed values, no further activity can change what is shown: a
+        // big selection of varied activities stops comparing after a few rather than looking up every row.
+        std::vector<CodeAssignmentTable::Slot> shown;
+        for (auto const& code : manager->getActivityCodes()) {
+            if (boost::optional<CodeAssignmentTable::Slot> const slot = table.codeSlot(code->getCode()))
+                shown.push_back(*slot);
+        }
+        auto allMixed = [&mixed, &shown] {
+            return std::all_of(shown.begin(), shown.end(), [&mixed](CodeAssignmentTable::Slot code) {
+                auto const found = mixed.find(code);
+                return found != mixed.end() && found->second;
+            });
+        };
+        std::size_t compared = 0;
+        for (auto member = std::next(begin); member != end; ++member) {
+            // Checked now and then: the check walks the codes.
+            if (++compared % 16 == 0 && allMixed())
+                break;
+            CodeAssignmentTable::Row const& codes = rowOf(*member);
+            for (auto const& assigned : codes) {
+                boost::optional<CodeAssignmentTable::Slot> const known = valueIn(first, assigned.first);
+                if (!known || *known != assigned.second)
+                    mixed[assigned.first] = true;
+            }
+            for (auto const& assigned : first) {
+                if (!valueIn(codes, assigned.first))
+                    mixed[assigned.first] = true;
+            }
+        }
+        for (auto const& code : mixed)
+            values.emplace(table.codeName(code.first),
+                           code.second ? wxString() : table.valueName(*valueIn(first, code.first)));
     };
-    std::size_t compared = 0;
-    for (auto member = std::next(members.begin()); member != members.end(); ++member) {
-        // Checked now and then: the check walks the codes.
-        if (++compared % 16 == 0 && allMixed())
-            break;
-        CodeAssignmentTable::Row const& codes = rowOf(*member);
-        for (auto const& assigned : codes) {
-            boost::optional<CodeAssignmentTable::Slot> const known = valueIn(first, assigned.first);
-            if (!known || *known != assigned.second)
-                mixed[assigned.first] = true;
-        }
-        for (auto const& assigned : first) {
-            if (!valueIn(codes, assigned.first))
-                mixed[assigned.first] = true;
-        }
-    }
-    for (auto const& code : mixed)
-        values.emplace(table.codeName(code.first),
-                       code.second ? wxString() : table.valueName(*valueIn(first, code.first)));
+    // A selection of the whole schedule is walked in the schedule's own order, which the table's rows follow,
+    // so that the walk hint finds each row without a search of the IDs.
+    if (members.size() == manager->activityCount())
+        compare(manager->activitiesBegin(), manager->activitiesEnd());
+    else
+        compare(members.begin(), members.end());
     setSelectedCodeValues(values);
 }
 

@@ -100,6 +100,16 @@ TEST_F(CodeSelectorTest, TheBoxesShowTheSelectionsValuesAndBlankWhereTheyDiffer)
     select({"A1030", "A1010"});
     EXPECT_EQ(shown("Area"), "");
     EXPECT_EQ(shown("Phase"), ActivityCode::s_unassignedString);
+    // The whole schedule, selected in another order than the schedule's.
+    select({"A1030", "A1020", "A1010", "A1000"});
+    ASSERT_EQ(m_view->getActivitySelection()->activityCount(), manager().activityCount());
+    EXPECT_EQ(shown("Area"), "");
+    EXPECT_EQ(shown("Phase"), "");
+    for (char const* id : {"A1010", "A1020", "A1030"})
+        manager().assignCode(id, "Phase", "One");
+    select({"A1030", "A1020", "A1010", "A1000"});
+    EXPECT_EQ(shown("Area"), "");
+    EXPECT_EQ(shown("Phase"), "One");
 }
 
 TEST_F(CodeSelectorTest, EnterInAnotherRowLeavesMixedCodesAlone)
