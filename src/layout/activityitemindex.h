@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/activityaddressset.h"
+
 class Activity;
 class OrganizedActivity;
 
@@ -81,22 +83,16 @@ private:
     };
     static constexpr std::size_t kMinimumCapacity = 16;
 
-    // Fibonacci hashing of the address: activities come from one allocator, so their low bits repeat and
-    // their high bits hardly change; the multiply spreads both over the top bits taken.
-    std::size_t slotOf(Activity const* activity) const
-    {
-        auto const address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(activity));
-        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> m_shift);
-    }
+    std::size_t slotOf(Activity const* activity) const { return activityAddressSlot(activity, m_bits); }
 
     void rehash(std::size_t capacity)
     {
         std::vector<Slot> old;
         old.swap(m_slots);
         m_slots.assign(capacity, Slot());
-        m_shift = 64;
+        m_bits = 0;
         for (std::size_t c = capacity; c > 1; c >>= 1)
-            --m_shift;
+            ++m_bits;
         std::size_t const mask = capacity - 1;
         for (Slot const& slot : old) {
             if (slot.activity == nullptr)
@@ -110,7 +106,7 @@ private:
 
     std::vector<Slot> m_slots;
     std::size_t m_size = 0;
-    // 64 minus the bits of a slot number.
-    unsigned m_shift = 64;
+    // The bits of a slot number.
+    unsigned m_bits = 0;
     OrganizedActivity* m_nowhere = nullptr;
 };

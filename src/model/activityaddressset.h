@@ -6,6 +6,15 @@
 
 class Activity;
 
+// The first slot of an activity in a table of 2^bits slots. Addresses share their low bits (alignment) and
+// their high ones (one heap): the product with the golden ratio spreads the bits between over the top bits
+// the slot is taken from.
+inline std::size_t activityAddressSlot(Activity const* activity, unsigned bits)
+{
+    auto const address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(activity));
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
 // A set of activities by address for a batch that asks about many of them at once: one open-addressed table
 // of pointers, sized once for the count it is given. Each question probes neighbouring slots of one compact
 // array, where a node-based set chases a node per question across the heap.
@@ -54,13 +63,7 @@ public:
     }
 
 private:
-    // Addresses share their low bits (alignment) and their high ones (one heap): the product with the golden
-    // ratio spreads the bits between over the top bits the slot is taken from.
-    std::size_t first(Activity const* activity) const
-    {
-        auto const address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(activity));
-        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - m_bits));
-    }
+    std::size_t first(Activity const* activity) const { return activityAddressSlot(activity, m_bits); }
 
     unsigned m_bits = 4;
     std::vector<Activity const*> m_slots;
