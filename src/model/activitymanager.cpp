@@ -564,10 +564,15 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
         }
         m_codeAssignments.unassignAll(coded);
     }
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-        m_resourceLibrary->removeAssignments(*it);
-    // Every activity going: the indexes are emptied at once at the end rather than entry by entry.
+    // Every activity going: the indexes are emptied at once at the end rather than entry by entry, and the
+    // assignments, all of which belong to activities held here, at once too where no one hears them go.
     bool const all = held.size() == m_activities.size();
+    if (!all || !m_resourceLibrary->removeAllAssignmentsOf([this](Activity const* activity) {
+            return m_position.find(activity) != activityindex::Places::kNone;
+        })) {
+        for (auto it = held.rbegin(); it != held.rend(); ++it)
+            m_resourceLibrary->removeAssignments(*it);
+    }
     deleted.reserve(held.size());
     announced.reserve(held.size());
     for (Activity* const activity : held) {
