@@ -27,6 +27,7 @@ constexpr std::int64_t kDayTicks = 86400000000LL;
 // Days between any two dates the library holds (the years 1400 to 9999): the counts answer every date from
 // any origin, growing only as far as the dates asked.
 std::int32_t const kCountedDays = (10000 - 1400) * 366;
+static_assert(kCountedDays == 3147600, "the inline counts use the same bound");
 
 inline std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
@@ -147,6 +148,7 @@ struct Calendar::DayIndex {
         if (to - from + 1 > kMostDays)
             return nullptr;
         index = build(calendar, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
+        calendar.refreshQuickCounts();
         return index.get();
     }
 
@@ -320,6 +322,29 @@ void Calendar::initializeCaches(Calendar* calendar, pt::ptime const& t)
     for (int u = 0; u < BaseUnitCount; ++u)
         calendar->m_workMasks.emplace_back(todayMidnight, BaseUnit(u));
     calendar->m_cacheInitializer = &Calendar::initializeCachesNoOp;
+    calendar->refreshQuickCounts();
+}
+
+void Calendar::refreshQuickCounts() const
+{
+    QuickCounts q;
+    if (hasCaches() && !m_cacheOrigin.is_special()) {
+        q.plain = usesPlainGrid(Days);
+        q.counted = !q.plain && countsDays(Days) && m_dayIndex != nullptr;
+        q.origin = ticksOf(m_cacheOrigin);
+        // As quickDayStart's general twin has them.
+        q.innerFirst = ticksOf(pt::ptime(gr::date(1400, 1, 1)) + gr::days(7 * kQuickShortCount + 7));
+        q.innerEnd = ticksOf(pt::ptime(gr::date(9999, 12, 31)) + pt::hours(24) - gr::days(7 * kQuickShortCount + 7));
+        if (q.counted) {
+            q.first = m_dayIndex->first;
+            q.days = static_cast<std::int32_t>(m_dayIndex->before.size());
+            q.before = m_dayIndex->before.data();
+            q.firstOrdinal = m_dayIndex->firstOrdinal;
+            q.ordinals = m_dayIndex->ordinalsUsable ? static_cast<std::int32_t>(m_dayIndex->dayOfOrdinal.size()) : 0;
+            q.dayOfOrdinal = m_dayIndex->dayOfOrdinal.data();
+        }
+    }
+    m_quick = q;
 }
 
 void Calendar::initializeCachesNoOp(Calendar*, pt::ptime const&) {}
@@ -337,6 +362,7 @@ void Calendar::clearCaches()
     m_dayCounts.clear();
     m_firstCountedDay = 0;
     m_dayIndex.reset();
+    refreshQuickCounts();
     for (auto& counts : m_partialDays)
         counts.reset();
     if (!hasCaches())
@@ -851,7 +877,7 @@ pt::ptime Calendar::virtualToLastDate(pt::ptime t, BasePoint point) const
     return lastDateFromReal(BasePoint(workingReal(t, point), point.unit));
 }
 
-pt::ptime Calendar::virtualSpanToStartDate(pt::ptime const& t, BaseSpan const& span) const
+pt::ptime Calendar::generalSpanToStartDate(pt::ptime const& t, BaseSpan const& span) const
 {
     pt::ptime start;
     if (span.unit == Days && DayIndex::quickDayStart(*this, t, span.count, start))
@@ -859,7 +885,7 @@ pt::ptime Calendar::virtualSpanToStartDate(pt::ptime const& t, BaseSpan const& s
     return virtualToStartDate(t, BasePoint(span.count, span.unit));
 }
 
-pt::ptime Calendar::virtualSpanToFinishDate(pt::ptime const& t, BaseSpan const& span) const
+pt::ptime Calendar::generalSpanToFinishDate(pt::ptime const& t, BaseSpan const& span) const
 {
     if (span.count == 0 || t.is_special())
         return t;
@@ -920,7 +946,7 @@ BaseSpan Calendar::virtualWithinPeriod(RealBasePeriod const& period) const
     return workingUnitsBetween(period.begin, period.end, period.unit);
 }
 
-BaseSpan Calendar::workingUnitsBetween(pt::ptime const& begin, pt::ptime const& end, BaseUnit unit) const
+BaseSpan Calendar::generalWorkingUnitsBetween(pt::ptime const& begin, pt::ptime const& end, BaseUnit unit) const
 {
     requireUnit(unit);
     if (begin.is_special() || end.is_special())

@@ -146,6 +146,22 @@ BaseSpan unitsBetween(schedule::Calendar const& calendar, pt::ptime const& from,
     return calendar.workingUnitsBetween(from, to, unit);
 }
 
+// Writes a value only where it differs from the one held.
+template <class T> void storeRunValue(T& field, T const& value)
+{
+    if (!(field == value))
+        field = value;
+}
+
+// What an activity's start setter and then its finish setter leave in a start and last instant: the start
+// given (or, for a milestone or flag, the finish) and the last instant before the finish.
+void storeRunPeriod(pt::ptime& start, pt::ptime& last, pt::ptime const& newStart, pt::ptime const& newFinish,
+                    bool single)
+{
+    storeRunValue(last, Activity::lastOf(newFinish));
+    storeRunValue(start, single ? newFinish : newStart);
+}
+
 class PhaseTimer {
 public:
     void log(char const* phase)
@@ -1330,7 +1346,9 @@ std::pair<BaseSpan, BaseSpan> ActivityManager::updateActivityBackward(Relationsh
 
 void ActivityManager::scheduleSynchronizeData()
 {
-    // The run's records go back to their activities on the way.
+    // The run's records go back to their activities on the way. Each field is written only where it
+    // changed: a re-run mostly gives the dates the activities already hold, and lines left clean cost no
+    // writing back to memory.
     bool const live = m_nodesLive && m_nodes.size() == m_activities.size();
     auto const durationOutOfRange = [&](std::size_t i, char const* why) {
         if (live)
@@ -1344,25 +1362,47 @@ void ActivityManager::scheduleSynchronizeData()
         Activity* const activity = m_activities[i];
         prefetchAhead(m_activities, i);
         schedule::Calendar const* calendar = nullptr;
+        bool const single = activity->isSingleDated();
         if (live) {
-            m_nodes[i].storeTo(*activity);
-            calendar = m_nodes[i].calendar;
+            ScheduleNode const& node = m_nodes[i];
+            // What storeTo leaves: the start setter, then the finish setter.
+            storeRunPeriod(activity->m_earlyStart, activity->m_earlyLast, node.earlyStart, node.earlyFinish,
+                           single);
+            storeRunPeriod(activity->m_lateStart, activity->m_lateLast, node.lateStart, node.lateFinish, single);
+            storeRunPeriod(activity->m_latePathStart, activity->m_latePathLast, node.latePathStart,
+                           node.latePathFinish, single);
+            storeRunValue(activity->m_freeFloat, node.freeFloat);
+            storeRunValue(activity->m_totalFloat, node.totalFloat);
+            storeRunValue(activity->m_pathFloat, node.pathFloat);
+            storeRunValue(activity->m_negativePath, node.negativePath);
+            storeRunValue(activity->m_forwardVisits, node.forwardVisits);
+            storeRunValue(activity->m_backwardVisits, node.backwardVisits);
+            calendar = node.calendar;
         } else {
             calendar = calendarFor(activity);
         }
-        activity->setCurrentStart(activity->getEarlyStart());
-        activity->setCurrentFinish(activity->getEarlyFinish());
+        // The current dates are the early ones, through the same setters.
+        pt::ptime const earlyFinish = Activity::finishOf(activity->m_earlyLast);
+        storeRunPeriod(activity->m_currentStart, activity->m_currentLast, activity->m_earlyStart, earlyFinish,
+                       single);
+        pt::ptime const& currentStart = activity->m_currentStart;
+        pt::ptime const currentFinish = Activity::finishOf(activity->m_currentLast);
         try {
-            activity->setDurationAtCompletion(unitsBetween(*calendar, activity->getCurrentStart(),
-                                                           activity->getCurrentFinish(),
-                                                           activity->getBaseUnit()));
+            storeRunValue(activity->m_durationAtCompletion,
+                          unitsBetween(*calendar, currentStart, currentFinish, activity->getBaseUnit()));
         } catch (schedule::CalendarRangeError const& error) {
             // Dates too far apart to count in the activity's unit.
             durationOutOfRange(i, error.what());
         } catch (std::out_of_range const& error) {
             durationOutOfRange(i, error.what());
         }
-        pushDates(activity);
+        // As pushDates takes them into the extremes.
+        if (!currentStart.is_not_a_date_time() &&
+            (m_earliestStart.is_not_a_date_time() || currentStart < m_earliestStart))
+            m_earliestStart = currentStart;
+        if (!currentFinish.is_not_a_date_time() &&
+            (m_latestFinish.is_not_a_date_time() || m_latestFinish < currentFinish))
+            m_latestFinish = currentFinish;
     }
     m_nodesLive = false;
 }
