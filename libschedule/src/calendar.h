@@ -4,9 +4,9 @@
 #include <cstring>
 #include <deque>
 #include <memory>
-#include <type_traits>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -150,21 +150,7 @@ public:
     // NoWorkingTimeError when none lies within MaxSearchDays.
     std::int32_t nextWorkingReal(std::int32_t real, BaseUnit unit, bool upward) const;
 
-private:
-    // The questions a scheduling run asks most, whole days from a date well inside the years on a calendar
-    // that counts whole days, answered inline from the flat day counts where those already hold the days
-    // asked; false where the general path answers (it may widen the counts). Same grid, counts and bounds as
-    // the general path, so the same answers.
-    bool quickDayStart(boost::posix_time::ptime const& t, std::int32_t count,
-                       boost::posix_time::ptime& start) const;
-    bool quickWorkingDays(boost::posix_time::ptime const& from, boost::posix_time::ptime const& to,
-                          std::int32_t& days) const;
-    boost::posix_time::ptime generalSpanToStartDate(boost::posix_time::ptime const& t,
-                                                    BaseSpan const& span) const;
-    boost::posix_time::ptime generalSpanToFinishDate(boost::posix_time::ptime const& t,
-                                                     BaseSpan const& span) const;
-    BaseSpan generalWorkingUnitsBetween(boost::posix_time::ptime const& from,
-                                        boost::posix_time::ptime const& to, BaseUnit unit) const;
+public:
     // A time's count of microseconds as the date-time holds it, and back: the inline answers work on the
     // count itself rather than through the checks of each date-time operation.
     static std::int64_t ticksOf(boost::posix_time::ptime const& t)
@@ -184,10 +170,6 @@ private:
     {
         return timeOfTicks(ticksOf(t) + days * kQuickDayTicks);
     }
-    // Copies what the inline answers read from the caches and the flat day counts; called whenever either
-    // changes.
-    void refreshQuickCounts() const;
-
     static constexpr std::int64_t kQuickDayTicks = 86400000000LL;
     // Counts longer than this, or from dates nearer the ends of the years, take the general path.
     static constexpr std::int32_t kQuickShortCount = 5000;
@@ -210,6 +192,29 @@ private:
         std::int32_t ordinals = 0;
         std::int32_t const* dayOfOrdinal = nullptr;
     };
+    // The counts the inline answers read, as they stand: valid until the next question to this calendar,
+    // which may widen them. For callers that count many whole days of one calendar themselves.
+    QuickCounts const& quickCounts() const { return m_quick; }
+
+private:
+    // The questions a scheduling run asks most, whole days from a date well inside the years on a calendar
+    // that counts whole days, answered inline from the flat day counts where those already hold the days
+    // asked; false where the general path answers (it may widen the counts). Same grid, counts and bounds as
+    // the general path, so the same answers.
+    bool quickDayStart(boost::posix_time::ptime const& t, std::int32_t count,
+                       boost::posix_time::ptime& start) const;
+    bool quickWorkingDays(boost::posix_time::ptime const& from, boost::posix_time::ptime const& to,
+                          std::int32_t& days) const;
+    boost::posix_time::ptime generalSpanToStartDate(boost::posix_time::ptime const& t,
+                                                    BaseSpan const& span) const;
+    boost::posix_time::ptime generalSpanToFinishDate(boost::posix_time::ptime const& t,
+                                                     BaseSpan const& span) const;
+    BaseSpan generalWorkingUnitsBetween(boost::posix_time::ptime const& from,
+                                        boost::posix_time::ptime const& to, BaseUnit unit) const;
+    // Copies what the inline answers read from the caches and the flat day counts; called whenever either
+    // changes.
+    void refreshQuickCounts() const;
+
     mutable QuickCounts m_quick;
 
     void ensureCaches(boost::posix_time::ptime const& t) const;
@@ -335,8 +340,8 @@ inline bool Calendar::quickDayStart(boost::posix_time::ptime const& t, std::int3
     return true;
 }
 
-inline bool Calendar::quickWorkingDays(boost::posix_time::ptime const& from, boost::posix_time::ptime const& to,
-                                       std::int32_t& days) const
+inline bool Calendar::quickWorkingDays(boost::posix_time::ptime const& from,
+                                       boost::posix_time::ptime const& to, std::int32_t& days) const
 {
     QuickCounts const& q = m_quick;
     if (!(q.plain || q.counted))

@@ -146,22 +146,6 @@ BaseSpan unitsBetween(schedule::Calendar const& calendar, pt::ptime const& from,
     return calendar.workingUnitsBetween(from, to, unit);
 }
 
-// Writes a value only where it differs from the one held.
-template <class T> void storeRunValue(T& field, T const& value)
-{
-    if (!(field == value))
-        field = value;
-}
-
-// What an activity's start setter and then its finish setter leave in a start and last instant: the start
-// given (or, for a milestone or flag, the finish) and the last instant before the finish.
-void storeRunPeriod(pt::ptime& start, pt::ptime& last, pt::ptime const& newStart, pt::ptime const& newFinish,
-                    bool single)
-{
-    storeRunValue(last, Activity::lastOf(newFinish));
-    storeRunValue(start, single ? newFinish : newStart);
-}
-
 class PhaseTimer {
 public:
     void log(char const* phase)
@@ -196,6 +180,16 @@ char const* const kLoopMessage = "A loop has been detected in your schedule at t
                                  "off if it was on. You can turn it back on in the Schedule menu.";
 
 } // namespace
+
+std::string const& earlyDatesPhase()
+{
+    return kEarlyDatesPhase;
+}
+
+std::string const& lateDatesPhase()
+{
+    return kLateDatesPhase;
+}
 
 // ---- Records
 
@@ -310,6 +304,11 @@ void ActivityManager::buildEdges()
     }
     scratch.edgesKept = !bridged;
     scratch.edgesVersion = m_structureVersion;
+    scratch.orderKept = false;
+    scratch.edgesInDays = std::all_of(m_edges.begin(), m_edges.end(), [](ScheduleEdge const& edge) {
+        return edge.type >= Relationship::StartToStart && edge.type <= Relationship::FinishToFinish &&
+               edge.lag.unit == schedule::Days;
+    });
 }
 
 std::vector<std::int32_t> ActivityManager::incomingLinkCounts() const
@@ -340,6 +339,12 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
                 resetActivitySchedulingData(activity, dataDate, options);
         }
     };
+    if (!m_runScratch)
+        m_runScratch = std::make_unique<RunScratch>();
+    if (m_runScratch->runInDays(*this, dataDate, options, progress)) {
+        timer.logTotal();
+        return true;
+    }
     try {
         scheduleResetData(dataDate, options, hammocks);
         timer.log("Time to schedule (reset data): ");
@@ -982,7 +987,8 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
         if (step + 16 < order.size())
             __builtin_prefetch(&m_edgeBegin[static_cast<std::size_t>(order[order.size() - 17 - step])]);
         if (step + 8 < order.size())
-            __builtin_prefetch(m_edges.data() + m_edgeBegin[static_cast<std::size_t>(order[order.size() - 9 - step])]);
+            __builtin_prefetch(m_edges.data() +
+                               m_edgeBegin[static_cast<std::size_t>(order[order.size() - 9 - step])]);
         if (step + 3 < order.size()) {
             std::size_t const ahead = static_cast<std::size_t>(order[order.size() - 4 - step]);
             prefetchNode(m_nodes[ahead]);
@@ -1368,7 +1374,8 @@ void ActivityManager::scheduleSynchronizeData()
             // What storeTo leaves: the start setter, then the finish setter.
             storeRunPeriod(activity->m_earlyStart, activity->m_earlyLast, node.earlyStart, node.earlyFinish,
                            single);
-            storeRunPeriod(activity->m_lateStart, activity->m_lateLast, node.lateStart, node.lateFinish, single);
+            storeRunPeriod(activity->m_lateStart, activity->m_lateLast, node.lateStart, node.lateFinish,
+                           single);
             storeRunPeriod(activity->m_latePathStart, activity->m_latePathLast, node.latePathStart,
                            node.latePathFinish, single);
             storeRunValue(activity->m_freeFloat, node.freeFloat);
