@@ -210,6 +210,7 @@ void RelationshipRoutes::clear()
     m_arrowSpans = SpanIndex();
     m_stripKept = false;
     m_stripIds.clear();
+    m_stripMoved.clear();
     m_endsKept = false;
     m_endSpans = SpanIndex();
     m_rowsReachedKept = false;
@@ -224,10 +225,11 @@ void RelationshipRoutes::keepRowsReached(double top, double bottom, std::vector<
     m_rowsReachedKept = true;
 }
 
-void RelationshipRoutes::keepStrip(std::vector<std::uint32_t> ids, double top, double bottom, double left,
-                                   double right, void const* moving)
+void RelationshipRoutes::keepStrip(std::vector<std::uint32_t> ids, std::vector<char> moved, double top,
+                                   double bottom, double left, double right, void const* moving)
 {
     m_stripIds = std::move(ids);
+    m_stripMoved = std::move(moved);
     m_strip[0] = top;
     m_strip[1] = bottom;
     m_strip[2] = left;
