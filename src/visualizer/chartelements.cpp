@@ -205,6 +205,25 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
             if (routes != nullptr)
                 routes->keepRowsReached(paint.visible.y, bottom(paint.visible), m_reaching);
         }
+        // Most of the lines crossing the rows of a long chart run far left or right of the columns: only
+        // those whose ends' columns meet the area can leave ink or a region in it, and the others are not
+        // visited. Not while an activity moves, whose lines follow its ends.
+        if (routes != nullptr && moving == nullptr && !m_reaching.empty()) {
+            keepRelationshipEnds(*routes, *active);
+            m_meetingColumns.clear();
+            routes->endsReaching(left, right, m_meetingColumns);
+            // Both ascending: the lines in both keep their order.
+            std::size_t kept = 0;
+            auto column = m_meetingColumns.begin();
+            for (std::uint32_t id : m_reaching) {
+                column = std::lower_bound(column, m_meetingColumns.end(), id);
+                if (column == m_meetingColumns.end())
+                    break;
+                if (*column == id)
+                    m_reaching[kept++] = id;
+            }
+            m_reaching.resize(kept);
+        }
         if (routes != nullptr && !m_reaching.empty())
             routes->reserve(m_reaching.size(), std::size_t(m_reaching.back()) + 1);
     }

@@ -304,6 +304,8 @@ private:
     // columns with the routes.
     void inkRelationships(PaintData const& paint, RelationshipRoutes& routes, LayoutData const& layout,
                           ComparedStorepoint const& compared, int activeLine, int lineCount);
+    // Keeps the columns of every line of the chart with the routes, unless they are kept already.
+    void keepRelationshipEnds(RelationshipRoutes& routes, ComparedStorepoint const& compared);
     // Queues the kept runs and arrowheads that the paint shows.
     void queueRelationshipInk(PaintData const& paint, RelationshipRoutes const& routes);
     void drawSightlineSteps(PaintData const& paint, boost::posix_time::ptime anchor, schedule::BaseSpan const& step,
@@ -331,6 +333,8 @@ private:
     std::vector<RelationshipInk> m_relationshipInks;
     // The relationships reaching the rows of a pass, kept for its room.
     std::vector<std::uint32_t> m_reaching;
+    // The lines whose columns meet those of a pass.
+    std::vector<std::uint32_t> m_meetingColumns;
     // The relationship segments a pass queues, joined before they are queued as lines.
     std::vector<RelationshipSegment> m_relationshipSegments;
     double m_referenceScale = 6.0;

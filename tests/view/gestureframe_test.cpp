@@ -21,7 +21,9 @@
 #include "commands/changenetworklinecommand.h"
 #include "commands/relationshipcreatecommand.h"
 #include "interaction/networkactions.h"
+#include "view/offscreenbuffer.h"
 #include "view/tablewindows.h"
+#include "visualizer/relationshiproutes.h"
 
 namespace {
 
@@ -431,6 +433,96 @@ TEST_F(GestureFrameTest, TableClicksThatOnlySelectDrawTheLinesAsAFreshRepaint)
         EXPECT_EQ(selection().activityCount(), c.selected);
         expectFresh("after the click");
     }
+}
+
+// A whole paint visits only the lines that reach both its rows and, by their ends, its columns. With the
+// routes and the lines' columns kept from paints elsewhere (the arrow steps before), with routes kept afresh
+// and with none, the regions of the lines and their pixels are the same at every place of the chart.
+TEST_F(GestureFrameTest, LinesVisitedByTheirColumnsGiveTheRegionsAndPixelsOfEveryLineWorkedOut)
+{
+    // Even rows run forward in time, odd rows backward; every row has lines to the rows two above and two
+    // below it, and a few lines run from the top rows to the foot, across every row between.
+    constexpr int kRows = 96;
+    std::vector<chart::Link> links;
+    for (int n = 0; n + 2 < kRows; n += 2) {
+        links.push_back({n, n + 2, Relationship::FinishToStart});
+        links.push_back({n + 3, n + 1, Relationship::FinishToStart});
+    }
+    links.push_back({0, kRows - 2, Relationship::StartToStart});
+    links.push_back({1, kRows - 1, Relationship::FinishToFinish});
+    links.push_back({kRows - 3, 4, Relationship::StartToFinish});
+    openChart(std::vector<int>(kRows, 10), links);
+    ScheduleVisualizer& v = *m_view->visualizer();
+    int const width = 700, height = 500;
+    struct Paint {
+        std::vector<std::string> lines;
+        std::vector<unsigned char> pixels;
+    };
+    auto const paintAt = [&](dpoint scroll, RelationshipRoutes* routes) {
+        cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* const context = cairo_create(surface);
+        cairo_set_source_rgb(context, 1, 1, 1);
+        cairo_paint(context);
+        PaintData const paint = prepare_paint(context, 1.0, 1.0, 1.0, scroll, width, height);
+        MouseRegionList regions;
+        v.queueRelationships(paint, regions, BAR_CHART_VIEW, routes, true, nullptr);
+        v.drawQueue(context);
+        cairo_restore(context);
+        cairo_destroy(context);
+        cairo_surface_flush(surface);
+        Paint out;
+        unsigned char const* const data = cairo_image_surface_get_data(surface);
+        int const stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                for (int channel = 0; channel < 3; ++channel)
+                    out.pixels.push_back(data[y * stride + 4 * x + channel]);
+            }
+        }
+        cairo_surface_destroy(surface);
+        for (MouseRegion const* region : regions.regions()) {
+            if (region->m_type != MR_RELATIONSHIP)
+                continue;
+            auto const* const line = static_cast<MR_Relationship const*>(region);
+            std::string text = line->m_predecessor->getId().utf8_string() + ">" +
+                               line->m_successor->getId().utf8_string() + " " +
+                               std::to_string(int(line->m_relationshipType)) + " " + std::to_string(region->m_depth);
+            for (MR_Line const* segment : line->m_segments) {
+                text += " (" + std::to_string(segment->m_from.x) + "," + std::to_string(segment->m_from.y) + ")-(" +
+                        std::to_string(segment->m_to.x) + "," + std::to_string(segment->m_to.y) + ")";
+            }
+            out.lines.push_back(text);
+        }
+        return out;
+    };
+    double const chartWidth = v.dateX(chart::day(3 * kRows));
+    RelationshipRoutes kept;
+    std::size_t seen = 0;
+    bool someLeftOut = false;
+    // Steps of a third of the window across the chart and back, at three places down the chart.
+    std::vector<double> columns;
+    for (double x = 0; x < chartWidth; x += width / 3)
+        columns.push_back(x);
+    for (double x = chartWidth; x > 0; x -= width / 2)
+        columns.push_back(std::floor(x));
+    for (double top : {0.0, 400.0, 900.0}) {
+        for (double left : columns) {
+            dpoint const scroll{left, top};
+            SCOPED_TRACE("at " + std::to_string(scroll.x) + ", " + std::to_string(scroll.y));
+            Paint const alone = paintAt(scroll, nullptr);
+            RelationshipRoutes fresh;
+            Paint const afresh = paintAt(scroll, &fresh);
+            Paint const fromKept = paintAt(scroll, &kept);
+            EXPECT_EQ(afresh.lines, alone.lines);
+            EXPECT_EQ(fromKept.lines, alone.lines);
+            EXPECT_TRUE(afresh.pixels == alone.pixels);
+            EXPECT_TRUE(fromKept.pixels == alone.pixels);
+            seen += alone.lines.size();
+            someLeftOut = someLeftOut || alone.lines.size() < links.size();
+        }
+    }
+    EXPECT_GT(seen, 0u);
+    EXPECT_TRUE(someLeftOut);
 }
 
 // A long chart whose lines run across hundreds of rows: the ink an arrow step makes for the new columns holds
