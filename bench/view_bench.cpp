@@ -169,6 +169,28 @@ ProjectView* openInMiddle()
     return view;
 }
 
+// This thread's time on a processor and its time waiting for one, in ms, as the scheduler counts them; zero
+// when the system does not say. A step's wall time less both is the time it slept: waiting for the display
+// server's replies or anything else it blocked on.
+struct ThreadSchedule {
+    double runMs = 0;
+    double queuedMs = 0;
+};
+
+ThreadSchedule threadSchedule()
+{
+    ThreadSchedule out;
+    if (std::FILE* const file = std::fopen("/proc/thread-self/schedstat", "r")) {
+        unsigned long long run = 0, queued = 0;
+        if (std::fscanf(file, "%llu %llu", &run, &queued) == 2) {
+            out.runMs = double(run) / 1e6;
+            out.queuedMs = double(queued) / 1e6;
+        }
+        std::fclose(file);
+    }
+    return out;
+}
+
 // One line down, or up, as the scroll bar gives it to the chart.
 void scrollLine(ProjectViewVisualWindow& canvas, bool down)
 {
@@ -202,9 +224,13 @@ void BM_ScrollStep(benchmark::State& state)
     }
     // The slowest step on the wall clock with this thread's CPU time in it, and the most CPU time of any
     // step: a slowest step that took little CPU waited for the machine or the display server.
-    double step = 0.0, rows = 0.0, slowest = 0.0, slowestCpu = 0.0, mostCpu = 0.0;
+    // The slowest step's wall time splits into its CPU time, its time queued for a processor (other programs
+    // held them all) and the rest, its time asleep (waiting for the display server).
+    double step = 0.0, rows = 0.0, slowest = 0.0, slowestCpu = 0.0, slowestQueued = 0.0, mostCpu = 0.0;
+    double queuedAll = 0.0;
     bool down = false;
     for (auto _ : state) {
+        ThreadSchedule const scheduleStart = threadSchedule();
         auto const start = std::chrono::steady_clock::now();
         double const cpuStart = benchproject::threadCpuMs();
         std::int64_t const frames = tableFrames.frames();
@@ -213,10 +239,13 @@ void BM_ScrollStep(benchmark::State& state)
         double const took =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         double const cpu = benchproject::threadCpuMs() - cpuStart;
+        double const queued = threadSchedule().queuedMs - scheduleStart.queuedMs;
         step += took;
+        queuedAll += queued;
         if (took > slowest) {
             slowest = took;
             slowestCpu = cpu;
+            slowestQueued = queued;
         }
         mostCpu = std::max(mostCpu, cpu);
         if (tableFrames.frames() == frames + 1)
@@ -225,6 +254,8 @@ void BM_ScrollStep(benchmark::State& state)
     }
     state.counters["slowest_step_ms"] = slowest;
     state.counters["slowest_step_cpu_ms"] = slowestCpu;
+    state.counters["slowest_step_queued_ms"] = slowestQueued;
+    state.counters["step_queued_ms"] = benchmark::Counter(queuedAll, benchmark::Counter::kAvgIterations);
     state.counters["most_step_cpu_ms"] = mostCpu;
     state.counters["first_row"] = double(canvas.GetVisibleRowsBegin());
     state.counters["strip_paints"] = double(canvas.stripPaints() - strips);
@@ -811,6 +842,11 @@ void printSummary(SummaryReporter const& runs, Fresh const& fresh)
         double const slowestCpu = runs.counter("BM_ScrollStep.slowest_step_cpu_ms");
         printTarget("scroll step, slowest", {slowest, slowestCpu}, "ms", "/ 16 ms",
                     {slowest / 16, slowestCpu / 16}, 1.0);
+        double const queued = runs.counter("BM_ScrollStep.slowest_step_queued_ms");
+        std::printf("    the slowest step: %.1f ms on a processor, %.1f ms queued for one, %.1f ms asleep (the "
+                    "display server); an average step queued %.1f ms\n",
+                    slowestCpu, queued, std::max(0.0, slowest - slowestCpu - queued),
+                    runs.counter("BM_ScrollStep.step_queued_ms"));
         double const mostCpu = runs.counter("BM_ScrollStep.most_step_cpu_ms");
         printTarget("scroll step, most CPU", {mostCpu, mostCpu}, "ms", "/ 16 ms", {mostCpu / 16, mostCpu / 16},
                     1.0);

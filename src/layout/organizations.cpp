@@ -434,7 +434,14 @@ class BandKeys {
 public:
     static constexpr std::uint32_t kMissing = 0xFFFFFFFFu;
 
-    BandKeys() : m_slots(kMinimumCapacity) {}
+    // Room for this many keys without growing.
+    explicit BandKeys(std::size_t expected)
+    {
+        std::size_t capacity = kMinimumCapacity;
+        while (capacity < expected * 2)
+            capacity *= 2;
+        m_slots.resize(capacity);
+    }
 
     // The band kept under the key; kMissing when there is none. No key kept is all ones.
     std::uint32_t find(std::uint64_t key) const
@@ -513,8 +520,9 @@ struct ActivityCodeBarOrganization::ValueTree {
         // The place of the value in the ordering code: the band's sub-bands are listed by it.
         std::uint32_t place = 0;
     };
+    // rows: how many rows the tree may receive, which sizes its tables.
     ValueTree(LayoutData const& layout, std::vector<CodeOptions> const& options,
-              ActivityCodeBarOrganization& organization, ActivityManager const& manager);
+              ActivityCodeBarOrganization& organization, ActivityManager const& manager, std::size_t rows);
     ValueTree(ValueTree const&) = delete;
     ValueTree& operator=(ValueTree const&) = delete;
     CodeAssignmentTable const* table = nullptr;
@@ -539,7 +547,8 @@ struct ActivityCodeBarOrganization::ValueTree {
 ActivityCodeBarOrganization::ValueTree::ValueTree(LayoutData const& layout,
                                                   std::vector<CodeOptions> const& options,
                                                   ActivityCodeBarOrganization& organization,
-                                                  ActivityManager const& manager)
+                                                  ActivityManager const& manager, std::size_t rows)
+    : byValue(rows), byPlace(rows)
 {
     ActivityManager const* shown = layout.SP() != nullptr ? layout.SP()->activityManager().get() : nullptr;
     table = shown != nullptr ? &shown->getAllActivityCodeAssignments() : nullptr;
@@ -552,6 +561,7 @@ ActivityCodeBarOrganization::ValueTree::ValueTree(LayoutData const& layout,
     if (!codes.empty())
         orders.front() = organization.orderingCode(manager, codes.front());
     bands.emplace_back();
+    rowBands.reserve(rows);
 }
 
 OrganizedActivityCodeValue*
@@ -579,7 +589,7 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
     root->m_ownsBelow = false;
     m_items.push_back(root);
 
-    ValueTree tree(layout, options, *this, manager);
+    ValueTree tree(layout, options, *this, manager, filtered.size());
     // Each compared storepoint's bar style of each activity type, asked of the layout once per organise
     // rather than by name for every row.
     struct BarStyles {
