@@ -39,17 +39,19 @@ bool isStartLink(Relationship::Type type)
 }
 
 // The calendars of a run, asked in day numbers from the project start. What the calendar's own flat counts
-// already hold is read here; every other question goes to the calendar itself, whose answer must be a
-// midnight within the years.
+// already hold is read here, through a copy of the counts' bounds in day numbers; every other question goes
+// to the calendar itself, whose answer must be a midnight within the years.
 class DayCalendars {
 public:
     DayCalendars(std::vector<Calendar const*> const& calendars, pt::ptime const& epoch)
-        : m_calendars(calendars), m_epoch(Calendar::ticksOf(epoch))
+        : m_calendars(calendars), m_epoch(Calendar::ticksOf(epoch)), m_views(calendars.size())
     {
         static pt::ptime const first(boost::gregorian::date(1400, 1, 1));
         static pt::ptime const end = pt::ptime(boost::gregorian::date(9999, 12, 31)) + pt::hours(24);
         m_firstDay = (Calendar::ticksOf(first) - m_epoch) / kDayTicks;
         m_endDay = (Calendar::ticksOf(end) - m_epoch) / kDayTicks;
+        for (std::size_t c = 0; c < calendars.size(); ++c)
+            refresh(c);
     }
 
     pt::ptime timeOf(std::int32_t day) const
@@ -70,70 +72,114 @@ public:
     }
 
     // virtualSpanToStartDate in days.
-    std::int32_t spanToStart(std::int32_t c, std::int32_t day, std::int32_t count) const
+    __attribute__((always_inline)) std::int32_t spanToStart(std::int32_t c, std::int32_t day,
+                                                            std::int32_t count)
     {
-        Calendar::QuickCounts const& q = m_calendars[static_cast<std::size_t>(c)]->quickCounts();
-        if ((q.plain || q.counted) && count <= Calendar::kQuickShortCount &&
+        View const& v = m_views[static_cast<std::size_t>(c)];
+        if (day >= v.low && day < v.high && count <= Calendar::kQuickShortCount &&
             count >= -Calendar::kQuickShortCount) {
-            std::int64_t const raw = m_epoch + std::int64_t(day) * kDayTicks;
-            if (raw >= q.innerFirst && raw < q.innerEnd) {
-                // Both the epoch and the calendar's origin are midnights.
-                std::int64_t const shift = (q.origin - m_epoch) / kDayTicks;
-                std::int64_t const own = day - shift;
-                if (own >= -Calendar::kQuickCountedDays && own <= Calendar::kQuickCountedDays) {
-                    if (q.plain)
-                        return within(std::int64_t(day) + count);
-                    std::int64_t const k = own - q.first;
-                    if (k >= 0 && k < q.days) {
-                        std::int64_t const ordinal = std::int64_t(q.before[k]) + count - q.firstOrdinal;
-                        if (ordinal >= 0 && ordinal < q.ordinals)
-                            return within(q.dayOfOrdinal[ordinal] + shift);
-                    }
-                }
+            // A short count from inside the bounds stays within the years.
+            if (v.plain)
+                return day + count;
+            auto const k = static_cast<std::uint64_t>(std::int64_t(day) - v.first);
+            if (k < v.days) {
+                auto const ordinal =
+                    static_cast<std::uint64_t>(std::int64_t(v.before[k]) + count - v.firstOrdinal);
+                if (ordinal < v.ordinals)
+                    return v.dayOfOrdinal[ordinal] + v.shift;
             }
         }
-        return dayOf(m_calendars[static_cast<std::size_t>(c)]->virtualSpanToStartDate(
-            timeOf(day), BaseSpan(count, schedule::Days)));
+        return askSpanToStart(c, day, count);
     }
 
     // virtualSpanToFinishDate in days.
-    std::int32_t spanToFinish(std::int32_t c, std::int32_t day, std::int32_t count) const
+    __attribute__((always_inline)) std::int32_t spanToFinish(std::int32_t c, std::int32_t day,
+                                                             std::int32_t count)
     {
         if (count == 0)
             return day;
         if (count > -Calendar::kQuickShortCount && count <= Calendar::kQuickShortCount + 1)
             return within(std::int64_t(spanToStart(c, day, count - 1)) + 1);
-        return dayOf(m_calendars[static_cast<std::size_t>(c)]->virtualSpanToFinishDate(
+        std::int32_t const answer = dayOf(m_calendars[static_cast<std::size_t>(c)]->virtualSpanToFinishDate(
             timeOf(day), BaseSpan(count, schedule::Days)));
+        refresh(static_cast<std::size_t>(c));
+        return answer;
     }
 
     // workingUnitsBetween in days.
-    std::int32_t workingDays(std::int32_t c, std::int32_t from, std::int32_t to) const
+    __attribute__((always_inline)) std::int32_t workingDays(std::int32_t c, std::int32_t from,
+                                                            std::int32_t to)
     {
-        Calendar::QuickCounts const& q = m_calendars[static_cast<std::size_t>(c)]->quickCounts();
-        if (q.plain || q.counted) {
-            std::int64_t const rawFrom = m_epoch + std::int64_t(from) * kDayTicks;
-            std::int64_t const rawTo = m_epoch + std::int64_t(to) * kDayTicks;
-            if (rawFrom >= q.innerFirst && rawFrom < q.innerEnd && rawTo >= q.innerFirst &&
-                rawTo < q.innerEnd) {
-                std::int64_t const shift = (q.origin - m_epoch) / kDayTicks;
-                std::int64_t const a = from - shift;
-                std::int64_t const b = to - shift;
-                if (a >= -Calendar::kQuickCountedDays && a <= Calendar::kQuickCountedDays &&
-                    b >= -Calendar::kQuickCountedDays && b <= Calendar::kQuickCountedDays) {
-                    if (q.plain)
-                        return to - from;
-                    if (a - q.first >= 0 && a - q.first < q.days && b - q.first >= 0 && b - q.first < q.days)
-                        return q.before[b - q.first] - q.before[a - q.first];
-                }
-            }
+        View const& v = m_views[static_cast<std::size_t>(c)];
+        if (from >= v.low && from < v.high && to >= v.low && to < v.high) {
+            if (v.plain)
+                return to - from;
+            auto const a = static_cast<std::uint64_t>(std::int64_t(from) - v.first);
+            auto const b = static_cast<std::uint64_t>(std::int64_t(to) - v.first);
+            if (a < v.days && b < v.days)
+                return v.before[b] - v.before[a];
         }
-        BaseSpan const span = m_calendars[static_cast<std::size_t>(c)]->workingUnitsBetween(
-            timeOf(from), timeOf(to), schedule::Days);
-        return span.count;
+        return askWorkingDays(c, from, to);
     }
 
 private:
+    // The questions the flat counts do not answer, asked of the calendar, which may widen its counts. Kept
+    // out of line: the answers from the counts above are taken in the passes' loops.
+    __attribute__((noinline)) std::int32_t askSpanToStart(std::int32_t c, std::int32_t day,
+                                                          std::int32_t count)
+    {
+        std::int32_t const answer = dayOf(m_calendars[static_cast<std::size_t>(c)]->virtualSpanToStartDate(
+            timeOf(day), BaseSpan(count, schedule::Days)));
+        refresh(static_cast<std::size_t>(c));
+        return answer;
+    }
+
+    __attribute__((noinline)) std::int32_t askWorkingDays(std::int32_t c, std::int32_t from, std::int32_t to)
+    {
+        BaseSpan const span = m_calendars[static_cast<std::size_t>(c)]->workingUnitsBetween(
+            timeOf(from), timeOf(to), schedule::Days);
+        refresh(static_cast<std::size_t>(c));
+        return span.count;
+    }
+
+    // A calendar's counts in day numbers of the run: the days [low, high) that its inline answers take
+    // (inside the inner bounds of the years and the days its counts can reach), and its flat counts from day
+    // `first` on. Neither plain nor counted: every question goes to the calendar.
+    struct View {
+        bool plain = false;
+        std::int64_t low = 0;
+        std::int64_t high = 0;
+        std::int64_t shift = 0;
+        std::int64_t first = 0;
+        std::uint64_t days = 0;
+        std::int32_t const* before = nullptr;
+        std::int64_t firstOrdinal = 0;
+        std::uint64_t ordinals = 0;
+        std::int32_t const* dayOfOrdinal = nullptr;
+    };
+
+    void refresh(std::size_t c)
+    {
+        Calendar::QuickCounts const& q = m_calendars[c]->quickCounts();
+        View v;
+        if (q.plain || q.counted) {
+            // Both the epoch and the calendar's origin are midnights, and so are the inner bounds.
+            v.plain = q.plain;
+            v.shift = (q.origin - m_epoch) / kDayTicks;
+            v.low = std::max((q.innerFirst - m_epoch) / kDayTicks, v.shift - Calendar::kQuickCountedDays);
+            v.high = std::min((q.innerEnd - m_epoch) / kDayTicks, v.shift + Calendar::kQuickCountedDays + 1);
+            v.first = std::int64_t(q.first) + v.shift;
+            v.days = q.counted ? static_cast<std::uint64_t>(q.days) : 0;
+            v.before = q.before;
+            v.firstOrdinal = q.firstOrdinal;
+            v.ordinals = q.counted ? static_cast<std::uint64_t>(q.ordinals) : 0;
+            v.dayOfOrdinal = q.dayOfOrdinal;
+        }
+        if (v.low >= v.high)
+            v = View();
+        m_views[c] = v;
+    }
+
     std::int32_t within(std::int64_t day) const
     {
         if (day < m_firstDay || day >= m_endDay)
@@ -145,6 +191,7 @@ private:
     std::int64_t m_epoch;
     std::int64_t m_firstDay = 0;
     std::int64_t m_endDay = 0;
+    std::vector<View> m_views;
 };
 
 } // namespace
@@ -189,6 +236,29 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
         return false;
     auto const dataDay = static_cast<std::int32_t>(dataDays);
     std::int32_t const resetDay = useDataDate ? dataDay : 0;
+    std::int64_t const epoch = Calendar::ticksOf(projectStart);
+    // Whether the activity holds exactly what a run that gave `results` writes.
+    auto const holds = [epoch](Activity const& a, DayResults const& results) {
+        auto const at = [epoch](std::int32_t day) { return epoch + std::int64_t(day) * kDayTicks; };
+        auto const same = [](pt::ptime const& t, std::int64_t ticks) {
+            return Calendar::ticksOf(t) == ticks;
+        };
+        std::int64_t const start = at(results.earlyStart);
+        // The last instant before a finish, as the activity keeps it.
+        std::int64_t const last = at(results.earlyFinish) - 1;
+        return same(a.m_earlyStart, start) && same(a.m_earlyLast, last) && same(a.m_currentStart, start) &&
+               same(a.m_currentLast, last) && same(a.m_lateStart, at(results.lateStart)) &&
+               same(a.m_lateLast, at(results.lateFinish) - 1) &&
+               same(a.m_latePathStart, at(results.latePathStart)) &&
+               same(a.m_latePathLast, at(results.latePathFinish) - 1) &&
+               a.m_freeFloat == BaseSpan(results.freeFloat, schedule::Days) &&
+               a.m_totalFloat == BaseSpan(results.totalFloat, schedule::Days) &&
+               a.m_pathFloat == BaseSpan(results.pathFloat, schedule::Days) &&
+               a.m_durationAtCompletion == BaseSpan(results.durationAtCompletion, schedule::Days) &&
+               a.m_negativePath == (results.negativePath != 0) &&
+               a.m_forwardVisits == results.forwardVisits && a.m_backwardVisits == results.backwardVisits;
+    };
+    holding.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         Activity* const activity = activities[i];
         if (i + 16 < n) {
@@ -214,6 +284,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                 return false;
             calendars.push_back(calendar);
         }
+        holding[i] = i < held.size() && holds(*activity, held[i]);
         DayRecord& record = records[i];
         record.earlyStart = resetDay;
         record.duration = activity->getStoredOriginalDuration().count;
@@ -255,7 +326,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     if (order.size() != n)
         return false;
 
-    DayCalendars const days(calendars, projectStart);
+    DayCalendars days(calendars, projectStart);
     int const total = manager.m_forwardComplexity + manager.m_backwardComplexity;
     int count = 0;
     int forwardCount = 0;
@@ -374,6 +445,8 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
         count = 0;
         for (std::size_t step = n; step-- > 0;) {
             auto const index = static_cast<std::size_t>(order[step]);
+            if (step >= 8)
+                __builtin_prefetch(edges.data() + edgeBegin[static_cast<std::size_t>(order[step - 8])]);
             if (step >= 3) {
                 auto const ahead = static_cast<std::size_t>(order[step - 3]);
                 for (std::int32_t e = edgeBegin[ahead]; e < edgeBegin[ahead + 1]; ++e) {
@@ -384,6 +457,8 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
             }
             DayRecord const node = records[index];
             std::int32_t const c = node.calendar;
+            lates[index].drivenKnown = 0;
+            lates[index].drivenFloatCalendar = -1;
             std::int32_t const first = edgeBegin[index];
             std::int32_t const last = edgeBegin[index + 1];
             if (first == last) {
@@ -398,16 +473,30 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                 ScheduleEdge const& edge = edges[static_cast<std::size_t>(e)];
                 auto const s = static_cast<std::size_t>(edge.to);
                 DayRecord const& successor = records[s];
-                DayLate const& successorLate = lates[s];
+                DayLate& successorLate = lates[s];
                 std::int32_t const sc = successor.calendar;
                 std::int32_t early = successor.earlyFinish;
                 std::int32_t late = successorLate.lateFinish;
+                std::int32_t successorFloat = 0;
                 if (isStartLink(edge.type)) {
-                    std::int32_t const remaining = negatedCount(successor.duration);
-                    early = days.spanToStart(sc, successor.earlyFinish, remaining);
-                    late = days.spanToStart(sc, successorLate.lateFinish, remaining);
+                    // The start the successor's remaining work implies, early and late, and the float between
+                    // them on this calendar: the same for every link at its start, so kept on it.
+                    if (!successorLate.drivenKnown) {
+                        std::int32_t const remaining = negatedCount(successor.duration);
+                        successorLate.drivenEarly = days.spanToStart(sc, successor.earlyFinish, remaining);
+                        successorLate.drivenLate = days.spanToStart(sc, successorLate.lateFinish, remaining);
+                        successorLate.drivenKnown = 1;
+                    }
+                    early = successorLate.drivenEarly;
+                    late = successorLate.drivenLate;
+                    if (successorLate.drivenFloatCalendar != c) {
+                        successorLate.drivenFloat = days.workingDays(c, early, late);
+                        successorLate.drivenFloatCalendar = c;
+                    }
+                    successorFloat = successorLate.drivenFloat;
+                } else {
+                    successorFloat = days.workingDays(c, early, late);
                 }
-                std::int32_t const successorFloat = days.workingDays(c, early, late);
                 std::int32_t const latest = days.spanToStart(sc, early, negatedCount(edge.lag.count));
                 std::int32_t const driving =
                     edge.type == Relationship::StartToStart || edge.type == Relationship::StartToFinish
@@ -475,9 +564,10 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     manager.m_nodesLive = false;
     std::int32_t earliest = 0;
     std::int32_t latest = 0;
+    held.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        Activity* const activity = activities[i];
-        if (i + 8 < n) {
+        // An activity that did not hold the last results is about to be written: asked for ahead.
+        if (i + 8 < n && !holding[i + 8]) {
             char const* const ahead = reinterpret_cast<char const*>(activities[i + 8]);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
@@ -487,12 +577,24 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
         DayRecord const& node = records[i];
         DayLate const& late = lates[i];
         DayFloats const& own = floats[i];
+        if (i == 0 || node.earlyStart < earliest)
+            earliest = node.earlyStart;
+        if (i == 0 || latest < node.earlyFinish)
+            latest = node.earlyFinish;
+        DayResults const results{
+            node.earlyStart,   node.earlyFinish,         own.lateStart,    late.lateFinish,
+            own.latePathStart, own.latePathFinish,       own.freeFloat,    own.totalFloat,
+            late.pathFloat,    own.durationAtCompletion, forwardVisits[i], backwardVisits[i],
+            late.negativePath};
+        if (holding[i] && results == held[i])
+            continue;
+        held[i] = results;
+        Activity* const activity = activities[i];
         pt::ptime const earlyStart = days.timeOf(node.earlyStart);
         pt::ptime const earlyFinish = days.timeOf(node.earlyFinish);
-        pt::ptime const lateStart = days.timeOf(own.lateStart);
-        pt::ptime const lateFinish = days.timeOf(late.lateFinish);
         storeRunPeriod(activity->m_earlyStart, activity->m_earlyLast, earlyStart, earlyFinish, false);
-        storeRunPeriod(activity->m_lateStart, activity->m_lateLast, lateStart, lateFinish, false);
+        storeRunPeriod(activity->m_lateStart, activity->m_lateLast, days.timeOf(own.lateStart),
+                       days.timeOf(late.lateFinish), false);
         storeRunPeriod(activity->m_latePathStart, activity->m_latePathLast, days.timeOf(own.latePathStart),
                        days.timeOf(own.latePathFinish), false);
         storeRunValue(activity->m_freeFloat, BaseSpan(own.freeFloat, schedule::Days));
@@ -504,10 +606,6 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
         // The current dates are the early ones.
         storeRunPeriod(activity->m_currentStart, activity->m_currentLast, earlyStart, earlyFinish, false);
         storeRunValue(activity->m_durationAtCompletion, BaseSpan(own.durationAtCompletion, schedule::Days));
-        if (i == 0 || node.earlyStart < earliest)
-            earliest = node.earlyStart;
-        if (i == 0 || latest < node.earlyFinish)
-            latest = node.earlyFinish;
     }
     manager.m_earliestStart = days.timeOf(earliest);
     manager.m_latestFinish = days.timeOf(latest);

@@ -77,7 +77,14 @@ struct ActivityManager::RunScratch {
     struct DayLate {
         std::int32_t lateFinish = 0;
         std::int32_t pathFloat = 0;
-        std::int32_t negativePath = 0;
+        // Kept for the links at the record's start once it is final: the start its remaining work implies,
+        // early and late, and the float between them on the calendar of the last predecessor that asked.
+        std::int32_t drivenEarly = 0;
+        std::int32_t drivenLate = 0;
+        std::int32_t drivenFloatCalendar = -1;
+        std::int32_t drivenFloat = 0;
+        std::uint8_t negativePath = 0;
+        std::uint8_t drivenKnown = 0;
     };
     std::vector<DayLate> lates;
     // What only the record's own visits write.
@@ -90,6 +97,38 @@ struct ActivityManager::RunScratch {
         std::int32_t durationAtCompletion = 0;
     };
     std::vector<DayFloats> floats;
+    // What a whole-day run wrote into each activity, as day numbers from the project start; the next run
+    // compares each activity with it while loading, and where the activity still holds it and the new
+    // results equal it, leaves the activity untouched.
+    struct DayResults {
+        std::int32_t earlyStart = 0;
+        std::int32_t earlyFinish = 0;
+        std::int32_t lateStart = 0;
+        std::int32_t lateFinish = 0;
+        std::int32_t latePathStart = 0;
+        std::int32_t latePathFinish = 0;
+        std::int32_t freeFloat = 0;
+        std::int32_t totalFloat = 0;
+        std::int32_t pathFloat = 0;
+        std::int32_t durationAtCompletion = 0;
+        std::int32_t forwardVisits = 0;
+        std::int32_t backwardVisits = 0;
+        std::int32_t negativePath = 0;
+
+        bool operator==(DayResults const& other) const
+        {
+            return earlyStart == other.earlyStart && earlyFinish == other.earlyFinish &&
+                   lateStart == other.lateStart && lateFinish == other.lateFinish &&
+                   latePathStart == other.latePathStart && latePathFinish == other.latePathFinish &&
+                   freeFloat == other.freeFloat && totalFloat == other.totalFloat &&
+                   pathFloat == other.pathFloat && durationAtCompletion == other.durationAtCompletion &&
+                   forwardVisits == other.forwardVisits && backwardVisits == other.backwardVisits &&
+                   negativePath == other.negativePath;
+        }
+    };
+    std::vector<DayResults> held;
+    // Per activity of this run: whether it held its entry of `held` when loaded.
+    std::vector<std::uint8_t> holding;
     std::vector<std::int32_t> forwardVisits;
     std::vector<std::int32_t> backwardVisits;
     std::vector<schedule::Calendar const*> calendars;
