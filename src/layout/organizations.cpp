@@ -422,7 +422,14 @@ bool ActivityCodeBarOrganization::organizeLayout(LayoutData& layout,
     m_root = organizeActivities(activities, shared);
     organizeRelationships(manager, retained, layout);
     organizeBalloonNotes();
-    m_shownActivityCount = m_root->deepActivityChildrenCount(false);
+    // The rows shown are those of the bands not rolled up (the others are hidden): counted band by band in
+    // the blocks rather than row by row through the tree.
+    std::size_t shown = m_root->m_rolledUp ? 0 : m_root->m_activities.size();
+    for (OrganizedActivityCodeValue const& band : m_bandStore) {
+        if (!band.m_rolledUp)
+            shown += band.m_activities.size();
+    }
+    m_shownActivityCount = shown;
     return true;
 }
 
