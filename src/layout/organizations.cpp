@@ -422,7 +422,14 @@ bool ActivityCodeBarOrganization::organizeLayout(LayoutData& layout,
     m_root = organizeActivities(activities, shared);
     organizeRelationships(manager, retained, layout);
     organizeBalloonNotes();
-    m_shownActivityCount = m_root->deepActivityChildrenCount(false);
+    // The rows shown are those of the bands not rolled up (the others are hidden): counted band by band in
+    // the blocks rather than row by row through the tree.
+    std::size_t shown = m_root->m_rolledUp ? 0 : m_root->m_activities.size();
+    for (OrganizedActivityCodeValue const& band : m_bandStore) {
+        if (!band.m_rolledUp)
+            shown += band.m_activities.size();
+    }
+    m_shownActivityCount = shown;
     return true;
 }
 
@@ -542,6 +549,9 @@ struct ActivityCodeBarOrganization::ValueTree {
     BandKeys byPlace;
     // The band of each placed row, in the order the rows were placed (the order of the row block).
     std::vector<std::uint32_t> rowBands;
+    // Each level's heading font, and the headings measured by this organise.
+    std::vector<wxFont const*> fonts;
+    HeadingExtents headings;
 };
 
 ActivityCodeBarOrganization::ValueTree::ValueTree(LayoutData const& layout,
@@ -553,6 +563,7 @@ ActivityCodeBarOrganization::ValueTree::ValueTree(LayoutData const& layout,
     ActivityManager const* shown = layout.SP() != nullptr ? layout.SP()->activityManager().get() : nullptr;
     table = shown != nullptr ? &shown->getAllActivityCodeAssignments() : nullptr;
     for (CodeOptions const& level : options) {
+        fonts.push_back(level.font());
         codes.push_back(level.code());
         codeSlots.push_back(table != nullptr ? table->codeSlot(codes.back()) : boost::none);
     }
@@ -658,8 +669,7 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
     updateRolledUpStates(root, &layout.rolledUpStates(), false, true);
     indexTree(root, m_rows, true);
     int y = 0;
-    HeadingExtents headings;
-    recursiveHeightCalculate(root, y, options, 0, true, headings);
+    recursiveHeightCalculate(root, y, true);
     return root;
 }
 
@@ -753,6 +763,8 @@ void ActivityCodeBarOrganization::buildBands(ValueTree& tree, OrganizedActivityC
     // The band items live in the organisation's block, reserved for all of them so that none moves; the
     // parents come first in the tree's order, so each is made before its sub-bands point at it.
     m_bandStore.reserve(count);
+    BandKeys measured(0);
+    std::vector<double> headingHeights;
     std::vector<OrganizedActivityCodeValue*> items(count, nullptr);
     items[0] = root;
     for (std::size_t i = 1; i < count; ++i) {
@@ -764,6 +776,23 @@ void ActivityCodeBarOrganization::buildBands(ValueTree& tree, OrganizedActivityC
                                  below < tree.orders.size() ? tree.orders[below] : nullptr, items[band.parent]);
         items[i] = &m_bandStore.back();
         items[i]->m_ownsBelow = false;
+        // The heading's height, measured once for each level and value; recursiveHeightCalculate keeps it
+        // for the bands that show their heading.
+        std::uint64_t const key = bandKey(band.level, band.value);
+        std::uint32_t at = measured.find(key);
+        if (at == BandKeys::kMissing) {
+            wxString const& value = items[i]->m_value;
+            wxString const& label = value == ActivityCode::s_unassignedString ? noValueAssigned() : value;
+            wxFont const* font = band.level < tree.fonts.size() ? tree.fonts[band.level] : nullptr;
+            auto& byText = tree.headings[font];
+            auto found = byText.find(label);
+            if (found == byText.end())
+                found = byText.emplace(label, m_measurer.measure(label, font)).first;
+            at = static_cast<std::uint32_t>(headingHeights.size());
+            headingHeights.push_back(whole(found->second.height + 8));
+            measured.insert(key, at);
+        }
+        items[i]->m_headingHeight = headingHeights[at];
     }
     for (std::size_t i = 0; i < count; ++i) {
         OrganizedActivityCodeValue& item = *items[i];
@@ -819,29 +848,20 @@ void ActivityCodeBarOrganization::indexTree(OrganizedActivityCodeValue* band,
 }
 
 void ActivityCodeBarOrganization::recursiveHeightCalculate(OrganizedActivityCodeValue* band, int& y,
-                                                           std::vector<CodeOptions> const& options,
-                                                           std::size_t level, bool isRoot,
-                                                           HeadingExtents& headings)
+                                                           bool isRoot)
 {
     double const rowBlockHeight = rowBlock();
     bool const parentRolledUp = band->m_parent != nullptr && band->m_parent->m_rolledUp;
     // Only the outermost rolled-up band shows its summary line; the bands inside it take no space.
     bool const summarised = band->m_rolledUp && !parentRolledUp;
     if (!isRoot) {
-        wxString const& label =
-            band->m_value == ActivityCode::s_unassignedString ? noValueAssigned() : band->m_value;
-        wxFont const* font = level < options.size() ? options[level].font() : nullptr;
-        // The bands of a level show a few hundred texts between them: each is measured once.
-        auto& measured = headings[font];
-        auto found = measured.find(label);
-        if (found == measured.end())
-            found = measured.emplace(label, m_measurer.measure(label, font)).first;
-        TextMeasurer::Extent const extent = found->second;
         band->m_y = y;
-        if (!parentRolledUp) {
-            band->m_headingHeight = whole(extent.height + 8);
+        // The band came with its heading's height measured (buildBands); inside a rolled-up band it shows
+        // none.
+        if (parentRolledUp)
+            band->m_headingHeight = 0.0;
+        else
             y += static_cast<int>(band->m_headingHeight);
-        }
     }
     if (!band->m_activities.empty()) {
         for (OrganizedActivity* item : band->m_activities) {
@@ -868,9 +888,8 @@ void ActivityCodeBarOrganization::recursiveHeightCalculate(OrganizedActivityCode
         }
     }
     if (!band->m_children.empty()) {
-        std::size_t const below = isRoot ? level : level + 1;
         for (auto const& child : band->m_children)
-            recursiveHeightCalculate(child.second, y, options, below, false, headings);
+            recursiveHeightCalculate(child.second, y, false);
         if (!summarised) {
             band->m_height = y - band->m_y;
         } else {

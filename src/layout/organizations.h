@@ -425,11 +425,8 @@ private:
     // The extents of the band headings measured by one organise, by font and text: a band looks its heading
     // up without copying the text.
     using HeadingExtents = std::map<wxFont const*, std::map<wxString, TextMeasurer::Extent>>;
-    // level: the grouping level whose options the band's own heading takes (the root's children take level
-    // 0).
-    void recursiveHeightCalculate(OrganizedActivityCodeValue* band, int& y,
-                                  std::vector<CodeOptions> const& options, std::size_t level, bool isRoot,
-                                  HeadingExtents& headings);
+    // Places the bands and rows from y down; each band comes with its heading's height measured.
+    void recursiveHeightCalculate(OrganizedActivityCodeValue* band, int& y, bool isRoot);
     // The relationships of the compared storepoint's schedule, and the retained-logic ones.
     void organizeRelationships(ActivityManager const& compared, std::vector<Relationship> const& retained,
                                LayoutData const& layout);

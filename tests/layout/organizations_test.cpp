@@ -826,6 +826,8 @@ TEST_F(Schedule, BandsMatchAWalkByTextOnAVariedSchedule)
         m_measurer.measured.clear();
         ASSERT_TRUE(m_bars.organize());
         EXPECT_EQ(expected, rowTexts());
+        EXPECT_EQ(shown.size(), m_bars.shownActivityCount());
+        EXPECT_EQ(m_bars.root()->deepActivityChildrenCount(false), m_bars.shownActivityCount());
         EXPECT_EQ(bands.size() - 1, m_bars.root()->deepSubitemCount() - 400);
         std::vector<OrganizedActivityCodeValue const*> pending{m_bars.root()};
         while (!pending.empty()) {
