@@ -321,13 +321,16 @@ void ActivityDeleteCommand::restoreLinks(ActivityManager& manager, std::vector<A
             manager.getActivityPtr(place != Link::kStays ? m_deleted[place]->getId() : stayingId);
         return found ? *found : nullptr;
     };
+    std::vector<Relationship> relationships;
+    relationships.reserve(m_links.size());
     for (Link const& link : m_links) {
         Activity const* const predecessor = end(link.predecessor, link.stayingId);
         Activity const* const successor = end(link.successor, link.stayingId);
         if (predecessor == nullptr || successor == nullptr)
             continue;
-        Relationship relationship(predecessor, successor, link.type);
-        relationship.m_lag = link.lag;
-        manager.createRelationship(relationship, true);
+        relationships.emplace_back(predecessor, successor, link.type);
+        relationships.back().m_lag = link.lag;
     }
+    // In this order, each as createRelationship would make it, loops refused as there.
+    manager.createRelationships(relationships, true);
 }

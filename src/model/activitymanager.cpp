@@ -724,9 +724,84 @@ ActivityManager::CalendarPtr ActivityManager::assignedCalendar(Activity const* a
 
 int ActivityManager::createRelationship(Relationship const& given, bool checkLoop)
 {
+    std::function<bool(Activity const*, Activity const*)> closesLoop;
+    if (checkLoop)
+        closesLoop = [this](Activity const* predecessor, Activity const* successor) {
+            return causesLoop(predecessor, successor);
+        };
+    return relate(given, mutableActivity(given.m_predecessor), mutableActivity(given.m_successor), closesLoop);
+}
+
+std::vector<int> ActivityManager::createRelationships(std::vector<Relationship> const& relationships, bool checkLoop)
+{
+    std::vector<std::pair<Activity*, Activity*>> ends;
+    ends.reserve(relationships.size());
+    // Room in each activity's lists for all it may take, made once, rather than grown link by link.
+    std::vector<std::uint32_t> successorsAdded(m_activities.size(), 0);
+    std::vector<std::uint32_t> predecessorsAdded(m_activities.size(), 0);
+    for (Relationship const& relationship : relationships) {
+        std::size_t const from = m_position.find(relationship.m_predecessor);
+        std::size_t const to = m_position.find(relationship.m_successor);
+        bool const held = from != activityindex::Places::kNone && to != activityindex::Places::kNone;
+        ends.emplace_back(held ? m_activities[from] : nullptr, held ? m_activities[to] : nullptr);
+        if (!held)
+            continue;
+        // A hammock's links are kept with the hammock as successor.
+        bool const swapped = m_activities[from]->getType() == Activity::Hammock;
+        ++successorsAdded[swapped ? to : from];
+        ++predecessorsAdded[swapped ? from : to];
+    }
+    for (std::size_t n = 0; n < m_activities.size(); ++n) {
+        if (successorsAdded[n] != 0)
+            m_activities[n]->successors().reserve(m_activities[n]->successors().size() + successorsAdded[n]);
+        if (predecessorsAdded[n] != 0)
+            m_activities[n]->predecessors().reserve(m_activities[n]->predecessors().size() + predecessorsAdded[n]);
+    }
+    // The search for a loop marks the activities it has been through by their places, with one mark per
+    // search, instead of filling and freeing a hashed set for every link.
+    std::vector<std::uint32_t> marks;
+    std::uint32_t mark = 0;
+    std::unordered_set<Activity const*> strangers;
+    std::vector<Activity const*> pending;
+    std::function<bool(Activity const*, Activity const*)> closesLoop;
+    if (checkLoop) {
+        marks.assign(m_activities.size(), 0);
+        closesLoop = [&](Activity const* target, Activity const* from) {
+            if (++mark == 0) {
+                std::fill(marks.begin(), marks.end(), 0);
+                mark = 1;
+            }
+            strangers.clear();
+            pending.assign(1, from);
+            while (!pending.empty()) {
+                Activity const* const current = pending.back();
+                pending.pop_back();
+                for (Relationship const& link : current->getSuccessors()) {
+                    Activity const* const next = link.m_successor;
+                    if (next == target)
+                        return true;
+                    std::size_t const place = m_position.find(next);
+                    bool const fresh = place != activityindex::Places::kNone
+                                           ? std::exchange(marks[place], mark) != mark
+                                           : strangers.insert(next).second;
+                    if (fresh)
+                        pending.push_back(next);
+                }
+            }
+            return false;
+        };
+    }
+    std::vector<int> results;
+    results.reserve(relationships.size());
+    for (std::size_t n = 0; n < relationships.size(); ++n)
+        results.push_back(relate(relationships[n], ends[n].first, ends[n].second, closesLoop));
+    return results;
+}
+
+int ActivityManager::relate(Relationship const& given, Activity* predecessor, Activity* successor,
+                            std::function<bool(Activity const*, Activity const*)> const& closesLoop)
+{
     Relationship relationship = given;
-    Activity* predecessor = mutableActivity(relationship.m_predecessor);
-    Activity* successor = mutableActivity(relationship.m_successor);
     if (predecessor == nullptr || successor == nullptr) {
         LOG(ERROR) << "Attempt to create a relationship with an activity that is not in the ActivityManager";
         return 1;
@@ -764,7 +839,7 @@ int ActivityManager::createRelationship(Relationship const& given, bool checkLoo
             return 2;
         }
     }
-    if (checkLoop && causesLoop(predecessor, successor)) {
+    if (closesLoop && closesLoop(predecessor, successor)) {
         LOG(ERROR) << "New Relationship would cause a loop in the schedule (" << utf8(predecessor->getId())
                    << " ==" << utf8(relationship.typeToStringCode()) << "=> " << utf8(successor->getId())
                    << ")";

@@ -110,6 +110,8 @@ public:
     // 0: an activity related to itself; 1: an activity not in this manager; 2: exists already; 3: would close
     // a loop (only when asked to check); 4: created; 5: no valid type (NoType). Nothing changes unless 4.
     int createRelationship(Relationship const& relationship, bool checkLoop);
+    // createRelationship for each in turn, answering each one's result; each activity's lists grow once.
+    std::vector<int> createRelationships(std::vector<Relationship> const& relationships, bool checkLoop);
     bool causesLoop(Activity const* predecessor, Activity const* successor) const;
     bool causesLoop(Activity const* target, Activity const* from,
                     std::unordered_set<Activity const*>& visited) const;
@@ -367,6 +369,10 @@ private:
     Activity* mutableActivity(Activity const* activity) const;
     bool assignableCodeValue(wxString const& activities, wxString const& code, wxString const& value) const;
     void eraseIndexed(Activity* activity);
+    // createRelationship between two activities of this manager; closesLoop, when given, tells whether the
+    // link would close a loop.
+    int relate(Relationship const& given, Activity* predecessor, Activity* successor,
+               std::function<bool(Activity const*, Activity const*)> const& closesLoop);
     // Indexes the activity and settles its cost account, which it has still to join; null when refused.
     Activity* indexActivity(std::unique_ptr<Activity>& owned, std::shared_ptr<CostAccount>& account);
     // Empties the indexes and what is kept per activity once the manager holds no activity any more.

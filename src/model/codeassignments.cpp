@@ -37,7 +37,9 @@ Slot CodeAssignmentTable::Names::intern(wxString const& text)
 void CodeAssignmentTable::Names::reserve(std::size_t count)
 {
     m_texts.reserve(count);
-    m_slots.reserve(count);
+    // Only when the table would grow: asked again for the room it has, it is rebuilt whole all the same.
+    if (static_cast<double>(count) > static_cast<double>(m_slots.bucket_count()) * m_slots.max_load_factor())
+        m_slots.reserve(count);
 }
 
 boost::optional<Slot> CodeAssignmentTable::Names::find(wxString const& text) const

@@ -16,6 +16,7 @@
 
 #include "model/activity.h"
 #include "model/activitymanager.h"
+#include "model/backgroundrelease.h"
 
 namespace pt = boost::posix_time;
 
@@ -662,10 +663,21 @@ bool ResourceLibrary::hasRemovalListeners() const
 
 void ResourceLibrary::dropAllAssignments()
 {
-    m_byPair.clear();
-    m_byActivity.clear();
-    m_byResource.clear();
-    m_assignments.clear();
+    // A large schedule's assignments are some hundred thousand blocks of memory in the list and its tables:
+    // they are freed on the release thread, as a closed project's are, and the library goes on with empty
+    // ones at once. Nothing is left in them that the GUI thread could still reach.
+    struct Dropped {
+        AssignmentList assignments;
+        std::unordered_map<PairKey, Position, PairKeyHash> byPair;
+        std::unordered_map<Activity const*, std::vector<Position>> byActivity;
+        std::unordered_map<Resource const*, std::vector<Position>> byResource;
+    };
+    auto dropped = std::make_shared<Dropped>();
+    dropped->assignments.swap(m_assignments);
+    dropped->byPair.swap(m_byPair);
+    dropped->byActivity.swap(m_byActivity);
+    dropped->byResource.swap(m_byResource);
+    releaseInBackground({std::move(dropped)});
 }
 
 void ResourceLibrary::clear()
