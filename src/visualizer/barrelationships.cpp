@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <vector>
 
 #include <wx/brush.h>
 #include <wx/pen.h>
@@ -148,6 +150,39 @@ void ScheduleVisualizer::queueRelationshipRun(PaintData const& paint, Relationsh
     batch->add({run.x1, run.y1, run.x2, run.y2, run.dashStart});
 }
 
+void ScheduleVisualizer::keepRelationshipEnds(RelationshipRoutes& routes, ComparedStorepoint const& compared)
+{
+    // The columns of every line, worked out once for as long as the routes are kept: most lines of a long
+    // schedule lie wholly left or right of the area, and their ends alone rule them out.
+    if (routes.holdsEnds())
+        return;
+    std::vector<OrganizedItem*> const& items = project().barOrganization().items();
+    DateAxis const axis(*this);
+    std::vector<SpanIndex::Span> ends;
+    ends.reserve(items.size());
+    for (std::size_t id = 0; id < items.size(); ++id) {
+        if (items[id]->type() != ORGANIZED_BARRELATIONSHIP)
+            continue;
+        double x1 = 0, x2 = 0;
+        if (RelationshipRoute const* const route = routes.find(static_cast<std::uint32_t>(id))) {
+            if (!route->drawn)
+                continue;
+            x1 = route->fromX;
+            x2 = route->toX;
+        } else {
+            auto* const relationship = static_cast<OrganizedBarRelationship*>(items[id]);
+            Activity const* const predecessor = relationship->m_relationship.getPredecessor();
+            Activity const* const successor = relationship->m_relationship.getSuccessor();
+            if (predecessor == nullptr || successor == nullptr)
+                continue;
+            x1 = axis.x(relationship->m_fromStart ? predecessor->getCurrentStart() : predecessor->getCurrentFinish());
+            x2 = axis.x(successor_time(*relationship, *successor, compared));
+        }
+        ends.push_back({std::min(x1, x2), std::max(x1, x2), static_cast<std::uint32_t>(id)});
+    }
+    routes.keepEnds(std::move(ends));
+}
+
 void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRoutes& routes,
                                           LayoutData const& layout, ComparedStorepoint const& compared,
                                           int activeLine, int lineCount)
@@ -155,35 +190,7 @@ void ScheduleVisualizer::inkRelationships(PaintData const& paint, RelationshipRo
     ActivityCodeBarOrganization& bars = project().barOrganization();
     double const left = paint.area.x, right = paint.area.x + paint.area.width;
     std::vector<OrganizedItem*> const& items = bars.items();
-    DateAxis const axis(*this);
-    // The columns of every line, worked out once for as long as the routes are kept: most lines of a long
-    // schedule lie wholly left or right of the area, and their ends alone rule them out.
-    if (!routes.holdsEnds()) {
-        std::vector<SpanIndex::Span> ends;
-        ends.reserve(items.size());
-        for (std::size_t id = 0; id < items.size(); ++id) {
-            if (items[id]->type() != ORGANIZED_BARRELATIONSHIP)
-                continue;
-            double x1 = 0, x2 = 0;
-            if (RelationshipRoute const* const route = routes.find(static_cast<std::uint32_t>(id))) {
-                if (!route->drawn)
-                    continue;
-                x1 = route->fromX;
-                x2 = route->toX;
-            } else {
-                auto* const relationship = static_cast<OrganizedBarRelationship*>(items[id]);
-                Activity const* const predecessor = relationship->m_relationship.getPredecessor();
-                Activity const* const successor = relationship->m_relationship.getSuccessor();
-                if (predecessor == nullptr || successor == nullptr)
-                    continue;
-                x1 = axis.x(relationship->m_fromStart ? predecessor->getCurrentStart()
-                                                      : predecessor->getCurrentFinish());
-                x2 = axis.x(successor_time(*relationship, *successor, compared));
-            }
-            ends.push_back({std::min(x1, x2), std::max(x1, x2), static_cast<std::uint32_t>(id)});
-        }
-        routes.keepEnds(std::move(ends));
-    }
+    keepRelationshipEnds(routes, compared);
     // The rows around the window: a line of a long chart reaching these columns mostly runs far above or
     // below them, and is inked when a scroll comes near it.
     double const height = std::max(paint.area.height, paint.visible.height);
@@ -336,6 +343,50 @@ RelationshipRoute ScheduleVisualizer::relationshipRoute(OrganizedBarRelationship
     return route;
 }
 
+bool ScheduleVisualizer::relationshipInkBox(std::vector<std::uint32_t> const& ids, drect& box)
+{
+    auto const layout = activeLayout();
+    if (!layout || !layout->showRelationships || layout->getActiveStorepointLine() == 0)
+        return false;
+    ComparedStorepoint const* compared = nullptr;
+    try {
+        compared = &layout->getActiveComparison();
+    } catch (std::exception const&) {
+        return false;
+    }
+    int const activeLine = layout->getActiveStorepointLine();
+    int const lineCount = static_cast<int>(layout->getHighComparisonLine());
+    ActivityCodeBarOrganization& bars = project().barOrganization();
+    bool any = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (std::uint32_t id : ids) {
+        OrganizedBarRelationship* const item = bars.relationshipAt(id);
+        if (!shown(*item, *layout))
+            continue;
+        RelationshipRoute const route = relationshipRoute(item, *layout, *compared, activeLine, lineCount);
+        if (!route.drawn || !shown(route, *layout))
+            continue;
+        // Every run lies between the two ends' columns; the arrowhead is 3 wide either side of the successor's.
+        double const l = std::min(route.fromX, route.toX) - 3, r = std::max(route.fromX, route.toX) + 3;
+        double t = std::min({route.fromY, route.toY, route.tip, route.base});
+        double b = std::max({route.fromY, route.toY, route.tip, route.base});
+        if (!route.direct) {
+            t = std::min(t, route.detourY);
+            b = std::max(b, route.detourY);
+        }
+        left = any ? std::min(left, l) : l;
+        right = any ? std::max(right, r) : r;
+        top = any ? std::min(top, t) : t;
+        bottom = any ? std::max(bottom, b) : b;
+        any = true;
+    }
+    if (any) {
+        box = drect{left - kRelationshipInkReach, top - kRelationshipInkReach,
+                    right - left + 2 * kRelationshipInkReach, bottom - top + 2 * kRelationshipInkReach};
+    }
+    return any;
+}
+
 bool ScheduleVisualizer::queueRelationshipRoute(PaintData const& paint, RelationshipRoute const& route,
                                                 bool grabbed, MouseRegionList& regions)
 {
@@ -367,9 +418,6 @@ bool ScheduleVisualizer::queueRelationshipRoute(PaintData const& paint, Relation
     }
 
     int const layer = route.layer;
-    std::vector<MR_Line*> lines;
-    if (grabbed)
-        lines.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         dpoint const& from = segments[i].first;
         dpoint const& to = segments[i].second;
@@ -378,15 +426,13 @@ bool ScheduleVisualizer::queueRelationshipRoute(PaintData const& paint, Relation
         if (meets(paint.area, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
                   std::max(from.y, to.y), kRelationshipInkReach))
             m_relationshipSegments.push_back({from.x, from.y, to.x, to.y, route.pen, layer});
-        if (grabbed)
-            lines.push_back(new MR_Line(from, to, layer));
     }
-    if (!lines.empty()) {
+    if (grabbed && count > 0) {
         OrganizedBarRelationship const& item = *route.item;
         Relationship const& relationship = item.m_relationship;
         regions.push_back(new MR_Relationship(relationship.getPredecessor(), relationship.getSuccessor(),
-                                              relationship.m_type, item.m_retainedLogic, item.m_ignored, &lines,
-                                              layer));
+                                              relationship.m_type, item.m_retainedLogic, item.m_ignored, segments,
+                                              count, layer));
     }
 
     double const tip = route.tip, base = route.base;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include <glog/logging.h>
 #include <wx/debug.h>
@@ -487,6 +488,22 @@ void MR_Relationship::measureReach()
     }
 }
 
+MR_Relationship::MR_Relationship(Activity const* predecessor, Activity const* successor, Relationship::Type type,
+                                 bool retainsLogic, bool ignored, std::pair<dpoint, dpoint> const* segments,
+                                 int count, double depth)
+    : MouseRegion(depth, MR_RELATIONSHIP), m_predecessor(predecessor), m_successor(successor),
+      m_relationshipType(type), m_retainsLogic(retainsLogic), m_ignored(ignored)
+{
+    m_segments.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        if (m_heldCount < kHeldSegments)
+            m_segments.push_back(new (m_held[m_heldCount++]) MR_Line(segments[i].first, segments[i].second, depth));
+        else
+            m_segments.push_back(new MR_Line(segments[i].first, segments[i].second, depth));
+    }
+    measureReach();
+}
+
 MR_Relationship::MR_Relationship(MR_Relationship const& other)
     : MouseRegion(other), m_predecessor(other.m_predecessor), m_successor(other.m_successor),
       m_relationshipType(other.m_relationshipType), m_retainsLogic(other.m_retainsLogic),
@@ -499,8 +516,14 @@ MR_Relationship::MR_Relationship(MR_Relationship const& other)
 
 MR_Relationship::~MR_Relationship()
 {
-    for (MR_Line* segment : m_segments)
-        delete segment;
+    for (MR_Line* segment : m_segments) {
+        auto const* const at = reinterpret_cast<unsigned char const*>(segment);
+        bool const held = at >= m_held[0] && at < m_held[0] + sizeof(m_held);
+        if (held)
+            segment->~MR_Line();
+        else
+            delete segment;
+    }
 }
 
 bool MR_Relationship::intersects(dpoint point) const

@@ -209,6 +209,12 @@ public:
     // Takes the segments out of the vector, which is left empty.
     MR_Relationship(Activity const* predecessor, Activity const* successor, Relationship::Type type,
                     bool retainsLogic, bool ignored, std::vector<MR_Line*>* segments, double depth);
+    // Up to three segments, from and to, each of the region's depth, held within the region: a paint of a
+    // long chart makes a region for each of thousands of lines crossing the window, and frees them at the
+    // next paint.
+    MR_Relationship(Activity const* predecessor, Activity const* successor, Relationship::Type type,
+                    bool retainsLogic, bool ignored, std::pair<dpoint, dpoint> const* segments, int count,
+                    double depth);
     MR_Relationship(MR_Relationship const& other);
     ~MR_Relationship() override;
     bool intersects(dpoint point) const override;
@@ -229,6 +235,10 @@ private:
     // crossing it, and the pointer's look-up passes over most of them by their box alone.
     void measureReach();
     double m_left = 0, m_top = 0, m_right = -1, m_bottom = -1;
+    // Room for the segments held within the region; m_segments points at those built there.
+    static constexpr int kHeldSegments = 3;
+    alignas(MR_Line) unsigned char m_held[kHeldSegments][sizeof(MR_Line)];
+    int m_heldCount = 0;
 };
 
 class MR_ColumnHeader : public MouseRegion {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <wx/brush.h>
@@ -359,6 +360,99 @@ bool RO_Lines::drawMasked(cairo_t* context) const
     int const columns = static_cast<int>(std::ceil(clipRight) - left), rows = static_cast<int>(std::ceil(clipBottom) - top);
     if (columns <= 0 || rows <= 0)
         return true;
+    double const half = width / 2;
+    int const period = on + off;
+    // Calls mark(x0, x1, y0, y1) for the pixels [x0, x1) x [y0, y1) of every dash within the clip's box, in
+    // user units: of the horizontal lines, of the vertical ones, or of both, and of the vertical ones only
+    // within the rows [rowsFrom, rowsTo) of the box.
+    enum Lines { Horizontal = 1, Vertical = 2, Both = 3 };
+    auto const eachDash = [&](auto const& mark, int which, double rowsFrom, double rowsTo) {
+        for (Line const& line : m_lines) {
+            double const x1 = snap_to_pixel(line.x1, width), y1 = snap_to_pixel(line.y1, width);
+            double const x2 = snap_to_pixel(line.x2, width), y2 = snap_to_pixel(line.y2, width);
+            bool const vertical = x1 == x2;
+            if ((which & (vertical ? Vertical : Horizontal)) == 0)
+                continue;
+            double const from = vertical ? y1 : x1, to = vertical ? y2 : x2, across = vertical ? x1 : y1;
+            double const low = std::min(from, to), high = std::max(from, to);
+            // The stretch of the line within the box.
+            double const first = std::max(low, vertical ? top + rowsFrom : left);
+            double const last = std::min(high, vertical ? top + rowsTo : left + columns);
+            if (first >= last)
+                continue;
+            auto const run = [&](double a, double b) {
+                if (vertical)
+                    mark(across - half, across + half, a, b);
+                else
+                    mark(a, b, across - half, across + half);
+            };
+            if (period == 0) {
+                run(first, last);
+                continue;
+            }
+            // The dashes lie at grid + k periods; a line drawn back from its first point has its first dash
+            // just before that point.
+            double const grid = !std::isnan(line.dashStart) ? line.dashStart : to >= from ? from : from - on;
+            double dash = grid + std::floor((first - grid) / period) * period;
+            for (; dash < last; dash += period)
+                run(std::max(dash, first), std::min(dash + on, last));
+        }
+    };
+    // The pixels of [x0, x1) x [y0, y1), in user units, as columns and rows of the box.
+    auto const cells = [&](double x0, double x1, double y0, double y1, int& c0, int& c1, int& r0, int& r1) {
+        c0 = std::max(0, static_cast<int>(x0 - left));
+        c1 = std::min(columns, static_cast<int>(x1 - left));
+        r0 = std::max(0, static_cast<int>(y0 - top));
+        r1 = std::min(rows, static_cast<int>(y1 - top));
+    };
+    // Every pixel a dash covers it covers whole, in an opaque ink, and no other: painted through a mask of
+    // the dashes, each such pixel takes the ink's colour and every other pixel stays. Into an image whose
+    // clip is one rectangle of whole pixels those pixels are written directly, which spares the mask as large
+    // as the window and its composition, a paint's most costly step when lines run across a whole chart.
+    cairo_surface_t* const target = cairo_get_group_target(context);
+    cairo_format_t const format =
+        cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE ? cairo_image_surface_get_format(target)
+                                                                   : CAIRO_FORMAT_INVALID;
+    double deviceX = 1, deviceY = 1;
+    cairo_surface_get_device_offset(target, &deviceX, &deviceY);
+    bool direct = cairo_get_operator(context) == CAIRO_OPERATOR_OVER &&
+                  (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) && deviceX == 0 && deviceY == 0;
+    if (direct) {
+        cairo_rectangle_list_t* const clip = cairo_copy_clip_rectangle_list(context);
+        direct = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 &&
+                 clip->rectangles[0].x == left && clip->rectangles[0].y == top &&
+                 clip->rectangles[0].width == columns && clip->rectangles[0].height == rows;
+        cairo_rectangle_list_destroy(clip);
+    }
+    int const imageLeft = static_cast<int>(left + m.x0), imageTop = static_cast<int>(top + m.y0);
+    if (direct) {
+        direct = imageLeft >= 0 && imageTop >= 0 && imageLeft + columns <= cairo_image_surface_get_width(target) &&
+                 imageTop + rows <= cairo_image_surface_get_height(target);
+    }
+    if (direct) {
+        cairo_surface_flush(target);
+        unsigned char* const data = cairo_image_surface_get_data(target);
+        int const stride = cairo_image_surface_get_stride(target);
+        std::uint32_t const pixel = 0xFF000000u | std::uint32_t(colour.Red()) << 16 |
+                                    std::uint32_t(colour.Green()) << 8 | std::uint32_t(colour.Blue());
+        auto const write = [&](double x0, double x1, double y0, double y1) {
+            int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+            cells(x0, x1, y0, y1, c0, c1, r0, r1);
+            for (int r = r0; r < r1; ++r) {
+                auto* const row = reinterpret_cast<std::uint32_t*>(data + (imageTop + r) * stride) + imageLeft;
+                if (c1 > c0)
+                    std::fill(row + c0, row + c1, pixel);
+            }
+        };
+        eachDash(write, Horizontal, 0, rows);
+        // Vertical lines a band of rows at a time, which the cache holds: line after line down the whole
+        // window would fetch every row once for each line.
+        constexpr int kBand = 32;
+        for (int band = 0; band < rows; band += kBand)
+            eachDash(write, Vertical, band, std::min(rows, band + kBand));
+        cairo_surface_mark_dirty_rectangle(target, imageLeft, imageTop, columns, rows);
+        return true;
+    }
     // A target without bounds (a printer's) would want a mask beyond reason.
     if (static_cast<double>(columns) * rows > 64.0 * 1024 * 1024)
         return false;
@@ -367,45 +461,16 @@ bool RO_Lines::drawMasked(cairo_t* context) const
         return false;
     unsigned char* const data = cairo_image_surface_get_data(mask);
     int const stride = cairo_image_surface_get_stride(mask);
-    // Marks the pixels of [x0, x1) x [y0, y1), in user units, that lie in the mask.
-    auto const mark = [&](double x0, double x1, double y0, double y1) {
-        int const c0 = std::max(0, static_cast<int>(x0 - left)), c1 = std::min(columns, static_cast<int>(x1 - left));
-        int const r0 = std::max(0, static_cast<int>(y0 - top)), r1 = std::min(rows, static_cast<int>(y1 - top));
-        for (int r = r0; r < r1; ++r) {
-            if (c1 > c0)
-                std::memset(data + r * stride + c0, 0xFF, static_cast<std::size_t>(c1 - c0));
-        }
-    };
-    double const half = width / 2;
-    int const period = on + off;
-    for (Line const& line : m_lines) {
-        double const x1 = snap_to_pixel(line.x1, width), y1 = snap_to_pixel(line.y1, width);
-        double const x2 = snap_to_pixel(line.x2, width), y2 = snap_to_pixel(line.y2, width);
-        bool const vertical = x1 == x2;
-        double const from = vertical ? y1 : x1, to = vertical ? y2 : x2, across = vertical ? x1 : y1;
-        double const low = std::min(from, to), high = std::max(from, to);
-        // The stretch of the line the mask holds.
-        double const first = std::max(low, vertical ? top : left);
-        double const last = std::min(high, vertical ? top + rows : left + columns);
-        if (first >= last)
-            continue;
-        auto const run = [&](double a, double b) {
-            if (vertical)
-                mark(across - half, across + half, a, b);
-            else
-                mark(a, b, across - half, across + half);
-        };
-        if (period == 0) {
-            run(first, last);
-            continue;
-        }
-        // The dashes lie at grid + k periods; a line drawn back from its first point has its first dash just
-        // before that point.
-        double const grid = !std::isnan(line.dashStart) ? line.dashStart : to >= from ? from : from - on;
-        double dash = grid + std::floor((first - grid) / period) * period;
-        for (; dash < last; dash += period)
-            run(std::max(dash, first), std::min(dash + on, last));
-    }
+    eachDash(
+        [&](double x0, double x1, double y0, double y1) {
+            int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+            cells(x0, x1, y0, y1, c0, c1, r0, r1);
+            for (int r = r0; r < r1; ++r) {
+                if (c1 > c0)
+                    std::memset(data + r * stride + c0, 0xFF, static_cast<std::size_t>(c1 - c0));
+            }
+        },
+        Both, 0, rows);
     cairo_surface_mark_dirty(mask);
     set_source_colour(context, colour);
     cairo_mask_surface(context, mask, left, top);

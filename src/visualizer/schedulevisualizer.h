@@ -153,9 +153,10 @@ public:
     // paint that gathers no regions draws the whole chart's joined ink kept there, unless told to draw the
     // lines reaching it one by one (a strip that a few lines cross, next to a chart of many).
     // The lines of the moving activity, whose ends a gesture changes, are worked out again and not kept.
+    // Within a part of the paint's area, only the lines whose ink can reach that part are queued.
     bool queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout,
                             RelationshipRoutes* routes = nullptr, bool joinedInk = true,
-                            Activity const* moving = nullptr);
+                            Activity const* moving = nullptr, drect const* within = nullptr);
     bool queueBalloonNotes(PaintData const& paint, MouseRegionList& regions, int layout, BalloonNotepad& notepad);
     bool queueDataDate(PaintData const& paint, MouseRegionList& regions);
     bool queueMiscellaneous(PaintData const& paint);
@@ -257,6 +258,10 @@ public:
     // the segments that reach it.
     bool queueRelationshipRoute(PaintData const& paint, RelationshipRoute const& route, bool grabbed,
                                 MouseRegionList& regions);
+    // The box that the ink of the shown lines among these numbers (the bar organisation's, see
+    // relationshipAt) covers as they run now, arrowheads and the pen's reach included; false when none is
+    // drawn. A gesture that moves an activity's ends redraws what its lines covered and cover.
+    bool relationshipInkBox(std::vector<std::uint32_t> const& ids, drect& box);
     // Whether the layout shows the relationship line.
     static bool shown(OrganizedBarRelationship const& relationship, LayoutData const& layout);
     static bool shown(RelationshipRoute const& route, LayoutData const& layout);
@@ -299,6 +304,8 @@ private:
     // columns with the routes.
     void inkRelationships(PaintData const& paint, RelationshipRoutes& routes, LayoutData const& layout,
                           ComparedStorepoint const& compared, int activeLine, int lineCount);
+    // Keeps the columns of every line of the chart with the routes, unless they are kept already.
+    void keepRelationshipEnds(RelationshipRoutes& routes, ComparedStorepoint const& compared);
     // Queues the kept runs and arrowheads that the paint shows.
     void queueRelationshipInk(PaintData const& paint, RelationshipRoutes const& routes);
     void drawSightlineSteps(PaintData const& paint, boost::posix_time::ptime anchor, schedule::BaseSpan const& step,
@@ -326,6 +333,8 @@ private:
     std::vector<RelationshipInk> m_relationshipInks;
     // The relationships reaching the rows of a pass, kept for its room.
     std::vector<std::uint32_t> m_reaching;
+    // The lines whose columns meet those of a pass.
+    std::vector<std::uint32_t> m_meetingColumns;
     // The relationship segments a pass queues, joined before they are queued as lines.
     std::vector<RelationshipSegment> m_relationshipSegments;
     double m_referenceScale = 6.0;

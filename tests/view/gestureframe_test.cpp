@@ -21,7 +21,9 @@
 #include "commands/changenetworklinecommand.h"
 #include "commands/relationshipcreatecommand.h"
 #include "interaction/networkactions.h"
+#include "view/offscreenbuffer.h"
 #include "view/tablewindows.h"
+#include "visualizer/relationshiproutes.h"
 
 namespace {
 
@@ -172,6 +174,52 @@ TEST_F(GestureFrameTest, AfterEachFrameTheImageIsAWholeRepaints)
         g_mouseHandler->clearAction();
         ASSERT_FALSE(g_mouseHandler->hasAction());
     }
+}
+
+// A stretch frame draws the stretched bar's row across the window and the other rows its lines cross at the
+// columns of those lines alone. Here the lines leave those columns on every side: groups of four bars in a
+// chain each, the stretched one (A1200) tied to bars near the top and below the window by solid and dotted
+// lines, to the first bar's start (where the data date's label stands at the foot), lines of other bars
+// crossing its columns and ending beside them with their arrowheads, a line from the top row to below the
+// window through them. The chart's pixels after each step are those of a whole repaint.
+TEST_F(GestureFrameTest, AStretchDrawsTheColumnsOfItsLinesAsAWholeRepaint)
+{
+    std::vector<int> days;
+    for (int n = 0; n < 64; ++n)
+        days.push_back(1 + n % 5);
+    std::vector<chart::Link> links;
+    for (int n = 0; n + 1 < 64; ++n) {
+        if (n % 4 != 3)
+            links.push_back({n, n + 1, Relationship::FinishToStart});
+    }
+    for (chart::Link const link : std::vector<chart::Link>{{9, 20, Relationship::FinishToStart},
+                                                           {20, 30, Relationship::FinishToStart},
+                                                           {0, 20, Relationship::StartToStart},
+                                                           {20, 58, Relationship::FinishToFinish},
+                                                           {4, 20, Relationship::FinishToFinish},
+                                                           {20, 13, Relationship::StartToFinish},
+                                                           {2, 50, Relationship::FinishToStart},
+                                                           {17, 26, Relationship::FinishToStart},
+                                                           {18, 24, Relationship::StartToStart},
+                                                           {22, 15, Relationship::FinishToFinish},
+                                                           {1, 27, Relationship::FinishToStart}})
+        links.push_back(link);
+    openChart(days, links);
+    int const day = static_cast<int>(dayPixels());
+    ASSERT_GT(day, 2);
+    wxPoint const start = rightEnd("A1200");
+    ASSERT_TRUE(wxRect(canvas().GetClientSize()).Contains(start));
+    press(start);
+    drag(start + wxPoint(day, 0));
+    ASSERT_TRUE(g_mouseHandler->hasAction());
+    repaint();
+    wxPoint const steps[] = {{2 * day, 0}, {6 * day, 1}, {day, 0}, {9 * day, -1}, {3 * day, 0}, {-2 * day, 0},
+                             {4 * day, 0}};
+    for (std::size_t n = 0; n < std::size(steps); ++n)
+        expectFrameAsWhole(start + steps[n], "stretch step " + std::to_string(n));
+    key(WXK_ESCAPE);
+    g_mouseHandler->clearAction();
+    ASSERT_FALSE(g_mouseHandler->hasAction());
 }
 
 // Activities of six phases on lines of their own under their headings, one phase a lone milestone (a box of
@@ -385,6 +433,96 @@ TEST_F(GestureFrameTest, TableClicksThatOnlySelectDrawTheLinesAsAFreshRepaint)
         EXPECT_EQ(selection().activityCount(), c.selected);
         expectFresh("after the click");
     }
+}
+
+// A whole paint visits only the lines that reach both its rows and, by their ends, its columns. With the
+// routes and the lines' columns kept from paints elsewhere (the arrow steps before), with routes kept afresh
+// and with none, the regions of the lines and their pixels are the same at every place of the chart.
+TEST_F(GestureFrameTest, LinesVisitedByTheirColumnsGiveTheRegionsAndPixelsOfEveryLineWorkedOut)
+{
+    // Even rows run forward in time, odd rows backward; every row has lines to the rows two above and two
+    // below it, and a few lines run from the top rows to the foot, across every row between.
+    constexpr int kRows = 96;
+    std::vector<chart::Link> links;
+    for (int n = 0; n + 2 < kRows; n += 2) {
+        links.push_back({n, n + 2, Relationship::FinishToStart});
+        links.push_back({n + 3, n + 1, Relationship::FinishToStart});
+    }
+    links.push_back({0, kRows - 2, Relationship::StartToStart});
+    links.push_back({1, kRows - 1, Relationship::FinishToFinish});
+    links.push_back({kRows - 3, 4, Relationship::StartToFinish});
+    openChart(std::vector<int>(kRows, 10), links);
+    ScheduleVisualizer& v = *m_view->visualizer();
+    int const width = 700, height = 500;
+    struct Paint {
+        std::vector<std::string> lines;
+        std::vector<unsigned char> pixels;
+    };
+    auto const paintAt = [&](dpoint scroll, RelationshipRoutes* routes) {
+        cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* const context = cairo_create(surface);
+        cairo_set_source_rgb(context, 1, 1, 1);
+        cairo_paint(context);
+        PaintData const paint = prepare_paint(context, 1.0, 1.0, 1.0, scroll, width, height);
+        MouseRegionList regions;
+        v.queueRelationships(paint, regions, BAR_CHART_VIEW, routes, true, nullptr);
+        v.drawQueue(context);
+        cairo_restore(context);
+        cairo_destroy(context);
+        cairo_surface_flush(surface);
+        Paint out;
+        unsigned char const* const data = cairo_image_surface_get_data(surface);
+        int const stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                for (int channel = 0; channel < 3; ++channel)
+                    out.pixels.push_back(data[y * stride + 4 * x + channel]);
+            }
+        }
+        cairo_surface_destroy(surface);
+        for (MouseRegion const* region : regions.regions()) {
+            if (region->m_type != MR_RELATIONSHIP)
+                continue;
+            auto const* const line = static_cast<MR_Relationship const*>(region);
+            std::string text = line->m_predecessor->getId().utf8_string() + ">" +
+                               line->m_successor->getId().utf8_string() + " " +
+                               std::to_string(int(line->m_relationshipType)) + " " + std::to_string(region->m_depth);
+            for (MR_Line const* segment : line->m_segments) {
+                text += " (" + std::to_string(segment->m_from.x) + "," + std::to_string(segment->m_from.y) + ")-(" +
+                        std::to_string(segment->m_to.x) + "," + std::to_string(segment->m_to.y) + ")";
+            }
+            out.lines.push_back(text);
+        }
+        return out;
+    };
+    double const chartWidth = v.dateX(chart::day(3 * kRows));
+    RelationshipRoutes kept;
+    std::size_t seen = 0;
+    bool someLeftOut = false;
+    // Steps of a third of the window across the chart and back, at three places down the chart.
+    std::vector<double> columns;
+    for (double x = 0; x < chartWidth; x += width / 3)
+        columns.push_back(x);
+    for (double x = chartWidth; x > 0; x -= width / 2)
+        columns.push_back(std::floor(x));
+    for (double top : {0.0, 400.0, 900.0}) {
+        for (double left : columns) {
+            dpoint const scroll{left, top};
+            SCOPED_TRACE("at " + std::to_string(scroll.x) + ", " + std::to_string(scroll.y));
+            Paint const alone = paintAt(scroll, nullptr);
+            RelationshipRoutes fresh;
+            Paint const afresh = paintAt(scroll, &fresh);
+            Paint const fromKept = paintAt(scroll, &kept);
+            EXPECT_EQ(afresh.lines, alone.lines);
+            EXPECT_EQ(fromKept.lines, alone.lines);
+            EXPECT_TRUE(afresh.pixels == alone.pixels);
+            EXPECT_TRUE(fromKept.pixels == alone.pixels);
+            seen += alone.lines.size();
+            someLeftOut = someLeftOut || alone.lines.size() < links.size();
+        }
+    }
+    EXPECT_GT(seen, 0u);
+    EXPECT_TRUE(someLeftOut);
 }
 
 // A long chart whose lines run across hundreds of rows: the ink an arrow step makes for the new columns holds

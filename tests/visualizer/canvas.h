@@ -14,8 +14,8 @@ struct Pixel {
 
 class Canvas {
 public:
-    Canvas(int width = 200, int height = 120)
-        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), m_cr(cairo_create(m_surface))
+    Canvas(int width = 200, int height = 120, cairo_format_t format = CAIRO_FORMAT_ARGB32)
+        : m_surface(cairo_image_surface_create(format, width, height)), m_cr(cairo_create(m_surface))
     {
         cairo_set_source_rgb(m_cr, 1, 1, 1);
         cairo_paint(m_cr);

@@ -174,30 +174,51 @@ TEST(RO_Line, SolidLinesFarBeyondTheClipInkTheirWholeLinesPixels)
 TEST(RO_Lines, DrawThePixelsOfTheirLinesOneByOne)
 {
     // Lines of one pen, axis-parallel, both ways, some with a dash start of their own, through a clip and a
-    // whole-pixel translation (the mask) and at zooms that put edges between pixels (one by one).
+    // whole-pixel translation (written into the image, or through a mask where the clip is no one rectangle
+    // or the lines go to a group) and at zooms that put edges between pixels (one by one), into images with
+    // and without alpha.
     RO_Lines::Line const lines[] = {
         {50, -100003, 50, 100001, std::nan("")}, {51.3, 90017, 51.3, -70001, std::nan("")},
         {-80001, 40, 90005, 40, std::nan("")},   {120, 7, 120, 101, 1},
         {131, 98, 131, 9, 3},                    {149, 47, 11, 47, std::nan("")},
         {60, 30, 60, 30, std::nan("")},          {-3, 61, 70007, 61, 2},
     };
-    for (wxPenStyle style : {wxPENSTYLE_SOLID, wxPENSTYLE_DOT, wxPENSTYLE_LONG_DASH, wxPENSTYLE_SHORT_DASH}) {
-        for (double zoom : {1.0, 1.37}) {
-            wxPen const* const ink = pen(wxColour(20, 40, 200), 2, style);
-            Canvas together, apart;
-            for (Canvas* canvas : {&together, &apart}) {
-                cairo_rectangle(canvas->cr(), 10, 25, 150, 40);
-                cairo_clip(canvas->cr());
-                cairo_translate(canvas->cr(), 3, -4);
-                cairo_scale(canvas->cr(), zoom, zoom);
+    enum class Clip { Rectangle, TwoRectangles, Group };
+    for (cairo_format_t format : {CAIRO_FORMAT_ARGB32, CAIRO_FORMAT_RGB24}) {
+        for (Clip clip : {Clip::Rectangle, Clip::TwoRectangles, Clip::Group}) {
+            for (wxPenStyle style : {wxPENSTYLE_SOLID, wxPENSTYLE_DOT, wxPENSTYLE_LONG_DASH, wxPENSTYLE_SHORT_DASH}) {
+                for (double zoom : {1.0, 1.37}) {
+                    wxPen const* const ink = pen(wxColour(20, 40, 200), 2, style);
+                    Canvas together(200, 120, format), apart(200, 120, format);
+                    for (Canvas* canvas : {&together, &apart}) {
+                        cairo_rectangle(canvas->cr(), 10, 25, 150, 40);
+                        if (clip == Clip::TwoRectangles)
+                            cairo_rectangle(canvas->cr(), 30, 70, 20, 30);
+                        cairo_clip(canvas->cr());
+                        if (clip == Clip::Group)
+                            cairo_push_group(canvas->cr());
+                        cairo_translate(canvas->cr(), 3, -4);
+                        cairo_scale(canvas->cr(), zoom, zoom);
+                    }
+                    RO_Lines batch(together.cr(), 0, ink);
+                    for (RO_Lines::Line const& line : lines) {
+                        batch.add(line);
+                        RO_Line(apart.cr(), line.x1, line.y1, line.x2, line.y2, 0, ink, line.dashStart)
+                            .draw(apart.cr());
+                    }
+                    batch.draw(together.cr());
+                    if (clip == Clip::Group) {
+                        for (Canvas* canvas : {&together, &apart}) {
+                            cairo_pop_group_to_source(canvas->cr());
+                            cairo_identity_matrix(canvas->cr());
+                            cairo_paint(canvas->cr());
+                        }
+                    }
+                    EXPECT_TRUE(samePixels(together, apart))
+                        << "format " << format << ", clip " << int(clip) << ", style " << style << " at zoom "
+                        << zoom;
+                }
             }
-            RO_Lines batch(together.cr(), 0, ink);
-            for (RO_Lines::Line const& line : lines) {
-                batch.add(line);
-                RO_Line(apart.cr(), line.x1, line.y1, line.x2, line.y2, 0, ink, line.dashStart).draw(apart.cr());
-            }
-            batch.draw(together.cr());
-            EXPECT_TRUE(samePixels(together, apart)) << "style " << style << " at zoom " << zoom;
         }
     }
 }
