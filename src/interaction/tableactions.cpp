@@ -33,14 +33,43 @@ Activity const* row_activity(OrganizedItem const* row)
                                                 : nullptr;
 }
 
+void prefetch_row(OrganizedItem const* row)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(row);
+    __builtin_prefetch(reinterpret_cast<char const*>(row) + 64);
+#else
+    (void)row;
+#endif
+}
+
 // The row of an activity, tried first at near and then ever further from it on both sides: an activity has
 // one row at most, so the row found is the one a walk from the top finds.
-std::size_t row_near(std::vector<OrganizedItem*> const& rows, Activity const* activity, std::size_t near)
+// The row item showing the activity, when the organisation knows it, is looked for by its address first: the
+// search then reads the list of rows alone, not every row it passes, which a Shift-click from the top of a
+// long table to its bottom would visit one by one.
+std::size_t row_near(ActivityCodeBarOrganization const& organization, Activity const* activity,
+                     std::size_t near)
 {
+    std::vector<OrganizedItem*> const& rows = organization.rows();
     std::size_t const count = rows.size();
     if (count == 0)
         return count;
     near = std::min(near, count - 1);
+    if (OrganizedItem const* const item = organization.organizedActivity(activity)) {
+        for (std::size_t distance = 0; distance <= near || near + distance < count; ++distance) {
+            std::size_t row = count;
+            if (near + distance < count && rows[near + distance] == item)
+                row = near + distance;
+            else if (distance != 0 && distance <= near && rows[near - distance] == item)
+                row = near - distance;
+            if (row == count)
+                continue;
+            if (row_activity(rows[row]) == activity)
+                return row;
+            break;
+        }
+    }
     for (std::size_t distance = 0; distance <= near || near + distance < count; ++distance) {
         if (near + distance < count && row_activity(rows[near + distance]) == activity)
             return near + distance;
@@ -63,11 +92,13 @@ bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
     std::vector<OrganizedItem*> const& rows = organization.rows();
     std::size_t begin = rows.size(), end = rows.size();
     if (hints != nullptr) {
-        std::size_t const a = row_near(rows, first, hints->first == RowRangeHints::npos ? 0 : hints->first);
+        std::size_t const a =
+            row_near(organization, first, hints->first == RowRangeHints::npos ? 0 : hints->first);
         if (a == rows.size())
             return false;
-        std::size_t const b = second == first ? a
-                              : row_near(rows, second, hints->second == RowRangeHints::npos ? a : hints->second);
+        std::size_t const b =
+            second == first ? a
+                            : row_near(organization, second, hints->second == RowRangeHints::npos ? a : hints->second);
         if (b == rows.size())
             return false;
         hints->first = a;
@@ -95,7 +126,12 @@ bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
     }
     std::vector<Activity const*> range;
     range.reserve(end - begin + 1);
+    // The rows lie apart on the heap: each is asked for a few rows ahead of its turn, so that a range of the
+    // whole table does not wait on memory at every row.
+    constexpr std::size_t kAhead = 16;
     for (std::size_t n = begin; n <= end; ++n) {
+        if (n + kAhead <= end)
+            prefetch_row(rows[n + kAhead]);
         if (Activity const* activity = row_activity(rows[n]))
             range.push_back(activity);
     }

@@ -32,10 +32,16 @@ public:
         } else if (roundUp(bytes) != m_slotBytes || alignment > alignof(Slot)) {
             return nullptr;
         }
-        if (m_free == nullptr)
-            grow();
-        Slot* const slot = m_free;
-        m_free = slot->next;
+        ++m_inUse;
+        if (m_free != nullptr) {
+            Slot* const slot = m_free;
+            m_free = slot->next;
+            return slot;
+        }
+        if (m_next == m_end)
+            nextBlock();
+        void* const slot = m_next;
+        m_next += m_slotBytes;
         return slot;
     }
 
@@ -44,6 +50,14 @@ public:
     {
         if (m_slotBytes == 0 || roundUp(bytes) != m_slotBytes || alignment > alignof(Slot))
             return false;
+        // The last node given back starts the pool afresh, front to back: the next fill then lies in memory
+        // in the order it was made, not in the order a hash set handed back the nodes of the one before.
+        if (--m_inUse == 0) {
+            m_free = nullptr;
+            m_block = 0;
+            setBlock();
+            return true;
+        }
         Slot* const slot = static_cast<Slot*>(pointer);
         slot->next = m_free;
         m_free = slot;
@@ -65,26 +79,46 @@ private:
         return (bytes + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
     }
 
-    // Each block as large as all before it, up to a limit: few blocks for a big fill, little room for a
-    // small one.
-    void grow()
+    struct Block {
+        std::unique_ptr<Slot[]> slots;
+        std::size_t count;
+    };
+
+    // The next block in line, a new one when every block is in use. Each new block is as large as all
+    // before it, up to a limit: few blocks for a big fill, little room for a small one.
+    void nextBlock()
     {
-        std::size_t const count = m_capacity == 0 ? kFirstBlock : std::min(m_capacity, kLargestBlock);
-        m_blocks.emplace_back(new Slot[count * (m_slotBytes / sizeof(Slot))]);
-        char* const base = reinterpret_cast<char*>(m_blocks.back().get());
-        // Threaded so that the block is handed out front to back.
-        for (std::size_t n = count; n-- > 0;) {
-            Slot* const slot = reinterpret_cast<Slot*>(base + n * m_slotBytes);
-            slot->next = m_free;
-            m_free = slot;
+        if (m_block + 1 < m_blocks.size()) {
+            ++m_block;
+        } else {
+            std::size_t const count = m_capacity == 0 ? kFirstBlock : std::min(m_capacity, kLargestBlock);
+            m_blocks.push_back(Block{std::make_unique<Slot[]>(count * (m_slotBytes / sizeof(Slot))), count});
+            m_capacity += count;
+            m_block = m_blocks.size() - 1;
         }
-        m_capacity += count;
+        setBlock();
+    }
+
+    void setBlock()
+    {
+        if (m_block < m_blocks.size()) {
+            m_next = reinterpret_cast<char*>(m_blocks[m_block].slots.get());
+            m_end = m_next + m_blocks[m_block].count * m_slotBytes;
+        } else {
+            m_next = m_end = nullptr;
+        }
     }
 
     std::size_t m_slotBytes = 0;
     std::size_t m_capacity = 0;
+    std::size_t m_inUse = 0;
+    // Nodes given back while others are still in use.
     Slot* m_free = nullptr;
-    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    // The block being handed out from, front to back, and the room left in it; null before the first.
+    std::size_t m_block = 0;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+    std::vector<Block> m_blocks;
 };
 
 // An allocator that takes single nodes from a pool and everything else from the heap. One made without a

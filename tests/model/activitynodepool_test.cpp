@@ -124,6 +124,42 @@ TEST_F(ActivityNodePoolTest, AClearedSetIsFilledAgainFromTheNodesItGaveBack)
     EXPECT_EQ(pool.capacity(), held);
 }
 
+// Nodes given back while others are in use are handed out again, and the last one given back starts the
+// pool afresh: no node is ever handed out twice, and the pool grows only for more nodes at once.
+TEST(ActivityNodePoolUnitTest, NoNodeIsHandedOutTwiceThroughPartialAndWholeReturns)
+{
+    ActivityNodePool pool;
+    std::mt19937 random(5);
+    std::vector<void*> live;
+    std::unordered_set<void*> held;
+    std::size_t most = 0;
+    for (int step = 0; step < 20000; ++step) {
+        bool const give = !live.empty() && (random() % 5 < 2 || live.size() > 3000);
+        if (give) {
+            std::size_t const at = random() % live.size();
+            EXPECT_TRUE(pool.deallocate(live[at], 16, 8));
+            held.erase(live[at]);
+            live[at] = live.back();
+            live.pop_back();
+        } else if (step % 4000 == 3999) {
+            for (void* node : live)
+                EXPECT_TRUE(pool.deallocate(node, 16, 8));
+            live.clear();
+            held.clear();
+        } else {
+            void* const node = pool.allocate(16, 8);
+            ASSERT_NE(node, nullptr);
+            ASSERT_TRUE(held.insert(node).second) << "handed out twice at step " << step;
+            live.push_back(node);
+            most = std::max(most, live.size());
+        }
+    }
+    EXPECT_LT(pool.capacity(), 2 * most + 64);
+    // Requests of another size are not the pool's.
+    EXPECT_EQ(pool.allocate(48, 8), nullptr);
+    EXPECT_FALSE(pool.deallocate(live.empty() ? nullptr : live.front(), 48, 8));
+}
+
 // A copy of a view's members takes its nodes from the heap: it may outlive the view and its pool.
 TEST_F(ActivityNodePoolTest, ACopyOfTheMembersOutlivesTheView)
 {
