@@ -27,6 +27,7 @@ constexpr std::int64_t kDayTicks = 86400000000LL;
 // Days between any two dates the library holds (the years 1400 to 9999): the counts answer every date from
 // any origin, growing only as far as the dates asked.
 std::int32_t const kCountedDays = (10000 - 1400) * 366;
+static_assert(kCountedDays == 3147600, "the inline counts use the same bound");
 
 inline std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
@@ -94,8 +95,8 @@ Calendar& Calendar::operator=(Calendar const& other)
 }
 
 // The working-day counts of a stretch of days in two flat arrays: the working days before each day, and the
-// day of each working ordinal whose day lies in the stretch. Both come from the counts kept in m_dayCounts, so
-// they answer exactly as those do; a look-up outside the stretch widens it, up to a bound, and beyond that
+// day of each working ordinal whose day lies in the stretch. Both come from the counts kept in m_dayCounts,
+// so they answer exactly as those do; a look-up outside the stretch widens it, up to a bound, and beyond that
 // the callers count the general way.
 struct Calendar::DayIndex {
     // Days first .. first + before.size() - 1, counted from the origin's day.
@@ -147,6 +148,7 @@ struct Calendar::DayIndex {
         if (to - from + 1 > kMostDays)
             return nullptr;
         index = build(calendar, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
+        calendar.refreshQuickCounts();
         return index.get();
     }
 
@@ -180,7 +182,8 @@ struct Calendar::DayIndex {
     // schedule asks most (a few days, from a date well inside the years, on a calendar that counts whole
     // days), without the general path's layers; false for every other question, which that path answers.
     // The answers are the general path's: the same grid, the same counts, the same bounds.
-    static bool quickDayStart(Calendar const& calendar, pt::ptime const& t, std::int32_t count, pt::ptime& start)
+    static bool quickDayStart(Calendar const& calendar, pt::ptime const& t, std::int32_t count,
+                              pt::ptime& start)
     {
         // As requireWithinYears has it: a short count from inside these bounds cannot leave the years.
         constexpr std::int32_t kShortCount = 5000;
@@ -203,7 +206,8 @@ struct Calendar::DayIndex {
         DayIndex const* index = holding(calendar, static_cast<std::int32_t>(day));
         if (index == nullptr)
             return false;
-        std::int64_t const ordinal = std::int64_t(index->before[static_cast<std::size_t>(day - index->first)]) + count;
+        std::int64_t const ordinal =
+            std::int64_t(index->before[static_cast<std::size_t>(day - index->first)]) + count;
         std::int32_t real = 0;
         if (!dayOf(calendar, ordinal, real))
             return false;
@@ -320,6 +324,31 @@ void Calendar::initializeCaches(Calendar* calendar, pt::ptime const& t)
     for (int u = 0; u < BaseUnitCount; ++u)
         calendar->m_workMasks.emplace_back(todayMidnight, BaseUnit(u));
     calendar->m_cacheInitializer = &Calendar::initializeCachesNoOp;
+    calendar->refreshQuickCounts();
+}
+
+void Calendar::refreshQuickCounts() const
+{
+    QuickCounts q;
+    if (hasCaches() && !m_cacheOrigin.is_special()) {
+        q.plain = usesPlainGrid(Days);
+        q.counted = !q.plain && countsDays(Days) && m_dayIndex != nullptr;
+        q.origin = ticksOf(m_cacheOrigin);
+        // As quickDayStart's general twin has them.
+        q.innerFirst = ticksOf(pt::ptime(gr::date(1400, 1, 1)) + gr::days(7 * kQuickShortCount + 7));
+        q.innerEnd =
+            ticksOf(pt::ptime(gr::date(9999, 12, 31)) + pt::hours(24) - gr::days(7 * kQuickShortCount + 7));
+        if (q.counted) {
+            q.first = m_dayIndex->first;
+            q.days = static_cast<std::int32_t>(m_dayIndex->before.size());
+            q.before = m_dayIndex->before.data();
+            q.firstOrdinal = m_dayIndex->firstOrdinal;
+            q.ordinals =
+                m_dayIndex->ordinalsUsable ? static_cast<std::int32_t>(m_dayIndex->dayOfOrdinal.size()) : 0;
+            q.dayOfOrdinal = m_dayIndex->dayOfOrdinal.data();
+        }
+    }
+    m_quick = q;
 }
 
 void Calendar::initializeCachesNoOp(Calendar*, pt::ptime const&) {}
@@ -337,6 +366,7 @@ void Calendar::clearCaches()
     m_dayCounts.clear();
     m_firstCountedDay = 0;
     m_dayIndex.reset();
+    refreshQuickCounts();
     for (auto& counts : m_partialDays)
         counts.reset();
     if (!hasCaches())
@@ -568,7 +598,8 @@ std::int32_t Calendar::workingDaysBefore(std::int32_t day) const
         std::int32_t const from = std::min(day, std::max(m_firstCountedDay - block, firstDay));
         markNonWorkingDays(from, m_firstCountedDay);
         for (std::int32_t d = m_firstCountedDay - 1; d >= from; --d)
-            m_dayCounts.push_front(m_dayCounts.front() - (m_dayOff[static_cast<std::size_t>(d - from)] ? 0 : 1));
+            m_dayCounts.push_front(m_dayCounts.front() -
+                                   (m_dayOff[static_cast<std::size_t>(d - from)] ? 0 : 1));
         m_firstCountedDay = from;
     }
     std::int32_t const last = m_firstCountedDay + static_cast<std::int32_t>(m_dayCounts.size()) - 1;
@@ -577,7 +608,8 @@ std::int32_t Calendar::workingDaysBefore(std::int32_t day) const
         std::int32_t const to = std::max(day, std::min(last + block, lastDay + 1));
         markNonWorkingDays(last, to);
         for (std::int32_t d = last; d < to; ++d)
-            m_dayCounts.push_back(m_dayCounts.back() + (m_dayOff[static_cast<std::size_t>(d - last)] ? 0 : 1));
+            m_dayCounts.push_back(m_dayCounts.back() +
+                                  (m_dayOff[static_cast<std::size_t>(d - last)] ? 0 : 1));
     }
     return m_dayCounts[static_cast<std::size_t>(day - m_firstCountedDay)];
 }
@@ -851,7 +883,7 @@ pt::ptime Calendar::virtualToLastDate(pt::ptime t, BasePoint point) const
     return lastDateFromReal(BasePoint(workingReal(t, point), point.unit));
 }
 
-pt::ptime Calendar::virtualSpanToStartDate(pt::ptime const& t, BaseSpan const& span) const
+pt::ptime Calendar::generalSpanToStartDate(pt::ptime const& t, BaseSpan const& span) const
 {
     pt::ptime start;
     if (span.unit == Days && DayIndex::quickDayStart(*this, t, span.count, start))
@@ -859,7 +891,7 @@ pt::ptime Calendar::virtualSpanToStartDate(pt::ptime const& t, BaseSpan const& s
     return virtualToStartDate(t, BasePoint(span.count, span.unit));
 }
 
-pt::ptime Calendar::virtualSpanToFinishDate(pt::ptime const& t, BaseSpan const& span) const
+pt::ptime Calendar::generalSpanToFinishDate(pt::ptime const& t, BaseSpan const& span) const
 {
     if (span.count == 0 || t.is_special())
         return t;
@@ -920,7 +952,8 @@ BaseSpan Calendar::virtualWithinPeriod(RealBasePeriod const& period) const
     return workingUnitsBetween(period.begin, period.end, period.unit);
 }
 
-BaseSpan Calendar::workingUnitsBetween(pt::ptime const& begin, pt::ptime const& end, BaseUnit unit) const
+BaseSpan Calendar::generalWorkingUnitsBetween(pt::ptime const& begin, pt::ptime const& end,
+                                              BaseUnit unit) const
 {
     requireUnit(unit);
     if (begin.is_special() || end.is_special())

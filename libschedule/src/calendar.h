@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -79,9 +82,23 @@ public:
                                                  BasePoint const& point) const;
     boost::posix_time::ptime virtualToLastDate(boost::posix_time::ptime t, BasePoint point) const;
     boost::posix_time::ptime virtualSpanToStartDate(boost::posix_time::ptime const& t,
-                                                    BaseSpan const& span) const;
+                                                    BaseSpan const& span) const
+    {
+        boost::posix_time::ptime start;
+        if (span.unit == Days && quickDayStart(t, span.count, start))
+            return start;
+        return generalSpanToStartDate(t, span);
+    }
     boost::posix_time::ptime virtualSpanToFinishDate(boost::posix_time::ptime const& t,
-                                                     BaseSpan const& span) const;
+                                                     BaseSpan const& span) const
+    {
+        boost::posix_time::ptime start;
+        // The count of zero and the least count are the general path's: neither is a short count.
+        if (span.unit == Days && span.count != 0 && span.count > -kQuickShortCount &&
+            quickDayStart(t, span.count - 1, start))
+            return addDays(start, 1);
+        return generalSpanToFinishDate(t, span);
+    }
     boost::posix_time::ptime virtualSpanToLastDate(boost::posix_time::ptime const& t,
                                                    BaseSpan const& span) const;
     boost::posix_time::time_period virtualSpanToTimePeriod(boost::posix_time::ptime const& t,
@@ -97,7 +114,13 @@ public:
     BaseSpan virtualWithinPeriod(RealBasePeriod const& period) const;
     // The same count for the period from `from` to `to`, without building the period's own unit count.
     BaseSpan workingUnitsBetween(boost::posix_time::ptime const& from, boost::posix_time::ptime const& to,
-                                 BaseUnit unit) const;
+                                 BaseUnit unit) const
+    {
+        std::int32_t days = 0;
+        if (unit == Days && quickWorkingDays(from, to, days))
+            return BaseSpan(days, Days);
+        return generalWorkingUnitsBetween(from, to, unit);
+    }
     WorkMask buildWorkMask(RealBasePeriod const& period) const;
 
     // ---- Cache mechanics, shared by the queries.
@@ -127,7 +150,73 @@ public:
     // NoWorkingTimeError when none lies within MaxSearchDays.
     std::int32_t nextWorkingReal(std::int32_t real, BaseUnit unit, bool upward) const;
 
+public:
+    // A time's count of microseconds as the date-time holds it, and back: the inline answers work on the
+    // count itself rather than through the checks of each date-time operation.
+    static std::int64_t ticksOf(boost::posix_time::ptime const& t)
+    {
+        static_assert(sizeof(boost::posix_time::ptime) == sizeof(std::int64_t) &&
+                          std::is_trivially_copyable<boost::posix_time::ptime>::value,
+                      "a date-time is one count");
+        std::int64_t ticks = 0;
+        std::memcpy(&ticks, &t, sizeof ticks);
+        return ticks;
+    }
+    static boost::posix_time::ptime timeOfTicks(std::int64_t ticks)
+    {
+        return boost::posix_time::ptime(boost::posix_time::ptime::time_rep_type(ticks));
+    }
+    static boost::posix_time::ptime addDays(boost::posix_time::ptime const& t, std::int64_t days)
+    {
+        return timeOfTicks(ticksOf(t) + days * kQuickDayTicks);
+    }
+    static constexpr std::int64_t kQuickDayTicks = 86400000000LL;
+    // Counts longer than this, or from dates nearer the ends of the years, take the general path.
+    static constexpr std::int32_t kQuickShortCount = 5000;
+    // The days from the origin the counts answer (those between the years 1400 and 9999 from any origin).
+    static constexpr std::int64_t kQuickCountedDays = (10000 - 1400) * 366;
+    struct QuickCounts {
+        // Neither answers while the caches are not made.
+        bool plain = false;
+        bool counted = false;
+        std::int64_t origin = 0;
+        std::int64_t innerFirst = 0;
+        std::int64_t innerEnd = 0;
+        // Days first .. first + days - 1 from the origin's day, and the working days before each.
+        std::int32_t first = 0;
+        std::int32_t days = 0;
+        std::int32_t const* before = nullptr;
+        // The day of each working ordinal firstOrdinal .. firstOrdinal + ordinals - 1 (none while the counts
+        // hold a run of non-work longer than a search may pass).
+        std::int32_t firstOrdinal = 0;
+        std::int32_t ordinals = 0;
+        std::int32_t const* dayOfOrdinal = nullptr;
+    };
+    // The counts the inline answers read, as they stand: valid until the next question to this calendar,
+    // which may widen them. For callers that count many whole days of one calendar themselves.
+    QuickCounts const& quickCounts() const { return m_quick; }
+
 private:
+    // The questions a scheduling run asks most, whole days from a date well inside the years on a calendar
+    // that counts whole days, answered inline from the flat day counts where those already hold the days
+    // asked; false where the general path answers (it may widen the counts). Same grid, counts and bounds as
+    // the general path, so the same answers.
+    bool quickDayStart(boost::posix_time::ptime const& t, std::int32_t count,
+                       boost::posix_time::ptime& start) const;
+    bool quickWorkingDays(boost::posix_time::ptime const& from, boost::posix_time::ptime const& to,
+                          std::int32_t& days) const;
+    boost::posix_time::ptime generalSpanToStartDate(boost::posix_time::ptime const& t,
+                                                    BaseSpan const& span) const;
+    boost::posix_time::ptime generalSpanToFinishDate(boost::posix_time::ptime const& t,
+                                                     BaseSpan const& span) const;
+    BaseSpan generalWorkingUnitsBetween(boost::posix_time::ptime const& from,
+                                        boost::posix_time::ptime const& to, BaseUnit unit) const;
+    // Copies what the inline answers read from the caches and the flat day counts; called whenever either
+    // changes.
+    void refreshQuickCounts() const;
+
+    mutable QuickCounts m_quick;
+
     void ensureCaches(boost::posix_time::ptime const& t) const;
     void rulesChanged();
     // The skip step: while the unit-long period from t is interrupted, move t on by one unit.
@@ -219,6 +308,70 @@ private:
     struct DayIndex;
     mutable std::unique_ptr<DayIndex> m_dayIndex;
 };
+
+inline bool Calendar::quickDayStart(boost::posix_time::ptime const& t, std::int32_t count,
+                                    boost::posix_time::ptime& start) const
+{
+    QuickCounts const& q = m_quick;
+    if (!(q.plain || q.counted) || count > kQuickShortCount || count < -kQuickShortCount)
+        return false;
+    // The inner bounds lie between the special values, which they thus refuse too.
+    std::int64_t const raw = ticksOf(t);
+    if (raw < q.innerFirst || raw >= q.innerEnd)
+        return false;
+    std::int64_t const ticks = raw - q.origin;
+    std::int64_t day = ticks / kQuickDayTicks;
+    if (day * kQuickDayTicks > ticks)
+        --day;
+    if (q.plain) {
+        if (day < -kQuickCountedDays || day > kQuickCountedDays)
+            return false;
+        start = timeOfTicks(q.origin + (day + count) * kQuickDayTicks);
+        return true;
+    }
+    std::int64_t const k = day - q.first;
+    if (ticks != day * kQuickDayTicks || k < 0 || k >= q.days || day < -kQuickCountedDays ||
+        day > kQuickCountedDays)
+        return false;
+    std::int64_t const ordinal = std::int64_t(q.before[k]) + count - q.firstOrdinal;
+    if (ordinal < 0 || ordinal >= q.ordinals)
+        return false;
+    start = timeOfTicks(q.origin + std::int64_t(q.dayOfOrdinal[ordinal]) * kQuickDayTicks);
+    return true;
+}
+
+inline bool Calendar::quickWorkingDays(boost::posix_time::ptime const& from,
+                                       boost::posix_time::ptime const& to, std::int32_t& days) const
+{
+    QuickCounts const& q = m_quick;
+    if (!(q.plain || q.counted))
+        return false;
+    std::int64_t const rawFrom = ticksOf(from);
+    std::int64_t const rawTo = ticksOf(to);
+    if (rawFrom < q.innerFirst || rawFrom >= q.innerEnd || rawTo < q.innerFirst || rawTo >= q.innerEnd)
+        return false;
+    std::int64_t const ticksFrom = rawFrom - q.origin;
+    std::int64_t const ticksTo = rawTo - q.origin;
+    std::int64_t dayFrom = ticksFrom / kQuickDayTicks;
+    if (dayFrom * kQuickDayTicks > ticksFrom)
+        --dayFrom;
+    std::int64_t dayTo = ticksTo / kQuickDayTicks;
+    if (dayTo * kQuickDayTicks > ticksTo)
+        --dayTo;
+    if (dayFrom < -kQuickCountedDays || dayFrom > kQuickCountedDays || dayTo < -kQuickCountedDays ||
+        dayTo > kQuickCountedDays)
+        return false;
+    if (q.plain) {
+        days = static_cast<std::int32_t>(dayTo - dayFrom);
+        return true;
+    }
+    std::int64_t const a = dayFrom - q.first;
+    std::int64_t const b = dayTo - q.first;
+    if (a < 0 || a >= q.days || b < 0 || b >= q.days)
+        return false;
+    days = q.before[b] - q.before[a];
+    return true;
+}
 
 // The calendar without any non-work, named "<blank>".
 extern std::shared_ptr<Calendar> const BlankCalendar;

@@ -125,7 +125,6 @@ bool ActivityDeleteCommand::Do()
         for (Relationship const& relationship : found[n]->getPredecessors())
             keep(relationship, n, true);
     }
-    placed = {};
     // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
     m_codes.reserve(found.size());
     m_assignments.reserve(std::min(found.size(), manager.resourceLibrary().assignmentCount()));
@@ -157,10 +156,9 @@ bool ActivityDeleteCommand::Do()
         }
         if (!manager.usesDefaultCalendar(activity))
             m_calendars.emplace_back(n, manager.assignedCalendar(activity));
-        for (ResourceAssignment const& assignment : manager.resourceLibrary().assignments(activity))
-            m_assignments.push_back(KeptAssignment{assignment.resource(), assignment.fixedType(),
-                                                   assignment.allocation(), assignment.accrual(), n});
     }
+    keepAssignments(manager, found, placeOf);
+    placed = {};
     // All at once, so that the cost accounts, the selection and the view hear one removal; the activities
     // come back whole and are kept as they are instead of as copies.
     m_deleted = manager.deleteActivities(found);
@@ -176,6 +174,37 @@ bool ActivityDeleteCommand::Do()
     }
     modifyAndUpdate(m_context, 0x180D, "activity delete command do");
     return true;
+}
+
+template <class PlaceOf>
+void ActivityDeleteCommand::keepAssignments(ActivityManager const& manager, std::vector<Activity const*> const& found,
+                                            PlaceOf const& placeOf)
+{
+    ResourceLibrary const& library = manager.resourceLibrary();
+    auto keep = [this](ResourceAssignment const& assignment, std::size_t place) {
+        m_assignments.push_back(KeptAssignment{assignment.resource(), assignment.fixedType(), assignment.allocation(),
+                                               assignment.accrual(), place});
+    };
+    // Deleting a few activities of a large schedule asks for theirs; deleting many walks the library's list
+    // once. Either way they are kept activity by activity, each activity's in the order they were added.
+    if (found.size() * 2 < library.assignmentCount()) {
+        for (std::size_t n = 0; n < found.size(); ++n) {
+            for (ResourceAssignment const& assignment : library.assignments(found[n]))
+                keep(assignment, n);
+        }
+        return;
+    }
+    std::vector<std::pair<std::size_t, ResourceAssignment const*>> placed;
+    placed.reserve(library.assignmentCount());
+    library.forEachAssignment([&](ResourceAssignment const& assignment) {
+        std::size_t const place = placeOf(assignment.activity());
+        if (place != Link::kStays)
+            placed.emplace_back(place, &assignment);
+    });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](auto const& a, auto const& b) { return a.first < b.first; });
+    for (auto const& entry : placed)
+        keep(*entry.second, entry.first);
 }
 
 bool ActivityDeleteCommand::Undo()

@@ -27,6 +27,11 @@ public:
     bool Undo() override;
 
 private:
+    // Records the resource assignments of the activities found (placeOf names an activity's place among
+    // them), activity by activity.
+    template <class PlaceOf>
+    void keepAssignments(ActivityManager const& manager, std::vector<Activity const*> const& found,
+                         PlaceOf const& placeOf);
     void restoreCodes(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
     // The activity restored at this place in the list of deleted ones; where the schedule refused it, the
     // one holding its ID now, if any.

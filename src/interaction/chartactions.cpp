@@ -1,5 +1,6 @@
 #include "interaction/chartactions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -89,7 +90,11 @@ bool MA_BoxSelect::handleEvent(wxMouseEvent& event, MouseRegion*)
         Activity const* const focused = m_view->focusedActivity();
         // Most motions of a band move it over no bar's edge: the selection stays, and the panes that show it
         // need not be filled again.
-        if (wanted != selection->members()) {
+        auto const& members = selection->members();
+        bool const same = wanted.size() == members.size() &&
+                          std::all_of(wanted.begin(), wanted.end(),
+                                      [&members](Activity const* activity) { return members.count(activity) != 0; });
+        if (!same) {
             changed = true;
             selection->clear();
             if (m_toggle || m_extend) {

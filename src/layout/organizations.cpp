@@ -185,9 +185,11 @@ bool OrganizedActivityCodeValue::ValueLess::operator()(wxString const& a, wxStri
 OrganizedActivityCodeValue::OrganizedActivityCodeValue(
     wxString const& code, wxString value, std::shared_ptr<ActivityCode const> const& orderingCode,
     OrganizedActivityCodeValue const* parent)
-    : OrganizedItem(ORGANIZED_ACTIVITYCODEVALUE), m_parent(parent), m_code(code), m_value(std::move(value)),
+    : OrganizedItem(ORGANIZED_ACTIVITYCODEVALUE), m_parent(parent), m_code(code),
       m_children(ValueLess(orderingCode))
 {
+    // wxString has no move: a swap takes the text over without a copy.
+    m_value.swap(value);
 }
 
 OrganizedActivityCodeValue::OrganizedActivityCodeValue(OrganizedActivityCodeValue const& other)
@@ -337,6 +339,32 @@ ActivityCodeBarOrganization::ActivityCodeBarOrganization(OrganizationContext& co
 {
 }
 
+ActivityCodeBarOrganization::~ActivityCodeBarOrganization()
+{
+    // The base deletes what the items still hold; the lines in the block go with it.
+    forgetStoredLines();
+}
+
+bool ActivityCodeBarOrganization::storedLine(OrganizedItem const* item) const
+{
+    if (m_lineStore.empty())
+        return false;
+    std::less<OrganizedItem const*> const before;
+    OrganizedItem const* const first = m_lineStore.data();
+    OrganizedItem const* const last = &m_lineStore.back();
+    return !before(item, first) && !before(last, item);
+}
+
+void ActivityCodeBarOrganization::forgetStoredLines()
+{
+    if (m_lineStore.empty())
+        return;
+    m_items.erase(std::remove_if(m_items.begin(), m_items.end(),
+                                 [this](OrganizedItem const* item) { return storedLine(item); }),
+                  m_items.end());
+    m_lineStore.clear();
+}
+
 bool ActivityCodeBarOrganization::organize()
 {
     auto const started = std::chrono::steady_clock::now();
@@ -346,6 +374,7 @@ bool ActivityCodeBarOrganization::organize()
     m_rows.clear();
     m_root = nullptr;
     m_shownActivityCount = 0;
+    forgetStoredLines();
     deleteItems();
     m_bandStore.clear();
     m_rowStore.clear();
@@ -363,6 +392,7 @@ bool ActivityCodeBarOrganization::organize()
         m_rows.clear();
         m_root = nullptr;
         m_shownActivityCount = 0;
+        forgetStoredLines();
         deleteItems();
         m_bandStore.clear();
         m_rowStore.clear();
@@ -394,6 +424,134 @@ bool ActivityCodeBarOrganization::organizeLayout(LayoutData& layout,
     organizeBalloonNotes();
     m_shownActivityCount = m_root->deepActivityChildrenCount(false);
     return true;
+}
+
+namespace {
+
+// Band numbers by a 64-bit key (a band's number above, a value's below), in one table probed in place: the
+// organise asks it once per row and level, and a band of its own per key would cost an allocation each.
+class BandKeys {
+public:
+    static constexpr std::uint32_t kMissing = 0xFFFFFFFFu;
+
+    BandKeys() : m_slots(kMinimumCapacity) {}
+
+    // The band kept under the key; kMissing when there is none. No key kept is all ones.
+    std::uint32_t find(std::uint64_t key) const
+    {
+        std::size_t const mask = m_slots.size() - 1;
+        for (std::size_t at = slotOf(key, mask);; at = (at + 1) & mask) {
+            Slot const& slot = m_slots[at];
+            if (slot.key == key)
+                return slot.band;
+            if (slot.key == kEmpty)
+                return kMissing;
+        }
+    }
+
+    // Keeps the band under a key not kept yet.
+    void insert(std::uint64_t key, std::uint32_t band)
+    {
+        if ((m_size + 1) * 2 > m_slots.size())
+            grow();
+        place(key, band);
+        ++m_size;
+    }
+
+private:
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+    static constexpr std::size_t kMinimumCapacity = 256;
+    struct Slot {
+        std::uint64_t key = kEmpty;
+        std::uint32_t band = 0;
+    };
+
+    static std::size_t slotOf(std::uint64_t key, std::size_t mask)
+    {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
+    void place(std::uint64_t key, std::uint32_t band)
+    {
+        std::size_t const mask = m_slots.size() - 1;
+        std::size_t at = slotOf(key, mask);
+        while (m_slots[at].key != kEmpty)
+            at = (at + 1) & mask;
+        m_slots[at] = Slot{key, band};
+    }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (Slot const& slot : old) {
+            if (slot.key != kEmpty)
+                place(slot.key, slot.band);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+};
+
+std::uint64_t bandKey(std::uint32_t band, std::uint32_t below)
+{
+    return (std::uint64_t(band) << 32) | below;
+}
+
+} // namespace
+
+struct ActivityCodeBarOrganization::ValueTree {
+    static constexpr std::uint32_t kUnassigned = 0xFFFFFFFFu;
+    // Kept for a value in place of a band: rows with this value stay in the band they have reached.
+    static constexpr std::uint32_t kStayHere = 0xFFFFFFFFu;
+    struct Band {
+        std::uint32_t parent = 0;
+        // The grouping level of the band's own value; 0 for the root, whose value is none.
+        std::uint32_t level = 0;
+        // The number of the value in the code assignment table of the first row that made the band, or
+        // kUnassigned.
+        std::uint32_t value = kUnassigned;
+        // The place of the value in the ordering code: the band's sub-bands are listed by it.
+        std::uint32_t place = 0;
+    };
+    ValueTree(LayoutData const& layout, std::vector<CodeOptions> const& options,
+              ActivityCodeBarOrganization& organization, ActivityManager const& manager);
+    ValueTree(ValueTree const&) = delete;
+    ValueTree& operator=(ValueTree const&) = delete;
+    CodeAssignmentTable const* table = nullptr;
+    // The row the assignment table numbered after the last one found: rows are looked up in sorted order,
+    // which often follows the order the table numbered them in.
+    std::uint32_t nextRow = 0;
+    std::vector<wxString> codes;
+    std::vector<boost::optional<std::uint32_t>> codeSlots;
+    // The code ordering each level's bands, shared with the band items; null until a band of the level
+    // above is made.
+    std::vector<std::shared_ptr<ActivityCode const>> orders;
+    // Parents before their sub-bands; the root first.
+    std::vector<Band> bands;
+    // (band, value number) -> the sub-band, or kStayHere: the search of each row.
+    BandKeys byValue;
+    // (band, place of the value in the ordering code) -> the sub-band: values in the same place share it.
+    BandKeys byPlace;
+    // The band of each placed row, in the order the rows were placed (the order of the row block).
+    std::vector<std::uint32_t> rowBands;
+};
+
+ActivityCodeBarOrganization::ValueTree::ValueTree(LayoutData const& layout,
+                                                  std::vector<CodeOptions> const& options,
+                                                  ActivityCodeBarOrganization& organization,
+                                                  ActivityManager const& manager)
+{
+    ActivityManager const* shown = layout.SP() != nullptr ? layout.SP()->activityManager().get() : nullptr;
+    table = shown != nullptr ? &shown->getAllActivityCodeAssignments() : nullptr;
+    for (CodeOptions const& level : options) {
+        codes.push_back(level.code());
+        codeSlots.push_back(table != nullptr ? table->codeSlot(codes.back()) : boost::none);
+    }
+    // The other levels' codes are copied when their first band is made, as a level nobody reaches needs none.
+    orders.resize(codes.size());
+    if (!codes.empty())
+        orders.front() = organization.orderingCode(manager, codes.front());
+    bands.emplace_back();
 }
 
 OrganizedActivityCodeValue*
@@ -487,8 +645,7 @@ ActivityCodeBarOrganization::organizeActivities(std::vector<Activity const*>& ac
     }
     buildBands(tree, root);
 
-    BandPath path;
-    updateRolledUpStates(root, path, false, true, layout);
+    updateRolledUpStates(root, &layout.rolledUpStates(), false, true);
     indexTree(root, m_rows, true);
     int y = 0;
     HeadingExtents headings;
@@ -505,24 +662,6 @@ std::shared_ptr<ActivityCode const> ActivityCodeBarOrganization::orderingCode(Ac
     }
     m_orderingCodes.emplace_back(code, std::make_shared<ActivityCode const>(manager.getActCode(code)));
     return m_orderingCodes.back().second;
-}
-
-ActivityCodeBarOrganization::ValueTree::ValueTree(LayoutData const& layout,
-                                                  std::vector<CodeOptions> const& options,
-                                                  ActivityCodeBarOrganization& organization,
-                                                  ActivityManager const& manager)
-{
-    ActivityManager const* shown = layout.SP() != nullptr ? layout.SP()->activityManager().get() : nullptr;
-    table = shown != nullptr ? &shown->getAllActivityCodeAssignments() : nullptr;
-    for (CodeOptions const& level : options) {
-        codes.push_back(level.code());
-        codeSlots.push_back(table != nullptr ? table->codeSlot(codes.back()) : boost::none);
-    }
-    // The other levels' codes are copied when their first band is made, as a level nobody reaches needs none.
-    orders.resize(codes.size());
-    if (!codes.empty())
-        orders.front() = organization.orderingCode(manager, codes.front());
-    bands.emplace_back();
 }
 
 void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivity* row, ValueTree& tree,
@@ -543,17 +682,14 @@ void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivi
                 }
             }
         }
-        using Child = std::pair<std::uint32_t, std::uint32_t>;
-        auto const byValue = [](Child const& child, std::uint32_t v) { return child.first < v; };
-        auto& children = tree.bands[band].children;
-        auto const found = std::lower_bound(children.begin(), children.end(), value, byValue);
-        if (found != children.end() && found->first == value) {
-            if (found->second == ValueTree::kStayHere)
+        std::uint64_t const key = bandKey(band, value);
+        std::uint32_t const known = tree.byValue.find(key);
+        if (known != BandKeys::kMissing) {
+            if (known == ValueTree::kStayHere)
                 break;
-            band = found->second;
+            band = known;
             continue;
         }
-        auto const at = found - children.begin();
         wxString const& text =
             value == ValueTree::kUnassigned ? ActivityCode::s_unassignedString : tree.table->valueName(value);
         std::uint32_t index = ValueTree::kStayHere;
@@ -562,76 +698,101 @@ void ActivityCodeBarOrganization::insertActivityIntoValueTree(OrganizedBarActivi
             // A value the code does not know sorts as another such value: the row joins that value's band
             // rather than being lost.
             auto const place = static_cast<std::uint32_t>(tree.orders[level]->valuePosition(text));
-            auto& ordered = tree.bands[band].ordered;
-            auto const slot = std::lower_bound(ordered.begin(), ordered.end(), place, byValue);
-            if (slot != ordered.end() && slot->first == place) {
-                index = slot->second;
-            } else {
+            std::uint64_t const placeKey = bandKey(band, place);
+            index = tree.byPlace.find(placeKey);
+            if (index == BandKeys::kMissing) {
                 if (level + 1 < tree.codes.size() && !tree.orders[level + 1])
                     tree.orders[level + 1] = orderingCode(manager, tree.codes[level + 1]);
                 index = static_cast<std::uint32_t>(tree.bands.size());
-                ordered.insert(slot, {place, index});
-                ValueTree::Band made;
-                made.parent = band;
-                made.level = static_cast<std::uint32_t>(level);
-                made.value = text;
-                tree.bands.push_back(std::move(made));
+                tree.byPlace.insert(placeKey, index);
+                tree.bands.push_back({band, static_cast<std::uint32_t>(level), value, place});
             }
         }
-        auto& siblings = tree.bands[band].children;
-        siblings.insert(siblings.begin() + at, {value, index});
+        tree.byValue.insert(key, index);
         if (index == ValueTree::kStayHere)
             break;
         band = index;
     }
-    tree.bands[band].rows.push_back(row);
+    tree.rowBands.push_back(band);
 }
 
 void ActivityCodeBarOrganization::buildBands(ValueTree& tree, OrganizedActivityCodeValue* root)
 {
+    std::size_t const count = tree.bands.size();
+    // Each band's sub-bands, by their place in the ordering code: grouped by parent (a counting sort), then
+    // each group sorted. No two sub-bands of a band share a place.
+    std::vector<std::uint32_t> firstChild(count + 1, 0);
+    for (std::size_t i = 1; i < count; ++i)
+        ++firstChild[tree.bands[i].parent + 1];
+    for (std::size_t i = 0; i < count; ++i)
+        firstChild[i + 1] += firstChild[i];
+    std::vector<std::uint32_t> children(count > 0 ? count - 1 : 0);
+    {
+        std::vector<std::uint32_t> next(firstChild.begin(), firstChild.end() - 1);
+        for (std::size_t i = 1; i < count; ++i)
+            children[next[tree.bands[i].parent]++] = static_cast<std::uint32_t>(i);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        std::sort(children.begin() + firstChild[i], children.begin() + firstChild[i + 1],
+                  [&](std::uint32_t a, std::uint32_t b) { return tree.bands[a].place < tree.bands[b].place; });
+    }
+    std::vector<std::uint32_t> rowCounts(count, 0);
+    for (std::uint32_t band : tree.rowBands)
+        ++rowCounts[band];
+
     // The band items live in the organisation's block, reserved for all of them so that none moves; the
     // parents come first in the tree's order, so each is made before its sub-bands point at it.
-    m_bandStore.reserve(tree.bands.size());
-    std::vector<OrganizedActivityCodeValue*> items(tree.bands.size(), nullptr);
+    m_bandStore.reserve(count);
+    std::vector<OrganizedActivityCodeValue*> items(count, nullptr);
     items[0] = root;
-    for (std::size_t i = 1; i < tree.bands.size(); ++i) {
-        ValueTree::Band& band = tree.bands[i];
+    for (std::size_t i = 1; i < count; ++i) {
+        ValueTree::Band const& band = tree.bands[i];
         std::size_t const below = band.level + 1;
-        m_bandStore.emplace_back(tree.codes[band.level], std::move(band.value),
-                                 below < tree.orders.size() ? tree.orders[below] : nullptr,
-                                 items[band.parent]);
+        m_bandStore.emplace_back(tree.codes[band.level],
+                                 band.value == ValueTree::kUnassigned ? ActivityCode::s_unassignedString
+                                                                      : tree.table->valueName(band.value),
+                                 below < tree.orders.size() ? tree.orders[below] : nullptr, items[band.parent]);
         items[i] = &m_bandStore.back();
         items[i]->m_ownsBelow = false;
     }
-    for (std::size_t i = 0; i < tree.bands.size(); ++i) {
-        ValueTree::Band& band = tree.bands[i];
+    for (std::size_t i = 0; i < count; ++i) {
         OrganizedActivityCodeValue& item = *items[i];
-        if (!band.ordered.empty()) {
+        if (firstChild[i] != firstChild[i + 1]) {
             OrganizedActivityCodeValue::Children::sequence_type sequence;
-            sequence.reserve(band.ordered.size());
-            for (auto const& child : band.ordered)
-                sequence.emplace_back(items[child.second]->m_value, items[child.second]);
+            sequence.reserve(firstChild[i + 1] - firstChild[i]);
+            for (std::uint32_t c = firstChild[i]; c < firstChild[i + 1]; ++c)
+                sequence.emplace_back(items[children[c]]->m_value, items[children[c]]);
             // Ordered by the place of each value in the code, which is the order the map keeps.
             item.m_children.adopt_sequence(boost::container::ordered_unique_range, std::move(sequence));
         }
-        item.m_activities = std::move(band.rows);
-        band.rows.clear();
+        item.m_activities.reserve(rowCounts[i]);
     }
+    // Each band's rows in the order they were placed.
+    for (std::size_t r = 0; r < tree.rowBands.size(); ++r)
+        items[tree.rowBands[r]]->m_activities.push_back(&m_rowStore[r]);
 }
 
-void ActivityCodeBarOrganization::updateRolledUpStates(OrganizedActivityCodeValue* band, BandPath& path,
-                                                       bool parentRolledUp, bool isRoot,
-                                                       LayoutData const& layout)
+void ActivityCodeBarOrganization::updateRolledUpStates(OrganizedActivityCodeValue* band,
+                                                       RolledUpValue const* states, bool parentRolledUp,
+                                                       bool isRoot)
 {
-    // One path grows and shrinks along the walk: a copy per band would copy every level's texts above it.
+    // The layout's rolled-up tree is walked beside the bands: the band's node is the first child of its
+    // parent's node with the band's code and value, and a band without one is not rolled up of its own.
+    RolledUpValue const* node = states;
     if (!isRoot) {
-        path.emplace_back(band->m_code, band->m_value);
-        band->m_rolledUp = parentRolledUp || layout.isRolledUp(path);
+        node = nullptr;
+        if (states != nullptr) {
+            for (RolledUpValue const& child : states->children()) {
+                if (child.code() == band->m_code && child.value() == band->m_value) {
+                    node = &child;
+                    break;
+                }
+            }
+        }
+        band->m_rolledUp = parentRolledUp || (node != nullptr && node->isRolledUp());
     }
     for (auto const& child : band->m_children)
-        updateRolledUpStates(child.second, path, isRoot ? false : band->m_rolledUp, false, layout);
-    if (!isRoot)
-        path.pop_back();
+        updateRolledUpStates(child.second, node, isRoot ? false : band->m_rolledUp, false);
 }
 
 void ActivityCodeBarOrganization::indexTree(OrganizedActivityCodeValue* band,
@@ -661,9 +822,10 @@ void ActivityCodeBarOrganization::recursiveHeightCalculate(OrganizedActivityCode
             band->m_value == ActivityCode::s_unassignedString ? noValueAssigned() : band->m_value;
         wxFont const* font = level < options.size() ? options[level].font() : nullptr;
         // The bands of a level show a few hundred texts between them: each is measured once.
-        auto found = headings.find({font, label});
-        if (found == headings.end())
-            found = headings.emplace(std::make_pair(font, label), m_measurer.measure(label, font)).first;
+        auto& measured = headings[font];
+        auto found = measured.find(label);
+        if (found == measured.end())
+            found = measured.emplace(label, m_measurer.measure(label, font)).first;
         TextMeasurer::Extent const extent = found->second;
         band->m_y = y;
         if (!parentRolledUp) {
@@ -730,6 +892,15 @@ void ActivityCodeBarOrganization::organizeRelationships(ActivityManager const& c
         }
         return calendars[at];
     };
+    // Room for every line there can be, so that the block never moves under the items that point into it.
+    std::size_t most = retained.size();
+    for (Activity const* predecessor : predecessors)
+        most += compared.getActivitySuccessorRelationships(predecessor).size();
+    m_lineStore.reserve(most);
+    auto keep = [this](OrganizedBarRelationship&& line) {
+        m_lineStore.push_back(std::move(line));
+        m_items.push_back(&m_lineStore.back());
+    };
     for (Activity const* predecessor : predecessors) {
         std::vector<Relationship> const& successors = compared.getActivitySuccessorRelationships(predecessor);
         if (successors.empty())
@@ -747,7 +918,7 @@ void ActivityCodeBarOrganization::organizeRelationships(ActivityManager const& c
             if (!line.first)
                 continue;
             line.second.m_ignored = manager.ignoredRelationship(relationship);
-            m_items.push_back(new OrganizedBarRelationship(std::move(line.second)));
+            keep(std::move(line.second));
         }
     }
     for (Relationship const& relationship : retained) {
@@ -758,7 +929,7 @@ void ActivityCodeBarOrganization::organizeRelationships(ActivityManager const& c
         if (!line.first)
             continue;
         line.second.m_retainedLogic = true;
-        m_items.push_back(new OrganizedBarRelationship(std::move(line.second)));
+        keep(std::move(line.second));
     }
 }
 
@@ -803,7 +974,9 @@ void ActivityCodeBarOrganization::removeOrganizedRelationships(std::vector<Relat
         for (auto it = m_items.begin(); it != m_items.end();) {
             if ((*it)->type() == ORGANIZED_BARRELATIONSHIP &&
                 static_cast<OrganizedBarRelationship const*>(*it)->m_relationship == relationship) {
-                delete *it;
+                // A line of the block stays there, unlisted, until the next organise.
+                if (!storedLine(*it))
+                    delete *it;
                 it = m_items.erase(it);
             } else {
                 ++it;

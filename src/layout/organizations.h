@@ -367,6 +367,7 @@ protected:
 class ActivityCodeBarOrganization : public Organization {
 public:
     ActivityCodeBarOrganization(OrganizationContext& context, TextMeasurer const& measurer);
+    ~ActivityCodeBarOrganization() override;
 
     bool organize() override;
     std::vector<Activity const*> getOrganizedActivities() const override;
@@ -409,50 +410,21 @@ private:
     // One copy of each grouping code per organise, which every band ordered by that code shares: a copy per
     // band would copy the code's values and their user-defined data thousands of times.
     std::shared_ptr<ActivityCode const> orderingCode(ActivityManager const& manager, wxString const& code);
-    // The bands of an organise while its rows are placed, kept as numbers: a band's sub-bands are found by
-    // the number of their value in the code assignment table, and the band items with their sub-bands and
-    // rows are made once every row has its place (buildBands), each list filled in one go.
-    struct ValueTree {
-        static constexpr std::uint32_t kUnassigned = 0xFFFFFFFFu;
-        // In a band's children, in place of a band: rows with this value stay in the band.
-        static constexpr std::uint32_t kStayHere = 0xFFFFFFFFu;
-        struct Band {
-            std::uint32_t parent = 0;
-            // The grouping level of the band's own value; 0 for the root, whose value is none.
-            std::uint32_t level = 0;
-            wxString value;
-            // (value number, band), ascending by value number: the search of each row.
-            std::vector<std::pair<std::uint32_t, std::uint32_t>> children;
-            // (place of the value in the ordering code, band), ascending: the order the band lists them in.
-            std::vector<std::pair<std::uint32_t, std::uint32_t>> ordered;
-            std::vector<OrganizedActivity*> rows;
-        };
-        ValueTree(LayoutData const& layout, std::vector<CodeOptions> const& options,
-                  ActivityCodeBarOrganization& organization, ActivityManager const& manager);
-        ValueTree(ValueTree const&) = delete;
-        ValueTree& operator=(ValueTree const&) = delete;
-        CodeAssignmentTable const* table = nullptr;
-        // The row the assignment table numbered after the last one found: rows are looked up in sorted order,
-        // which often follows the order the table numbered them in.
-        std::uint32_t nextRow = 0;
-        std::vector<wxString> codes;
-        std::vector<boost::optional<std::uint32_t>> codeSlots;
-        // The code ordering each level's bands, shared with the band items; null until a band of the level
-        // above is made.
-        std::vector<std::shared_ptr<ActivityCode const>> orders;
-        // A deque, as a growing vector would copy every band (its texts are not moved without a throw).
-        std::deque<Band> bands;
-    };
+    // The bands of an organise while its rows are placed, kept as numbers; the band items are made once every
+    // row has its place (buildBands).
+    struct ValueTree;
     void insertActivityIntoValueTree(OrganizedBarActivity* row, ValueTree& tree,
                                      ActivityManager const& manager);
     // Makes the band items below the root, each with its sub-bands in key order and its rows in the order
     // they were placed.
     void buildBands(ValueTree& tree, OrganizedActivityCodeValue* root);
-    void updateRolledUpStates(OrganizedActivityCodeValue* band, BandPath& path, bool parentRolledUp,
-                              bool isRoot, LayoutData const& layout);
+    // states: the layout's rolled-up node of the band's path; null when the layout keeps none for it.
+    void updateRolledUpStates(OrganizedActivityCodeValue* band, RolledUpValue const* states,
+                              bool parentRolledUp, bool isRoot);
     void indexTree(OrganizedActivityCodeValue* band, std::vector<OrganizedItem*>& out, bool isRoot);
-    // The extents of the band headings measured by one organise, by font and text.
-    using HeadingExtents = std::map<std::pair<wxFont const*, wxString>, TextMeasurer::Extent>;
+    // The extents of the band headings measured by one organise, by font and text: a band looks its heading
+    // up without copying the text.
+    using HeadingExtents = std::map<wxFont const*, std::map<wxString, TextMeasurer::Extent>>;
     // level: the grouping level whose options the band's own heading takes (the root's children take level
     // 0).
     void recursiveHeightCalculate(OrganizedActivityCodeValue* band, int& y,
@@ -471,6 +443,10 @@ private:
                               OrganizedBarActivity const* successor,
                               std::shared_ptr<schedule::Calendar> const& successorCalendar) const;
     void organizeBalloonNotes();
+    // Whether the item is a relationship line in the organisation's block, which the items do not own.
+    bool storedLine(OrganizedItem const* item) const;
+    // Drops the lines of the block from the items, which own the rest, and empties the block.
+    void forgetStoredLines();
 
     TextMeasurer const& m_measurer;
     std::vector<OrganizedItem*> m_rows;
@@ -487,6 +463,8 @@ private:
     std::vector<OrganizedBarActivity> m_rowStore;
     // The bands below the root, likewise made in room reserved for all of them.
     std::vector<OrganizedActivityCodeValue> m_bandStore;
+    // The relationship lines of the last organise, likewise in one block; the items point into it.
+    std::vector<OrganizedBarRelationship> m_lineStore;
     // The grouping codes copied by the organise that runs, by name.
     std::vector<std::pair<wxString, std::shared_ptr<ActivityCode const>>> m_orderingCodes;
 };

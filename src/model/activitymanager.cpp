@@ -147,10 +147,7 @@ ActivityManager& ActivityManager::operator=(ActivityManager const& other)
     for (Activity const* activity : other.m_activities)
         createActivity(*activity);
 
-    auto counterpart = [this](Activity const* activity) -> Activity* {
-        auto const found = m_byId.find(activity->getId());
-        return found == m_byId.end() ? nullptr : found->second;
-    };
+    auto counterpart = [this](Activity const* activity) -> Activity* { return m_byId.find(activity->getId()); };
 
     std::string const defaultName = other.m_defaultCalendar ? other.m_defaultCalendar->name() : std::string();
     for (CalendarPtr const& calendar : other.m_calendars) {
@@ -206,34 +203,33 @@ ActivityManager& ActivityManager::operator=(ActivityManager const& other)
 
 void ActivityManager::eraseIndexed(Activity* activity)
 {
-    auto const found = m_position.find(activity);
-    if (found == m_position.end())
+    std::size_t const index = m_position.find(activity);
+    if (index == activityindex::Places::kNone)
         return;
-    std::size_t const index = found->second;
-    m_position.erase(found);
+    m_position.erase(activity);
     ++m_structureVersion;
     Activity* const last = m_activities.back();
     m_activities.pop_back();
     if (last != activity) {
         m_activities[index] = last;
-        m_position[last] = index;
+        m_position.set(last, index);
     }
-    m_byId.erase(activity->getId());
-    m_byUuid.erase(activity->getUuid());
+    m_byId.erase(activity);
+    m_byUuid.erase(activity);
 }
 
 Activity* ActivityManager::mutableActivity(Activity const* activity) const
 {
-    auto const found = m_position.find(activity);
-    return found == m_position.end() ? nullptr : m_activities[found->second];
+    std::size_t const index = m_position.find(activity);
+    return index == activityindex::Places::kNone ? nullptr : m_activities[index];
 }
 
 ActivityManager::const_iterator ActivityManager::findActivity(Activity const* activity) const
 {
-    auto const found = m_position.find(activity);
-    if (found == m_position.end())
+    std::size_t const index = m_position.find(activity);
+    if (index == activityindex::Places::kNone)
         return m_activities.end();
-    return m_activities.begin() + static_cast<std::ptrdiff_t>(found->second);
+    return m_activities.begin() + static_cast<std::ptrdiff_t>(index);
 }
 
 void ActivityManager::pushDates(Activity const* activity)
@@ -305,23 +301,21 @@ Activity* ActivityManager::indexActivity(std::unique_ptr<Activity>& owned, std::
     Activity* const activity = owned.get();
     // One search of each index both refuses a taken ID or uuid and makes the new activity's entry: an import
     // creates every activity of a file through here.
-    auto const byId = m_byId.try_emplace(activity->getId(), nullptr);
-    if (!byId.second)
+    if (!m_byId.insert(activity))
         return nullptr;
-    auto const byUuid = m_byUuid.try_emplace(activity->getUuid(), nullptr);
-    if (!byUuid.second) {
-        m_byId.erase(byId.first);
+    if (!m_byUuid.insert(activity)) {
+        m_byId.erase(activity);
         LOG(ERROR) << "Attempt to create activity '" << utf8(activity->getId()) << "' with the uuid "
                    << boost::uuids::to_string(activity->getUuid()) << " of another activity";
         return nullptr;
     }
     try {
-        m_position.emplace(activity, m_activities.size());
+        m_position.set(activity, m_activities.size());
         m_activities.push_back(activity);
         ++m_structureVersion;
     } catch (...) {
-        m_byId.erase(byId.first);
-        m_byUuid.erase(byUuid.first);
+        m_byId.erase(activity);
+        m_byUuid.erase(activity);
         m_position.erase(activity);
         throw;
     }
@@ -330,8 +324,6 @@ Activity* ActivityManager::indexActivity(std::unique_ptr<Activity>& owned, std::
     // without any.
     activity->predecessors().clear();
     activity->successors().clear();
-    byId.first->second = activity;
-    byUuid.first->second = activity;
 
     if (activity->getCostAccount().is_nil())
         activity->assignCostAccount(m_rootCostAccount);
@@ -403,22 +395,22 @@ void ActivityManager::reserveActivities(std::size_t count)
 
 boost::optional<Activity const*> ActivityManager::getActivityPtr(wxString const& id) const
 {
-    auto const found = m_byId.find(id);
-    if (found == m_byId.end()) {
+    Activity const* const found = m_byId.find(id);
+    if (found == nullptr) {
         LOG(ERROR) << "Invalid Activity requested \"" << utf8(id) << "\" (deleted?)";
         return boost::none;
     }
-    return static_cast<Activity const*>(found->second);
+    return found;
 }
 
 boost::optional<Activity const*> ActivityManager::getActivity(boost::uuids::uuid const& uuid) const
 {
-    auto const found = m_byUuid.find(uuid);
-    if (found == m_byUuid.end()) {
+    Activity const* const found = m_byUuid.find(uuid);
+    if (found == nullptr) {
         LOG(ERROR) << "Invalid Activity requested \"" << boost::uuids::to_string(uuid) << "\" (deleted?)";
         return boost::none;
     }
-    return static_cast<Activity const*>(found->second);
+    return found;
 }
 
 void ActivityManager::getAllActivities(std::vector<Activity const*>& out) const
@@ -511,12 +503,11 @@ void ActivityManager::forgetCheckerData(RemovedActivities const& activities)
 
 bool ActivityManager::deleteActivity(wxString const& id)
 {
-    auto const found = m_byId.find(id);
-    if (found == m_byId.end()) {
+    Activity* const activity = m_byId.find(id);
+    if (activity == nullptr) {
         LOG(ERROR) << "Attempt to delete an activity not in the ActivityManager.";
         return false;
     }
-    Activity* const activity = found->second;
     detachActivity(activity);
     forgetCheckerData(activity);
     // Views drop the activity now, while it can still be read.
@@ -573,10 +564,15 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
         }
         m_codeAssignments.unassignAll(coded);
     }
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-        m_resourceLibrary->removeAssignments(*it);
-    // Every activity going: the indexes are emptied at once at the end rather than entry by entry.
+    // Every activity going: the indexes are emptied at once at the end rather than entry by entry, and the
+    // assignments, all of which belong to activities held here, at once too where no one hears them go.
     bool const all = held.size() == m_activities.size();
+    if (!all || !m_resourceLibrary->removeAllAssignmentsOf([this](Activity const* activity) {
+            return m_position.find(activity) != activityindex::Places::kNone;
+        })) {
+        for (auto it = held.rbegin(); it != held.rend(); ++it)
+            m_resourceLibrary->removeAssignments(*it);
+    }
     deleted.reserve(held.size());
     announced.reserve(held.size());
     for (Activity* const activity : held) {
@@ -618,20 +614,19 @@ bool ActivityManager::setActivity(Activity const& values, wxString const& oldId)
 {
     bool const keepsId = oldId == "-1";
     wxString const& lookup = keepsId ? values.getId() : oldId;
-    auto const found = m_byId.find(lookup);
-    if (found == m_byId.end()) {
+    Activity* const stored = m_byId.find(lookup);
+    if (stored == nullptr) {
         LOG(ERROR) << "setActivity attempted on activity that could not be found: " << utf8(lookup);
         return false;
     }
-    Activity* const stored = found->second;
-    if (!keepsId && values.getId() != oldId && m_byId.count(values.getId()) != 0) {
+    if (!keepsId && values.getId() != oldId && m_byId.contains(values.getId())) {
         LOG(ERROR) << "setActivity attempted to give activity '" << utf8(oldId) << "' the ID '"
                    << utf8(values.getId()) << "' of another activity";
         return false;
     }
     if (values.getUuid() != stored->getUuid()) {
-        auto const owner = m_byUuid.find(values.getUuid());
-        if (owner != m_byUuid.end() && owner->second != stored) {
+        Activity const* const owner = m_byUuid.find(values.getUuid());
+        if (owner != nullptr && owner != stored) {
             LOG(ERROR) << "setActivity attempted to give activity '" << utf8(lookup) << "' the uuid "
                        << boost::uuids::to_string(values.getUuid()) << " of another activity";
             return false;
@@ -643,14 +638,15 @@ bool ActivityManager::setActivity(Activity const& values, wxString const& oldId)
         codes = getAssignedCodes(oldId);
         unassignAllCodes(oldId);
     }
-    m_byId.erase(stored->getId());
-    m_byUuid.erase(stored->getUuid());
+    // Out of the indexes under the keys it has, back in under those it takes.
+    m_byId.erase(stored);
+    m_byUuid.erase(stored);
     popDates(stored);
     if (values.getCostAccount() != stored->getCostAccount())
         moveCostAccount(stored, stored->getCostAccount(), values.getCostAccount());
     *stored = values;
-    m_byId[stored->getId()] = stored;
-    m_byUuid[stored->getUuid()] = stored;
+    m_byId.insert(stored);
+    m_byUuid.insert(stored);
     if (!keepsId)
         assignCodes(stored->getId(), codes);
     pushDates(stored);

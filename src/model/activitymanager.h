@@ -19,6 +19,7 @@
 
 #include "libschedule/src/baseunit.h"
 #include "model/activity.h"
+#include "model/activityindex.h"
 #include "model/activitysource.h"
 #include "model/codeassignments.h"
 #include "model/explanation.h"
@@ -93,7 +94,7 @@ public:
     void reserveActivities(std::size_t count);
     boost::optional<Activity const*> getActivityPtr(wxString const& id) const;
     boost::optional<Activity const*> getActivity(boost::uuids::uuid const& uuid) const;
-    bool hasActivity(wxString const& id) const { return m_byId.count(id) != 0; }
+    bool hasActivity(wxString const& id) const { return m_byId.contains(id); }
     std::uint32_t getActivityCount() const { return static_cast<std::uint32_t>(m_activities.size()); }
     const_iterator activitiesBegin() const { return m_activities.begin(); }
     const_iterator activitiesEnd() const { return m_activities.end(); }
@@ -429,9 +430,9 @@ private:
     // The activities in the order they were added (a deleted one's place is taken by the last), with hashed
     // indexes by ID, uuid and object: iteration is deterministic and every look-up is constant time.
     ActivityList m_activities;
-    std::unordered_map<wxString, Activity*, WxStringHash> m_byId;
-    std::unordered_map<boost::uuids::uuid, Activity*, boost::hash<boost::uuids::uuid>> m_byUuid;
-    std::unordered_map<Activity const*, std::size_t> m_position;
+    activityindex::ById m_byId;
+    activityindex::ByUuid m_byUuid;
+    activityindex::Places m_position;
     std::vector<CalendarPtr> m_calendars;
     CalendarPtr m_defaultCalendar;
     std::unordered_map<CalendarPtr, unsigned> m_calendarUseCounts;

@@ -181,6 +181,16 @@ char const* const kLoopMessage = "A loop has been detected in your schedule at t
 
 } // namespace
 
+std::string const& earlyDatesPhase()
+{
+    return kEarlyDatesPhase;
+}
+
+std::string const& lateDatesPhase()
+{
+    return kLateDatesPhase;
+}
+
 // ---- Records
 
 ScheduleNode ScheduleNode::of(Activity& activity, schedule::Calendar const* calendar, bool remainingWork)
@@ -294,6 +304,11 @@ void ActivityManager::buildEdges()
     }
     scratch.edgesKept = !bridged;
     scratch.edgesVersion = m_structureVersion;
+    scratch.orderKept = false;
+    scratch.edgesInDays = std::all_of(m_edges.begin(), m_edges.end(), [](ScheduleEdge const& edge) {
+        return edge.type >= Relationship::StartToStart && edge.type <= Relationship::FinishToFinish &&
+               edge.lag.unit == schedule::Days;
+    });
 }
 
 std::vector<std::int32_t> ActivityManager::incomingLinkCounts() const
@@ -324,6 +339,12 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
                 resetActivitySchedulingData(activity, dataDate, options);
         }
     };
+    if (!m_runScratch)
+        m_runScratch = std::make_unique<RunScratch>();
+    if (m_runScratch->runInDays(*this, dataDate, options, progress)) {
+        timer.logTotal();
+        return true;
+    }
     try {
         scheduleResetData(dataDate, options, hammocks);
         timer.log("Time to schedule (reset data): ");
@@ -966,7 +987,8 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
         if (step + 16 < order.size())
             __builtin_prefetch(&m_edgeBegin[static_cast<std::size_t>(order[order.size() - 17 - step])]);
         if (step + 8 < order.size())
-            __builtin_prefetch(m_edges.data() + m_edgeBegin[static_cast<std::size_t>(order[order.size() - 9 - step])]);
+            __builtin_prefetch(m_edges.data() +
+                               m_edgeBegin[static_cast<std::size_t>(order[order.size() - 9 - step])]);
         if (step + 3 < order.size()) {
             std::size_t const ahead = static_cast<std::size_t>(order[order.size() - 4 - step]);
             prefetchNode(m_nodes[ahead]);
@@ -1330,7 +1352,9 @@ std::pair<BaseSpan, BaseSpan> ActivityManager::updateActivityBackward(Relationsh
 
 void ActivityManager::scheduleSynchronizeData()
 {
-    // The run's records go back to their activities on the way.
+    // The run's records go back to their activities on the way. Each field is written only where it
+    // changed: a re-run mostly gives the dates the activities already hold, and lines left clean cost no
+    // writing back to memory.
     bool const live = m_nodesLive && m_nodes.size() == m_activities.size();
     auto const durationOutOfRange = [&](std::size_t i, char const* why) {
         if (live)
@@ -1344,25 +1368,48 @@ void ActivityManager::scheduleSynchronizeData()
         Activity* const activity = m_activities[i];
         prefetchAhead(m_activities, i);
         schedule::Calendar const* calendar = nullptr;
+        bool const single = activity->isSingleDated();
         if (live) {
-            m_nodes[i].storeTo(*activity);
-            calendar = m_nodes[i].calendar;
+            ScheduleNode const& node = m_nodes[i];
+            // What storeTo leaves: the start setter, then the finish setter.
+            storeRunPeriod(activity->m_earlyStart, activity->m_earlyLast, node.earlyStart, node.earlyFinish,
+                           single);
+            storeRunPeriod(activity->m_lateStart, activity->m_lateLast, node.lateStart, node.lateFinish,
+                           single);
+            storeRunPeriod(activity->m_latePathStart, activity->m_latePathLast, node.latePathStart,
+                           node.latePathFinish, single);
+            storeRunValue(activity->m_freeFloat, node.freeFloat);
+            storeRunValue(activity->m_totalFloat, node.totalFloat);
+            storeRunValue(activity->m_pathFloat, node.pathFloat);
+            storeRunValue(activity->m_negativePath, node.negativePath);
+            storeRunValue(activity->m_forwardVisits, node.forwardVisits);
+            storeRunValue(activity->m_backwardVisits, node.backwardVisits);
+            calendar = node.calendar;
         } else {
             calendar = calendarFor(activity);
         }
-        activity->setCurrentStart(activity->getEarlyStart());
-        activity->setCurrentFinish(activity->getEarlyFinish());
+        // The current dates are the early ones, through the same setters.
+        pt::ptime const earlyFinish = Activity::finishOf(activity->m_earlyLast);
+        storeRunPeriod(activity->m_currentStart, activity->m_currentLast, activity->m_earlyStart, earlyFinish,
+                       single);
+        pt::ptime const& currentStart = activity->m_currentStart;
+        pt::ptime const currentFinish = Activity::finishOf(activity->m_currentLast);
         try {
-            activity->setDurationAtCompletion(unitsBetween(*calendar, activity->getCurrentStart(),
-                                                           activity->getCurrentFinish(),
-                                                           activity->getBaseUnit()));
+            storeRunValue(activity->m_durationAtCompletion,
+                          unitsBetween(*calendar, currentStart, currentFinish, activity->getBaseUnit()));
         } catch (schedule::CalendarRangeError const& error) {
             // Dates too far apart to count in the activity's unit.
             durationOutOfRange(i, error.what());
         } catch (std::out_of_range const& error) {
             durationOutOfRange(i, error.what());
         }
-        pushDates(activity);
+        // As pushDates takes them into the extremes.
+        if (!currentStart.is_not_a_date_time() &&
+            (m_earliestStart.is_not_a_date_time() || currentStart < m_earliestStart))
+            m_earliestStart = currentStart;
+        if (!currentFinish.is_not_a_date_time() &&
+            (m_latestFinish.is_not_a_date_time() || m_latestFinish < currentFinish))
+            m_latestFinish = currentFinish;
     }
     m_nodesLive = false;
 }

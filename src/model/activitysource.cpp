@@ -119,7 +119,8 @@ void ActivitySource::emitRemoved(RemovedActivities const& activities)
 }
 
 template <class Source>
-ExplicitActivityView<Source>::ExplicitActivityView(std::weak_ptr<Source> const& source) : m_source(source)
+ExplicitActivityView<Source>::ExplicitActivityView(std::weak_ptr<Source> const& source)
+    : m_source(source), m_members(ActivityNodeAllocator<Activity const*>(&m_pool))
 {
     std::shared_ptr<Source> const locked = m_source.lock();
     if (!locked)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +10,8 @@
 #include <boost/function.hpp>
 #include <boost/signals2/connection.hpp>
 #include <boost/signals2/trackable.hpp>
+
+#include "model/activitynodepool.h"
 
 class Activity;
 
@@ -78,7 +81,10 @@ private:
 // remove() or when the source drops them, so the view never holds an activity its source no longer has.
 template <class Source> class ExplicitActivityView : public ActivitySource {
 public:
-    using Members = std::unordered_set<Activity const*>;
+    // Members are walked in the order of the hash set. Its nodes come from the view's own pool: a selection
+    // cleared and filled again over a long table reuses them instead of freeing and allocating each.
+    using Members = std::unordered_set<Activity const*, std::hash<Activity const*>, std::equal_to<Activity const*>,
+                                       ActivityNodeAllocator<Activity const*>>;
 
     explicit ExplicitActivityView(std::weak_ptr<Source> const& source);
     ~ExplicitActivityView() override;
@@ -104,6 +110,8 @@ public:
 
 private:
     std::weak_ptr<Source> m_source;
+    // Before the members, which give their nodes back to it when they go.
+    ActivityNodePool m_pool;
     Members m_members;
     boost::signals2::connection m_reloadConnection;
     boost::signals2::connection m_removedConnection;

@@ -655,6 +655,19 @@ void ResourceLibrary::disconnectAll()
         entry.second.renameConnection.disconnect();
 }
 
+bool ResourceLibrary::hasRemovalListeners() const
+{
+    return !m_signals->assignmentRemoved.empty();
+}
+
+void ResourceLibrary::dropAllAssignments()
+{
+    m_byPair.clear();
+    m_byActivity.clear();
+    m_byResource.clear();
+    m_assignments.clear();
+}
+
 void ResourceLibrary::clear()
 {
     disconnectAll();

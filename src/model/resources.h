@@ -188,6 +188,27 @@ public:
                                                        boost::uuids::uuid const& resourceUuid) const;
     bool hasAssignment(Activity const* activity, std::shared_ptr<Resource> const& resource) const;
     std::size_t assignmentCount() const { return m_assignments.size(); }
+    // Every assignment in the order added, which is also each activity's own order: for a caller that asks
+    // about most activities at once, one walk of the list costs less than a search for each activity.
+    template <class Visit> void forEachAssignment(Visit visit) const
+    {
+        for (ResourceAssignment const& assignment : m_assignments)
+            visit(assignment);
+    }
+    // Empties the assignments at once, unannounced, when no one listens to removals and every assignment's
+    // activity is one the test accepts: what removeAssignments for each of those activities leaves. False,
+    // with nothing changed, otherwise.
+    template <class Leaving> bool removeAllAssignmentsOf(Leaving leaving)
+    {
+        if (hasRemovalListeners())
+            return false;
+        for (ResourceAssignment const& assignment : m_assignments) {
+            if (!leaving(assignment.activity()))
+                return false;
+        }
+        dropAllAssignments();
+        return true;
+    }
 
     // Empties the library without announcing anything.
     void clear();
@@ -219,6 +240,8 @@ private:
         std::size_t operator()(PairKey const& key) const;
     };
 
+    bool hasRemovalListeners() const;
+    void dropAllAssignments();
     void handleResourceNameChanged(wxString const& oldName, std::shared_ptr<Resource> const& resource);
     boost::optional<ResourceAssignment> insertAssignment(ResourceAssignment const& assignment);
     void eraseAssignment(Position position);

@@ -1,9 +1,41 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include <boost/date_time/posix_time/ptime.hpp>
+
 #include "model/activitymanager.h"
+
+// Whether runs may take the whole-day path where it applies (on unless a test compares it with the general
+// path).
+void allowWholeDayRuns(bool allowed);
+bool wholeDayRunsAllowed();
+// How many runs took the whole-day path so far (for the tests that compare it with the general path).
+std::size_t wholeDayRunsTaken();
+
+// The names of the passes' phases, as the progress callback receives them.
+std::string const& earlyDatesPhase();
+std::string const& lateDatesPhase();
+
+// Writes a value only where it differs from the one held: a re-run mostly gives the values the activities
+// already hold, and lines left clean cost no writing back to memory.
+template <class T> void storeRunValue(T& field, T const& value)
+{
+    if (!(field == value))
+        field = value;
+}
+
+// What an activity's start setter and then its finish setter leave in a start and last instant: the start
+// given (or, for a milestone or flag, the finish) and the last instant before the finish.
+inline void storeRunPeriod(boost::posix_time::ptime& start, boost::posix_time::ptime& last,
+                           boost::posix_time::ptime const& newStart,
+                           boost::posix_time::ptime const& newFinish, bool single)
+{
+    storeRunValue(last, Activity::lastOf(newFinish));
+    storeRunValue(start, single ? newFinish : newStart);
+}
 
 // Working storage of the scheduling passes, kept between runs so that a run does not allocate and fault in
 // fresh pages for lists the size of the schedule each time.
@@ -17,4 +49,53 @@ struct ActivityManager::RunScratch {
     // are kept while it stands. Edges that hold Retained Logic bridges belong to their run only.
     std::uint64_t edgesVersion = 0;
     bool edgesKept = false;
+    // Whether every edge is of a known type with a lag in days, as the whole-day run needs.
+    bool edgesInDays = false;
+
+    // ---- The whole-day run
+    //
+    // The schedule the engine mostly meets: tasks in days, without actual dates, constraints or hammocks, on
+    // calendars that count whole days, from a project start (and data date) at midnight. Its dates are then
+    // whole days, which this run keeps as day numbers from the project start in flat arrays, applying the
+    // same rules in the same order with the same calendar questions as the general passes, and writing the
+    // same results back. Whatever it meets outside that case (or a calendar that cannot answer) sends the
+    // run to the general passes before anything is written.
+    //
+    // The order in which the forward pass finishes the records depends on the edges alone: kept with them.
+    std::vector<std::int32_t> order;
+    std::size_t rootCount = 0;
+    bool orderKept = false;
+    // What the forward pass reads of a record reached through an edge, together.
+    struct DayRecord {
+        std::int32_t earlyStart = 0;
+        std::int32_t earlyFinish = 0;
+        std::int32_t duration = 0;
+        std::int32_t calendar = 0;
+    };
+    std::vector<DayRecord> records;
+    // What the backward pass reads of a successor, together.
+    struct DayLate {
+        std::int32_t lateFinish = 0;
+        std::int32_t pathFloat = 0;
+        std::int32_t negativePath = 0;
+    };
+    std::vector<DayLate> lates;
+    // What only the record's own visits write.
+    struct DayFloats {
+        std::int32_t lateStart = 0;
+        std::int32_t latePathStart = 0;
+        std::int32_t latePathFinish = 0;
+        std::int32_t freeFloat = 0;
+        std::int32_t totalFloat = 0;
+        std::int32_t durationAtCompletion = 0;
+    };
+    std::vector<DayFloats> floats;
+    std::vector<std::int32_t> forwardVisits;
+    std::vector<std::int32_t> backwardVisits;
+    std::vector<schedule::Calendar const*> calendars;
+
+    // Runs the schedule in whole days, as scheduleActivities does; false, having written nothing, where the
+    // run must take the general passes.
+    bool runInDays(ActivityManager& manager, boost::posix_time::ptime const& dataDate,
+                   SchedulingOptions const& options, ProgressCallback const& progress);
 };

@@ -13,6 +13,7 @@
 #include "interaction/chartactions.h"
 #include "interaction/networkactions.h"
 #include "interaction/tableactions.h"
+#include "document/balloonnotes.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "view/activityselection.h"
@@ -153,6 +154,9 @@ bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, in
             }
             m_frameSpanTop = m_rowTops.above(static_cast<std::size_t>(first));
             m_frameSpanBottom = m_rowTops.above(static_cast<std::size_t>(last) + 1);
+            m_frameOwnTop = m_rowTops.above(static_cast<std::size_t>(own));
+            m_frameOwnBottom = m_rowTops.above(static_cast<std::size_t>(own) + 1);
+            m_frameLines.clear();
             m_frameSpanKnown = true;
         }
         long const scrolled = getScrollPixelsVert();
@@ -188,6 +192,46 @@ bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, in
     }
     if (!any)
         top = bottom = 0;
+    return true;
+}
+
+bool ProjectViewVisualWindow::stretchLineColumns(long& left, long& right)
+{
+    auto* const drag = g_mouseHandler != nullptr ? dynamic_cast<ActivityEndDrag*>(g_mouseHandler->action().get())
+                                                 : nullptr;
+    Activity const* const activity = drag != nullptr ? drag->activity() : nullptr;
+    ProjectDocument* const document = m_view != nullptr ? m_view->projectDocument() : nullptr;
+    if (activity == nullptr || document == nullptr || !m_frameSpanKnown)
+        return false;
+    // A checker's note on the activity follows its ends, with a balloon that may reach far beyond its lines:
+    // the rows are drawn across the window.
+    for (CpmNoteAnchor const* note : document->PM()->balloonNotepad().cpmNotes()) {
+        if (note->activity() == activity)
+            return false;
+    }
+    ActivityCodeBarOrganization const& bars = document->PM()->barOrganization();
+    // The activity's lines all reach its own row; they are sought once a gesture, among the many that cross it.
+    if (m_frameLines.empty() || m_frameLinesVersion != bars.relationshipsVersion()) {
+        double const scale = zoom() * kResolution;
+        std::vector<std::uint32_t> reaching;
+        bars.relationshipIdsReaching(m_frameOwnTop / scale, m_frameOwnBottom / scale, reaching);
+        m_frameLines.clear();
+        for (std::uint32_t id : reaching) {
+            Relationship const& relationship = bars.relationshipAt(id)->m_relationship;
+            if (relationship.getPredecessor() == activity || relationship.getSuccessor() == activity)
+                m_frameLines.push_back(id);
+        }
+        m_frameLinesVersion = bars.relationshipsVersion();
+        // None at all: the numbers are sought again, which finds none again at the cost of the search.
+    }
+    drect box;
+    if (m_frameLines.empty() || !m_visualizer->relationshipInkBox(m_frameLines, box)) {
+        left = right = 0;
+        return true;
+    }
+    double const scale = zoom() * kResolution;
+    left = static_cast<long>(std::floor(box.x * scale)) - kInkMargin;
+    right = static_cast<long>(std::ceil((box.x + box.width) * scale)) + kInkMargin + 1;
     return true;
 }
 
@@ -270,6 +314,12 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
     m_frameKnown = known;
     m_frameTop = top;
     m_frameBottom = bottom;
+    // While an activity is stretched, the columns its lines cover, as this frame draws them.
+    auto const* const drag = dynamic_cast<ActivityEndDrag*>(action.get());
+    bool const stretching = known && drag != nullptr && !m_frameRelating;
+    bool const previousColumns = previous && m_frameColumnsKnown;
+    long const previousLeft = m_frameLeft, previousRight = m_frameRight;
+    m_frameColumnsKnown = stretching && stretchLineColumns(m_frameLeft, m_frameRight);
 
     wxSize const client = GetClientSize();
     int const width = client.GetWidth(), height = client.GetHeight();
@@ -282,7 +332,6 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
     // routes kept for every other line crossing the strip hold, and all are drawn one by one. While a
     // relationship is traced the activity stands at its dates before the press, and its lines are worked
     // out just as well.
-    auto const* const drag = dynamic_cast<ActivityEndDrag*>(action.get());
     KeptRoutes const kept = drag != nullptr ? KeptRoutes::LineByLine : KeptRoutes::JoinedInk;
     Activity const* const moving = drag != nullptr ? drag->activity() : nullptr;
     int from = top, to = bottom;
@@ -304,13 +353,38 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
     cairo_t* const context = m_offscreen.resume();
     int const labels = static_cast<int>(
         std::ceil(m_visualizer->verticalLineLabelsHeight(context) * zoom() * kResolution));
-    if (to > height - labels)
-        to = height;
-    paintStrip(context, from, to, kept, moving);
+    // A stretch changes its activity's own row across the window; in the other rows, only the columns its
+    // lines covered at the last frame and cover now. Those rows are drawn at those columns alone, the foot
+    // of the window whole when they reach it.
+    std::vector<wxRect> strips;
+    if (m_frameColumnsKnown && previousColumns) {
+        long const scrollX = getScrollPixelsHoriz();
+        long left = m_frameLeft, right = m_frameRight;
+        if (previousRight > previousLeft) {
+            bool const none = right <= left;
+            left = none ? previousLeft : std::min(left, previousLeft);
+            right = none ? previousRight : std::max(right, previousRight);
+        }
+        int const columnsLeft = static_cast<int>(std::clamp(left - scrollX, 0L, long(width)));
+        int const columnsRight = static_cast<int>(std::clamp(right - scrollX, 0L, long(width)));
+        long const scrolled = getScrollPixelsVert();
+        int const ownTop = static_cast<int>(std::max(long(from), m_frameOwnTop - scrolled - kInkMargin));
+        int const ownBottom = static_cast<int>(std::min(long(to), m_frameOwnBottom - scrolled + kInkMargin));
+        if (columnsRight > columnsLeft)
+            strips.emplace_back(columnsLeft, from, columnsRight - columnsLeft, to - from);
+        if (ownBottom > ownTop)
+            strips.emplace_back(0, ownTop, width, ownBottom - ownTop);
+    } else {
+        if (to > height - labels)
+            to = height;
+        strips.emplace_back(0, from, width, to - from);
+    }
+    for (wxRect const& strip : strips)
+        paintStripPart(context, strip, from, to, kept, moving);
     cairo_destroy(context);
     ++m_stripPaints;
-    wxRect const strip(0, from, width, to - from);
-    wxHVScrolledWindow::Refresh(false, &strip);
+    for (wxRect const& strip : strips)
+        wxHVScrolledWindow::Refresh(false, &strip);
     Update();
     return true;
 }

@@ -47,6 +47,9 @@ constexpr double kResolution = 1.0;
 // a row draws beyond its own height (texts, arrowheads, line ends) shows at the window's edge, and in a strip
 // exactly as in a whole paint.
 constexpr double kReachMargin = 40.0;
+// How far beyond a strip, in user units, a relationship line may end and still ink it: an arrowhead's half
+// width and the pen's reach, twice over.
+constexpr double kLineReach = 16.0;
 
 // The rows of the chart from top to height (user units) are looked up with the margin either side.
 void reach(PaintData& paint, double top, double height)
@@ -252,15 +255,16 @@ void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint)
 }
 
 void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionList& regions, KeptRoutes kept,
-                                            Activity const* moving)
+                                            Activity const* moving, PaintData const* lines, drect const* within)
 {
     ScheduleVisualizer& v = *m_visualizer;
     ViewLayout const kind = currentView();
     v.queueActivities(paint, regions, kind, true);
     auto const layout = m_view->activeLayout();
     if (layout && layout->showRelationships)
-        v.queueRelationships(paint, regions, kind, kept != KeptRoutes::None ? &m_routes : nullptr,
-                             kept == KeptRoutes::JoinedInk, moving);
+        v.queueRelationships(lines != nullptr ? *lines : paint, regions, kind,
+                             kept != KeptRoutes::None ? &m_routes : nullptr, kept == KeptRoutes::JoinedInk, moving,
+                             within);
     v.queueDataDate(paint, regions);
     v.queueNonWorkDays(paint);
     v.queueProjectStart(paint);
@@ -364,9 +368,15 @@ bool ProjectViewVisualWindow::renderScrolled()
 void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom, KeptRoutes kept,
                                          Activity const* moving)
 {
+    paintStripPart(context, wxRect(0, top, GetClientSize().GetWidth(), bottom - top), top, bottom, kept, moving);
+}
+
+void ProjectViewVisualWindow::paintStripPart(cairo_t* context, wxRect const& part, int top, int bottom,
+                                             KeptRoutes kept, Activity const* moving)
+{
     wxSize const client = GetClientSize();
     cairo_save(context);
-    cairo_rectangle(context, 0, top, client.GetWidth(), bottom - top);
+    cairo_rectangle(context, part.x, part.y, part.width, part.height);
     cairo_clip(context);
     cairo_set_source_rgb(context, 1, 1, 1);
     cairo_paint(context);
@@ -376,8 +386,15 @@ void ProjectViewVisualWindow::paintStrip(cairo_t* context, int top, int bottom, 
     // Rows and relationship lines are looked up for the strip alone; the furniture keeps the whole window
     // as its area, from which it places its lines and labels as a whole paint does.
     double const scale = zoom() * kResolution;
-    reach(paint, (m_image.scrollY + top) / scale, (bottom - top) / scale);
-    enqueueCommon(paint, m_stripRegions, kept, moving);
+    PaintData lines = paint;
+    reach(lines, (m_image.scrollY + top) / scale, (bottom - top) / scale);
+    reach(paint, (m_image.scrollY + part.y) / scale, part.height / scale);
+    // The lines queued are those whose ink can reach the part, with room for the arrowheads and pens of
+    // lines that end just beside it; whatever else crosses its rows is cut away by the clip.
+    drect const within{(m_image.scrollX + part.x) / scale - kLineReach,
+                       (m_image.scrollY + part.y) / scale - kLineReach, part.width / scale + 2 * kLineReach,
+                       part.height / scale + 2 * kLineReach};
+    enqueueCommon(paint, m_stripRegions, kept, moving, &lines, &within);
     enqueueBarchart(paint);
     m_lastDrawn = paintQueued(context);
     cairo_restore(context);

@@ -8,6 +8,7 @@
 // and draws only the rows that came into view and the foot of the window, where the vertical lines keep
 // their labels; anything else that asks for a repaint has the whole window drawn again.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -187,17 +188,26 @@ private:
     // Without kept routes, the relationship lines reaching the area are worked out for it alone.
     // Kept routes: none, or those of the lines reaching the paint, one by one, or the whole chart's joined ink.
     enum class KeptRoutes { None, LineByLine, JoinedInk };
-    // The lines of the moving activity are worked out for the paint alone.
+    // The lines of the moving activity are worked out for the paint alone. With lines, the relationship lines
+    // are looked up for its rows, and only those whose ink can reach the part `within` of its area are queued.
     void enqueueCommon(PaintData const& paint, MouseRegionList& regions, KeptRoutes kept = KeptRoutes::JoinedInk,
-                       Activity const* moving = nullptr);
+                       Activity const* moving = nullptr, PaintData const* lines = nullptr,
+                       drect const* within = nullptr);
     // Queues all that the current view shows across the window: the furniture, then the chart or network.
     void enqueueWholeWindow(PaintData const& paint);
     // Draws the rows of the window from top to bottom (device pixels) into the image again.
     void paintStrip(cairo_t* context, int top, int bottom, KeptRoutes kept = KeptRoutes::JoinedInk,
                     Activity const* moving = nullptr);
+    // Draws a part of the rows [top, bottom) into the image again: the relationship lines are looked up for
+    // all those rows, the same for every part, and only those whose ink can reach the part are drawn.
+    void paintStripPart(cairo_t* context, wxRect const& part, int top, int bottom, KeptRoutes kept,
+                        Activity const* moving);
     void gatherRegions();
     // The device rows [top, bottom) that the action's live change and preview cover now; false when unknown.
     bool gestureFrameRows(MouseAction& action, int& top, int& bottom);
+    // The content columns [left, right) that the ink of the dragged activity's relationship lines covers now
+    // (left >= right when it has none drawn); false when unknown.
+    bool stretchLineColumns(long& left, long& right);
     // The first device row of the window's row that holds the device row y, and the end of the row.
     void rowBounds(int y, int& top, int& bottom) const;
     // A drag over the table's rows or a rubber band of this view is running: it changes the selection alone.
@@ -261,6 +271,17 @@ private:
     // The last frame of the drag traced a relationship: the dragged activity stood at its dates before the
     // press, as it still does while the trace goes on.
     bool m_frameRelating = false;
+    // The content rows of the dragged activity's own row, and the numbers of its relationship lines for this
+    // version of the organisation's lines.
+    long m_frameOwnTop = 0;
+    long m_frameOwnBottom = 0;
+    std::vector<std::uint32_t> m_frameLines;
+    std::uint64_t m_frameLinesVersion = 0;
+    // The content columns [left, right) that the dragged activity's lines covered at the last frame, when it
+    // stretched the activity and they were known.
+    bool m_frameColumnsKnown = false;
+    long m_frameLeft = 0;
+    long m_frameRight = 0;
     bool m_regionsStale = false;
     unsigned m_stripPaints = 0;
     // The selection and focus of the rows in the window as the image shows them, at this scroll position.

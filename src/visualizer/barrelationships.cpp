@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <vector>
 
 #include <wx/brush.h>
 #include <wx/pen.h>
@@ -339,6 +341,50 @@ RelationshipRoute ScheduleVisualizer::relationshipRoute(OrganizedBarRelationship
         route.base = yS + 4 + L / 2 + h / 2 + o;
     }
     return route;
+}
+
+bool ScheduleVisualizer::relationshipInkBox(std::vector<std::uint32_t> const& ids, drect& box)
+{
+    auto const layout = activeLayout();
+    if (!layout || !layout->showRelationships || layout->getActiveStorepointLine() == 0)
+        return false;
+    ComparedStorepoint const* compared = nullptr;
+    try {
+        compared = &layout->getActiveComparison();
+    } catch (std::exception const&) {
+        return false;
+    }
+    int const activeLine = layout->getActiveStorepointLine();
+    int const lineCount = static_cast<int>(layout->getHighComparisonLine());
+    ActivityCodeBarOrganization& bars = project().barOrganization();
+    bool any = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (std::uint32_t id : ids) {
+        OrganizedBarRelationship* const item = bars.relationshipAt(id);
+        if (!shown(*item, *layout))
+            continue;
+        RelationshipRoute const route = relationshipRoute(item, *layout, *compared, activeLine, lineCount);
+        if (!route.drawn || !shown(route, *layout))
+            continue;
+        // Every run lies between the two ends' columns; the arrowhead is 3 wide either side of the successor's.
+        double const l = std::min(route.fromX, route.toX) - 3, r = std::max(route.fromX, route.toX) + 3;
+        double t = std::min({route.fromY, route.toY, route.tip, route.base});
+        double b = std::max({route.fromY, route.toY, route.tip, route.base});
+        if (!route.direct) {
+            t = std::min(t, route.detourY);
+            b = std::max(b, route.detourY);
+        }
+        left = any ? std::min(left, l) : l;
+        right = any ? std::max(right, r) : r;
+        top = any ? std::min(top, t) : t;
+        bottom = any ? std::max(bottom, b) : b;
+        any = true;
+    }
+    if (any) {
+        box = drect{left - kRelationshipInkReach, top - kRelationshipInkReach,
+                    right - left + 2 * kRelationshipInkReach, bottom - top + 2 * kRelationshipInkReach};
+    }
+    return any;
 }
 
 bool ScheduleVisualizer::queueRelationshipRoute(PaintData const& paint, RelationshipRoute const& route,

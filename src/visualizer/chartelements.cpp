@@ -152,7 +152,8 @@ bool ScheduleVisualizer::queueActivities(PaintData const& paint, MouseRegionList
 }
 
 bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout,
-                                            RelationshipRoutes* routes, bool joinedInk, Activity const* moving)
+                                            RelationshipRoutes* routes, bool joinedInk, Activity const* moving,
+                                            drect const* within)
 {
     if (layout != BAR_CHART_VIEW)
         return true;
@@ -181,11 +182,19 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
         return true;
     }
     double const left = paint.area.x, right = paint.area.x + paint.area.width;
+    // Within a part of the area, only the lines whose ink can reach that part are queued; the rows and columns
+    // the lines are looked up for stay those of the paint.
+    PaintData inked = paint;
+    if (within != nullptr) {
+        double const x0 = std::max(paint.area.x, within->x), y0 = std::max(paint.area.y, within->y);
+        double const x1 = std::min(right, within->x + within->width);
+        double const y1 = std::min(bottom(paint.area), within->y + within->height);
+        inked.area = drect{x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
+    }
     // While an activity moves, the strip its frames draw again keeps the lines that can ink it.
     bool const stripKept = routes != nullptr && moving != nullptr && !regions.gathers();
-    if (stripKept && routes->holdsStrip(paint.visible.y, bottom(paint.visible), left, right, moving)) {
-        m_reaching = routes->strip();
-    } else {
+    bool const held = stripKept && routes->holdsStrip(paint.visible.y, bottom(paint.visible), left, right, moving);
+    if (!held) {
         m_reaching.clear();
         std::vector<std::uint32_t> const* const reached =
             routes != nullptr ? routes->rowsReached(paint.visible.y, bottom(paint.visible)) : nullptr;
@@ -218,12 +227,17 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
         if (routes != nullptr && !m_reaching.empty())
             routes->reserve(m_reaching.size(), std::size_t(m_reaching.back()) + 1);
     }
+    std::vector<std::uint32_t> const& ids = held ? routes->strip() : m_reaching;
     std::vector<std::uint32_t> inking;
-    for (std::uint32_t id : m_reaching) {
+    std::vector<char> inkingMoved;
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        std::uint32_t const id = ids[n];
         // The lines of an activity whose ends move under the mouse follow them: they are worked out at every
         // paint and the routes kept for them stand for the activity as it was.
         bool fresh = false;
-        if (moving != nullptr) {
+        if (held) {
+            fresh = routes->stripMoved()[n] != 0;
+        } else if (moving != nullptr) {
             Relationship const& relationship = bars.relationshipAt(id)->m_relationship;
             fresh = relationship.getPredecessor() == moving || relationship.getSuccessor() == moving;
         }
@@ -237,14 +251,18 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
             worked = relationshipRoute(relationship, *layoutData, *active, activeLine, lines);
             route = routes != nullptr && !fresh ? &routes->keep(id, worked) : &worked;
         }
-        if (stripKept && (fresh || (route->drawn && std::max(route->fromX, route->toX) >= left &&
-                                    std::min(route->fromX, route->toX) <= right)))
+        if (stripKept && !held &&
+            (fresh || (route->drawn && std::max(route->fromX, route->toX) >= left &&
+                       std::min(route->fromX, route->toX) <= right))) {
             inking.push_back(id);
+            inkingMoved.push_back(fresh ? 1 : 0);
+        }
         if (shown(*route, *layoutData))
-            queueRelationshipRoute(paint, *route, grabbed, regions);
+            queueRelationshipRoute(inked, *route, grabbed, regions);
     }
-    if (stripKept && !routes->holdsStrip(paint.visible.y, bottom(paint.visible), left, right, moving))
-        routes->keepStrip(std::move(inking), paint.visible.y, bottom(paint.visible), left, right, moving);
+    if (stripKept && !held)
+        routes->keepStrip(std::move(inking), std::move(inkingMoved), paint.visible.y, bottom(paint.visible), left,
+                          right, moving);
     queueRelationshipSegments(paint);
     // The strips that scroll this image draw the joined ink of the whole chart: it is worked out with the
     // image, so that the first step after a whole paint costs no more than the steps after it; not while an

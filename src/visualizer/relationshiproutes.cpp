@@ -25,7 +25,35 @@ struct Piece {
     std::size_t index;
     double period;
 
-    auto key() const { return std::tie(layer, colour, style, width, axis, across, phase); }
+    auto group() const { return std::tie(layer, colour, style, width, axis); }
+};
+
+// What the sort of the pieces compares: the rank of the piece's ink, layer and axis among those of the
+// pass (a handful), then its line, its grid of dashes, its lower end and its place in the pass. Pieces of
+// one rank and line and grid can be joined.
+struct SortKey {
+    std::uint32_t rank;
+    double across;
+    double phase;
+    double low;
+    std::size_t index;
+
+    bool operator<(SortKey const& other) const
+    {
+        if (rank != other.rank)
+            return rank < other.rank;
+        if (across != other.across)
+            return across < other.across;
+        if (phase != other.phase)
+            return phase < other.phase;
+        if (low != other.low)
+            return low < other.low;
+        return index < other.index;
+    }
+    bool joins(SortKey const& other) const
+    {
+        return rank == other.rank && across == other.across && phase == other.phase;
+    }
 };
 
 // What the join asks of a pen, asked of the toolkit once per pen: the lines of a chart share a few pens.
@@ -61,6 +89,21 @@ PenTraits const& traitsOf(wxPen const* pen, std::vector<PenTraits>& known)
     return known.back();
 }
 
+// The remainder of start over the period, never negative, as std::fmod gives it; whole pixels, the usual
+// case, take the integer remainder, which is the same number.
+double dash_phase(double start, double period)
+{
+    constexpr double kWhole = 1e15;
+    double phase = 0;
+    if (start == std::trunc(start) && period == std::trunc(period) && std::abs(start) < kWhole && period < kWhole)
+        phase = static_cast<double>(static_cast<long long>(start) % static_cast<long long>(period));
+    else
+        phase = std::fmod(start, period);
+    if (phase < 0)
+        phase += period;
+    return phase;
+}
+
 } // namespace
 
 void join_relationship_segments(std::vector<RelationshipSegment>& segments)
@@ -90,23 +133,41 @@ void join_relationship_segments(std::vector<RelationshipSegment>& segments)
                 if (piece.period > 0) {
                     // A piece drawn back from its first point has its first dash just before that point.
                     double const start = to > from ? from : from - on;
-                    piece.phase = std::fmod(start, piece.period);
-                    if (piece.phase < 0)
-                        piece.phase += piece.period;
+                    piece.phase = dash_phase(start, piece.period);
                 }
             }
         }
         pieces.push_back(piece);
     }
-    std::sort(pieces.begin(), pieces.end(), [](Piece const& a, Piece const& b) {
-        if (a.key() != b.key())
-            return a.key() < b.key();
-        return std::tie(a.low, a.index) < std::tie(b.low, b.index);
-    });
+    // The inks, layers and axes of the pass, in order: their ranks order the pieces as the whole key would.
+    std::vector<std::size_t> groups;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        bool known = false;
+        for (std::size_t g : groups) {
+            if (pieces[g].group() == pieces[i].group()) {
+                known = true;
+                break;
+            }
+        }
+        if (!known)
+            groups.push_back(i);
+    }
+    std::sort(groups.begin(), groups.end(),
+              [&](std::size_t a, std::size_t b) { return pieces[a].group() < pieces[b].group(); });
+    std::vector<SortKey> keys;
+    keys.reserve(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        Piece const& piece = pieces[i];
+        std::uint32_t rank = 0;
+        while (pieces[groups[rank]].group() != piece.group())
+            ++rank;
+        keys.push_back({rank, piece.across, piece.phase, piece.low, piece.index});
+    }
+    std::sort(keys.begin(), keys.end());
     std::vector<RelationshipSegment> joined;
     joined.reserve(pieces.size());
-    for (std::size_t i = 0; i < pieces.size();) {
-        Piece const& first = pieces[i];
+    for (std::size_t i = 0; i < keys.size();) {
+        Piece const& first = pieces[keys[i].index];
         if (first.axis == 2) {
             joined.push_back(segments[first.index]);
             ++i;
@@ -114,8 +175,8 @@ void join_relationship_segments(std::vector<RelationshipSegment>& segments)
         }
         double high = first.high;
         std::size_t j = i + 1;
-        while (j < pieces.size() && pieces[j].key() == first.key() && pieces[j].low <= high) {
-            high = std::max(high, pieces[j].high);
+        while (j < keys.size() && keys[j].joins(keys[i]) && keys[j].low <= high) {
+            high = std::max(high, pieces[keys[j].index].high);
             ++j;
         }
         RelationshipSegment run = segments[first.index];
@@ -149,6 +210,7 @@ void RelationshipRoutes::clear()
     m_arrowSpans = SpanIndex();
     m_stripKept = false;
     m_stripIds.clear();
+    m_stripMoved.clear();
     m_endsKept = false;
     m_endSpans = SpanIndex();
     m_rowsReachedKept = false;
@@ -163,10 +225,11 @@ void RelationshipRoutes::keepRowsReached(double top, double bottom, std::vector<
     m_rowsReachedKept = true;
 }
 
-void RelationshipRoutes::keepStrip(std::vector<std::uint32_t> ids, double top, double bottom, double left,
-                                   double right, void const* moving)
+void RelationshipRoutes::keepStrip(std::vector<std::uint32_t> ids, std::vector<char> moved, double top,
+                                   double bottom, double left, double right, void const* moving)
 {
     m_stripIds = std::move(ids);
+    m_stripMoved = std::move(moved);
     m_strip[0] = top;
     m_strip[1] = bottom;
     m_strip[2] = left;

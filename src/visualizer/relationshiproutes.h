@@ -104,15 +104,18 @@ public:
     // The numbers of the lines that can leave ink in one strip of the chart while one activity's ends move
     // under the mouse: the lines of that activity and the kept lines that cross the strip's rows and
     // columns, ascending. Frame after frame the strip stays, and all the other lines crossing its rows, a
-    // long schedule's many thousands, leave it no ink.
+    // long schedule's many thousands, leave it no ink. A strip holds for any part of it: a frame may draw
+    // its rows in pieces.
     bool holdsStrip(double top, double bottom, double left, double right, void const* moving) const
     {
-        return m_stripKept && m_strip[0] == top && m_strip[1] == bottom && m_strip[2] == left &&
-               m_strip[3] == right && m_stripMoving == moving;
+        return m_stripKept && m_strip[0] <= top && bottom <= m_strip[1] && m_strip[2] <= left &&
+               right <= m_strip[3] && m_stripMoving == moving;
     }
-    void keepStrip(std::vector<std::uint32_t> ids, double top, double bottom, double left, double right,
-                   void const* moving);
+    // With each number, whether the line is one of the moving activity's.
+    void keepStrip(std::vector<std::uint32_t> ids, std::vector<char> moved, double top, double bottom,
+                   double left, double right, void const* moving);
     std::vector<std::uint32_t> const& strip() const { return m_stripIds; }
+    std::vector<char> const& stripMoved() const { return m_stripMoved; }
     // The columns of every line of the chart, from the predecessor's end to the successor's, by the line's
     // number: ink for other columns (a step that scrolls the chart sideways) visits only the lines that reach
     // them, not every line of the schedule. Kept as long as the routes are.
@@ -145,6 +148,7 @@ private:
     double m_strip[4] = {0, 0, 0, 0};
     void const* m_stripMoving = nullptr;
     std::vector<std::uint32_t> m_stripIds;
+    std::vector<char> m_stripMoved;
     bool m_endsKept = false;
     SpanIndex m_endSpans;
     bool m_rowsReachedKept = false;

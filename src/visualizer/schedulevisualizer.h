@@ -153,9 +153,10 @@ public:
     // paint that gathers no regions draws the whole chart's joined ink kept there, unless told to draw the
     // lines reaching it one by one (a strip that a few lines cross, next to a chart of many).
     // The lines of the moving activity, whose ends a gesture changes, are worked out again and not kept.
+    // Within a part of the paint's area, only the lines whose ink can reach that part are queued.
     bool queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout,
                             RelationshipRoutes* routes = nullptr, bool joinedInk = true,
-                            Activity const* moving = nullptr);
+                            Activity const* moving = nullptr, drect const* within = nullptr);
     bool queueBalloonNotes(PaintData const& paint, MouseRegionList& regions, int layout, BalloonNotepad& notepad);
     bool queueDataDate(PaintData const& paint, MouseRegionList& regions);
     bool queueMiscellaneous(PaintData const& paint);
@@ -257,6 +258,10 @@ public:
     // the segments that reach it.
     bool queueRelationshipRoute(PaintData const& paint, RelationshipRoute const& route, bool grabbed,
                                 MouseRegionList& regions);
+    // The box that the ink of the shown lines among these numbers (the bar organisation's, see
+    // relationshipAt) covers as they run now, arrowheads and the pen's reach included; false when none is
+    // drawn. A gesture that moves an activity's ends redraws what its lines covered and cover.
+    bool relationshipInkBox(std::vector<std::uint32_t> const& ids, drect& box);
     // Whether the layout shows the relationship line.
     static bool shown(OrganizedBarRelationship const& relationship, LayoutData const& layout);
     static bool shown(RelationshipRoute const& route, LayoutData const& layout);

@@ -9,6 +9,7 @@
 #include "commands/createrelatedactivitycommand.h"
 #include "model/activitymanager.h"
 #include "model/costaccount.h"
+#include "model/resources.h"
 #include "tests/commands/commandfixture.h"
 #include "tests/support/logcapture.h"
 
@@ -209,6 +210,79 @@ TEST_F(ActivityCreateCommandTest, DeleteOfManyKeepsCostAccountTotalsAndUndoResto
                 ASSERT_TRUE(redo());
             }
         }
+    }
+}
+
+// Deleting a few activities asks the library for each one's assignments, deleting many walks its list once,
+// and deleting all of them empties it at once unless someone listens: whichever way, Undo gives every
+// assignment back, the deleted ones after those that stayed, activity by activity in the schedule's order and
+// each activity's in the order they were made.
+TEST_F(ActivityCreateCommandTest, DeleteThenUndoGivesAssignmentsBackInOneOrderWhateverShareIsDeleted)
+{
+    ResourceLibrary& library = manager().resourceLibrary();
+    std::vector<std::shared_ptr<Resource>> const resources = library.resources();
+    ASSERT_GE(resources.size(), 2u);
+    for (int n = 0; n < 40; ++n)
+        ASSERT_NE(manager().createActivity(newActivity(wxString::Format("B%d", 1000 + n))), nullptr);
+    // Made out of the schedule's order, some activities with two.
+    for (int k = 0; k < 60; ++k) {
+        int const n = (k * 17) % 40;
+        library.addAssignment(ResourceAssignment(activity(wxString::Format("B%d", 1000 + n)), resources[k % 2],
+                                                 ResourceAssignment::Total, 1.0 + k, ResourceAssignment::Start));
+    }
+    auto listed = [&library] {
+        std::vector<std::pair<Activity const*, double>> out;
+        library.forEachAssignment(
+            [&out](ResourceAssignment const& a) { out.emplace_back(a.activity(), a.allocation()); });
+        return out;
+    };
+    auto place = [this](Activity const* a) { return manager().findActivity(a) - manager().activitiesBegin(); };
+    struct Case {
+        char const* name;
+        int first, count;
+        bool everything, listening;
+    };
+    Case const cases[] = {
+        {"a few", 3, 3, false, false},
+        {"most", 0, 36, false, false},
+        {"most, heard", 0, 36, false, true},
+        {"every activity", 0, 0, true, false},
+        {"every activity, heard", 0, 0, true, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Activity const*> given;
+        if (c.everything) {
+            manager().getAllActivities(given);
+        } else {
+            for (int n = c.first; n < c.first + c.count; ++n)
+                given.push_back(activity(wxString::Format("B%d", 1000 + (n * 7) % 40)));
+            given.push_back(activity("A100"));
+        }
+        std::vector<std::pair<Activity const*, double>> const before = listed();
+        // What stays keeps its order; the deleted follow by their activities' places, each activity's in turn.
+        std::vector<std::pair<Activity const*, double>> expected, moved;
+        for (auto const& entry : before) {
+            bool const deleted = std::find(given.begin(), given.end(), entry.first) != given.end();
+            (deleted ? moved : expected).push_back(entry);
+        }
+        std::stable_sort(moved.begin(), moved.end(),
+                         [&](auto const& a, auto const& b) { return place(a.first) < place(b.first); });
+        expected.insert(expected.end(), moved.begin(), moved.end());
+        int heard = 0;
+        boost::signals2::scoped_connection const listener =
+            c.listening ? library.subscribeAssignmentRemoved([&heard](ResourceAssignment) { ++heard; })
+                        : boost::signals2::connection();
+        ProjectState const state0 = state();
+        ASSERT_TRUE(submit(new ActivityDeleteCommand(given, &m_context)));
+        EXPECT_EQ(heard, c.listening ? static_cast<int>(moved.size()) : 0);
+        EXPECT_EQ(library.assignmentCount(), before.size() - moved.size());
+        ASSERT_TRUE(undo());
+        EXPECT_TRUE(sameState(state0, state()));
+        EXPECT_EQ(listed(), expected);
+        ASSERT_TRUE(redo());
+        ASSERT_TRUE(undo());
+        EXPECT_EQ(listed(), expected);
     }
 }
 

@@ -3,7 +3,11 @@
 #include "layout/organizations.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -711,4 +715,135 @@ TEST_F(Schedule, ALayoutWithoutItsKeyStorepointOrganizesToNothing)
     m_context.layout = nullptr;
     EXPECT_FALSE(m_bars.organize());
     EXPECT_TRUE(m_bars.getOrganizedActivities().empty());
+}
+
+// The bands built from the assignment table's numbers must be the bands the values' texts name: on a varied
+// schedule (three levels, unassigned and "<none>" values, rows made out of ID order, rolled-up bands at every
+// level), the display list, the keys and paths of the bands, their rolled-up states and the relationship
+// lines are those a walk by text gives, and a second organise gives the same again.
+TEST_F(Schedule, BandsMatchAWalkByTextOnAVariedSchedule)
+{
+    struct Level {
+        char const* code;
+        std::vector<char const*> values;
+    };
+    std::vector<Level> const levels{{"Phase", {"Design", "Build", "Commission"}},
+                                    {"Area", {"North", "South", "East", "West", "Core"}},
+                                    {"Crew", {"C1", "C2", "C3", "C4", "C5", "C6", "C7"}}};
+    for (Level const& level : levels) {
+        manager().addNewCode(level.code);
+        for (char const* value : level.values)
+            manager().addNewValue(level.code, value);
+    }
+    m_layout->syncCodes();
+
+    std::uint32_t seed = 12345;
+    auto draw = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    std::vector<Activity const*> made;
+    for (int i = 0; i < 400; ++i) {
+        // IDs made out of their sorted order, so that rows reach the table in another order than it numbered
+        // them in.
+        std::string const id = "X" + std::to_string((i * 7919) % 400 + 1000);
+        made.push_back(add(id.c_str()));
+        for (Level const& level : levels) {
+            std::uint32_t const pick = draw(static_cast<std::uint32_t>(level.values.size()) + 3);
+            if (pick == level.values.size())
+                continue;
+            wxString const value = pick > level.values.size() ? ActivityCode::s_noneString
+                                                              : wxString(level.values[pick % level.values.size()]);
+            manager().assignCode(wxString(id), level.code, value);
+        }
+    }
+    for (int i = 0; i < 300; ++i) {
+        Activity const* a = made[draw(400)];
+        Activity const* b = made[draw(400)];
+        if (a != b)
+            manager().createRelationship(Relationship(a, b, Relationship::FinishToStart), false);
+    }
+    m_layout->rollUp({{"Phase", "Build"}, {"Area", "South"}});
+    m_layout->rollUp({{"Phase", "Design"}});
+    m_layout->rollUp({{"Phase", "Commission"}, {"Area", "North"}, {"Crew", "C3"}});
+    m_layout->rollUp({{"Phase", ActivityCode::s_unassignedString}, {"Area", "East"}});
+
+    // The walk by text: a band per value text under its parent, in the code's value order ("<unassigned>"
+    // after the values); "<none>" keeps the row where it is.
+    struct Band {
+        wxString value;
+        BandPath path;
+        std::vector<std::string> rows;
+        std::map<int, std::size_t> children;
+    };
+    std::vector<Band> bands(1);
+    for (Activity const* activity : all()) {
+        std::size_t at = 0;
+        for (Level const& level : levels) {
+            wxString value = manager().getAssignedCodeValue(activity->getId(), level.code);
+            if (value.empty())
+                value = ActivityCode::s_unassignedString;
+            if (value == ActivityCode::s_noneString)
+                break;
+            int const place = manager().getActCode(level.code).valuePosition(value);
+            auto const found = bands[at].children.find(place);
+            if (found != bands[at].children.end()) {
+                at = found->second;
+                continue;
+            }
+            Band band;
+            band.value = value;
+            band.path = bands[at].path;
+            band.path.emplace_back(level.code, value);
+            bands[at].children[place] = bands.size();
+            bands.push_back(band);
+            at = bands.size() - 1;
+        }
+        bands[at].rows.push_back(activity->getId().utf8_string());
+    }
+    std::vector<std::string> expected;
+    std::set<std::string> shown;
+    std::function<void(std::size_t, bool)> list = [&](std::size_t at, bool parentRolledUp) {
+        bool const rolledUp = at != 0 && (parentRolledUp || m_layout->isRolledUp(bands[at].path));
+        if (at != 0 && !parentRolledUp)
+            expected.push_back("[" + bands[at].value.utf8_string() + "]");
+        if (!rolledUp) {
+            expected.insert(expected.end(), bands[at].rows.begin(), bands[at].rows.end());
+            shown.insert(bands[at].rows.begin(), bands[at].rows.end());
+        }
+        for (auto const& child : bands[at].children)
+            list(child.second, rolledUp);
+    };
+    list(0, false);
+    std::size_t expectedLines = 0;
+    for (Activity const* activity : made) {
+        for (Relationship const& successor : manager().getActivitySuccessorRelationships(activity))
+            expectedLines += shown.count(activity->getId().utf8_string()) != 0 &&
+                             shown.count(successor.getSuccessor()->getId().utf8_string()) != 0;
+    }
+
+    for (int round = 0; round < 2; ++round) {
+        m_measurer.measured.clear();
+        ASSERT_TRUE(m_bars.organize());
+        EXPECT_EQ(expected, rowTexts());
+        EXPECT_EQ(bands.size() - 1, m_bars.root()->deepSubitemCount() - 400);
+        std::vector<OrganizedActivityCodeValue const*> pending{m_bars.root()};
+        while (!pending.empty()) {
+            OrganizedActivityCodeValue const* band = pending.back();
+            pending.pop_back();
+            bool const parentRolledUp = band->m_parent != nullptr && band->m_parent->m_rolledUp;
+            if (band != m_bars.root()) {
+                EXPECT_EQ(parentRolledUp || m_layout->isRolledUp(band->valuePath()), band->m_rolledUp);
+            }
+            for (auto const& child : band->m_children) {
+                EXPECT_EQ(child.first, child.second->m_value);
+                EXPECT_EQ(band, child.second->m_parent);
+                pending.push_back(child.second);
+            }
+        }
+        EXPECT_EQ(expectedLines, lines().size());
+        // Every heading is measured once per organise.
+        std::set<std::string> const distinct(m_measurer.measured.begin(), m_measurer.measured.end());
+        EXPECT_EQ(distinct.size(), m_measurer.measured.size());
+    }
 }

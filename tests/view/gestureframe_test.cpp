@@ -176,6 +176,52 @@ TEST_F(GestureFrameTest, AfterEachFrameTheImageIsAWholeRepaints)
     }
 }
 
+// A stretch frame draws the stretched bar's row across the window and the other rows its lines cross at the
+// columns of those lines alone. Here the lines leave those columns on every side: groups of four bars in a
+// chain each, the stretched one (A1200) tied to bars near the top and below the window by solid and dotted
+// lines, to the first bar's start (where the data date's label stands at the foot), lines of other bars
+// crossing its columns and ending beside them with their arrowheads, a line from the top row to below the
+// window through them. The chart's pixels after each step are those of a whole repaint.
+TEST_F(GestureFrameTest, AStretchDrawsTheColumnsOfItsLinesAsAWholeRepaint)
+{
+    std::vector<int> days;
+    for (int n = 0; n < 64; ++n)
+        days.push_back(1 + n % 5);
+    std::vector<chart::Link> links;
+    for (int n = 0; n + 1 < 64; ++n) {
+        if (n % 4 != 3)
+            links.push_back({n, n + 1, Relationship::FinishToStart});
+    }
+    for (chart::Link const link : std::vector<chart::Link>{{9, 20, Relationship::FinishToStart},
+                                                           {20, 30, Relationship::FinishToStart},
+                                                           {0, 20, Relationship::StartToStart},
+                                                           {20, 58, Relationship::FinishToFinish},
+                                                           {4, 20, Relationship::FinishToFinish},
+                                                           {20, 13, Relationship::StartToFinish},
+                                                           {2, 50, Relationship::FinishToStart},
+                                                           {17, 26, Relationship::FinishToStart},
+                                                           {18, 24, Relationship::StartToStart},
+                                                           {22, 15, Relationship::FinishToFinish},
+                                                           {1, 27, Relationship::FinishToStart}})
+        links.push_back(link);
+    openChart(days, links);
+    int const day = static_cast<int>(dayPixels());
+    ASSERT_GT(day, 2);
+    wxPoint const start = rightEnd("A1200");
+    ASSERT_TRUE(wxRect(canvas().GetClientSize()).Contains(start));
+    press(start);
+    drag(start + wxPoint(day, 0));
+    ASSERT_TRUE(g_mouseHandler->hasAction());
+    repaint();
+    wxPoint const steps[] = {{2 * day, 0}, {6 * day, 1}, {day, 0}, {9 * day, -1}, {3 * day, 0}, {-2 * day, 0},
+                             {4 * day, 0}};
+    for (std::size_t n = 0; n < std::size(steps); ++n)
+        expectFrameAsWhole(start + steps[n], "stretch step " + std::to_string(n));
+    key(WXK_ESCAPE);
+    g_mouseHandler->clearAction();
+    ASSERT_FALSE(g_mouseHandler->hasAction());
+}
+
 // Activities of six phases on lines of their own under their headings, one phase a lone milestone (a box of
 // no width), the diagram scrolled so that the first phases lie above the window: a bar dragged a line and a
 // half down and back, and over the milestone's phase.

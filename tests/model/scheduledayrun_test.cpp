@@ -1,0 +1,265 @@
+// The whole-day run must give exactly what the general passes give wherever it applies: the same dates,
+// floats, flags, visit counts, progress calls and extents, on varied networks, calendars and options, on a
+// first run and on a re-run.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
+#include "libschedule/src/nonwork.h"
+#include "model/activitymanager.h"
+#include "model/schedulescratch.h"
+
+namespace {
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+using schedule::BaseSpan;
+using schedule::Days;
+
+pt::ptime const kStart(gr::date(2024, 1, 8));
+
+std::shared_ptr<schedule::Calendar> weekdays(char const* name, std::vector<gr::greg_weekday> const& off)
+{
+    auto calendar = std::make_shared<schedule::Calendar>(name);
+    for (auto const day : off)
+        calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(day));
+    return calendar;
+}
+
+std::shared_ptr<schedule::Calendar> withHolidays(char const* name)
+{
+    auto calendar = weekdays(name, {gr::Saturday, gr::Sunday});
+    for (auto const& holiday : {gr::date(2000, 1, 1), gr::date(2000, 2, 14), gr::date(2000, 12, 25)})
+        calendar->addNonWork(
+            std::make_shared<schedule::Yearly>(holiday, schedule::pos_infin_date, 1, 0, false, 0));
+    calendar->addNonWork(
+        std::make_shared<schedule::Monthly>(gr::date(2000, 1, 7), schedule::pos_infin_date, 1, 0, false, 1));
+    // A closure of a few weeks early in the schedule.
+    calendar->addNonWork(
+        std::make_shared<schedule::Daily>(gr::date(2024, 2, 5), gr::date(2024, 2, 23), 1, 0));
+    return calendar;
+}
+
+struct RunSetup {
+    char const* what;
+    SchedulingMethod method;
+    bool useDataDate;
+    int dataDateDays;
+    DurationMode mode;
+    // 0: all on the default five-day calendar; 1: a mix of calendars; 2: the plain seven-day calendar.
+    int calendars;
+    int startDays;
+};
+
+void PrintTo(RunSetup const& setup, std::ostream* out)
+{
+    *out << setup.what;
+}
+
+// Layers of tasks linked by every type, with lags of both signs and durations of none to many days, on the
+// calendars the setup asks for.
+std::shared_ptr<ActivityManager> network(RunSetup const& setup, unsigned seed)
+{
+    auto manager = std::make_shared<ActivityManager>(Days);
+    manager->setProjectStart(kStart + gr::days(setup.startDays));
+    std::vector<std::shared_ptr<schedule::Calendar>> calendars = {
+        weekdays("5 Day", {gr::Saturday, gr::Sunday}), std::make_shared<schedule::Calendar>("7 Day"),
+        withHolidays("Holidays"), weekdays("4 Day", {gr::Friday, gr::Saturday, gr::Sunday})};
+    for (auto const& calendar : calendars)
+        manager->addCalendar(calendar);
+    manager->setDefaultCalendar(setup.calendars == 2 ? calendars[1] : calendars[0]);
+    std::mt19937 random(seed);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::vector<std::vector<Activity*>> layers(10);
+    for (int i = 0; i < 150; ++i) {
+        Activity activity(wxString::Format("A%d", i), Days);
+        activity.setOriginalDuration(BaseSpan(uniform(0, 4) == 0 ? 0 : uniform(1, 30), Days));
+        Activity* const made = manager->createActivity(activity);
+        if (setup.calendars == 1 && uniform(0, 2) != 0)
+            manager->assignCalendar(made, calendars[static_cast<std::size_t>(uniform(1, 3))]);
+        layers[static_cast<std::size_t>(i * 10 / 150)].push_back(made);
+    }
+    std::set<std::pair<Activity*, Activity*>> pairs;
+    for (std::size_t l = 1; l < layers.size(); ++l) {
+        for (Activity* successor : layers[l]) {
+            for (int k = uniform(0, 3); k > 0; --k) {
+                auto const& from =
+                    layers[static_cast<std::size_t>(uniform(std::max(0, int(l) - 3), int(l) - 1))];
+                Activity* predecessor = from[static_cast<std::size_t>(uniform(0, int(from.size()) - 1))];
+                if (!pairs.insert({predecessor, successor}).second)
+                    continue;
+                Relationship link(predecessor, successor);
+                link.m_type = static_cast<Relationship::Type>(uniform(0, 3));
+                if (uniform(0, 2) == 0)
+                    link.m_lag = BaseSpan(uniform(-6, 12), Days);
+                manager->createRelationship(link, false);
+            }
+        }
+    }
+    return manager;
+}
+
+// Changes an activity through the manager, as an edit does.
+void edit(ActivityManager& manager, char const* id, std::function<void(Activity&)> const& change)
+{
+    Activity values(**manager.getActivityPtr(id));
+    change(values);
+    ASSERT_TRUE(manager.setActivity(values, "-1"));
+}
+
+// Every value a run computes, one line per activity in the list's order, and the extents.
+std::vector<std::string> results(ActivityManager const& manager)
+{
+    std::vector<std::string> lines;
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        Activity const* a = *it;
+        std::string line = a->getId().ToStdString();
+        for (pt::ptime const& t :
+             {a->getEarlyStart(), a->getEarlyLast(), a->getLateStart(), a->getLateLast(),
+              a->getLatePathStart(), a->getLatePathLast(), a->getCurrentStart(), a->getCurrentLast()})
+            line += " " + pt::to_iso_string(t);
+        for (BaseSpan const& span :
+             {a->getFreeFloat(), a->getTotalFloat(), a->getPathFloat(), a->getStoredDurationAtCompletion()})
+            line += " " + std::to_string(span.count) + "/" + std::to_string(int(span.unit));
+        for (int value : {int(a->isNegativePath()), a->getForwardVisits(), a->getBackwardVisits()})
+            line += " " + std::to_string(value);
+        lines.push_back(line);
+    }
+    lines.push_back("extents " + pt::to_iso_string(manager.getEarliestDate()) + " " +
+                    pt::to_iso_string(manager.getLatestDate()));
+    return lines;
+}
+
+// What a run leaves: its answer, the progress calls it made and every result.
+struct Outcome {
+    bool ok = false;
+    std::vector<std::tuple<int, int, std::string>> progress;
+    std::vector<std::string> results;
+};
+
+Outcome run(ActivityManager& manager, pt::ptime const& dataDate, SchedulingOptions const& options)
+{
+    Outcome outcome;
+    outcome.ok =
+        manager.scheduleActivities(dataDate, options, [&](int done, int total, std::string const& phase) {
+            outcome.progress.emplace_back(done, total, phase);
+            return true;
+        });
+    outcome.results = results(manager);
+    return outcome;
+}
+
+class WholeDayRunTest : public ::testing::TestWithParam<RunSetup> {
+protected:
+    void TearDown() override { allowWholeDayRuns(true); }
+};
+
+TEST_P(WholeDayRunTest, GivesWhatTheGeneralPassesGive)
+{
+    schedule::ScopedClock clock(pt::ptime(gr::date(2024, 1, 8), pt::hours(9)));
+    RunSetup const& setup = GetParam();
+    SchedulingOptions options;
+    options.method = setup.method;
+    options.useDataDate = setup.useDataDate;
+    options.durationMode = setup.mode;
+    pt::ptime const dataDate = kStart + gr::days(setup.dataDateDays);
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        auto const fast = network(setup, seed);
+        auto const general = network(setup, seed);
+        std::size_t const taken = wholeDayRunsTaken();
+        // A first run on calendars that have answered nothing yet, then a re-run, then one after an edit.
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            if (round == 2) {
+                for (auto* manager : {fast.get(), general.get()})
+                    edit(*manager, "A20", [](Activity& a) {
+                        a.setOriginalDuration(BaseSpan(a.getOriginalDuration().count + 7, Days));
+                    });
+            }
+            allowWholeDayRuns(true);
+            Outcome const a = run(*fast, dataDate, options);
+            allowWholeDayRuns(false);
+            Outcome const b = run(*general, dataDate, options);
+            EXPECT_EQ(a.ok, b.ok);
+            EXPECT_EQ(a.progress, b.progress);
+            EXPECT_EQ(a.results, b.results);
+        }
+        EXPECT_EQ(wholeDayRunsTaken(), taken + 3) << "the whole-day run did not apply";
+    }
+}
+
+RunSetup const kSetups[] = {
+    {"master", SchedulingMethod::StatusOnMaster, false, 0, DurationMode::Contiguous, 0, 0},
+    {"current", SchedulingMethod::StatusOnCurrent, false, 0, DurationMode::Contiguous, 0, 0},
+    {"master data date later", SchedulingMethod::StatusOnMaster, true, 17, DurationMode::Contiguous, 0, 0},
+    {"master data date earlier", SchedulingMethod::StatusOnMaster, true, -9, DurationMode::Contiguous, 1, 0},
+    {"current data date later", SchedulingMethod::StatusOnCurrent, false, 23, DurationMode::Contiguous, 1, 0},
+    {"interruptible", SchedulingMethod::StatusOnMaster, false, 0, DurationMode::Interruptible, 0, 0},
+    {"interruptible data date", SchedulingMethod::StatusOnCurrent, false, 12, DurationMode::Interruptible, 1,
+     0},
+    {"mixed calendars", SchedulingMethod::StatusOnMaster, false, 0, DurationMode::Contiguous, 1, 0},
+    {"seven days", SchedulingMethod::StatusOnMaster, false, 0, DurationMode::Contiguous, 2, 0},
+    {"start on a weekend", SchedulingMethod::StatusOnMaster, false, 0, DurationMode::Contiguous, 1, 5},
+    {"start in a closure", SchedulingMethod::StatusOnCurrent, false, 30, DurationMode::Contiguous, 1, 29},
+};
+
+INSTANTIATE_TEST_SUITE_P(Setups, WholeDayRunTest, ::testing::ValuesIn(kSetups),
+                         [](::testing::TestParamInfo<RunSetup> const& info) {
+                             std::string name;
+                             for (char const* c = info.param.what; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+// Whatever the whole-day run cannot take (here a milestone, an actual start, a constraint, a hammock)
+// goes to the general passes, whose results it leaves untouched.
+TEST(WholeDayRunFallbackTest, ScheduleOutsideWholeDaysTakesTheGeneralPasses)
+{
+    schedule::ScopedClock clock(pt::ptime(gr::date(2024, 1, 8), pt::hours(9)));
+    RunSetup const setup{"fallback", SchedulingMethod::StatusOnCurrent, false, 0, DurationMode::Contiguous, 1,
+                         0};
+    std::vector<std::function<void(ActivityManager&)>> const changes = {
+        [](ActivityManager& m) { edit(m, "A30", [](Activity& a) { a.setType(Activity::FinishMilestone); }); },
+        [](ActivityManager& m) {
+            edit(m, "A30", [](Activity& a) { a.setActualStart(kStart + gr::days(2)); });
+        },
+        [](ActivityManager& m) {
+            edit(m, "A30", [](Activity& a) {
+                a.setConstraint(Constraint{StartNoEarlier, kStart + gr::days(40)});
+            });
+        },
+        [](ActivityManager& m) { edit(m, "A30", [](Activity& a) { a.setType(Activity::Hammock); }); },
+    };
+    SchedulingOptions options;
+    options.method = setup.method;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto const fast = network(setup, 4);
+        auto const general = network(setup, 4);
+        changes[i](*fast);
+        changes[i](*general);
+        std::size_t const taken = wholeDayRunsTaken();
+        Outcome const a = run(*fast, kStart, options);
+        allowWholeDayRuns(false);
+        Outcome const b = run(*general, kStart, options);
+        allowWholeDayRuns(true);
+        EXPECT_EQ(wholeDayRunsTaken(), taken);
+        EXPECT_EQ(a.ok, b.ok);
+        EXPECT_EQ(a.progress, b.progress);
+        EXPECT_EQ(a.results, b.results);
+    }
+}
+
+} // namespace
