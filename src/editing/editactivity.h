@@ -387,6 +387,9 @@ private:
     // With zero or several activities selected a label shows the valid colour and the normal font.
     bool labelShowsNoActivity(wxStaticText* label);
     void setKeepingWidth(wxChoice* choice);
+    // Gives the choice these entries and no selection, as clearing it and appending them does; a choice that
+    // holds them already is left with them, which spares the toolkit rebuilding its list at every load.
+    static void listChoices(wxChoice* choice, std::vector<wxString> const& entries);
 
     Activity m_activity;
     boost::uuids::uuid m_assignedCostAccount;

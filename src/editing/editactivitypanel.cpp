@@ -322,7 +322,6 @@ void EditActivity::createButtons()
 
 void EditActivity::populateConstraintType()
 {
-    m_constraintType->Clear();
     std::vector<ConstraintType> offered = {AsSoonAsPossible, AsLateAsPossible, StartNoEarlier, StartNoLater,
                                            FinishNoEarlier,  FinishNoLater,    MustStartOn,    MustFinishOn};
     if (m_loaded) {
@@ -332,8 +331,10 @@ void EditActivity::populateConstraintType()
         else if (Activity::isFinishType(type))
             offered = {AsSoonAsPossible, AsLateAsPossible, FinishNoEarlier, FinishNoLater, MustFinishOn};
     }
+    std::vector<wxString> texts;
     for (ConstraintType type : offered)
-        m_constraintType->Append(s_constraintTypeToString[type]);
+        texts.push_back(s_constraintTypeToString[type]);
+    listChoices(m_constraintType, texts);
 }
 
 // ---- The model behind the pane

@@ -129,8 +129,12 @@ void EditActivity::updateControlStates()
         return;
     }
     Enable();
-    for (wxWindow* child : GetChildren())
-        child->Enable();
+    // The controls that the progress enables are set below, once: enabled here and disabled there again,
+    // each would cost the toolkit two changes of state at every load.
+    for (wxWindow* child : GetChildren()) {
+        if (child != m_onSchedule && child != m_percentComplete && child != m_remainingDuration)
+            child->Enable();
+    }
     enableNotes(true);
     updatePercentCompleteControl();
     updateRemainingDurationControl();
@@ -185,19 +189,35 @@ void EditActivity::setKeepingWidth(wxChoice* choice)
     choice->SetMinSize(size);
 }
 
+void EditActivity::listChoices(wxChoice* choice, std::vector<wxString> const& entries)
+{
+    bool same = choice->GetCount() == entries.size();
+    for (unsigned n = 0; same && n < entries.size(); ++n)
+        same = choice->GetString(n) == entries[n];
+    if (same) {
+        choice->SetSelection(wxNOT_FOUND);
+        return;
+    }
+    choice->Clear();
+    for (wxString const& entry : entries)
+        choice->Append(entry);
+}
+
 void EditActivity::populateCalendars()
 {
-    m_calendar->Clear();
     m_calendarEntries.clear();
     ActivityManager const* const schedule = manager();
-    if (schedule == nullptr)
+    if (schedule == nullptr) {
+        m_calendar->Clear();
         return;
-    m_calendar->Append(controlFormatCalendar(true, schedule->getDefaultCalendar()));
+    }
+    std::vector<wxString> names{controlFormatCalendar(true, schedule->getDefaultCalendar())};
     m_calendarEntries.push_back(schedule->getDefaultCalendar());
     for (auto const& calendar : schedule->getCalendars()) {
-        m_calendar->Append(controlFormatCalendar(false, calendar));
+        names.push_back(controlFormatCalendar(false, calendar));
         m_calendarEntries.push_back(calendar);
     }
+    listChoices(m_calendar, names);
 }
 
 void EditActivity::writeStart(pt::ptime const& instant)
@@ -255,9 +275,10 @@ void EditActivity::updateControlData()
     Activity const& activity = m_activity;
     ActivityManager const* const schedule = manager();
 
-    m_type->Clear();
+    std::vector<wxString> types;
     for (auto const& entry : s_activityTypeToString)
-        m_type->Append(entry.second);
+        types.push_back(entry.second);
+    listChoices(m_type, types);
     populateCalendars();
     write(m_id, controlFormatId(activity.getId()));
     write(m_description, controlFormatDescription(activity.getDescription()));

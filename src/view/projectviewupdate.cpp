@@ -190,6 +190,10 @@ void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
         if (m_visualWindow != nullptr && m_listView != nullptr && m_visualWindow->takeTableFrameRows(top, bottom) &&
             m_listView->refreshRows(top, bottom)) {
             LOG(INFO) << "  Refresh the table's rows of the selection";
+        } else if (m_visualWindow != nullptr && m_listView != nullptr && m_visualWindow->routesKeptThroughRefresh() &&
+                   m_listView->refreshSelectionRows()) {
+            // An update that only moves the selection (an arrow step) changes the rows it leaves and enters.
+            LOG(INFO) << "  Refresh the table's rows whose selection changed";
         } else {
             LOG(INFO) << "  Refresh columns";
             refreshWindow(m_listPanel);

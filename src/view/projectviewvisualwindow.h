@@ -129,6 +129,8 @@ public:
     // While kept, a refresh leaves the relationship lines the chart worked out as they are: the view keeps
     // them around an update that changes nothing but what is selected, where the lines still hold.
     void keepRoutesThroughRefresh(bool keep) { m_keepRoutes = keep; }
+    // Whether the update running changes nothing but what is selected.
+    bool routesKeptThroughRefresh() const { return m_keepRoutes; }
     // The activities' regions and the pressed activity point into the schedule: after a deletion the regions
     // are gathered again before they are next used, and the press is forgotten.
     void forgetActivities()

@@ -10,8 +10,10 @@
 
 #include "columns/columnmanager.h"
 #include "document/projectdocument.h"
+#include "document/projectmanager.h"
 #include "interaction/networkvisualization.h"
 #include "layout/layout.h"
+#include "layout/organizations.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "visualizer/framerate.h"
@@ -125,6 +127,7 @@ unsigned ChartSideWindow::renderOffscreen()
         if (m_movesWithRows && !fpsShown)
             m_image = Image{true, client.GetWidth(), client.GetHeight(), zoom(), offset()};
     }
+    m_selectionShown.known = m_image.current && selectionShownNow(m_selectionShown);
     cairo_destroy(context);
     return drawn;
 }
@@ -148,6 +151,7 @@ bool ChartSideWindow::renderScrolled()
         fps.restart();
     m_offscreen.shiftRows(dy, height);
     m_image.offset.y = now.y;
+    m_selectionShown.known = false;
     cairo_t* const context = m_offscreen.resume();
     unsigned const drawn = dy > 0 ? paintStrip(context, height - exposed, height) : paintStrip(context, 0, exposed);
     cairo_destroy(context);
@@ -167,6 +171,8 @@ bool ChartSideWindow::refreshRows(int top, int bottom)
         m_image.zoom != zoom() || m_image.offset.x != now.x || m_image.offset.y != now.y || m_view == nullptr ||
         m_view->m_showFps)
         return false;
+    // The rows drawn may show another selection than the one noted.
+    m_selectionShown.known = false;
     top = std::max(top, 0);
     bottom = std::min(bottom, height);
     if (top >= bottom)
@@ -178,6 +184,80 @@ bool ChartSideWindow::refreshRows(int top, int bottom)
     wxRect const strip(0, top, width, bottom - top);
     wxPanel::Refresh(false, &strip);
     Update();
+    return true;
+}
+
+bool ChartSideWindow::selectionShownNow(SelectionShown& shown) const
+{
+    ProjectDocument* const document = m_view != nullptr ? m_view->projectDocument() : nullptr;
+    auto const layout = m_view != nullptr ? m_view->activeLayout() : nullptr;
+    if (document == nullptr || !layout || m_view->getLayoutStyle() != BAR_CHART_VIEW)
+        return false;
+    double const scale = m_image.zoom * kResolution;
+    shown.offset = m_image.offset;
+    shown.column = m_view->focusedColumn().get();
+    shown.rows.clear();
+    Activity const* const focus = m_view->focusedActivity();
+    std::deque<ComparedStorepoint> const& comparisons = layout->getComparisons();
+    ActivityCodeBarOrganization const& bars = document->PM()->barOrganization();
+    for (OrganizedItem* item :
+         bars.rowsReaching(m_image.offset.y / scale - kReachMargin, (m_image.offset.y + m_image.height) / scale + kReachMargin)) {
+        if (item->type() != ORGANIZED_BARACTIVITY)
+            continue;
+        auto const* const row = static_cast<OrganizedBarActivity const*>(item);
+        SelectionShown::Row noted;
+        noted.y = row->m_y;
+        noted.height = row->m_height;
+        Activity const* const active = row->getActiveActivity();
+        noted.selected = active != nullptr && m_view->isSelected(active);
+        for (ComparedStorepoint const& compared : comparisons) {
+            if (focus != nullptr && row->getActivity(compared.storepoint) == focus)
+                noted.focus = focus;
+        }
+        shown.rows.push_back(noted);
+    }
+    return true;
+}
+
+bool ChartSideWindow::refreshSelectionRows()
+{
+    wxSize const client = GetClientSize();
+    if (!m_selectionShown.known || !m_movesWithRows || !m_image.current || m_image.width != client.GetWidth() ||
+        m_image.height != client.GetHeight() || m_image.zoom != zoom() || m_image.offset.x != offset().x ||
+        m_image.offset.y != offset().y || m_selectionShown.offset.y != m_image.offset.y || m_view == nullptr ||
+        m_view->m_showFps)
+        return false;
+    SelectionShown now;
+    if (!selectionShownNow(now) || now.rows.size() != m_selectionShown.rows.size())
+        return false;
+    bool const columnMoved = now.column != m_selectionShown.column;
+    double const scale = m_image.zoom * kResolution;
+    double top = 0, bottom = 0;
+    bool any = false;
+    for (std::size_t n = 0; n < now.rows.size(); ++n) {
+        SelectionShown::Row const& was = m_selectionShown.rows[n];
+        SelectionShown::Row const& is = now.rows[n];
+        // Rows that moved: the organisation changed, and the image with it.
+        if (was.y != is.y || was.height != is.height)
+            return false;
+        bool const changed = was.selected != is.selected || was.focus != is.focus ||
+                             (columnMoved && is.focus != nullptr);
+        if (!changed)
+            continue;
+        top = any ? std::min(top, is.y) : is.y;
+        bottom = any ? std::max(bottom, is.y + is.height) : is.y + is.height;
+        any = true;
+    }
+    m_selectionShown.column = now.column;
+    if (!any)
+        return true;
+    // A cell's outline falls half a pen past its row, onto its neighbours' first pixels.
+    int const from = static_cast<int>(std::floor(top * scale - m_image.offset.y)) - static_cast<int>(kReachMargin);
+    int const to = static_cast<int>(std::ceil(bottom * scale - m_image.offset.y)) + static_cast<int>(kReachMargin);
+    if (!refreshRows(from, to))
+        return false;
+    m_selectionShown = std::move(now);
+    m_selectionShown.known = true;
     return true;
 }
 

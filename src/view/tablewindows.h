@@ -7,6 +7,8 @@
 // clicks hit line up. When the canvas scrolls by less than the table's height, the table moves its image and
 // draws only the rows that came into view; anything else that asks for a repaint has it drawn whole.
 
+#include <vector>
+
 #include <wx/panel.h>
 
 #include "layout/geometry.h"
@@ -14,6 +16,7 @@
 #include "visualizer/mouseregion.h"
 
 class Activity;
+class Column;
 struct ColumnLayout;
 class FrameRateDisplay;
 class ProjectView;
@@ -47,6 +50,10 @@ public:
     // window at its size and offset; false when it does not, and the window must be drawn whole. What the
     // rows show may change, not where anything lies: the regions stay.
     bool refreshRows(int top, int bottom);
+    // Draws again the rows whose selection or focus differs from what the image shows and shows them, when
+    // the image shows the window whole at its size and offset; false when the window must be drawn whole.
+    // For an update that changes nothing but the selection: the rest of the image still holds.
+    bool refreshSelectionRows();
 
     // Anything but the canvas's vertical scroll may change what the window shows.
     void Refresh(bool eraseBackground = true, wxRect const* rect = nullptr) override;
@@ -88,6 +95,24 @@ private:
         dpoint offset;
     };
     Image m_image;
+    // The selection and focus of the rows the image shows, in the order of the rows, and where those rows
+    // lie: known while they are what the image shows. Compared, never followed: the activities may be gone.
+    struct SelectionShown {
+        bool known = false;
+        dpoint offset;
+        Column const* column = nullptr;
+        struct Row {
+            double y = 0, height = 0;
+            bool selected = false;
+            // The activity of the row that holds the focus, if any.
+            Activity const* focus = nullptr;
+        };
+        std::vector<Row> rows;
+    };
+    // The selection and focus of the rows within the image at its offset now; false when the window shows
+    // no rows of activities.
+    bool selectionShownNow(SelectionShown& shown) const;
+    SelectionShown m_selectionShown;
     // The strips' regions are not gathered: the window's list is gathered again when next asked for.
     MouseRegionList m_stripRegions;
     bool m_regionsStale = false;

@@ -430,9 +430,8 @@ bool ScheduleVisualizer::queueRelationshipRoute(PaintData const& paint, Relation
     if (grabbed && count > 0) {
         OrganizedBarRelationship const& item = *route.item;
         Relationship const& relationship = item.m_relationship;
-        regions.push_back(new MR_Relationship(relationship.getPredecessor(), relationship.getSuccessor(),
-                                              relationship.m_type, item.m_retainedLogic, item.m_ignored, segments,
-                                              count, layer));
+        regions.pushRelationship(relationship.getPredecessor(), relationship.getSuccessor(), relationship.m_type,
+                                 item.m_retainedLogic, item.m_ignored, segments, count, layer);
     }
 
     double const tip = route.tip, base = route.base;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <typeinfo>
 
 #include <glog/logging.h>
 #include <wx/debug.h>
@@ -494,6 +495,29 @@ MR_Relationship::MR_Relationship(Activity const* predecessor, Activity const* su
     : MouseRegion(depth, MR_RELATIONSHIP), m_predecessor(predecessor), m_successor(successor),
       m_relationshipType(type), m_retainsLogic(retainsLogic), m_ignored(ignored)
 {
+    holdSegments(segments, count, depth);
+}
+
+void MR_Relationship::reset(Activity const* predecessor, Activity const* successor, Relationship::Type type,
+                            bool retainsLogic, bool ignored, std::pair<dpoint, dpoint> const* segments, int count,
+                            double depth)
+{
+    dropSegments();
+    m_depth = depth;
+    m_predecessor = predecessor;
+    m_successor = successor;
+    m_relationshipType = type;
+    m_retainsLogic = retainsLogic;
+    m_ignored = ignored;
+    m_left = 0;
+    m_top = 0;
+    m_right = -1;
+    m_bottom = -1;
+    holdSegments(segments, count, depth);
+}
+
+void MR_Relationship::holdSegments(std::pair<dpoint, dpoint> const* segments, int count, double depth)
+{
     m_segments.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         if (m_heldCount < kHeldSegments)
@@ -502,6 +526,20 @@ MR_Relationship::MR_Relationship(Activity const* predecessor, Activity const* su
             m_segments.push_back(new MR_Line(segments[i].first, segments[i].second, depth));
     }
     measureReach();
+}
+
+void MR_Relationship::dropSegments()
+{
+    for (MR_Line* segment : m_segments) {
+        auto const* const at = reinterpret_cast<unsigned char const*>(segment);
+        bool const held = at >= m_held[0] && at < m_held[0] + sizeof(m_held);
+        if (held)
+            segment->~MR_Line();
+        else
+            delete segment;
+    }
+    m_segments.clear();
+    m_heldCount = 0;
 }
 
 MR_Relationship::MR_Relationship(MR_Relationship const& other)
@@ -516,14 +554,7 @@ MR_Relationship::MR_Relationship(MR_Relationship const& other)
 
 MR_Relationship::~MR_Relationship()
 {
-    for (MR_Line* segment : m_segments) {
-        auto const* const at = reinterpret_cast<unsigned char const*>(segment);
-        bool const held = at >= m_held[0] && at < m_held[0] + sizeof(m_held);
-        if (held)
-            segment->~MR_Line();
-        else
-            delete segment;
-    }
+    dropSegments();
 }
 
 bool MR_Relationship::intersects(dpoint point) const
@@ -844,6 +875,8 @@ MouseRegionList::MouseRegionList(int count)
 MouseRegionList::~MouseRegionList()
 {
     clear();
+    for (MR_Relationship* spare : m_spareRelationships)
+        delete spare;
 }
 
 bool MouseRegionList::push_back(MouseRegion* region)
@@ -861,6 +894,24 @@ bool MouseRegionList::push_back(MouseRegion* region)
     return true;
 }
 
+void MouseRegionList::pushRelationship(Activity const* predecessor, Activity const* successor,
+                                       Relationship::Type type, bool retainsLogic, bool ignored,
+                                       std::pair<dpoint, dpoint> const* segments, int count, double depth)
+{
+    if (!m_gathering)
+        return;
+    MR_Relationship* region = nullptr;
+    if (!m_spareRelationships.empty()) {
+        region = m_spareRelationships.back();
+        m_spareRelationships.pop_back();
+        region->reset(predecessor, successor, type, retainsLogic, ignored, segments, count, depth);
+    } else {
+        region = new MR_Relationship(predecessor, successor, type, retainsLogic, ignored, segments, count, depth);
+    }
+    m_regions.push_back(region);
+    m_sorted = false;
+}
+
 void MouseRegionList::beginList()
 {
     clear();
@@ -869,8 +920,14 @@ void MouseRegionList::beginList()
 
 void MouseRegionList::clear()
 {
-    for (MouseRegion* region : m_regions)
-        delete region;
+    for (MouseRegion* region : m_regions) {
+        // Only a region of that very class is kept for its room: one of a class derived from it would be
+        // handed out again as what it is not.
+        if (region->m_type == MR_RELATIONSHIP && typeid(*region) == typeid(MR_Relationship))
+            m_spareRelationships.push_back(static_cast<MR_Relationship*>(region));
+        else
+            delete region;
+    }
     m_regions.clear();
 }
 

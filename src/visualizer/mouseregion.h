@@ -217,6 +217,9 @@ public:
                     double depth);
     MR_Relationship(MR_Relationship const& other);
     ~MR_Relationship() override;
+    // Becomes the region the constructor above builds from these.
+    void reset(Activity const* predecessor, Activity const* successor, Relationship::Type type, bool retainsLogic,
+               bool ignored, std::pair<dpoint, dpoint> const* segments, int count, double depth);
     bool intersects(dpoint point) const override;
     bool intersects(drect rect) const override;
     bool containedBy(drect rect) const override;
@@ -234,6 +237,8 @@ private:
     // The segments' box, widened by how far a hit may lie from them: a window holds a region for every line
     // crossing it, and the pointer's look-up passes over most of them by their box alone.
     void measureReach();
+    void dropSegments();
+    void holdSegments(std::pair<dpoint, dpoint> const* segments, int count, double depth);
     double m_left = 0, m_top = 0, m_right = -1, m_bottom = -1;
     // Room for the segments held within the region; m_segments points at those built there.
     static constexpr int kHeldSegments = 3;
@@ -380,6 +385,12 @@ public:
 
     // Takes the region; a null one is refused with an error line. A list that does not gather deletes it.
     bool push_back(MouseRegion* region);
+    // Adds a relationship's region as MR_Relationship's constructor from segments builds it, in the room of
+    // one the list cleared before when it has one: a paint of a long chart makes thousands, and the next
+    // paint makes as many again.
+    void pushRelationship(Activity const* predecessor, Activity const* successor, Relationship::Type type,
+                          bool retainsLogic, bool ignored, std::pair<dpoint, dpoint> const* segments, int count,
+                          double depth);
     // A paint whose regions nobody reads (a strip drawn into a moved image) queues with a list that does not
     // gather: painters leave out regions that cost them work to build.
     void setGathering(bool gathering) { m_gathering = gathering; }
@@ -408,5 +419,7 @@ private:
     bool m_sorted = false;
     bool m_gathering = true;
     std::vector<MouseRegion*> m_regions;
+    // Relationships' regions the list cleared, for the next paint's.
+    std::vector<MR_Relationship*> m_spareRelationships;
     boost::signals2::scoped_connection m_notepadConnection;
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <tuple>
 
+#include <boost/uuid/random_generator.hpp>
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -319,6 +320,100 @@ TEST_F(EditActivityTest, FieldsFollowTheTypeAndTheProgress)
     EXPECT_FALSE(shown(editor().m_originalDuration));
     choose(editor().m_constraintType, "Must finish on");
     EXPECT_TRUE(shown(editor().m_constraintDate));
+}
+
+// What the pane shows of an activity: every control's text or choice with its list, whether each is
+// enabled and shown.
+std::vector<std::string> pane_shown(EditActivity& e)
+{
+    std::vector<std::string> shown;
+    for (wxWindow* window : e.GetChildren()) {
+        std::string text = wxString(window->GetClassInfo()->GetClassName()).utf8_string() +
+                           (window->IsEnabled() ? " on" : " off") + (window->IsShown() ? " shown" : " hidden");
+        if (auto* const field = dynamic_cast<wxTextCtrl*>(window))
+            text += " [" + field->GetValue().utf8_string() + "]";
+        if (auto* const choice = dynamic_cast<wxChoice*>(window)) {
+            text += " chosen " + std::to_string(choice->GetSelection()) + " of";
+            for (unsigned n = 0; n < choice->GetCount(); ++n)
+                text += " [" + choice->GetString(n).utf8_string() + "]";
+        }
+        if (auto* const box = dynamic_cast<wxCheckBox*>(window))
+            text += box->GetValue() ? " ticked" : " clear";
+        if (auto* const picker = dynamic_cast<wxDatePickerCtrl*>(window))
+            text += " " + picker->GetValue().FormatISODate().utf8_string();
+        if (auto const* const sizer = window->GetContainingSizer())
+            text += sizer->IsShown(window) ? " laid out" : " left out";
+        shown.push_back(text);
+    }
+    return shown;
+}
+
+// A step from one activity to the next keeps the lists of the type, constraint and calendar choices where
+// they hold, and enables each control once: the pane shows what it shows when it loads the activity from
+// blank. Twins of the unstarted task differ from it in one field each (the last in two).
+TEST_F(EditActivityTest, StepsBetweenActivitiesShowWhatALoadFromBlankShows)
+{
+    struct Twin {
+        char const* id;
+        std::function<void(Activity&)> change;
+        std::function<void(ActivityManager&, Activity const*)> after;
+    };
+    Twin const twins[] = {
+        {"A1001", [](Activity& a) { a.setConstraint(Constraint{StartNoEarlier, january(9)}); }, nullptr},
+        {"A1002", [](Activity&) {},
+         [](ActivityManager& m, Activity const* a) { m.assignCalendar(a, m.lookupCalendar("7 Day")); }},
+        {"A1003", [](Activity& a) { a.setType(Activity::Hammock); }, nullptr},
+        {"A1004", [](Activity& a) { a.setActualStart(january(8)); }, nullptr},
+        {"A1005", [](Activity& a) { a.setCost(currency_t(2500000)); }, nullptr},
+        // A constraint its type does not offer (as an import may bring): none is chosen.
+        {"A1006",
+         [](Activity& a) {
+             a.setType(Activity::StartMilestone);
+             a.setConstraint(Constraint{FinishNoLater, january(20)});
+         },
+         nullptr},
+    };
+    std::vector<wxString> ids{"A1000", "A1010", "A1020", "A1030", "A1040", "A1050"};
+    for (Twin const& twin : twins) {
+        Activity copy = *activity("A1000");
+        copy.setUuid(boost::uuids::random_generator()());
+        ASSERT_TRUE(copy.setId(twin.id));
+        twin.change(copy);
+        Activity const* const made = schedule().createActivity(copy);
+        ASSERT_NE(made, nullptr);
+        if (twin.after)
+            twin.after(schedule(), made);
+        ids.push_back(twin.id);
+    }
+    auto const fromBlank = [&](wxString const& id) {
+        selectNone();
+        select(id);
+        return pane_shown(editor());
+    };
+    std::size_t const commands = history().GetCommands().GetCount();
+    for (wxString const& from : ids) {
+        for (wxString const& to : ids) {
+            // A step to the activity shown keeps what the pane holds.
+            if (from == to)
+                continue;
+            SCOPED_TRACE((from + " to " + to).utf8_string());
+            select(from);
+            select(to);
+            std::vector<std::string> const stepped = pane_shown(editor());
+            std::vector<std::string> const blank = fromBlank(to);
+            ASSERT_EQ(stepped.size(), blank.size());
+            for (std::size_t n = 0; n < stepped.size(); ++n)
+                EXPECT_EQ(stepped[n], blank[n]) << "control " << n;
+        }
+    }
+    EXPECT_EQ(history().GetCommands().GetCount(), commands) << "a step stored what the pane showed";
+    // The twin with its own calendar shows it, and the unstarted task the default one again.
+    select("A1002");
+    EXPECT_EQ(editor().m_calendar->GetStringSelection(), "7 Day");
+    select("A1000");
+    EXPECT_EQ(editor().m_calendar->GetSelection(), 0);
+    select("A1001");
+    EXPECT_EQ(editor().m_constraintType->GetStringSelection(), "Start no earlier");
 }
 
 // ---- What a change recomputes

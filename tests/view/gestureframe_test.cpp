@@ -333,6 +333,68 @@ TEST_F(GestureFrameTest, ArrowStepsDrawTheLinesAsAFreshRepaintAfterAnyChange)
     EXPECT_EQ(selection().getFocused(), rows[8]);
 }
 
+// An arrow step changes the selection and focus of the row it leaves and the row it enters: the table draws
+// those rows again into its image, which keeps the others; a Ctrl step adds a row, a step to another column
+// moves the focused cell, a step past the foot of the window scrolls. After each the table's image is what a
+// whole repaint draws.
+TEST_F(GestureFrameTest, ArrowStepsDrawTheTableRowsTheyChangeAsAWholeRepaint)
+{
+    std::vector<chart::Link> chain;
+    for (int n = 0; n + 1 < 60; ++n)
+        chain.push_back({n, n + 1, Relationship::FinishToStart});
+    openChart(std::vector<int>(60, 3), chain);
+    std::vector<Activity const*> const rows = m_view->getOrganization().getOrganizedActivities();
+    ASSERT_EQ(rows.size(), 60u);
+    selection().setFocused(rows[5]);
+    selection().insert(rows[5]);
+    selection().m_focusedColumn = m_layout->columns()->getColumns().front()->column;
+    repaint();
+    table().Refresh();
+    table().renderOffscreen();
+    struct Step {
+        char const* name;
+        int code;
+        bool control;
+        // Whether the table draws only the rows the step changed.
+        bool rowsOnly;
+    } const steps[] = {
+        {"down", WXK_DOWN, false, true},         {"down again", WXK_DOWN, false, true},
+        {"up", WXK_UP, false, true},             {"Ctrl-down adds the row", WXK_DOWN, true, true},
+        {"down from two rows", WXK_DOWN, false, true}, {"next column", WXK_RIGHT, false, false},
+        {"down in that column", WXK_DOWN, false, true},
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.name);
+        unsigned const strips = table().stripPaints();
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = step.code;
+        event.m_controlDown = step.control;
+        event.SetEventObject(&table());
+        table().ProcessWindowEvent(event);
+        if (step.rowsOnly) {
+            EXPECT_EQ(table().stripPaints(), strips + 1) << "the table was not drawn by its rows";
+        }
+        std::vector<std::uint32_t> const stepped = image(true);
+        table().Refresh();
+        table().renderOffscreen();
+        EXPECT_EQ(differing(stepped, image(true)), 0u);
+    }
+    EXPECT_EQ(selection().getFocused(), rows[9]);
+    // Down to the foot of the window and beyond it: the steps that scroll draw the table whole, the others
+    // by rows, and every image is a whole repaint's.
+    for (int n = 0; n < 40; ++n) {
+        SCOPED_TRACE("step " + std::to_string(n));
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = WXK_DOWN;
+        event.SetEventObject(&table());
+        table().ProcessWindowEvent(event);
+        std::vector<std::uint32_t> const stepped = image(true);
+        table().Refresh();
+        table().renderOffscreen();
+        EXPECT_EQ(differing(stepped, image(true)), 0u);
+    }
+}
+
 // Neighbouring rows far apart in time: each arrow step scrolls the chart sideways to the new row's bar, and
 // the lines' ink for the new columns comes from the lines' columns kept with the routes. A scroll down after
 // each step draws strips from that ink: the image is what a repaint from nothing draws, also after a change

@@ -1,6 +1,9 @@
 #include "visualizer/mouseregion.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,68 @@ TEST(MR_Relationship, HitsOnAnySegmentAndNamesItsEnds)
     EXPECT_EQ("A100 to A110 (Finish to Start)", region.getTooltip());
     region.m_retainsLogic = true;
     EXPECT_EQ("A100 to A110 (Finish to Start, retains logic)", region.getTooltip());
+}
+
+// A list keeps the relationships' regions it clears for the next paint's: each region built in the room of
+// an old one, with fewer or more segments, answers as one built new from the same segments.
+TEST(MouseRegionList, ARelationshipsRegionBuiltInAnOldOnesRoomAnswersAsANewOne)
+{
+    Activity a("A1000", schedule::Days), b("A1010", schedule::Days), c("A1020", schedule::Days);
+    using Segments = std::vector<std::pair<dpoint, dpoint>>;
+    struct Line {
+        Activity const* from;
+        Activity const* to;
+        Relationship::Type type;
+        bool retains, ignored;
+        double depth;
+        Segments segments;
+    };
+    std::vector<std::vector<Line>> const paints = {
+        {{&a, &b, Relationship::FinishToStart, false, false, 341, {{{10, 5}, {40, 5}}, {{40, 5}, {40, 60}}}},
+         {&b, &c, Relationship::StartToStart, true, false, 340,
+          {{{50, 20}, {50, 30}}, {{50, 30}, {90, 30}}, {{90, 30}, {90, 80}}}}},
+        {{&c, &a, Relationship::FinishToFinish, false, true, 343, {{{100, 50}, {100, 10}}}},
+         {&a, &c, Relationship::StartToFinish, false, false, 342,
+          {{{0, 0}, {0, 30}}, {{0, 30}, {70, 30}}, {{70, 30}, {70, 90}}}},
+         {&b, &a, Relationship::FinishToStart, false, false, 341, {{{5, 95}, {60, 95}}, {{60, 95}, {60, 5}}}}},
+        {{&a, &b, Relationship::FinishToStart, false, false, 341, {{{20, 40}, {80, 40}}}}},
+    };
+    dpoint const probes[] = {{10, 5}, {40, 30}, {41, 60}, {50, 25}, {70, 30}, {90, 79}, {100, 30},
+                             {0, 15}, {60, 50}, {3, 95}, {80, 41}, {55, 55}, {-3, -3}};
+    drect const boxes[] = {{0, 0, 45, 10}, {45, 25, 50, 10}, {-5, -5, 200, 200}, {58, 90, 4, 8}};
+    MouseRegionList list;
+    for (std::size_t p = 0; p < paints.size(); ++p) {
+        list.beginList();
+        for (Line const& line : paints[p])
+            list.pushRelationship(line.from, line.to, line.type, line.retains, line.ignored, line.segments.data(),
+                                  static_cast<int>(line.segments.size()), line.depth);
+        ASSERT_EQ(list.size(), paints[p].size());
+        for (std::size_t n = 0; n < paints[p].size(); ++n) {
+            SCOPED_TRACE("paint " + std::to_string(p) + ", line " + std::to_string(n));
+            Line const& line = paints[p][n];
+            MR_Relationship const fresh(line.from, line.to, line.type, line.retains, line.ignored,
+                                        line.segments.data(), static_cast<int>(line.segments.size()), line.depth);
+            auto const* const kept = dynamic_cast<MR_Relationship const*>(list.regions()[n]);
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(kept->m_depth, fresh.m_depth);
+            EXPECT_EQ(kept->getTooltip(), fresh.getTooltip());
+            ASSERT_EQ(kept->m_segments.size(), line.segments.size());
+            for (std::size_t s = 0; s < line.segments.size(); ++s) {
+                EXPECT_EQ(kept->m_segments[s]->m_from.x, line.segments[s].first.x);
+                EXPECT_EQ(kept->m_segments[s]->m_to.y, line.segments[s].second.y);
+                EXPECT_EQ(kept->m_segments[s]->m_depth, line.depth);
+            }
+            for (dpoint const& probe : probes)
+                EXPECT_EQ(kept->intersects(probe), fresh.intersects(probe)) << probe.x << ", " << probe.y;
+            for (drect const& box : boxes) {
+                EXPECT_EQ(kept->intersects(box), fresh.intersects(box));
+                EXPECT_EQ(kept->containedBy(box), fresh.containedBy(box));
+            }
+            std::unique_ptr<MouseRegion> const copy(kept->clone());
+            for (dpoint const& probe : probes)
+                EXPECT_EQ(copy->intersects(probe), fresh.intersects(probe));
+        }
+    }
 }
 
 TEST(MR_BalloonNoteButton, LabelsItsButtonBit)
