@@ -18,6 +18,7 @@
 #include "libschedule/src/nonwork.h"
 #include "model/activitymanager.h"
 #include "model/schedulescratch.h"
+#include "tests/model/schedulenetwork.h"
 
 namespace {
 
@@ -89,23 +90,7 @@ std::shared_ptr<ActivityManager> network(RunSetup const& setup, unsigned seed)
             manager->assignCalendar(made, calendars[static_cast<std::size_t>(uniform(1, 3))]);
         layers[static_cast<std::size_t>(i * 10 / 150)].push_back(made);
     }
-    std::set<std::pair<Activity*, Activity*>> pairs;
-    for (std::size_t l = 1; l < layers.size(); ++l) {
-        for (Activity* successor : layers[l]) {
-            for (int k = uniform(0, 3); k > 0; --k) {
-                auto const& from =
-                    layers[static_cast<std::size_t>(uniform(std::max(0, int(l) - 3), int(l) - 1))];
-                Activity* predecessor = from[static_cast<std::size_t>(uniform(0, int(from.size()) - 1))];
-                if (!pairs.insert({predecessor, successor}).second)
-                    continue;
-                Relationship link(predecessor, successor);
-                link.m_type = static_cast<Relationship::Type>(uniform(0, 3));
-                if (uniform(0, 2) == 0)
-                    link.m_lag = BaseSpan(uniform(-6, 12), Days);
-                manager->createRelationship(link, false);
-            }
-        }
-    }
+    schedulenetwork::linkLayers(*manager, layers, random, {0, 3, -6, 12});
     return manager;
 }
 
@@ -115,29 +100,6 @@ void edit(ActivityManager& manager, char const* id, std::function<void(Activity&
     Activity values(**manager.getActivityPtr(id));
     change(values);
     ASSERT_TRUE(manager.setActivity(values, "-1"));
-}
-
-// Every value a run computes, one line per activity in the list's order, and the extents.
-std::vector<std::string> results(ActivityManager const& manager)
-{
-    std::vector<std::string> lines;
-    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
-        Activity const* a = *it;
-        std::string line = a->getId().ToStdString();
-        for (pt::ptime const& t :
-             {a->getEarlyStart(), a->getEarlyLast(), a->getLateStart(), a->getLateLast(),
-              a->getLatePathStart(), a->getLatePathLast(), a->getCurrentStart(), a->getCurrentLast()})
-            line += " " + pt::to_iso_string(t);
-        for (BaseSpan const& span :
-             {a->getFreeFloat(), a->getTotalFloat(), a->getPathFloat(), a->getStoredDurationAtCompletion()})
-            line += " " + std::to_string(span.count) + "/" + std::to_string(int(span.unit));
-        for (int value : {int(a->isNegativePath()), a->getForwardVisits(), a->getBackwardVisits()})
-            line += " " + std::to_string(value);
-        lines.push_back(line);
-    }
-    lines.push_back("extents " + pt::to_iso_string(manager.getEarliestDate()) + " " +
-                    pt::to_iso_string(manager.getLatestDate()));
-    return lines;
 }
 
 // What a run leaves: its answer, the progress calls it made and every result.
@@ -155,7 +117,7 @@ Outcome run(ActivityManager& manager, pt::ptime const& dataDate, SchedulingOptio
             outcome.progress.emplace_back(done, total, phase);
             return true;
         });
-    outcome.results = results(manager);
+    outcome.results = schedulenetwork::results(manager);
     return outcome;
 }
 

@@ -16,6 +16,7 @@
 #include "libschedule/src/clock.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activitymanager.h"
+#include "tests/model/schedulenetwork.h"
 
 namespace {
 
@@ -51,43 +52,14 @@ std::shared_ptr<ActivityManager> network()
         activity.setOriginalDuration(BaseSpan(uniform(1, 9), Days));
         layers[static_cast<std::size_t>(i / 10)].push_back(manager->createActivity(activity));
     }
-    std::set<std::pair<Activity*, Activity*>> pairs;
-    for (std::size_t l = 1; l < layers.size(); ++l) {
-        for (Activity* successor : layers[l]) {
-            for (int k = uniform(1, 3); k > 0; --k) {
-                auto const& from =
-                    layers[static_cast<std::size_t>(uniform(std::max(0, int(l) - 3), int(l) - 1))];
-                Activity* predecessor = from[static_cast<std::size_t>(uniform(0, int(from.size()) - 1))];
-                if (!pairs.insert({predecessor, successor}).second)
-                    continue;
-                Relationship link(predecessor, successor);
-                link.m_type = static_cast<Relationship::Type>(uniform(0, 3));
-                if (uniform(0, 2) == 0)
-                    link.m_lag = BaseSpan(uniform(-2, 4), Days);
-                manager->createRelationship(link, false);
-            }
-        }
-    }
+    schedulenetwork::linkLayers(*manager, layers, random, {1, 3, -2, 4});
     return manager;
 }
 
-// Every value a run computes, one line per activity in ID order.
+// Every value a run computes, one line per activity, in ID order.
 std::vector<std::string> results(ActivityManager const& manager)
 {
-    std::vector<std::string> lines;
-    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
-        Activity const* a = *it;
-        std::string line = a->getId().ToStdString();
-        for (pt::ptime const& t :
-             {a->getEarlyStart(), a->getEarlyFinish(), a->getLateStart(), a->getLateFinish(),
-              a->getLatePathStart(), a->getLatePathFinish(), a->getCurrentStart(), a->getCurrentFinish()})
-            line += " " + pt::to_iso_string(t);
-        for (int value : {a->getFreeFloat().count, a->getTotalFloat().count, a->getPathFloat().count,
-                          int(a->isNegativePath()), a->getForwardVisits(), a->getBackwardVisits(),
-                          a->getDurationAtCompletion().count})
-            line += " " + std::to_string(value);
-        lines.push_back(line);
-    }
+    std::vector<std::string> lines = schedulenetwork::results(manager);
     std::sort(lines.begin(), lines.end());
     return lines;
 }
