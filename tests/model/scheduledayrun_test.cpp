@@ -178,11 +178,7 @@ RunSetup const kSetups[] = {
 
 INSTANTIATE_TEST_SUITE_P(Setups, WholeDayRunTest, ::testing::ValuesIn(kSetups),
                          [](::testing::TestParamInfo<RunSetup> const& info) {
-                             std::string name;
-                             for (char const* c = info.param.what; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
+                             return schedulenetwork::testName(info.param.what);
                          });
 
 // Whatever the whole-day run cannot take (here a milestone, an actual start, a constraint, a hammock)

@@ -2,6 +2,7 @@
 
 // What the scheduling tests share: random layered networks and every value a run leaves, as text.
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <set>
 #include <string>
@@ -20,6 +21,16 @@ struct LinkRanges {
     int shortestLag;   // a third of the links get a lag in days from ...
     int longestLag;    // ... to
 };
+
+// A case's description as a test name: its letters and digits.
+inline std::string testName(char const* what)
+{
+    std::string name;
+    for (char const* c = what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
 
 // Links each activity to activities of the three layers before its own, by every type, some with lags.
 inline void linkLayers(ActivityManager& manager, std::vector<std::vector<Activity*>> const& layers,

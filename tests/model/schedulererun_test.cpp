@@ -1,7 +1,6 @@
 // A run on a manager that has scheduled before must give what a run on a fresh copy gives, whatever changed
 // in the network between the two runs: the run keeps what it built from the network while nothing changed.
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -164,11 +163,7 @@ NetworkChange const kChanges[] = {
 
 INSTANTIATE_TEST_SUITE_P(Changes, ScheduleRerunTest, ::testing::ValuesIn(kChanges),
                          [](::testing::TestParamInfo<NetworkChange> const& info) {
-                             std::string name;
-                             for (char const* c = info.param.what; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
+                             return schedulenetwork::testName(info.param.what);
                          });
 
 // A run that a calendar stops still leaves every activity reset, as the start of a run does: early start at
