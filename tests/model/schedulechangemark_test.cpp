@@ -193,16 +193,20 @@ Edit const kEdits[] = {
          ASSERT_TRUE(m.deleteRelationship(removed));
      }},
     {"activity removed", [](ActivityManager& m, auto const&) { ASSERT_TRUE(m.deleteActivity(&stored(m, "A5"))); }},
+    // Each on an activity of its own, so that every setter must leave its mark.
     {"results overwritten",
      [](ActivityManager& m, auto const&) {
-         Activity& a = stored(m, "A60");
-         a.setEarlyStart(kStart + gr::days(400));
-         a.setLateFinish(kStart + gr::days(2));
-         a.setTotalFloat(BaseSpan(-9, Days));
-         a.setNegativePath(!a.isNegativePath());
-         a.forwardVisits() = 77;
-         a.setCurrentStart(kStart - gr::days(5));
-         a.setDurationAtCompletion(BaseSpan(0, Days));
+         stored(m, "A60").setEarlyStart(kStart + gr::days(400));
+         stored(m, "A61").setLateFinish(kStart + gr::days(2));
+         stored(m, "A62").setLatePathStart(kStart + gr::days(300));
+         stored(m, "A63").setCurrentStart(kStart - gr::days(5));
+         stored(m, "A64").setTotalFloat(BaseSpan(-9, Days));
+         stored(m, "A65").setFreeFloat(BaseSpan(123, Days));
+         stored(m, "A66").setPathFloat(BaseSpan(55, Days));
+         stored(m, "A67").setNegativePath(!stored(m, "A67").isNegativePath());
+         stored(m, "A68").forwardVisits() = 77;
+         stored(m, "A69").backwardVisits() = 0;
+         stored(m, "A70").setDurationAtCompletion(BaseSpan(0, Days));
      }},
     {"results overwritten through a copy",
      [](ActivityManager& m, auto const&) {
