@@ -1,6 +1,7 @@
 #include "commands/activitydeletecommand.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <map>
 #include <unordered_set>
 
@@ -38,7 +39,26 @@ ActivityDeleteCommand::ActivityDeleteCommand(std::vector<Activity const*> const&
     }
     m_ids.reserve(given.size());
     for (Activity const* activity : given)
-        m_ids.push_back(activity->getId());
+        m_ids.add(activity->getId());
+}
+
+void ActivityDeleteCommand::Ids::add(wxString const& id)
+{
+    m_chars.append(id.wc_str(), id.length());
+    m_ends.push_back(m_chars.size());
+}
+
+bool ActivityDeleteCommand::Ids::equals(std::size_t n, wxString const& id) const
+{
+    std::size_t const from = begin(n);
+    std::size_t const length = m_ends[n] - from;
+    return id.length() == length && std::wmemcmp(id.wc_str(), m_chars.data() + from, length) == 0;
+}
+
+void ActivityDeleteCommand::Ids::copy(std::size_t n, wxString& text) const
+{
+    std::size_t const from = begin(n);
+    text.assign(m_chars.data() + from, m_ends[n] - from);
 }
 
 bool ActivityDeleteCommand::Do()
@@ -62,14 +82,24 @@ bool ActivityDeleteCommand::Do()
     placed.reserve(m_ids.size());
     // A Select All lists every activity in the schedule's own order: the IDs compared in step with the
     // schedule tell it without a search of its indexes for each one.
-    if (m_ids.size() == manager.activityCount() &&
-        std::equal(m_ids.begin(), m_ids.end(), manager.activitiesBegin(),
-                   [](wxString const& id, Activity const* activity) { return activity->getId() == id; })) {
+    auto const inOrder = [&] {
+        if (m_ids.size() != manager.activityCount())
+            return false;
+        std::size_t n = 0;
+        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it, ++n) {
+            if (!m_ids.equals(n, (*it)->getId()))
+                return false;
+        }
+        return true;
+    };
+    if (inOrder()) {
         std::ptrdiff_t position = 0;
         for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
             placed.emplace_back(position++, *it);
     } else {
-        for (wxString const& id : m_ids) {
+        wxString id;
+        for (std::size_t n = 0; n < m_ids.size(); ++n) {
+            m_ids.copy(n, id);
             if (manager.hasActivity(id)) {
                 Activity const* const activity = *manager.getActivityPtr(id);
                 placed.emplace_back(manager.findActivity(activity) - manager.activitiesBegin(), activity);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,8 +40,24 @@ private:
                            std::size_t place) const;
     void restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
 
-    // The IDs given, each once, in the order given.
-    std::vector<wxString> m_ids;
+    // The IDs given, each once, in the order given: their characters one after another in one block, each
+    // ID's end beside them. A Select All of a big schedule hands over a hundred thousand; a text of its own
+    // for each took longer to make and to free than to read.
+    class Ids {
+    public:
+        void reserve(std::size_t count) { m_ends.reserve(count); }
+        void add(wxString const& id);
+        std::size_t size() const { return m_ends.size(); }
+        bool equals(std::size_t n, wxString const& id) const;
+        // Makes text the nth ID, in the room it has.
+        void copy(std::size_t n, wxString& text) const;
+
+    private:
+        std::size_t begin(std::size_t n) const { return n == 0 ? 0 : m_ends[n - 1]; }
+        std::wstring m_chars;
+        std::vector<std::size_t> m_ends;
+    };
+    Ids m_ids;
     CommandContext* m_context;
     BoundSchedule m_schedule;
     // Records of the last Do: the activities it deleted, in order, kept whole for Undo to put back, and what
