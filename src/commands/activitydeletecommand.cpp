@@ -65,7 +65,9 @@ bool ActivityDeleteCommand::Do()
 {
     m_deleted.clear();
     m_links.clear();
+    m_stayingIds.clear();
     m_codes.clear();
+    m_codePairs.clear();
     m_codeNames.clear();
     m_valueNames.clear();
     m_calendars.clear();
@@ -145,9 +147,10 @@ bool ActivityDeleteCommand::Do()
         std::size_t const there = placeOf(other);
         if (there != Link::kStays && there < here)
             return;
+        if (there == Link::kStays)
+            m_stayingIds.emplace_back(m_links.size(), other->getId());
         m_links.push_back(Link{relationship.getType(), relationship.getLag(), hereIsSuccessor ? there : here,
-                               hereIsSuccessor ? here : there,
-                               there == Link::kStays ? other->getId() : wxString()});
+                               hereIsSuccessor ? here : there});
     };
     for (std::size_t n = 0; n < found.size(); ++n) {
         for (Relationship const& relationship : found[n]->getSuccessors())
@@ -155,7 +158,6 @@ bool ActivityDeleteCommand::Do()
         for (Relationship const& relationship : found[n]->getPredecessors())
             keep(relationship, n, true);
     }
-    // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
     m_codes.reserve(found.size());
     m_assignments.reserve(std::min(found.size(), manager.resourceLibrary().assignmentCount()));
     CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
@@ -178,11 +180,10 @@ bool ActivityDeleteCommand::Do()
         Activity const* const activity = found[n];
         CodeAssignmentTable::Row const* const row = table.row(activity->getId(), next);
         if (row != nullptr && !row->empty()) {
-            m_codes.push_back(CodeRecord{{}, n});
-            CodeAssignmentTable::Row& pairs = m_codes.back().pairs;
             for (auto const& pair : *row)
-                pairs.emplace_back(own(ownCode, m_codeNames, pair.first, table.codeName(pair.first)),
-                                   own(ownValue, m_valueNames, pair.second, table.valueName(pair.second)));
+                m_codePairs.emplace_back(own(ownCode, m_codeNames, pair.first, table.codeName(pair.first)),
+                                         own(ownValue, m_valueNames, pair.second, table.valueName(pair.second)));
+            m_codes.push_back(CodeRecord{n, m_codePairs.size()});
         }
         if (!manager.usesDefaultCalendar(activity))
             m_calendars.emplace_back(n, manager.assignedCalendar(activity));
@@ -198,7 +199,9 @@ bool ActivityDeleteCommand::Do()
         LOG(ERROR) << "Activity delete command deleted " << m_deleted.size() << " of " << found.size()
                    << " activities; what was attached to them is not kept";
         m_links.clear();
+        m_stayingIds.clear();
         m_codes.clear();
+        m_codePairs.clear();
         m_calendars.clear();
         m_assignments.clear();
     }
@@ -299,7 +302,10 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
     std::vector<std::pair<Slot, Slot>> met;
     CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
     Slot next = 0;
+    std::size_t begin = 0;
     for (CodeRecord const& record : m_codes) {
+        std::size_t const from = begin;
+        begin = record.end;
         // The activity's ID: the restored one's, or the one the schedule refused to take back.
         Activity const* const back = restored[record.place];
         wxString const& id = back != nullptr ? back->getId() : m_deleted[record.place]->getId();
@@ -311,7 +317,8 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
         // fill, and asking the schedule for the ID's number again would search both its tables.
         boost::optional<Slot> const assignee =
             row != nullptr && back != nullptr ? boost::optional<Slot>(next - 1) : manager.codeAssignee(id);
-        for (auto const& pair : record.pairs) {
+        for (std::size_t n = from; n < record.end; ++n) {
+            auto const& pair = m_codePairs[n];
             auto const entry = carriers.try_emplace(pair);
             if (entry.second)
                 met.push_back(pair);
@@ -344,18 +351,23 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
 void ActivityDeleteCommand::restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const
 {
     // An end the schedule refused to take back is looked up by its ID, as is an end that stayed.
-    auto end = [&](std::size_t place, wxString const& stayingId) -> Activity const* {
+    auto end = [&](std::size_t place, wxString const* stayingId) -> Activity const* {
         if (place != Link::kStays && restored[place] != nullptr)
             return restored[place];
         boost::optional<Activity const*> const found =
-            manager.getActivityPtr(place != Link::kStays ? m_deleted[place]->getId() : stayingId);
+            manager.getActivityPtr(place != Link::kStays ? m_deleted[place]->getId() : *stayingId);
         return found ? *found : nullptr;
     };
     std::vector<Relationship> relationships;
     relationships.reserve(m_links.size());
-    for (Link const& link : m_links) {
-        Activity const* const predecessor = end(link.predecessor, link.stayingId);
-        Activity const* const successor = end(link.successor, link.stayingId);
+    auto staying = m_stayingIds.begin();
+    for (std::size_t n = 0; n < m_links.size(); ++n) {
+        Link const& link = m_links[n];
+        wxString const* stayingId = nullptr;
+        if (staying != m_stayingIds.end() && staying->first == n)
+            stayingId = &(staying++)->second;
+        Activity const* const predecessor = end(link.predecessor, stayingId);
+        Activity const* const successor = end(link.successor, stayingId);
         if (predecessor == nullptr || successor == nullptr)
             continue;
         relationships.emplace_back(predecessor, successor, link.type);

@@ -65,24 +65,27 @@ private:
     std::vector<std::unique_ptr<Activity>> m_deleted;
     // A relationship of a deleted activity. Its ends are named by their places in m_deleted, so that Undo
     // links the activities it restores without looking their IDs up (and Do copies no IDs); an end that
-    // stays in the schedule is named by its ID.
+    // stays in the schedule is named by its ID, kept apart beside the link's number: few links have one,
+    // and the records of a large deletion stay small.
     struct Link {
         static constexpr std::size_t kStays = ~std::size_t(0);
         Relationship::Type type;
         schedule::BaseSpan lag;
         std::size_t predecessor;
         std::size_t successor;
-        wxString stayingId;
     };
     std::vector<Link> m_links;
+    std::vector<std::pair<std::size_t, wxString>> m_stayingIds;
     // Each deleted activity's codes as numbers into the two lists of names beside them: a hundred thousand
-    // maps of texts took longer to make, and to assign back one by one, than the deletion itself.
+    // maps of texts took longer to make, and to assign back one by one, than the deletion itself. The pairs
+    // of all records lie one after another in m_codePairs, each record's ending where the record says.
     struct CodeRecord {
-        CodeAssignmentTable::Row pairs;
         // The activity's place in the list of deleted activities, which names its ID too.
         std::size_t place;
+        std::size_t end;
     };
     std::vector<CodeRecord> m_codes;
+    std::vector<std::pair<CodeAssignmentTable::Slot, CodeAssignmentTable::Slot>> m_codePairs;
     std::vector<wxString> m_codeNames;
     std::vector<wxString> m_valueNames;
     // Own calendars and resource assignments, each beside its activity's place in the list of deleted
