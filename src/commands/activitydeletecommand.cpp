@@ -15,6 +15,18 @@ namespace {
 
 constexpr char const* commandName = "activity delete command";
 
+// How far ahead a walk over many activities fetches the activity that holds an ID, and half as far the ID's
+// characters: each is a cache miss of its own, which the walk otherwise waits for activity by activity.
+constexpr std::size_t kIdsAhead = 16;
+
+void prefetchId(std::vector<Activity const*> const& activities, std::size_t n)
+{
+    if (n + kIdsAhead < activities.size())
+        __builtin_prefetch(&activities[n + kIdsAhead]->getId());
+    if (n + kIdsAhead / 2 < activities.size())
+        __builtin_prefetch(activities[n + kIdsAhead / 2]->getId().wx_str());
+}
+
 } // namespace
 
 ActivityDeleteCommand::ActivityDeleteCommand(std::vector<Activity const*> const& activities,
@@ -178,6 +190,7 @@ bool ActivityDeleteCommand::Do()
     CodeAssignmentTable::Slot next = 0;
     for (std::size_t n = 0; n < found.size(); ++n) {
         Activity const* const activity = found[n];
+        prefetchId(found, n);
         CodeAssignmentTable::Row const* const row = table.row(activity->getId(), next);
         if (row != nullptr && !row->empty()) {
             for (auto const& pair : *row)
@@ -303,9 +316,19 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
     CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
     Slot next = 0;
     std::size_t begin = 0;
-    for (CodeRecord const& record : m_codes) {
+    for (std::size_t r = 0; r < m_codes.size(); ++r) {
+        CodeRecord const& record = m_codes[r];
         std::size_t const from = begin;
         begin = record.end;
+        // The IDs of the records a few on are fetched meanwhile, each a cache miss of its own.
+        if (r + kIdsAhead < m_codes.size()) {
+            if (Activity const* const ahead = restored[m_codes[r + kIdsAhead].place])
+                __builtin_prefetch(&ahead->getId());
+        }
+        if (r + kIdsAhead / 2 < m_codes.size()) {
+            if (Activity const* const ahead = restored[m_codes[r + kIdsAhead / 2].place])
+                __builtin_prefetch(ahead->getId().wx_str());
+        }
         // The activity's ID: the restored one's, or the one the schedule refused to take back.
         Activity const* const back = restored[record.place];
         wxString const& id = back != nullptr ? back->getId() : m_deleted[record.place]->getId();

@@ -374,7 +374,15 @@ std::vector<Activity const*> ActivityManager::createActivities(std::vector<std::
     std::vector<std::pair<std::shared_ptr<CostAccount>, std::vector<Activity const*>>> joining;
     std::unordered_map<CostAccount const*, std::size_t> accountPlace;
     std::shared_ptr<CostAccount> account;
-    for (std::unique_ptr<Activity>& owned : activities) {
+    // The activities a few on, and half as far their IDs' characters, are fetched meanwhile: each is a cache
+    // miss of its own that indexing them one by one would wait for.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t n = 0; n < activities.size(); ++n) {
+        if (n + kAhead < activities.size() && activities[n + kAhead])
+            __builtin_prefetch(&activities[n + kAhead]->getId());
+        if (n + kAhead / 2 < activities.size() && activities[n + kAhead / 2])
+            __builtin_prefetch(activities[n + kAhead / 2]->getId().wx_str());
+        std::unique_ptr<Activity>& owned = activities[n];
         Activity* const activity = indexActivity(owned, account);
         created.push_back(activity);
         if (activity == nullptr || !account)
