@@ -566,6 +566,13 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
         changed.clear();
         count = 0;
         for (std::size_t index = n; index-- > 0;) {
+            // What the activity held, compared below, lies in the list's order: asked for ahead.
+            if (index >= 16) {
+                char const* const ahead =
+                    reinterpret_cast<char const*>(&held[static_cast<std::size_t>(order[index - 16])]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + sizeof(DayResults) - 1);
+            }
             DayRecord const node = records[index];
             std::int32_t const c = node.calendar;
             // The record's own results, held here until its links are done: only its own visit writes them.
@@ -622,7 +629,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                         std::int32_t const remaining = negatedCount(successor.duration);
                         successorLate.drivenEarly = days.spanToStart(sc, successor.earlyFinish, remaining);
                         successorLate.drivenLate = days.spanToStart(sc, successorLate.lateFinish, remaining);
-                        successorLate.drivenKnown = 1;
+                        successorLate.drivenKnown = true;
                     }
                     early = successorLate.drivenEarly;
                     late = successorLate.drivenLate;
@@ -710,7 +717,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
             mine.lateFinish = lateFinish;
             mine.pathFloat = pathFloat;
             mine.negativePath = negativePath;
-            mine.drivenKnown = 0;
+            mine.drivenKnown = false;
             mine.drivenFloatCalendar = -1;
         }
     };

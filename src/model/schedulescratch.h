@@ -106,8 +106,8 @@ struct ActivityManager::RunScratch {
         std::int32_t drivenLate = 0;
         std::int32_t drivenFloatCalendar = -1;
         std::int32_t drivenFloat = 0;
-        std::uint8_t negativePath = 0;
-        std::uint8_t drivenKnown = 0;
+        bool negativePath = false;
+        bool drivenKnown = false;
     };
     std::vector<DayLate> lates;
     // What a whole-day run wrote into each activity, as day numbers from the project start; the next run
