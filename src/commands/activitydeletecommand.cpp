@@ -101,6 +101,10 @@ bool ActivityDeleteCommand::Do()
             return false;
         std::size_t n = 0;
         for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it, ++n) {
+            if (n + kIdsAhead < m_ids.size())
+                __builtin_prefetch(&it[kIdsAhead]->getId());
+            if (n + kIdsAhead / 2 < m_ids.size())
+                __builtin_prefetch(it[kIdsAhead / 2]->getId().wx_str());
             if (!m_ids.equals(n, (*it)->getId()))
                 return false;
         }
@@ -165,6 +169,11 @@ bool ActivityDeleteCommand::Do()
                                hereIsSuccessor ? here : there});
     };
     for (std::size_t n = 0; n < found.size(); ++n) {
+        // The lists of the activities a few on are fetched meanwhile.
+        if (n + kIdsAhead / 2 < found.size()) {
+            __builtin_prefetch(found[n + kIdsAhead / 2]->getSuccessors().data());
+            __builtin_prefetch(found[n + kIdsAhead / 2]->getPredecessors().data());
+        }
         for (Relationship const& relationship : found[n]->getSuccessors())
             keep(relationship, n, false);
         for (Relationship const& relationship : found[n]->getPredecessors())
