@@ -816,6 +816,61 @@ TEST_F(GestureFrameTest, ScrollsFarFromASidewaysStepInkTheRowsTheyReach)
     }
 }
 
+// Steps that each scroll the chart sideways and paint it whole leave the ink of the lines to the first strip
+// that needs it: strips after several steps, up past the rows around the window and back, draw what a
+// repaint from nothing draws, at the columns of the last step and not of the ink made before the steps.
+TEST_F(GestureFrameTest, StripsAfterSeveralSidewaysStepsDrawTheLastStepsColumnsAsAFreshRepaint)
+{
+    constexpr int kRows = 480;
+    std::vector<chart::Link> links;
+    for (int n = 0; n + 2 < kRows; n += 2) {
+        links.push_back({n, n + 2, Relationship::FinishToStart});
+        links.push_back({n + 3, n + 1, Relationship::FinishToStart});
+    }
+    links.push_back({0, kRows - 2, Relationship::StartToStart});
+    links.push_back({kRows - 1, 1, Relationship::FinishToFinish});
+    openChart(std::vector<int>(kRows, 10), links);
+    std::vector<Activity const*> const rows = m_view->getOrganization().getOrganizedActivities();
+    ASSERT_EQ(rows.size(), std::size_t(kRows));
+    selection().setFocused(rows[200]);
+    selection().insert(rows[200]);
+    selection().m_focusedColumn = m_layout->columns()->getColumns().front()->column;
+    m_view->scrollToActivity(rows[200], true);
+    repaint();
+    // A scroll before the steps inks the lines at the first columns.
+    for (int rowsBy : {1, -1}) {
+        canvas().scrollBy(0, rowsBy);
+        ASSERT_TRUE(canvas().renderScrolled());
+    }
+    for (int code : {WXK_DOWN, WXK_DOWN, WXK_UP, WXK_DOWN}) {
+        wxKeyEvent step(wxEVT_CHAR);
+        step.m_keyCode = code;
+        step.SetEventObject(&table());
+        int const columnsBefore = canvas().getScrollPixelsHoriz();
+        table().ProcessWindowEvent(step);
+        ASSERT_NE(canvas().getScrollPixelsHoriz(), columnsBefore) << "the step did not scroll sideways";
+    }
+    ASSERT_EQ(selection().getFocused(), rows[202]);
+    std::vector<std::pair<int, std::vector<std::uint32_t>>> drawn;
+    int scrolledRows = 0;
+    for (int n = 0; n < 16; ++n) {
+        int const rowsBy = n < 8 ? -12 : 12;
+        unsigned const strips = canvas().stripPaints();
+        canvas().scrollBy(0, rowsBy);
+        scrolledRows += rowsBy;
+        ASSERT_TRUE(canvas().renderScrolled());
+        ASSERT_EQ(canvas().stripPaints(), strips + 1);
+        drawn.emplace_back(scrolledRows, image());
+    }
+    ASSERT_EQ(scrolledRows, 0);
+    for (auto const& [by, pixels] : drawn) {
+        SCOPED_TRACE("scrolled by " + std::to_string(by) + " rows");
+        canvas().scrollBy(0, by);
+        EXPECT_EQ(differingFromFresh(pixels), 0u);
+        canvas().scrollBy(0, -by);
+    }
+}
+
 // A drag over the table's rows that reaches the window's foot scrolls a row at a time; each step asks for the
 // scroll bars to be brought in step before the queued scroll has run. That frame still draws only the rows
 // whose selection changed, and what it and the frames after the scroll show is what a whole repaint shows.
