@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <glog/logging.h>
@@ -101,6 +101,10 @@ bool ActivityDeleteCommand::Do()
             return false;
         std::size_t n = 0;
         for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it, ++n) {
+            if (n + kIdsAhead < m_ids.size())
+                __builtin_prefetch(&it[kIdsAhead]->getId());
+            if (n + kIdsAhead / 2 < m_ids.size())
+                __builtin_prefetch(it[kIdsAhead / 2]->getId().wx_str());
             if (!m_ids.equals(n, (*it)->getId()))
                 return false;
         }
@@ -165,6 +169,11 @@ bool ActivityDeleteCommand::Do()
                                hereIsSuccessor ? here : there});
     };
     for (std::size_t n = 0; n < found.size(); ++n) {
+        // The lists of the activities a few on are fetched meanwhile.
+        if (n + kIdsAhead / 2 < found.size()) {
+            __builtin_prefetch(found[n + kIdsAhead / 2]->getSuccessors().data());
+            __builtin_prefetch(found[n + kIdsAhead / 2]->getPredecessors().data());
+        }
         for (Relationship const& relationship : found[n]->getSuccessors())
             keep(relationship, n, false);
         for (Relationship const& relationship : found[n]->getPredecessors())
@@ -311,8 +320,9 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
     // Assigned value by value to all its activities at once. A value the code lost meanwhile comes back in
     // the order the activities meet it, as assigning activity by activity would add it.
     using Slot = CodeAssignmentTable::Slot;
-    std::map<std::pair<Slot, Slot>, std::vector<Slot>> carriers;
-    std::vector<std::pair<Slot, Slot>> met;
+    // The pairs as first met, each with the activities carrying it; found by a hashed number of the pair.
+    std::vector<std::pair<std::pair<Slot, Slot>, std::vector<Slot>>> carriers;
+    std::unordered_map<std::uint64_t, std::size_t> carrierOf;
     CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
     Slot next = 0;
     std::size_t begin = 0;
@@ -342,30 +352,40 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
             row != nullptr && back != nullptr ? boost::optional<Slot>(next - 1) : manager.codeAssignee(id);
         for (std::size_t n = from; n < record.end; ++n) {
             auto const& pair = m_codePairs[n];
-            auto const entry = carriers.try_emplace(pair);
+            auto const entry = carrierOf.try_emplace((std::uint64_t(pair.first) << 32) | pair.second, carriers.size());
             if (entry.second)
-                met.push_back(pair);
+                carriers.emplace_back(pair, std::vector<Slot>());
             if (assignee)
-                entry.first->second.push_back(*assignee);
+                carriers[entry.first->second].second.push_back(*assignee);
         }
     }
-    for (auto const& pair : met) {
+    for (auto const& entry : carriers) {
+        auto const& pair = entry.first;
         wxString const& value = m_valueNames[pair.second];
         if (!ActivityCode::isReservedValue(value) && manager.hasActivityCode(m_codeNames[pair.first]))
             manager.addNewValue(m_codeNames[pair.first], value);
     }
     // Code by code in the order of their names, as a map of the activity's codes was assigned, so that every
-    // activity lists its codes in the order it did.
-    std::vector<std::pair<Slot, Slot>> byName;
-    byName.reserve(carriers.size());
-    for (auto const& entry : carriers)
-        byName.push_back(entry.first);
-    std::stable_sort(byName.begin(), byName.end(), [this](auto const& a, auto const& b) {
-        return m_codeNames[a.first] < m_codeNames[b.first];
+    // activity lists its codes in the order it did; the values of a code in the order of their numbers.
+    std::vector<std::size_t> byName(carriers.size());
+    for (std::size_t n = 0; n < byName.size(); ++n)
+        byName[n] = n;
+    std::sort(byName.begin(), byName.end(), [&](std::size_t a, std::size_t b) {
+        auto const& first = carriers[a].first;
+        auto const& second = carriers[b].first;
+        if (first.first != second.first) {
+            int const order = m_codeNames[first.first].compare(m_codeNames[second.first]);
+            if (order != 0)
+                return order < 0;
+        }
+        return first < second;
     });
-    for (auto const& pair : byName) {
-        std::vector<Slot>& ids = carriers[pair];
-        std::sort(ids.begin(), ids.end());
+    for (std::size_t const n : byName) {
+        auto const& pair = carriers[n].first;
+        std::vector<Slot>& ids = carriers[n].second;
+        // Mostly in order already: the records follow the order the schedule numbered the IDs in.
+        if (!std::is_sorted(ids.begin(), ids.end()))
+            std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         manager.assignCode(ids, m_codeNames[pair.first], m_valueNames[pair.second]);
     }

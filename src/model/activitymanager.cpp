@@ -579,7 +579,14 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
         std::vector<CodeAssignmentTable::Slot> coded;
         coded.reserve(held.size());
         CodeAssignmentTable::Slot next = 0;
-        for (Activity const* activity : held) {
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t n = 0; n < held.size(); ++n) {
+            Activity const* const activity = held[n];
+            // The IDs a few activities on are fetched meanwhile, each a cache miss of its own.
+            if (n + kAhead < held.size())
+                __builtin_prefetch(&held[n + kAhead]->getId());
+            if (n + kAhead / 2 < held.size())
+                __builtin_prefetch(held[n + kAhead / 2]->getId().wx_str());
             // Rows are mostly found in the order activities were made, by the number after the last one.
             CodeAssignmentTable::Row const* const row = m_codeAssignments.row(activity->getId(), next);
             if (row != nullptr && !row->empty())
@@ -816,8 +823,21 @@ std::vector<int> ActivityManager::createRelationships(std::vector<Relationship> 
     }
     std::vector<int> results;
     results.reserve(relationships.size());
-    for (std::size_t n = 0; n < relationships.size(); ++n)
+    // The ends of the links a few on are fetched meanwhile: links of a large schedule join activities far
+    // apart in memory, each a cache miss that linking them one by one would wait for.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t n = 0; n < relationships.size(); ++n) {
+        if (n + kAhead < ends.size()) {
+            for (Activity* const ahead : {ends[n + kAhead].first, ends[n + kAhead].second}) {
+                if (ahead != nullptr) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(&ahead->successors());
+                    __builtin_prefetch(&ahead->predecessors());
+                }
+            }
+        }
         results.push_back(relate(relationships[n], ends[n].first, ends[n].second, closesLoop));
+    }
     return results;
 }
 

@@ -8,6 +8,7 @@
 #include "commands/activitydeletecommand.h"
 #include "commands/createrelatedactivitycommand.h"
 #include "model/activitymanager.h"
+#include "model/codeassignments.h"
 #include "model/costaccount.h"
 #include "model/resources.h"
 #include "tests/commands/commandfixture.h"
@@ -171,6 +172,35 @@ TEST_F(ActivityCreateCommandTest, DeleteGoesByTheIdsGivenWhenAnActivityWasRename
         EXPECT_TRUE(sameState(before, state()));
         EXPECT_EQ(manager().getActivityCount(), all.size());
     }
+}
+
+// Undo gives each activity its codes back code by code in the order of the codes' names, whatever order they
+// were given in (A110 took Phase before Area), and a code's values in the order they were numbered.
+TEST_F(ActivityCreateCommandTest, DeleteThenUndoListsEachActivitysCodesInTheOrderOfTheirNames)
+{
+    manager().addNewValue("Area", "East");
+    manager().assignCode("A120", "Phase", "Build");
+    manager().assignCode("A120", "Area", "East");
+    manager().assignCode("A130", "Area", "North");
+    manager().assignCode("A130", "Phase", "Design");
+    auto codes = [this](char const* id) {
+        std::vector<std::string> listed;
+        CodeAssignmentTable const& table = manager().getAllActivityCodeAssignments();
+        if (CodeAssignmentTable::Row const* const row = table.row(id))
+            for (auto const& pair : *row)
+                listed.push_back((table.codeName(pair.first) + "=" + table.valueName(pair.second)).utf8_string());
+        return listed;
+    };
+    std::vector<Activity const*> all;
+    for (auto it = manager().activitiesBegin(); it != manager().activitiesEnd(); ++it)
+        all.push_back(*it);
+    ASSERT_TRUE(submit(new ActivityDeleteCommand(all, &m_context)));
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(codes("A100"), (std::vector<std::string>{"Phase=Design"}));
+    EXPECT_EQ(codes("A110"), (std::vector<std::string>{"Area=North", "Phase=Build"}));
+    EXPECT_EQ(codes("A120"), (std::vector<std::string>{"Area=East", "Phase=Build"}));
+    EXPECT_EQ(codes("A130"), (std::vector<std::string>{"Area=North", "Phase=Design"}));
+    EXPECT_EQ(codes("A140"), (std::vector<std::string>{"Area=South"}));
 }
 
 TEST_F(ActivityCreateCommandTest, DeleteUndoNeverBringsBackAnActivityItDidNotDelete)
