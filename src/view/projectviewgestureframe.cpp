@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "interaction/activitydragactions.h"
 #include "interaction/chartactions.h"
@@ -133,27 +134,42 @@ bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, in
         // The dragged activity's row and the rows of the activities it is related to, whose lines follow its
         // ends; the rows stay as they are until the release reorganises them.
         if (!m_frameSpanKnown) {
-            Organization& organization = m_view->getOrganization();
             Activity const* const activity = drag->activity();
-            int const own = activity != nullptr ? organization.findActivityVerticalLine(activity) : -1;
+            if (activity == nullptr)
+                return false;
+            // The first row of each, found in one pass over the rows; an end that is not shown draws no line.
+            std::vector<Activity const*> related;
+            related.reserve(activity->getPredecessors().size() + activity->getSuccessors().size());
+            for (Relationship const& relationship : activity->getPredecessors())
+                related.push_back(relationship.getPredecessor());
+            for (Relationship const& relationship : activity->getSuccessors())
+                related.push_back(relationship.getSuccessor());
+            std::sort(related.begin(), related.end());
+            related.erase(std::unique(related.begin(), related.end()), related.end());
+            std::vector<char> seen(related.size(), 0);
+            std::size_t found = 0;
+            int own = -1, first = -1, last = -1;
+            std::vector<OrganizedItem*> const& rows = m_view->projectDocument()->PM()->barOrganization().rows();
+            for (std::size_t line = 0; line < rows.size() && (own < 0 || found < related.size()); ++line) {
+                OrganizedItem const* const item = rows[line];
+                if (item->type() != ORGANIZED_BARACTIVITY)
+                    continue;
+                Activity const* const shown = static_cast<OrganizedBarActivity const*>(item)->getActiveActivity();
+                int const row = static_cast<int>(line);
+                if (shown == activity && own < 0)
+                    own = row;
+                auto const at = std::lower_bound(related.begin(), related.end(), shown);
+                if (at == related.end() || *at != shown || seen[at - related.begin()] != 0)
+                    continue;
+                seen[at - related.begin()] = 1;
+                ++found;
+                first = first < 0 ? row : std::min(first, row);
+                last = std::max(last, row);
+            }
             if (own < 0)
                 return false;
-            int first = own, last = own;
-            for (Relationship const& relationship : activity->getPredecessors()) {
-                int const row = organization.findActivityVerticalLine(relationship.getPredecessor());
-                // An end that is not shown draws no line.
-                if (row >= 0) {
-                    first = std::min(first, row);
-                    last = std::max(last, row);
-                }
-            }
-            for (Relationship const& relationship : activity->getSuccessors()) {
-                int const row = organization.findActivityVerticalLine(relationship.getSuccessor());
-                if (row >= 0) {
-                    first = std::min(first, row);
-                    last = std::max(last, row);
-                }
-            }
+            first = first < 0 ? own : std::min(first, own);
+            last = std::max(last, own);
             m_frameSpanTop = m_rowTops.above(static_cast<std::size_t>(first));
             m_frameSpanBottom = m_rowTops.above(static_cast<std::size_t>(last) + 1);
             m_frameOwnTop = m_rowTops.above(static_cast<std::size_t>(own));
@@ -215,13 +231,20 @@ bool ProjectViewVisualWindow::stretchLineColumns(long& left, long& right)
     // The activity's lines all reach its own row; they are sought once a gesture, among the many that cross it.
     if (m_frameLines.empty() || m_frameLinesVersion != bars.relationshipsVersion()) {
         double const scale = zoom() * kResolution;
-        std::vector<std::uint32_t> reaching;
-        bars.relationshipIdsReaching(m_frameOwnTop / scale, m_frameOwnBottom / scale, reaching);
+        double const top = m_frameOwnTop / scale, bottom = m_frameOwnBottom / scale;
+        // The lines are picked from the organisation's items by their ends, in the order of their numbers: the
+        // lines crossing the row are far more than its own.
         m_frameLines.clear();
-        for (std::uint32_t id : reaching) {
-            Relationship const& relationship = bars.relationshipAt(id)->m_relationship;
-            if (relationship.getPredecessor() == activity || relationship.getSuccessor() == activity)
-                m_frameLines.push_back(id);
+        std::vector<OrganizedItem*> const& items = bars.items();
+        for (std::size_t id = 0; id < items.size(); ++id) {
+            if (items[id]->type() != ORGANIZED_BARRELATIONSHIP)
+                continue;
+            auto const* const line = static_cast<OrganizedBarRelationship const*>(items[id]);
+            Relationship const& relationship = line->m_relationship;
+            if ((relationship.getPredecessor() == activity || relationship.getSuccessor() == activity) &&
+                std::min(line->m_predecessorY, line->m_successorY) <= bottom &&
+                std::max(line->m_predecessorY, line->m_successorY) >= top)
+                m_frameLines.push_back(static_cast<std::uint32_t>(id));
         }
         m_frameLinesVersion = bars.relationshipsVersion();
         // None at all: the numbers are sought again, which finds none again at the cost of the search.

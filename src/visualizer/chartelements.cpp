@@ -245,6 +245,26 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
             routes->endsReaching(left, right, m_meetingColumns);
             keep_common_lines(m_reaching, m_meetingColumns);
         }
+        // While an activity moves, the other lines keep their ends, which rule out those wholly left or right
+        // of the area just as well; the moving activity's own lines follow its ends and all stay.
+        if (stripKept && !m_reaching.empty()) {
+            keepRelationshipEnds(*routes, *active);
+            m_meetingColumns.clear();
+            routes->endsReaching(left, right, m_meetingColumns);
+            std::size_t kept = 0;
+            auto column = m_meetingColumns.begin();
+            for (std::uint32_t id : m_reaching) {
+                column = std::lower_bound(column, m_meetingColumns.end(), id);
+                bool stays = column != m_meetingColumns.end() && *column == id;
+                if (!stays) {
+                    Relationship const& relationship = bars.relationshipAt(id)->m_relationship;
+                    stays = relationship.getPredecessor() == moving || relationship.getSuccessor() == moving;
+                }
+                if (stays)
+                    m_reaching[kept++] = id;
+            }
+            m_reaching.resize(kept);
+        }
         if (routes != nullptr && !m_reaching.empty())
             routes->reserve(m_reaching.size(), std::size_t(m_reaching.back()) + 1);
     }

@@ -224,6 +224,55 @@ TEST_F(GestureFrameTest, AStretchDrawsTheColumnsOfItsLinesAsAWholeRepaint)
     ASSERT_FALSE(g_mouseHandler->hasAction());
 }
 
+// A stretch frame works out again only the lines that can reach the window's columns: the chart is scrolled
+// sideways into a long stretched activity, and lines cross its rows wholly left of the window (short tasks
+// at the start), wholly right of it (after a longer one), and through it. The stretched activity is tied
+// twice to one successor, by a line from its start that begins left of the window, and to rows above and
+// below the window. The chart's pixels after each step are those of a whole repaint.
+TEST_F(GestureFrameTest, AStretchOfAChartScrolledSidewaysDrawsAsAWholeRepaint)
+{
+    constexpr int kRows = 90, kStretched = 40;
+    std::vector<int> days(kRows, 3);
+    days[kStretched] = 200;
+    days[10] = 300;
+    days[12] = 120;
+    std::vector<chart::Link> links;
+    for (int n = 0; n < 30; ++n)
+        links.push_back({n % 8, 50 + n, Relationship::FinishToStart});
+    for (int n = 14; n < 38; n += 3)
+        links.push_back({10, n + 40 < kRows ? n + 40 : n, Relationship::FinishToStart});
+    for (chart::Link const link : std::vector<chart::Link>{{12, 70, Relationship::FinishToStart},
+                                                           {12, 85, Relationship::FinishToFinish},
+                                                           {2, kStretched, Relationship::StartToStart},
+                                                           {kStretched, 45, Relationship::FinishToStart},
+                                                           {kStretched, 45, Relationship::FinishToFinish},
+                                                           {kStretched, 88, Relationship::FinishToFinish},
+                                                           {kStretched, 1, Relationship::StartToFinish},
+                                                           {0, 89, Relationship::StartToStart}})
+        links.push_back(link);
+    openChart(days, links);
+    char const* const id = "A1400";
+    wxSize const client = canvas().GetClientSize();
+    double const scale = canvas().userToDevice(dpoint{100, 0}).x / 100;
+    double const x = m_view->visualizer()->dateX(activity(id)->getCurrentFinish()) * scale;
+    canvas().scrollBy(static_cast<int>(x - client.x / 2) / canvas().columnPixels(), kStretched - 12);
+    repaint();
+    ASSERT_GT(canvas().getScrollPixelsHoriz(), client.x);
+    int const day = static_cast<int>(dayPixels());
+    ASSERT_GT(day, 2);
+    wxPoint const start = rightEnd(id);
+    ASSERT_TRUE(wxRect(client).Contains(start));
+    press(start);
+    drag(start + wxPoint(day, 0));
+    ASSERT_TRUE(g_mouseHandler->hasAction());
+    wxPoint const steps[] = {{2 * day, 0}, {-5 * day, 1}, {8 * day, 0}, {-day, -1}, {3 * day, 0}};
+    for (std::size_t n = 0; n < std::size(steps); ++n)
+        expectFrameAsWhole(start + steps[n], "stretch step " + std::to_string(n));
+    key(WXK_ESCAPE);
+    g_mouseHandler->clearAction();
+    ASSERT_FALSE(g_mouseHandler->hasAction());
+}
+
 // The press on a bar's end selects the bar: the chart draws again only the rows whose selection or focus
 // changes, from the lines it kept, and nothing when none does; the table draws its changed rows. The first
 // frame of the stretch after it, and the release under automatic scheduling, leave the chart and the table as
