@@ -404,7 +404,8 @@ TEST_F(GestureFrameTest, AfterEachNetworkDragFrameTheImageIsAWholeRepaints)
 // nodes. Nodes show dates beside them and one is a milestone. One bar, then two selected bars (the second
 // reaching past the window's left edge) are dragged over lines, to the window's top and foot, where the
 // diagram scrolls, and released on another line. After every frame and after the release the image (and the
-// regions) are those of a whole repaint; only a frame that scrolls and the first after a scroll draw it whole.
+// regions) are those of a whole repaint; only a frame that scrolls, the first after a scroll and those at a
+// zoom where the window's area falls between pixels draw it whole.
 TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRepaint)
 {
     ProjectManager project;
@@ -488,17 +489,21 @@ TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRep
         return parts;
     };
 
-    // One bar near the window's middle: down a line and a half, back, up past its line, to the window's top.
-    int pressed = -1;
-    wxPoint grab;
-    for (int n = 0; n < 48 && pressed < 0; ++n) {
-        wxPoint const p = barOf(n);
-        if (p.y > client.y / 3 && p.y < 2 * client.y / 3 && p.x > client.x / 4 && p.x < 3 * client.x / 4) {
-            pressed = n;
-            grab = p;
+    // The first activity but the one given whose bar lies in the middle of the window, or -1.
+    auto middleBar = [&](int except) {
+        for (int n = 0; n < 48; ++n) {
+            wxPoint const p = barOf(n);
+            if (n != except && p.y > client.y / 4 && p.y < 3 * client.y / 4 && p.x > client.x / 4 &&
+                p.x < 3 * client.x / 4)
+                return n;
         }
-    }
+        return -1;
+    };
+
+    // One bar near the window's middle: down a line and a half, back, up past its line, to the window's top.
+    int pressed = middleBar(-1);
     ASSERT_GE(pressed, 0) << "no bar in the middle of the window";
+    wxPoint grab = barOf(pressed);
     press(grab);
     ASSERT_NE(dynamic_cast<MA_NetworkDragBar*>(g_mouseHandler->action().get()), nullptr);
     EXPECT_EQ(differingFromFresh(image()), 0u) << "at the press";
@@ -540,16 +545,9 @@ TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRep
         }
     }
     ASSERT_GE(second, 0) << "no bar across the window's left edge";
-    pressed = -1;
-    for (int n = 0; n < 48 && pressed < 0; ++n) {
-        wxPoint const p = barOf(n);
-        if (n != second && p.y > client.y / 4 && p.y < 3 * client.y / 4 && p.x > client.x / 4 &&
-            p.x < 3 * client.x / 4) {
-            pressed = n;
-            grab = p;
-        }
-    }
+    pressed = middleBar(second);
     ASSERT_GE(pressed, 0) << "no second bar in the middle of the window";
+    grab = barOf(pressed);
     selection().clear();
     selection().insert(activity(id(second).utf8_string()));
     selection().insert(activity(id(pressed).utf8_string()));
@@ -567,6 +565,24 @@ TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRep
     settle();
     EXPECT_EQ(m_layout->getNetworkLine(id(pressed)), line + 2);
     EXPECT_EQ(differingFromFresh(image()), 0u) << "after the release";
+
+    // Zoomed in twice, the window's area still falls on whole pixels and the frames draw rows; at a zoom where
+    // it does not, they draw the window whole, as alike as ever.
+    for (double const level : {2.0, 1.37}) {
+        SCOPED_TRACE("zoom " + std::to_string(level));
+        m_layout->setZoomLevel(level, NETWORK_VIEW);
+        m_view->updateAllViews(UH_REFRESH_ALL | UH_SYNC_SCROLLBARS, "zoom");
+        repaint();
+        pressed = middleBar(-1);
+        ASSERT_GE(pressed, 0) << "no bar in the middle of the window";
+        grab = barOf(pressed);
+        int const zoomed = network_line_pitch(m_view);
+        press(grab);
+        ASSERT_NE(dynamic_cast<MA_NetworkDragBar*>(g_mouseHandler->action().get()), nullptr);
+        EXPECT_EQ(frames(grab, {{0, zoomed}, {0, -zoomed}, {0, zoomed / 2}}, "zoomed"), level == 2.0 ? 3u : 0u);
+        key(WXK_ESCAPE);
+        ASSERT_FALSE(g_mouseHandler->hasAction());
+    }
 }
 
 } // namespace
