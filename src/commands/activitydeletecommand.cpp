@@ -1,6 +1,7 @@
 #include "commands/activitydeletecommand.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <map>
 #include <unordered_set>
 
@@ -13,6 +14,18 @@
 namespace {
 
 constexpr char const* commandName = "activity delete command";
+
+// How far ahead a walk over many activities fetches the activity that holds an ID, and half as far the ID's
+// characters: each is a cache miss of its own, which the walk otherwise waits for activity by activity.
+constexpr std::size_t kIdsAhead = 16;
+
+void prefetchId(std::vector<Activity const*> const& activities, std::size_t n)
+{
+    if (n + kIdsAhead < activities.size())
+        __builtin_prefetch(&activities[n + kIdsAhead]->getId());
+    if (n + kIdsAhead / 2 < activities.size())
+        __builtin_prefetch(activities[n + kIdsAhead / 2]->getId().wx_str());
+}
 
 } // namespace
 
@@ -38,14 +51,35 @@ ActivityDeleteCommand::ActivityDeleteCommand(std::vector<Activity const*> const&
     }
     m_ids.reserve(given.size());
     for (Activity const* activity : given)
-        m_ids.push_back(activity->getId());
+        m_ids.add(activity->getId());
+}
+
+void ActivityDeleteCommand::Ids::add(wxString const& id)
+{
+    m_chars.append(id.wc_str(), id.length());
+    m_ends.push_back(m_chars.size());
+}
+
+bool ActivityDeleteCommand::Ids::equals(std::size_t n, wxString const& id) const
+{
+    std::size_t const from = begin(n);
+    std::size_t const length = m_ends[n] - from;
+    return id.length() == length && std::wmemcmp(id.wc_str(), m_chars.data() + from, length) == 0;
+}
+
+void ActivityDeleteCommand::Ids::copy(std::size_t n, wxString& text) const
+{
+    std::size_t const from = begin(n);
+    text.assign(m_chars.data() + from, m_ends[n] - from);
 }
 
 bool ActivityDeleteCommand::Do()
 {
     m_deleted.clear();
     m_links.clear();
+    m_stayingIds.clear();
     m_codes.clear();
+    m_codePairs.clear();
     m_codeNames.clear();
     m_valueNames.clear();
     m_calendars.clear();
@@ -62,14 +96,24 @@ bool ActivityDeleteCommand::Do()
     placed.reserve(m_ids.size());
     // A Select All lists every activity in the schedule's own order: the IDs compared in step with the
     // schedule tell it without a search of its indexes for each one.
-    if (m_ids.size() == manager.activityCount() &&
-        std::equal(m_ids.begin(), m_ids.end(), manager.activitiesBegin(),
-                   [](wxString const& id, Activity const* activity) { return activity->getId() == id; })) {
+    auto const inOrder = [&] {
+        if (m_ids.size() != manager.activityCount())
+            return false;
+        std::size_t n = 0;
+        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it, ++n) {
+            if (!m_ids.equals(n, (*it)->getId()))
+                return false;
+        }
+        return true;
+    };
+    if (inOrder()) {
         std::ptrdiff_t position = 0;
         for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
             placed.emplace_back(position++, *it);
     } else {
-        for (wxString const& id : m_ids) {
+        wxString id;
+        for (std::size_t n = 0; n < m_ids.size(); ++n) {
+            m_ids.copy(n, id);
             if (manager.hasActivity(id)) {
                 Activity const* const activity = *manager.getActivityPtr(id);
                 placed.emplace_back(manager.findActivity(activity) - manager.activitiesBegin(), activity);
@@ -115,9 +159,10 @@ bool ActivityDeleteCommand::Do()
         std::size_t const there = placeOf(other);
         if (there != Link::kStays && there < here)
             return;
+        if (there == Link::kStays)
+            m_stayingIds.emplace_back(m_links.size(), other->getId());
         m_links.push_back(Link{relationship.getType(), relationship.getLag(), hereIsSuccessor ? there : here,
-                               hereIsSuccessor ? here : there,
-                               there == Link::kStays ? other->getId() : wxString()});
+                               hereIsSuccessor ? here : there});
     };
     for (std::size_t n = 0; n < found.size(); ++n) {
         for (Relationship const& relationship : found[n]->getSuccessors())
@@ -125,7 +170,6 @@ bool ActivityDeleteCommand::Do()
         for (Relationship const& relationship : found[n]->getPredecessors())
             keep(relationship, n, true);
     }
-    // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
     m_codes.reserve(found.size());
     m_assignments.reserve(std::min(found.size(), manager.resourceLibrary().assignmentCount()));
     CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
@@ -146,13 +190,13 @@ bool ActivityDeleteCommand::Do()
     CodeAssignmentTable::Slot next = 0;
     for (std::size_t n = 0; n < found.size(); ++n) {
         Activity const* const activity = found[n];
+        prefetchId(found, n);
         CodeAssignmentTable::Row const* const row = table.row(activity->getId(), next);
         if (row != nullptr && !row->empty()) {
-            m_codes.push_back(CodeRecord{{}, n});
-            CodeAssignmentTable::Row& pairs = m_codes.back().pairs;
             for (auto const& pair : *row)
-                pairs.emplace_back(own(ownCode, m_codeNames, pair.first, table.codeName(pair.first)),
-                                   own(ownValue, m_valueNames, pair.second, table.valueName(pair.second)));
+                m_codePairs.emplace_back(own(ownCode, m_codeNames, pair.first, table.codeName(pair.first)),
+                                         own(ownValue, m_valueNames, pair.second, table.valueName(pair.second)));
+            m_codes.push_back(CodeRecord{n, m_codePairs.size()});
         }
         if (!manager.usesDefaultCalendar(activity))
             m_calendars.emplace_back(n, manager.assignedCalendar(activity));
@@ -168,7 +212,9 @@ bool ActivityDeleteCommand::Do()
         LOG(ERROR) << "Activity delete command deleted " << m_deleted.size() << " of " << found.size()
                    << " activities; what was attached to them is not kept";
         m_links.clear();
+        m_stayingIds.clear();
         m_codes.clear();
+        m_codePairs.clear();
         m_calendars.clear();
         m_assignments.clear();
     }
@@ -269,7 +315,20 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
     std::vector<std::pair<Slot, Slot>> met;
     CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
     Slot next = 0;
-    for (CodeRecord const& record : m_codes) {
+    std::size_t begin = 0;
+    for (std::size_t r = 0; r < m_codes.size(); ++r) {
+        CodeRecord const& record = m_codes[r];
+        std::size_t const from = begin;
+        begin = record.end;
+        // The IDs of the records a few on are fetched meanwhile, each a cache miss of its own.
+        if (r + kIdsAhead < m_codes.size()) {
+            if (Activity const* const ahead = restored[m_codes[r + kIdsAhead].place])
+                __builtin_prefetch(&ahead->getId());
+        }
+        if (r + kIdsAhead / 2 < m_codes.size()) {
+            if (Activity const* const ahead = restored[m_codes[r + kIdsAhead / 2].place])
+                __builtin_prefetch(ahead->getId().wx_str());
+        }
         // The activity's ID: the restored one's, or the one the schedule refused to take back.
         Activity const* const back = restored[record.place];
         wxString const& id = back != nullptr ? back->getId() : m_deleted[record.place]->getId();
@@ -281,7 +340,8 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
         // fill, and asking the schedule for the ID's number again would search both its tables.
         boost::optional<Slot> const assignee =
             row != nullptr && back != nullptr ? boost::optional<Slot>(next - 1) : manager.codeAssignee(id);
-        for (auto const& pair : record.pairs) {
+        for (std::size_t n = from; n < record.end; ++n) {
+            auto const& pair = m_codePairs[n];
             auto const entry = carriers.try_emplace(pair);
             if (entry.second)
                 met.push_back(pair);
@@ -314,18 +374,23 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
 void ActivityDeleteCommand::restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const
 {
     // An end the schedule refused to take back is looked up by its ID, as is an end that stayed.
-    auto end = [&](std::size_t place, wxString const& stayingId) -> Activity const* {
+    auto end = [&](std::size_t place, wxString const* stayingId) -> Activity const* {
         if (place != Link::kStays && restored[place] != nullptr)
             return restored[place];
         boost::optional<Activity const*> const found =
-            manager.getActivityPtr(place != Link::kStays ? m_deleted[place]->getId() : stayingId);
+            manager.getActivityPtr(place != Link::kStays ? m_deleted[place]->getId() : *stayingId);
         return found ? *found : nullptr;
     };
     std::vector<Relationship> relationships;
     relationships.reserve(m_links.size());
-    for (Link const& link : m_links) {
-        Activity const* const predecessor = end(link.predecessor, link.stayingId);
-        Activity const* const successor = end(link.successor, link.stayingId);
+    auto staying = m_stayingIds.begin();
+    for (std::size_t n = 0; n < m_links.size(); ++n) {
+        Link const& link = m_links[n];
+        wxString const* stayingId = nullptr;
+        if (staying != m_stayingIds.end() && staying->first == n)
+            stayingId = &(staying++)->second;
+        Activity const* const predecessor = end(link.predecessor, stayingId);
+        Activity const* const successor = end(link.successor, stayingId);
         if (predecessor == nullptr || successor == nullptr)
             continue;
         relationships.emplace_back(predecessor, successor, link.type);

@@ -218,6 +218,15 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     std::vector<Activity*> const& activities = manager.m_activities;
     std::size_t const n = activities.size();
     pt::ptime const& projectStart = manager.m_projectStart;
+    // Changes from here on are marked with this run's number; what the last run loaded stands only if this
+    // one ends well.
+    std::uint64_t const run = Activity::beginRun();
+    bool const reload = !loaded || loadedVersion != manager.m_structureVersion || loadedEpoch != projectStart ||
+                        loadedDefault != manager.m_defaultCalendar || records.size() != n ||
+                        holding.size() != n || held.size() != n;
+    bool const unchanged = !reload && Activity::latestChange() < loadedRun;
+    loaded = false;
+    loadedDefault.reset();
     bool const useDataDate = options.dataDate();
     if (!wholeDayRunsAllowed() || n == 0 || n > std::size_t(std::numeric_limits<std::int32_t>::max()) ||
         manager.m_baseUnit != schedule::Days || projectStart.is_special() ||
@@ -228,7 +237,9 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
 
     // ---- Records, loaded as the reset loads them.
     records.resize(n);
-    calendars.clear();
+    // The calendars of the records kept stand with them.
+    if (reload)
+        calendars.clear();
     std::int64_t const dataDays =
         useDataDate ? (Calendar::ticksOf(dataDate) - Calendar::ticksOf(projectStart)) / kDayTicks : 0;
     if (dataDays > std::numeric_limits<std::int32_t>::max() / 2 ||
@@ -259,14 +270,29 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                a.m_forwardVisits == results.forwardVisits && a.m_backwardVisits == results.backwardVisits;
     };
     holding.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    if (unchanged) {
+        // No activity anywhere changed since the last run loaded them.
+        for (std::size_t i = 0; i < n; ++i)
+            records[i].earlyStart = resetDay;
+        std::fill(holding.begin(), holding.end(), std::uint8_t(1));
+    }
+    for (std::size_t i = 0; !unchanged && i < n; ++i) {
         Activity* const activity = activities[i];
-        if (i + 16 < n) {
+        if (!reload) {
+            // Only the change marks are read, ahead; a marked activity is loaded as on a first run.
+            if (i + 16 < n)
+                __builtin_prefetch(activities[i + 16]);
+            if (!activity->changedSince(loadedRun)) {
+                records[i].earlyStart = resetDay;
+                holding[i] = 1;
+                continue;
+            }
+        } else if (i + 16 < n) {
             char const* const ahead = reinterpret_cast<char const*>(activities[i + 16]);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 128);
-            __builtin_prefetch(ahead + 191);
+            __builtin_prefetch(ahead + 199);
         }
         if (activity->getRunIndex() != static_cast<std::int32_t>(i))
             activity->setRunIndex(static_cast<std::int32_t>(i));
@@ -327,6 +353,11 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
         return false;
 
     DayCalendars days(calendars, projectStart);
+    // Calls of the callback that does nothing are left out: nothing could tell them apart.
+    auto const* const ignored = progress.target<bool (*)(int, int, std::string const&)>();
+    bool const reporting = ignored == nullptr || *ignored != &ActivityManager::ignoreProgress;
+    std::string const& earlyPhase = earlyDatesPhase();
+    std::string const& latePhase = lateDatesPhase();
     int const total = manager.m_forwardComplexity + manager.m_backwardComplexity;
     int count = 0;
     int forwardCount = 0;
@@ -401,7 +432,8 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                 forwardDetails(s, edge.type, candidate);
                 projectStartFloor(s);
                 ++count;
-                progress(count, total, earlyDatesPhase());
+                if (reporting)
+                    progress(count, total, earlyPhase);
             }
         }
         forwardCount = count;
@@ -538,7 +570,8 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                 storePath(index, path, gap >= 0 && !successorLate.negativePath, firstVisit);
                 ++backwardVisits[index];
                 ++count;
-                progress(forwardCount + count, total, lateDatesPhase());
+                if (reporting)
+                    progress(forwardCount + count, total, latePhase);
             }
         }
         // The duration at completion of every record, before anything is written.
@@ -572,7 +605,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 128);
-            __builtin_prefetch(ahead + 191);
+            __builtin_prefetch(ahead + 199);
         }
         DayRecord const& node = records[i];
         DayLate const& late = lates[i];
@@ -610,6 +643,11 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     manager.m_earliestStart = days.timeOf(earliest);
     manager.m_latestFinish = days.timeOf(latest);
     manager.m_extentsStale = false;
+    loaded = true;
+    loadedRun = run;
+    loadedVersion = manager.m_structureVersion;
+    loadedEpoch = projectStart;
+    loadedDefault = manager.m_defaultCalendar;
     LOG(INFO) << "Schedule complexity: " << forwardCount;
     ++g_wholeDayRunsTaken;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,16 @@ struct ActivityManager::RunScratch {
     std::vector<DayResults> held;
     // Per activity of this run: whether it held its entry of `held` when loaded.
     std::vector<std::uint8_t> holding;
+    // Whether the records' durations and calendars, the calendars and `held` are those the last whole-day
+    // run loaded and wrote, with every activity left holding its entry of `held`. An activity whose change
+    // mark is below that run's number (see Activity::noteChange) still holds them: the next run reads only
+    // the activities marked since, while the network, the project start and the default calendar stand.
+    bool loaded = false;
+    std::uint64_t loadedRun = 0;
+    std::uint64_t loadedVersion = 0;
+    boost::posix_time::ptime loadedEpoch;
+    std::shared_ptr<schedule::Calendar> loadedDefault;
+    void forgetLoad() { loaded = false; }
     std::vector<std::int32_t> forwardVisits;
     std::vector<std::int32_t> backwardVisits;
     std::vector<schedule::Calendar const*> calendars;

@@ -274,10 +274,12 @@ void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionL
     ViewLayout const kind = currentView();
     v.queueActivities(paint, regions, kind, true);
     auto const layout = m_view->activeLayout();
+    // An update that only moves the selection (an arrow step) comes in runs, each painting the chart whole
+    // at the new row's columns: the ink for strips is left to the first scroll that draws them.
     if (layout && layout->showRelationships)
         v.queueRelationships(lines != nullptr ? *lines : paint, regions, kind,
                              kept != KeptRoutes::None ? &m_routes : nullptr, kept == KeptRoutes::JoinedInk, moving,
-                             within);
+                             within, !m_keepRoutes);
     v.queueDataDate(paint, regions);
     v.queueNonWorkDays(paint);
     v.queueProjectStart(paint);

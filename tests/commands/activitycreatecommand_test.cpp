@@ -149,6 +149,30 @@ TEST_F(ActivityCreateCommandTest, DeleteOfEveryActivityThenUndoRestoresTheSchedu
     }
 }
 
+// Every activity handed over in the schedule's order, then one renamed before the command is done (to an ID
+// as long that differs in its last letter, or to a shorter one that starts the same): the command deletes
+// only the activities still under the IDs it was given.
+TEST_F(ActivityCreateCommandTest, DeleteGoesByTheIdsGivenWhenAnActivityWasRenamedSince)
+{
+    for (auto const& rename : {std::make_pair("A120", "A12X"), std::make_pair("A110", "A11")}) {
+        SCOPED_TRACE(rename.second);
+        std::vector<Activity const*> all;
+        for (auto it = manager().activitiesBegin(); it != manager().activitiesEnd(); ++it)
+            all.push_back(*it);
+        auto* command = new ActivityDeleteCommand(all, &m_context);
+        Activity changed = *activity(rename.first);
+        ASSERT_TRUE(changed.setId(rename.second));
+        ASSERT_TRUE(manager().setActivity(changed, rename.first));
+        ProjectState const before = state();
+        ASSERT_TRUE(submit(command));
+        EXPECT_TRUE(hasActivity(rename.second));
+        EXPECT_EQ(manager().getActivityCount(), 1u);
+        ASSERT_TRUE(undo());
+        EXPECT_TRUE(sameState(before, state()));
+        EXPECT_EQ(manager().getActivityCount(), all.size());
+    }
+}
+
 TEST_F(ActivityCreateCommandTest, DeleteUndoNeverBringsBackAnActivityItDidNotDelete)
 {
     auto* command = new ActivityDeleteCommand({activity("A100"), activity("A170")}, &m_context);
