@@ -507,11 +507,14 @@ TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRep
     press(grab);
     ASSERT_NE(dynamic_cast<MA_NetworkDragBar*>(g_mouseHandler->action().get()), nullptr);
     EXPECT_EQ(differingFromFresh(image()), 0u) << "at the press";
-    EXPECT_EQ(frames(grab, {{0, 3 * pitch / 2}, {0, pitch / 2}, {3, -3 * pitch}, {0, 2 - grab.y}, {0, 0}},
-                     "one bar"),
-              5u);
-    // At the foot the diagram scrolls once the autoscroll's pace allows it: that frame and the first after
-    // the scroll are drawn whole.
+    // Away from the window's edges, where the pointer would scroll it, every frame draws rows.
+    EXPECT_EQ(frames(grab, {{0, 3 * pitch / 2}, {0, pitch / 2}, {3, -2 * pitch}}, "one bar"), 3u);
+    // At the top the diagram scrolls once the autoscroll's pace allows it, and that frame is drawn whole.
+    frames(grab, {{0, 2 - grab.y}}, "one bar at the top");
+    settle();
+    canvas().renderOffscreen();
+    frames(grab, {{0, 0}}, "one bar back");
+    // At the foot it scrolls: that frame and the first after the scroll are drawn whole.
     int const scrolled = canvas().getScrollPixelsVert();
     wxMilliSleep(150);
     EXPECT_EQ(frames(grab, {{0, client.y - 2 - grab.y}}, "one bar at the foot"), 0u);
@@ -557,13 +560,12 @@ TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRep
     auto const* const dragging = dynamic_cast<MA_NetworkDragBar*>(g_mouseHandler->action().get());
     ASSERT_NE(dragging, nullptr);
     EXPECT_EQ(dragging->activities().size(), 2u);
-    EXPECT_EQ(frames(grab, {{0, pitch}, {0, 3 * pitch}, {0, -pitch}, {0, -2 * pitch}, {0, 2 * pitch}}, "two bars"),
-              5u);
+    EXPECT_EQ(frames(grab, {{0, pitch}, {0, 2 * pitch}, {0, -pitch}, {0, -2 * pitch}, {0, pitch}}, "two bars"), 5u);
     int const line = m_layout->getNetworkLine(id(pressed));
-    release(grab + wxPoint(0, 2 * pitch));
+    release(grab + wxPoint(0, pitch));
     ASSERT_FALSE(g_mouseHandler->hasAction());
     settle();
-    EXPECT_EQ(m_layout->getNetworkLine(id(pressed)), line + 2);
+    EXPECT_EQ(m_layout->getNetworkLine(id(pressed)), line + 1);
     EXPECT_EQ(differingFromFresh(image()), 0u) << "after the release";
 
     // Zoomed in twice, the window's area still falls on whole pixels and the frames draw rows; at a zoom where
