@@ -457,8 +457,20 @@ bool ProjectViewVisualWindow::refreshNetworkDragFrame(std::shared_ptr<MouseActio
     bool const previous = sameAction && m_floatInkKnown && imageShowsWindow() && at.kind == m_image.kind &&
                           at.width == m_image.width && at.height == m_image.height && at.zoom == m_image.zoom &&
                           at.scrollX == m_image.scrollX && at.scrollY == m_image.scrollY;
+    // A paint clips to the window's area in whole user units. Where that area does not fall on whole pixels (at
+    // some zooms), cairo composites what crosses its edges otherwise than what lies within: rows drawn alone
+    // would not match a whole paint there.
+    wxSize const client = GetClientSize();
+    double const scale = zoom() * kResolution;
+    auto onPixels = [scale](double scrolled, int size) {
+        auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+        return whole(std::floor(scrolled / scale) * scale - scrolled) &&
+               whole(std::ceil((scrolled + size) / scale) * scale - scrolled);
+    };
+    bool const aligned =
+        onPixels(m_image.scrollX, client.GetWidth()) && onPixels(m_image.scrollY, client.GetHeight());
     m_floatInkKnown = false;
-    if (previous && floatingInk(drag, m_floatInk)) {
+    if (previous && aligned && floatingInk(drag, m_floatInk)) {
         m_floatInkKnown = true;
         boxes.insert(boxes.end(), m_floatInk.begin(), m_floatInk.end());
         // The rows of the boxes are drawn across the window: a part whose sides lie within the window would
@@ -476,7 +488,6 @@ bool ProjectViewVisualWindow::refreshNetworkDragFrame(std::shared_ptr<MouseActio
         }
         if (strips.size() > kMostStrips)
             strips = {{strips.front().first, strips.back().second}};
-        wxSize const client = GetClientSize();
         int covered = 0;
         for (auto const& strip : strips)
             covered += strip.second - strip.first;
@@ -485,7 +496,7 @@ bool ProjectViewVisualWindow::refreshNetworkDragFrame(std::shared_ptr<MouseActio
             std::vector<wxRect> parts;
             for (auto const& strip : strips)
                 parts.emplace_back(0, strip.first, client.GetWidth(), strip.second - strip.first);
-            // Each strip alone: the drawing is clipped to one rectangle, as a whole paint's is.
+            // Each strip alone: its drawing is clipped to one rectangle, as a whole paint's is.
             for (wxRect const& part : parts)
                 paintPart(part);
             for (wxRect const& part : parts)
