@@ -4,6 +4,8 @@
 // they are now, are drawn into the image again, which keeps everything else, and only they are shown anew.
 // A rubber band or a drag over the table's rows changes the selection of the rows it passes: the rows whose
 // selection or focus differs from what the image shows are drawn again in the chart and in the table.
+// Bars dragged between network lines change nothing but their floating copies: the rows where the copies
+// were and are, measured from their drawing, are drawn again across the window.
 // The release, Escape or anything else that asks for a repaint draws the window whole as before.
 
 #include <algorithm>
@@ -295,17 +297,10 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
     std::shared_ptr<MouseAction> const action = handler->action();
     ViewLayout const kind = currentView();
     if (kind == NETWORK_VIEW) {
-        // Bars float between lines until they land: the code bands' boxes, worked out from the lines the
-        // layout holds, stand; the window is drawn whole, since the diagram keeps furniture at its edges.
-        if (dynamic_cast<MA_NetworkDragBar*>(action.get()) == nullptr)
+        auto const* const drag = dynamic_cast<MA_NetworkDragBar*>(action.get());
+        if (drag == nullptr)
             return false;
-        m_image.current = false;
-        m_routes.clear();
-        m_keepCodeBoxes = true;
-        wxHVScrolledWindow::Refresh(false);
-        Update();
-        m_keepCodeBoxes = false;
-        return true;
+        return refreshNetworkDragFrame(action, *drag);
     }
     if (kind != BAR_CHART_VIEW)
         return false;
@@ -425,5 +420,82 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
     for (wxRect const& strip : strips)
         wxHVScrolledWindow::Refresh(false, &strip);
     Update();
+    return true;
+}
+
+bool ProjectViewVisualWindow::refreshNetworkDragFrame(std::shared_ptr<MouseAction> const& action,
+                                                      MA_NetworkDragBar const& drag)
+{
+    // Where the copies went and where they were is drawn again when it is no more than this share of the
+    // window; beyond it the window is drawn whole.
+    constexpr double kMostOfTheWindow = 0.5;
+    // Strips nearer than this are drawn as one, and more than this many as one from the first to the last:
+    // each strip is a pass over everything the window shows.
+    constexpr int kJoinedGap = 32;
+    constexpr std::size_t kMostStrips = 4;
+    bool const sameAction = m_frameAction.lock() == action;
+    m_frameAction = action;
+    // Nothing but the floating copies moves while bars are dragged between lines: where the image shows them
+    // and where they are now are all the frame changes.
+    std::vector<wxRect> boxes = std::move(m_floatInk);
+    m_floatInk.clear();
+    Image const& at = m_floatInkImage;
+    bool const previous = sameAction && m_floatInkKnown && imageShowsWindow() && at.kind == m_image.kind &&
+                          at.width == m_image.width && at.height == m_image.height && at.zoom == m_image.zoom &&
+                          at.scrollX == m_image.scrollX && at.scrollY == m_image.scrollY;
+    m_floatInkKnown = false;
+    if (previous && floatingInk(drag, m_floatInk)) {
+        m_floatInkKnown = true;
+        boxes.insert(boxes.end(), m_floatInk.begin(), m_floatInk.end());
+        // The rows of the boxes are drawn across the window: a part whose sides lie within the window would
+        // have the slanted lines and the curves it cuts rasterised a little differently where it cuts them.
+        std::vector<std::pair<int, int>> rows;
+        for (wxRect const& box : boxes)
+            rows.emplace_back(box.GetTop(), box.GetBottom() + 1);
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::pair<int, int>> strips;
+        for (auto const& row : rows) {
+            if (!strips.empty() && row.first <= strips.back().second + kJoinedGap)
+                strips.back().second = std::max(strips.back().second, row.second);
+            else
+                strips.push_back(row);
+        }
+        if (strips.size() > kMostStrips)
+            strips = {{strips.front().first, strips.back().second}};
+        wxSize const client = GetClientSize();
+        int covered = 0;
+        for (auto const& strip : strips)
+            covered += strip.second - strip.first;
+        double const share = double(covered) / std::max(1, client.GetHeight());
+        if (share <= kMostOfTheWindow) {
+            std::vector<wxRect> parts;
+            for (auto const& strip : strips)
+                parts.emplace_back(0, strip.first, client.GetWidth(), strip.second - strip.first);
+            // Each strip alone: the drawing is clipped to one rectangle, as a whole paint's is.
+            for (wxRect const& part : parts)
+                paintPart(part);
+            for (wxRect const& part : parts)
+                wxHVScrolledWindow::Refresh(false, &part);
+            if (!parts.empty()) {
+                m_showingParts = true;
+                Update();
+                m_showingParts = false;
+            }
+            ++m_networkPartPaints;
+            m_networkPartShare = share;
+            return true;
+        }
+    }
+    // Otherwise the window is drawn whole. Bars float between lines until they land: the code bands' boxes,
+    // worked out from the lines the layout holds, stand.
+    m_image.current = false;
+    m_routes.clear();
+    m_keepCodeBoxes = true;
+    wxHVScrolledWindow::Refresh(false);
+    Update();
+    m_keepCodeBoxes = false;
+    // Where the image shows the copies, for the next frame.
+    m_floatInkKnown = imageShowsWindow() && floatingInk(drag, m_floatInk);
+    m_floatInkImage = m_image;
     return true;
 }
