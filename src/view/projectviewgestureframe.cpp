@@ -20,6 +20,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "view/activityselection.h"
+#include "view/chartscroll.h"
 #include "layout/organizations.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
@@ -134,42 +135,27 @@ bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, in
         // The dragged activity's row and the rows of the activities it is related to, whose lines follow its
         // ends; the rows stay as they are until the release reorganises them.
         if (!m_frameSpanKnown) {
+            ActivityCodeBarOrganization const& bars = m_view->projectDocument()->PM()->barOrganization();
             Activity const* const activity = drag->activity();
-            if (activity == nullptr)
-                return false;
-            // The first row of each, found in one pass over the rows; an end that is not shown draws no line.
-            std::vector<Activity const*> related;
-            related.reserve(activity->getPredecessors().size() + activity->getSuccessors().size());
-            for (Relationship const& relationship : activity->getPredecessors())
-                related.push_back(relationship.getPredecessor());
-            for (Relationship const& relationship : activity->getSuccessors())
-                related.push_back(relationship.getSuccessor());
-            std::sort(related.begin(), related.end());
-            related.erase(std::unique(related.begin(), related.end()), related.end());
-            std::vector<char> seen(related.size(), 0);
-            std::size_t found = 0;
-            int own = -1, first = -1, last = -1;
-            std::vector<OrganizedItem*> const& rows = m_view->projectDocument()->PM()->barOrganization().rows();
-            for (std::size_t line = 0; line < rows.size() && (own < 0 || found < related.size()); ++line) {
-                OrganizedItem const* const item = rows[line];
-                if (item->type() != ORGANIZED_BARACTIVITY)
-                    continue;
-                Activity const* const shown = static_cast<OrganizedBarActivity const*>(item)->getActiveActivity();
-                int const row = static_cast<int>(line);
-                if (shown == activity && own < 0)
-                    own = row;
-                auto const at = std::lower_bound(related.begin(), related.end(), shown);
-                if (at == related.end() || *at != shown || seen[at - related.begin()] != 0)
-                    continue;
-                seen[at - related.begin()] = 1;
-                ++found;
-                first = first < 0 ? row : std::min(first, row);
-                last = std::max(last, row);
-            }
+            int const own = bar_chart_row(bars, activity);
             if (own < 0)
                 return false;
-            first = first < 0 ? own : std::min(first, own);
-            last = std::max(last, own);
+            int first = own, last = own;
+            for (Relationship const& relationship : activity->getPredecessors()) {
+                int const row = bar_chart_row(bars, relationship.getPredecessor());
+                // An end that is not shown draws no line.
+                if (row >= 0) {
+                    first = std::min(first, row);
+                    last = std::max(last, row);
+                }
+            }
+            for (Relationship const& relationship : activity->getSuccessors()) {
+                int const row = bar_chart_row(bars, relationship.getSuccessor());
+                if (row >= 0) {
+                    first = std::min(first, row);
+                    last = std::max(last, row);
+                }
+            }
             m_frameSpanTop = m_rowTops.above(static_cast<std::size_t>(first));
             m_frameSpanBottom = m_rowTops.above(static_cast<std::size_t>(last) + 1);
             m_frameOwnTop = m_rowTops.above(static_cast<std::size_t>(own));
