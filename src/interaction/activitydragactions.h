@@ -37,6 +37,8 @@ public:
     static Relationship::Type releaseType(bool fromStart, bool ontoStart);
 
     bool relating() const { return m_relating; }
+    // The model holds the activity stretched by the drag, not as it was at the press.
+    bool stretchedLive() const { return m_liveStretch; }
     double bandTop() const { return m_bandTop; }
     double bandBottom() const { return m_bandBottom; }
     Activity const* activity() const { return m_activity; }

@@ -75,6 +75,7 @@ Activity::Activity(wxString const& id, schedule::BaseUnit unit, boost::uuids::uu
       m_totalFloat(1, unit), m_pathFloat(1, unit), m_durationAtCompletion(1, unit), m_id(id),
       m_idComponents(ActivityIdComponents::split(id)), m_uuid(uuid), m_costAccount(boost::uuids::uuid{{}})
 {
+    noteChange();
     pt::ptime const now = schedule::now();
     m_creationTime = pt::ptime(now.date(), pt::seconds(now.time_of_day().total_seconds()));
 }
@@ -89,6 +90,7 @@ Activity& Activity::operator=(Activity const& other)
 {
     if (this == &other)
         return *this;
+    noteChange();
     m_id = other.m_id;
     m_idComponents = other.m_idComponents;
     m_uuid = other.m_uuid;
@@ -132,6 +134,7 @@ bool Activity::setId(wxString const& id)
 {
     if (id.empty())
         return false;
+    noteChange();
     m_id = id;
     try {
         m_idComponents = ActivityIdComponents::split(id);
@@ -205,6 +208,7 @@ Activity::Type Activity::stringToActivityType(wxString const& text)
 
 void Activity::setType(Type type)
 {
+    noteChange();
     Type const old = m_type;
     m_type = type;
     if (isSingleDated(old) && !isSingleDated(type)) {
@@ -277,6 +281,7 @@ schedule::BaseSpan Activity::getActualDuration() const
 
 bool Activity::setRemainingDuration(schedule::BaseSpan const& remaining)
 {
+    noteChange();
     if (hasActualFinish()) {
         m_remainingDuration = schedule::BaseSpan(0, m_baseUnit);
         return true;
@@ -309,6 +314,7 @@ pt::ptime Activity::lastOf(pt::ptime const& finish)
 
 void Activity::setPlannedStart(pt::ptime& start, pt::ptime& last, pt::ptime const& value)
 {
+    noteChange();
     start = value;
     if (isSingleDated())
         last = lastOf(value);
@@ -316,6 +322,7 @@ void Activity::setPlannedStart(pt::ptime& start, pt::ptime& last, pt::ptime cons
 
 void Activity::setPlannedFinish(pt::ptime& start, pt::ptime& last, pt::ptime const& value)
 {
+    noteChange();
     last = lastOf(value);
     if (isSingleDated())
         start = value;
@@ -323,6 +330,7 @@ void Activity::setPlannedFinish(pt::ptime& start, pt::ptime& last, pt::ptime con
 
 void Activity::setActualStart(pt::ptime const& start)
 {
+    noteChange();
     m_actualStart = start;
     if (isSingleDated())
         m_actualLast = lastOf(start);
@@ -336,6 +344,7 @@ void Activity::setActualStart(pt::ptime const& start)
 
 void Activity::setActualFinish(pt::ptime const& finish)
 {
+    noteChange();
     m_actualLast = lastOf(finish);
     if (isSingleDated())
         m_actualStart = finish;
@@ -355,6 +364,7 @@ void Activity::setStartEarly()
 
 void Activity::setFinishEarly()
 {
+    noteChange();
     m_actualLast = pt::ptime(pt::not_a_date_time);
     if (isSingleDated()) {
         m_actualStart = pt::ptime(pt::not_a_date_time);
@@ -387,6 +397,7 @@ percent_t Activity::getOriginalDurationPercentComplete() const
 
 bool Activity::setPercentCompleteAgainst(schedule::BaseSpan const& duration, percent_t percent)
 {
+    noteChange();
     if (hasActualFinish()) {
         m_remainingDuration = schedule::BaseSpan(0, m_baseUnit);
         return true;
@@ -417,12 +428,14 @@ bool Activity::setOriginalDurationPercentComplete(percent_t percent)
 
 void Activity::rederiveBilled()
 {
+    noteChange();
     m_billed = m_budget * getAtCompletionPercentComplete();
     m_billedExplicit = false;
 }
 
 bool Activity::setCost(currency_t budget)
 {
+    noteChange();
     m_budget = budget;
     if (!m_billedExplicit)
         rederiveBilled();
@@ -438,6 +451,7 @@ currency_t Activity::getBilled() const
 
 bool Activity::setBilled(currency_t value, bool isExplicit)
 {
+    noteChange();
     m_billed = value;
     m_billedExplicit = isExplicit;
     return true;
@@ -445,6 +459,7 @@ bool Activity::setBilled(currency_t value, bool isExplicit)
 
 void Activity::assignCostAccount(std::shared_ptr<CostAccount> const& account)
 {
+    noteChange();
     if (account)
         m_costAccount = account->getUuid();
 }
@@ -488,10 +503,12 @@ boost::optional<UserDefinedValue> Activity::userDefinedData(boost::uuids::uuid c
 
 void Activity::setUserDefinedData(boost::uuids::uuid const& field, UserDefinedValue const& value)
 {
+    noteChange();
     m_userDefinedData.setUserDefinedData(field, value);
 }
 
 bool Activity::eraseUserDefinedData(boost::uuids::uuid const& field)
 {
+    noteChange();
     return m_userDefinedData.eraseUserDefinedData(field);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -77,15 +78,35 @@ public:
     // stay those of the previous ID.
     bool setId(wxString const& id);
     boost::uuids::uuid const& getUuid() const { return m_uuid; }
-    void setUuid(boost::uuids::uuid const& uuid) { m_uuid = uuid; }
+    void setUuid(boost::uuids::uuid const& uuid)
+    {
+        noteChange();
+        m_uuid = uuid;
+    }
     schedule::BaseUnit getBaseUnit() const { return m_baseUnit; }
-    void setBaseUnit(schedule::BaseUnit unit) { m_baseUnit = unit; }
+    void setBaseUnit(schedule::BaseUnit unit)
+    {
+        noteChange();
+        m_baseUnit = unit;
+    }
     wxString const& getDescription() const { return m_description; }
-    void setDescription(wxString const& description) { m_description = description; }
+    void setDescription(wxString const& description)
+    {
+        noteChange();
+        m_description = description;
+    }
     wxString const& getNotes() const { return m_notes; }
-    void setNotes(wxString const& notes) { m_notes = notes; }
+    void setNotes(wxString const& notes)
+    {
+        noteChange();
+        m_notes = notes;
+    }
     boost::posix_time::ptime const& getCreationTime() const { return m_creationTime; }
-    void setCreationTime(boost::posix_time::ptime const& time) { m_creationTime = time; }
+    void setCreationTime(boost::posix_time::ptime const& time)
+    {
+        noteChange();
+        m_creationTime = time;
+    }
 
     // The natural order of the IDs (A2 before A10).
     bool operator<(Activity const& other) const;
@@ -123,8 +144,16 @@ public:
     schedule::BaseSpan const& getStoredOriginalDuration() const { return m_originalDuration; }
     schedule::BaseSpan const& getStoredDurationAtCompletion() const { return m_durationAtCompletion; }
     schedule::BaseSpan const& getStoredRemainingDuration() const { return m_remainingDuration; }
-    void setOriginalDuration(schedule::BaseSpan const& duration) { m_originalDuration = duration; }
-    void setDurationAtCompletion(schedule::BaseSpan const& duration) { m_durationAtCompletion = duration; }
+    void setOriginalDuration(schedule::BaseSpan const& duration)
+    {
+        noteChange();
+        m_originalDuration = duration;
+    }
+    void setDurationAtCompletion(schedule::BaseSpan const& duration)
+    {
+        noteChange();
+        m_durationAtCompletion = duration;
+    }
     bool setRemainingDuration(schedule::BaseSpan const& remaining);
 
     // ---- Dates
@@ -193,6 +222,7 @@ public:
     percent_t getPhysicalPercentComplete() const { return m_physicalPercentComplete; }
     bool setPhysicalPercentComplete(percent_t percent)
     {
+        noteChange();
         m_physicalPercentComplete = percent;
         return true;
     }
@@ -203,24 +233,56 @@ public:
     schedule::BaseSpan const& getFreeFloat() const { return m_freeFloat; }
     schedule::BaseSpan const& getTotalFloat() const { return m_totalFloat; }
     schedule::BaseSpan const& getPathFloat() const { return m_pathFloat; }
-    void setFreeFloat(schedule::BaseSpan const& value) { m_freeFloat = value; }
-    void setTotalFloat(schedule::BaseSpan const& value) { m_totalFloat = value; }
-    void setPathFloat(schedule::BaseSpan const& value) { m_pathFloat = value; }
+    void setFreeFloat(schedule::BaseSpan const& value)
+    {
+        noteChange();
+        m_freeFloat = value;
+    }
+    void setTotalFloat(schedule::BaseSpan const& value)
+    {
+        noteChange();
+        m_totalFloat = value;
+    }
+    void setPathFloat(schedule::BaseSpan const& value)
+    {
+        noteChange();
+        m_pathFloat = value;
+    }
     bool isNegativePath() const { return m_negativePath; }
-    void setNegativePath(bool negative) { m_negativePath = negative; }
-    std::int32_t& forwardVisits() { return m_forwardVisits; }
-    std::int32_t& backwardVisits() { return m_backwardVisits; }
+    void setNegativePath(bool negative)
+    {
+        noteChange();
+        m_negativePath = negative;
+    }
+    std::int32_t& forwardVisits()
+    {
+        noteChange();
+        return m_forwardVisits;
+    }
+    std::int32_t& backwardVisits()
+    {
+        noteChange();
+        return m_backwardVisits;
+    }
     std::int32_t getForwardVisits() const { return m_forwardVisits; }
     // The activity's place in the scheduling run under way: lets the engine reach its scratch without
-    // hashing.
+    // hashing. The run's own bookkeeping, not a change of the activity.
     std::int32_t getRunIndex() const { return m_runIndex; }
     void setRunIndex(std::int32_t index) { m_runIndex = index; }
     std::int32_t getBackwardVisits() const { return m_backwardVisits; }
 
     // ---- Constraint
     Constraint const& getConstraint() const { return m_constraint; }
-    void setConstraint(Constraint const& constraint) { m_constraint = constraint; }
-    void clearConstraint() { m_constraint = Constraint(); }
+    void setConstraint(Constraint const& constraint)
+    {
+        noteChange();
+        m_constraint = constraint;
+    }
+    void clearConstraint()
+    {
+        noteChange();
+        m_constraint = Constraint();
+    }
 
     // ---- Costs
     currency_t getBudget() const { return m_budget; }
@@ -231,7 +293,11 @@ public:
     bool isBilledExplicit() const { return m_billedExplicit; }
     bool setBilled(currency_t value, bool isExplicit);
     boost::uuids::uuid const& getCostAccount() const { return m_costAccount; }
-    void setCostAccount(boost::uuids::uuid const& account) { m_costAccount = account; }
+    void setCostAccount(boost::uuids::uuid const& account)
+    {
+        noteChange();
+        m_costAccount = account;
+    }
     // Takes the account's uuid; the account's own bookkeeping is the activity manager's.
     void assignCostAccount(std::shared_ptr<CostAccount> const& account);
 
@@ -244,13 +310,26 @@ public:
     // ---- Logic links, kept by the activity manager
     std::vector<Relationship> const& getPredecessors() const { return m_predecessors; }
     std::vector<Relationship> const& getSuccessors() const { return m_successors; }
-    std::vector<Relationship>& predecessors() { return m_predecessors; }
-    std::vector<Relationship>& successors() { return m_successors; }
+    std::vector<Relationship>& predecessors()
+    {
+        noteChange();
+        return m_predecessors;
+    }
+    std::vector<Relationship>& successors()
+    {
+        noteChange();
+        return m_successors;
+    }
     void addPredecessorRelationship(Relationship const& relationship)
     {
+        noteChange();
         m_predecessors.push_back(relationship);
     }
-    void addSuccessorRelationship(Relationship const& relationship) { m_successors.push_back(relationship); }
+    void addSuccessorRelationship(Relationship const& relationship)
+    {
+        noteChange();
+        m_successors.push_back(relationship);
+    }
     // Appends the links at this activity's start: predecessors by SS or FS, then successors by SS or SF.
     void getStartRelationships(std::vector<Relationship>& out) const;
     // Appends the links at its finish: predecessors by SF or FF, then successors by FS or FF.
@@ -260,6 +339,27 @@ public:
     static boost::posix_time::ptime lastOf(boost::posix_time::ptime const& finish);
 
 private:
+    // ---- Change marks
+    //
+    // Every member that can change an activity (all but setRunIndex) marks it with the number of the latest
+    // scheduling run begun and notes that number as the latest change to any activity. A run that began as
+    // number R thus knows, without reading them, that no activity changed after it read them while the
+    // latest change is below R, and which did by their marks (R or above). Only the activity manager's own
+    // writes bypass the members: the calendar assignments (which change the manager's structure version)
+    // and the scheduling runs' results.
+    void noteChange()
+    {
+        std::uint64_t const run = s_runsBegun.load(std::memory_order_relaxed);
+        m_changeMark = run;
+        s_latestChange.store(run, std::memory_order_relaxed);
+    }
+    // The number of a new scheduling run: changes from now on are marked with it.
+    static std::uint64_t beginRun() { return s_runsBegun.fetch_add(1, std::memory_order_relaxed) + 1; }
+    static std::uint64_t latestChange() { return s_latestChange.load(std::memory_order_relaxed); }
+    bool changedSince(std::uint64_t run) const { return m_changeMark >= run; }
+    inline static std::atomic<std::uint64_t> s_runsBegun{1};
+    inline static std::atomic<std::uint64_t> s_latestChange{1};
+
     void setPlannedStart(boost::posix_time::ptime& start, boost::posix_time::ptime& last,
                          boost::posix_time::ptime const& value);
     void setPlannedFinish(boost::posix_time::ptime& start, boost::posix_time::ptime& last,
@@ -280,10 +380,12 @@ private:
     };
 
     // Everything a scheduling run reads and writes of an activity when it loads its record and writes the
-    // results back comes first and together (192 bytes, calendar included), so that each of those walks over
-    // the whole schedule costs three or four cache lines an activity rather than five or six; the logic
-    // links, which only a change of the network makes the run read again, follow, then identity, texts and
-    // costs.
+    // results back comes first and together (200 bytes, change mark and calendar included), so that each of
+    // those walks over the whole schedule costs three or four cache lines an activity rather than five or
+    // six; the logic links, which only a change of the network makes the run read again, follow, then
+    // identity, texts and costs. The change mark leads: a run that only asks which activities changed reads
+    // one line of each.
+    std::uint64_t m_changeMark = 0;
     std::int32_t m_runIndex = -1;
     Type m_type = Task;
     schedule::BaseUnit m_baseUnit;

@@ -285,11 +285,12 @@ public:
     // ---- Scheduling
     // (done, total, phase); the answer is not acted on: a run always runs to its end.
     using ProgressCallback = std::function<bool(int, int, std::string const&)>;
+    // The progress callback of a run nobody watches: does nothing, so a run given it skips the calls.
+    static bool ignoreProgress(int, int, std::string const&) { return true; }
     // Early, late and late-path dates, floats, hammocks and current dates by the critical path method. False
     // when some activity cannot be reached because of a loop (after telling the user through the notifier).
-    bool scheduleActivities(
-        boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
-        ProgressCallback const& progress = [](int, int, std::string const&) { return true; });
+    bool scheduleActivities(boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
+                            ProgressCallback const& progress = ignoreProgress);
     // Records progress as if the plan had been kept up to the date.
     void updateOnSchedule(boost::posix_time::ptime const& date);
 

@@ -21,19 +21,41 @@ unsigned chart_column_count(double latestX, int clientWidth)
     return count <= 0 ? 1u : static_cast<unsigned>(count);
 }
 
+void RowTops::clear()
+{
+    m_count = 0;
+    m_height = nullptr;
+    m_tops.clear();
+}
+
+void RowTops::reach(std::size_t row) const
+{
+    if (m_tops.size() > row)
+        return;
+    m_tops.reserve(std::min(m_count + 1, std::max(row + 1, 2 * m_tops.size())));
+    for (std::size_t next = m_tops.size(); next <= row; ++next)
+        m_tops.push_back(m_tops.back() + m_height(next - 1));
+}
+
 long RowTops::above(std::size_t row) const
 {
-    if (m_tops.empty())
+    if (m_count == 0)
         return 0;
-    return m_tops[std::min(row, m_tops.size() - 1)];
+    std::size_t const last = std::min(row, m_count);
+    reach(last);
+    return m_tops[last];
 }
 
 std::size_t RowTops::rowAt(long pixels) const
 {
-    std::size_t const count = rows();
-    if (count == 0)
+    if (m_count == 0)
         return 0;
-    auto const after = std::upper_bound(m_tops.begin(), m_tops.begin() + static_cast<std::ptrdiff_t>(count), pixels);
+    // Summed down to the first row whose top lies below the pixel row, or to the last row: the tops of the
+    // rows further down lie lower still and cannot change the answer.
+    while (m_tops.size() < m_count && m_tops.back() <= pixels)
+        reach(std::min(m_count - 1, 2 * m_tops.size()));
+    std::size_t const known = std::min(m_count, m_tops.size());
+    auto const after = std::upper_bound(m_tops.begin(), m_tops.begin() + static_cast<std::ptrdiff_t>(known), pixels);
     return after == m_tops.begin() ? 0 : static_cast<std::size_t>(after - m_tops.begin()) - 1;
 }
 

@@ -4,6 +4,8 @@
 // where the canvas scrolls to bring an activity into view.
 
 #include <cstddef>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <boost/optional.hpp>
@@ -18,27 +20,35 @@ int chart_row_pixels(double lineHeight, double zoom, double resolution);
 // Columns of the chart: a third beyond the latest date's x, and at least one past the window.
 unsigned chart_column_count(double latestX, int clientWidth);
 
-// The pixels above every row, summed once from the rows' heights: the offset of the first visible row is
-// then one look-up on every scroll step instead of a walk over every row above it.
+// The pixels above every row, summed from the rows' heights as far down as a question reaches and kept: the
+// offset of the first visible row is then one look-up on every scroll step instead of a walk over every row
+// above it, and a window at the top of a long chart never asks for the heights of the rows below it.
 class RowTops {
 public:
-    // count rows, the height of row n in pixels being height(n).
+    // count rows, the height of row n in pixels being height(n). The heights are asked for later, in order
+    // and each once, as questions reach them; they must not change until the next assign or clear.
     template <class Height>
     void assign(std::size_t count, Height height)
     {
-        m_tops.assign(count + 1, 0);
-        for (std::size_t row = 0; row < count; ++row)
-            m_tops[row + 1] = m_tops[row] + height(row);
+        m_count = count;
+        m_height = std::move(height);
+        m_tops.assign(1, 0);
     }
-    void clear() { m_tops.clear(); }
-    std::size_t rows() const { return m_tops.empty() ? 0 : m_tops.size() - 1; }
+    void clear();
+    std::size_t rows() const { return m_count; }
     // The pixels above the row; a row past the last counts every row.
     long above(std::size_t row) const;
     // The last row whose top is at or above the pixel row; row 0 when there are none.
     std::size_t rowAt(long pixels) const;
 
 private:
-    std::vector<long> m_tops;
+    // Sums the heights down to the top of the row.
+    void reach(std::size_t row) const;
+
+    std::size_t m_count = 0;
+    std::function<long(std::size_t)> m_height;
+    // The tops of the rows summed so far, the first being 0.
+    mutable std::vector<long> m_tops;
 };
 
 // The first and last visible scroll units of the canvas, inclusive.

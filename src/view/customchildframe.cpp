@@ -14,6 +14,10 @@ CustomMDIChildFrame::CustomMDIChildFrame(ProjectDocument* document, ProjectView*
                                          wxSize const& size, long style, wxString const& name)
     : wxDocMDIChildFrame(document, view, parent, id, title, pos, size, style, name)
 {
+    // Nothing erases this frame's background but the theme: every redraw of a pane inside it draws the frame
+    // first, and the toolkit would otherwise set up an erasing context and ask for the frame's default font
+    // and colours each time, only to find no handler.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     m_sizer = new wxBoxSizer(wxVERTICAL);
     m_managedWindow = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
                                   "managed");

@@ -235,6 +235,30 @@ bool ProjectViewVisualWindow::stretchLineColumns(long& left, long& right)
     return true;
 }
 
+bool ProjectViewVisualWindow::paintSelectionChange(int height)
+{
+    int top = 0, bottom = 0;
+    if (!noteSelectionShown(true, top, bottom))
+        return false;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height);
+    if (top >= bottom)
+        return true;
+    cairo_t* const context = m_offscreen.resume();
+    // The labels of the vertical lines at the foot of the window are placed from the whole window.
+    int const labels = static_cast<int>(
+        std::ceil(m_visualizer->verticalLineLabelsHeight(context) * zoom() * kResolution));
+    if (bottom > height - labels)
+        bottom = height;
+    paintStrip(context, top, bottom, KeptRoutes::JoinedInk);
+    cairo_destroy(context);
+    ++m_stripPaints;
+    wxRect const strip(0, top, GetClientSize().GetWidth(), bottom - top);
+    wxHVScrolledWindow::Refresh(false, &strip);
+    Update();
+    return true;
+}
+
 bool ProjectViewVisualWindow::selectionGestureRunning() const
 {
     MouseHandler const* const handler = g_mouseHandler;
@@ -323,9 +347,15 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
 
     wxSize const client = GetClientSize();
     int const width = client.GetWidth(), height = client.GetHeight();
-    if (!known || !previous || !m_image.current || m_image.kind != kind || m_image.width != width ||
-        m_image.height != height || m_image.zoom != zoom() || m_image.scrollX != getScrollPixelsHoriz() ||
-        m_image.scrollY != getScrollPixelsVert())
+    bool const imageHolds = m_image.current && m_image.kind == kind && m_image.width == width &&
+                            m_image.height == height && m_image.zoom == zoom() &&
+                            m_image.scrollX == getScrollPixelsHoriz() && m_image.scrollY == getScrollPixelsVert();
+    // The press that starts a drag of a bar's end has moved nothing yet; when its update changes nothing but
+    // what is selected, only the rows whose selection or focus the image shows otherwise are drawn again.
+    if (!sameAction && known && imageHolds && drag != nullptr && !drag->relating() && !drag->stretchedLive() &&
+        m_keepRoutes)
+        return paintSelectionChange(height);
+    if (!known || !previous || !imageHolds)
         return false;
 
     // The lines of a stretched activity follow its ends: they are worked out again at every frame, while the

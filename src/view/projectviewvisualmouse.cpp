@@ -37,7 +37,11 @@ private:
 // the end, however the handling ends.
 class FreezeGuard {
 public:
-    explicit FreezeGuard(ProjectView& view) : m_view(view) { m_view.updateFreeze(); }
+    FreezeGuard(ProjectView& view, ProjectViewVisualWindow& window)
+        : m_view(view), m_window(window), m_outerFreeze(view.updatesFrozen())
+    {
+        m_view.updateFreeze();
+    }
     ~FreezeGuard()
     {
         try {
@@ -45,12 +49,29 @@ public:
         } catch (std::exception const& error) {
             LOG(ERROR) << "Update after a mouse event failed: " << error.what();
         }
+        if (m_keptRoutes)
+            m_window.keepRoutesThroughRefresh(false);
     }
     FreezeGuard(FreezeGuard const&) = delete;
     FreezeGuard& operator=(FreezeGuard const&) = delete;
 
+    // Nothing has asked for an update of the views during this event yet, and the update will run at the
+    // thaw: hints held back by an outer freeze may join it.
+    bool nothingPosted() const { return !m_outerFreeze && m_view.pendingHints().m_flags == 0; }
+    // The event changes nothing but the selection: the chart's relationship lines hold through the update.
+    void selectionOnly()
+    {
+        if (m_outerFreeze || m_keptRoutes)
+            return;
+        m_window.keepRoutesThroughRefresh(true);
+        m_keptRoutes = true;
+    }
+
 private:
     ProjectView& m_view;
+    ProjectViewVisualWindow& m_window;
+    bool const m_outerFreeze;
+    bool m_keptRoutes = false;
 };
 
 bool any_button_down(wxMouseEvent const& event)
@@ -93,7 +114,7 @@ void ProjectViewVisualWindow::onMouse(wxMouseEvent& event)
     }
     ReentryGuard const reentry(g_mouseReentry);
     try {
-        FreezeGuard const freeze(*m_view);
+        FreezeGuard freeze(*m_view, *this);
         dpoint const user =
             deviceToUser(dpoint{static_cast<double>(event.GetX()), static_cast<double>(event.GetY())});
         MouseRegion* const found = regions().findIntersectingRegion(user, MR_ANY);
@@ -153,7 +174,11 @@ void ProjectViewVisualWindow::onMouse(wxMouseEvent& event)
             networkMouseSelectionLogic(event);
             handleNetworkContextMenu(event, region.get());
         } else {
+            // A press on a bar selects it and asks for nothing else: the update is the selection's alone.
+            bool const first = freeze.nothingPosted();
             barMouseSelectionLogic(event);
+            if (first && m_view->pendingHints().m_flags != 0)
+                freeze.selectionOnly();
             handleBarchartContextMenu(event, region.get());
         }
         onMouseUpdateStatusBar(event);

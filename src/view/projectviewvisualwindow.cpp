@@ -109,12 +109,22 @@ wxCoord ProjectViewVisualWindow::OnGetColumnWidth(size_t) const
     return chart_column_pixels(zoom(), kResolution);
 }
 
+namespace {
+
+// Pixels of the organisation's line at the zoom; 1 without a document.
+int line_pixels(ProjectView* view, std::size_t row, double zoom)
+{
+    if (view == nullptr || view->projectDocument() == nullptr)
+        return 1;
+    double const height = view->getOrganization().getVerticalLineHeight(static_cast<int>(row));
+    return std::max(1, chart_row_pixels(height, zoom, kResolution));
+}
+
+} // namespace
+
 wxCoord ProjectViewVisualWindow::OnGetRowHeight(size_t row) const
 {
-    if (m_view == nullptr || m_view->projectDocument() == nullptr)
-        return 1;
-    double const height = m_view->getOrganization().getVerticalLineHeight(static_cast<int>(row));
-    return std::max(1, chart_row_pixels(height, zoom(), kResolution));
+    return line_pixels(m_view, row, zoom());
 }
 
 int ProjectViewVisualWindow::columnsWidth(unsigned columns) const
@@ -181,7 +191,8 @@ int ProjectViewVisualWindow::getScrollPixelsVert() const
         std::size_t const count = GetRowCount();
         double const z = zoom();
         if (m_rowTops.rows() != count || m_rowTopsKind != layout || m_rowTopsZoom != z) {
-            m_rowTops.assign(count, [this](std::size_t row) { return OnGetRowHeight(row); });
+            // At the zoom they are summed for, however far down and late a question reaches.
+            m_rowTops.assign(count, [this, z](std::size_t row) { return line_pixels(m_view, row, z); });
             m_rowTopsKind = layout;
             m_rowTopsZoom = z;
         }

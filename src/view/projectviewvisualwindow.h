@@ -218,6 +218,9 @@ private:
     // a paint of the whole window or of the changed rows has just drawn them; with compare, first gives the
     // device rows [top, bottom) whose selection or focus differs from the last note (false when unknown).
     bool noteSelectionShown(bool compare, int& top, int& bottom);
+    // Draws again the rows whose selection or focus differs from what the image shows, across the window of
+    // this height; false when the rows are not known.
+    bool paintSelectionChange(int height);
 
     OffscreenBuffer m_offscreen;
     unsigned m_barchartColumn = 0;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <glog/logging.h>
@@ -73,6 +75,35 @@ wxColour withAlpha(wxColour const& colour, int alpha)
 double bottom(drect const& r)
 {
     return r.y + r.height;
+}
+
+// Keeps the lines of `lines` that `others` holds too, in their order; both ascending, each line once. Each
+// line of the shorter list is looked up in the longer from where the last one was found: the few lines
+// meeting a paint's columns against the many reaching its rows cost a search each, not the many.
+void keep_common_lines(std::vector<std::uint32_t>& lines, std::vector<std::uint32_t> const& others)
+{
+    std::size_t kept = 0;
+    if (others.size() < lines.size()) {
+        auto line = lines.begin();
+        for (std::uint32_t id : others) {
+            line = std::lower_bound(line, lines.end(), id);
+            if (line == lines.end())
+                break;
+            // Written at or before the place found: the lines still to be searched stay as they were.
+            if (*line == id)
+                lines[kept++] = id;
+        }
+    } else {
+        auto other = others.begin();
+        for (std::uint32_t id : lines) {
+            other = std::lower_bound(other, others.end(), id);
+            if (other == others.end())
+                break;
+            if (*other == id)
+                lines[kept++] = id;
+        }
+    }
+    lines.resize(kept);
 }
 
 } // namespace
@@ -212,17 +243,7 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
             keepRelationshipEnds(*routes, *active);
             m_meetingColumns.clear();
             routes->endsReaching(left, right, m_meetingColumns);
-            // Both ascending: the lines in both keep their order.
-            std::size_t kept = 0;
-            auto column = m_meetingColumns.begin();
-            for (std::uint32_t id : m_reaching) {
-                column = std::lower_bound(column, m_meetingColumns.end(), id);
-                if (column == m_meetingColumns.end())
-                    break;
-                if (*column == id)
-                    m_reaching[kept++] = id;
-            }
-            m_reaching.resize(kept);
+            keep_common_lines(m_reaching, m_meetingColumns);
         }
         if (routes != nullptr && !m_reaching.empty())
             routes->reserve(m_reaching.size(), std::size_t(m_reaching.back()) + 1);
@@ -264,12 +285,8 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
         routes->keepStrip(std::move(inking), std::move(inkingMoved), paint.visible.y, bottom(paint.visible), left,
                           right, moving);
     queueRelationshipSegments(paint);
-    // The strips that scroll this image draw the joined ink of the whole chart: it is worked out with the
-    // image, so that the first step after a whole paint costs no more than the steps after it; not while an
-    // activity moves, whose lines the ink would hold as they were.
-    if (routes != nullptr && moving == nullptr &&
-        !routes->holdsInk(paint.area.x, paint.area.x + paint.area.width, paint.visible.y, bottom(paint.visible)))
-        inkRelationships(paint, *routes, *layoutData, *active, activeLine, lines);
+    // The joined ink the strips of a scroll draw from is worked out by the first strip that needs it, not
+    // here: an arrow step that scrolls sideways paints the chart whole again before any strip comes.
     return true;
 }
 

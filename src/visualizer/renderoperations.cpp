@@ -254,6 +254,80 @@ bool maskDashes(cairo_t* context, double x1, double y1, double x2, double y2, in
     return true;
 }
 
+// A vertical line of whole pixels in a box of the image: its columns [first, last) and its rows [low, high)
+// and the row its grid of dashes starts on, all from the box's corner.
+struct WholeColumn {
+    int first, last;
+    long long low, high, grid;
+};
+
+// The vertical lines of a batch as whole pixels of the box at (left, top), columns wide, as the general
+// dash walk places them; lines whose columns miss the box are left out. False when a coordinate is too large
+// to be held whole, and the general walk must draw them.
+bool whole_verticals(std::vector<RO_Lines::Line> const& lines, int width, int on, double left, double top,
+                     int columns, std::vector<WholeColumn>& verticals)
+{
+    constexpr double kWhole = 1e15;
+    double const half = width / 2;
+    for (RO_Lines::Line const& line : lines) {
+        double const x1 = snap_to_pixel(line.x1, width), y1 = snap_to_pixel(line.y1, width);
+        double const x2 = snap_to_pixel(line.x2, width), y2 = snap_to_pixel(line.y2, width);
+        if (x1 != x2)
+            continue;
+        double const grid = !std::isnan(line.dashStart) ? line.dashStart : y2 >= y1 ? y1 : y1 - on;
+        if (!(std::abs(x1) < kWhole && std::abs(y1) < kWhole && std::abs(y2) < kWhole && std::abs(grid) < kWhole &&
+              std::abs(left) < kWhole && std::abs(top) < kWhole))
+            return false;
+        // The columns as the general walk's cells give them: truncated, then held to the box.
+        double const c0 = x1 - half - left, c1 = x1 + half - left;
+        int const first = c0 <= 0 ? 0 : c0 >= columns ? columns : static_cast<int>(c0);
+        int const last = c1 <= 0 ? 0 : c1 >= columns ? columns : static_cast<int>(c1);
+        if (last <= first)
+            continue;
+        verticals.push_back({first, last, static_cast<long long>(std::min(y1, y2) - top),
+                             static_cast<long long>(std::max(y1, y2) - top), static_cast<long long>(grid - top)});
+    }
+    return true;
+}
+
+// Where the pixels of a box go in an image of 32-bit pixels, and the ink's pixel.
+struct Image {
+    unsigned char* data;
+    int stride;
+    int left, top;
+    int rows;
+    std::uint32_t pixel;
+};
+
+// Writes the dashes of the vertical lines within the rows [bandFrom, bandTo) of the box: in whole numbers the
+// dashes the general walk finds in doubles.
+void write_verticals(std::vector<WholeColumn> const& verticals, int on, int period, int bandFrom, int bandTo,
+                     Image const& image)
+{
+    auto const fill = [&](WholeColumn const& v, long long from, long long to) {
+        int const r0 = static_cast<int>(std::max<long long>(0, from));
+        int const r1 = static_cast<int>(std::min<long long>(image.rows, to));
+        for (int r = r0; r < r1; ++r) {
+            auto* const row = reinterpret_cast<std::uint32_t*>(image.data + (image.top + r) * image.stride) + image.left;
+            std::fill(row + v.first, row + v.last, image.pixel);
+        }
+    };
+    for (WholeColumn const& v : verticals) {
+        long long const first = std::max<long long>(v.low, bandFrom), last = std::min<long long>(v.high, bandTo);
+        if (first >= last)
+            continue;
+        if (period == 0) {
+            fill(v, first, last);
+            continue;
+        }
+        // The dash at or before the band's first row: grid plus whole periods, rounded down.
+        long long const steps = first - v.grid;
+        long long dash = v.grid + (steps >= 0 ? steps / period : -((-steps + period - 1) / period)) * period;
+        for (; dash < last; dash += period)
+            fill(v, std::max(dash, first), std::min(dash + on, last));
+    }
+}
+
 } // namespace
 
 void RO_Line::doDraw(cairo_t* context)
@@ -448,8 +522,15 @@ bool RO_Lines::drawMasked(cairo_t* context) const
         // Vertical lines a band of rows at a time, which the cache holds: line after line down the whole
         // window would fetch every row once for each line.
         constexpr int kBand = 32;
-        for (int band = 0; band < rows; band += kBand)
-            eachDash(write, Vertical, band, std::min(rows, band + kBand));
+        std::vector<WholeColumn> verticals;
+        if (whole_verticals(m_lines, width, on, left, top, columns, verticals)) {
+            Image const image{data, stride, imageLeft, imageTop, rows, pixel};
+            for (int band = 0; band < rows; band += kBand)
+                write_verticals(verticals, on, period, band, std::min(rows, band + kBand), image);
+        } else {
+            for (int band = 0; band < rows; band += kBand)
+                eachDash(write, Vertical, band, std::min(rows, band + kBand));
+        }
         cairo_surface_mark_dirty_rectangle(target, imageLeft, imageTop, columns, rows);
         return true;
     }

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "view/chartscroll.h"
@@ -52,6 +56,60 @@ TEST(ChartScrollTest, RowTopsAreTheSumsOfTheRowsAbove)
     EXPECT_EQ(tops.above(5), 8);
     tops.clear();
     EXPECT_EQ(tops.rows(), 0u);
+}
+
+TEST(ChartScrollTest, RowTopsSummedAsQuestionsReachThemEqualTheWholeSums)
+{
+    // Rows of heights with runs of tall band headings and zero-height rows, asked in a scattered order: every
+    // answer equals the one from sums of every row, and no height is asked for below the deepest question.
+    std::mt19937 random(7);
+    for (std::size_t const count : {1u, 2u, 9u, 1000u}) {
+        std::vector<int> heights(count);
+        for (int& height : heights)
+            height = random() % 3 == 0 ? 0 : random() % 7 == 0 ? 31 : 18;
+        std::vector<long> whole(count + 1, 0);
+        for (std::size_t row = 0; row < count; ++row)
+            whole[row + 1] = whole[row] + heights[row];
+        auto wholeRowAt = [&](long pixels) {
+            auto const after = std::upper_bound(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(count), pixels);
+            return after == whole.begin() ? std::size_t(0) : static_cast<std::size_t>(after - whole.begin()) - 1;
+        };
+        RowTops tops;
+        std::size_t deepest = 0;
+        std::vector<char> asked(count, 0);
+        tops.assign(count, [&](std::size_t row) {
+            EXPECT_LT(row, count);
+            EXPECT_FALSE(asked[row]) << "row " << row << " asked twice";
+            asked[row] = 1;
+            deepest = std::max(deepest, row + 1);
+            return heights[row];
+        });
+        EXPECT_EQ(tops.rows(), count);
+        EXPECT_EQ(tops.above(0), 0);
+        EXPECT_EQ(deepest, 0u) << "a question about the first row sums no heights";
+        std::size_t const some = std::min<std::size_t>(count, 3);
+        EXPECT_EQ(tops.above(some), whole[some]);
+        EXPECT_EQ(deepest, some) << "only the rows above are summed";
+        for (int n = 0; n < 200; ++n) {
+            if (random() % 2 == 0) {
+                std::size_t const row = random() % (count + 3);
+                EXPECT_EQ(tops.above(row), whole[std::min(row, count)]) << count << " rows, above " << row;
+            } else {
+                // On a row's top as often as not, where rows of no height meet.
+                long const pixels = random() % 2 == 0 ? whole[random() % (count + 1)]
+                                                      : static_cast<long>(random() % (whole[count] + 40)) - 10;
+                EXPECT_EQ(tops.rowAt(pixels), wholeRowAt(pixels)) << count << " rows, pixel " << pixels;
+            }
+        }
+        EXPECT_EQ(tops.above(count), whole[count]);
+        EXPECT_EQ(tops.rowAt(whole[count] + 1), wholeRowAt(whole[count] + 1));
+        // Each top asked first of fresh sums, so that the rows summed end at every place once.
+        for (std::size_t row = 0; row <= count; ++row) {
+            RowTops fresh;
+            fresh.assign(count, [&](std::size_t n) { return heights[n]; });
+            EXPECT_EQ(fresh.rowAt(whole[row]), wholeRowAt(whole[row])) << count << " rows, top of " << row;
+        }
+    }
 }
 
 struct ScrollCase {

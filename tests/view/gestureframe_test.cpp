@@ -222,6 +222,126 @@ TEST_F(GestureFrameTest, AStretchDrawsTheColumnsOfItsLinesAsAWholeRepaint)
     ASSERT_FALSE(g_mouseHandler->hasAction());
 }
 
+// The press on a bar's end selects the bar: the chart draws again only the rows whose selection or focus
+// changes, from the lines it kept, and nothing when none does; the table draws its changed rows. The first
+// frame of the stretch after it, and the release under automatic scheduling, leave the chart and the table as
+// a whole repaint draws them, and the release is one undoable activity change.
+TEST_F(GestureFrameTest, APressOnABarsEndDrawsTheRowsItsSelectionChangesAsAWholeRepaint)
+{
+    std::vector<chart::Link> chain;
+    for (int n = 0; n + 1 < 24; ++n)
+        chain.push_back({n, n + 1, Relationship::FinishToStart});
+    chain.push_back({4, 14, Relationship::StartToStart});
+    chain.push_back({2, 20, Relationship::FinishToFinish});
+    openChart(std::vector<int>(24, 3), chain);
+    m_view->enableRealTimeScheduling(true);
+    // The dates as the view schedules them, which an undo of the release gives back.
+    wxCommandEvent now(wxEVT_MENU, ProjectView::ID_SCHEDULE_NOW);
+    m_view->ProcessEvent(now);
+    settle();
+    int const day = static_cast<int>(dayPixels());
+    ASSERT_GT(day, 2);
+    struct Case {
+        char const* name;
+        std::vector<char const*> selected;
+        char const* focused;
+        int modifiers;
+        std::size_t selectedAfter;
+        bool rowsChange;
+    } const cases[] = {
+        {"another bar selected", {"A1020"}, "A1020", mouse::None, 1, true},
+        {"the bar selected and focused already", {"A1100"}, "A1100", mouse::None, 1, false},
+        {"Ctrl-press on a selected bar", {"A1100", "A1040"}, "A1040", mouse::Control, 1, true},
+        {"Shift-press below the focused bar", {"A1040"}, "A1040", mouse::Shift, 7, true},
+        {"nothing selected", {}, nullptr, mouse::None, 1, true},
+    };
+    auto const select = [this](Case const& c) {
+        selection().clear();
+        for (char const* id : c.selected)
+            selection().insert(activity(id));
+        selection().setFocused(c.focused != nullptr ? activity(c.focused) : nullptr);
+        m_view->updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "test selection");
+        repaint();
+        table().renderOffscreen();
+    };
+    // The table shows the stretched dates from the release on: during the stretch only the chart is compared.
+    auto const expectWhole = [this](std::string const& what, bool withTable) {
+        SCOPED_TRACE(what);
+        std::vector<std::uint32_t> const drawn = image(), drawnTable = image(true);
+        canvas().renderOffscreen();
+        table().renderOffscreen();
+        EXPECT_EQ(differing(drawn, image()), 0u) << "in the chart";
+        if (withTable) {
+            EXPECT_EQ(differing(drawnTable, image(true)), 0u) << "in the table";
+        }
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxPoint const start = rightEnd("A1100");
+        select(c);
+        // A pixel the press must leave as it is when it changes no row.
+        cairo_surface_t* const surface = canvas().offscreen().surface();
+        std::uint32_t* const corner = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+        cairo_surface_flush(surface);
+        std::uint32_t const cornerWas = *corner;
+        *corner = cornerWas ^ 0x00FF00FFu;
+        cairo_surface_mark_dirty(surface);
+        unsigned const strips = canvas().stripPaints();
+        press(start, c.modifiers);
+        ASSERT_TRUE(g_mouseHandler->hasAction());
+        EXPECT_EQ(selection().activityCount(), c.selectedAfter);
+        EXPECT_EQ(canvas().stripPaints(), strips + (c.rowsChange ? 1 : 0));
+        cairo_surface_flush(surface);
+        if (!c.rowsChange) {
+            EXPECT_EQ(*corner, cornerWas ^ 0x00FF00FFu) << "the press drew the window whole";
+        }
+        *corner = cornerWas;
+        cairo_surface_mark_dirty(surface);
+        expectWhole("after the press", true);
+        key(WXK_ESCAPE);
+        g_mouseHandler->clearAction();
+
+        // Press, a frame and the release, with nothing drawn whole between them.
+        select(c);
+        history().ClearCommands();
+        boost::posix_time::ptime const finish = activity("A1100")->getCurrentFinish(),
+                                       lastFinish = activity("A1230")->getCurrentFinish();
+        unsigned const framesBefore = canvas().stripPaints();
+        press(start, c.modifiers);
+        drag(start + wxPoint(2 * day, 0));
+        EXPECT_EQ(canvas().stripPaints(), framesBefore + (c.rowsChange ? 2 : 1));
+        expectWhole("after the first frame", false);
+        release(start + wxPoint(2 * day, 0));
+        settle();
+        ASSERT_FALSE(g_mouseHandler->hasAction());
+        expectWhole("after the release", true);
+        ASSERT_EQ(commands(), 1u);
+        EXPECT_EQ(history().GetCurrentCommand()->GetName(), "Activity Change");
+        EXPECT_GT(activity("A1100")->getCurrentFinish(), finish);
+        // Automatic scheduling moved the chain's last activity on.
+        EXPECT_GT(activity("A1230")->getCurrentFinish(), lastFinish);
+        history().Undo();
+        settle();
+        EXPECT_EQ(activity("A1100")->getCurrentFinish(), finish);
+        EXPECT_EQ(activity("A1230")->getCurrentFinish(), lastFinish);
+    }
+    // A click on a bar's body starts nothing: the whole paint after it draws the lines the chart kept, and
+    // after a zoom, which moves every line, still what a repaint from nothing draws.
+    for (int modifiers : {mouse::None, mouse::Control}) {
+        wxCommandEvent zoom;
+        m_view->onZoomIn(zoom);
+        settle();
+        repaint();
+        table().renderOffscreen();
+        wxPoint const at = body(modifiers == mouse::None ? "A1060" : "A1130");
+        press(at, modifiers);
+        release(at, modifiers);
+        EXPECT_FALSE(g_mouseHandler->hasAction());
+        EXPECT_EQ(differingFromFresh(image()), 0u) << "after the click with modifiers " << modifiers;
+    }
+    EXPECT_EQ(selectedIds(), (std::vector<std::string>{"A1060", "A1130"}));
+}
+
 // Activities of six phases on lines of their own under their headings, one phase a lone milestone (a box of
 // no width), the diagram scrolled so that the first phases lie above the window: a bar dragged a line and a
 // half down and back, and over the milestone's phase.
@@ -644,6 +764,61 @@ TEST_F(GestureFrameTest, ScrollsFarFromASidewaysStepInkTheRowsTheyReach)
         ASSERT_EQ(canvas().getScrollPixelsVert(), d.scrolled);
         EXPECT_EQ(differingFromFresh(d.image), 0u);
         canvas().scrollBy(0, -d.rows);
+    }
+}
+
+// Steps that each scroll the chart sideways and paint it whole leave the ink of the lines to the first strip
+// that needs it: strips after several steps, up past the rows around the window and back, draw what a
+// repaint from nothing draws, at the columns of the last step and not of the ink made before the steps.
+TEST_F(GestureFrameTest, StripsAfterSeveralSidewaysStepsDrawTheLastStepsColumnsAsAFreshRepaint)
+{
+    constexpr int kRows = 480;
+    std::vector<chart::Link> links;
+    for (int n = 0; n + 2 < kRows; n += 2) {
+        links.push_back({n, n + 2, Relationship::FinishToStart});
+        links.push_back({n + 3, n + 1, Relationship::FinishToStart});
+    }
+    links.push_back({0, kRows - 2, Relationship::StartToStart});
+    links.push_back({kRows - 1, 1, Relationship::FinishToFinish});
+    openChart(std::vector<int>(kRows, 10), links);
+    std::vector<Activity const*> const rows = m_view->getOrganization().getOrganizedActivities();
+    ASSERT_EQ(rows.size(), std::size_t(kRows));
+    selection().setFocused(rows[200]);
+    selection().insert(rows[200]);
+    selection().m_focusedColumn = m_layout->columns()->getColumns().front()->column;
+    m_view->scrollToActivity(rows[200], true);
+    repaint();
+    // A scroll before the steps inks the lines at the first columns.
+    for (int rowsBy : {1, -1}) {
+        canvas().scrollBy(0, rowsBy);
+        ASSERT_TRUE(canvas().renderScrolled());
+    }
+    for (int code : {WXK_DOWN, WXK_DOWN, WXK_UP, WXK_DOWN}) {
+        wxKeyEvent step(wxEVT_CHAR);
+        step.m_keyCode = code;
+        step.SetEventObject(&table());
+        int const columnsBefore = canvas().getScrollPixelsHoriz();
+        table().ProcessWindowEvent(step);
+        ASSERT_NE(canvas().getScrollPixelsHoriz(), columnsBefore) << "the step did not scroll sideways";
+    }
+    ASSERT_EQ(selection().getFocused(), rows[202]);
+    std::vector<std::pair<int, std::vector<std::uint32_t>>> drawn;
+    int scrolledRows = 0;
+    for (int n = 0; n < 16; ++n) {
+        int const rowsBy = n < 8 ? -12 : 12;
+        unsigned const strips = canvas().stripPaints();
+        canvas().scrollBy(0, rowsBy);
+        scrolledRows += rowsBy;
+        ASSERT_TRUE(canvas().renderScrolled());
+        ASSERT_EQ(canvas().stripPaints(), strips + 1);
+        drawn.emplace_back(scrolledRows, image());
+    }
+    ASSERT_EQ(scrolledRows, 0);
+    for (auto const& [by, pixels] : drawn) {
+        SCOPED_TRACE("scrolled by " + std::to_string(by) + " rows");
+        canvas().scrollBy(0, by);
+        EXPECT_EQ(differingFromFresh(pixels), 0u);
+        canvas().scrollBy(0, -by);
     }
 }
 

@@ -223,6 +223,49 @@ TEST(RO_Lines, DrawThePixelsOfTheirLinesOneByOne)
     }
 }
 
+TEST(RO_Lines, VerticalDashesWrittenByWholeRowsAreThoseOfEachLineDrawnAlone)
+{
+    // Vertical lines written straight into the image, in whole rows band by band, against each line drawn
+    // alone: every phase of the dashes (dash starts above, below and inside the lines, and none), every
+    // length from a point to past the clip, both directions, and columns cut by the clip's left and right
+    // edges; a clip taller than a band and starting between bands.
+    std::vector<RO_Lines::Line> lines;
+    double const none = std::nan("");
+    int n = 0;
+    for (double x : {9.0, 10.0, 11.4, 12.0, 40.0, 97.0, 160.0, 161.0, 162.0}) {
+        for (int length = 0; length <= 13; ++length) {
+            double const y = 20 + (n * 7) % 70;
+            double const start = (n % 4 == 0) ? none : (n % 4 == 1) ? y - 13 : (n % 4 == 2) ? y + 5 : -n;
+            if (n % 2 == 0)
+                lines.push_back({x, y, x, y + length, start});
+            else
+                lines.push_back({x, y + length, x, y, start});
+            ++n;
+        }
+        lines.push_back({x, -5000.0 - n, x, 5000.0 + n, n % 3 == 0 ? none : double(n)});
+        lines.push_back({x, 3.0 + n % 5, x, 118.0 - n % 7, none});
+        ++n;
+    }
+    for (wxPenStyle style : {wxPENSTYLE_SOLID, wxPENSTYLE_DOT, wxPENSTYLE_LONG_DASH, wxPENSTYLE_SHORT_DASH}) {
+        for (int width : {2, 4}) {
+            wxPen const* const ink = pen(wxColour(200, 30, 60), width, style);
+            Canvas together(200, 140), apart(200, 140);
+            for (Canvas* canvas : {&together, &apart}) {
+                cairo_rectangle(canvas->cr(), 10, 13, 150, 110);
+                cairo_clip(canvas->cr());
+                cairo_translate(canvas->cr(), 1, 5);
+            }
+            RO_Lines batch(together.cr(), 0, ink);
+            for (RO_Lines::Line const& line : lines) {
+                batch.add(line);
+                RO_Line(apart.cr(), line.x1, line.y1, line.x2, line.y2, 0, ink, line.dashStart).draw(apart.cr());
+            }
+            batch.draw(together.cr());
+            EXPECT_TRUE(samePixels(together, apart)) << "style " << style << ", width " << width;
+        }
+    }
+}
+
 TEST(BevelColours, FollowTheShadingTable)
 {
     struct Row {
