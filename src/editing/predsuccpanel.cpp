@@ -15,6 +15,7 @@
 #include "editing/multirelatedlg.h"
 #include "editing/predsuccrows.h"
 #include "editing/editingpanehost.h"
+#include "editing/measuredtextrenderer.h"
 #include "editing/relationshiptexts.h"
 #include "layout/layout.h"
 #include "model/activity.h"
@@ -125,6 +126,8 @@ void PredSuccPanel::CreateControls()
     m_grid->SetColLabelSize(25);
     m_grid->SetRowLabelSize(0);
     m_grid->CreateGrid(1, COL_COUNT, wxGrid::wxGridSelectRows);
+    // Every step through the schedule sizes the rows again.
+    measure_grid_texts_once(*m_grid);
     top->Add(m_grid, 1, wxGROW, 0);
 
     auto* const buttons = new wxBoxSizer(wxHORIZONTAL);

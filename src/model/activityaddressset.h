@@ -31,8 +31,18 @@ public:
     template <class Iterator> ActivityAddressSet(Iterator begin, Iterator end, std::size_t count)
         : ActivityAddressSet(count)
     {
-        for (; begin != end; ++begin)
+        // The slots of a large set lie far apart: each is asked for a few insertions ahead of its own.
+        constexpr int kAhead = 8;
+        Iterator ahead = begin;
+        for (int n = 0; n < kAhead && ahead != end; ++n, ++ahead)
+            prefetch(*ahead);
+        for (; begin != end; ++begin) {
+            if (ahead != end) {
+                prefetch(*ahead);
+                ++ahead;
+            }
             insert(*begin);
+        }
     }
 
     // False for a null activity and for one that is there already.
@@ -60,6 +70,17 @@ public:
             if (m_slots[slot] == nullptr)
                 return false;
         }
+    }
+
+    // Asks for the slot where a question about the activity starts, so that a batch of questions can ask a
+    // few ahead and not wait on memory at each.
+    void prefetch(Activity const* activity) const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(m_slots.data() + first(activity));
+#else
+        (void)activity;
+#endif
     }
 
 private:

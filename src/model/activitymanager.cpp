@@ -58,7 +58,12 @@ void tellCostAccounts(std::shared_ptr<CostAccount> const& root, std::vector<Acti
     std::vector<std::size_t> shareOfActivity;
     shareOfActivity.reserve(leaving.size());
     std::vector<std::size_t> counts;
-    for (Activity const* activity : leaving) {
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t n = 0; n < leaving.size(); ++n) {
+        Activity const* const activity = leaving[n];
+        // The accounts of the activities a few on are read meanwhile, each a cache miss of its own.
+        if (n + kAhead < leaving.size())
+            __builtin_prefetch(&leaving[n + kAhead]->getCostAccount());
         boost::uuids::uuid const& uuid = activity->getCostAccount();
         if (lastUuid == nullptr || *lastUuid != uuid) {
             auto const entry = shareOf.try_emplace(uuid, shares.size());
@@ -378,8 +383,13 @@ std::vector<Activity const*> ActivityManager::createActivities(std::vector<std::
     // miss of its own that indexing them one by one would wait for.
     constexpr std::size_t kAhead = 16;
     for (std::size_t n = 0; n < activities.size(); ++n) {
-        if (n + kAhead < activities.size() && activities[n + kAhead])
-            __builtin_prefetch(&activities[n + kAhead]->getId());
+        if (n + kAhead < activities.size() && activities[n + kAhead]) {
+            Activity const* const ahead = activities[n + kAhead].get();
+            __builtin_prefetch(&ahead->getId());
+            __builtin_prefetch(&ahead->getUuid());
+            __builtin_prefetch(&ahead->getCostAccount());
+            __builtin_prefetch(&ahead->getCurrentStart());
+        }
         if (n + kAhead / 2 < activities.size() && activities[n + kAhead / 2])
             __builtin_prefetch(activities[n + kAhead / 2]->getId().wx_str());
         std::unique_ptr<Activity>& owned = activities[n];

@@ -192,7 +192,11 @@ void ExplicitActivityView<Source>::insert(std::vector<Activity const*> const& ac
     m_members.reserve(m_members.size() + static_cast<std::size_t>(activities.end() - it));
     Activity const* single = nullptr;
     std::size_t joined = 0;
+    // The flat table's slots are asked for a few activities ahead of their questions.
+    constexpr std::ptrdiff_t kAhead = 8;
     for (; it != activities.end(); ++it) {
+        if (flat && activities.end() - it > kAhead)
+            flat->prefetch(it[kAhead]);
         if (held(*it) && m_members.insert(*it).second) {
             single = *it;
             ++joined;

@@ -688,6 +688,11 @@ void ResourceLibrary::dropAllAssignments()
     dropped->byPair.swap(m_byPair);
     dropped->byActivity.swap(m_byActivity);
     dropped->byResource.swap(m_byResource);
+    // The tables keep the room they had, as emptying them in place would: filled again (an Undo of the
+    // deletion), they do not grow step by step, each step moving every entry.
+    m_byPair.reserve(dropped->byPair.size());
+    m_byActivity.reserve(dropped->byActivity.size());
+    m_byResource.reserve(dropped->byResource.size());
     releaseInBackground({std::move(dropped)});
 }
 

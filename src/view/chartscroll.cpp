@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/organizations.h"
+
 int chart_column_pixels(double zoom, double resolution)
 {
     return static_cast<int>(std::lround(resolution * kChartColumnUnits * zoom));
@@ -84,4 +86,54 @@ boost::optional<ScrollPosition> scroll_to_show(int row, int column, VisibleUnits
     target.row = std::max(target.row, 0);
     target.column = std::max(target.column, 0);
     return target;
+}
+
+namespace {
+
+// The top of a row of the display list: bands and activity rows; false for any other item.
+bool row_top(OrganizedItem const* item, double& top)
+{
+    if (item->type() == ORGANIZED_BARACTIVITY) {
+        top = static_cast<OrganizedBarActivity const*>(item)->m_y;
+        return true;
+    }
+    if (item->type() == ORGANIZED_ACTIVITYCODEVALUE) {
+        top = static_cast<OrganizedActivityCodeValue const*>(item)->m_y;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int bar_chart_row(ActivityCodeBarOrganization const& bars, Activity const* activity)
+{
+    // Every row is kept under the activity it shows: one that has none shows it nowhere.
+    OrganizedActivity const* const item = activity != nullptr ? bars.organizedActivity(activity) : nullptr;
+    if (item == nullptr)
+        return -1;
+    std::vector<OrganizedItem*> const& rows = bars.rows();
+    double top = 0;
+    if (item->getActiveActivity() == activity && row_top(item, top)) {
+        std::size_t low = 0, high = rows.size();
+        bool ordered = true;
+        while (ordered && low < high) {
+            std::size_t const middle = low + (high - low) / 2;
+            double at = 0;
+            ordered = row_top(rows[middle], at);
+            if (at < top)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        // Rows of no height share their top with the next.
+        for (std::size_t row = low; ordered && row < rows.size(); ++row) {
+            if (rows[row] == item)
+                return static_cast<int>(row);
+            double at = 0;
+            if (!row_top(rows[row], at) || at != top)
+                break;
+        }
+    }
+    return bars.findActivityVerticalLine(activity);
 }

@@ -10,6 +10,9 @@
 
 #include <boost/optional.hpp>
 
+class Activity;
+class ActivityCodeBarOrganization;
+
 // The chart scrolls by columns of this many user units, whatever the zoom.
 constexpr int kChartColumnUnits = 15;
 
@@ -67,3 +70,8 @@ struct ScrollPosition {
 // Where the canvas scrolls to show the unit (row, column): centred, or just far enough that it leaves a
 // margin of 15 % of the visible span on each side. None when it is already well inside and not centred.
 boost::optional<ScrollPosition> scroll_to_show(int row, int column, VisibleUnits const& visible, bool centre);
+
+// The bar chart's row that shows the activity, -1 when none does: the row the organisation's own search
+// from the top finds. The item showing the activity is sought by its place among the rows, which run down
+// the chart, and only where that does not find it are the rows read from the top.
+int bar_chart_row(ActivityCodeBarOrganization const& bars, Activity const* activity);

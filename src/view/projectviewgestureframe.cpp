@@ -20,6 +20,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "view/activityselection.h"
+#include "view/chartscroll.h"
 #include "layout/organizations.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
@@ -134,42 +135,27 @@ bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, in
         // The dragged activity's row and the rows of the activities it is related to, whose lines follow its
         // ends; the rows stay as they are until the release reorganises them.
         if (!m_frameSpanKnown) {
+            ActivityCodeBarOrganization const& bars = m_view->projectDocument()->PM()->barOrganization();
             Activity const* const activity = drag->activity();
-            if (activity == nullptr)
-                return false;
-            // The first row of each, found in one pass over the rows; an end that is not shown draws no line.
-            std::vector<Activity const*> related;
-            related.reserve(activity->getPredecessors().size() + activity->getSuccessors().size());
-            for (Relationship const& relationship : activity->getPredecessors())
-                related.push_back(relationship.getPredecessor());
-            for (Relationship const& relationship : activity->getSuccessors())
-                related.push_back(relationship.getSuccessor());
-            std::sort(related.begin(), related.end());
-            related.erase(std::unique(related.begin(), related.end()), related.end());
-            std::vector<char> seen(related.size(), 0);
-            std::size_t found = 0;
-            int own = -1, first = -1, last = -1;
-            std::vector<OrganizedItem*> const& rows = m_view->projectDocument()->PM()->barOrganization().rows();
-            for (std::size_t line = 0; line < rows.size() && (own < 0 || found < related.size()); ++line) {
-                OrganizedItem const* const item = rows[line];
-                if (item->type() != ORGANIZED_BARACTIVITY)
-                    continue;
-                Activity const* const shown = static_cast<OrganizedBarActivity const*>(item)->getActiveActivity();
-                int const row = static_cast<int>(line);
-                if (shown == activity && own < 0)
-                    own = row;
-                auto const at = std::lower_bound(related.begin(), related.end(), shown);
-                if (at == related.end() || *at != shown || seen[at - related.begin()] != 0)
-                    continue;
-                seen[at - related.begin()] = 1;
-                ++found;
-                first = first < 0 ? row : std::min(first, row);
-                last = std::max(last, row);
-            }
+            int const own = bar_chart_row(bars, activity);
             if (own < 0)
                 return false;
-            first = first < 0 ? own : std::min(first, own);
-            last = std::max(last, own);
+            int first = own, last = own;
+            for (Relationship const& relationship : activity->getPredecessors()) {
+                int const row = bar_chart_row(bars, relationship.getPredecessor());
+                // An end that is not shown draws no line.
+                if (row >= 0) {
+                    first = std::min(first, row);
+                    last = std::max(last, row);
+                }
+            }
+            for (Relationship const& relationship : activity->getSuccessors()) {
+                int const row = bar_chart_row(bars, relationship.getSuccessor());
+                if (row >= 0) {
+                    first = std::min(first, row);
+                    last = std::max(last, row);
+                }
+            }
             m_frameSpanTop = m_rowTops.above(static_cast<std::size_t>(first));
             m_frameSpanBottom = m_rowTops.above(static_cast<std::size_t>(last) + 1);
             m_frameOwnTop = m_rowTops.above(static_cast<std::size_t>(own));
@@ -457,8 +443,20 @@ bool ProjectViewVisualWindow::refreshNetworkDragFrame(std::shared_ptr<MouseActio
     bool const previous = sameAction && m_floatInkKnown && imageShowsWindow() && at.kind == m_image.kind &&
                           at.width == m_image.width && at.height == m_image.height && at.zoom == m_image.zoom &&
                           at.scrollX == m_image.scrollX && at.scrollY == m_image.scrollY;
+    // A paint clips to the window's area in whole user units. Where that area does not fall on whole pixels (at
+    // some zooms), cairo composites what crosses its edges otherwise than what lies within: rows drawn alone
+    // would not match a whole paint there.
+    wxSize const client = GetClientSize();
+    double const scale = zoom() * kResolution;
+    auto onPixels = [scale](double scrolled, int size) {
+        auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+        return whole(std::floor(scrolled / scale) * scale - scrolled) &&
+               whole(std::ceil((scrolled + size) / scale) * scale - scrolled);
+    };
+    bool const aligned =
+        onPixels(m_image.scrollX, client.GetWidth()) && onPixels(m_image.scrollY, client.GetHeight());
     m_floatInkKnown = false;
-    if (previous && floatingInk(drag, m_floatInk)) {
+    if (previous && aligned && floatingInk(drag, m_floatInk)) {
         m_floatInkKnown = true;
         boxes.insert(boxes.end(), m_floatInk.begin(), m_floatInk.end());
         // The rows of the boxes are drawn across the window: a part whose sides lie within the window would
@@ -476,7 +474,6 @@ bool ProjectViewVisualWindow::refreshNetworkDragFrame(std::shared_ptr<MouseActio
         }
         if (strips.size() > kMostStrips)
             strips = {{strips.front().first, strips.back().second}};
-        wxSize const client = GetClientSize();
         int covered = 0;
         for (auto const& strip : strips)
             covered += strip.second - strip.first;
@@ -485,7 +482,7 @@ bool ProjectViewVisualWindow::refreshNetworkDragFrame(std::shared_ptr<MouseActio
             std::vector<wxRect> parts;
             for (auto const& strip : strips)
                 parts.emplace_back(0, strip.first, client.GetWidth(), strip.second - strip.first);
-            // Each strip alone: the drawing is clipped to one rectangle, as a whole paint's is.
+            // Each strip alone: its drawing is clipped to one rectangle, as a whole paint's is.
             for (wxRect const& part : parts)
                 paintPart(part);
             for (wxRect const& part : parts)

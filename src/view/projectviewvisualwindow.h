@@ -211,8 +211,8 @@ private:
     void gatherRegions();
     // The image shows the chart at the window's size, zoom and scroll position.
     bool imageShowsWindow() const;
-    // Draws the part (device pixels) of the image again as a whole paint draws it; the whole window is
-    // queued, so the regions gathered are the whole window's.
+    // Draws the rows of the part (device pixels, the window's width) of the image again as a whole paint draws
+    // them; the whole window is queued, so the regions gathered are the whole window's.
     void paintPart(wxRect const& part);
     // One frame of a drag of bars between network lines.
     bool refreshNetworkDragFrame(std::shared_ptr<MouseAction> const& action, MA_NetworkDragBar const& drag);

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "document/projectmanager.h"
+#include "layout/layout.h"
+#include "layout/organizations.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
 #include "view/chartscroll.h"
+#include "viewfixture.h"
 
 namespace {
 
@@ -142,6 +148,65 @@ TEST(ChartScrollTest, AnActivityIsBroughtInsideTheMargins)
             EXPECT_EQ(target->row, c.expectedRow) << c.row << "," << c.column;
             EXPECT_EQ(target->column, c.expectedColumn) << c.row << "," << c.column;
         }
+    }
+}
+
+// An activity's row sought by its place is the one the organisation's search from the top finds: with bands
+// of two levels, some rolled up (their rows hidden, the bands inside them too), activities of no band, and
+// activities of no row at all.
+TEST(ChartScrollTest, AnActivitysRowIsTheOneTheSearchFromTheTopFinds)
+{
+    ProjectManager project;
+    fill_project(project, 60);
+    auto const layout = project.getActiveLayout();
+    ActivityManager& manager = *layout->SP()->activityManager();
+    manager.addNewCode("Phase");
+    manager.addNewCode("Area");
+    for (char const* value : {"Design", "Build", "Test"})
+        manager.addNewValue("Phase", value);
+    for (char const* value : {"North", "South"})
+        manager.addNewValue("Area", value);
+    char const* const phases[] = {"Design", "Build", "Test"};
+    char const* const areas[] = {"North", "South"};
+    for (int n = 0; n < 60; ++n) {
+        wxString const id = wxString::Format("A%d", 1000 + n * 10);
+        if (n % 7 != 0)
+            manager.setActivityCode(id, "Phase", phases[(n / 4) % 3]);
+        if (n % 5 != 0)
+            manager.setActivityCode(id, "Area", areas[n % 2]);
+    }
+    layout->syncCodes();
+    ActivityCodeBarOrganization& bars = project.barOrganization();
+    Activity const outsider(wxString("Z1"));
+    struct Case {
+        char const* name;
+        std::vector<BandPath> rolledUp;
+    } const cases[] = {
+        {"no band rolled up", {}},
+        {"a phase rolled up", {{{"Phase", "Build"}}}},
+        {"an area inside a phase", {{{"Phase", "Design"}, {"Area", "South"}}}},
+        {"a phase and an area inside it", {{{"Phase", "Test"}}, {{"Phase", "Test"}, {"Area", "North"}}}},
+    };
+    std::size_t unrolled = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        layout->unrollAll();
+        for (BandPath const& path : c.rolledUp)
+            layout->rollUp(path);
+        ASSERT_TRUE(bars.organize());
+        std::size_t shown = 0;
+        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+            int const row = bar_chart_row(bars, *it);
+            EXPECT_EQ(row, bars.findActivityVerticalLine(*it)) << (*it)->getId().utf8_string();
+            shown += row >= 0 ? 1 : 0;
+        }
+        EXPECT_GT(shown, 0u);
+        if (c.rolledUp.empty())
+            unrolled = shown;
+        else
+            EXPECT_LT(shown, unrolled) << "no row was hidden";
+        EXPECT_EQ(bar_chart_row(bars, &outsider), -1);
+        EXPECT_EQ(bar_chart_row(bars, nullptr), -1);
     }
 }
 

@@ -135,6 +135,51 @@ TEST_F(ChartWindowsTest, TheOffsetOfTheFirstRowFollowsEveryStepAndZoom)
     EXPECT_EQ(canvas->getScrollPixelsVert(), 2 * before);
 }
 
+// Bands of two levels, one rolled up, among 300 rows: whatever row the canvas is first scrolled to, deep
+// down or back up, and after a zoom, the offset of the first row is the sum of the heights of the rows above.
+TEST_F(ChartWindowsTest, TheOffsetOfAnyFirstRowIsTheSumOfTheRowsAboveAmongBands)
+{
+    {
+        ProjectManager project;
+        fill_project(project, 300);
+        ActivityManager& manager = *project.getActiveLayout()->SP()->activityManager();
+        manager.addNewCode("Phase");
+        manager.addNewCode("Area");
+        char const* const phases[] = {"Design", "Build", "Commission"};
+        char const* const areas[] = {"North", "South"};
+        for (int n = 0; n < 300; ++n) {
+            wxString const id = wxString::Format("A%d", 1000 + n * 10);
+            if (n % 7 != 0)
+                manager.assignCode(id, "Phase", phases[n % 3]);
+            manager.assignCode(id, "Area", areas[(n / 3) % 2]);
+        }
+        project.getActiveLayout()->syncCodes();
+        project.getActiveLayout()->rollUp({{"Phase", "Build"}});
+        ASSERT_NE(open(project), nullptr);
+        m_parent->SetClientSize(1200, 800);
+        settle();
+        m_layout = m_document->PM()->getActiveLayout();
+    }
+    ProjectViewVisualWindow* const canvas = m_view->m_visualWindow;
+    ASSERT_GT(m_document->PM()->barOrganization().rows().size(), 200u);
+    auto const walked = [canvas] {
+        int total = 0;
+        for (std::size_t row = 0; row < canvas->GetVisibleRowsBegin(); ++row)
+            total += canvas->OnGetRowHeight(row);
+        return total;
+    };
+    for (double const zoom : {1.0, 1.5}) {
+        m_layout->setZoomLevel(zoom, BAR_CHART_VIEW);
+        m_view->updateAllViews(UH_SYNC_SCROLLBARS, "zoom");
+        for (unsigned const first : {0u, 3u, 150u, 40u, 41u, 200u, 7u, 0u}) {
+            canvas->setScrollUnitsVert(first, BAR_CHART_VIEW);
+            m_view->updateAllViews(UH_SYNC_SCROLLBARS, "restore");
+            EXPECT_EQ(canvas->GetVisibleRowsBegin(), first);
+            EXPECT_EQ(canvas->getScrollPixelsVert(), walked()) << "zoom " << zoom << ", row " << first;
+        }
+    }
+}
+
 TEST_F(ChartWindowsTest, ArrowStepsThatScrollKeepTheFirstRowOffsetUpToANewLastRow)
 {
     openProject(60);

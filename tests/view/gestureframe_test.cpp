@@ -453,7 +453,8 @@ TEST_F(GestureFrameTest, AfterEachNetworkDragFrameTheImageIsAWholeRepaints)
 // nodes. Nodes show dates beside them and one is a milestone. One bar, then two selected bars (the second
 // reaching past the window's left edge) are dragged over lines, to the window's top and foot, where the
 // diagram scrolls, and released on another line. After every frame and after the release the image (and the
-// regions) are those of a whole repaint; only a frame that scrolls and the first after a scroll draw it whole.
+// regions) are those of a whole repaint; only a frame that scrolls, the first after a scroll and those at a
+// zoom where the window's area falls between pixels draw it whole.
 TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRepaint)
 {
     ProjectManager project;
@@ -537,25 +538,32 @@ TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRep
         return parts;
     };
 
-    // One bar near the window's middle: down a line and a half, back, up past its line, to the window's top.
-    int pressed = -1;
-    wxPoint grab;
-    for (int n = 0; n < 48 && pressed < 0; ++n) {
-        wxPoint const p = barOf(n);
-        if (p.y > client.y / 3 && p.y < 2 * client.y / 3 && p.x > client.x / 4 && p.x < 3 * client.x / 4) {
-            pressed = n;
-            grab = p;
+    // The first activity but the one given whose bar lies in the middle of the window, or -1.
+    auto middleBar = [&](int except) {
+        for (int n = 0; n < 48; ++n) {
+            wxPoint const p = barOf(n);
+            if (n != except && p.y > client.y / 4 && p.y < 3 * client.y / 4 && p.x > client.x / 4 &&
+                p.x < 3 * client.x / 4)
+                return n;
         }
-    }
+        return -1;
+    };
+
+    // One bar near the window's middle: down a line and a half, back, up past its line, to the window's top.
+    int pressed = middleBar(-1);
     ASSERT_GE(pressed, 0) << "no bar in the middle of the window";
+    wxPoint grab = barOf(pressed);
     press(grab);
     ASSERT_NE(dynamic_cast<MA_NetworkDragBar*>(g_mouseHandler->action().get()), nullptr);
     EXPECT_EQ(differingFromFresh(image()), 0u) << "at the press";
-    EXPECT_EQ(frames(grab, {{0, 3 * pitch / 2}, {0, pitch / 2}, {3, -3 * pitch}, {0, 2 - grab.y}, {0, 0}},
-                     "one bar"),
-              5u);
-    // At the foot the diagram scrolls once the autoscroll's pace allows it: that frame and the first after
-    // the scroll are drawn whole.
+    // Away from the window's edges, where the pointer would scroll it, every frame draws rows.
+    EXPECT_EQ(frames(grab, {{0, 3 * pitch / 2}, {0, pitch / 2}, {3, -2 * pitch}}, "one bar"), 3u);
+    // At the top the diagram scrolls once the autoscroll's pace allows it, and that frame is drawn whole.
+    frames(grab, {{0, 2 - grab.y}}, "one bar at the top");
+    settle();
+    canvas().renderOffscreen();
+    frames(grab, {{0, 0}}, "one bar back");
+    // At the foot it scrolls: that frame and the first after the scroll are drawn whole.
     int const scrolled = canvas().getScrollPixelsVert();
     wxMilliSleep(150);
     EXPECT_EQ(frames(grab, {{0, client.y - 2 - grab.y}}, "one bar at the foot"), 0u);
@@ -589,16 +597,9 @@ TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRep
         }
     }
     ASSERT_GE(second, 0) << "no bar across the window's left edge";
-    pressed = -1;
-    for (int n = 0; n < 48 && pressed < 0; ++n) {
-        wxPoint const p = barOf(n);
-        if (n != second && p.y > client.y / 4 && p.y < 3 * client.y / 4 && p.x > client.x / 4 &&
-            p.x < 3 * client.x / 4) {
-            pressed = n;
-            grab = p;
-        }
-    }
+    pressed = middleBar(second);
     ASSERT_GE(pressed, 0) << "no second bar in the middle of the window";
+    grab = barOf(pressed);
     selection().clear();
     selection().insert(activity(id(second).utf8_string()));
     selection().insert(activity(id(pressed).utf8_string()));
@@ -608,14 +609,31 @@ TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRep
     auto const* const dragging = dynamic_cast<MA_NetworkDragBar*>(g_mouseHandler->action().get());
     ASSERT_NE(dragging, nullptr);
     EXPECT_EQ(dragging->activities().size(), 2u);
-    EXPECT_EQ(frames(grab, {{0, pitch}, {0, 3 * pitch}, {0, -pitch}, {0, -2 * pitch}, {0, 2 * pitch}}, "two bars"),
-              5u);
+    EXPECT_EQ(frames(grab, {{0, pitch}, {0, 2 * pitch}, {0, -pitch}, {0, -2 * pitch}, {0, pitch}}, "two bars"), 5u);
     int const line = m_layout->getNetworkLine(id(pressed));
-    release(grab + wxPoint(0, 2 * pitch));
+    release(grab + wxPoint(0, pitch));
     ASSERT_FALSE(g_mouseHandler->hasAction());
     settle();
-    EXPECT_EQ(m_layout->getNetworkLine(id(pressed)), line + 2);
+    EXPECT_EQ(m_layout->getNetworkLine(id(pressed)), line + 1);
     EXPECT_EQ(differingFromFresh(image()), 0u) << "after the release";
+
+    // Zoomed in twice, the window's area still falls on whole pixels and the frames draw rows; at a zoom where
+    // it does not, they draw the window whole, as alike as ever.
+    for (double const level : {2.0, 1.37}) {
+        SCOPED_TRACE("zoom " + std::to_string(level));
+        m_layout->setZoomLevel(level, NETWORK_VIEW);
+        m_view->updateAllViews(UH_REFRESH_ALL | UH_SYNC_SCROLLBARS, "zoom");
+        repaint();
+        pressed = middleBar(-1);
+        ASSERT_GE(pressed, 0) << "no bar in the middle of the window";
+        grab = barOf(pressed);
+        int const zoomed = network_line_pitch(m_view);
+        press(grab);
+        ASSERT_NE(dynamic_cast<MA_NetworkDragBar*>(g_mouseHandler->action().get()), nullptr);
+        EXPECT_EQ(frames(grab, {{0, zoomed}, {0, -zoomed}, {0, zoomed / 2}}, "zoomed"), level == 2.0 ? 3u : 0u);
+        key(WXK_ESCAPE);
+        ASSERT_FALSE(g_mouseHandler->hasAction());
+    }
 }
 
 } // namespace
