@@ -774,12 +774,19 @@ int ActivityManager::createRelationship(Relationship const& given, bool checkLoo
 
 std::vector<int> ActivityManager::createRelationships(std::vector<Relationship> const& relationships, bool checkLoop)
 {
+    constexpr std::size_t kAhead = 8;
     std::vector<std::pair<Activity*, Activity*>> ends;
     ends.reserve(relationships.size());
     // Room in each activity's lists for all it may take, made once, rather than grown link by link.
     std::vector<std::uint32_t> successorsAdded(m_activities.size(), 0);
     std::vector<std::uint32_t> predecessorsAdded(m_activities.size(), 0);
-    for (Relationship const& relationship : relationships) {
+    for (std::size_t n = 0; n < relationships.size(); ++n) {
+        Relationship const& relationship = relationships[n];
+        // The ends of the links a few on are fetched meanwhile, for their types.
+        if (n + kAhead < relationships.size()) {
+            __builtin_prefetch(relationships[n + kAhead].m_predecessor);
+            __builtin_prefetch(relationships[n + kAhead].m_successor);
+        }
         std::size_t const from = m_position.find(relationship.m_predecessor);
         std::size_t const to = m_position.find(relationship.m_successor);
         bool const held = from != activityindex::Places::kNone && to != activityindex::Places::kNone;
@@ -835,7 +842,6 @@ std::vector<int> ActivityManager::createRelationships(std::vector<Relationship> 
     results.reserve(relationships.size());
     // The ends of the links a few on are fetched meanwhile: links of a large schedule join activities far
     // apart in memory, each a cache miss that linking them one by one would wait for.
-    constexpr std::size_t kAhead = 8;
     for (std::size_t n = 0; n < relationships.size(); ++n) {
         if (n + kAhead < ends.size()) {
             for (Activity* const ahead : {ends[n + kAhead].first, ends[n + kAhead].second}) {
