@@ -565,20 +565,16 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
     std::vector<Activity const*> announced;
     std::vector<Activity*> held;
     held.reserve(activities.size());
-    for (Activity const* activity : activities) {
-        if (Activity* const mine = mutableActivity(activity))
-            held.push_back(mine);
-    }
     {
-        // A pointer given twice is deleted once, where it was first given. Sorted pointers tell whether any
-        // was, for less than a set of them costs.
-        std::vector<Activity*> sorted(held);
-        std::sort(sorted.begin(), sorted.end());
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-            std::unordered_set<Activity const*> seen;
-            held.erase(std::remove_if(held.begin(), held.end(),
-                                      [&seen](Activity const* activity) { return !seen.insert(activity).second; }),
-                       held.end());
+        // A pointer given twice is deleted once, where it was first given: its place in the schedule, found
+        // anyway, marks it as met.
+        std::vector<bool> met(m_activities.size(), false);
+        for (Activity const* activity : activities) {
+            std::size_t const index = m_position.find(activity);
+            if (index == activityindex::Places::kNone || met[index])
+                continue;
+            met[index] = true;
+            held.push_back(m_activities[index]);
         }
     }
     // Codes and resource assignments first. The code index drops all the leaving IDs in one pass per code
