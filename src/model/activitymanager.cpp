@@ -611,7 +611,15 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
     }
     deleted.reserve(held.size());
     announced.reserve(held.size());
-    for (Activity* const activity : held) {
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t n = 0; n < held.size(); ++n) {
+        Activity* const activity = held[n];
+        // The activities a few on are fetched meanwhile, each a cache miss of its own.
+        if (n + kAhead < held.size()) {
+            __builtin_prefetch(held[n + kAhead]);
+            __builtin_prefetch(&held[n + kAhead]->getSuccessors());
+            __builtin_prefetch(&held[n + kAhead]->getPredecessors());
+        }
         unassignCalendar(activity);
         if (all) {
             // Every link ends at two deleted activities: each one's lists are simply emptied.
