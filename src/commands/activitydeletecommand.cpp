@@ -50,8 +50,10 @@ ActivityDeleteCommand::ActivityDeleteCommand(std::vector<Activity const*> const&
                     given.end());
     }
     m_ids.reserve(given.size());
-    for (Activity const* activity : given)
-        m_ids.add(activity->getId());
+    for (std::size_t n = 0; n < given.size(); ++n) {
+        prefetchId(given, n);
+        m_ids.add(given[n]->getId());
+    }
 }
 
 void ActivityDeleteCommand::Ids::add(wxString const& id)

@@ -565,20 +565,16 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
     std::vector<Activity const*> announced;
     std::vector<Activity*> held;
     held.reserve(activities.size());
-    for (Activity const* activity : activities) {
-        if (Activity* const mine = mutableActivity(activity))
-            held.push_back(mine);
-    }
     {
-        // A pointer given twice is deleted once, where it was first given. Sorted pointers tell whether any
-        // was, for less than a set of them costs.
-        std::vector<Activity*> sorted(held);
-        std::sort(sorted.begin(), sorted.end());
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-            std::unordered_set<Activity const*> seen;
-            held.erase(std::remove_if(held.begin(), held.end(),
-                                      [&seen](Activity const* activity) { return !seen.insert(activity).second; }),
-                       held.end());
+        // A pointer given twice is deleted once, where it was first given: its place in the schedule, found
+        // anyway, marks it as met.
+        std::vector<bool> met(m_activities.size(), false);
+        for (Activity const* activity : activities) {
+            std::size_t const index = m_position.find(activity);
+            if (index == activityindex::Places::kNone || met[index])
+                continue;
+            met[index] = true;
+            held.push_back(m_activities[index]);
         }
     }
     // Codes and resource assignments first. The code index drops all the leaving IDs in one pass per code
@@ -615,7 +611,15 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
     }
     deleted.reserve(held.size());
     announced.reserve(held.size());
-    for (Activity* const activity : held) {
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t n = 0; n < held.size(); ++n) {
+        Activity* const activity = held[n];
+        // The activities a few on are fetched meanwhile, each a cache miss of its own.
+        if (n + kAhead < held.size()) {
+            __builtin_prefetch(held[n + kAhead]);
+            __builtin_prefetch(&held[n + kAhead]->getSuccessors());
+            __builtin_prefetch(&held[n + kAhead]->getPredecessors());
+        }
         unassignCalendar(activity);
         if (all) {
             // Every link ends at two deleted activities: each one's lists are simply emptied.
@@ -774,12 +778,19 @@ int ActivityManager::createRelationship(Relationship const& given, bool checkLoo
 
 std::vector<int> ActivityManager::createRelationships(std::vector<Relationship> const& relationships, bool checkLoop)
 {
+    constexpr std::size_t kAhead = 8;
     std::vector<std::pair<Activity*, Activity*>> ends;
     ends.reserve(relationships.size());
     // Room in each activity's lists for all it may take, made once, rather than grown link by link.
     std::vector<std::uint32_t> successorsAdded(m_activities.size(), 0);
     std::vector<std::uint32_t> predecessorsAdded(m_activities.size(), 0);
-    for (Relationship const& relationship : relationships) {
+    for (std::size_t n = 0; n < relationships.size(); ++n) {
+        Relationship const& relationship = relationships[n];
+        // The ends of the links a few on are fetched meanwhile, for their types.
+        if (n + kAhead < relationships.size()) {
+            __builtin_prefetch(relationships[n + kAhead].m_predecessor);
+            __builtin_prefetch(relationships[n + kAhead].m_successor);
+        }
         std::size_t const from = m_position.find(relationship.m_predecessor);
         std::size_t const to = m_position.find(relationship.m_successor);
         bool const held = from != activityindex::Places::kNone && to != activityindex::Places::kNone;
@@ -835,7 +846,6 @@ std::vector<int> ActivityManager::createRelationships(std::vector<Relationship> 
     results.reserve(relationships.size());
     // The ends of the links a few on are fetched meanwhile: links of a large schedule join activities far
     // apart in memory, each a cache miss that linking them one by one would wait for.
-    constexpr std::size_t kAhead = 8;
     for (std::size_t n = 0; n < relationships.size(); ++n) {
         if (n + kAhead < ends.size()) {
             for (Activity* const ahead : {ends[n + kAhead].first, ends[n + kAhead].second}) {
