@@ -554,7 +554,8 @@ void BM_TableDragSelectFrame(benchmark::State& state)
     closeAll();
 }
 
-// The network diagram: a bar dragged a line and a half down and back.
+// The network diagram: a bar dragged a line and a half down and back. A frame draws again only where the
+// bar's floating copy was and is.
 void BM_NetworkBarDragFrame(benchmark::State& state)
 {
     ProjectView* const view = openInMiddle();
@@ -590,8 +591,12 @@ void BM_NetworkBarDragFrame(benchmark::State& state)
         return;
     }
     int const pitch = network_line_pitch(view);
+    unsigned const parts = canvas.networkPartPaints();
     dragFrames(state, *view, canvas, grab, wxPoint(grab.x, grab.y + pitch * 3 / 2),
                wxPoint(grab.x, grab.y + pitch / 2));
+    // The frames that drew only where the dragged bar was and is, and the share of the window the last drew.
+    state.counters["part_paints"] = double(canvas.networkPartPaints() - parts);
+    state.counters["part_share"] = canvas.networkPartShare();
     closeAll();
 }
 

@@ -1,7 +1,8 @@
 #include "commands/activitydeletecommand.h"
 
 #include <algorithm>
-#include <map>
+#include <cwchar>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <glog/logging.h>
@@ -13,6 +14,18 @@
 namespace {
 
 constexpr char const* commandName = "activity delete command";
+
+// How far ahead a walk over many activities fetches the activity that holds an ID, and half as far the ID's
+// characters: each is a cache miss of its own, which the walk otherwise waits for activity by activity.
+constexpr std::size_t kIdsAhead = 16;
+
+void prefetchId(std::vector<Activity const*> const& activities, std::size_t n)
+{
+    if (n + kIdsAhead < activities.size())
+        __builtin_prefetch(&activities[n + kIdsAhead]->getId());
+    if (n + kIdsAhead / 2 < activities.size())
+        __builtin_prefetch(activities[n + kIdsAhead / 2]->getId().wx_str());
+}
 
 } // namespace
 
@@ -38,14 +51,35 @@ ActivityDeleteCommand::ActivityDeleteCommand(std::vector<Activity const*> const&
     }
     m_ids.reserve(given.size());
     for (Activity const* activity : given)
-        m_ids.push_back(activity->getId());
+        m_ids.add(activity->getId());
+}
+
+void ActivityDeleteCommand::Ids::add(wxString const& id)
+{
+    m_chars.append(id.wc_str(), id.length());
+    m_ends.push_back(m_chars.size());
+}
+
+bool ActivityDeleteCommand::Ids::equals(std::size_t n, wxString const& id) const
+{
+    std::size_t const from = begin(n);
+    std::size_t const length = m_ends[n] - from;
+    return id.length() == length && std::wmemcmp(id.wc_str(), m_chars.data() + from, length) == 0;
+}
+
+void ActivityDeleteCommand::Ids::copy(std::size_t n, wxString& text) const
+{
+    std::size_t const from = begin(n);
+    text.assign(m_chars.data() + from, m_ends[n] - from);
 }
 
 bool ActivityDeleteCommand::Do()
 {
     m_deleted.clear();
     m_links.clear();
+    m_stayingIds.clear();
     m_codes.clear();
+    m_codePairs.clear();
     m_codeNames.clear();
     m_valueNames.clear();
     m_calendars.clear();
@@ -62,14 +96,28 @@ bool ActivityDeleteCommand::Do()
     placed.reserve(m_ids.size());
     // A Select All lists every activity in the schedule's own order: the IDs compared in step with the
     // schedule tell it without a search of its indexes for each one.
-    if (m_ids.size() == manager.activityCount() &&
-        std::equal(m_ids.begin(), m_ids.end(), manager.activitiesBegin(),
-                   [](wxString const& id, Activity const* activity) { return activity->getId() == id; })) {
+    auto const inOrder = [&] {
+        if (m_ids.size() != manager.activityCount())
+            return false;
+        std::size_t n = 0;
+        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it, ++n) {
+            if (n + kIdsAhead < m_ids.size())
+                __builtin_prefetch(&it[kIdsAhead]->getId());
+            if (n + kIdsAhead / 2 < m_ids.size())
+                __builtin_prefetch(it[kIdsAhead / 2]->getId().wx_str());
+            if (!m_ids.equals(n, (*it)->getId()))
+                return false;
+        }
+        return true;
+    };
+    if (inOrder()) {
         std::ptrdiff_t position = 0;
         for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
             placed.emplace_back(position++, *it);
     } else {
-        for (wxString const& id : m_ids) {
+        wxString id;
+        for (std::size_t n = 0; n < m_ids.size(); ++n) {
+            m_ids.copy(n, id);
             if (manager.hasActivity(id)) {
                 Activity const* const activity = *manager.getActivityPtr(id);
                 placed.emplace_back(manager.findActivity(activity) - manager.activitiesBegin(), activity);
@@ -115,17 +163,22 @@ bool ActivityDeleteCommand::Do()
         std::size_t const there = placeOf(other);
         if (there != Link::kStays && there < here)
             return;
+        if (there == Link::kStays)
+            m_stayingIds.emplace_back(m_links.size(), other->getId());
         m_links.push_back(Link{relationship.getType(), relationship.getLag(), hereIsSuccessor ? there : here,
-                               hereIsSuccessor ? here : there,
-                               there == Link::kStays ? other->getId() : wxString()});
+                               hereIsSuccessor ? here : there});
     };
     for (std::size_t n = 0; n < found.size(); ++n) {
+        // The lists of the activities a few on are fetched meanwhile.
+        if (n + kIdsAhead / 2 < found.size()) {
+            __builtin_prefetch(found[n + kIdsAhead / 2]->getSuccessors().data());
+            __builtin_prefetch(found[n + kIdsAhead / 2]->getPredecessors().data());
+        }
         for (Relationship const& relationship : found[n]->getSuccessors())
             keep(relationship, n, false);
         for (Relationship const& relationship : found[n]->getPredecessors())
             keep(relationship, n, true);
     }
-    // Reserved whole: the records hold strings and maps that a growing vector would copy over and over.
     m_codes.reserve(found.size());
     m_assignments.reserve(std::min(found.size(), manager.resourceLibrary().assignmentCount()));
     CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
@@ -146,13 +199,13 @@ bool ActivityDeleteCommand::Do()
     CodeAssignmentTable::Slot next = 0;
     for (std::size_t n = 0; n < found.size(); ++n) {
         Activity const* const activity = found[n];
+        prefetchId(found, n);
         CodeAssignmentTable::Row const* const row = table.row(activity->getId(), next);
         if (row != nullptr && !row->empty()) {
-            m_codes.push_back(CodeRecord{{}, n});
-            CodeAssignmentTable::Row& pairs = m_codes.back().pairs;
             for (auto const& pair : *row)
-                pairs.emplace_back(own(ownCode, m_codeNames, pair.first, table.codeName(pair.first)),
-                                   own(ownValue, m_valueNames, pair.second, table.valueName(pair.second)));
+                m_codePairs.emplace_back(own(ownCode, m_codeNames, pair.first, table.codeName(pair.first)),
+                                         own(ownValue, m_valueNames, pair.second, table.valueName(pair.second)));
+            m_codes.push_back(CodeRecord{n, m_codePairs.size()});
         }
         if (!manager.usesDefaultCalendar(activity))
             m_calendars.emplace_back(n, manager.assignedCalendar(activity));
@@ -168,7 +221,9 @@ bool ActivityDeleteCommand::Do()
         LOG(ERROR) << "Activity delete command deleted " << m_deleted.size() << " of " << found.size()
                    << " activities; what was attached to them is not kept";
         m_links.clear();
+        m_stayingIds.clear();
         m_codes.clear();
+        m_codePairs.clear();
         m_calendars.clear();
         m_assignments.clear();
     }
@@ -265,11 +320,25 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
     // Assigned value by value to all its activities at once. A value the code lost meanwhile comes back in
     // the order the activities meet it, as assigning activity by activity would add it.
     using Slot = CodeAssignmentTable::Slot;
-    std::map<std::pair<Slot, Slot>, std::vector<Slot>> carriers;
-    std::vector<std::pair<Slot, Slot>> met;
+    // The pairs as first met, each with the activities carrying it; found by a hashed number of the pair.
+    std::vector<std::pair<std::pair<Slot, Slot>, std::vector<Slot>>> carriers;
+    std::unordered_map<std::uint64_t, std::size_t> carrierOf;
     CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
     Slot next = 0;
-    for (CodeRecord const& record : m_codes) {
+    std::size_t begin = 0;
+    for (std::size_t r = 0; r < m_codes.size(); ++r) {
+        CodeRecord const& record = m_codes[r];
+        std::size_t const from = begin;
+        begin = record.end;
+        // The IDs of the records a few on are fetched meanwhile, each a cache miss of its own.
+        if (r + kIdsAhead < m_codes.size()) {
+            if (Activity const* const ahead = restored[m_codes[r + kIdsAhead].place])
+                __builtin_prefetch(&ahead->getId());
+        }
+        if (r + kIdsAhead / 2 < m_codes.size()) {
+            if (Activity const* const ahead = restored[m_codes[r + kIdsAhead / 2].place])
+                __builtin_prefetch(ahead->getId().wx_str());
+        }
         // The activity's ID: the restored one's, or the one the schedule refused to take back.
         Activity const* const back = restored[record.place];
         wxString const& id = back != nullptr ? back->getId() : m_deleted[record.place]->getId();
@@ -281,31 +350,42 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
         // fill, and asking the schedule for the ID's number again would search both its tables.
         boost::optional<Slot> const assignee =
             row != nullptr && back != nullptr ? boost::optional<Slot>(next - 1) : manager.codeAssignee(id);
-        for (auto const& pair : record.pairs) {
-            auto const entry = carriers.try_emplace(pair);
+        for (std::size_t n = from; n < record.end; ++n) {
+            auto const& pair = m_codePairs[n];
+            auto const entry = carrierOf.try_emplace((std::uint64_t(pair.first) << 32) | pair.second, carriers.size());
             if (entry.second)
-                met.push_back(pair);
+                carriers.emplace_back(pair, std::vector<Slot>());
             if (assignee)
-                entry.first->second.push_back(*assignee);
+                carriers[entry.first->second].second.push_back(*assignee);
         }
     }
-    for (auto const& pair : met) {
+    for (auto const& entry : carriers) {
+        auto const& pair = entry.first;
         wxString const& value = m_valueNames[pair.second];
         if (!ActivityCode::isReservedValue(value) && manager.hasActivityCode(m_codeNames[pair.first]))
             manager.addNewValue(m_codeNames[pair.first], value);
     }
     // Code by code in the order of their names, as a map of the activity's codes was assigned, so that every
-    // activity lists its codes in the order it did.
-    std::vector<std::pair<Slot, Slot>> byName;
-    byName.reserve(carriers.size());
-    for (auto const& entry : carriers)
-        byName.push_back(entry.first);
-    std::stable_sort(byName.begin(), byName.end(), [this](auto const& a, auto const& b) {
-        return m_codeNames[a.first] < m_codeNames[b.first];
+    // activity lists its codes in the order it did; the values of a code in the order of their numbers.
+    std::vector<std::size_t> byName(carriers.size());
+    for (std::size_t n = 0; n < byName.size(); ++n)
+        byName[n] = n;
+    std::sort(byName.begin(), byName.end(), [&](std::size_t a, std::size_t b) {
+        auto const& first = carriers[a].first;
+        auto const& second = carriers[b].first;
+        if (first.first != second.first) {
+            int const order = m_codeNames[first.first].compare(m_codeNames[second.first]);
+            if (order != 0)
+                return order < 0;
+        }
+        return first < second;
     });
-    for (auto const& pair : byName) {
-        std::vector<Slot>& ids = carriers[pair];
-        std::sort(ids.begin(), ids.end());
+    for (std::size_t const n : byName) {
+        auto const& pair = carriers[n].first;
+        std::vector<Slot>& ids = carriers[n].second;
+        // Mostly in order already: the records follow the order the schedule numbered the IDs in.
+        if (!std::is_sorted(ids.begin(), ids.end()))
+            std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         manager.assignCode(ids, m_codeNames[pair.first], m_valueNames[pair.second]);
     }
@@ -314,18 +394,23 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
 void ActivityDeleteCommand::restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const
 {
     // An end the schedule refused to take back is looked up by its ID, as is an end that stayed.
-    auto end = [&](std::size_t place, wxString const& stayingId) -> Activity const* {
+    auto end = [&](std::size_t place, wxString const* stayingId) -> Activity const* {
         if (place != Link::kStays && restored[place] != nullptr)
             return restored[place];
         boost::optional<Activity const*> const found =
-            manager.getActivityPtr(place != Link::kStays ? m_deleted[place]->getId() : stayingId);
+            manager.getActivityPtr(place != Link::kStays ? m_deleted[place]->getId() : *stayingId);
         return found ? *found : nullptr;
     };
     std::vector<Relationship> relationships;
     relationships.reserve(m_links.size());
-    for (Link const& link : m_links) {
-        Activity const* const predecessor = end(link.predecessor, link.stayingId);
-        Activity const* const successor = end(link.successor, link.stayingId);
+    auto staying = m_stayingIds.begin();
+    for (std::size_t n = 0; n < m_links.size(); ++n) {
+        Link const& link = m_links[n];
+        wxString const* stayingId = nullptr;
+        if (staying != m_stayingIds.end() && staying->first == n)
+            stayingId = &(staying++)->second;
+        Activity const* const predecessor = end(link.predecessor, stayingId);
+        Activity const* const successor = end(link.successor, stayingId);
         if (predecessor == nullptr || successor == nullptr)
             continue;
         relationships.emplace_back(predecessor, successor, link.type);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,8 +40,24 @@ private:
                            std::size_t place) const;
     void restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
 
-    // The IDs given, each once, in the order given.
-    std::vector<wxString> m_ids;
+    // The IDs given, each once, in the order given: their characters one after another in one block, each
+    // ID's end beside them. A Select All of a big schedule hands over a hundred thousand; a text of its own
+    // for each took longer to make and to free than to read.
+    class Ids {
+    public:
+        void reserve(std::size_t count) { m_ends.reserve(count); }
+        void add(wxString const& id);
+        std::size_t size() const { return m_ends.size(); }
+        bool equals(std::size_t n, wxString const& id) const;
+        // Makes text the nth ID, in the room it has.
+        void copy(std::size_t n, wxString& text) const;
+
+    private:
+        std::size_t begin(std::size_t n) const { return n == 0 ? 0 : m_ends[n - 1]; }
+        std::wstring m_chars;
+        std::vector<std::size_t> m_ends;
+    };
+    Ids m_ids;
     CommandContext* m_context;
     BoundSchedule m_schedule;
     // Records of the last Do: the activities it deleted, in order, kept whole for Undo to put back, and what
@@ -48,24 +65,27 @@ private:
     std::vector<std::unique_ptr<Activity>> m_deleted;
     // A relationship of a deleted activity. Its ends are named by their places in m_deleted, so that Undo
     // links the activities it restores without looking their IDs up (and Do copies no IDs); an end that
-    // stays in the schedule is named by its ID.
+    // stays in the schedule is named by its ID, kept apart beside the link's number: few links have one,
+    // and the records of a large deletion stay small.
     struct Link {
         static constexpr std::size_t kStays = ~std::size_t(0);
         Relationship::Type type;
         schedule::BaseSpan lag;
         std::size_t predecessor;
         std::size_t successor;
-        wxString stayingId;
     };
     std::vector<Link> m_links;
+    std::vector<std::pair<std::size_t, wxString>> m_stayingIds;
     // Each deleted activity's codes as numbers into the two lists of names beside them: a hundred thousand
-    // maps of texts took longer to make, and to assign back one by one, than the deletion itself.
+    // maps of texts took longer to make, and to assign back one by one, than the deletion itself. The pairs
+    // of all records lie one after another in m_codePairs, each record's ending where the record says.
     struct CodeRecord {
-        CodeAssignmentTable::Row pairs;
         // The activity's place in the list of deleted activities, which names its ID too.
         std::size_t place;
+        std::size_t end;
     };
     std::vector<CodeRecord> m_codes;
+    std::vector<std::pair<CodeAssignmentTable::Slot, CodeAssignmentTable::Slot>> m_codePairs;
     std::vector<wxString> m_codeNames;
     std::vector<wxString> m_valueNames;
     // Own calendars and resource assignments, each beside its activity's place in the list of deleted

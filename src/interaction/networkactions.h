@@ -43,6 +43,8 @@ public:
     bool handleEvent(wxMouseEvent& event, MouseRegion* region) override;
 
     LineMap const& lines() const { return m_lines; }
+    // The activities dragged, whose floating copies follow the pointer.
+    std::vector<Activity const*> const& activities() const { return m_activities; }
 
 protected:
     MA_NetworkDragBar(InteractionView* view, MouseActionType type);
@@ -65,7 +67,6 @@ public:
     ~MA_NetworkActivityCodeHeading() override;
 
     bool handleEvent(wxMouseEvent& event, MouseRegion* region) override;
-    std::vector<Activity const*> const& activities() const { return m_activities; }
 
 private:
     std::unordered_map<wxString, wxString, boost::hash<wxString>> m_codeValues;

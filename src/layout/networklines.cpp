@@ -767,9 +767,14 @@ NetworkOrganization::getFloatItems(std::vector<Activity const*> const& activitie
 {
     std::unordered_set<Activity const*> const set(activities.begin(), activities.end());
     std::vector<OrganizedLooseNetworkActivity*> copies;
-    for (OrganizedItem* item : m_items) {
-        if (item->type() == ORGANIZED_LOOSENETWORKACTIVITY &&
-            set.count(static_cast<OrganizedActivity*>(item)->getActiveActivity()) != 0)
+    // The copies follow the nodes at the end of the items: a drag asks at every step, and the nodes of a
+    // large diagram are not walked for it.
+    std::size_t first = m_items.size();
+    while (first > 0 && m_items[first - 1]->type() == ORGANIZED_LOOSENETWORKACTIVITY)
+        --first;
+    for (std::size_t i = first; i < m_items.size(); ++i) {
+        OrganizedItem* const item = m_items[i];
+        if (set.count(static_cast<OrganizedActivity*>(item)->getActiveActivity()) != 0)
             copies.push_back(static_cast<OrganizedLooseNetworkActivity*>(item));
     }
     return copies;

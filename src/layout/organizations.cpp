@@ -1048,7 +1048,15 @@ std::vector<OrganizedItem*> ActivityCodeBarOrganization::rowsReaching(double top
     if (!m_rowSpans) {
         std::vector<SpanIndex::Span> spans;
         spans.reserve(m_rows.size());
+        // The rows a few on are fetched meanwhile: the display order is not the order the rows lie in.
+        constexpr std::size_t kAhead = 16;
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            if (i + kAhead < m_rows.size()) {
+                // A row's type leads it, its place and height lie a line further on.
+                char const* const ahead = reinterpret_cast<char const*>(m_rows[i + kAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
             double low = 0.0, height = 0.0;
             if (m_rows[i]->type() == ORGANIZED_ACTIVITYCODEVALUE) {
                 auto const* band = static_cast<OrganizedActivityCodeValue const*>(m_rows[i]);

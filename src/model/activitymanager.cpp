@@ -53,18 +53,33 @@ void tellCostAccounts(std::shared_ptr<CostAccount> const& root, std::vector<Acti
     // Neighbours mostly share an account: the last one found answers before the map is asked.
     std::size_t last = 0;
     boost::uuids::uuid const* lastUuid = nullptr;
+    // Each activity's share, counted first so that every share's list is made at its size at once.
+    constexpr std::size_t kNone = ~std::size_t(0);
+    std::vector<std::size_t> shareOfActivity;
+    shareOfActivity.reserve(leaving.size());
+    std::vector<std::size_t> counts;
     for (Activity const* activity : leaving) {
         boost::uuids::uuid const& uuid = activity->getCostAccount();
         if (lastUuid == nullptr || *lastUuid != uuid) {
             auto const entry = shareOf.try_emplace(uuid, shares.size());
-            if (entry.second)
+            if (entry.second) {
                 shares.emplace_back(root->findAccount(uuid), std::vector<Activity const*>());
+                counts.push_back(0);
+            }
             last = entry.first->second;
             lastUuid = &uuid;
         }
-        auto& share = shares[last];
-        if (share.first && share.first->contains(activity))
-            share.second.push_back(activity);
+        auto const& share = shares[last];
+        bool const member = share.first && share.first->contains(activity);
+        shareOfActivity.push_back(member ? last : kNone);
+        if (member)
+            ++counts[last];
+    }
+    for (std::size_t n = 0; n < shares.size(); ++n)
+        shares[n].second.reserve(counts[n]);
+    for (std::size_t n = 0; n < leaving.size(); ++n) {
+        if (shareOfActivity[n] != kNone)
+            shares[shareOfActivity[n]].second.push_back(leaving[n]);
     }
     for (auto& share : shares) {
         if (!share.second.empty())
@@ -359,7 +374,15 @@ std::vector<Activity const*> ActivityManager::createActivities(std::vector<std::
     std::vector<std::pair<std::shared_ptr<CostAccount>, std::vector<Activity const*>>> joining;
     std::unordered_map<CostAccount const*, std::size_t> accountPlace;
     std::shared_ptr<CostAccount> account;
-    for (std::unique_ptr<Activity>& owned : activities) {
+    // The activities a few on, and half as far their IDs' characters, are fetched meanwhile: each is a cache
+    // miss of its own that indexing them one by one would wait for.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t n = 0; n < activities.size(); ++n) {
+        if (n + kAhead < activities.size() && activities[n + kAhead])
+            __builtin_prefetch(&activities[n + kAhead]->getId());
+        if (n + kAhead / 2 < activities.size() && activities[n + kAhead / 2])
+            __builtin_prefetch(activities[n + kAhead / 2]->getId().wx_str());
+        std::unique_ptr<Activity>& owned = activities[n];
         Activity* const activity = indexActivity(owned, account);
         created.push_back(activity);
         if (activity == nullptr || !account)
@@ -556,7 +579,14 @@ std::vector<std::unique_ptr<Activity>> ActivityManager::deleteActivities(std::ve
         std::vector<CodeAssignmentTable::Slot> coded;
         coded.reserve(held.size());
         CodeAssignmentTable::Slot next = 0;
-        for (Activity const* activity : held) {
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t n = 0; n < held.size(); ++n) {
+            Activity const* const activity = held[n];
+            // The IDs a few activities on are fetched meanwhile, each a cache miss of its own.
+            if (n + kAhead < held.size())
+                __builtin_prefetch(&held[n + kAhead]->getId());
+            if (n + kAhead / 2 < held.size())
+                __builtin_prefetch(held[n + kAhead / 2]->getId().wx_str());
             // Rows are mostly found in the order activities were made, by the number after the last one.
             CodeAssignmentTable::Row const* const row = m_codeAssignments.row(activity->getId(), next);
             if (row != nullptr && !row->empty())
@@ -793,8 +823,21 @@ std::vector<int> ActivityManager::createRelationships(std::vector<Relationship> 
     }
     std::vector<int> results;
     results.reserve(relationships.size());
-    for (std::size_t n = 0; n < relationships.size(); ++n)
+    // The ends of the links a few on are fetched meanwhile: links of a large schedule join activities far
+    // apart in memory, each a cache miss that linking them one by one would wait for.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t n = 0; n < relationships.size(); ++n) {
+        if (n + kAhead < ends.size()) {
+            for (Activity* const ahead : {ends[n + kAhead].first, ends[n + kAhead].second}) {
+                if (ahead != nullptr) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(&ahead->successors());
+                    __builtin_prefetch(&ahead->predecessors());
+                }
+            }
+        }
         results.push_back(relate(relationships[n], ends[n].first, ends[n].second, closesLoop));
+    }
     return results;
 }
 

@@ -1356,6 +1356,9 @@ void ActivityManager::scheduleSynchronizeData()
     // changed: a re-run mostly gives the dates the activities already hold, and lines left clean cost no
     // writing back to memory.
     bool const live = m_nodesLive && m_nodes.size() == m_activities.size();
+    // Written below without the activities' change marks: the whole-day run reads every activity again.
+    if (m_runScratch)
+        m_runScratch->forgetLoad();
     auto const durationOutOfRange = [&](std::size_t i, char const* why) {
         if (live)
             noteOutOfYears(m_nodes[i], why);

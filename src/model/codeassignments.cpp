@@ -217,7 +217,11 @@ void CodeAssignmentTable::unassignAll(std::vector<Slot> const& ids)
 
 CodeAssignmentTable::Row const* CodeAssignmentTable::row(wxString const& id, Slot& next) const
 {
-    // Each text has one number, so the text alone tells whether the guess is the ID's row.
+    // Each text has one number, so the text alone tells whether the guess is the ID's row. The text a few
+    // guesses on is fetched meanwhile: a walk finds row after row, each text a cache miss of its own.
+    constexpr Slot kAhead = 8;
+    if (next + kAhead < m_ids.size())
+        __builtin_prefetch(m_ids.text(next + kAhead).wx_str());
     if (next < m_ids.size() && m_ids.text(next) == id)
         return &m_rows[next++];
     auto const idSlot = m_ids.find(id);

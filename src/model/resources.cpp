@@ -487,11 +487,22 @@ boost::optional<ResourceAssignment> ResourceLibrary::insertAssignment(ResourceAs
         return boost::none;
     }
     PairKey const key(activity, resource);
-    if (m_byPair.count(key) != 0 || findAssignmentUuid(activity, resource->getUuid()))
+    if (m_byPair.count(key) != 0)
         return boost::none;
+    // The activity's entry is searched once, both for a resource of the same uuid and to file the new one.
+    auto held = m_byActivity.find(activity);
+    if (held != m_byActivity.end()) {
+        boost::uuids::uuid const& uuid = resource->getUuid();
+        for (Position const& position : held->second) {
+            if (position->resourceUuid() == uuid)
+                return boost::none;
+        }
+    }
     Position const position = m_assignments.insert(m_assignments.end(), assignment);
     m_byPair.emplace(key, position);
-    m_byActivity[activity].push_back(position);
+    if (held == m_byActivity.end())
+        held = m_byActivity.emplace(activity, std::vector<Position>()).first;
+    held->second.push_back(position);
     m_byResource[resource].push_back(position);
     return *position;
 }

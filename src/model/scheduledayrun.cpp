@@ -71,77 +71,6 @@ public:
         return within(day);
     }
 
-    // virtualSpanToStartDate in days.
-    __attribute__((always_inline)) std::int32_t spanToStart(std::int32_t c, std::int32_t day,
-                                                            std::int32_t count)
-    {
-        View const& v = m_views[static_cast<std::size_t>(c)];
-        if (day >= v.low && day < v.high && count <= Calendar::kQuickShortCount &&
-            count >= -Calendar::kQuickShortCount) {
-            // A short count from inside the bounds stays within the years.
-            if (v.plain)
-                return day + count;
-            auto const k = static_cast<std::uint64_t>(std::int64_t(day) - v.first);
-            if (k < v.days) {
-                auto const ordinal =
-                    static_cast<std::uint64_t>(std::int64_t(v.before[k]) + count - v.firstOrdinal);
-                if (ordinal < v.ordinals)
-                    return v.dayOfOrdinal[ordinal] + v.shift;
-            }
-        }
-        return askSpanToStart(c, day, count);
-    }
-
-    // virtualSpanToFinishDate in days.
-    __attribute__((always_inline)) std::int32_t spanToFinish(std::int32_t c, std::int32_t day,
-                                                             std::int32_t count)
-    {
-        if (count == 0)
-            return day;
-        if (count > -Calendar::kQuickShortCount && count <= Calendar::kQuickShortCount + 1)
-            return within(std::int64_t(spanToStart(c, day, count - 1)) + 1);
-        std::int32_t const answer = dayOf(m_calendars[static_cast<std::size_t>(c)]->virtualSpanToFinishDate(
-            timeOf(day), BaseSpan(count, schedule::Days)));
-        refresh(static_cast<std::size_t>(c));
-        return answer;
-    }
-
-    // workingUnitsBetween in days.
-    __attribute__((always_inline)) std::int32_t workingDays(std::int32_t c, std::int32_t from,
-                                                            std::int32_t to)
-    {
-        View const& v = m_views[static_cast<std::size_t>(c)];
-        if (from >= v.low && from < v.high && to >= v.low && to < v.high) {
-            if (v.plain)
-                return to - from;
-            auto const a = static_cast<std::uint64_t>(std::int64_t(from) - v.first);
-            auto const b = static_cast<std::uint64_t>(std::int64_t(to) - v.first);
-            if (a < v.days && b < v.days)
-                return v.before[b] - v.before[a];
-        }
-        return askWorkingDays(c, from, to);
-    }
-
-private:
-    // The questions the flat counts do not answer, asked of the calendar, which may widen its counts. Kept
-    // out of line: the answers from the counts above are taken in the passes' loops.
-    __attribute__((noinline)) std::int32_t askSpanToStart(std::int32_t c, std::int32_t day,
-                                                          std::int32_t count)
-    {
-        std::int32_t const answer = dayOf(m_calendars[static_cast<std::size_t>(c)]->virtualSpanToStartDate(
-            timeOf(day), BaseSpan(count, schedule::Days)));
-        refresh(static_cast<std::size_t>(c));
-        return answer;
-    }
-
-    __attribute__((noinline)) std::int32_t askWorkingDays(std::int32_t c, std::int32_t from, std::int32_t to)
-    {
-        BaseSpan const span = m_calendars[static_cast<std::size_t>(c)]->workingUnitsBetween(
-            timeOf(from), timeOf(to), schedule::Days);
-        refresh(static_cast<std::size_t>(c));
-        return span.count;
-    }
-
     // A calendar's counts in day numbers of the run: the days [low, high) that its inline answers take
     // (inside the inner bounds of the years and the days its counts can reach), and its flat counts from day
     // `first` on. Neither plain nor counted: every question goes to the calendar.
@@ -158,6 +87,120 @@ private:
         std::int32_t const* dayOfOrdinal = nullptr;
     };
 
+    // virtualSpanToStartDate in days, where the counts hold the answer.
+    static __attribute__((always_inline)) bool quickSpanToStart(View const& v, std::int32_t day,
+                                                                std::int32_t count, std::int32_t& answer)
+    {
+        if (day >= v.low && day < v.high && count <= Calendar::kQuickShortCount &&
+            count >= -Calendar::kQuickShortCount) {
+            // A short count from inside the bounds stays within the years.
+            if (v.plain) {
+                answer = day + count;
+                return true;
+            }
+            auto const k = static_cast<std::uint64_t>(std::int64_t(day) - v.first);
+            if (k < v.days) {
+                auto const ordinal =
+                    static_cast<std::uint64_t>(std::int64_t(v.before[k]) + count - v.firstOrdinal);
+                if (ordinal < v.ordinals) {
+                    answer = static_cast<std::int32_t>(v.dayOfOrdinal[ordinal] + v.shift);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // workingUnitsBetween in days, where the counts hold the answer.
+    static __attribute__((always_inline)) bool quickWorkingDays(View const& v, std::int32_t from,
+                                                                std::int32_t to, std::int32_t& answer)
+    {
+        if (from >= v.low && from < v.high && to >= v.low && to < v.high) {
+            if (v.plain) {
+                answer = to - from;
+                return true;
+            }
+            auto const a = static_cast<std::uint64_t>(std::int64_t(from) - v.first);
+            auto const b = static_cast<std::uint64_t>(std::int64_t(to) - v.first);
+            if (a < v.days && b < v.days) {
+                answer = v.before[b] - v.before[a];
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // virtualSpanToStartDate in days.
+    __attribute__((always_inline)) std::int32_t spanToStart(std::int32_t c, std::int32_t day,
+                                                            std::int32_t count)
+    {
+        std::int32_t answer;
+        if (quickSpanToStart(m_views[static_cast<std::size_t>(c)], day, count, answer))
+            return answer;
+        return askSpanToStart(c, day, count);
+    }
+
+    // virtualSpanToFinishDate in days.
+    __attribute__((always_inline)) std::int32_t spanToFinish(std::int32_t c, std::int32_t day,
+                                                             std::int32_t count)
+    {
+        if (count == 0)
+            return day;
+        if (count > -Calendar::kQuickShortCount && count <= Calendar::kQuickShortCount + 1)
+            return within(std::int64_t(spanToStart(c, day, count - 1)) + 1);
+        return askSpanToFinish(c, day, count);
+    }
+
+    // workingUnitsBetween in days.
+    __attribute__((always_inline)) std::int32_t workingDays(std::int32_t c, std::int32_t from,
+                                                            std::int32_t to)
+    {
+        std::int32_t answer;
+        if (quickWorkingDays(m_views[static_cast<std::size_t>(c)], from, to, answer))
+            return answer;
+        return askWorkingDays(c, from, to);
+    }
+
+    // The questions the flat counts do not answer, asked of the calendar, which may widen its counts. Kept
+    // out of line: the answers from the counts above are taken in the passes' loops.
+    __attribute__((noinline)) std::int32_t askSpanToStart(std::int32_t c, std::int32_t day,
+                                                          std::int32_t count)
+    {
+        std::int32_t const answer = dayOf(m_calendars[static_cast<std::size_t>(c)]->virtualSpanToStartDate(
+            timeOf(day), BaseSpan(count, schedule::Days)));
+        refresh(static_cast<std::size_t>(c));
+        return answer;
+    }
+
+    __attribute__((noinline)) std::int32_t askSpanToFinish(std::int32_t c, std::int32_t day,
+                                                           std::int32_t count)
+    {
+        std::int32_t const answer = dayOf(m_calendars[static_cast<std::size_t>(c)]->virtualSpanToFinishDate(
+            timeOf(day), BaseSpan(count, schedule::Days)));
+        refresh(static_cast<std::size_t>(c));
+        return answer;
+    }
+
+    __attribute__((noinline)) std::int32_t askWorkingDays(std::int32_t c, std::int32_t from, std::int32_t to)
+    {
+        BaseSpan const span = m_calendars[static_cast<std::size_t>(c)]->workingUnitsBetween(
+            timeOf(from), timeOf(to), schedule::Days);
+        refresh(static_cast<std::size_t>(c));
+        return span.count;
+    }
+
+    View const& view(std::size_t c) const { return m_views[c]; }
+    std::int64_t firstDay() const { return m_firstDay; }
+    std::int64_t endDay() const { return m_endDay; }
+
+    std::int32_t within(std::int64_t day) const
+    {
+        if (day < m_firstDay || day >= m_endDay)
+            throw LeaveDays();
+        return static_cast<std::int32_t>(day);
+    }
+
+private:
     void refresh(std::size_t c)
     {
         Calendar::QuickCounts const& q = m_calendars[c]->quickCounts();
@@ -180,18 +223,64 @@ private:
         m_views[c] = v;
     }
 
-    std::int32_t within(std::int64_t day) const
-    {
-        if (day < m_firstDay || day >= m_endDay)
-            throw LeaveDays();
-        return static_cast<std::int32_t>(day);
-    }
-
     std::vector<Calendar const*> const& m_calendars;
     std::int64_t m_epoch;
     std::int64_t m_firstDay = 0;
     std::int64_t m_endDay = 0;
     std::vector<View> m_views;
+};
+
+// The calendars of a run whose records all share one: the same answers as DayCalendars gives for it, with
+// the counts' bounds held here instead of looked up by the record's calendar at every question.
+class OneDayCalendar {
+public:
+    explicit OneDayCalendar(DayCalendars& all)
+        : m_all(all), m_view(all.view(0)), m_firstDay(all.firstDay()), m_endDay(all.endDay())
+    {
+    }
+
+    __attribute__((always_inline)) std::int32_t spanToStart(std::int32_t, std::int32_t day,
+                                                            std::int32_t count)
+    {
+        std::int32_t answer;
+        if (DayCalendars::quickSpanToStart(m_view, day, count, answer))
+            return answer;
+        answer = m_all.askSpanToStart(0, day, count);
+        m_view = m_all.view(0);
+        return answer;
+    }
+
+    __attribute__((always_inline)) std::int32_t spanToFinish(std::int32_t, std::int32_t day,
+                                                             std::int32_t count)
+    {
+        if (count == 0)
+            return day;
+        if (count > -Calendar::kQuickShortCount && count <= Calendar::kQuickShortCount + 1) {
+            std::int64_t const finish = std::int64_t(spanToStart(0, day, count - 1)) + 1;
+            if (finish < m_firstDay || finish >= m_endDay)
+                throw LeaveDays();
+            return static_cast<std::int32_t>(finish);
+        }
+        std::int32_t const answer = m_all.askSpanToFinish(0, day, count);
+        m_view = m_all.view(0);
+        return answer;
+    }
+
+    __attribute__((always_inline)) std::int32_t workingDays(std::int32_t, std::int32_t from, std::int32_t to)
+    {
+        std::int32_t answer;
+        if (DayCalendars::quickWorkingDays(m_view, from, to, answer))
+            return answer;
+        answer = m_all.askWorkingDays(0, from, to);
+        m_view = m_all.view(0);
+        return answer;
+    }
+
+private:
+    DayCalendars& m_all;
+    DayCalendars::View m_view;
+    std::int64_t m_firstDay;
+    std::int64_t m_endDay;
 };
 
 } // namespace
@@ -218,6 +307,15 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     std::vector<Activity*> const& activities = manager.m_activities;
     std::size_t const n = activities.size();
     pt::ptime const& projectStart = manager.m_projectStart;
+    // Changes from here on are marked with this run's number; what the last run loaded stands only if this
+    // one ends well.
+    std::uint64_t const run = Activity::beginRun();
+    bool const reload = !loaded || loadedVersion != manager.m_structureVersion ||
+                        loadedEpoch != projectStart || loadedDefault != manager.m_defaultCalendar ||
+                        inputs.size() != n || holding.size() != n || held.size() != n;
+    bool const unchanged = !reload && Activity::latestChange() < loadedRun;
+    loaded = false;
+    loadedDefault.reset();
     bool const useDataDate = options.dataDate();
     if (!wholeDayRunsAllowed() || n == 0 || n > std::size_t(std::numeric_limits<std::int32_t>::max()) ||
         manager.m_baseUnit != schedule::Days || projectStart.is_special() ||
@@ -227,8 +325,10 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     bool const interruptible = options.durationMode == DurationMode::Interruptible;
 
     // ---- Records, loaded as the reset loads them.
-    records.resize(n);
-    calendars.clear();
+    inputs.resize(n);
+    // The calendars of the records kept stand with them.
+    if (reload)
+        calendars.clear();
     std::int64_t const dataDays =
         useDataDate ? (Calendar::ticksOf(dataDate) - Calendar::ticksOf(projectStart)) / kDayTicks : 0;
     if (dataDays > std::numeric_limits<std::int32_t>::max() / 2 ||
@@ -259,14 +359,25 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                a.m_forwardVisits == results.forwardVisits && a.m_backwardVisits == results.backwardVisits;
     };
     holding.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    // No activity anywhere changed since the last run loaded them.
+    if (unchanged)
+        std::fill(holding.begin(), holding.end(), std::uint8_t(1));
+    for (std::size_t i = 0; !unchanged && i < n; ++i) {
         Activity* const activity = activities[i];
-        if (i + 16 < n) {
+        if (!reload) {
+            // Only the change marks are read, ahead; a marked activity is loaded as on a first run.
+            if (i + 16 < n)
+                __builtin_prefetch(activities[i + 16]);
+            if (!activity->changedSince(loadedRun)) {
+                holding[i] = 1;
+                continue;
+            }
+        } else if (i + 16 < n) {
             char const* const ahead = reinterpret_cast<char const*>(activities[i + 16]);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 128);
-            __builtin_prefetch(ahead + 191);
+            __builtin_prefetch(ahead + 199);
         }
         if (activity->getRunIndex() != static_cast<std::int32_t>(i))
             activity->setRunIndex(static_cast<std::int32_t>(i));
@@ -285,10 +396,13 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
             calendars.push_back(calendar);
         }
         holding[i] = i < held.size() && holds(*activity, held[i]);
-        DayRecord& record = records[i];
-        record.earlyStart = resetDay;
-        record.duration = activity->getStoredOriginalDuration().count;
-        record.calendar = static_cast<std::int32_t>(c);
+        inputs[i] = DayInput{activity->getStoredOriginalDuration().count, static_cast<std::int32_t>(c)};
+        // The records of an unchanged network keep their places.
+        if (!reload && records.size() == n && position.size() == n) {
+            DayRecord& record = records[static_cast<std::size_t>(position[i])];
+            record.duration = inputs[i].duration;
+            record.calendar = inputs[i].calendar;
+        }
     }
     // No actual dates: no Retained Logic bridges, as the general run would find.
     manager.m_retainedLogicRelationships.clear();
@@ -301,6 +415,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
 
     // ---- The order the forward pass finishes the records in: first those without predecessors, in the
     // list's order, then each as its last incoming edge is applied.
+    bool placed = !reload && orderKept && order.size() == n && records.size() == n;
     if (!orderKept || order.size() != n) {
         waiting.assign(n, 0);
         for (ScheduleEdge const& edge : edges)
@@ -320,28 +435,74 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                     order.push_back(to);
             }
         }
+        // A loop: the general run reports it.
+        if (order.size() != n)
+            return false;
+        position.resize(n);
+        for (std::size_t p = 0; p < n; ++p)
+            position[static_cast<std::size_t>(order[p])] = static_cast<std::int32_t>(p);
+        dayEdges.clear();
+        dayEdges.reserve(edges.size());
+        dayEdgeBegin.resize(n + 1);
+        dayEdgeBegin[0] = 0;
+        for (std::size_t p = 0; p < n; ++p) {
+            auto const index = static_cast<std::size_t>(order[p]);
+            for (std::int32_t e = edgeBegin[index]; e < edgeBegin[index + 1]; ++e) {
+                ScheduleEdge const& edge = edges[static_cast<std::size_t>(e)];
+                dayEdges.push_back(
+                    DayEdge{position[static_cast<std::size_t>(edge.to)], edge.type, edge.lag.count});
+            }
+            dayEdgeBegin[p + 1] = static_cast<std::int32_t>(dayEdges.size());
+        }
         orderKept = true;
     }
     // A loop: the general run reports it.
     if (order.size() != n)
         return false;
 
-    DayCalendars days(calendars, projectStart);
+    DayCalendars allDays(calendars, projectStart);
+    // Calls of the callback that does nothing are left out: nothing could tell them apart.
+    auto const* const ignored = progress.target<bool (*)(int, int, std::string const&)>();
+    bool const reporting = ignored == nullptr || *ignored != &ActivityManager::ignoreProgress;
+    std::string const& earlyPhase = earlyDatesPhase();
+    std::string const& latePhase = lateDatesPhase();
     int const total = manager.m_forwardComplexity + manager.m_backwardComplexity;
     int count = 0;
     int forwardCount = 0;
     std::int32_t latestEarlyFinish = 0;
-    try {
-        // ---- Forward pass.
-        forwardVisits.assign(n, 0);
-        auto const forwardDetails = [&](std::size_t s, Relationship::Type type, std::int32_t candidate) {
+    std::int32_t earliest = 0;
+    std::int32_t latest = 0;
+    // The passes, on the calendars of the run: one shared by every record is asked without looking it up.
+    auto const passes = [&](auto& days) {
+        // ---- Forward pass, over the records in their places.
+        // A record takes this run's reset when first reached: those of the run before are told apart by
+        // their run number.
+        if (++recordsRun == 0) {
+            recordsRun = 1;
+            placed = false;
+        }
+        if (!placed) {
+            records.resize(n);
+            for (std::size_t p = 0; p < n; ++p) {
+                DayInput const& input = inputs[static_cast<std::size_t>(order[p])];
+                records[p] = DayRecord{0, 0, input.duration, input.calendar, 0, 0};
+            }
+        }
+        auto const forwardDetails = [&](std::size_t s, Relationship::Type type, std::int32_t candidate)
+            __attribute__((always_inline))
+        {
             DayRecord& node = records[s];
-            std::int32_t const visits = forwardVisits[s];
+            bool const fresh = node.run != recordsRun;
+            std::int32_t const visits = fresh ? 0 : node.forwardVisits;
+            if (fresh) {
+                node.run = recordsRun;
+                node.earlyStart = resetDay;
+            }
             std::int32_t from = candidate;
             if (useDataDate && from < dataDay)
                 from = dataDay;
             if (visits != 0 && !(node.earlyStart < from)) {
-                ++forwardVisits[s];
+                node.forwardVisits = visits + 1;
                 return;
             }
             if (!interruptible || isStartLink(type))
@@ -349,9 +510,10 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
             std::int32_t const finish = days.spanToFinish(node.calendar, from, node.duration);
             if (node.earlyFinish < finish || visits == 0)
                 node.earlyFinish = finish;
-            ++forwardVisits[s];
+            node.forwardVisits = visits + 1;
         };
-        auto const projectStartFloor = [&](std::size_t s) {
+        auto const projectStartFloor = [&](std::size_t s) __attribute__((always_inline))
+        {
             DayRecord& node = records[s];
             if (node.earlyStart < 0) {
                 std::int32_t const start = days.spanToStart(node.calendar, 0, 0);
@@ -360,125 +522,100 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
             }
         };
         for (std::size_t r = 0; r < rootCount; ++r) {
-            auto const s = static_cast<std::size_t>(order[r]);
-            forwardDetails(s, Relationship::NoType, 0);
-            projectStartFloor(s);
+            forwardDetails(r, Relationship::NoType, 0);
+            projectStartFloor(r);
         }
-        for (std::size_t head = 0; head < n; ++head) {
-            auto const index = static_cast<std::size_t>(order[head]);
-            if (head + 8 < n)
-                __builtin_prefetch(edges.data() + edgeBegin[static_cast<std::size_t>(order[head + 8])]);
-            if (head + 3 < n) {
-                auto const ahead = static_cast<std::size_t>(order[head + 3]);
-                for (std::int32_t e = edgeBegin[ahead]; e < edgeBegin[ahead + 1]; ++e)
-                    __builtin_prefetch(
-                        &records[static_cast<std::size_t>(edges[static_cast<std::size_t>(e)].to)]);
-            }
+        for (std::size_t index = 0; index < n; ++index) {
             DayRecord const predecessor = records[index];
-            if (head == 0 || latestEarlyFinish < predecessor.earlyFinish)
+            if (index == 0 || latestEarlyFinish < predecessor.earlyFinish)
                 latestEarlyFinish = predecessor.earlyFinish;
-            for (std::int32_t e = edgeBegin[index]; e < edgeBegin[index + 1]; ++e) {
-                ScheduleEdge const& edge = edges[static_cast<std::size_t>(e)];
+            for (std::int32_t e = dayEdgeBegin[index]; e < dayEdgeBegin[index + 1]; ++e) {
+                DayEdge const& edge = dayEdges[static_cast<std::size_t>(e)];
                 auto const s = static_cast<std::size_t>(edge.to);
+                auto const type = static_cast<Relationship::Type>(edge.type);
                 std::int32_t const c = records[s].calendar;
                 std::int32_t candidate = 0;
-                switch (edge.type) {
+                switch (type) {
                 case Relationship::StartToStart:
-                    candidate = days.spanToStart(c, predecessor.earlyStart, edge.lag.count);
+                    candidate = days.spanToStart(c, predecessor.earlyStart, edge.lag);
                     break;
                 case Relationship::FinishToStart:
-                    candidate = days.spanToStart(c, predecessor.earlyFinish, edge.lag.count);
+                    candidate = days.spanToStart(c, predecessor.earlyFinish, edge.lag);
                     break;
                 default: {
-                    std::int32_t const reference = edge.type == Relationship::StartToFinish
+                    std::int32_t const reference = type == Relationship::StartToFinish
                                                        ? predecessor.earlyStart
                                                        : predecessor.earlyFinish;
-                    std::int32_t const finish = days.spanToFinish(c, reference, edge.lag.count);
+                    std::int32_t const finish = days.spanToFinish(c, reference, edge.lag);
                     candidate = days.spanToStart(c, finish, negatedCount(records[s].duration));
                     break;
                 }
                 }
-                forwardDetails(s, edge.type, candidate);
+                forwardDetails(s, type, candidate);
                 projectStartFloor(s);
                 ++count;
-                progress(count, total, earlyDatesPhase());
+                if (reporting)
+                    progress(count, total, earlyPhase);
             }
         }
         forwardCount = count;
 
         // ---- Backward pass, successors before predecessors.
         lates.resize(n);
-        floats.resize(n);
-        backwardVisits.assign(n, 0);
-        auto const storeTotal = [&](std::size_t i, std::int32_t totalFloat) {
-            DayRecord const& node = records[i];
-            floats[i].totalFloat = totalFloat;
-            floats[i].lateStart = days.spanToStart(node.calendar, node.earlyStart, totalFloat);
-            lates[i].lateFinish = days.spanToFinish(node.calendar, node.earlyFinish, totalFloat);
-        };
-        auto const storePath = [&](std::size_t i, std::int32_t path, bool ok, bool firstVisit) {
-            DayRecord const& node = records[i];
-            DayFloats& own = floats[i];
-            DayLate& late = lates[i];
-            auto const store = [&] {
-                late.pathFloat = path;
-                if (path == own.totalFloat) {
-                    own.latePathStart = own.lateStart;
-                    own.latePathFinish = late.lateFinish;
-                } else {
-                    own.latePathStart = days.spanToStart(node.calendar, node.earlyStart, path);
-                    own.latePathFinish = days.spanToFinish(node.calendar, node.earlyFinish, path);
-                }
-            };
-            if (firstVisit) {
-                store();
-                late.negativePath = !ok;
-            } else if (ok) {
-                if (path < late.pathFloat || late.negativePath) {
-                    store();
-                    late.negativePath = false;
-                }
-            } else if (path < late.pathFloat && late.negativePath) {
-                store();
-            }
-        };
+        held.resize(n);
+        changed.clear();
         count = 0;
-        for (std::size_t step = n; step-- > 0;) {
-            auto const index = static_cast<std::size_t>(order[step]);
-            if (step >= 8)
-                __builtin_prefetch(edges.data() + edgeBegin[static_cast<std::size_t>(order[step - 8])]);
-            if (step >= 3) {
-                auto const ahead = static_cast<std::size_t>(order[step - 3]);
-                for (std::int32_t e = edgeBegin[ahead]; e < edgeBegin[ahead + 1]; ++e) {
-                    auto const to = static_cast<std::size_t>(edges[static_cast<std::size_t>(e)].to);
-                    __builtin_prefetch(&records[to]);
-                    __builtin_prefetch(&lates[to]);
-                }
-            }
+        for (std::size_t index = n; index-- > 0;) {
             DayRecord const node = records[index];
             std::int32_t const c = node.calendar;
-            lates[index].drivenKnown = 0;
-            lates[index].drivenFloatCalendar = -1;
-            std::int32_t const first = edgeBegin[index];
-            std::int32_t const last = edgeBegin[index + 1];
+            // The record's own results, held here until its links are done: only its own visit writes them.
+            std::int32_t freeFloat = 0;
+            std::int32_t totalFloat = 0;
+            std::int32_t lateStart = 0;
+            std::int32_t lateFinish = 0;
+            std::int32_t pathFloat = 0;
+            std::int32_t latePathStart = 0;
+            std::int32_t latePathFinish = 0;
+            bool negativePath = false;
+            auto const storeTotal = [&](std::int32_t value) __attribute__((always_inline))
+            {
+                totalFloat = value;
+                lateStart = days.spanToStart(c, node.earlyStart, value);
+                lateFinish = days.spanToFinish(c, node.earlyFinish, value);
+            };
+            auto const storePath = [&](std::int32_t path) __attribute__((always_inline))
+            {
+                pathFloat = path;
+                if (path == totalFloat) {
+                    latePathStart = lateStart;
+                    latePathFinish = lateFinish;
+                } else {
+                    latePathStart = days.spanToStart(c, node.earlyStart, path);
+                    latePathFinish = days.spanToFinish(c, node.earlyFinish, path);
+                }
+            };
+            std::int32_t const first = dayEdgeBegin[index];
+            std::int32_t const last = dayEdgeBegin[index + 1];
+            std::int32_t visits = last - first;
             if (first == last) {
                 std::int32_t const free = days.workingDays(c, node.earlyFinish, latestEarlyFinish);
-                floats[index].freeFloat = free;
-                storeTotal(index, free);
-                storePath(index, free, free >= 0, true);
-                ++backwardVisits[index];
-                continue;
+                freeFloat = free;
+                storeTotal(free);
+                storePath(free);
+                negativePath = !(free >= 0);
+                visits = 1;
             }
             for (std::int32_t e = first; e < last; ++e) {
-                ScheduleEdge const& edge = edges[static_cast<std::size_t>(e)];
+                DayEdge const& edge = dayEdges[static_cast<std::size_t>(e)];
                 auto const s = static_cast<std::size_t>(edge.to);
+                auto const type = static_cast<Relationship::Type>(edge.type);
                 DayRecord const& successor = records[s];
                 DayLate& successorLate = lates[s];
                 std::int32_t const sc = successor.calendar;
                 std::int32_t early = successor.earlyFinish;
                 std::int32_t late = successorLate.lateFinish;
                 std::int32_t successorFloat = 0;
-                if (isStartLink(edge.type)) {
+                if (isStartLink(type)) {
                     // The start the successor's remaining work implies, early and late, and the float between
                     // them on this calendar: the same for every link at its start, so kept on it.
                     if (!successorLate.drivenKnown) {
@@ -497,9 +634,9 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                 } else {
                     successorFloat = days.workingDays(c, early, late);
                 }
-                std::int32_t const latest = days.spanToStart(sc, early, negatedCount(edge.lag.count));
+                std::int32_t const latest = days.spanToStart(sc, early, negatedCount(edge.lag));
                 std::int32_t const driving =
-                    edge.type == Relationship::StartToStart || edge.type == Relationship::StartToFinish
+                    type == Relationship::StartToStart || type == Relationship::StartToFinish
                         ? node.earlyStart
                         : node.earlyFinish;
                 std::int32_t const free = days.workingDays(c, driving, latest);
@@ -509,42 +646,81 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                     if (onSuccessor < gap)
                         gap = onSuccessor;
                 }
-                bool const firstVisit = backwardVisits[index] == 0;
-                DayFloats& own = floats[index];
-                if (firstVisit || free < own.freeFloat)
-                    own.freeFloat = free;
-                std::int32_t totalFloat = free + successorFloat;
+                std::int32_t throughLink = free + successorFloat;
                 std::int32_t path = successorLate.pathFloat + gap;
-                if (firstVisit) {
-                    std::int32_t const totalFinish = days.spanToFinish(c, node.earlyFinish, totalFloat);
+                bool const ok = gap >= 0 && !successorLate.negativePath;
+                if (e == first) {
+                    freeFloat = free;
+                    std::int32_t const totalFinish = days.spanToFinish(c, node.earlyFinish, throughLink);
                     bool const totalBeyond = latestEarlyFinish < totalFinish;
                     bool const pathBeyond =
-                        path == totalFloat ? totalBeyond
-                                           : latestEarlyFinish < days.spanToFinish(c, node.earlyFinish, path);
+                        path == throughLink
+                            ? totalBeyond
+                            : latestEarlyFinish < days.spanToFinish(c, node.earlyFinish, path);
                     if (totalBeyond)
-                        totalFloat = days.workingDays(c, node.earlyFinish, latestEarlyFinish);
+                        throughLink = days.workingDays(c, node.earlyFinish, latestEarlyFinish);
                     if (pathBeyond)
                         path = days.workingDays(c, node.earlyFinish, latestEarlyFinish);
-                    if (!totalBeyond && totalFloat == free + successorFloat) {
-                        own.totalFloat = totalFloat;
-                        own.lateStart = days.spanToStart(c, node.earlyStart, totalFloat);
-                        lates[index].lateFinish = totalFinish;
+                    if (!totalBeyond && throughLink == free + successorFloat) {
+                        totalFloat = throughLink;
+                        lateStart = days.spanToStart(c, node.earlyStart, throughLink);
+                        lateFinish = totalFinish;
                     } else {
-                        storeTotal(index, totalFloat);
+                        storeTotal(throughLink);
                     }
-                } else if (totalFloat < own.totalFloat) {
-                    storeTotal(index, totalFloat);
+                    storePath(path);
+                    negativePath = !ok;
+                } else {
+                    if (free < freeFloat)
+                        freeFloat = free;
+                    if (throughLink < totalFloat)
+                        storeTotal(throughLink);
+                    if (ok) {
+                        if (path < pathFloat || negativePath) {
+                            storePath(path);
+                            negativePath = false;
+                        }
+                    } else if (path < pathFloat && negativePath) {
+                        storePath(path);
+                    }
                 }
-                storePath(index, path, gap >= 0 && !successorLate.negativePath, firstVisit);
-                ++backwardVisits[index];
                 ++count;
-                progress(forwardCount + count, total, lateDatesPhase());
+                if (reporting)
+                    progress(forwardCount + count, total, latePhase);
             }
+            // The record's results, its duration at completion with them: written to its activity after the
+            // passes, unless the activity holds them already.
+            DayResults const out{node.earlyStart,    node.earlyFinish,
+                                 lateStart,          lateFinish,
+                                 latePathStart,      latePathFinish,
+                                 freeFloat,          totalFloat,
+                                 pathFloat,          days.workingDays(c, node.earlyStart, node.earlyFinish),
+                                 node.forwardVisits, visits,
+                                 negativePath};
+            if (index == n - 1 || out.earlyStart < earliest)
+                earliest = out.earlyStart;
+            if (index == n - 1 || latest < out.earlyFinish)
+                latest = out.earlyFinish;
+            auto const a = static_cast<std::size_t>(order[index]);
+            if (!holding[a] || !(out == held[a])) {
+                held[a] = out;
+                changed.push_back(static_cast<std::int32_t>(a));
+            }
+            DayLate& mine = lates[index];
+            mine.lateFinish = lateFinish;
+            mine.pathFloat = pathFloat;
+            mine.negativePath = negativePath;
+            mine.drivenKnown = 0;
+            mine.drivenFloatCalendar = -1;
         }
-        // The duration at completion of every record, before anything is written.
-        for (std::size_t i = 0; i < n; ++i)
-            floats[i].durationAtCompletion =
-                days.workingDays(records[i].calendar, records[i].earlyStart, records[i].earlyFinish);
+    };
+    try {
+        if (calendars.size() == 1) {
+            OneDayCalendar one(allDays);
+            passes(one);
+        } else {
+            passes(allDays);
+        }
     } catch (LeaveDays const&) {
         return false;
     } catch (schedule::CalendarError const&) {
@@ -554,7 +730,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     }
 
     // ---- The results, written where they changed, as the synchronisation writes them.
-    manager.m_latestEarlyFinish = days.timeOf(latestEarlyFinish);
+    manager.m_latestEarlyFinish = allDays.timeOf(latestEarlyFinish);
     manager.m_forwardComplexity = forwardCount;
     manager.m_backwardComplexity = count;
     manager.m_progressTotal = total;
@@ -562,54 +738,44 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     manager.m_outOfYears.clear();
     manager.m_keepDrivenDates = false;
     manager.m_nodesLive = false;
-    std::int32_t earliest = 0;
-    std::int32_t latest = 0;
-    held.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        // An activity that did not hold the last results is about to be written: asked for ahead.
-        if (i + 8 < n && !holding[i + 8]) {
-            char const* const ahead = reinterpret_cast<char const*>(activities[i + 8]);
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+        // The activities to write, asked for ahead.
+        if (k + 8 < changed.size()) {
+            char const* const ahead =
+                reinterpret_cast<char const*>(activities[static_cast<std::size_t>(changed[k + 8])]);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 128);
-            __builtin_prefetch(ahead + 191);
+            __builtin_prefetch(ahead + 199);
         }
-        DayRecord const& node = records[i];
-        DayLate const& late = lates[i];
-        DayFloats const& own = floats[i];
-        if (i == 0 || node.earlyStart < earliest)
-            earliest = node.earlyStart;
-        if (i == 0 || latest < node.earlyFinish)
-            latest = node.earlyFinish;
-        DayResults const results{
-            node.earlyStart,   node.earlyFinish,         own.lateStart,    late.lateFinish,
-            own.latePathStart, own.latePathFinish,       own.freeFloat,    own.totalFloat,
-            late.pathFloat,    own.durationAtCompletion, forwardVisits[i], backwardVisits[i],
-            late.negativePath};
-        if (holding[i] && results == held[i])
-            continue;
-        held[i] = results;
+        auto const i = static_cast<std::size_t>(changed[k]);
+        DayResults const& own = held[i];
         Activity* const activity = activities[i];
-        pt::ptime const earlyStart = days.timeOf(node.earlyStart);
-        pt::ptime const earlyFinish = days.timeOf(node.earlyFinish);
+        pt::ptime const earlyStart = allDays.timeOf(own.earlyStart);
+        pt::ptime const earlyFinish = allDays.timeOf(own.earlyFinish);
         storeRunPeriod(activity->m_earlyStart, activity->m_earlyLast, earlyStart, earlyFinish, false);
-        storeRunPeriod(activity->m_lateStart, activity->m_lateLast, days.timeOf(own.lateStart),
-                       days.timeOf(late.lateFinish), false);
-        storeRunPeriod(activity->m_latePathStart, activity->m_latePathLast, days.timeOf(own.latePathStart),
-                       days.timeOf(own.latePathFinish), false);
+        storeRunPeriod(activity->m_lateStart, activity->m_lateLast, allDays.timeOf(own.lateStart),
+                       allDays.timeOf(own.lateFinish), false);
+        storeRunPeriod(activity->m_latePathStart, activity->m_latePathLast, allDays.timeOf(own.latePathStart),
+                       allDays.timeOf(own.latePathFinish), false);
         storeRunValue(activity->m_freeFloat, BaseSpan(own.freeFloat, schedule::Days));
         storeRunValue(activity->m_totalFloat, BaseSpan(own.totalFloat, schedule::Days));
-        storeRunValue(activity->m_pathFloat, BaseSpan(late.pathFloat, schedule::Days));
-        storeRunValue(activity->m_negativePath, late.negativePath != 0);
-        storeRunValue(activity->m_forwardVisits, forwardVisits[i]);
-        storeRunValue(activity->m_backwardVisits, backwardVisits[i]);
+        storeRunValue(activity->m_pathFloat, BaseSpan(own.pathFloat, schedule::Days));
+        storeRunValue(activity->m_negativePath, own.negativePath != 0);
+        storeRunValue(activity->m_forwardVisits, own.forwardVisits);
+        storeRunValue(activity->m_backwardVisits, own.backwardVisits);
         // The current dates are the early ones.
         storeRunPeriod(activity->m_currentStart, activity->m_currentLast, earlyStart, earlyFinish, false);
         storeRunValue(activity->m_durationAtCompletion, BaseSpan(own.durationAtCompletion, schedule::Days));
     }
-    manager.m_earliestStart = days.timeOf(earliest);
-    manager.m_latestFinish = days.timeOf(latest);
+    manager.m_earliestStart = allDays.timeOf(earliest);
+    manager.m_latestFinish = allDays.timeOf(latest);
     manager.m_extentsStale = false;
+    loaded = true;
+    loadedRun = run;
+    loadedVersion = manager.m_structureVersion;
+    loadedEpoch = projectStart;
+    loadedDefault = manager.m_defaultCalendar;
     LOG(INFO) << "Schedule complexity: " << forwardCount;
     ++g_wholeDayRunsTaken;
     return true;

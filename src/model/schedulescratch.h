@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,17 +63,39 @@ struct ActivityManager::RunScratch {
     // run to the general passes before anything is written.
     //
     // The order in which the forward pass finishes the records depends on the edges alone: kept with them.
+    // The passes number the records by their place in it, so that both walk their records and edges in
+    // memory order: `position` gives each activity's place, and the edges are copied in that order, each
+    // to the place of its successor.
     std::vector<std::int32_t> order;
+    std::vector<std::int32_t> position;
     std::size_t rootCount = 0;
     bool orderKept = false;
+    struct DayEdge {
+        std::int32_t to = 0;
+        std::int32_t type = 0;
+        std::int32_t lag = 0;
+    };
+    std::vector<DayEdge> dayEdges;
+    std::vector<std::int32_t> dayEdgeBegin;
+    // What the run reads of each activity, in the list's order.
+    struct DayInput {
+        std::int32_t duration = 0;
+        std::int32_t calendar = 0;
+    };
+    std::vector<DayInput> inputs;
     // What the forward pass reads of a record reached through an edge, together.
     struct DayRecord {
         std::int32_t earlyStart = 0;
         std::int32_t earlyFinish = 0;
         std::int32_t duration = 0;
         std::int32_t calendar = 0;
+        std::int32_t forwardVisits = 0;
+        // The run whose reset the record holds (see recordsRun).
+        std::uint32_t run = 0;
     };
     std::vector<DayRecord> records;
+    // The number of the run under way, for its records.
+    std::uint32_t recordsRun = 0;
     // What the backward pass reads of a successor, together.
     struct DayLate {
         std::int32_t lateFinish = 0;
@@ -87,16 +110,6 @@ struct ActivityManager::RunScratch {
         std::uint8_t drivenKnown = 0;
     };
     std::vector<DayLate> lates;
-    // What only the record's own visits write.
-    struct DayFloats {
-        std::int32_t lateStart = 0;
-        std::int32_t latePathStart = 0;
-        std::int32_t latePathFinish = 0;
-        std::int32_t freeFloat = 0;
-        std::int32_t totalFloat = 0;
-        std::int32_t durationAtCompletion = 0;
-    };
-    std::vector<DayFloats> floats;
     // What a whole-day run wrote into each activity, as day numbers from the project start; the next run
     // compares each activity with it while loading, and where the activity still holds it and the new
     // results equal it, leaves the activity untouched.
@@ -127,10 +140,20 @@ struct ActivityManager::RunScratch {
         }
     };
     std::vector<DayResults> held;
+    // The activities (by their place in the list) whose results this run changes.
+    std::vector<std::int32_t> changed;
     // Per activity of this run: whether it held its entry of `held` when loaded.
     std::vector<std::uint8_t> holding;
-    std::vector<std::int32_t> forwardVisits;
-    std::vector<std::int32_t> backwardVisits;
+    // Whether the inputs, the calendars and `held` are those the last whole-day
+    // run loaded and wrote, with every activity left holding its entry of `held`. An activity whose change
+    // mark is below that run's number (see Activity::noteChange) still holds them: the next run reads only
+    // the activities marked since, while the network, the project start and the default calendar stand.
+    bool loaded = false;
+    std::uint64_t loadedRun = 0;
+    std::uint64_t loadedVersion = 0;
+    boost::posix_time::ptime loadedEpoch;
+    std::shared_ptr<schedule::Calendar> loadedDefault;
+    void forgetLoad() { loaded = false; }
     std::vector<schedule::Calendar const*> calendars;
 
     // Runs the schedule in whole days, as scheduleActivities does; false, having written nothing, where the

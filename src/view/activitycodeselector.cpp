@@ -200,6 +200,18 @@ void CodeCtrl::setValues(std::vector<wxString> const& values)
         m_cmbValues->Append(value);
     m_cmbValues->Append(ActivityCode::s_noneString);
     m_cmbValues->Append(ActivityCode::s_unassignedString);
+    m_valueTexts = values;
+    m_valueTexts.push_back(ActivityCode::s_noneString);
+    m_valueTexts.push_back(ActivityCode::s_unassignedString);
+}
+
+int CodeCtrl::valueIndex(wxString const& text) const
+{
+    for (std::size_t n = 0; n < m_valueTexts.size(); ++n) {
+        if (m_valueTexts[n].IsSameAs(text, false))
+            return static_cast<int>(n);
+    }
+    return wxNOT_FOUND;
 }
 
 bool CodeCtrl::Destroy()
@@ -398,21 +410,15 @@ void ActivityCodeSelector::setSelectedCodeValues(CodeTexts const& values)
             continue;
         auto const found = values.find(entry.first);
         wxString const text = found != values.end() ? found->second : ActivityCode::s_unassignedString;
-        int item = wxNOT_FOUND;
-        if (!text.empty()) {
-            // The toolkit counts a combo's values anew at every question: asked once, not once per value.
-            unsigned const count = combo->GetCount();
-            for (unsigned n = 0; n < count; ++n) {
-                if (combo->GetString(n).IsSameAs(text, false)) {
-                    item = static_cast<int>(n);
-                    break;
-                }
-            }
-        }
-        if (item != wxNOT_FOUND)
-            combo->SetSelection(item);
-        else
+        int const item = !text.empty() ? entry.second.valueIndex(text) : wxNOT_FOUND;
+        // A combo showing that value chosen from its list already (any typing or other text unchooses it)
+        // is left as it is.
+        if (item != wxNOT_FOUND) {
+            if (combo->GetSelection() != item)
+                combo->SetSelection(item);
+        } else {
             combo->ChangeValue(text);
+        }
     }
     m_selectedCodeValues = values;
 }

@@ -69,6 +69,9 @@ public:
     void Create(ActivityCodeSelector* selector, ProjectView* view);
     // The values in order, then "<none>" and "<unassigned>".
     void setValues(std::vector<wxString> const& values);
+    // The place of the first value that is the text, case aside, or wxNOT_FOUND: read from the values as
+    // set, which the combo's list holds in that order (the toolkit would walk its list at every question).
+    int valueIndex(wxString const& text) const;
     // Destroys the row's windows; true when all went.
     virtual bool Destroy();
 
@@ -79,6 +82,9 @@ public:
     wxBoxSizer* m_innerSizer = nullptr;
     CodeCombo* m_cmbValues = nullptr;
     CodeShownCheckBox* m_chkShown = nullptr;
+
+private:
+    std::vector<wxString> m_valueTexts;
 };
 
 class ActivityCodeSelector : public wxPanel {

@@ -4,10 +4,13 @@
 // they are now, are drawn into the image again, which keeps everything else, and only they are shown anew.
 // A rubber band or a drag over the table's rows changes the selection of the rows it passes: the rows whose
 // selection or focus differs from what the image shows are drawn again in the chart and in the table.
+// Bars dragged between network lines change nothing but their floating copies: the rows where the copies
+// were and are, measured from their drawing, are drawn again across the window.
 // The release, Escape or anything else that asks for a repaint draws the window whole as before.
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "interaction/activitydragactions.h"
 #include "interaction/chartactions.h"
@@ -131,27 +134,42 @@ bool ProjectViewVisualWindow::gestureFrameRows(MouseAction& action, int& top, in
         // The dragged activity's row and the rows of the activities it is related to, whose lines follow its
         // ends; the rows stay as they are until the release reorganises them.
         if (!m_frameSpanKnown) {
-            Organization& organization = m_view->getOrganization();
             Activity const* const activity = drag->activity();
-            int const own = activity != nullptr ? organization.findActivityVerticalLine(activity) : -1;
+            if (activity == nullptr)
+                return false;
+            // The first row of each, found in one pass over the rows; an end that is not shown draws no line.
+            std::vector<Activity const*> related;
+            related.reserve(activity->getPredecessors().size() + activity->getSuccessors().size());
+            for (Relationship const& relationship : activity->getPredecessors())
+                related.push_back(relationship.getPredecessor());
+            for (Relationship const& relationship : activity->getSuccessors())
+                related.push_back(relationship.getSuccessor());
+            std::sort(related.begin(), related.end());
+            related.erase(std::unique(related.begin(), related.end()), related.end());
+            std::vector<char> seen(related.size(), 0);
+            std::size_t found = 0;
+            int own = -1, first = -1, last = -1;
+            std::vector<OrganizedItem*> const& rows = m_view->projectDocument()->PM()->barOrganization().rows();
+            for (std::size_t line = 0; line < rows.size() && (own < 0 || found < related.size()); ++line) {
+                OrganizedItem const* const item = rows[line];
+                if (item->type() != ORGANIZED_BARACTIVITY)
+                    continue;
+                Activity const* const shown = static_cast<OrganizedBarActivity const*>(item)->getActiveActivity();
+                int const row = static_cast<int>(line);
+                if (shown == activity && own < 0)
+                    own = row;
+                auto const at = std::lower_bound(related.begin(), related.end(), shown);
+                if (at == related.end() || *at != shown || seen[at - related.begin()] != 0)
+                    continue;
+                seen[at - related.begin()] = 1;
+                ++found;
+                first = first < 0 ? row : std::min(first, row);
+                last = std::max(last, row);
+            }
             if (own < 0)
                 return false;
-            int first = own, last = own;
-            for (Relationship const& relationship : activity->getPredecessors()) {
-                int const row = organization.findActivityVerticalLine(relationship.getPredecessor());
-                // An end that is not shown draws no line.
-                if (row >= 0) {
-                    first = std::min(first, row);
-                    last = std::max(last, row);
-                }
-            }
-            for (Relationship const& relationship : activity->getSuccessors()) {
-                int const row = organization.findActivityVerticalLine(relationship.getSuccessor());
-                if (row >= 0) {
-                    first = std::min(first, row);
-                    last = std::max(last, row);
-                }
-            }
+            first = first < 0 ? own : std::min(first, own);
+            last = std::max(last, own);
             m_frameSpanTop = m_rowTops.above(static_cast<std::size_t>(first));
             m_frameSpanBottom = m_rowTops.above(static_cast<std::size_t>(last) + 1);
             m_frameOwnTop = m_rowTops.above(static_cast<std::size_t>(own));
@@ -213,13 +231,20 @@ bool ProjectViewVisualWindow::stretchLineColumns(long& left, long& right)
     // The activity's lines all reach its own row; they are sought once a gesture, among the many that cross it.
     if (m_frameLines.empty() || m_frameLinesVersion != bars.relationshipsVersion()) {
         double const scale = zoom() * kResolution;
-        std::vector<std::uint32_t> reaching;
-        bars.relationshipIdsReaching(m_frameOwnTop / scale, m_frameOwnBottom / scale, reaching);
+        double const top = m_frameOwnTop / scale, bottom = m_frameOwnBottom / scale;
+        // The lines are picked from the organisation's items by their ends, in the order of their numbers: the
+        // lines crossing the row are far more than its own.
         m_frameLines.clear();
-        for (std::uint32_t id : reaching) {
-            Relationship const& relationship = bars.relationshipAt(id)->m_relationship;
-            if (relationship.getPredecessor() == activity || relationship.getSuccessor() == activity)
-                m_frameLines.push_back(id);
+        std::vector<OrganizedItem*> const& items = bars.items();
+        for (std::size_t id = 0; id < items.size(); ++id) {
+            if (items[id]->type() != ORGANIZED_BARRELATIONSHIP)
+                continue;
+            auto const* const line = static_cast<OrganizedBarRelationship const*>(items[id]);
+            Relationship const& relationship = line->m_relationship;
+            if ((relationship.getPredecessor() == activity || relationship.getSuccessor() == activity) &&
+                std::min(line->m_predecessorY, line->m_successorY) <= bottom &&
+                std::max(line->m_predecessorY, line->m_successorY) >= top)
+                m_frameLines.push_back(static_cast<std::uint32_t>(id));
         }
         m_frameLinesVersion = bars.relationshipsVersion();
         // None at all: the numbers are sought again, which finds none again at the cost of the search.
@@ -286,17 +311,10 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
     std::shared_ptr<MouseAction> const action = handler->action();
     ViewLayout const kind = currentView();
     if (kind == NETWORK_VIEW) {
-        // Bars float between lines until they land: the code bands' boxes, worked out from the lines the
-        // layout holds, stand; the window is drawn whole, since the diagram keeps furniture at its edges.
-        if (dynamic_cast<MA_NetworkDragBar*>(action.get()) == nullptr)
+        auto const* const drag = dynamic_cast<MA_NetworkDragBar*>(action.get());
+        if (drag == nullptr)
             return false;
-        m_image.current = false;
-        m_routes.clear();
-        m_keepCodeBoxes = true;
-        wxHVScrolledWindow::Refresh(false);
-        Update();
-        m_keepCodeBoxes = false;
-        return true;
+        return refreshNetworkDragFrame(action, *drag);
     }
     if (kind != BAR_CHART_VIEW)
         return false;
@@ -416,5 +434,82 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
     for (wxRect const& strip : strips)
         wxHVScrolledWindow::Refresh(false, &strip);
     Update();
+    return true;
+}
+
+bool ProjectViewVisualWindow::refreshNetworkDragFrame(std::shared_ptr<MouseAction> const& action,
+                                                      MA_NetworkDragBar const& drag)
+{
+    // Where the copies went and where they were is drawn again when it is no more than this share of the
+    // window; beyond it the window is drawn whole.
+    constexpr double kMostOfTheWindow = 0.5;
+    // Strips nearer than this are drawn as one, and more than this many as one from the first to the last:
+    // each strip is a pass over everything the window shows.
+    constexpr int kJoinedGap = 32;
+    constexpr std::size_t kMostStrips = 4;
+    bool const sameAction = m_frameAction.lock() == action;
+    m_frameAction = action;
+    // Nothing but the floating copies moves while bars are dragged between lines: where the image shows them
+    // and where they are now are all the frame changes.
+    std::vector<wxRect> boxes = std::move(m_floatInk);
+    m_floatInk.clear();
+    Image const& at = m_floatInkImage;
+    bool const previous = sameAction && m_floatInkKnown && imageShowsWindow() && at.kind == m_image.kind &&
+                          at.width == m_image.width && at.height == m_image.height && at.zoom == m_image.zoom &&
+                          at.scrollX == m_image.scrollX && at.scrollY == m_image.scrollY;
+    m_floatInkKnown = false;
+    if (previous && floatingInk(drag, m_floatInk)) {
+        m_floatInkKnown = true;
+        boxes.insert(boxes.end(), m_floatInk.begin(), m_floatInk.end());
+        // The rows of the boxes are drawn across the window: a part whose sides lie within the window would
+        // have the slanted lines and the curves it cuts rasterised a little differently where it cuts them.
+        std::vector<std::pair<int, int>> rows;
+        for (wxRect const& box : boxes)
+            rows.emplace_back(box.GetTop(), box.GetBottom() + 1);
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::pair<int, int>> strips;
+        for (auto const& row : rows) {
+            if (!strips.empty() && row.first <= strips.back().second + kJoinedGap)
+                strips.back().second = std::max(strips.back().second, row.second);
+            else
+                strips.push_back(row);
+        }
+        if (strips.size() > kMostStrips)
+            strips = {{strips.front().first, strips.back().second}};
+        wxSize const client = GetClientSize();
+        int covered = 0;
+        for (auto const& strip : strips)
+            covered += strip.second - strip.first;
+        double const share = double(covered) / std::max(1, client.GetHeight());
+        if (share <= kMostOfTheWindow) {
+            std::vector<wxRect> parts;
+            for (auto const& strip : strips)
+                parts.emplace_back(0, strip.first, client.GetWidth(), strip.second - strip.first);
+            // Each strip alone: the drawing is clipped to one rectangle, as a whole paint's is.
+            for (wxRect const& part : parts)
+                paintPart(part);
+            for (wxRect const& part : parts)
+                wxHVScrolledWindow::Refresh(false, &part);
+            if (!parts.empty()) {
+                m_showingParts = true;
+                Update();
+                m_showingParts = false;
+            }
+            ++m_networkPartPaints;
+            m_networkPartShare = share;
+            return true;
+        }
+    }
+    // Otherwise the window is drawn whole. Bars float between lines until they land: the code bands' boxes,
+    // worked out from the lines the layout holds, stand.
+    m_image.current = false;
+    m_routes.clear();
+    m_keepCodeBoxes = true;
+    wxHVScrolledWindow::Refresh(false);
+    Update();
+    m_keepCodeBoxes = false;
+    // Where the image shows the copies, for the next frame.
+    m_floatInkKnown = imageShowsWindow() && floatingInk(drag, m_floatInk);
+    m_floatInkImage = m_image;
     return true;
 }

@@ -9,8 +9,10 @@
 #include "document/projectmanager.h"
 #include "interaction/chartactions.h"
 #include "interaction/mousehandler.h"
+#include "interaction/networkactions.h"
 #include "interaction/networkvisualization.h"
 #include "interaction/tableactions.h"
+#include "layout/networklines.h"
 #include "layout/organizations.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -272,10 +274,12 @@ void ProjectViewVisualWindow::enqueueCommon(PaintData const& paint, MouseRegionL
     ViewLayout const kind = currentView();
     v.queueActivities(paint, regions, kind, true);
     auto const layout = m_view->activeLayout();
+    // An update that only moves the selection (an arrow step) comes in runs, each painting the chart whole
+    // at the new row's columns: the ink for strips is left to the first scroll that draws them.
     if (layout && layout->showRelationships)
         v.queueRelationships(lines != nullptr ? *lines : paint, regions, kind,
                              kept != KeptRoutes::None ? &m_routes : nullptr, kept == KeptRoutes::JoinedInk, moving,
-                             within);
+                             within, !m_keepRoutes);
     v.queueDataDate(paint, regions);
     v.queueNonWorkDays(paint);
     v.queueProjectStart(paint);
@@ -412,6 +416,97 @@ void ProjectViewVisualWindow::paintStripPart(cairo_t* context, wxRect const& par
     cairo_restore(context);
 }
 
+bool ProjectViewVisualWindow::imageShowsWindow() const
+{
+    wxSize const client = GetClientSize();
+    return m_image.current && m_image.kind == currentView() && m_image.width == client.GetWidth() &&
+           m_image.height == client.GetHeight() && m_image.zoom == zoom() &&
+           m_image.scrollX == getScrollPixelsHoriz() && m_image.scrollY == getScrollPixelsVert();
+}
+
+void ProjectViewVisualWindow::paintPart(wxRect const& part)
+{
+    FrameRateDisplay& fps = frameRate();
+    fps.restart();
+    cairo_t* const context = m_offscreen.resume();
+    cairo_rectangle(context, part.x, part.y, part.width, part.height);
+    cairo_clip(context);
+    cairo_set_source_rgb(context, 1, 1, 1);
+    cairo_paint(context);
+    // Everything the window shows is queued as a whole paint queues it, and drawn where the parts let it.
+    m_regionsStale = false;
+    enqueueWholeWindow(preparePainting(context));
+    m_lastDrawn = paintQueued(context);
+    cairo_restore(context);
+    finishPainting();
+    cairo_destroy(context);
+    fps.recordFrame(static_cast<int>(m_lastDrawn), m_visualizer->poolCapacity());
+}
+
+bool ProjectViewVisualWindow::floatingInk(MA_NetworkDragBar const& drag, std::vector<wxRect>& boxes)
+{
+    // Each copy is measured on its own: a drag of many (a code band's activities) is drawn whole.
+    constexpr std::size_t kMeasuredCopies = 32;
+    // Room for what a measure of the drawing may leave out: glyphs placed on whole pixels in the image.
+    constexpr int kInkPad = 2;
+    boxes.clear();
+    NetworkVisualizer* const network = m_view != nullptr ? m_view->networkVisualizer() : nullptr;
+    ProjectDocument* const document = m_view != nullptr ? m_view->projectDocument() : nullptr;
+    if (network == nullptr || document == nullptr || m_visualizer == nullptr || m_offscreen.surface() == nullptr ||
+        drag.activities().size() > kMeasuredCopies)
+        return false;
+    std::vector<OrganizedLooseNetworkActivity*> const copies =
+        document->PM()->networkOrganization().getFloatItems(drag.activities());
+    wxSize const client = GetClientSize();
+    dpoint const offset{static_cast<double>(getScrollPixelsHoriz()), static_cast<double>(getScrollPixelsVert())};
+    // A copy queued and drawn as a whole paint queues and draws it.
+    auto queueCopy = [&](cairo_t* context, OrganizedLooseNetworkActivity* copy) {
+        PaintData paint =
+            prepare_paint(context, zoom(), kResolution, kResolution, offset, client.GetWidth(), client.GetHeight());
+        reach(paint, paint.visible.y, paint.visible.height);
+        network->drawVisualNetworkOrganizedActivity(paint, m_stripRegions, copy, true, drect{});
+    };
+    // The texts are measured first on a context of the image's kind, so that the measures the chart keeps are
+    // those its paints make; the copy is then drawn, with the image's glyph metrics, where its ink is recorded.
+    cairo_surface_t* const unseen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* const warm = cairo_create(unseen);
+    cairo_font_options_t* const options = cairo_font_options_create();
+    cairo_surface_get_font_options(m_offscreen.surface(), options);
+    for (OrganizedLooseNetworkActivity* copy : copies) {
+        cairo_save(warm);
+        queueCopy(warm, copy);
+        cairo_reset_clip(warm);
+        cairo_rectangle(warm, 0, 0, 0, 0);
+        cairo_clip(warm);
+        m_visualizer->drawQueue(warm);
+        cairo_restore(warm);
+        cairo_restore(warm);
+
+        cairo_surface_t* const recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        cairo_t* const context = cairo_create(recording);
+        cairo_set_font_options(context, options);
+        queueCopy(context, copy);
+        m_visualizer->drawQueue(context);
+        cairo_restore(context);
+        cairo_destroy(context);
+        double x = 0, y = 0, width = 0, height = 0;
+        cairo_recording_surface_ink_extents(recording, &x, &y, &width, &height);
+        cairo_surface_destroy(recording);
+        if (width <= 0 || height <= 0)
+            continue;
+        wxRect box(wxPoint(static_cast<int>(std::floor(x)) - kInkPad, static_cast<int>(std::floor(y)) - kInkPad),
+                   wxPoint(static_cast<int>(std::ceil(x + width)) + kInkPad - 1,
+                           static_cast<int>(std::ceil(y + height)) + kInkPad - 1));
+        box.Intersect(wxRect(client));
+        if (!box.IsEmpty())
+            boxes.push_back(box);
+    }
+    cairo_font_options_destroy(options);
+    cairo_destroy(warm);
+    cairo_surface_destroy(unseen);
+    return true;
+}
+
 void ProjectViewVisualWindow::enqueueWholeWindow(PaintData const& paint)
 {
     enqueueCommon(paint);
@@ -468,7 +563,9 @@ void ProjectViewVisualWindow::ScrollWindow(int, int dy, wxRect const*)
 void ProjectViewVisualWindow::onPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    if (!renderScrolled())
+    // A frame of a network bar drag has drawn the parts it invalidated into the image already.
+    bool const drawn = m_showingParts && imageShowsWindow();
+    if (!drawn && !renderScrolled())
         renderOffscreen();
     wxSize const client = GetClientSize();
     m_offscreen.present(dc, client.GetWidth(), client.GetHeight());

@@ -26,6 +26,7 @@
 #include "visualizer/relationshiproutes.h"
 
 class Activity;
+class MA_NetworkDragBar;
 class NetworkVisualizer;
 class ProjectView;
 class wxCommand;
@@ -88,9 +89,14 @@ public:
 
     // One frame of the canvas's mouse action in progress (projectviewgestureframe.cpp): in the bar chart,
     // the rows that the action's live change and its preview covered at the last frame and cover now are
-    // drawn into the image again and shown; in the network diagram, a drag of bars between lines draws the
-    // whole window but keeps what the drag cannot change. False when the frame needs a whole repaint.
+    // drawn into the image again and shown; in the network diagram, a drag of bars between lines draws again
+    // the rows their floating copies covered at the last frame and cover now, or, where it cannot tell, the
+    // whole window, keeping what the drag cannot change. False when the frame needs a whole repaint.
     bool refreshGestureFrame();
+    // The frames of network bar drags that drew only parts of the window, and the share of the window's
+    // pixels the last of them drew.
+    unsigned networkPartPaints() const { return m_networkPartPaints; }
+    double networkPartShare() const { return m_networkPartShare; }
     // The device rows [top, bottom) of the activity table that the last gesture frame changed the selection
     // or focus of, when that frame drew the canvas by strips for a selection gesture still running; false when
     // the table must be drawn whole. Asking forgets them.
@@ -203,6 +209,16 @@ private:
     void paintStripPart(cairo_t* context, wxRect const& part, int top, int bottom, KeptRoutes kept,
                         Activity const* moving);
     void gatherRegions();
+    // The image shows the chart at the window's size, zoom and scroll position.
+    bool imageShowsWindow() const;
+    // Draws the part (device pixels) of the image again as a whole paint draws it; the whole window is
+    // queued, so the regions gathered are the whole window's.
+    void paintPart(wxRect const& part);
+    // One frame of a drag of bars between network lines.
+    bool refreshNetworkDragFrame(std::shared_ptr<MouseAction> const& action, MA_NetworkDragBar const& drag);
+    // The device boxes in the window of the ink of the dragged activities' floating copies, one for each copy
+    // drawn, as a whole paint draws them now; false when there are too many to measure.
+    bool floatingInk(MA_NetworkDragBar const& drag, std::vector<wxRect>& boxes);
     // The device rows [top, bottom) that the action's live change and preview cover now; false when unknown.
     bool gestureFrameRows(MouseAction& action, int& top, int& bottom);
     // The content columns [left, right) that the ink of the dragged activity's relationship lines covers now
@@ -287,6 +303,15 @@ private:
     long m_frameRight = 0;
     bool m_regionsStale = false;
     unsigned m_stripPaints = 0;
+    // The boxes of the floating copies of a network bar drag as the image shows them, when known, and the
+    // image they were measured for.
+    bool m_floatInkKnown = false;
+    std::vector<wxRect> m_floatInk;
+    Image m_floatInkImage;
+    // While set, a paint of the network shows the image, whose invalid parts a drag frame has just drawn.
+    bool m_showingParts = false;
+    unsigned m_networkPartPaints = 0;
+    double m_networkPartShare = 0.0;
     // The selection and focus of the rows in the window as the image shows them, at this scroll position.
     struct SelectionShown {
         bool known = false;

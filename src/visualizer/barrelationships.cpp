@@ -160,7 +160,17 @@ void ScheduleVisualizer::keepRelationshipEnds(RelationshipRoutes& routes, Compar
     DateAxis const axis(*this);
     std::vector<SpanIndex::Span> ends;
     ends.reserve(items.size());
+    // The dates of the ends of the lines a few on are fetched meanwhile: the lines of a long schedule join
+    // activities far apart in memory, each a cache miss that the walk would otherwise wait for.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t id = 0; id < items.size(); ++id) {
+        if (id + kAhead < items.size() && items[id + kAhead]->type() == ORGANIZED_BARRELATIONSHIP) {
+            Relationship const& ahead = static_cast<OrganizedBarRelationship const*>(items[id + kAhead])->m_relationship;
+            for (Activity const* const end : {ahead.getPredecessor(), ahead.getSuccessor()}) {
+                if (end != nullptr)
+                    __builtin_prefetch(&end->getCurrentStart());
+            }
+        }
         if (items[id]->type() != ORGANIZED_BARRELATIONSHIP)
             continue;
         double x1 = 0, x2 = 0;

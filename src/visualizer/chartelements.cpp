@@ -184,7 +184,7 @@ bool ScheduleVisualizer::queueActivities(PaintData const& paint, MouseRegionList
 
 bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout,
                                             RelationshipRoutes* routes, bool joinedInk, Activity const* moving,
-                                            drect const* within)
+                                            drect const* within, bool inkForStrips)
 {
     if (layout != BAR_CHART_VIEW)
         return true;
@@ -245,6 +245,26 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
             routes->endsReaching(left, right, m_meetingColumns);
             keep_common_lines(m_reaching, m_meetingColumns);
         }
+        // While an activity moves, the other lines keep their ends, which rule out those wholly left or right
+        // of the area just as well; the moving activity's own lines follow its ends and all stay.
+        if (stripKept && !m_reaching.empty()) {
+            keepRelationshipEnds(*routes, *active);
+            m_meetingColumns.clear();
+            routes->endsReaching(left, right, m_meetingColumns);
+            std::size_t kept = 0;
+            auto column = m_meetingColumns.begin();
+            for (std::uint32_t id : m_reaching) {
+                column = std::lower_bound(column, m_meetingColumns.end(), id);
+                bool stays = column != m_meetingColumns.end() && *column == id;
+                if (!stays) {
+                    Relationship const& relationship = bars.relationshipAt(id)->m_relationship;
+                    stays = relationship.getPredecessor() == moving || relationship.getSuccessor() == moving;
+                }
+                if (stays)
+                    m_reaching[kept++] = id;
+            }
+            m_reaching.resize(kept);
+        }
         if (routes != nullptr && !m_reaching.empty())
             routes->reserve(m_reaching.size(), std::size_t(m_reaching.back()) + 1);
     }
@@ -285,8 +305,13 @@ bool ScheduleVisualizer::queueRelationships(PaintData const& paint, MouseRegionL
         routes->keepStrip(std::move(inking), std::move(inkingMoved), paint.visible.y, bottom(paint.visible), left,
                           right, moving);
     queueRelationshipSegments(paint);
-    // The joined ink the strips of a scroll draw from is worked out by the first strip that needs it, not
-    // here: an arrow step that scrolls sideways paints the chart whole again before any strip comes.
+    // The strips that scroll this image draw the joined ink of the whole chart: it is worked out with the
+    // image, so that the first step after a whole paint costs no more than the steps after it; not while an
+    // activity moves, whose lines the ink would hold as they were. A paint told to leave it leaves it to the
+    // first strip that needs it.
+    if (routes != nullptr && moving == nullptr && inkForStrips &&
+        !routes->holdsInk(paint.area.x, paint.area.x + paint.area.width, paint.visible.y, bottom(paint.visible)))
+        inkRelationships(paint, *routes, *layoutData, *active, activeLine, lines);
     return true;
 }
 

@@ -154,9 +154,12 @@ public:
     // lines reaching it one by one (a strip that a few lines cross, next to a chart of many).
     // The lines of the moving activity, whose ends a gesture changes, are worked out again and not kept.
     // Within a part of the paint's area, only the lines whose ink can reach that part are queued.
+    // A paint of the whole chart with routes also works out the joined ink the strips of a later scroll draw,
+    // unless told to leave it to the first of them (a paint that the next one will likely replace).
     bool queueRelationships(PaintData const& paint, MouseRegionList& regions, int layout,
                             RelationshipRoutes* routes = nullptr, bool joinedInk = true,
-                            Activity const* moving = nullptr, drect const* within = nullptr);
+                            Activity const* moving = nullptr, drect const* within = nullptr,
+                            bool inkForStrips = true);
     bool queueBalloonNotes(PaintData const& paint, MouseRegionList& regions, int layout, BalloonNotepad& notepad);
     bool queueDataDate(PaintData const& paint, MouseRegionList& regions);
     bool queueMiscellaneous(PaintData const& paint);

@@ -8,6 +8,7 @@
 #include "commands/activitydeletecommand.h"
 #include "commands/createrelatedactivitycommand.h"
 #include "model/activitymanager.h"
+#include "model/codeassignments.h"
 #include "model/costaccount.h"
 #include "model/resources.h"
 #include "tests/commands/commandfixture.h"
@@ -147,6 +148,59 @@ TEST_F(ActivityCreateCommandTest, DeleteOfEveryActivityThenUndoRestoresTheSchedu
         }
         ASSERT_TRUE(undo());
     }
+}
+
+// Every activity handed over in the schedule's order, then one renamed before the command is done (to an ID
+// as long that differs in its last letter, or to a shorter one that starts the same): the command deletes
+// only the activities still under the IDs it was given.
+TEST_F(ActivityCreateCommandTest, DeleteGoesByTheIdsGivenWhenAnActivityWasRenamedSince)
+{
+    for (auto const& rename : {std::make_pair("A120", "A12X"), std::make_pair("A110", "A11")}) {
+        SCOPED_TRACE(rename.second);
+        std::vector<Activity const*> all;
+        for (auto it = manager().activitiesBegin(); it != manager().activitiesEnd(); ++it)
+            all.push_back(*it);
+        auto* command = new ActivityDeleteCommand(all, &m_context);
+        Activity changed = *activity(rename.first);
+        ASSERT_TRUE(changed.setId(rename.second));
+        ASSERT_TRUE(manager().setActivity(changed, rename.first));
+        ProjectState const before = state();
+        ASSERT_TRUE(submit(command));
+        EXPECT_TRUE(hasActivity(rename.second));
+        EXPECT_EQ(manager().getActivityCount(), 1u);
+        ASSERT_TRUE(undo());
+        EXPECT_TRUE(sameState(before, state()));
+        EXPECT_EQ(manager().getActivityCount(), all.size());
+    }
+}
+
+// Undo gives each activity its codes back code by code in the order of the codes' names, whatever order they
+// were given in (A110 took Phase before Area), and a code's values in the order they were numbered.
+TEST_F(ActivityCreateCommandTest, DeleteThenUndoListsEachActivitysCodesInTheOrderOfTheirNames)
+{
+    manager().addNewValue("Area", "East");
+    manager().assignCode("A120", "Phase", "Build");
+    manager().assignCode("A120", "Area", "East");
+    manager().assignCode("A130", "Area", "North");
+    manager().assignCode("A130", "Phase", "Design");
+    auto codes = [this](char const* id) {
+        std::vector<std::string> listed;
+        CodeAssignmentTable const& table = manager().getAllActivityCodeAssignments();
+        if (CodeAssignmentTable::Row const* const row = table.row(id))
+            for (auto const& pair : *row)
+                listed.push_back((table.codeName(pair.first) + "=" + table.valueName(pair.second)).utf8_string());
+        return listed;
+    };
+    std::vector<Activity const*> all;
+    for (auto it = manager().activitiesBegin(); it != manager().activitiesEnd(); ++it)
+        all.push_back(*it);
+    ASSERT_TRUE(submit(new ActivityDeleteCommand(all, &m_context)));
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(codes("A100"), (std::vector<std::string>{"Phase=Design"}));
+    EXPECT_EQ(codes("A110"), (std::vector<std::string>{"Area=North", "Phase=Build"}));
+    EXPECT_EQ(codes("A120"), (std::vector<std::string>{"Area=East", "Phase=Build"}));
+    EXPECT_EQ(codes("A130"), (std::vector<std::string>{"Area=North", "Phase=Design"}));
+    EXPECT_EQ(codes("A140"), (std::vector<std::string>{"Area=South"}));
 }
 
 TEST_F(ActivityCreateCommandTest, DeleteUndoNeverBringsBackAnActivityItDidNotDelete)

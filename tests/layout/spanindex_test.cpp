@@ -1,6 +1,8 @@
 #include "layout/spanindex.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -60,6 +62,44 @@ TEST(SpanIndex, AgreesWithAWalkOverEverySpan)
             double const low = std::trunc(position(random)) - 100;
             double const high = low + std::trunc(length(random));
             ASSERT_EQ(meetingByHand(spans, low, high), index.idsMeeting(low, high)) << size << ": " << low;
+        }
+    }
+}
+
+TEST(SpanIndex, AgreesWithAWalkOverManySpansWhateverTheirLows)
+{
+    // Enough spans to be sorted by their keys rather than compared: negative lows, zeros of both signs,
+    // infinite ends, many equal lows, whole numbers and fractions, in order, reversed and shuffled.
+    std::mt19937 random(11);
+    double const infinity = std::numeric_limits<double>::infinity();
+    std::uniform_real_distribution<double> position(-3000, 3000);
+    std::uniform_real_distribution<double> length(0, 400);
+    for (int size : {511, 512, 513, 4000, 40000}) {
+        std::vector<SpanIndex::Span> spans;
+        for (int i = 0; i < size; ++i) {
+            double low = 0;
+            switch (random() % 6) {
+            case 0: low = std::trunc(position(random) / 100) * 100; break;
+            case 1: low = i % 2 == 0 ? 0.0 : -0.0; break;
+            case 2: low = random() % 50 == 0 ? -infinity : position(random) * 1e-3; break;
+            default: low = std::trunc(position(random)); break;
+            }
+            double const high = random() % 40 == 0 ? infinity : random() % 30 == 0 ? low - 1 : low + length(random);
+            spans.push_back({low, high, static_cast<std::uint32_t>(i / 2)});
+        }
+        for (int order = 0; order < 3; ++order) {
+            if (order == 1)
+                std::sort(spans.begin(), spans.end(), [](auto const& a, auto const& b) { return a.low > b.low; });
+            if (order == 2)
+                std::shuffle(spans.begin(), spans.end(), random);
+            SpanIndex const index(spans);
+            for (int q = 0; q < 100; ++q) {
+                double const low = q % 10 == 0 ? spans[random() % spans.size()].low : std::trunc(position(random));
+                double const high = q % 7 == 0 ? low : low + std::trunc(length(random));
+                ASSERT_EQ(meetingByHand(spans, low, high), index.idsMeeting(low, high))
+                    << size << " spans, order " << order << ": " << low << " to " << high;
+            }
+            EXPECT_EQ(meetingByHand(spans, -infinity, infinity), index.idsMeeting(-infinity, infinity));
         }
     }
 }

@@ -112,6 +112,36 @@ TEST_F(CodeSelectorTest, TheBoxesShowTheSelectionsValuesAndBlankWhereTheyDiffer)
     EXPECT_EQ(shown("Phase"), "One");
 }
 
+// Stepping from one activity to the next shows each one's values chosen from the combos' lists, as the
+// toolkit's own search of a list finds them, also after text typed but not entered, a pick from the list and
+// a new value that joined a code.
+TEST_F(CodeSelectorTest, SteppingShowsEachActivitysValuesChosenFromTheList)
+{
+    openCoded();
+    auto const expectChosen = [this](char const* id, wxString const& area, wxString const& phase) {
+        SCOPED_TRACE(id);
+        select({id});
+        for (auto const& [code, text] : {std::make_pair(wxString("Area"), area), std::make_pair(wxString("Phase"), phase)}) {
+            EXPECT_EQ(shown(code), text) << code;
+            EXPECT_EQ(combo(code)->GetSelection(), combo(code)->FindString(text)) << code;
+            EXPECT_NE(combo(code)->GetSelection(), wxNOT_FOUND) << code;
+        }
+    };
+    wxString const none = ActivityCode::s_unassignedString;
+    expectChosen("A1000", "North", "One");
+    combo("Area")->ChangeValue("Nor");
+    expectChosen("A1010", "North", none);
+    expectChosen("A1000", "North", "One");
+    combo("Phase")->SetSelection(combo("Phase")->FindString(none));
+    expectChosen("A1000", "North", "One");
+    expectChosen("A1020", "South", none);
+    expectChosen("A1030", none, none);
+    type("Area", "West");
+    expectChosen("A1020", "South", none);
+    expectChosen("A1030", "West", none);
+    expectChosen("A1030", "West", none);
+}
+
 TEST_F(CodeSelectorTest, EnterInAnotherRowLeavesMixedCodesAlone)
 {
     openCoded();

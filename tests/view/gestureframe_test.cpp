@@ -20,7 +20,9 @@
 #include "columns/columnmanager.h"
 #include "commands/changenetworklinecommand.h"
 #include "commands/relationshipcreatecommand.h"
+#include "document/updatehints.h"
 #include "interaction/networkactions.h"
+#include "layout/nodedateoptions.h"
 #include "view/offscreenbuffer.h"
 #include "view/tablewindows.h"
 #include "visualizer/relationshiproutes.h"
@@ -222,6 +224,55 @@ TEST_F(GestureFrameTest, AStretchDrawsTheColumnsOfItsLinesAsAWholeRepaint)
     ASSERT_FALSE(g_mouseHandler->hasAction());
 }
 
+// A stretch frame works out again only the lines that can reach the window's columns: the chart is scrolled
+// sideways into a long stretched activity, and lines cross its rows wholly left of the window (short tasks
+// at the start), wholly right of it (after a longer one), and through it. The stretched activity is tied
+// twice to one successor, by a line from its start that begins left of the window, and to rows above and
+// below the window. The chart's pixels after each step are those of a whole repaint.
+TEST_F(GestureFrameTest, AStretchOfAChartScrolledSidewaysDrawsAsAWholeRepaint)
+{
+    constexpr int kRows = 90, kStretched = 40;
+    std::vector<int> days(kRows, 3);
+    days[kStretched] = 200;
+    days[10] = 300;
+    days[12] = 120;
+    std::vector<chart::Link> links;
+    for (int n = 0; n < 30; ++n)
+        links.push_back({n % 8, 50 + n, Relationship::FinishToStart});
+    for (int n = 14; n < 38; n += 3)
+        links.push_back({10, n + 40 < kRows ? n + 40 : n, Relationship::FinishToStart});
+    for (chart::Link const link : std::vector<chart::Link>{{12, 70, Relationship::FinishToStart},
+                                                           {12, 85, Relationship::FinishToFinish},
+                                                           {2, kStretched, Relationship::StartToStart},
+                                                           {kStretched, 45, Relationship::FinishToStart},
+                                                           {kStretched, 45, Relationship::FinishToFinish},
+                                                           {kStretched, 88, Relationship::FinishToFinish},
+                                                           {kStretched, 1, Relationship::StartToFinish},
+                                                           {0, 89, Relationship::StartToStart}})
+        links.push_back(link);
+    openChart(days, links);
+    char const* const id = "A1400";
+    wxSize const client = canvas().GetClientSize();
+    double const scale = canvas().userToDevice(dpoint{100, 0}).x / 100;
+    double const x = m_view->visualizer()->dateX(activity(id)->getCurrentFinish()) * scale;
+    canvas().scrollBy(static_cast<int>(x - client.x / 2) / canvas().columnPixels(), kStretched - 12);
+    repaint();
+    ASSERT_GT(canvas().getScrollPixelsHoriz(), client.x);
+    int const day = static_cast<int>(dayPixels());
+    ASSERT_GT(day, 2);
+    wxPoint const start = rightEnd(id);
+    ASSERT_TRUE(wxRect(client).Contains(start));
+    press(start);
+    drag(start + wxPoint(day, 0));
+    ASSERT_TRUE(g_mouseHandler->hasAction());
+    wxPoint const steps[] = {{2 * day, 0}, {-5 * day, 1}, {8 * day, 0}, {-day, -1}, {3 * day, 0}};
+    for (std::size_t n = 0; n < std::size(steps); ++n)
+        expectFrameAsWhole(start + steps[n], "stretch step " + std::to_string(n));
+    key(WXK_ESCAPE);
+    g_mouseHandler->clearAction();
+    ASSERT_FALSE(g_mouseHandler->hasAction());
+}
+
 // The press on a bar's end selects the bar: the chart draws again only the rows whose selection or focus
 // changes, from the lines it kept, and nothing when none does; the table draws its changed rows. The first
 // frame of the stretch after it, and the release under automatic scheduling, leave the chart and the table as
@@ -393,6 +444,178 @@ TEST_F(GestureFrameTest, AfterEachNetworkDragFrameTheImageIsAWholeRepaints)
         expectFrameAsWhole(grab + steps[n], "network drag step " + std::to_string(n), false);
     key(WXK_ESCAPE);
     ASSERT_FALSE(g_mouseHandler->hasAction());
+}
+
+// A frame of a bar dragged between network lines draws again only the rows where the floating copies of the
+// dragged bars were and are. The diagram spreads 48 nodes over 16 lines, the window scrolled two lines down, so that
+// nodes lie above, beside and below it; relationship lines of every kind leave the copies' boxes on every side:
+// solid driving ones, dotted ones that do not drive, lags with their labels, arrowheads into the dragged
+// nodes. Nodes show dates beside them and one is a milestone. One bar, then two selected bars (the second
+// reaching past the window's left edge) are dragged over lines, to the window's top and foot, where the
+// diagram scrolls, and released on another line. After every frame and after the release the image (and the
+// regions) are those of a whole repaint; only a frame that scrolls and the first after a scroll draw it whole.
+TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRepaint)
+{
+    ProjectManager project;
+    std::vector<int> days;
+    for (int n = 0; n < 48; ++n)
+        days.push_back(n == 20 ? 0 : 2 + (n * 7) % 6);
+    std::vector<chart::Link> links;
+    for (int n = 0; n + 1 < 48; ++n)
+        links.push_back({n, n + 1, Relationship::FinishToStart});
+    for (chart::Link const link : std::vector<chart::Link>{{2, 17, Relationship::StartToStart},
+                                                           {5, 30, Relationship::FinishToFinish},
+                                                           {9, 21, Relationship::FinishToStart},
+                                                           {12, 40, Relationship::StartToFinish},
+                                                           {17, 44, Relationship::FinishToStart},
+                                                           {18, 25, Relationship::StartToStart},
+                                                           {21, 22, Relationship::FinishToFinish},
+                                                           {26, 27, Relationship::StartToStart}})
+        links.push_back(link);
+    chart::build(project, days, links);
+    auto id = [](int n) { return wxString::Format("A%d", 1000 + n * 10); };
+    ActivityManager& built = *project.getActiveLayout()->SP()->activityManager();
+    auto stored = [&](int n) { return *built.getActivityPtr(id(n)); };
+    for (auto const& [from, to] : std::vector<std::pair<int, int>>{{3, 24}, {14, 19}, {23, 36}, {33, 38}}) {
+        Relationship lagged(stored(from), stored(to), Relationship::FinishToStart);
+        lagged.m_lag = schedule::BaseSpan(2, schedule::Days);
+        built.createRelationship(lagged, false);
+    }
+    built.scheduleActivities(project.getActiveLayout()->SP()->dataDate(),
+                             project.getActiveLayout()->schedulingOptions());
+    project.getActiveLayout()->currentView = NETWORK_VIEW;
+    ASSERT_NE(open(project), nullptr);
+    m_parent->SetClientSize(1200, 500);
+    settle();
+    m_layout = m_document->PM()->getActiveLayout();
+    ChangeNetworkLineCommand::LineMap lines;
+    for (int n = 0; n < 48; ++n)
+        lines[id(n)] = (n * 5) % 16 + 1;
+    history().Submit(new ChangeNetworkLineCommand(lines, m_view), true);
+    wxFont const* const dates = wxTheFontList->FindOrCreateFont(9, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
+                                                                wxFONTWEIGHT_NORMAL);
+    for (int n = 0; n < 48; n += 3) {
+        NodeDateOptions options;
+        options.shown = true;
+        options.font = dates;
+        options.alignment = static_cast<NodeDateOptions::Alignment>(n % 4);
+        (n % 2 == 0 ? m_layout->networkStartNodeDates : m_layout->networkFinishNodeDates)[id(n)] = options;
+    }
+    canvas().scrollBy(0, 2);
+    repaint();
+    int const pitch = network_line_pitch(m_view);
+    wxSize const client = canvas().GetClientSize();
+
+    // The device centre of an activity's bar, or (-1, -1).
+    auto barOf = [&](int n) {
+        MR_NetworkActivity* const shown = node(id(n).utf8_string());
+        if (shown == nullptr || shown->m_parts.count(MR_NetworkActivity::NIT_BAR) == 0)
+            return wxPoint(-1, -1);
+        return device(centre(shown->m_parts.at(MR_NetworkActivity::NIT_BAR)));
+    };
+    // The steps after the press, each compared with a whole repaint; the frames that drew parts are counted.
+    auto frames = [&](wxPoint grab, std::vector<wxPoint> const& steps, std::string const& what) -> unsigned {
+        unsigned parts = 0;
+        for (std::size_t n = 0; n < steps.size(); ++n) {
+            SCOPED_TRACE(what + " step " + std::to_string(n));
+            unsigned const before = canvas().networkPartPaints();
+            drag(grab + steps[n]);
+            if (!g_mouseHandler->hasAction()) {
+                ADD_FAILURE() << "the drag ended";
+                return parts;
+            }
+            bool const part = canvas().networkPartPaints() == before + 1;
+            parts += part ? 1 : 0;
+            if (part)
+                EXPECT_GT(canvas().networkPartShare(), 0.0);
+            std::vector<std::uint32_t> const framed = image();
+            std::size_t const regions = canvas().regions().size();
+            canvas().renderOffscreen();
+            EXPECT_EQ(differing(framed, image()), 0u);
+            EXPECT_EQ(canvas().regions().size(), regions);
+        }
+        return parts;
+    };
+
+    // One bar near the window's middle: down a line and a half, back, up past its line, to the window's top.
+    int pressed = -1;
+    wxPoint grab;
+    for (int n = 0; n < 48 && pressed < 0; ++n) {
+        wxPoint const p = barOf(n);
+        if (p.y > client.y / 3 && p.y < 2 * client.y / 3 && p.x > client.x / 4 && p.x < 3 * client.x / 4) {
+            pressed = n;
+            grab = p;
+        }
+    }
+    ASSERT_GE(pressed, 0) << "no bar in the middle of the window";
+    press(grab);
+    ASSERT_NE(dynamic_cast<MA_NetworkDragBar*>(g_mouseHandler->action().get()), nullptr);
+    EXPECT_EQ(differingFromFresh(image()), 0u) << "at the press";
+    EXPECT_EQ(frames(grab, {{0, 3 * pitch / 2}, {0, pitch / 2}, {3, -3 * pitch}, {0, 2 - grab.y}, {0, 0}},
+                     "one bar"),
+              5u);
+    // At the foot the diagram scrolls once the autoscroll's pace allows it: that frame and the first after
+    // the scroll are drawn whole.
+    int const scrolled = canvas().getScrollPixelsVert();
+    wxMilliSleep(150);
+    EXPECT_EQ(frames(grab, {{0, client.y - 2 - grab.y}}, "one bar at the foot"), 0u);
+    settle();
+    EXPECT_GT(canvas().getScrollPixelsVert(), scrolled);
+    canvas().renderOffscreen();
+    EXPECT_EQ(frames(grab, {{0, -pitch}, {0, -2 * pitch}, {0, -pitch / 2}}, "one bar after the foot"), 2u);
+    key(WXK_ESCAPE);
+    ASSERT_FALSE(g_mouseHandler->hasAction());
+    settle();
+    EXPECT_EQ(differingFromFresh(image()), 0u) << "after Escape";
+
+    // Two selected bars: the one pressed in the middle, another reaching past the window's left edge.
+    canvas().scrollBy(0, -canvas().getScrollUnitsVert());
+    canvas().scrollBy(0, 2);
+    repaint();
+    int second = -1;
+    for (int columns = 0; columns < 40 && second < 0; ++columns) {
+        for (int n = 0; n < 48 && second < 0; ++n) {
+            MR_NetworkActivity* const shown = node(id(n).utf8_string());
+            if (shown == nullptr || shown->m_parts.count(MR_NetworkActivity::NIT_BAR) == 0)
+                continue;
+            drect const r = static_cast<MR_Rectangle const*>(shown->m_parts.at(MR_NetworkActivity::NIT_BAR))->rect();
+            wxPoint const left = device(dpoint{r.x, r.y}), right = device(dpoint{r.x + r.width, r.y});
+            if (left.x < 0 && right.x > 4 && left.y > pitch && left.y < client.y - pitch)
+                second = n;
+        }
+        if (second < 0) {
+            canvas().scrollBy(1, 0);
+            repaint();
+        }
+    }
+    ASSERT_GE(second, 0) << "no bar across the window's left edge";
+    pressed = -1;
+    for (int n = 0; n < 48 && pressed < 0; ++n) {
+        wxPoint const p = barOf(n);
+        if (n != second && p.y > client.y / 4 && p.y < 3 * client.y / 4 && p.x > client.x / 4 &&
+            p.x < 3 * client.x / 4) {
+            pressed = n;
+            grab = p;
+        }
+    }
+    ASSERT_GE(pressed, 0) << "no second bar in the middle of the window";
+    selection().clear();
+    selection().insert(activity(id(second).utf8_string()));
+    selection().insert(activity(id(pressed).utf8_string()));
+    m_view->updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_VISUAL, "test");
+    repaint();
+    press(grab);
+    auto const* const dragging = dynamic_cast<MA_NetworkDragBar*>(g_mouseHandler->action().get());
+    ASSERT_NE(dragging, nullptr);
+    EXPECT_EQ(dragging->activities().size(), 2u);
+    EXPECT_EQ(frames(grab, {{0, pitch}, {0, 3 * pitch}, {0, -pitch}, {0, -2 * pitch}, {0, 2 * pitch}}, "two bars"),
+              5u);
+    int const line = m_layout->getNetworkLine(id(pressed));
+    release(grab + wxPoint(0, 2 * pitch));
+    ASSERT_FALSE(g_mouseHandler->hasAction());
+    settle();
+    EXPECT_EQ(m_layout->getNetworkLine(id(pressed)), line + 2);
+    EXPECT_EQ(differingFromFresh(image()), 0u) << "after the release";
 }
 
 } // namespace
