@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <wx/event.h>
@@ -81,6 +82,57 @@ std::size_t row_near(ActivityCodeBarOrganization const& organization, Activity c
 
 } // namespace
 
+namespace {
+
+// The activity of every row of the display list, null for a band, as the organisation's last organise left
+// them. A range of tens of thousands of rows is otherwise gathered by reading each row item, which lie apart
+// on the heap: a second Shift-click over a long table, and every step of a long drag, read this list instead.
+// Only an organise changes the rows, and each one renews the organisation's version (unique across
+// organisations), so the list holds for as long as the version, the rows' list and its length stay the same.
+class RowActivities {
+public:
+    // The list when it is known for the organisation's rows now; null otherwise.
+    std::vector<Activity const*> const* find(ActivityCodeBarOrganization const& organization) const
+    {
+        std::vector<OrganizedItem*> const& rows = organization.rows();
+        if (m_version != organization.relationshipsVersion() || m_organization != &organization ||
+            m_rows != rows.data() || m_activities.size() != rows.size())
+            return nullptr;
+        return &m_activities;
+    }
+
+    std::vector<Activity const*> const& make(ActivityCodeBarOrganization const& organization)
+    {
+        std::vector<OrganizedItem*> const& rows = organization.rows();
+        m_activities.resize(rows.size());
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t n = 0; n < rows.size(); ++n) {
+            if (n + kAhead < rows.size())
+                prefetch_row(rows[n + kAhead]);
+            m_activities[n] = row_activity(rows[n]);
+        }
+        m_version = organization.relationshipsVersion();
+        m_organization = &organization;
+        m_rows = rows.data();
+        return m_activities;
+    }
+
+private:
+    std::uint64_t m_version = 0;
+    ActivityCodeBarOrganization const* m_organization = nullptr;
+    OrganizedItem* const* m_rows = nullptr;
+    std::vector<Activity const*> m_activities;
+};
+
+// One for the program: the table that is clicked in is the one whose rows are wanted.
+RowActivities& row_activities()
+{
+    static RowActivities rows;
+    return rows;
+}
+
+} // namespace
+
 bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
                       ActivityCodeBarOrganization const& organization, Activity const* first,
                       Activity const* second, RowRangeHints* hints)
@@ -90,6 +142,7 @@ bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
     // Both ends must be shown before anything is selected: a walk from a row that is not there would run to
     // the last row.
     std::vector<OrganizedItem*> const& rows = organization.rows();
+    std::vector<Activity const*> const* known = row_activities().find(organization);
     std::size_t begin = rows.size(), end = rows.size();
     if (hints != nullptr) {
         std::size_t const a =
@@ -107,7 +160,7 @@ bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
         end = std::max(a, b);
     } else {
         for (std::size_t n = 0; n < rows.size(); ++n) {
-            Activity const* activity = row_activity(rows[n]);
+            Activity const* activity = known != nullptr ? (*known)[n] : row_activity(rows[n]);
             if (activity == nullptr || (activity != first && activity != second))
                 continue;
             if (begin == rows.size()) {
@@ -124,16 +177,28 @@ bool select_row_range(ExplicitActivityView<ActivityManager>& selection,
         if (end == rows.size())
             return false;
     }
+    // A range over a good share of the table makes the list of the rows' activities, which a range of a few
+    // rows (a plain click after each edit) would not repay.
+    constexpr std::size_t kShareForList = 4;
+    if (known == nullptr && (end - begin + 1) * kShareForList >= rows.size())
+        known = &row_activities().make(organization);
     std::vector<Activity const*> range;
     range.reserve(end - begin + 1);
-    // The rows lie apart on the heap: each is asked for a few rows ahead of its turn, so that a range of the
-    // whole table does not wait on memory at every row.
-    constexpr std::size_t kAhead = 16;
-    for (std::size_t n = begin; n <= end; ++n) {
-        if (n + kAhead <= end)
-            prefetch_row(rows[n + kAhead]);
-        if (Activity const* activity = row_activity(rows[n]))
-            range.push_back(activity);
+    if (known != nullptr) {
+        for (std::size_t n = begin; n <= end; ++n) {
+            if (Activity const* activity = (*known)[n])
+                range.push_back(activity);
+        }
+    } else {
+        // The rows lie apart on the heap: each is asked for a few rows ahead of its turn, so that a range of
+        // many rows does not wait on memory at every row.
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t n = begin; n <= end; ++n) {
+            if (n + kAhead <= end)
+                prefetch_row(rows[n + kAhead]);
+            if (Activity const* activity = row_activity(rows[n]))
+                range.push_back(activity);
+        }
     }
     selection.insert(range);
     return true;

@@ -1,7 +1,10 @@
 // The table's mouse actions on a real view: stretching and moving columns by their headers, and selecting
 // rows by dragging over the cells, with the events the table and its header feed them.
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "columns/columnmanager.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "document/updatehints.h"
 #include "interaction/mousehandler.h"
 #include "interaction/tableactions.h"
 #include "layout/layout.h"
@@ -304,4 +308,62 @@ TEST_F(TableActionsTest, RangesFoundFromHintsAreThoseAWalkFromTheTopFinds)
     EXPECT_FALSE(selected(hidden.get(), rows[2], &hints).first);
     EXPECT_FALSE(selected(rows[2], hidden.get(), &hints).first);
     EXPECT_TRUE(selectedIds().empty());
+}
+
+// A range over most of the table is taken from the activities of the rows as the last organise left them.
+// Each organise that moves, hides or shows rows (a code changed, a band rolled up or down) must be followed:
+// the range is always the rows between the two ends now, with or without hints.
+TEST_F(TableActionsTest, LongRangesFollowTheRowsAfterEachReorganise)
+{
+    openProject(8, true);
+    ActivityCodeBarOrganization const& organization = m_document->PM()->barOrganization();
+    // The ids of the shown rows from the first end's row to the second's, walked here from the top.
+    auto between = [&](Activity const* first, Activity const* second) {
+        std::vector<Activity const*> shown = shownRows();
+        auto a = std::find(shown.begin(), shown.end(), first);
+        auto b = std::find(shown.begin(), shown.end(), second);
+        std::set<std::string> ids;
+        if (a == shown.end() || b == shown.end())
+            return ids;
+        if (b < a)
+            std::swap(a, b);
+        for (; a <= b; ++a)
+            ids.insert((*a)->getId().utf8_string());
+        return ids;
+    };
+    auto reorganize = [&] {
+        m_view->updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL | UH_REORGANIZE, "test reorganise");
+    };
+    BandPath const design{{"Phase", "Design"}};
+    struct Step {
+        char const* name;
+        std::function<void()> change;
+    } const steps[] = {
+        {"as opened", [] {}},
+        {"first row moved to the other band", [&] { manager().setActivityCode("A1000", "Phase", "Build"); }},
+        {"last row moved to the other band", [&] { manager().setActivityCode("A1070", "Phase", "Design"); }},
+        {"a band rolled up", [&] { m_layout->rollUp(design); }},
+        {"the band rolled down", [&] { m_layout->unroll(design); }},
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        reorganize();
+        std::vector<Activity const*> const rows = shownRows();
+        ASSERT_GE(rows.size(), 2u);
+        std::pair<Activity const*, Activity const*> const ends[] = {
+            {rows.front(), rows.back()}, {rows.back(), rows.front()}, {rows[1], rows.back()}, {rows.back(), rows[1]}};
+        for (auto const& end : ends) {
+            for (bool withHints : {false, true}) {
+                RowRangeHints hints;
+                selection().clear();
+                ASSERT_TRUE(select_row_range(selection(), organization, end.first, end.second,
+                                             withHints ? &hints : nullptr));
+                std::vector<std::string> const selected = selectedIds();
+                EXPECT_EQ(std::set<std::string>(selected.begin(), selected.end()), between(end.first, end.second))
+                    << end.first->getId() << " to " << end.second->getId() << (withHints ? " with hints" : "");
+                EXPECT_EQ(selected.size(), between(end.first, end.second).size());
+            }
+        }
+    }
 }
