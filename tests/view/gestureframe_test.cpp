@@ -527,8 +527,9 @@ TEST_F(GestureFrameTest, ANetworkBarDragDrawsWhereItsCopiesWereAndAreAsAWholeRep
             }
             bool const part = canvas().networkPartPaints() == before + 1;
             parts += part ? 1 : 0;
-            if (part)
+            if (part) {
                 EXPECT_GT(canvas().networkPartShare(), 0.0);
+            }
             std::vector<std::uint32_t> const framed = image();
             std::size_t const regions = canvas().regions().size();
             canvas().renderOffscreen();
