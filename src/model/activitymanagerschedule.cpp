@@ -540,13 +540,13 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
     if (!m_runScratch)
         m_runScratch = std::make_unique<RunScratch>();
     // Relationships into each record still to be applied; a record is final when none is left.
-    std::vector<std::int32_t>& waiting = m_runScratch->waiting;
+    RunList<std::int32_t>& waiting = m_runScratch->waiting;
     waiting.assign(n, 0);
     for (ScheduleEdge const& edge : m_edges)
         ++waiting[static_cast<std::size_t>(edge.to)];
     // Records whose incoming relationships are all applied, in the order they became so; the order changes
     // no date.
-    std::vector<std::int32_t>& ready = m_runScratch->ready;
+    RunList<std::int32_t>& ready = m_runScratch->ready;
     ready.clear();
     ready.reserve(n);
     std::size_t head = 0;
@@ -562,7 +562,7 @@ void ActivityManager::scheduleForwardPass(pt::ptime const& dataDate, SchedulingO
             ready.push_back(static_cast<std::int32_t>(i));
     }
 
-    std::vector<char>& final = m_runScratch->finished;
+    RunList<char>& final = m_runScratch->finished;
     final.assign(n, 0);
     m_runOrder.clear();
     while (head < ready.size()) {

@@ -741,7 +741,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     manager.m_forwardComplexity = forwardCount;
     manager.m_backwardComplexity = count;
     manager.m_progressTotal = total;
-    manager.m_runOrder = order;
+    manager.m_runOrder.assign(order.begin(), order.end());
     manager.m_outOfYears.clear();
     manager.m_keepDrivenDates = false;
     manager.m_nodesLive = false;

@@ -8,6 +8,7 @@
 #include <boost/date_time/posix_time/ptime.hpp>
 
 #include "model/activitymanager.h"
+#include "model/largepageallocator.h"
 
 // Whether runs may take the whole-day path where it applies (on unless a test compares it with the general
 // path).
@@ -41,9 +42,9 @@ inline void storeRunPeriod(boost::posix_time::ptime& start, boost::posix_time::p
 // Working storage of the scheduling passes, kept between runs so that a run does not allocate and fault in
 // fresh pages for lists the size of the schedule each time.
 struct ActivityManager::RunScratch {
-    std::vector<std::int32_t> waiting;
-    std::vector<std::int32_t> ready;
-    std::vector<char> finished;
+    RunList<std::int32_t> waiting;
+    RunList<std::int32_t> ready;
+    RunList<char> finished;
     // Whether every record is as loaded, with no driven dates kept from a backward pass.
     bool recordsFresh = false;
     // The version of the network (ActivityManager::m_structureVersion) that the edges were built from; they
@@ -66,8 +67,8 @@ struct ActivityManager::RunScratch {
     // The passes number the records by their place in it, so that both walk their records and edges in
     // memory order: `position` gives each activity's place, and the edges are copied in that order, each
     // to the place of its successor.
-    std::vector<std::int32_t> order;
-    std::vector<std::int32_t> position;
+    RunList<std::int32_t> order;
+    RunList<std::int32_t> position;
     std::size_t rootCount = 0;
     bool orderKept = false;
     struct DayEdge {
@@ -75,14 +76,14 @@ struct ActivityManager::RunScratch {
         std::int32_t type = 0;
         std::int32_t lag = 0;
     };
-    std::vector<DayEdge> dayEdges;
-    std::vector<std::int32_t> dayEdgeBegin;
+    RunList<DayEdge> dayEdges;
+    RunList<std::int32_t> dayEdgeBegin;
     // What the run reads of each activity, in the list's order.
     struct DayInput {
         std::int32_t duration = 0;
         std::int32_t calendar = 0;
     };
-    std::vector<DayInput> inputs;
+    RunList<DayInput> inputs;
     // What the forward pass reads of a record reached through an edge, together.
     struct DayRecord {
         std::int32_t earlyStart = 0;
@@ -93,7 +94,7 @@ struct ActivityManager::RunScratch {
         // The run whose reset the record holds (see recordsRun).
         std::uint32_t run = 0;
     };
-    std::vector<DayRecord> records;
+    RunList<DayRecord> records;
     // The number of the run under way, for its records.
     std::uint32_t recordsRun = 0;
     // What the backward pass reads of a successor, together.
@@ -109,7 +110,7 @@ struct ActivityManager::RunScratch {
         bool negativePath = false;
         bool drivenKnown = false;
     };
-    std::vector<DayLate> lates;
+    RunList<DayLate> lates;
     // What a whole-day run wrote into each activity, as day numbers from the project start; the next run
     // compares each activity with it while loading, and where the activity still holds it and the new
     // results equal it, leaves the activity untouched.
@@ -139,11 +140,11 @@ struct ActivityManager::RunScratch {
                    negativePath == other.negativePath;
         }
     };
-    std::vector<DayResults> held;
+    RunList<DayResults> held;
     // The activities (by their place in the list) whose results this run changes.
-    std::vector<std::int32_t> changed;
+    RunList<std::int32_t> changed;
     // Per activity of this run: whether it held its entry of `held` when loaded.
-    std::vector<std::uint8_t> holding;
+    RunList<std::uint8_t> holding;
     // Whether the inputs, the calendars and `held` are those the last whole-day
     // run loaded and wrote, with every activity left holding its entry of `held`. An activity whose change
     // mark is below that run's number (see Activity::noteChange) still holds them: the next run reads only
