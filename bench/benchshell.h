@@ -133,6 +133,8 @@ public:
         shell.manager = manager;
         shell.parent = new wxDocMDIParentFrame(manager, nullptr, wxID_ANY, "Quorval", wxDefaultPosition,
                                                wxSize(1920, 1200));
+        // As the application's main frame: nothing erases its background but the theme.
+        shell.parent->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
         shell.parent->Show();
         setApplicationShell(&shell);
     }

@@ -87,6 +87,9 @@ MainQuorvalFrame::MainQuorvalFrame(wxDocManager* manager, wxFrame* parent, wxStr
     : wxDocMDIParentFrame(manager, parent, wxID_ANY, title, pos, size, style, "frame")
 {
     SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+    // Nothing erases this frame's background but the theme: the toolkit would otherwise set up an erasing
+    // context for it at every redraw of a window inside it, only to find no handler.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     startSpellChecker();
     createMenus();
     syncInterface(nullptr);

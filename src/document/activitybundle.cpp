@@ -92,33 +92,27 @@ Activity const& deref(Activity const* activity)
 {
     return *activity;
 }
-Relationship const& deref(Relationship const& relationship)
-{
-    return relationship;
-}
-Relationship const& deref(Relationship const* relationship)
-{
-    return *relationship;
-}
 
 // The one writer of the bundle's text, over the bundle's own copies or over the activities where they stand
 // in their schedule. `pairsOf(activity, pairs)` fills the activity's code assignments in code-name order,
-// `calendarOf(activity, place)` gives the own calendar of the activity at that place in the list (null
-// on the default one); `calendars` are the calendars
-// the activities use by name, without the default; `lines` are (ID, line) pairs in ID order;
-// `writeResourceList(out)` writes the `resources` element.
-template <class Activities, class Relationships, class PairsOf, class CalendarOf, class WriteResources>
+// `calendarOf(activity)` gives the own calendar of the activity (null on the default one), asked once for
+// each activity in list order; `calendars` are the calendars the activities use by name, without the
+// default, read once every activity is written; `eachRelationship(write)` calls `write` on each
+// relationship in the order they are listed, about `relationshipCount` of them; `lines` are (ID, line)
+// pairs in ID order; `writeResourceList(out)` writes the `resources` element.
+template <class Activities, class EachRelationship, class PairsOf, class CalendarOf, class WriteResources>
 std::string write_bundle(UserDefinedFieldLibrary const& fields, Activities const& activities,
                          PairsOf const& pairsOf, CalendarOf const& calendarOf,
-                         Relationships const& relationships, WriteResources const& writeResourceList,
-                         std::map<std::string, std::shared_ptr<schedule::Calendar>> calendars,
+                         EachRelationship const& eachRelationship, std::size_t relationshipCount,
+                         WriteResources const& writeResourceList,
+                         std::map<std::string, std::shared_ptr<schedule::Calendar>> const& calendars,
                          std::shared_ptr<schedule::Calendar> const& defaultCalendar,
                          std::vector<std::pair<wxString const*, int>> const& lines)
 {
     std::string text;
     // The text comes to about what the activities take in a project file; filled page by page, a buffer of
     // a hundred megabytes costs as much in page faults as the writing.
-    reserveLargeBuffer(text, activities.size() * 1400 + relationships.size() * 160 + (std::size_t(1) << 16));
+    reserveLargeBuffer(text, activities.size() * 1400 + relationshipCount * 160 + (std::size_t(1) << 16));
     XmlWriter out(text);
     out.declaration();
     out.open(kBundle);
@@ -126,31 +120,30 @@ std::string write_bundle(UserDefinedFieldLibrary const& fields, Activities const
 
     out.open(kActivities);
     ActivityCodePairs pairs;
-    std::size_t place = 0;
     for (auto const& entry : activities) {
         Activity const& activity = deref(entry);
         pairs.clear();
         pairsOf(activity, pairs);
-        writeActivity(out, activity, pairs, calendarOf(activity, place++));
+        writeActivity(out, activity, pairs, calendarOf(activity));
     }
     out.close();
 
     out.open(kRelationships);
-    for (auto const& relationship : relationships)
-        writeRelationship(out, deref(relationship));
+    eachRelationship([&out](Relationship const& relationship) { writeRelationship(out, relationship); });
     out.close();
 
     writeResourceList(out);
 
     // In name order, so that the same copy always gives the same text.
+    std::map<std::string, std::shared_ptr<schedule::Calendar>> named = calendars;
     std::string defaultName;
     if (defaultCalendar) {
         defaultName = defaultCalendar->name();
-        calendars.emplace(defaultName, defaultCalendar);
+        named.emplace(defaultName, defaultCalendar);
     }
     CalendarList list;
-    list.reserve(calendars.size());
-    for (auto const& entry : calendars)
+    list.reserve(named.size());
+    for (auto const& entry : named)
         list.push_back(entry.second);
     writeCalendars(out, list, defaultName);
 
@@ -191,7 +184,7 @@ std::string ActivityBundle::generateXml() const
         std::sort(pairs.begin(), pairs.end(),
                   [](auto const& a, auto const& b) { return *a.first < *b.first; });
     };
-    auto const calendarOf = [this](Activity const& activity, std::size_t) -> schedule::Calendar const* {
+    auto const calendarOf = [this](Activity const& activity) -> schedule::Calendar const* {
         auto const calendar =
             activityCalendars.empty() ? activityCalendars.end() : activityCalendars.find(activity.getId());
         return calendar != activityCalendars.end() ? calendar->second.get() : nullptr;
@@ -212,8 +205,12 @@ std::string ActivityBundle::generateXml() const
         ResourceLibrary const none;
         writeResources(out, resources ? *resources : none);
     };
-    return write_bundle(fields, activities, pairsOf, calendarOf, relationships, writeResourceList,
-                        std::move(byName), defaultCalendar, lines);
+    auto const eachRelationship = [this](auto const& write) {
+        for (Relationship const& relationship : relationships)
+            write(relationship);
+    };
+    return write_bundle(fields, activities, pairsOf, calendarOf, eachRelationship, relationships.size(),
+                        writeResourceList, byName, defaultCalendar, lines);
 }
 
 void ActivityBundle::parseXml(char const* text, std::size_t size)
@@ -433,13 +430,17 @@ ActivityBundle gather_activity_bundle(ActivityManager const& manager, LayoutData
 std::string write_activity_bundle(ActivityManager const& manager, LayoutData const* layout,
                                   std::vector<Activity const*> const& activities)
 {
-    // Each activity once, in the order given; the set tells which relationships have both ends copied.
+    // Each activity once, in the order given; the set tells which relationships have both ends copied. Its
+    // slots lie far apart in a large copy: each is asked for a few activities ahead of its own.
     ActivityAddressSet copied(activities.size());
     std::vector<Activity const*> originals;
     originals.reserve(activities.size());
-    for (Activity const* activity : activities) {
-        if (copied.insert(activity))
-            originals.push_back(activity);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t n = 0; n < activities.size(); ++n) {
+        if (n + kAhead < activities.size())
+            copied.prefetch(activities[n + kAhead]);
+        if (copied.insert(activities[n]))
+            originals.push_back(activities[n]);
     }
 
     std::vector<std::pair<wxString const*, int>> lines;
@@ -452,13 +453,16 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
         sort_lines(lines);
     }
 
-    std::vector<Relationship const*> relationships;
-    for (Activity const* activity : originals) {
-        for (Relationship const& link : activity->getSuccessors()) {
-            if (copied.contains(link.m_successor))
-                relationships.push_back(&link);
+    // The relationships whose both ends are copied, found while they are written: a walk of their own
+    // beforehand would visit every activity once more, each far from the last.
+    auto const eachRelationship = [&originals, &copied](auto const& write) {
+        for (Activity const* activity : originals) {
+            for (Relationship const& link : activity->getSuccessors()) {
+                if (copied.contains(link.m_successor))
+                    write(link);
+            }
         }
-    }
+    };
 
     CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
     CodeAssignmentTable::Slot next = 0;
@@ -472,19 +476,18 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
                   [](auto const& a, auto const& b) { return *a.first < *b.first; });
     };
 
-    // The calendars the activities use besides the default one, the first of each name, and each
-    // activity's by its place in the list. A schedule has a handful of calendars shared by thousands of
-    // activities: each calendar object is looked up by name once.
+    // The calendars the activities use besides the default one, the first of each name, found as each
+    // activity is written. A schedule has a handful of calendars shared by thousands of activities: each
+    // calendar object is looked up by name once.
     std::map<std::string, ActivityBundle::CalendarPtr> calendars;
-    std::vector<schedule::Calendar const*> own;
     std::vector<std::pair<schedule::Calendar const*, schedule::Calendar const*>> named;
-    for (std::size_t n = 0; n < originals.size(); ++n) {
-        Activity const* const activity = originals[n];
-        if (manager.usesDefaultCalendar(activity))
-            continue;
-        ActivityBundle::CalendarPtr const calendar = manager.assignedCalendar(activity);
+    auto const calendarOf = [&manager, &calendars,
+                             &named](Activity const& activity) -> schedule::Calendar const* {
+        if (manager.usesDefaultCalendar(&activity))
+            return nullptr;
+        ActivityBundle::CalendarPtr const calendar = manager.assignedCalendar(&activity);
         if (!calendar)
-            continue;
+            return nullptr;
         auto seen = std::find_if(named.begin(), named.end(),
                                  [&calendar](auto const& entry) { return entry.first == calendar.get(); });
         if (seen == named.end()) {
@@ -492,12 +495,7 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
                 calendars.emplace(calendar->name(), calendar).first->second.get();
             seen = named.emplace(named.end(), calendar.get(), first);
         }
-        if (own.empty())
-            own.resize(originals.size(), nullptr);
-        own[n] = seen->second;
-    }
-    auto const calendarOf = [&own](Activity const&, std::size_t n) -> schedule::Calendar const* {
-        return own.empty() ? nullptr : own[n];
+        return seen->second;
     };
 
     // The resources the copied activities' assignments use, with those assignments alone.
@@ -505,8 +503,11 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
         writeResources(out, manager.resourceLibrary(),
                        [&copied](Activity const* activity) { return copied.contains(activity); });
     };
-    return write_bundle(manager.getUserDefinedFieldsLibrary(), originals, pairsOf, calendarOf, relationships,
-                        resources, std::move(calendars), manager.getDefaultCalendar(), lines);
+    // The text's room counts on the two or so successors an activity has in most schedules; more only cost
+    // the text a move.
+    return write_bundle(manager.getUserDefinedFieldsLibrary(), originals, pairsOf, calendarOf,
+                        eachRelationship, originals.size() * 2, resources, calendars,
+                        manager.getDefaultCalendar(), lines);
 }
 
 BackHashedActivityExtractor::BackHashedActivityExtractor(std::vector<Activity> const& activities)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include <wx/event.h>
@@ -58,18 +59,21 @@ std::size_t row_near(ActivityCodeBarOrganization const& organization, Activity c
         return count;
     near = std::min(near, count - 1);
     if (OrganizedItem const* const item = organization.organizedActivity(activity)) {
-        for (std::size_t distance = 0; distance <= near || near + distance < count; ++distance) {
-            std::size_t row = count;
-            if (near + distance < count && rows[near + distance] == item)
-                row = near + distance;
-            else if (distance != 0 && distance <= near && rows[near - distance] == item)
-                row = near - distance;
-            if (row == count)
-                continue;
-            if (row_activity(rows[row]) == activity)
-                return row;
-            break;
-        }
+        // Two straight searches of the list, the one ahead first, then the one behind over the rows nearer
+        // than what it found: the same row as the walk out from near in both directions, at a fraction of the
+        // cost over a long table.
+        auto const ahead = std::find(rows.begin() + static_cast<std::ptrdiff_t>(near), rows.end(), item);
+        std::size_t const forward = static_cast<std::size_t>(ahead - rows.begin()) - near;
+        std::size_t const back = ahead == rows.end() ? near : std::min(near, forward > 0 ? forward - 1 : 0);
+        auto const behindNear = std::make_reverse_iterator(rows.begin() + static_cast<std::ptrdiff_t>(near));
+        auto const behind = std::find(behindNear, behindNear + static_cast<std::ptrdiff_t>(back), item);
+        std::size_t row = count;
+        if (behind != behindNear + static_cast<std::ptrdiff_t>(back))
+            row = near - 1 - static_cast<std::size_t>(behind - behindNear);
+        else if (ahead != rows.end())
+            row = near + forward;
+        if (row != count && row_activity(rows[row]) == activity)
+            return row;
     }
     for (std::size_t distance = 0; distance <= near || near + distance < count; ++distance) {
         if (near + distance < count && row_activity(rows[near + distance]) == activity)
