@@ -31,7 +31,6 @@
 #include "view/panes.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/formatopeners.h"
-#include "view/projectviewschedulemenu.h"
 #include "view/projectviewtoolsmenu.h"
 #include "view/tablewindows.h"
 #include "visualizer/schedulevisualizer.h"
@@ -105,7 +104,6 @@ ProjectView::ProjectView()
     bindFileMenu();
     bindManageMenus();
     bindToolsMenu(*this);
-    bindScheduleSort(*this);
     bindResourceMenu(*this);
     bindEditMenu();
     bindInsertMenu();

@@ -132,6 +132,7 @@ public:
         ID_FILE_PRINT_PREVIEW = 1033,
         ID_FILE_PAGE_LAYOUT = 1034,
         ID_FILE_PRINT = 1035,
+        ID_TOOLBAR_PRINT = 1036,
         ID_FILL_CELL = 1041,
         ID_EDIT_DELETE = 1042,
         ID_LINK_SELECTION = 1050,
@@ -520,6 +521,8 @@ public:
     void onFilePrintPreview(wxCommandEvent& event);
     void onFilePageLayout(wxCommandEvent& event);
     void onFilePrint(wxCommandEvent& event);
+    // The tool bar's Print tool prints as File > Print does.
+    void onToolbarPrint(wxCommandEvent& event);
     wxPrintout* OnCreatePrintout() override;
     // The view's print previews close before the project they show.
     void closePrintPreviews();
@@ -537,6 +540,16 @@ public:
     ManageDialogs* manageDialogs(wxString const& caption);
     void onScheduleBeginUpdate(wxCommandEvent& event);
     void onEditFindActivity(wxCommandEvent& event);
+    void onViewManageLayouts(wxCommandEvent& event);
+    void onScheduleCompareStorepoints(wxCommandEvent& event);
+    void onScheduleCreateStorepoint(wxCommandEvent& event);
+    void onScheduleManageStorepoints(wxCommandEvent& event);
+    void onToolsFilters(wxCommandEvent& event);
+    // Schedule > Sort: the sort dialog over the active layout.
+    void onScheduleSort(wxCommandEvent& event);
+    // Info > Resource Library and Cost Accounts, through the installed resource group.
+    void onInfoResourceLibrary(wxCommandEvent& event);
+    void onInfoCostAccounts(wxCommandEvent& event);
 
     // ---- What the visualizer asks of the view it draws for
     ProjectManager& project() const override;

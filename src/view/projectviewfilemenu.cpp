@@ -60,6 +60,11 @@ void ProjectView::onFilePrint(wxCommandEvent&)
     LOG(INFO) << "Leaving File > Print";
 }
 
+void ProjectView::onToolbarPrint(wxCommandEvent& event)
+{
+    onFilePrint(event);
+}
+
 wxPrintout* ProjectView::OnCreatePrintout()
 {
     ReportDialogs* const dialogs = viewDialogs().reports;
@@ -78,4 +83,5 @@ void ProjectView::bindFileMenu()
     Bind(wxEVT_MENU, &ProjectView::onFilePrintPreview, this, ID_FILE_PRINT_PREVIEW);
     Bind(wxEVT_MENU, &ProjectView::onFilePageLayout, this, ID_FILE_PAGE_LAYOUT);
     Bind(wxEVT_MENU, &ProjectView::onFilePrint, this, ID_FILE_PRINT);
+    Bind(wxEVT_MENU, &ProjectView::onToolbarPrint, this, ID_TOOLBAR_PRINT);
 }

@@ -28,55 +28,53 @@ void ProjectView::bindManageMenus()
 {
     Bind(wxEVT_MENU, &ProjectView::onScheduleBeginUpdate, this, ID_BEGIN_UPDATE);
     Bind(wxEVT_MENU, &ProjectView::onEditFindActivity, this, 1043);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            LOG(INFO) << "Entering View > Manage Layouts";
-            if (ManageDialogs* const dialogs = manageDialogs(_("Manage Layouts"));
-                dialogs != nullptr && projectDocument())
-                dialogs->manageLayouts(*this);
-            LOG(INFO) << "Leaving View > Manage Layouts";
-        },
-        1065);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            LOG(INFO) << "Entering Schedule > Compare Storepoints";
-            if (ManageDialogs* const dialogs = manageDialogs(_("Comparisons"));
-                dialogs != nullptr && projectDocument())
-                dialogs->compareStorepoints(*this);
-            LOG(INFO) << "Leaving Schedule > Compare Storepoints";
-        },
-        1140);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            LOG(INFO) << "Entering Schedule > Create Storepoint";
-            if (ManageDialogs* const dialogs = manageDialogs(_("Create Storepoint"));
-                dialogs != nullptr && projectDocument())
-                dialogs->createStorepoint(*this);
-            LOG(INFO) << "Leaving Schedule > Create Storepoint";
-        },
-        1138);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            LOG(INFO) << "Entering Schedule > Manage Storepoints";
-            if (ManageDialogs* const dialogs = manageDialogs(_("Manage Storepoints"));
-                dialogs != nullptr && projectDocument())
-                dialogs->manageStorepoints(*this);
-            LOG(INFO) << "Leaving Schedule > Manage Storepoints";
-        },
-        1139);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            LOG(INFO) << "Entering Tools > Filters";
-            if (ManageDialogs* const dialogs = manageDialogs(_("Filters")); dialogs != nullptr && projectDocument())
-                dialogs->filters(*this);
-            LOG(INFO) << "Leaving Tools > Filters";
-        },
-        1105);
+    Bind(wxEVT_MENU, &ProjectView::onViewManageLayouts, this, 1065);
+    Bind(wxEVT_MENU, &ProjectView::onScheduleCompareStorepoints, this, 1140);
+    Bind(wxEVT_MENU, &ProjectView::onScheduleCreateStorepoint, this, 1138);
+    Bind(wxEVT_MENU, &ProjectView::onScheduleManageStorepoints, this, 1139);
+    Bind(wxEVT_MENU, &ProjectView::onToolsFilters, this, 1105);
+}
+
+void ProjectView::onViewManageLayouts(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering View > Manage Layouts";
+    if (ManageDialogs* const dialogs = manageDialogs(_("Manage Layouts")); dialogs != nullptr && projectDocument())
+        dialogs->manageLayouts(*this);
+    LOG(INFO) << "Leaving View > Manage Layouts";
+}
+
+void ProjectView::onScheduleCompareStorepoints(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Schedule > Compare Storepoints";
+    if (ManageDialogs* const dialogs = manageDialogs(_("Comparisons")); dialogs != nullptr && projectDocument())
+        dialogs->compareStorepoints(*this);
+    LOG(INFO) << "Leaving Schedule > Compare Storepoints";
+}
+
+void ProjectView::onScheduleCreateStorepoint(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Schedule > Create Storepoint";
+    if (ManageDialogs* const dialogs = manageDialogs(_("Create Storepoint"));
+        dialogs != nullptr && projectDocument())
+        dialogs->createStorepoint(*this);
+    LOG(INFO) << "Leaving Schedule > Create Storepoint";
+}
+
+void ProjectView::onScheduleManageStorepoints(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Schedule > Manage Storepoints";
+    if (ManageDialogs* const dialogs = manageDialogs(_("Manage Storepoints"));
+        dialogs != nullptr && projectDocument())
+        dialogs->manageStorepoints(*this);
+    LOG(INFO) << "Leaving Schedule > Manage Storepoints";
+}
+
+void ProjectView::onToolsFilters(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Tools > Filters";
+    if (ManageDialogs* const dialogs = manageDialogs(_("Filters")); dialogs != nullptr && projectDocument())
+        dialogs->filters(*this);
+    LOG(INFO) << "Leaving Tools > Filters";
 }
 
 void ProjectView::onScheduleBeginUpdate(wxCommandEvent&)

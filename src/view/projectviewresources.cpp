@@ -44,26 +44,26 @@ void commitBeforeSaving(ProjectView& view, wxEvent& event)
 
 } // namespace
 
+void ProjectView::onInfoResourceLibrary(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Info > Resource Library";
+    if (ResourceDialogs* const dialogs = resourceDialogs(*this, _("Resource Library")))
+        dialogs->editResourceLibrary(*this, GetFrame());
+    LOG(INFO) << "Leaving Info > Resource Library";
+}
+
+void ProjectView::onInfoCostAccounts(wxCommandEvent&)
+{
+    LOG(INFO) << "Entering Info > Cost Accounts";
+    if (ResourceDialogs* const dialogs = resourceDialogs(*this, _("Cost Accounts")))
+        dialogs->editCostAccounts(*this, GetFrame());
+    LOG(INFO) << "Leaving Info > Cost Accounts";
+}
+
 void bindResourceMenu(ProjectView& view)
 {
-    view.Bind(
-        wxEVT_MENU,
-        [&view](wxCommandEvent&) {
-            LOG(INFO) << "Entering Info > Resource Library";
-            if (ResourceDialogs* const dialogs = resourceDialogs(view, _("Resource Library")))
-                dialogs->editResourceLibrary(view, view.GetFrame());
-            LOG(INFO) << "Leaving Info > Resource Library";
-        },
-        resourceLibraryItem);
-    view.Bind(
-        wxEVT_MENU,
-        [&view](wxCommandEvent&) {
-            LOG(INFO) << "Entering Info > Cost Accounts";
-            if (ResourceDialogs* const dialogs = resourceDialogs(view, _("Cost Accounts")))
-                dialogs->editCostAccounts(view, view.GetFrame());
-            LOG(INFO) << "Leaving Info > Cost Accounts";
-        },
-        costAccountsItem);
+    view.Bind(wxEVT_MENU, &ProjectView::onInfoResourceLibrary, &view, resourceLibraryItem);
+    view.Bind(wxEVT_MENU, &ProjectView::onInfoCostAccounts, &view, costAccountsItem);
     for (int const item : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE)})
         view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { commitBeforeSaving(view, event); }, item);
 }

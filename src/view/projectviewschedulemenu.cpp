@@ -2,8 +2,6 @@
 // of a progress update, and Sort, which opens the sort dialog. Scheduling itself runs inside the view's update
 // that the hint starts.
 
-#include "view/projectviewschedulemenu.h"
-
 #include <glog/logging.h>
 #include <wx/cmdproc.h>
 
@@ -19,17 +17,12 @@
 #include "view/formatwindowhost.h"
 #include "view/projectview.h"
 
-void bindScheduleSort(ProjectView& view)
+void ProjectView::onScheduleSort(wxCommandEvent&)
 {
-    view.Bind(
-        wxEVT_MENU,
-        [&view](wxCommandEvent&) {
-            LOG(INFO) << "Entering Schedule > Sort";
-            ViewFormatHost host(view);
-            show_sort_dialog(&host, view.m_frame);
-            LOG(INFO) << "Leaving Schedule > Sort";
-        },
-        1130);
+    LOG(INFO) << "Entering Schedule > Sort";
+    ViewFormatHost host(*this);
+    show_sort_dialog(&host, m_frame);
+    LOG(INFO) << "Leaving Schedule > Sort";
 }
 
 void ProjectView::onScheduleAutoScheduling(wxCommandEvent&)
@@ -147,4 +140,5 @@ void ProjectView::bindScheduleMenu()
 {
     Bind(wxEVT_MENU, &ProjectView::onScheduleEndUpdate, this, ID_END_UPDATE);
     Bind(wxEVT_MENU, &ProjectView::onScheduleCancelUpdate, this, ID_CANCEL_UPDATE);
+    Bind(wxEVT_MENU, &ProjectView::onScheduleSort, this, 1130);
 }

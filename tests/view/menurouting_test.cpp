@@ -188,6 +188,8 @@ TEST_F(MenuRoutingTest, EveryIdentifierReachesItsHandlerWithItsLogLines)
         m_parent->Bind(wxEVT_MENU, [&mainWindowRuns](wxCommandEvent&) { ++mainWindowRuns; }, id);
     Route const routes[] = {
         {1031, "File > Project Info", nullptr},
+        {1035, "File > Print", nullptr},
+        {1036, "File > Print", nullptr}, // the tool bar's Print tool
         {1046, "Edit > Select All", nullptr},
         {1047, "Edit > Invert Selection", nullptr},
         {1043, "Edit > Find Activity", nullptr},
@@ -212,6 +214,8 @@ TEST_F(MenuRoutingTest, EveryIdentifierReachesItsHandlerWithItsLogLines)
         {1083, "View > Hide Other Paths", nullptr},
         {1084, "View > Activity Codes", nullptr},
         {1067, "View > Barchart", nullptr},
+        {1065, "View > Manage Layouts", nullptr},
+        {1105, "Tools > Filters", nullptr},
         {1100, "Tools > Spell Checker", nullptr},
         {1101, "Tools > Run CPM Checker", nullptr},
         {1103, "Tools > Stop CPM Checker", nullptr},
@@ -226,9 +230,11 @@ TEST_F(MenuRoutingTest, EveryIdentifierReachesItsHandlerWithItsLogLines)
         {1137, "Schedule > Scheduling Options", nullptr},
         {1138, "Schedule > Create Storepoint", nullptr},
         {1139, "Schedule > Manage Storepoints", nullptr},
+        {1140, "Schedule > Compare Storepoints", nullptr},
         {1132, "Schedule > End Update", nullptr},
         {1133, "Schedule > Cancel Update", nullptr},
         {1142, "Info > Calendars", nullptr},
+        {1143, "Info > Cost Accounts", nullptr},
         {1144, "Info > Resource Library", nullptr},
         {1145, "Info > User Defined Fields", nullptr},
         {1146, "Info > WBS", nullptr},
