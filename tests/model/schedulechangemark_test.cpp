@@ -29,22 +29,14 @@ using schedule::Days;
 
 pt::ptime const kStart(gr::date(2024, 1, 8));
 
-std::shared_ptr<schedule::Calendar> fiveDay(char const* name)
-{
-    auto calendar = std::make_shared<schedule::Calendar>(name);
-    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Saturday));
-    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Sunday));
-    return calendar;
-}
-
 std::shared_ptr<ActivityManager> network(unsigned seed)
 {
     auto manager = std::make_shared<ActivityManager>(Days);
     manager->setProjectStart(kStart);
-    auto week = fiveDay("5 Day");
+    auto week = schedulenetwork::fiveDay("5 Day");
     manager->addCalendar(week);
     manager->addCalendar(std::make_shared<schedule::Calendar>("7 Day"));
-    manager->addCalendar(fiveDay("Other 5 Day"));
+    manager->addCalendar(schedulenetwork::fiveDay("Other 5 Day"));
     manager->setDefaultCalendar(week);
     std::mt19937 random(seed);
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };

@@ -11,6 +11,8 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/nonwork.h"
 #include "model/activitymanager.h"
 
 namespace schedulenetwork {
@@ -21,6 +23,16 @@ struct LinkRanges {
     int shortestLag;   // a third of the links get a lag in days from ...
     int longestLag;    // ... to
 };
+
+// A calendar that works Monday to Friday.
+inline std::shared_ptr<schedule::Calendar> fiveDay(char const* name)
+{
+    namespace gr = boost::gregorian;
+    auto calendar = std::make_shared<schedule::Calendar>(name);
+    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Saturday));
+    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Sunday));
+    return calendar;
+}
 
 // A case's description as a test name: its letters and digits.
 inline std::string testName(char const* what)

@@ -26,20 +26,12 @@ using schedule::Days;
 
 pt::ptime const kStart(gr::date(2024, 1, 8));
 
-std::shared_ptr<schedule::Calendar> fiveDay(char const* name)
-{
-    auto calendar = std::make_shared<schedule::Calendar>(name);
-    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Saturday));
-    calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Sunday));
-    return calendar;
-}
-
 // Layers of activities, each linked to one to three of the layers before it by every type, some with lags.
 std::shared_ptr<ActivityManager> network()
 {
     auto manager = std::make_shared<ActivityManager>(Days);
     manager->setProjectStart(kStart);
-    auto week = fiveDay("5 Day");
+    auto week = schedulenetwork::fiveDay("5 Day");
     manager->addCalendar(week);
     manager->addCalendar(std::make_shared<schedule::Calendar>("7 Day"));
     manager->setDefaultCalendar(week);
