@@ -47,6 +47,27 @@ protected:
         return pixels;
     }
 
+    // Even rows run forward in time and odd rows backward, so that rows 2n and 2n+1 lie months apart; every
+    // row has lines to the rows two above and two below it.
+    static std::vector<chart::Link> zigzagLinks(int rows)
+    {
+        std::vector<chart::Link> links;
+        for (int n = 0; n + 2 < rows; n += 2) {
+            links.push_back({n, n + 2, Relationship::FinishToStart});
+            links.push_back({n + 3, n + 1, Relationship::FinishToStart});
+        }
+        return links;
+    }
+    // The row alone selected and focused in the table's first column, scrolled to and painted.
+    void focusAndShow(Activity const* row)
+    {
+        selection().setFocused(row);
+        selection().insert(row);
+        selection().m_focusedColumn = m_layout->columns()->getColumns().front()->column;
+        m_view->scrollToActivity(row, true);
+        repaint();
+    }
+
     // How many pixels of two images of one window differ, alpha aside.
     static std::size_t differing(std::vector<std::uint32_t> const& a, std::vector<std::uint32_t> const& b)
     {
@@ -766,19 +787,11 @@ TEST_F(GestureFrameTest, SidewaysArrowStepsInkTheLinesOfTheNewColumnsAsAFreshRep
     // Even rows run forward in time, odd rows backward: rows 2n and 2n+1 lie months apart, and every row
     // has lines to the rows two above and two below it.
     constexpr int kRows = 64;
-    std::vector<chart::Link> links;
-    for (int n = 0; n + 2 < kRows; n += 2) {
-        links.push_back({n, n + 2, Relationship::FinishToStart});
-        links.push_back({n + 3, n + 1, Relationship::FinishToStart});
-    }
+    std::vector<chart::Link> links = zigzagLinks(kRows);
     openChart(std::vector<int>(kRows, 10), links);
     std::vector<Activity const*> const rows = m_view->getOrganization().getOrganizedActivities();
     ASSERT_EQ(rows.size(), std::size_t(kRows));
-    selection().setFocused(rows[20]);
-    selection().insert(rows[20]);
-    selection().m_focusedColumn = m_layout->columns()->getColumns().front()->column;
-    m_view->scrollToActivity(rows[20], true);
-    repaint();
+    focusAndShow(rows[20]);
     auto const step = [this](int code) {
         wxKeyEvent event(wxEVT_CHAR);
         event.m_keyCode = code;
@@ -867,11 +880,7 @@ TEST_F(GestureFrameTest, LinesVisitedByTheirColumnsGiveTheRegionsAndPixelsOfEver
     // Even rows run forward in time, odd rows backward; every row has lines to the rows two above and two
     // below it, and a few lines run from the top rows to the foot, across every row between.
     constexpr int kRows = 96;
-    std::vector<chart::Link> links;
-    for (int n = 0; n + 2 < kRows; n += 2) {
-        links.push_back({n, n + 2, Relationship::FinishToStart});
-        links.push_back({n + 3, n + 1, Relationship::FinishToStart});
-    }
+    std::vector<chart::Link> links = zigzagLinks(kRows);
     links.push_back({0, kRows - 2, Relationship::StartToStart});
     links.push_back({1, kRows - 1, Relationship::FinishToFinish});
     links.push_back({kRows - 3, 4, Relationship::StartToFinish});
@@ -958,21 +967,13 @@ TEST_F(GestureFrameTest, ScrollsFarFromASidewaysStepInkTheRowsTheyReach)
     // the columns of row 378, far below, whose lines the strips reach. Two lines run from the top rows to the
     // foot of the chart, across every row between.
     constexpr int kRows = 480;
-    std::vector<chart::Link> links;
-    for (int n = 0; n + 2 < kRows; n += 2) {
-        links.push_back({n, n + 2, Relationship::FinishToStart});
-        links.push_back({n + 3, n + 1, Relationship::FinishToStart});
-    }
+    std::vector<chart::Link> links = zigzagLinks(kRows);
     links.push_back({0, kRows - 2, Relationship::StartToStart});
     links.push_back({kRows - 1, 1, Relationship::FinishToFinish});
     openChart(std::vector<int>(kRows, 10), links);
     std::vector<Activity const*> const rows = m_view->getOrganization().getOrganizedActivities();
     ASSERT_EQ(rows.size(), std::size_t(kRows));
-    selection().setFocused(rows[100]);
-    selection().insert(rows[100]);
-    selection().m_focusedColumn = m_layout->columns()->getColumns().front()->column;
-    m_view->scrollToActivity(rows[100], true);
-    repaint();
+    focusAndShow(rows[100]);
     wxKeyEvent down(wxEVT_CHAR);
     down.m_keyCode = WXK_DOWN;
     down.SetEventObject(&table());
@@ -1015,21 +1016,13 @@ TEST_F(GestureFrameTest, ScrollsFarFromASidewaysStepInkTheRowsTheyReach)
 TEST_F(GestureFrameTest, StripsAfterSeveralSidewaysStepsDrawTheLastStepsColumnsAsAFreshRepaint)
 {
     constexpr int kRows = 480;
-    std::vector<chart::Link> links;
-    for (int n = 0; n + 2 < kRows; n += 2) {
-        links.push_back({n, n + 2, Relationship::FinishToStart});
-        links.push_back({n + 3, n + 1, Relationship::FinishToStart});
-    }
+    std::vector<chart::Link> links = zigzagLinks(kRows);
     links.push_back({0, kRows - 2, Relationship::StartToStart});
     links.push_back({kRows - 1, 1, Relationship::FinishToFinish});
     openChart(std::vector<int>(kRows, 10), links);
     std::vector<Activity const*> const rows = m_view->getOrganization().getOrganizedActivities();
     ASSERT_EQ(rows.size(), std::size_t(kRows));
-    selection().setFocused(rows[200]);
-    selection().insert(rows[200]);
-    selection().m_focusedColumn = m_layout->columns()->getColumns().front()->column;
-    m_view->scrollToActivity(rows[200], true);
-    repaint();
+    focusAndShow(rows[200]);
     // A scroll before the steps inks the lines at the first columns.
     for (int rowsBy : {1, -1}) {
         canvas().scrollBy(0, rowsBy);
