@@ -47,6 +47,23 @@ protected:
         return pixels;
     }
 
+    // Presses on a bar's end at `start` and drags it to `first`, painting the windows whole there when asked;
+    // then each step away from `start` must leave the chart as a whole repaint draws it. Escape abandons the
+    // stretch.
+    void stretchAsWhole(wxPoint start, wxPoint first, bool paintFirst, std::vector<wxPoint> const& steps)
+    {
+        press(start);
+        drag(first);
+        ASSERT_TRUE(g_mouseHandler->hasAction());
+        if (paintFirst)
+            repaint();
+        for (std::size_t n = 0; n < steps.size(); ++n)
+            expectFrameAsWhole(start + steps[n], "stretch step " + std::to_string(n));
+        key(WXK_ESCAPE);
+        g_mouseHandler->clearAction();
+        ASSERT_FALSE(g_mouseHandler->hasAction());
+    }
+
     // Even rows run forward in time and odd rows backward, so that rows 2n and 2n+1 lie months apart; every
     // row has lines to the rows two above and two below it.
     static std::vector<chart::Link> zigzagLinks(int rows)
@@ -232,17 +249,8 @@ TEST_F(GestureFrameTest, AStretchDrawsTheColumnsOfItsLinesAsAWholeRepaint)
     ASSERT_GT(day, 2);
     wxPoint const start = rightEnd("A1200");
     ASSERT_TRUE(wxRect(canvas().GetClientSize()).Contains(start));
-    press(start);
-    drag(start + wxPoint(day, 0));
-    ASSERT_TRUE(g_mouseHandler->hasAction());
-    repaint();
-    wxPoint const steps[] = {{2 * day, 0}, {6 * day, 1}, {day, 0}, {9 * day, -1}, {3 * day, 0}, {-2 * day, 0},
-                             {4 * day, 0}};
-    for (std::size_t n = 0; n < std::size(steps); ++n)
-        expectFrameAsWhole(start + steps[n], "stretch step " + std::to_string(n));
-    key(WXK_ESCAPE);
-    g_mouseHandler->clearAction();
-    ASSERT_FALSE(g_mouseHandler->hasAction());
+    stretchAsWhole(start, start + wxPoint(day, 0), true,
+                   {{2 * day, 0}, {6 * day, 1}, {day, 0}, {9 * day, -1}, {3 * day, 0}, {-2 * day, 0}, {4 * day, 0}});
 }
 
 // A stretch frame works out again only the lines that can reach the window's columns: the chart is scrolled
@@ -283,15 +291,8 @@ TEST_F(GestureFrameTest, AStretchOfAChartScrolledSidewaysDrawsAsAWholeRepaint)
     ASSERT_GT(day, 2);
     wxPoint const start = rightEnd(id);
     ASSERT_TRUE(wxRect(client).Contains(start));
-    press(start);
-    drag(start + wxPoint(day, 0));
-    ASSERT_TRUE(g_mouseHandler->hasAction());
-    wxPoint const steps[] = {{2 * day, 0}, {-5 * day, 1}, {8 * day, 0}, {-day, -1}, {3 * day, 0}};
-    for (std::size_t n = 0; n < std::size(steps); ++n)
-        expectFrameAsWhole(start + steps[n], "stretch step " + std::to_string(n));
-    key(WXK_ESCAPE);
-    g_mouseHandler->clearAction();
-    ASSERT_FALSE(g_mouseHandler->hasAction());
+    stretchAsWhole(start, start + wxPoint(day, 0), false,
+                   {{2 * day, 0}, {-5 * day, 1}, {8 * day, 0}, {-day, -1}, {3 * day, 0}});
 }
 
 // The press on a bar's end selects the bar: the chart draws again only the rows whose selection or focus
