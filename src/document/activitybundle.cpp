@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -453,12 +454,16 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
         sort_lines(lines);
     }
 
+    // Every activity of the schedule copied (Select All, then Copy): each relationship and each assignment
+    // has both its ends in the copy, and nothing needs asking.
+    bool const everyActivity = originals.size() == manager.activityCount();
+
     // The relationships whose both ends are copied, found while they are written: a walk of their own
     // beforehand would visit every activity once more, each far from the last.
-    auto const eachRelationship = [&originals, &copied](auto const& write) {
+    auto const eachRelationship = [&originals, &copied, everyActivity](auto const& write) {
         for (Activity const* activity : originals) {
             for (Relationship const& link : activity->getSuccessors()) {
-                if (copied.contains(link.m_successor))
+                if (everyActivity || copied.contains(link.m_successor))
                     write(link);
             }
         }
@@ -499,9 +504,11 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
     };
 
     // The resources the copied activities' assignments use, with those assignments alone.
-    auto const resources = [&manager, &copied](XmlWriter& out) {
-        writeResources(out, manager.resourceLibrary(),
-                       [&copied](Activity const* activity) { return copied.contains(activity); });
+    auto const resources = [&manager, &copied, everyActivity](XmlWriter& out) {
+        std::function<bool(Activity const*)> takes;
+        if (!everyActivity)
+            takes = [&copied](Activity const* activity) { return copied.contains(activity); };
+        writeResources(out, manager.resourceLibrary(), takes);
     };
     // The text's room counts on the two or so successors an activity has in most schedules; more only cost
     // the text a move.

@@ -260,8 +260,8 @@ TEST_F(ActivityBundleTest, ForeignTextIsRefusedWithAReason)
 TEST_F(ActivityBundleTest, WrittenInPlaceTheTextIsTheTextOfTheGatheredCopy)
 {
     // Codes in more than one code, own calendars (two activities on one), relationships inside and leaving
-    // the copy, a used and an unused resource, network lines (one on line 0), and the copy listed out of the
-    // schedule's order with one activity twice.
+    // the copy, used and unused resources (one used by no activity at all), network lines (one on line 0), and
+    // the copy listed out of the schedule's order with one activity twice.
     m_manager->addNewCode("Zone");
     m_manager->addNewValue("Zone", "East");
     m_manager->addNewCode("Area");
@@ -279,7 +279,7 @@ TEST_F(ActivityBundleTest, WrittenInPlaceTheTextIsTheTextOfTheGatheredCopy)
     ASSERT_EQ(m_manager->createRelationship(
                   Relationship(find("A20"), find("A30"), Relationship::StartToStart), true),
               4);
-    for (char const* name : {"Crane", "Barge"}) {
+    for (char const* name : {"Crane", "Barge", "Hoist"}) {
         m_manager->resourceLibrary().addResource(std::make_shared<Resource>(
             name, Resource::Labor, "h", 1.0, schedule::Days, 8.0, currency_t(0), currency_t(0)));
     }
@@ -302,6 +302,7 @@ TEST_F(ActivityBundleTest, WrittenInPlaceTheTextIsTheTextOfTheGatheredCopy)
     for (Case const& c :
          {Case{"all, out of order, one twice", {find("A30"), find("A10"), find("A30"), find("A20")}, &layout},
           Case{"without the network's layout", all(), nullptr},
+          Case{"as many as the schedule holds, one twice", {find("A30"), find("A10"), find("A30")}, &layout},
           Case{"one on its own calendar", {find("A30")}, &layout}, Case{"none", {}, &layout}}) {
         SCOPED_TRACE(c.name);
         std::string const gathered = gather_activity_bundle(*m_manager, c.layout, c.copied).generateXml();
