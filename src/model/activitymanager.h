@@ -23,6 +23,7 @@
 #include "model/activitysource.h"
 #include "model/codeassignments.h"
 #include "model/explanation.h"
+#include "model/largepageallocator.h"
 #include "model/relationship.h"
 #include "model/retainedlogic.h"
 #include "model/schedulenode.h"
@@ -467,9 +468,9 @@ private:
     CodeAssignmentTable m_codeAssignments;
     // The run under way: a record per activity (at the activity's index in m_activities), the edges leaving
     // each record, the order the forward pass finished them, and whether the records are live.
-    std::vector<ScheduleNode> m_nodes;
-    std::vector<std::int32_t> m_edgeBegin;
-    std::vector<ScheduleEdge> m_edges;
+    RunList<ScheduleNode> m_nodes;
+    RunList<std::int32_t> m_edgeBegin;
+    RunList<ScheduleEdge> m_edges;
     std::vector<std::int32_t> m_runOrder;
     bool m_nodesLive = false;
     // Counts the changes of the network the run's edges are built from: activities added or removed (their

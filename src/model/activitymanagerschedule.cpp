@@ -22,7 +22,6 @@
 #include <stdexcept>
 
 #include <glog/logging.h>
-#include <sys/mman.h>
 
 #include "libschedule/src/calendar.h"
 #include "model/notifier.h"
@@ -54,25 +53,6 @@ inline void prefetchActivity(Activity const* activity)
     __builtin_prefetch(base + 64);
     __builtin_prefetch(base + 128);
     __builtin_prefetch(base + 191);
-}
-
-// The run's records are reached in an order unrelated to where they lie: over a big schedule nearly every
-// step would miss the address translation cache with small pages, and the first run would fault in every
-// page of them one by one. Asked before the memory is first touched, the system backs the list with large
-// pages where it can.
-template <class T> void adviseLargePages(std::vector<T> const& list)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-    std::uintptr_t const begin = reinterpret_cast<std::uintptr_t>(list.data());
-    std::uintptr_t const end = begin + list.capacity() * sizeof(T);
-    std::uintptr_t const first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    std::uintptr_t const last = end & ~(kLargePage - 1);
-    if (first < last)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)list;
-#endif
 }
 
 // Far enough ahead that the lines arrive while the activities between are worked on.
@@ -271,10 +251,8 @@ void ActivityManager::buildEdges()
     // over every activity, each a cache miss. The first run asks for room for a few links an activity at
     // once, rather than copying the list into ever larger ones: room it does not fill is never touched.
     m_edges.clear();
-    if (m_edges.capacity() < 4 * n) {
+    if (m_edges.capacity() < 4 * n)
         m_edges.reserve(4 * n);
-        adviseLargePages(m_edges);
-    }
     for (std::size_t i = 0; i < n; ++i) {
         Activity const* const activity = m_activities[i];
         // Three hops lead to a successor's number, each a miss of its own on the heap: the activity's list,
@@ -438,10 +416,8 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
     // The run's records are loaded in the same walk, each written once where it stays: sizing the list first
     // would write every record twice, and on the first run after an open that cost as much as the passes.
     m_nodes.clear();
-    if (m_nodes.capacity() < m_activities.size()) {
+    if (m_nodes.capacity() < m_activities.size())
         m_nodes.reserve(m_activities.size());
-        adviseLargePages(m_nodes);
-    }
     m_runOrder.clear();
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity* const activity = m_activities[i];

@@ -410,8 +410,8 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     manager.buildEdges();
     if (!edgesInDays)
         return false;
-    std::vector<std::int32_t> const& edgeBegin = manager.m_edgeBegin;
-    std::vector<ScheduleEdge> const& edges = manager.m_edges;
+    RunList<std::int32_t> const& edgeBegin = manager.m_edgeBegin;
+    RunList<ScheduleEdge> const& edges = manager.m_edges;
 
     // ---- The order the forward pass finishes the records in: first those without predecessors, in the
     // list's order, then each as its last incoming edge is applied.
