@@ -1,6 +1,7 @@
 #include "commands/activitydeletecommand.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,6 +26,13 @@ void prefetchId(std::vector<Activity const*> const& activities, std::size_t n)
         __builtin_prefetch(&activities[n + kIdsAhead]->getId());
     if (n + kIdsAhead / 2 < activities.size())
         __builtin_prefetch(activities[n + kIdsAhead / 2]->getId().wx_str());
+}
+
+// Numbers the changes of the Do runs, so that an Undo names its own Do's to the view and never another's.
+std::uint64_t newChange()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 } // namespace
@@ -86,6 +94,7 @@ bool ActivityDeleteCommand::Do()
     m_valueNames.clear();
     m_calendars.clear();
     m_assignments.clear();
+    m_change = 0;
     if (!m_context)
         return false;
     Schedule const schedule = m_schedule.resolve(m_context, commandName);
@@ -159,12 +168,29 @@ bool ActivityDeleteCommand::Do()
     for (Activity const* activity : found)
         listed += activity->getSuccessors().size() + activity->getPredecessors().size();
     m_links.reserve(listed);
+    // Undo makes the links again in the order kept, appending each to both its activities' lists: a list
+    // comes back as it was when the links it shares with activities before its own come first, in their
+    // order, and then the others. Whether every list is such is followed through the walk of each list: the
+    // place of the last earlier end met, and whether a later one was met.
+    bool linksInOrder = true;
+    std::size_t lastEarlier = 0;
+    bool laterMet = false;
+    auto beginList = [&] {
+        lastEarlier = 0;
+        laterMet = false;
+    };
     // Kept unless the other end was met before; the other end's place, or its ID when it stays.
     auto keep = [&](Relationship const& relationship, std::size_t here, bool hereIsSuccessor) {
         Activity const* const other = hereIsSuccessor ? relationship.getPredecessor() : relationship.getSuccessor();
         std::size_t const there = placeOf(other);
-        if (there != Link::kStays && there < here)
+        if (there != Link::kStays && there < here) {
+            // Two links to one earlier end come back in the order of that end's list: taken as out of order.
+            if (laterMet || there + 1 <= lastEarlier)
+                linksInOrder = false;
+            lastEarlier = there + 1;
             return;
+        }
+        laterMet = true;
         if (there == Link::kStays)
             m_stayingIds.emplace_back(m_links.size(), other->getId());
         m_links.push_back(Link{relationship.getType(), relationship.getLag(), hereIsSuccessor ? there : here,
@@ -176,8 +202,10 @@ bool ActivityDeleteCommand::Do()
             __builtin_prefetch(found[n + kIdsAhead / 2]->getSuccessors().data());
             __builtin_prefetch(found[n + kIdsAhead / 2]->getPredecessors().data());
         }
+        beginList();
         for (Relationship const& relationship : found[n]->getSuccessors())
             keep(relationship, n, false);
+        beginList();
         for (Relationship const& relationship : found[n]->getPredecessors())
             keep(relationship, n, true);
     }
@@ -228,8 +256,11 @@ bool ActivityDeleteCommand::Do()
         m_codePairs.clear();
         m_calendars.clear();
         m_assignments.clear();
+    } else if (everything && linksInOrder && schedule.isShown()) {
+        m_change = newChange();
     }
-    modifyAndUpdate(m_context, 0x180D, "activity delete command do");
+    m_context->modify(true);
+    m_context->updateAllViewsSettingAside(0x180D, "activity delete command do", m_change);
     return true;
 }
 
@@ -274,10 +305,13 @@ bool ActivityDeleteCommand::Undo()
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
+    // Back exactly as the Do found it only into the empty schedule the Do left, and with everything taken.
+    bool exact = m_change != 0 && manager.activityCount() == 0;
     // The indexes grow once for all of them, not in steps as they fill.
     manager.reserveActivities(manager.activityCount() + m_deleted.size());
     // Null where the schedule refused one.
     std::vector<Activity const*> const restored = manager.createActivities(m_deleted);
+    exact = exact && std::find(restored.begin(), restored.end(), nullptr) == restored.end();
     if (schedule.isShown()) {
         std::vector<Activity const*> taken;
         taken.reserve(restored.size());
@@ -288,23 +322,34 @@ bool ActivityDeleteCommand::Undo()
         m_context->selectActivities(taken);
     }
     for (KeptAssignment const& kept : m_assignments) {
-        if (Activity const* const activity = heldAt(manager, restored, kept.place))
-            manager.resourceLibrary().addAssignment(
-                ResourceAssignment(activity, kept.resource, kept.fixedType, kept.allocation, kept.accrual));
+        Activity const* const activity = heldAt(manager, restored, kept.place);
+        if (activity == nullptr) {
+            exact = false;
+            continue;
+        }
+        ResourceAssignment const assignment(activity, kept.resource, kept.fixedType, kept.allocation, kept.accrual);
+        if (!manager.resourceLibrary().addAssignment(assignment))
+            exact = false;
     }
-    restoreCodes(manager, restored);
+    exact = restoreCodes(manager, restored) && exact;
     std::vector<ActivityManager::CalendarPtr> const& calendars = manager.getCalendars();
     for (auto const& entry : m_calendars) {
         // A calendar removed from the schedule meanwhile is not brought back through an activity.
-        if (std::find(calendars.begin(), calendars.end(), entry.second) == calendars.end())
+        if (std::find(calendars.begin(), calendars.end(), entry.second) == calendars.end()) {
+            exact = false;
             continue;
+        }
         if (Activity const* const activity = heldAt(manager, restored, entry.first))
             manager.assignCalendar(activity, entry.second);
     }
-    restoreLinks(manager, restored);
+    exact = restoreLinks(manager, restored) && exact;
     // Those the schedule took belong to it now; one it refused (its ID or uuid taken meanwhile) stays out.
     m_deleted.clear();
-    modifyAndUpdate(m_context, 0x180D, "activity delete command undo");
+    m_context->modify(true);
+    if (exact)
+        m_context->updateAllViewsTakingBack(0x180D, "activity delete command undo", m_change);
+    else
+        m_context->updateAllViews(0x180D, "activity delete command undo");
     return true;
 }
 
@@ -317,8 +362,9 @@ Activity const* ActivityDeleteCommand::heldAt(ActivityManager const& manager,
     return manager.hasActivity(id) ? *manager.getActivityPtr(id) : nullptr;
 }
 
-void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<Activity const*> const& restored) const
+bool ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<Activity const*> const& restored) const
 {
+    bool unchanged = true;
     // Assigned value by value to all its activities at once. A value the code lost meanwhile comes back in
     // the order the activities meet it, as assigning activity by activity would add it.
     using Slot = CodeAssignmentTable::Slot;
@@ -364,8 +410,10 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
     for (auto const& entry : carriers) {
         auto const& pair = entry.first;
         wxString const& value = m_valueNames[pair.second];
-        if (!ActivityCode::isReservedValue(value) && manager.hasActivityCode(m_codeNames[pair.first]))
-            manager.addNewValue(m_codeNames[pair.first], value);
+        if (!manager.hasActivityCode(m_codeNames[pair.first]))
+            unchanged = false;
+        else if (!ActivityCode::isReservedValue(value) && manager.addNewValue(m_codeNames[pair.first], value))
+            unchanged = false;
     }
     // Code by code in the order of their names, as a map of the activity's codes was assigned, so that every
     // activity lists its codes in the order it did; the values of a code in the order of their numbers.
@@ -391,10 +439,12 @@ void ActivityDeleteCommand::restoreCodes(ActivityManager& manager, std::vector<A
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         manager.assignCode(ids, m_codeNames[pair.first], m_valueNames[pair.second]);
     }
+    return unchanged;
 }
 
-void ActivityDeleteCommand::restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const
+bool ActivityDeleteCommand::restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const
 {
+    bool all = true;
     // An end the schedule refused to take back is looked up by its ID, as is an end that stayed.
     auto end = [&](std::size_t place, wxString const* stayingId) -> Activity const* {
         if (place != Link::kStays && restored[place] != nullptr)
@@ -413,11 +463,15 @@ void ActivityDeleteCommand::restoreLinks(ActivityManager& manager, std::vector<A
             stayingId = &(staying++)->second;
         Activity const* const predecessor = end(link.predecessor, stayingId);
         Activity const* const successor = end(link.successor, stayingId);
-        if (predecessor == nullptr || successor == nullptr)
+        if (predecessor == nullptr || successor == nullptr) {
+            all = false;
             continue;
+        }
         relationships.emplace_back(predecessor, successor, link.type);
         relationships.back().m_lag = link.lag;
     }
     // In this order, each as createRelationship would make it, loops refused as there.
-    manager.createRelationships(relationships, true);
+    std::vector<int> const results = manager.createRelationships(relationships, true);
+    // 4: made.
+    return all && std::all_of(results.begin(), results.end(), [](int result) { return result == 4; });
 }

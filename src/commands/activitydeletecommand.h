@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,12 +34,14 @@ private:
     template <class PlaceOf>
     void keepAssignments(ActivityManager const& manager, std::vector<Activity const*> const& found,
                          PlaceOf const& placeOf);
-    void restoreCodes(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
+    // False when a code or one of its values had to be made again, or was gone.
+    bool restoreCodes(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
     // The activity restored at this place in the list of deleted ones; where the schedule refused it, the
     // one holding its ID now, if any.
     Activity const* heldAt(ActivityManager const& manager, std::vector<Activity const*> const& restored,
                            std::size_t place) const;
-    void restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
+    // False when a link could not be made again.
+    bool restoreLinks(ActivityManager& manager, std::vector<Activity const*> const& restored) const;
 
     // The IDs given, each once, in the order given: their characters one after another in one block, each
     // ID's end beside them. A Select All of a big schedule hands over a hundred thousand; a text of its own
@@ -59,6 +62,9 @@ private:
     };
     Ids m_ids;
     CommandContext* m_context;
+    // The number of the last Do's change when its Undo can put the schedule back exactly as the Do found it
+    // (every activity was deleted, and their links come back in the order each activity listed them), else 0.
+    std::uint64_t m_change = 0;
     BoundSchedule m_schedule;
     // Records of the last Do: the activities it deleted, in order, kept whole for Undo to put back, and what
     // was attached to them.

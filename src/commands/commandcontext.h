@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,22 @@ public:
     virtual void updateAllViews(unsigned flags, wxString const& reason) = 0;
     // The same without a hint object: the views run their default update.
     virtual void updateAllViewsDefault() = 0;
+    // The update of a command's Do, numbered `change` (not 0), that its Undo can reverse exactly: the view
+    // may set aside what it replaces (the bar chart's organisation) for that Undo.
+    virtual void updateAllViewsSettingAside(unsigned flags, wxString const& reason, std::uint64_t change)
+    {
+        (void)change;
+        updateAllViews(flags, reason);
+    }
+    // The update of the Undo that put the schedule back exactly as the Do of `change` found it: the same
+    // activity objects in the same order, each holding what it held then, with the same links, codes,
+    // calendars and assignments. The view may take back what it set aside, unless anything else changed
+    // since.
+    virtual void updateAllViewsTakingBack(unsigned flags, wxString const& reason, std::uint64_t change)
+    {
+        (void)change;
+        updateAllViews(flags, reason);
+    }
 
     // ---- The view's activity selection. Activities of a storepoint the view does not show are ignored.
     virtual std::vector<Activity const*> selectedActivities() const = 0;

@@ -339,10 +339,104 @@ ActivityCodeBarOrganization::ActivityCodeBarOrganization(OrganizationContext& co
 {
 }
 
+struct ActivityCodeBarOrganization::Made {
+    Made() = default;
+    Made(Made const&) = delete;
+    Made& operator=(Made const&) = delete;
+    // Frees the items as an organise frees its own: the lines of the block are not theirs to delete.
+    ~Made()
+    {
+        for (OrganizedItem* item : items) {
+            bool const stored = !lineStore.empty() &&
+                                !std::less<OrganizedItem const*>()(item, lineStore.data()) &&
+                                !std::less<OrganizedItem const*>()(&lineStore.back(), item);
+            if (!stored)
+                delete item;
+        }
+    }
+
+    std::vector<OrganizedItem*> items;
+    ActivityItemIndex organizedActivities;
+    std::size_t shownActivityCount = 0;
+    std::vector<OrganizedItem*> rows;
+    std::unique_ptr<SpanIndex> rowSpans;
+    std::unique_ptr<SpanIndex> relationshipSpans;
+    std::size_t comparisonLineCount = 1;
+    double rowHeight = 0.0;
+    OrganizedActivityCodeValue* root = nullptr;
+    std::vector<OrganizedBarActivity> rowStore;
+    std::vector<OrganizedActivityCodeValue> bandStore;
+    std::vector<OrganizedBarRelationship> lineStore;
+    std::vector<std::pair<wxString, std::shared_ptr<ActivityCode const>>> orderingCodes;
+    LayoutData const* madeFor = nullptr;
+    Storepoint const* madeForStorepoint = nullptr;
+};
+
 ActivityCodeBarOrganization::~ActivityCodeBarOrganization()
 {
     // The base deletes what the items still hold; the lines in the block go with it.
     forgetStoredLines();
+}
+
+void ActivityCodeBarOrganization::swapMade(Made& other)
+{
+    std::swap(m_items, other.items);
+    std::swap(m_organizedActivities, other.organizedActivities);
+    std::swap(m_shownActivityCount, other.shownActivityCount);
+    std::swap(m_rows, other.rows);
+    std::swap(m_rowSpans, other.rowSpans);
+    std::swap(m_relationshipSpans, other.relationshipSpans);
+    std::swap(m_comparisonLineCount, other.comparisonLineCount);
+    std::swap(m_rowHeight, other.rowHeight);
+    std::swap(m_root, other.root);
+    std::swap(m_rowStore, other.rowStore);
+    std::swap(m_bandStore, other.bandStore);
+    std::swap(m_lineStore, other.lineStore);
+    std::swap(m_orderingCodes, other.orderingCodes);
+    std::swap(m_madeFor, other.madeFor);
+    std::swap(m_madeForStorepoint, other.madeForStorepoint);
+}
+
+bool ActivityCodeBarOrganization::organizeSettingAside(std::uint64_t change)
+{
+    // Moved out whole, rather than freed: the next organise starts from nothing either way.
+    auto made = std::make_unique<Made>();
+    swapMade(*made);
+    bool const organized = organize();
+    m_setAside = std::move(made);
+    m_setAsideFor = change;
+    return organized;
+}
+
+bool ActivityCodeBarOrganization::canTakeBack(std::uint64_t change) const
+{
+    if (!m_setAside || change == 0 || change != m_setAsideFor)
+        return false;
+    std::shared_ptr<LayoutData> const layout = m_context.activeLayout();
+    // The row height and the compared storepoints are read from the layout by every organise.
+    return layout && layout.get() == m_setAside->madeFor && layout->SP() == m_setAside->madeForStorepoint &&
+           m_setAside->rowHeight == layout->customRowSize &&
+           m_setAside->comparisonLineCount == layout->getHighComparisonLine();
+}
+
+bool ActivityCodeBarOrganization::takeBack(std::uint64_t change)
+{
+    if (!canTakeBack(change))
+        return false;
+    swapMade(*m_setAside);
+    forgetSetAside();
+    // Lines kept by their numbers elsewhere were dropped when the organisation was set aside.
+    m_relationshipsVersion = freshRelationshipsVersion();
+    // The notes are the project's, and may have changed since.
+    organizeBalloonNotes();
+    LOG(INFO) << "Took back the organisation set aside";
+    return true;
+}
+
+void ActivityCodeBarOrganization::forgetSetAside()
+{
+    m_setAside.reset();
+    m_setAsideFor = 0;
 }
 
 bool ActivityCodeBarOrganization::storedLine(OrganizedItem const* item) const
@@ -368,12 +462,15 @@ void ActivityCodeBarOrganization::forgetStoredLines()
 bool ActivityCodeBarOrganization::organize()
 {
     auto const started = std::chrono::steady_clock::now();
+    forgetSetAside();
     m_rowSpans.reset();
     m_relationshipSpans.reset();
     m_relationshipsVersion = freshRelationshipsVersion();
     m_rows.clear();
     m_root = nullptr;
     m_shownActivityCount = 0;
+    m_madeFor = nullptr;
+    m_madeForStorepoint = nullptr;
     forgetStoredLines();
     deleteItems();
     m_bandStore.clear();
@@ -409,6 +506,8 @@ bool ActivityCodeBarOrganization::organizeLayout(LayoutData& layout,
 {
     m_rowHeight = layout.customRowSize;
     m_comparisonLineCount = layout.getHighComparisonLine();
+    m_madeFor = &layout;
+    m_madeForStorepoint = layout.SP();
     ComparedStorepoint const active = layout.getActiveComparison();
     if (layout.SP() == nullptr || !active.storepoint)
         throw std::runtime_error("the layout shows no storepoint");

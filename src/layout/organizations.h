@@ -392,6 +392,19 @@ public:
     // by their numbers holds for as long as it stays the same.
     std::uint64_t relationshipsVersion() const { return m_relationshipsVersion; }
 
+    // An organise for a change that the user may undo (a deletion) can set aside the organisation it
+    // replaces, so that the Undo, which puts the schedule back as it was, takes it back instead of organising
+    // that schedule again. One is kept at most, under the number of the change that set it aside; any other
+    // organise frees it.
+    // Organises as organize() does, setting what it replaces aside under the number (not 0).
+    bool organizeSettingAside(std::uint64_t change);
+    // Whether what the change set aside is kept, and made for the layout and storepoint shown now.
+    bool canTakeBack(std::uint64_t change) const;
+    // Puts back what the change set aside, freeing what is here now: what an organise of the schedule and
+    // layout it was made from would make again. False, changing nothing, unless canTakeBack.
+    bool takeBack(std::uint64_t change);
+    void forgetSetAside();
+
     // The display list, top to bottom: bands and activity rows.
     std::vector<OrganizedItem*> const& rows() const { return m_rows; }
     // The bands and rows of the display list whose extent, from the top down to the top plus the whole
@@ -445,6 +458,11 @@ private:
     // Drops the lines of the block from the items, which own the rest, and empties the block.
     void forgetStoredLines();
 
+    // What one organise made, moved out whole (the rows, bands and lines keep their addresses), with what
+    // it was made from.
+    struct Made;
+    void swapMade(Made& other);
+
     TextMeasurer const& m_measurer;
     std::vector<OrganizedItem*> m_rows;
     // The display list by extent and the relationship lines by the rows they run between, each made on the
@@ -464,4 +482,11 @@ private:
     std::vector<OrganizedBarRelationship> m_lineStore;
     // The grouping codes copied by the organise that runs, by name.
     std::vector<std::pair<wxString, std::shared_ptr<ActivityCode const>>> m_orderingCodes;
+    // The layout and the storepoint shown that the last organise was made from; compared by address, never
+    // followed.
+    LayoutData const* m_madeFor = nullptr;
+    Storepoint const* m_madeForStorepoint = nullptr;
+    // What organizeSettingAside set aside, and under which number.
+    std::unique_ptr<Made> m_setAside;
+    std::uint64_t m_setAsideFor = 0;
 };

@@ -364,6 +364,7 @@ public:
     }
     RetainedLogicRelationships& retainedLogicRelationships() { return m_retainedLogicRelationships; }
     IgnoredRelationships& ignoredRelationships() { return m_ignoredRelationships; }
+    IgnoredRelationships const& ignoredRelationships() const { return m_ignoredRelationships; }
     // Re-reads the activity's current start and finish into the earliest and latest date indexes.
     void updateDateHeaps(Activity const* activity);
 

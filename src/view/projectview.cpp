@@ -22,6 +22,7 @@
 #include "document/shell.h"
 #include "document/statusprogress.h"
 #include "model/activitymanager.h"
+#include "model/scheduleresults.h"
 #include "model/storepoint.h"
 #include "view/activityeditorpane.h"
 #include "view/activityselection.h"

@@ -50,6 +50,7 @@ class NetworkLineWindow;
 class NetworkVisualizer;
 class ProjectViewVisualWindow;
 class ResourceGraphPane;
+class ScheduleResults;
 class ActivityBundle;
 class PredSuccPanel;
 class ScheduleVisualizer;
@@ -575,6 +576,8 @@ public:
     void modify(bool modified) override;
     void updateAllViews(unsigned flags, wxString const& reason) override;
     void updateAllViewsDefault() override;
+    void updateAllViewsSettingAside(unsigned flags, wxString const& reason, std::uint64_t change) override;
+    void updateAllViewsTakingBack(unsigned flags, wxString const& reason, std::uint64_t change) override;
     std::vector<Activity const*> selectedActivities() const override;
     void clearSelection() override;
     void selectActivity(Activity const* activity) override;
@@ -790,6 +793,13 @@ private:
     ProjectViewUpdateHints m_queuedHints{0, wxString()};
     bool m_firstLayoutUpdate = true;
     bool m_reorganizeOnLayoutSwitch = false;
+    // The change whose Do (setting aside) or Undo (taking back) runs this view's update; 0 outside one.
+    std::uint64_t m_settingAsideFor = 0;
+    std::uint64_t m_takingBackFor = 0;
+    // The relationships the scheduling had kept when the bar chart's organisation was set aside for a change,
+    // before the change's update rescheduled.
+    std::unique_ptr<ScheduleResults> m_setAsideResults;
+    std::uint64_t m_setAsideResultsFor = 0;
     bool m_syncingSelection = false;
 };
 

@@ -36,6 +36,34 @@ void ProjectView::updateAllViews(unsigned flags, wxString const& reason)
         OnUpdate(nullptr, &hints);
 }
 
+namespace {
+
+// Names the change for the updates of one call, and no other.
+class ChangeOfCall {
+public:
+    ChangeOfCall(std::uint64_t& held, std::uint64_t change) : m_held(held) { m_held = change; }
+    ChangeOfCall(ChangeOfCall const&) = delete;
+    ChangeOfCall& operator=(ChangeOfCall const&) = delete;
+    ~ChangeOfCall() { m_held = 0; }
+
+private:
+    std::uint64_t& m_held;
+};
+
+} // namespace
+
+void ProjectView::updateAllViewsSettingAside(unsigned flags, wxString const& reason, std::uint64_t change)
+{
+    ChangeOfCall const call(m_settingAsideFor, change);
+    updateAllViews(flags, reason);
+}
+
+void ProjectView::updateAllViewsTakingBack(unsigned flags, wxString const& reason, std::uint64_t change)
+{
+    ChangeOfCall const call(m_takingBackFor, change);
+    updateAllViews(flags, reason);
+}
+
 void ProjectView::updateAllViewsDefault()
 {
     if (ProjectDocument* const document = projectDocument())

@@ -16,6 +16,7 @@
 #include "layout/networklines.h"
 #include "layout/organizations.h"
 #include "model/activitymanager.h"
+#include "model/scheduleresults.h"
 #include "model/storepoint.h"
 #include "view/activityselection.h"
 #include "view/chartscroll.h"
@@ -94,6 +95,29 @@ void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
         return;
     ProjectManager& project = *projectDocument()->PM();
 
+    // A deletion's Do sets aside the bar chart's organisation that it replaces; its Undo, having put the
+    // schedule back as the Do found it, takes that back instead of organising the same schedule again. Any
+    // other organise frees it (another view of the document would, each replacing the other's), and the
+    // Undo's reschedule must leave every result of the schedule as it was then.
+    ActivityCodeBarOrganization& bars = project.barOrganization();
+    Storepoint* const storepoint = activeStorepoint();
+    bool const alone = GetDocument() == nullptr || GetDocument()->GetViews().GetCount() == 1;
+    bool const settingAside =
+        m_settingAsideFor != 0 && alone && storepoint != nullptr && getLayoutStyle() == BAR_CHART_VIEW;
+    bool takingBack = m_takingBackFor != 0 && alone && storepoint != nullptr &&
+                      getLayoutStyle() == BAR_CHART_VIEW && m_setAsideResults &&
+                      m_setAsideResultsFor == m_takingBackFor && bars.canTakeBack(m_takingBackFor);
+    std::unique_ptr<ScheduleResults> keptBefore =
+        settingAside ? std::make_unique<ScheduleResults>(*storepoint->activityManager(),
+                                                         ScheduleResults::RelationshipsOnly)
+                     : nullptr;
+    bool const reschedules =
+        (flags & UH_FORCE_RESCHEDULE) || ((flags & UH_RESCHEDULE) && m_realTimeScheduling);
+    std::unique_ptr<ScheduleResults> const heldBefore =
+        takingBack && reschedules
+            ? std::make_unique<ScheduleResults>(*storepoint->activityManager(), ScheduleResults::Everything)
+            : nullptr;
+
     bool rescheduled = false;
     if (flags & UH_FORCE_RESCHEDULE) {
         LOG(INFO) << "  Forcing reschedule";
@@ -116,13 +140,32 @@ void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
         updateMenus();
     }
 
+    if (takingBack) {
+        ActivityManager const& manager = *storepoint->activityManager();
+        takingBack =
+            (!heldBefore || heldBefore->heldBy(manager)) && m_setAsideResults->sameRelationships(manager);
+    }
+    if (m_takingBackFor != 0 || settingAside) {
+        m_setAsideResults.reset();
+        m_setAsideResultsFor = 0;
+    }
+
     if (rescheduled || (flags & UH_REORGANIZE)) {
         LOG(INFO) << ((flags & UH_REORGANIZE) ? "  Reorganize" : "  Reorganize due to rescheduling");
         if (!(flags & UH_SWITCH_LAYOUT))
             m_reorganizeOnLayoutSwitch = true;
         if (getLayoutStyle() == NETWORK_VIEW)
             project.barOrganization().organize();
-        getOrganization().organize();
+        bool const barChart = getLayoutStyle() == BAR_CHART_VIEW;
+        if (!(barChart && takingBack && bars.takeBack(m_takingBackFor))) {
+            if (barChart && settingAside) {
+                bars.organizeSettingAside(m_settingAsideFor);
+                m_setAsideResults = std::move(keptBefore);
+                m_setAsideResultsFor = m_settingAsideFor;
+            } else {
+                getOrganization().organize();
+            }
+        }
         if (m_visualWindow != nullptr)
             m_visualWindow->rowsChanged();
         if (ProjectStatusBar* const bar = getStatusBar())
