@@ -321,6 +321,7 @@ bool ActivityDeleteCommand::Undo()
         }
         m_context->selectActivities(taken);
     }
+    manager.resourceLibrary().reserveAssignments(m_assignments.size());
     for (KeptAssignment const& kept : m_assignments) {
         Activity const* const activity = heldAt(manager, restored, kept.place);
         if (activity == nullptr) {

@@ -555,6 +555,17 @@ bool ResourceLibrary::addAssignment(ResourceAssignment const& assignment)
     return true;
 }
 
+void ResourceLibrary::reserveAssignments(std::size_t count)
+{
+    // Only ever grows them: asked for less than they hold room for, a table would be rebuilt for nothing.
+    auto const grow = [](auto& table, std::size_t size) {
+        if (static_cast<double>(size) > static_cast<double>(table.bucket_count()) * table.max_load_factor())
+            table.reserve(size);
+    };
+    grow(m_byPair, m_byPair.size() + count);
+    grow(m_byActivity, m_byActivity.size() + count);
+}
+
 bool ResourceLibrary::removeAssignment(ResourceAssignment const& assignment)
 {
     boost::optional<Position> const position =

@@ -172,6 +172,8 @@ public:
 
     // ---- Assignments
     bool addAssignment(ResourceAssignment const& assignment);
+    // Room in the lookups for `count` assignments more, so that a batch of additions never regrows them.
+    void reserveAssignments(std::size_t count);
     // Only an assignment equal in every field; announced.
     bool removeAssignment(ResourceAssignment const& assignment);
     // Whatever assignment the pair has; not announced.
