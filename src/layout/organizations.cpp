@@ -364,9 +364,9 @@ struct ActivityCodeBarOrganization::Made {
     std::size_t comparisonLineCount = 1;
     double rowHeight = 0.0;
     OrganizedActivityCodeValue* root = nullptr;
-    std::vector<OrganizedBarActivity> rowStore;
-    std::vector<OrganizedActivityCodeValue> bandStore;
-    std::vector<OrganizedBarRelationship> lineStore;
+    Block<OrganizedBarActivity> rowStore;
+    Block<OrganizedActivityCodeValue> bandStore;
+    Block<OrganizedBarRelationship> lineStore;
     std::vector<std::pair<wxString, std::shared_ptr<ActivityCode const>>> orderingCodes;
     LayoutData const* madeFor = nullptr;
     Storepoint const* madeForStorepoint = nullptr;

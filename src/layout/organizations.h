@@ -27,6 +27,7 @@
 #include "layout/geometry.h"
 #include "layout/layout.h"
 #include "layout/spanindex.h"
+#include "model/largepageallocator.h"
 #include "model/relationship.h"
 
 namespace schedule {
@@ -473,13 +474,20 @@ private:
     std::size_t m_comparisonLineCount = 1;
     double m_rowHeight = 0.0;
     OrganizedActivityCodeValue* m_root = nullptr;
+    // The blocks below grow with the schedule. The heap maps a block past 32 MB (the bands and the lines of
+    // some 150,000 activities) on its own and gives it back when it is freed, so the organise after each open
+    // of a big schedule wrote them into fresh memory, and the system stopped it at every small page it
+    // touched: that cost more than the organise itself. The large-page allocator hands out again the blocks
+    // the last organisation gave back, at every size, and a fresh block costs one stop per large page. Each
+    // block keeps its room for the next organise.
+    template <class T> using Block = std::vector<T, LargePageAllocator<T>>;
     // The activity rows of the last organise, in one block whose room is reserved before the first row is
     // made, so that the rows never move; the bands point into it.
-    std::vector<OrganizedBarActivity> m_rowStore;
+    Block<OrganizedBarActivity> m_rowStore;
     // The bands below the root, likewise made in room reserved for all of them.
-    std::vector<OrganizedActivityCodeValue> m_bandStore;
+    Block<OrganizedActivityCodeValue> m_bandStore;
     // The relationship lines of the last organise, likewise in one block; the items point into it.
-    std::vector<OrganizedBarRelationship> m_lineStore;
+    Block<OrganizedBarRelationship> m_lineStore;
     // The grouping codes copied by the organise that runs, by name.
     std::vector<std::pair<wxString, std::shared_ptr<ActivityCode const>>> m_orderingCodes;
     // The layout and the storepoint shown that the last organise was made from; compared by address, never

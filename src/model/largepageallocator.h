@@ -21,8 +21,10 @@ constexpr std::size_t kLargePage = std::size_t(2) << 20;
 constexpr std::size_t kLargeFrom = kLargePage / 8;
 
 // A block of at least `bytes` bytes aligned to a large page, marked for large pages; throws std::bad_alloc.
+// It may be one given back before, with what was written in it then.
 void* map(std::size_t bytes);
-// Gives back a block that map() returned for the same number of bytes.
+// Gives back a block that map() returned for the same number of bytes. The last blocks given back stay
+// mapped, up to a limit, for the next map() of the same rounded length.
 void unmap(void* block, std::size_t bytes) noexcept;
 
 } // namespace largepages

@@ -849,3 +849,96 @@ TEST_F(Schedule, BandsMatchAWalkByTextOnAVariedSchedule)
         EXPECT_EQ(distinct.size(), m_measurer.measured.size());
     }
 }
+
+// The rows, bands and lines of an organise are made in blocks the size of the schedule, which the items and
+// the display list point into; a big schedule's blocks are mapped on their own. Small or big, grown between
+// two organises or emptied by one that failed, the blocks must hold what the display list, the rows found by
+// activity and the lines point at.
+class ScheduleOfSize : public Schedule, public ::testing::WithParamInterface<int> {
+protected:
+    static std::string lot(int i) { return "L" + std::to_string(10000 + i); }
+    static std::string id(int i) { return "B" + std::to_string(10000 + i); }
+
+    // Activities up to count in all, two to each value of the one grouping code, each the successor of the
+    // one before.
+    void grow(int count)
+    {
+        if (m_made == 0) {
+            manager().addNewCode("Lot");
+            m_layout->syncCodes();
+        }
+        for (; m_made < count; ++m_made) {
+            if (m_made % 2 == 0)
+                manager().addNewValue("Lot", lot(m_made / 2));
+            Activity const* activity = add(id(m_made).c_str());
+            manager().assignCode(wxString(id(m_made)), "Lot", lot(m_made / 2));
+            if (m_made > 0)
+                manager().createRelationship(Relationship(find(id(m_made - 1).c_str()), activity,
+                                                          Relationship::FinishToStart),
+                                             false);
+        }
+    }
+
+    void expectOrganized()
+    {
+        ASSERT_TRUE(m_bars.organize());
+        std::vector<std::string> expected;
+        for (int i = 0; i < m_made; ++i) {
+            if (i % 2 == 0)
+                expected.push_back("[" + lot(i / 2) + "]");
+            expected.push_back(id(i));
+        }
+        ASSERT_EQ(expected, rowTexts());
+        EXPECT_EQ(static_cast<std::size_t>(m_made), m_bars.shownActivityCount());
+        // Each band and row starts where the one above it ends.
+        double bottom = 0;
+        for (OrganizedItem const* item : m_bars.rows()) {
+            if (item->type() == ORGANIZED_ACTIVITYCODEVALUE) {
+                auto const* band = static_cast<OrganizedActivityCodeValue const*>(item);
+                EXPECT_EQ(bottom, band->m_y) << band->m_value;
+                EXPECT_EQ(m_bars.root(), band->m_parent) << band->m_value;
+                bottom += band->m_headingHeight;
+                continue;
+            }
+            auto const* row = static_cast<OrganizedBarActivity const*>(item);
+            Activity const* activity = row->getActiveActivity();
+            EXPECT_EQ(row, m_bars.organizedActivity(activity)) << activity->getId();
+            EXPECT_EQ(bottom, row->m_y) << activity->getId();
+            bottom += row->m_height;
+        }
+        EXPECT_EQ(bottom, m_bars.getVisualViewHeight());
+        std::vector<OrganizedBarRelationship const*> const drawn = lines();
+        ASSERT_EQ(static_cast<std::size_t>(m_made - 1), drawn.size());
+        for (OrganizedBarRelationship const* line : drawn) {
+            auto const* predecessor = static_cast<OrganizedBarActivity const*>(
+                m_bars.organizedActivity(line->m_relationship.getPredecessor()));
+            auto const* successor = static_cast<OrganizedBarActivity const*>(
+                m_bars.organizedActivity(line->m_relationship.getSuccessor()));
+            ASSERT_NE(nullptr, predecessor);
+            ASSERT_NE(nullptr, successor);
+            EXPECT_EQ(predecessor->m_y, line->m_predecessorY);
+            EXPECT_EQ(successor->m_y, line->m_successorY);
+            EXPECT_EQ(successor->m_height, line->m_successorHeight);
+        }
+    }
+
+    int m_made = 0;
+};
+
+TEST_P(ScheduleOfSize, BlocksHoldWhatTheItemsPointAt)
+{
+    grow(GetParam());
+    expectOrganized();
+    // More rows, bands and lines than the blocks have room for.
+    grow(GetParam() * 3 / 2);
+    expectOrganized();
+    // A failed organise empties the chart; the next one fills the blocks again.
+    m_context.layout = nullptr;
+    EXPECT_FALSE(m_bars.organize());
+    EXPECT_TRUE(m_bars.rows().empty());
+    m_context.layout = m_layout;
+    expectOrganized();
+}
+
+// 4,000 activities make every block big enough to be mapped on its own.
+INSTANTIATE_TEST_SUITE_P(SmallAndBig, ScheduleOfSize, ::testing::Values(6, 4000));

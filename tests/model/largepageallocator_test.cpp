@@ -71,6 +71,35 @@ TEST(LargePageAllocatorTest, OverAlignedElementsKeepTheirAlignment)
     }
 }
 
+// A block given back serves the next block of its length, once: a block handed out twice, or for another
+// length, would have two lists write over each other or one write past its end.
+TEST(LargePageAllocatorTest, BlocksGivenBackServeTheSameLengthOnce)
+{
+    std::size_t const length = 3 * largepages::kLargePage;
+    void* const first = largepages::map(length);
+    void* const second = largepages::map(length - 5);
+    ASSERT_NE(first, second);
+    largepages::unmap(first, length);
+    largepages::unmap(second, length - 5);
+
+    // Another rounded length is mapped afresh, and the blocks given back are still there afterwards.
+    void* const shorter = largepages::map(largepages::kLargePage);
+    EXPECT_NE(shorter, first);
+    EXPECT_NE(shorter, second);
+    void* const again = largepages::map(length - 1);
+    void* const more = largepages::map(length);
+    EXPECT_NE(again, more);
+    for (void* const block : {again, more})
+        EXPECT_TRUE(block == first || block == second);
+    // Both are whole: their last bytes are theirs to write.
+    static_cast<unsigned char*>(again)[length - 1] = 1;
+    static_cast<unsigned char*>(more)[length - 1] = 2;
+    EXPECT_EQ(static_cast<unsigned char*>(again)[length - 1], 1);
+    largepages::unmap(shorter, largepages::kLargePage);
+    largepages::unmap(again, length - 1);
+    largepages::unmap(more, length);
+}
+
 TEST(LargePageAllocatorTest, RefusesCountsBeyondAddressableMemory)
 {
     LargePageAllocator<std::int64_t> allocator;
