@@ -13,16 +13,11 @@
 #include "model/storepoint.h"
 #include "view/activitydataobject.h"
 #include "view/activityselection.h"
+#include "view/menulog.h"
 #include "view/projectview.h"
 #include "view/viewclipboard.h"
 
 namespace {
-
-struct MenuLog {
-    wxString item;
-    explicit MenuLog(wxString name) : item(std::move(name)) { LOG(INFO) << "Entering " << item; }
-    ~MenuLog() { LOG(INFO) << "Leaving " << item; }
-};
 
 // Closes the clipboard on every way out, as the toolkit's locker does for its own clipboard.
 struct ClipboardOpen {

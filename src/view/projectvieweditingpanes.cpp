@@ -19,6 +19,7 @@
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
 #include "view/panes.h"
+#include "view/menulog.h"
 #include "view/projectview.h"
 #include "view/resourcedialogs.h"
 #include "view/tablewindows.h"
@@ -48,17 +49,6 @@ public:
 
 private:
     EditActivity* m_editor;
-};
-
-class MenuLog {
-public:
-    explicit MenuLog(char const* item) : m_item(item) { LOG(INFO) << "Entering " << m_item; }
-    ~MenuLog() { LOG(INFO) << "Leaving " << m_item; }
-    MenuLog(MenuLog const&) = delete;
-    MenuLog& operator=(MenuLog const&) = delete;
-
-private:
-    char const* m_item;
 };
 
 } // namespace

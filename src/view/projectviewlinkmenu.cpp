@@ -12,15 +12,10 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "view/activityselection.h"
+#include "view/menulog.h"
 #include "view/projectview.h"
 
 namespace {
-
-struct MenuLog {
-    char const* item;
-    explicit MenuLog(char const* name) : item(name) { LOG(INFO) << "Entering Edit > " << item; }
-    ~MenuLog() { LOG(INFO) << "Leaving Edit > " << item; }
-};
 
 bool is_hammock(Activity const* activity)
 {
@@ -31,7 +26,7 @@ bool is_hammock(Activity const* activity)
 
 void ProjectView::linkSelection(Relationship::Type type, char const* item)
 {
-    MenuLog const log(item);
+    MenuLog const log(wxString("Edit > ") + item);
     ProjectDocument* const document = projectDocument();
     if (document == nullptr || !m_selection)
         return;
@@ -50,7 +45,7 @@ void ProjectView::linkSelection(Relationship::Type type, char const* item)
 
 void ProjectView::unlinkSelection(boost::optional<Relationship::Type> type, char const* item)
 {
-    MenuLog const log(item);
+    MenuLog const log(wxString("Edit > ") + item);
     ProjectDocument* const document = projectDocument();
     Storepoint* const storepoint = activeStorepoint();
     if (document == nullptr || storepoint == nullptr)

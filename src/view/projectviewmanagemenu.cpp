@@ -10,6 +10,7 @@
 #include "document/projectdocument.h"
 #include "view/customchildframe.h"
 #include "view/managedialogs.h"
+#include "view/menulog.h"
 #include "view/projectview.h"
 #include "view/viewdialogs.h"
 
@@ -37,49 +38,44 @@ void ProjectView::bindManageMenus()
 
 void ProjectView::onViewManageLayouts(wxCommandEvent&)
 {
-    LOG(INFO) << "Entering View > Manage Layouts";
+    MenuLog const log("View > Manage Layouts");
     if (ManageDialogs* const dialogs = manageDialogs(_("Manage Layouts")); dialogs != nullptr && projectDocument())
         dialogs->manageLayouts(*this);
-    LOG(INFO) << "Leaving View > Manage Layouts";
 }
 
 void ProjectView::onScheduleCompareStorepoints(wxCommandEvent&)
 {
-    LOG(INFO) << "Entering Schedule > Compare Storepoints";
+    MenuLog const log("Schedule > Compare Storepoints");
     if (ManageDialogs* const dialogs = manageDialogs(_("Comparisons")); dialogs != nullptr && projectDocument())
         dialogs->compareStorepoints(*this);
-    LOG(INFO) << "Leaving Schedule > Compare Storepoints";
 }
 
 void ProjectView::onScheduleCreateStorepoint(wxCommandEvent&)
 {
-    LOG(INFO) << "Entering Schedule > Create Storepoint";
+    MenuLog const log("Schedule > Create Storepoint");
     if (ManageDialogs* const dialogs = manageDialogs(_("Create Storepoint"));
         dialogs != nullptr && projectDocument())
         dialogs->createStorepoint(*this);
-    LOG(INFO) << "Leaving Schedule > Create Storepoint";
 }
 
 void ProjectView::onScheduleManageStorepoints(wxCommandEvent&)
 {
-    LOG(INFO) << "Entering Schedule > Manage Storepoints";
+    MenuLog const log("Schedule > Manage Storepoints");
     if (ManageDialogs* const dialogs = manageDialogs(_("Manage Storepoints"));
         dialogs != nullptr && projectDocument())
         dialogs->manageStorepoints(*this);
-    LOG(INFO) << "Leaving Schedule > Manage Storepoints";
 }
 
 void ProjectView::onToolsFilters(wxCommandEvent&)
 {
-    LOG(INFO) << "Entering Tools > Filters";
+    MenuLog const log("Tools > Filters");
     if (ManageDialogs* const dialogs = manageDialogs(_("Filters")); dialogs != nullptr && projectDocument())
         dialogs->filters(*this);
-    LOG(INFO) << "Leaving Tools > Filters";
 }
 
 void ProjectView::onScheduleBeginUpdate(wxCommandEvent&)
 {
-    LOG(INFO) << "Entering Schedule > Begin Update";
+    MenuLog const log("Schedule > Begin Update");
     ManageDialogs* const dialogs = manageDialogs(_("Update"));
     ProjectDocument* const document = projectDocument();
     if (dialogs != nullptr && document != nullptr && activeStorepoint() != nullptr) {
@@ -89,13 +85,11 @@ void ProjectView::onScheduleBeginUpdate(wxCommandEvent&)
                 new BeginUpdateCommand(this, processor, choice->dataDate, choice->newStorepoint, choice->name), true);
         }
     }
-    LOG(INFO) << "Leaving Schedule > Begin Update";
 }
 
 void ProjectView::onEditFindActivity(wxCommandEvent&)
 {
-    LOG(INFO) << "Entering Edit > Find Activity";
+    MenuLog const log("Edit > Find Activity");
     if (ManageDialogs* const dialogs = manageDialogs(_("Find Activity")); dialogs != nullptr && projectDocument())
         dialogs->findActivity(*this);
-    LOG(INFO) << "Leaving Edit > Find Activity";
 }

@@ -18,26 +18,11 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "view/customchildframe.h"
+#include "view/menulog.h"
 #include "view/projectview.h"
 #include "view/settingsdialogs.h"
 #include "view/viewdialogs.h"
 #include "visualizer/schedulevisualizer.h"
-
-namespace {
-
-// One line on entering a menu item and one on leaving it.
-class MenuLog {
-public:
-    explicit MenuLog(char const* item) : m_item(item) { LOG(INFO) << "Entering " << m_item; }
-    ~MenuLog() { LOG(INFO) << "Leaving " << m_item; }
-    MenuLog(MenuLog const&) = delete;
-    MenuLog& operator=(MenuLog const&) = delete;
-
-private:
-    char const* m_item;
-};
-
-} // namespace
 
 SettingsDialogs* ProjectView::settingsDialogs(wxString const& caption)
 {

@@ -25,28 +25,12 @@
 #include "view/customchildframe.h"
 #include "view/nodedateoptionsdialog.h"
 #include "view/panes.h"
+#include "view/menulog.h"
 #include "view/projectview.h"
-
-namespace {
-
-// The menu handlers' log lines: "Entering View > Barchart" on the way in, "Leaving ..." on the way out.
-class MenuLog {
-public:
-    MenuLog(char const* item, char const* leaving = nullptr) : m_item(leaving != nullptr ? leaving : item)
-    {
-        LOG(INFO) << "Entering View > " << item;
-    }
-    ~MenuLog() { LOG(INFO) << "Leaving View > " << m_item; }
-
-private:
-    char const* m_item;
-};
-
-} // namespace
 
 void ProjectView::onViewBarchart(wxCommandEvent&)
 {
-    MenuLog const log("Barchart");
+    MenuLog const log("View > Barchart");
     if (auto const layout = activeLayout()) {
         layout->currentView = BAR_CHART_VIEW;
         layout->setModified(true);
@@ -56,7 +40,7 @@ void ProjectView::onViewBarchart(wxCommandEvent&)
 
 void ProjectView::onViewNetwork(wxCommandEvent&)
 {
-    MenuLog const log("Network");
+    MenuLog const log("View > Network");
     if (auto const layout = activeLayout()) {
         layout->currentView = NETWORK_VIEW;
         layout->setModified(true);
@@ -66,7 +50,7 @@ void ProjectView::onViewNetwork(wxCommandEvent&)
 
 void ProjectView::onViewToggleRelationships(wxCommandEvent&)
 {
-    MenuLog const log("Toggle Relationships");
+    MenuLog const log("View > Toggle Relationships");
     if (auto const layout = activeLayout()) {
         layout->showRelationships = !layout->showRelationships;
         layout->setModified(true);
@@ -78,7 +62,7 @@ void ProjectView::onViewToggleRelationships(wxCommandEvent&)
 
 void ProjectView::onViewToggleNonDrivingRelationships(wxCommandEvent&)
 {
-    MenuLog const log("Toggle Non-driving Relationships", "Toggle Non-Driving Relationships");
+    MenuLog const log("View > Toggle Non-driving Relationships", "View > Toggle Non-Driving Relationships");
     if (auto const layout = activeLayout()) {
         layout->showNonDrivingRelationships = !layout->showNonDrivingRelationships;
         layout->setModified(true);
@@ -89,7 +73,7 @@ void ProjectView::onViewToggleNonDrivingRelationships(wxCommandEvent&)
 
 void ProjectView::onViewToggleRetainedLogicRelationships(wxCommandEvent&)
 {
-    MenuLog const log("Toggle Retained Logic Relationships");
+    MenuLog const log("View > Toggle Retained Logic Relationships");
     if (auto const layout = activeLayout()) {
         layout->showRetainedLogicRelationships = !layout->showRetainedLogicRelationships;
         layout->setModified(true);
@@ -100,7 +84,7 @@ void ProjectView::onViewToggleRetainedLogicRelationships(wxCommandEvent&)
 
 void ProjectView::onViewToggleHideCompleted(wxCommandEvent&)
 {
-    MenuLog const log("Toggle Hide Completed Activities");
+    MenuLog const log("View > Toggle Hide Completed Activities");
     if (auto const layout = activeLayout()) {
         layout->setWorkRemaining(!layout->workRemaining());
         layout->setModified(true);
@@ -111,7 +95,7 @@ void ProjectView::onViewToggleHideCompleted(wxCommandEvent&)
 
 void ProjectView::onViewToggleHideNonCritical(wxCommandEvent&)
 {
-    MenuLog const log("Toggle Hide Non-Critical Activities");
+    MenuLog const log("View > Toggle Hide Non-Critical Activities");
     if (auto const layout = activeLayout()) {
         layout->setShowOnlyCritical(!layout->showOnlyCritical());
         layout->setModified(true);
@@ -122,57 +106,57 @@ void ProjectView::onViewToggleHideNonCritical(wxCommandEvent&)
 
 void ProjectView::onViewUpdateNet(wxCommandEvent& event)
 {
-    MenuLog const log("Update Net");
+    MenuLog const log("View > Update Net");
     setShowDataDate(event.IsChecked());
     updateAllViews(UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_SYNC_SCROLLBARS, "view > update net");
 }
 
 void ProjectView::onViewActivityCodes(wxCommandEvent&)
 {
-    MenuLog const log("Activity Codes");
+    MenuLog const log("View > Activity Codes");
     toggleDockPane(pane_code_selector);
 }
 
 void ProjectView::onViewPredecessors(wxCommandEvent&)
 {
-    MenuLog const log("Predecessors");
+    MenuLog const log("View > Predecessors");
     toggleDockPane(pane_predecessors);
 }
 
 void ProjectView::onViewSuccessors(wxCommandEvent&)
 {
-    MenuLog const log("Successors");
+    MenuLog const log("View > Successors");
     toggleDockPane(pane_successors);
 }
 
 void ProjectView::onViewResources(wxCommandEvent&)
 {
-    MenuLog const log("Resources");
+    MenuLog const log("View > Resources");
     toggleDockPane(pane_resources);
 }
 
 void ProjectView::onViewResourceGraph(wxCommandEvent& event)
 {
-    MenuLog const log("Resource Graph");
+    MenuLog const log("View > Resource Graph");
     onResourceUtilizationToggle(event);
 }
 
 void ProjectView::onViewUserDefinedFields(wxCommandEvent&)
 {
-    MenuLog const log("User Defined Fields");
+    MenuLog const log("View > User Defined Fields");
     toggleDockPane(pane_user_defined);
 }
 
 void ProjectView::onViewShowStartNodeDate(wxCommandEvent&)
 {
-    MenuLog const log("Show Start Node Date");
+    MenuLog const log("View > Show Start Node Date");
     showNodeDates(true);
     updateAllViews(UH_REFRESH_VISUAL, "view > show start nodes date");
 }
 
 void ProjectView::onViewShowFinishNodeDate(wxCommandEvent&)
 {
-    MenuLog const log("Show Finish Node Date");
+    MenuLog const log("View > Show Finish Node Date");
     showNodeDates(false);
     updateAllViews(UH_REFRESH_VISUAL, "view show finish nodes date");
 }
@@ -239,7 +223,7 @@ std::vector<Activity const*> inDisplayOrder(std::vector<Activity const*> activit
 
 void ProjectView::onViewHideOtherPaths(wxCommandEvent&)
 {
-    MenuLog const log("Hide Other Paths");
+    MenuLog const log("View > Hide Other Paths");
     auto const layout = activeLayout();
     Storepoint* const storepoint = activeStorepoint();
     ProjectDocument* const document = projectDocument();
