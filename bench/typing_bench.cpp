@@ -1,8 +1,8 @@
 // Typing into the generated project of 100,000 activities (bench/generatedproject.h).
 //
-// Copied activities: all activities written as the clipboard's bundle, as Copy writes it, against a save of the
-// whole project to bytes (the floor: the bundle must cost at most one save); the bundle read back, against
-// an open of the project's bytes (at most one open).
+// Copied activities: all activities written as the clipboard's bundle, as Copy writes it (in parts at once on
+// a machine with several cores), against a save of the whole project to bytes (the floor: the bundle must
+// cost at most one save); the bundle read back, against an open of the project's bytes (at most one open).
 //
 // The table: an arrow step down in the middle of the schedule with the update and paint it causes, and a
 // Shift-click from the first row to the last, each against the 16 ms of one frame.
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,12 +70,13 @@ double msSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The time this thread ran, in milliseconds, the kernel's work for it (page faults) included: on a machine
-// whose other programs take the cores, this still compares.
-double threadMs()
+// The time this process ran on all its cores, in milliseconds, the kernel's work for it (page faults)
+// included: on a machine whose other programs take the cores, this still compares, and a writer that works
+// in parts at once is charged for every part.
+double processMs()
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
@@ -85,46 +87,49 @@ std::vector<Activity const*> allActivities(ProjectManager& project)
     return all;
 }
 
-// The bundle of every activity against a save of the whole project, each timed on its own in every round.
-// Each writes a text of a hundred megabytes into fresh memory, whose first touch costs as much as the writing
-// when the system must gather large pages: the two take turns at going first, so that neither always meets
-// the memory the other just gave back. A busy machine only ever adds time, so the figure compares the best
-// round of each; the median of the rounds' own ratios shows how far it wanders, and the ratio of the time
-// each ran on its core how they compare when other programs crowd the machine.
+// The bundle of every activity against a save of the whole project, each timed on its own in every round;
+// beside them, the bundle written by one writer alone, as a copy too small for parts is written. Each writes a
+// text of a hundred megabytes into fresh memory, whose first touch costs as much as the writing when the
+// system must gather large pages: they take turns at going first, so that none always meets the memory
+// another just gave back. A busy machine only ever adds time, so the figure compares the best round of each;
+// the median of the rounds' own ratios shows how far it wanders, and the ratio of the processor time each
+// took on all cores how much work each is.
 void BM_BundleWriteAgainstSave(benchmark::State& state)
 {
     ProjectManager& project = *g_session->project;
     std::vector<Activity const*> const all = allActivities(project);
-    std::vector<double> saves, bundles, saveCpu, bundleCpu;
-    bool saveFirst = true;
+    ActivityManager const& manager = *project.getActiveLayout()->SP()->activityManager();
+    std::vector<double> saves, bundles, oneWriter, saveCpu, bundleCpu;
     auto const timeSave = [&] {
-        double const ran = threadMs();
+        double const ran = processMs();
         auto const start = std::chrono::steady_clock::now();
         std::string bytes;
         project.serializer().serializeToBytes(false, bytes);
         saves.push_back(msSince(start));
-        saveCpu.push_back(threadMs() - ran);
+        saveCpu.push_back(processMs() - ran);
         benchmark::DoNotOptimize(bytes.data());
     };
     auto const timeBundle = [&] {
-        double const ran = threadMs();
+        double const ran = processMs();
         auto const start = std::chrono::steady_clock::now();
         // As Copy writes it: from the activities where they stand.
-        std::string const text = write_activity_bundle(*project.getActiveLayout()->SP()->activityManager(),
-                                                       project.getActiveLayout().get(), all);
+        std::string const text = write_activity_bundle(manager, project.getActiveLayout().get(), all);
         bundles.push_back(msSince(start));
-        bundleCpu.push_back(threadMs() - ran);
+        bundleCpu.push_back(processMs() - ran);
         benchmark::DoNotOptimize(text.data());
     };
+    auto const timeOneWriter = [&] {
+        auto const start = std::chrono::steady_clock::now();
+        std::string const text = write_activity_bundle(manager, project.getActiveLayout().get(), all, 1);
+        oneWriter.push_back(msSince(start));
+        benchmark::DoNotOptimize(text.data());
+    };
+    std::function<void()> const turns[] = {timeSave, timeBundle, timeOneWriter};
+    std::size_t first = 0;
     for (auto _ : state) {
-        if (saveFirst) {
-            timeSave();
-            timeBundle();
-        } else {
-            timeBundle();
-            timeSave();
-        }
-        saveFirst = !saveFirst;
+        for (std::size_t n = 0; n < 3; ++n)
+            turns[(first + n) % 3]();
+        first = (first + 1) % 3;
     }
     if (saves.empty())
         return;
@@ -142,6 +147,7 @@ void BM_BundleWriteAgainstSave(benchmark::State& state)
     state.counters["median_ratio"] = ratios.size() % 2 != 0
                                          ? ratios[ratios.size() / 2]
                                          : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
+    state.counters["one_writer_per_save"] = *std::min_element(oneWriter.begin(), oneWriter.end()) / save;
 }
 
 // The text of a bundle gathered once (copies of the activities), as a held bundle writes it.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include <glog/logging.h>
@@ -94,45 +97,44 @@ Activity const& deref(Activity const* activity)
     return *activity;
 }
 
+// The elements of the activities from `begin` to `end`: `pairsOf(activity, pairs)` fills the activity's code
+// assignments in code-name order, `calendarOf(activity)` gives its own calendar (null on the default one).
+template <class Iterator, class PairsOf, class CalendarOf>
+void write_activity_elements(XmlWriter& out, Iterator begin, Iterator end, PairsOf const& pairsOf,
+                             CalendarOf const& calendarOf)
+{
+    ActivityCodePairs pairs;
+    for (; begin != end; ++begin) {
+        Activity const& activity = deref(*begin);
+        pairs.clear();
+        pairsOf(activity, pairs);
+        writeActivity(out, activity, pairs, calendarOf(activity));
+    }
+}
+
 // The one writer of the bundle's text, over the bundle's own copies or over the activities where they stand
-// in their schedule. `pairsOf(activity, pairs)` fills the activity's code assignments in code-name order,
-// `calendarOf(activity)` gives the own calendar of the activity (null on the default one), asked once for
-// each activity in list order; `calendars` are the calendars the activities use by name, without the
-// default, read once every activity is written; `eachRelationship(write)` calls `write` on each
-// relationship in the order they are listed, about `relationshipCount` of them; `lines` are (ID, line)
-// pairs in ID order; `writeResourceList(out)` writes the `resources` element.
-template <class Activities, class EachRelationship, class PairsOf, class CalendarOf, class WriteResources>
-std::string write_bundle(UserDefinedFieldLibrary const& fields, Activities const& activities,
-                         PairsOf const& pairsOf, CalendarOf const& calendarOf,
-                         EachRelationship const& eachRelationship, std::size_t relationshipCount,
+// in their schedule. `writeActivityList(out)`, `writeRelationshipList(out)` and `writeResourceList(out)`
+// write the `activities`, `relationships` and `resources` elements; `calendars` are the calendars the
+// activities use by name, without the default, read once the activities are written; `lines` are (ID,
+// line) pairs in ID order. The text is given `room` bytes from the start.
+template <class WriteActivities, class WriteRelationships, class WriteResources>
+std::string write_bundle(std::size_t room, UserDefinedFieldLibrary const& fields,
+                         WriteActivities const& writeActivityList,
+                         WriteRelationships const& writeRelationshipList,
                          WriteResources const& writeResourceList,
                          std::map<std::string, std::shared_ptr<schedule::Calendar>> const& calendars,
                          std::shared_ptr<schedule::Calendar> const& defaultCalendar,
                          std::vector<std::pair<wxString const*, int>> const& lines)
 {
     std::string text;
-    // The text comes to about what the activities take in a project file; filled page by page, a buffer of
-    // a hundred megabytes costs as much in page faults as the writing.
-    reserveLargeBuffer(text, activities.size() * 1400 + relationshipCount * 160 + (std::size_t(1) << 16));
+    // Filled page by page, a buffer of a hundred megabytes costs as much in page faults as the writing.
+    reserveLargeBuffer(text, room);
     XmlWriter out(text);
     out.declaration();
     out.open(kBundle);
     writeUserDefined(out, fields);
-
-    out.open(kActivities);
-    ActivityCodePairs pairs;
-    for (auto const& entry : activities) {
-        Activity const& activity = deref(entry);
-        pairs.clear();
-        pairsOf(activity, pairs);
-        writeActivity(out, activity, pairs, calendarOf(activity));
-    }
-    out.close();
-
-    out.open(kRelationships);
-    eachRelationship([&out](Relationship const& relationship) { writeRelationship(out, relationship); });
-    out.close();
-
+    writeActivityList(out);
+    writeRelationshipList(out);
     writeResourceList(out);
 
     // In name order, so that the same copy always gives the same text.
@@ -159,6 +161,12 @@ std::string write_bundle(UserDefinedFieldLibrary const& fields, Activities const
     out.close();
     out.flush();
     return text;
+}
+
+// What a text takes for activities and relationships in a project file, about: room made for it once.
+std::size_t expected_size(std::size_t activities, std::size_t relationships)
+{
+    return activities * 1400 + relationships * 160;
 }
 
 // Network lines above 0 by ID, as the project file lists them, each ID once.
@@ -202,16 +210,24 @@ std::string ActivityBundle::generateXml() const
             lines.emplace_back(&entry.first, entry.second);
     }
     sort_lines(lines);
+    auto const writeActivityList = [&](XmlWriter& out) {
+        out.open(kActivities);
+        write_activity_elements(out, activities.begin(), activities.end(), pairsOf, calendarOf);
+        out.close();
+    };
+    auto const writeRelationshipList = [this](XmlWriter& out) {
+        out.open(kRelationships);
+        for (Relationship const& relationship : relationships)
+            writeRelationship(out, relationship);
+        out.close();
+    };
     auto const writeResourceList = [this](XmlWriter& out) {
         ResourceLibrary const none;
         writeResources(out, resources ? *resources : none);
     };
-    auto const eachRelationship = [this](auto const& write) {
-        for (Relationship const& relationship : relationships)
-            write(relationship);
-    };
-    return write_bundle(fields, activities, pairsOf, calendarOf, eachRelationship, relationships.size(),
-                        writeResourceList, byName, defaultCalendar, lines);
+    return write_bundle(expected_size(activities.size(), relationships.size()) + (std::size_t(1) << 16), fields,
+                        writeActivityList, writeRelationshipList, writeResourceList, byName, defaultCalendar,
+                        lines);
 }
 
 void ActivityBundle::parseXml(char const* text, std::size_t size)
@@ -428,8 +444,68 @@ ActivityBundle gather_activity_bundle(ActivityManager const& manager, LayoutData
                           std::move(lines));
 }
 
+namespace {
+
+// A copy of at least this many activities for each part is written in parts at once: below it, the threads
+// cost about what they save.
+constexpr std::size_t kActivitiesPerPart = 8192;
+constexpr std::size_t kMostParts = 4;
+
+std::size_t part_count(std::size_t activities, std::size_t asked)
+{
+    std::size_t parts = asked;
+    if (parts == 0) {
+        unsigned const cores = std::thread::hardware_concurrency();
+        parts = std::min({std::size_t(cores == 0 ? 1 : cores), kMostParts, activities / kActivitiesPerPart});
+    }
+    return std::max<std::size_t>(1, std::min(parts, activities));
+}
+
+// What one part of a copy writes on its own: the elements of its activities and of the relationships they
+// lead, and the calendars its activities use besides the default one, each once, in the order first met.
+struct BundlePart {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string activities;
+    std::string relationships;
+    std::size_t dropped = 0;
+    std::vector<ActivityBundle::CalendarPtr> calendars;
+    std::exception_ptr error;
+};
+
+// Joins the threads still running when it goes, also when the writing stops on an error.
+class PartThreads {
+public:
+    explicit PartThreads(std::size_t count) { m_threads.reserve(count); }
+    ~PartThreads() { join(); }
+    PartThreads(PartThreads const&) = delete;
+    PartThreads& operator=(PartThreads const&) = delete;
+
+    // On a thread of its own; where the system gives none, here and now.
+    template <class Work> void start(Work const& work)
+    {
+        try {
+            m_threads.emplace_back(work);
+        } catch (std::system_error const&) {
+            work();
+        }
+    }
+    void join()
+    {
+        for (std::thread& thread : m_threads) {
+            if (thread.joinable())
+                thread.join();
+        }
+    }
+
+private:
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace
+
 std::string write_activity_bundle(ActivityManager const& manager, LayoutData const* layout,
-                                  std::vector<Activity const*> const& activities)
+                                  std::vector<Activity const*> const& activities, std::size_t parts)
 {
     // Each activity once, in the order given; the set tells which relationships have both ends copied. Its
     // slots lie far apart in a large copy: each is asked for a few activities ahead of its own.
@@ -458,63 +534,143 @@ std::string write_activity_bundle(ActivityManager const& manager, LayoutData con
     // has both its ends in the copy, and nothing needs asking.
     bool const everyActivity = originals.size() == manager.activityCount();
 
-    // The relationships whose both ends are copied, found while they are written: a walk of their own
-    // beforehand would visit every activity once more, each far from the last.
-    auto const eachRelationship = [&originals, &copied, everyActivity](auto const& write) {
-        for (Activity const* activity : originals) {
-            for (Relationship const& link : activity->getSuccessors()) {
+    // The activities from `begin` to `end` and the calendars they use besides the default one. A schedule
+    // has a handful of calendars shared by thousands of activities: each is kept once.
+    auto const writeActivityRange = [&manager, &originals](XmlWriter& out, std::size_t begin, std::size_t end,
+                                                            std::vector<ActivityBundle::CalendarPtr>& used) {
+        CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
+        CodeAssignmentTable::Slot next = 0;
+        auto const pairsOf = [&table, &next](Activity const& activity, ActivityCodePairs& pairs) {
+            CodeAssignmentTable::Row const* const row = table.row(activity.getId(), next);
+            if (row == nullptr)
+                return;
+            for (auto const& pair : *row)
+                pairs.emplace_back(&table.codeName(pair.first), &table.valueName(pair.second));
+            std::sort(pairs.begin(), pairs.end(),
+                      [](auto const& a, auto const& b) { return *a.first < *b.first; });
+        };
+        auto const calendarOf = [&manager, &used](Activity const& activity) -> schedule::Calendar const* {
+            if (manager.usesDefaultCalendar(&activity))
+                return nullptr;
+            ActivityBundle::CalendarPtr calendar = manager.assignedCalendar(&activity);
+            if (!calendar)
+                return nullptr;
+            schedule::Calendar const* const own = calendar.get();
+            if (std::none_of(used.begin(), used.end(), [own](auto const& seen) { return seen.get() == own; }))
+                used.push_back(std::move(calendar));
+            return own;
+        };
+        write_activity_elements(out, originals.begin() + static_cast<std::ptrdiff_t>(begin),
+                                originals.begin() + static_cast<std::ptrdiff_t>(end), pairsOf, calendarOf);
+    };
+    // The relationships the activities from `begin` to `end` lead whose successor is copied too, found while
+    // they are written: a walk of their own beforehand would visit every activity once more, each far from
+    // the last.
+    auto const writeRelationshipRange = [&originals, &copied, everyActivity](XmlWriter& out, std::size_t begin,
+                                                                             std::size_t end) {
+        for (std::size_t n = begin; n < end; ++n) {
+            for (Relationship const& link : originals[n]->getSuccessors()) {
                 if (everyActivity || copied.contains(link.m_successor))
-                    write(link);
+                    writeRelationship(out, link);
             }
         }
     };
-
-    CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
-    CodeAssignmentTable::Slot next = 0;
-    auto const pairsOf = [&table, &next](Activity const& activity, ActivityCodePairs& pairs) {
-        CodeAssignmentTable::Row const* const row = table.row(activity.getId(), next);
-        if (row == nullptr)
-            return;
-        for (auto const& pair : *row)
-            pairs.emplace_back(&table.codeName(pair.first), &table.valueName(pair.second));
-        std::sort(pairs.begin(), pairs.end(),
-                  [](auto const& a, auto const& b) { return *a.first < *b.first; });
-    };
-
-    // The calendars the activities use besides the default one, the first of each name, found as each
-    // activity is written. A schedule has a handful of calendars shared by thousands of activities: each
-    // calendar object is looked up by name once.
-    std::map<std::string, ActivityBundle::CalendarPtr> calendars;
-    std::vector<std::pair<schedule::Calendar const*, schedule::Calendar const*>> named;
-    auto const calendarOf = [&manager, &calendars,
-                             &named](Activity const& activity) -> schedule::Calendar const* {
-        if (manager.usesDefaultCalendar(&activity))
-            return nullptr;
-        ActivityBundle::CalendarPtr const calendar = manager.assignedCalendar(&activity);
-        if (!calendar)
-            return nullptr;
-        auto seen = std::find_if(named.begin(), named.end(),
-                                 [&calendar](auto const& entry) { return entry.first == calendar.get(); });
-        if (seen == named.end()) {
-            schedule::Calendar const* const first =
-                calendars.emplace(calendar->name(), calendar).first->second.get();
-            seen = named.emplace(named.end(), calendar.get(), first);
-        }
-        return seen->second;
-    };
-
     // The resources the copied activities' assignments use, with those assignments alone.
-    auto const resources = [&manager, &copied, everyActivity](XmlWriter& out) {
+    auto const writeResourceList = [&manager, &copied, everyActivity](XmlWriter& out) {
         std::function<bool(Activity const*)> takes;
         if (!everyActivity)
             takes = [&copied](Activity const* activity) { return copied.contains(activity); };
         writeResources(out, manager.resourceLibrary(), takes);
     };
-    // The text's room counts on the two or so successors an activity has in most schedules; more only cost
-    // the text a move.
-    return write_bundle(manager.getUserDefinedFieldsLibrary(), originals, pairsOf, calendarOf,
-                        eachRelationship, originals.size() * 2, resources, calendars,
-                        manager.getDefaultCalendar(), lines);
+    // The first calendar of each name the activities use.
+    std::map<std::string, ActivityBundle::CalendarPtr> calendars;
+    auto const keepCalendars = [&calendars](std::vector<ActivityBundle::CalendarPtr> const& used) {
+        for (ActivityBundle::CalendarPtr const& calendar : used)
+            calendars.emplace(calendar->name(), calendar);
+    };
+
+    std::size_t const count = part_count(originals.size(), parts);
+    if (count == 1) {
+        std::vector<ActivityBundle::CalendarPtr> used;
+        auto const writeActivityList = [&](XmlWriter& out) {
+            out.open(kActivities);
+            writeActivityRange(out, 0, originals.size(), used);
+            out.close();
+            keepCalendars(used);
+        };
+        auto const writeRelationshipList = [&](XmlWriter& out) {
+            out.open(kRelationships);
+            writeRelationshipRange(out, 0, originals.size());
+            out.close();
+        };
+        // The text's room counts on the two or so successors an activity has in most schedules; more only
+        // cost the text a move.
+        return write_bundle(expected_size(originals.size(), originals.size() * 2) + (std::size_t(1) << 16),
+                            manager.getUserDefinedFieldsLibrary(), writeActivityList, writeRelationshipList,
+                            writeResourceList, calendars, manager.getDefaultCalendar(), lines);
+    }
+
+    // A large copy in parts of about as many activities each, every part on a thread of its own, while this
+    // one writes the resources; the parts' texts then follow each other in the order of their activities,
+    // and the text is the same as one writer's.
+    std::vector<BundlePart> split(count);
+    for (std::size_t n = 0; n < count; ++n) {
+        split[n].begin = originals.size() * n / count;
+        split[n].end = originals.size() * (n + 1) / count;
+    }
+    std::string resourceText;
+    std::size_t resourceDropped = 0;
+    {
+        PartThreads threads(count);
+        for (BundlePart& part : split) {
+            threads.start([&part, &writeActivityRange, &writeRelationshipRange] {
+                try {
+                    std::size_t const activities = part.end - part.begin;
+                    reserveLargeBuffer(part.activities, expected_size(activities, 0));
+                    XmlWriter activityOut(part.activities);
+                    writeActivityRange(activityOut, part.begin, part.end, part.calendars);
+                    activityOut.flush();
+                    reserveLargeBuffer(part.relationships, expected_size(0, activities * 2));
+                    XmlWriter relationshipOut(part.relationships);
+                    writeRelationshipRange(relationshipOut, part.begin, part.end);
+                    relationshipOut.flush();
+                    part.dropped = activityOut.droppedControlCharacters() +
+                                   relationshipOut.droppedControlCharacters();
+                } catch (...) {
+                    part.error = std::current_exception();
+                }
+            });
+        }
+        XmlWriter resourceOut(resourceText);
+        writeResourceList(resourceOut);
+        resourceOut.flush();
+        resourceDropped = resourceOut.droppedControlCharacters();
+        threads.join();
+    }
+    std::size_t room = resourceText.size() + lines.size() * 64 + (std::size_t(1) << 16);
+    for (BundlePart const& part : split) {
+        if (part.error)
+            std::rethrow_exception(part.error);
+        keepCalendars(part.calendars);
+        room += part.activities.size() + part.relationships.size();
+    }
+    auto const writeActivityList = [&split](XmlWriter& out) {
+        out.open(kActivities);
+        for (BundlePart const& part : split)
+            out.written(part.activities, part.dropped);
+        out.close();
+    };
+    auto const writeRelationshipList = [&split](XmlWriter& out) {
+        out.open(kRelationships);
+        for (BundlePart const& part : split)
+            out.written(part.relationships);
+        out.close();
+    };
+    auto const writeResourceText = [&resourceText, resourceDropped](XmlWriter& out) {
+        out.written(resourceText, resourceDropped);
+    };
+    return write_bundle(room, manager.getUserDefinedFieldsLibrary(), writeActivityList, writeRelationshipList,
+                        writeResourceText, calendars, manager.getDefaultCalendar(), lines);
 }
 
 BackHashedActivityExtractor::BackHashedActivityExtractor(std::vector<Activity> const& activities)

@@ -93,9 +93,11 @@ ActivityBundle gather_activity_bundle(ActivityManager const& manager, LayoutData
                                       std::vector<Activity const*> const& activities);
 
 // The text of the bundle gather_activity_bundle(...).generateXml() gives, written from the activities where
-// they stand, without copying them first.
+// they stand, without copying them first. A large copy is written in `parts` at once, each on a thread of
+// its own, while the model stays as it is; 0 lets the copy's size and the machine's cores decide. The text
+// is the same whatever the count.
 std::string write_activity_bundle(ActivityManager const& manager, LayoutData const* layout,
-                                  std::vector<Activity const*> const& activities);
+                                  std::vector<Activity const*> const& activities, std::size_t parts = 0);
 
 // Finds copied activities by ID for the resource reader; when two share an ID the first wins.
 class BackHashedActivityExtractor : public ActivityExtractor {

@@ -292,6 +292,15 @@ void XmlWriter::tree(tinyxml2::XMLNode const& node)
     m_dropped += printer.droppedControlCharacters();
 }
 
+void XmlWriter::written(std::string const& text, std::size_t droppedControlCharacters)
+{
+    m_dropped += droppedControlCharacters;
+    if (text.empty())
+        return;
+    seal();
+    put(text.data(), text.size());
+}
+
 void appendWritten(tinyxml2::XMLElement* parent, std::function<void(XmlWriter&)> const& write)
 {
     std::string text;

@@ -47,6 +47,9 @@ public:
     // A small tree built elsewhere (a layout, the filters), printed as the file prints it and added as a
     // child of the open element.
     void tree(tinyxml2::XMLNode const& node);
+    // Whole elements another writer wrote (its flushed text), added as children of the open element; an
+    // empty text adds nothing and leaves an element without children closed as <name .../>.
+    void written(std::string const& text, std::size_t droppedControlCharacters = 0);
 
     // Passes on what is still buffered; false when the sink refused a piece (then or before).
     bool flush();

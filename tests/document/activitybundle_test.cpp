@@ -306,7 +306,11 @@ TEST_F(ActivityBundleTest, WrittenInPlaceTheTextIsTheTextOfTheGatheredCopy)
           Case{"one on its own calendar", {find("A30")}, &layout}, Case{"none", {}, &layout}}) {
         SCOPED_TRACE(c.name);
         std::string const gathered = gather_activity_bundle(*m_manager, c.layout, c.copied).generateXml();
-        EXPECT_EQ(write_activity_bundle(*m_manager, c.layout, c.copied), gathered);
+        // Written by one writer and in parts at once, each part with an activity or two of its own.
+        for (std::size_t parts : {1, 3}) {
+            SCOPED_TRACE(parts);
+            EXPECT_EQ(write_activity_bundle(*m_manager, c.layout, c.copied, parts), gathered);
+        }
     }
 }
 
@@ -347,6 +351,10 @@ TEST_F(ActivityBundleTest, ALargeCopyCarriesTheRelationshipsAndAssignmentsAmongI
 
     std::string const text = write_activity_bundle(*m_manager, nullptr, copied);
     EXPECT_EQ(text, gather_activity_bundle(*m_manager, nullptr, copied).generateXml());
+    // In parts, the links that cross from one part's activities to another's still travel once.
+    EXPECT_EQ(write_activity_bundle(*m_manager, nullptr, copied, 4), text);
+    EXPECT_EQ(write_activity_bundle(*m_manager, nullptr, chain, 4),
+              write_activity_bundle(*m_manager, nullptr, chain, 1));
     ActivityBundle read;
     read.parseXml(text.c_str(), text.size() + 1);
     EXPECT_EQ(read.activities.size(), copied.size());

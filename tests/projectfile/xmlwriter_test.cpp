@@ -168,6 +168,49 @@ TEST(XmlWriter, SmallTreesAndSinksInPieces)
     EXPECT_TRUE(refused.failed());
 }
 
+TEST(XmlWriter, ElementsWrittenApartJoinAsOneWriterWouldWriteThem)
+{
+    auto const part = [](char const* id, wxString const& note) {
+        std::string text;
+        XmlWriter out(text);
+        out.open("activity");
+        out.attribute("id", id);
+        out.attribute("notes", note);
+        out.close();
+        out.flush();
+        return text;
+    };
+    std::string whole;
+    {
+        XmlWriter out(whole);
+        out.open("activities");
+        for (char const* id : {"A1", "A2"}) {
+            out.open("activity");
+            out.attribute("id", id);
+            out.attribute("notes", wxString::FromUTF8("\xc3\xa9 <x>\x01"));
+            out.close();
+        }
+        out.close();
+        out.open("relationships");
+        out.close();
+        EXPECT_EQ(out.droppedControlCharacters(), 2u);
+    }
+    std::string joined;
+    XmlWriter out(joined);
+    out.open("activities");
+    out.written(part("A1", wxString::FromUTF8("\xc3\xa9 <x>\x01")), 1);
+    out.written(std::string());
+    out.written(part("A2", wxString::FromUTF8("\xc3\xa9 <x>\x01")), 1);
+    out.close();
+    // Nothing written apart leaves the element empty, closed on itself.
+    out.open("relationships");
+    out.written(std::string());
+    out.close();
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(joined, whole);
+    EXPECT_EQ(out.droppedControlCharacters(), 2u);
+}
+
 TEST(XmlWriter, AppendWrittenPutsTheElementsIntoATree)
 {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
