@@ -8,8 +8,9 @@
 // repaint, and a stretch released under automatic scheduling against Schedule Now.
 //
 // In fresh processes it then opens the file alone (the floor of the targets), opens, schedules and organises
-// it, and opens it into a window until the first paint (and a Schedule Now after it) with the peak memory of
-// all that against the memory of the model the open made. It ends with each target as a ratio.
+// it (against the open in that same process), and opens it into a window until the first paint (and a
+// Schedule Now after it) with the peak memory of all that against the memory of the model the open made. It
+// ends with each target as a ratio.
 //
 // The windows need a display:
 //     xvfb-run -a -s "-screen 0 1920x1200x24" build/bench/view_bench
@@ -654,8 +655,8 @@ int runChild(std::string const& mode)
 {
     Times time;
     // In "organise": the schedule and the organise alone, so that the summary shows which of them the fresh
-    // process slows down.
-    Times scheduling, organising;
+    // process slows down, and the open before them, the floor they are measured against in the same process.
+    Times scheduling, organising, opened;
     double peak = 0, model = 0;
     if (mode == "window") {
         PeakMemory const memory;
@@ -683,6 +684,7 @@ int runChild(std::string const& mode)
             time = opening.elapsed();
             model = benchproject::heapInUse() - heapBefore;
         } else {
+            opened = opening.elapsed();
             auto const layout = ok ? project->getActiveLayout() : nullptr;
             Stopwatch const schedule;
             ok = ok && layout &&
@@ -698,15 +700,15 @@ int runChild(std::string const& mode)
             return 3;
     }
     std::printf("figures %.3f %.3f %.0f %.0f\n", time.wall, time.cpu, peak, model);
-    std::printf("phases %.3f %.3f %.3f %.3f\n", scheduling.wall, scheduling.cpu, organising.wall,
-                organising.cpu);
+    std::printf("phases %.3f %.3f %.3f %.3f %.3f %.3f\n", scheduling.wall, scheduling.cpu, organising.wall,
+                organising.cpu, opened.wall, opened.cpu);
     std::fflush(stdout);
     return 0;
 }
 
 struct FreshFigures {
     Times time;
-    Times scheduling, organising;
+    Times scheduling, organising, opened;
     double peakBytes = 0;
     double modelBytes = 0;
 };
@@ -719,8 +721,9 @@ bool runInChild(std::string const& mode, FreshFigures& out)
     std::size_t const at = output.find("figures ");
     std::size_t const phases = output.find("phases ");
     if (phases != std::string::npos)
-        std::sscanf(output.c_str() + phases, "phases %lf %lf %lf %lf", &out.scheduling.wall,
-                    &out.scheduling.cpu, &out.organising.wall, &out.organising.cpu);
+        std::sscanf(output.c_str() + phases, "phases %lf %lf %lf %lf %lf %lf", &out.scheduling.wall,
+                    &out.scheduling.cpu, &out.organising.wall, &out.organising.cpu, &out.opened.wall,
+                    &out.opened.cpu);
     return ran && at != std::string::npos &&
            std::sscanf(output.c_str() + at, "figures %lf %lf %lf %lf", &out.time.wall, &out.time.cpu,
                        &out.peakBytes, &out.modelBytes) == 4;
@@ -731,6 +734,10 @@ bool runInChild(std::string const& mode, FreshFigures& out)
 struct Fresh {
     Times open, organise, firstPaint;
     Times scheduling, organising;
+    // The open inside the organising child, and per round the whole child against that open: the open
+    // alone and the organising child are two processes, and on a machine whose fresh pages cost more at
+    // one moment than at the next, two opens of the same file in two processes differ by a third.
+    Times organiseOpen, organiseOwnRatio;
     double peakBytes = 0, modelBytes = 0;
     bool ok = false;
 };
@@ -738,7 +745,7 @@ struct Fresh {
 Fresh measureFresh(int rounds)
 {
     Fresh fresh;
-    std::vector<Times> open, organise, firstPaint, scheduling, organising;
+    std::vector<Times> open, organise, firstPaint, scheduling, organising, organiseOpen, ownRatio;
     std::vector<double> peak, model;
     for (int round = 0; round < rounds; ++round) {
         FreshFigures figures;
@@ -751,6 +758,8 @@ Fresh measureFresh(int rounds)
         organise.push_back(figures.time);
         scheduling.push_back(figures.scheduling);
         organising.push_back(figures.organising);
+        organiseOpen.push_back(figures.opened);
+        ownRatio.push_back(benchproject::ratios(figures.time, figures.opened));
         if (!runInChild("window", figures))
             return fresh;
         firstPaint.push_back(figures.time);
@@ -761,6 +770,8 @@ Fresh measureFresh(int rounds)
     fresh.firstPaint = benchproject::median(firstPaint);
     fresh.scheduling = benchproject::median(scheduling);
     fresh.organising = benchproject::median(organising);
+    fresh.organiseOpen = benchproject::median(organiseOpen);
+    fresh.organiseOwnRatio = benchproject::median(ownRatio);
     fresh.peakBytes = benchproject::median(peak);
     fresh.modelBytes = benchproject::median(model);
     fresh.ok = rounds > 0;
@@ -822,10 +833,16 @@ void printSummary(SummaryReporter const& runs, Fresh const& fresh)
                       fresh.open.cpu);
         printTarget("first paint, fresh process", fresh.firstPaint, "ms", against,
                     benchproject::ratios(fresh.firstPaint, fresh.open), 1.5);
-        printTarget("open+schedule+organise, fresh", fresh.organise, "ms", against,
-                    benchproject::ratios(fresh.organise, fresh.open), 1.3);
-        std::printf("    of which the schedule %.1f/%.1f ms and the organise %.1f/%.1f ms (wall/cpu)\n",
-                    fresh.scheduling.wall, fresh.scheduling.cpu, fresh.organising.wall, fresh.organising.cpu);
+        char ownOpen[64];
+        std::snprintf(ownOpen, sizeof ownOpen, "/ its own open %.1f/%.1f", fresh.organiseOpen.wall,
+                      fresh.organiseOpen.cpu);
+        printTarget("open+schedule+organise, fresh", fresh.organise, "ms", ownOpen, fresh.organiseOwnRatio,
+                    1.3);
+        std::printf("    of which the schedule %.1f/%.1f ms and the organise %.1f/%.1f ms (wall/cpu); against the "
+                    "open alone %.2f/%.2f\n",
+                    fresh.scheduling.wall, fresh.scheduling.cpu, fresh.organising.wall, fresh.organising.cpu,
+                    benchproject::ratio(fresh.organise.wall, fresh.open.wall),
+                    benchproject::ratio(fresh.organise.cpu, fresh.open.cpu));
         for (auto const& [name, label] : std::vector<std::pair<char const*, char const*>>{
                  {"BM_LayoutSwitch", "layout switch with repaint"},
                  {"BM_RescheduleRepaint", "reschedule with repaint"},
