@@ -271,6 +271,11 @@ void BM_ShiftClickAllRows(benchmark::State& state)
     ActivitySelection& selection = *view->getActivitySelection();
     view->scrollToActivity(rows.back(), false);
     benchproject::settleEvents();
+    // The scroll's own repaint of the chart and the table, as the user sees it before clicking: whether the
+    // toolkit delivered it while the events settled depends on the display's timing, and a click that met
+    // it would pay for the scroll's paint too.
+    view->m_visualWindow->Update();
+    view->m_listView->Update();
     view->m_listView->renderOffscreen();
     wxPoint last(-1, -1);
     for (MouseRegion* region : view->m_listView->regions().regions()) {
