@@ -5,15 +5,17 @@
 //
 // Beside the engine's run, the floor it is measured against: a bare topological forward and backward pass
 // over the same network in flat arrays (durations and lags in whole days, no calendar), which dates every
-// activity early and late and finds its floats as the engine does. The first run after an open (calendars
-// that have answered nothing yet) is timed apart from a warm one. The summary prints each target as a ratio.
+// activity early and late and finds its floats as the engine does. The first run after an open (a model read
+// afresh with the results of the run before the save, the records the open builds, calendars that have
+// answered nothing yet) is timed apart from a warm one, with the open's share beside it. The summary prints
+// each target as a ratio.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -54,15 +56,21 @@ pt::ptime const kStart(gr::date(2024, 1, 8));
 FlatNetwork flatten(ActivityManager const& manager)
 {
     FlatNetwork flat;
-    std::map<Activity const*, std::int32_t> index;
+    // Each activity's place, found by its address in a sorted list.
+    std::vector<std::pair<Activity const*, std::int32_t>> index;
     for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
-        index.emplace(*it, static_cast<std::int32_t>(flat.duration.size()));
+        index.emplace_back(*it, static_cast<std::int32_t>(flat.duration.size()));
         flat.duration.push_back((*it)->getOriginalDuration().count);
     }
+    std::sort(index.begin(), index.end());
+    auto const placeOf = [&index](Activity const* activity) {
+        return std::lower_bound(index.begin(), index.end(), std::make_pair(activity, std::int32_t(0)))
+            ->second;
+    };
     for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
         flat.firstEdge.push_back(static_cast<std::int32_t>(flat.to.size()));
         for (Relationship const& link : (*it)->getSuccessors()) {
-            flat.to.push_back(index.at(link.getSuccessor()));
+            flat.to.push_back(placeOf(link.getSuccessor()));
             flat.type.push_back(link.getType());
             flat.lag.push_back(link.getLag().count);
         }
@@ -94,10 +102,12 @@ Network generate(int n, bool fiveDay)
     int const predecessorCounts[] = {1, 2, 2, 3};
     Relationship::Type const otherTypes[] = {Relationship::StartToStart, Relationship::FinishToFinish,
                                              Relationship::StartToFinish};
-    std::set<std::pair<Activity const*, Activity const*>> pairs;
     for (int l = 1; l < layers; ++l) {
         for (Activity* successor : layer[l]) {
             int const count = predecessorCounts[uniform(0, 3)];
+            // The predecessors this successor has so far: a second link between the same two is left out.
+            Activity const* linked[3] = {};
+            int linkedCount = 0;
             for (int k = 0; k < count; ++k) {
                 auto const& from = layer[uniform(std::max(0, l - 3), l - 1)];
                 if (from.empty())
@@ -110,8 +120,9 @@ Network generate(int n, bool fiveDay)
                     link.m_type = otherTypes[uniform(0, 2)];
                 if (uniform(0, 4) == 0)
                     link.m_lag = schedule::BaseSpan(uniform(1, 5), schedule::Days);
-                if (!pairs.insert({predecessor, successor}).second)
+                if (std::find(linked, linked + linkedCount, predecessor) != linked + linkedCount)
                     continue;
+                linked[linkedCount++] = predecessor;
                 if (manager.createRelationship(link, false) == 4)
                     ++network.relationships;
             }
@@ -238,21 +249,55 @@ void BM_ScheduleRun(benchmark::State& state, bool fiveDay)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The first run on a network as an open leaves it: calendars that have answered nothing yet, no records.
+// The network as an open leaves it: a model read afresh, its activities holding the results of the run before
+// the save but neither the late path dates nor the visit counts, which the file does not keep; the records
+// the open builds for the first run; and calendars that have answered nothing yet. The source stays until the
+// run is timed, so that its release does not fall inside the run. The open's share (building the records) is
+// a counter beside.
+struct Opened {
+    Network source;
+    std::shared_ptr<ActivityManager> manager;
+    double prepareMs = 0;
+};
+
+Opened openAfterSave(int n, bool fiveDay, SchedulingOptions const& options)
+{
+    Opened opened;
+    opened.source = generate(n, fiveDay);
+    opened.source.manager->scheduleActivities(kStart, options);
+    opened.manager = std::make_shared<ActivityManager>(schedule::Days);
+    *opened.manager = *opened.source.manager;
+    for (auto it = opened.manager->activitiesBegin(); it != opened.manager->activitiesEnd(); ++it) {
+        (*it)->forwardVisits() = 0;
+        (*it)->backwardVisits() = 0;
+        (*it)->setLatePathStart(pt::ptime());
+        (*it)->setLatePathFinish(pt::ptime());
+    }
+    auto const begin = std::chrono::steady_clock::now();
+    opened.manager->prepareFirstRun();
+    opened.prepareMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    for (auto const& calendar : opened.manager->getCalendars())
+        calendar->clearCaches();
+    return opened;
+}
+
 void BM_FirstRun(benchmark::State& state, bool fiveDay)
 {
     schedule::ScopedClock clock(pt::ptime(gr::date(2024, 1, 8), pt::hours(9)));
     SchedulingOptions const options = runOptions();
+    double prepare = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Network network = generate(static_cast<int>(state.range(0)), fiveDay);
-        network.calendar->clearCaches();
+        Opened opened = openAfterSave(static_cast<int>(state.range(0)), fiveDay, options);
+        prepare += opened.prepareMs;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(network.manager->scheduleActivities(kStart, options));
+        benchmark::DoNotOptimize(opened.manager->scheduleActivities(kStart, options));
         state.PauseTiming();
-        network.manager.reset();
+        opened = Opened();
         state.ResumeTiming();
     }
+    state.counters["open_prepare_ms"] = prepare / double(state.iterations());
 }
 
 void BM_BarePass(benchmark::State& state, bool fiveDay)

@@ -286,6 +286,10 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         }
     }
 
+    // The records of the first scheduling run are built while the user waits for the file anyway.
+    if (auto const layout = m_project->getActiveLayout(); layout && layout->SP() != nullptr)
+        layout->SP()->activityManager()->prepareFirstRun();
+
     bool const deprecated = m_project->serializer().m_deprecated;
     if (deprecated) {
         showMessageBox(

@@ -292,6 +292,11 @@ public:
     // when some activity cannot be reached because of a loop (after telling the user through the notifier).
     bool scheduleActivities(boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
                             ProgressCallback const& progress = ignoreProgress);
+    // For a schedule just read: builds the records the first run would build before its passes and notes the
+    // results the activities hold, as a run notes what it wrote, changing nothing in them. The first run
+    // after an open then has only to write what the file does not keep. True where the schedule is one the
+    // whole-day run takes and every activity holds results such a run writes.
+    bool prepareFirstRun();
     // Records progress as if the plan had been kept up to the date.
     void updateOnSchedule(boost::posix_time::ptime const& date);
 

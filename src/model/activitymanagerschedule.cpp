@@ -299,6 +299,13 @@ std::vector<std::int32_t> ActivityManager::incomingLinkCounts() const
 
 // ---- The run
 
+bool ActivityManager::prepareFirstRun()
+{
+    if (!m_runScratch)
+        m_runScratch = std::make_unique<RunScratch>();
+    return m_runScratch->prepareInDays(*this);
+}
+
 bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOptions const& options,
                                          ProgressCallback const& progress)
 {

@@ -285,6 +285,29 @@ private:
 
 } // namespace
 
+bool ActivityManager::RunScratch::holds(Activity const& a, DayResults const& results, std::int64_t epoch)
+{
+    auto const at = [epoch](std::int32_t day) { return epoch + std::int64_t(day) * kDayTicks; };
+    auto const same = [](pt::ptime const& t, std::int64_t ticks) { return Calendar::ticksOf(t) == ticks; };
+    std::int64_t const start = at(results.earlyStart);
+    // The last instant before a finish, as the activity keeps it.
+    std::int64_t const last = at(results.earlyFinish) - 1;
+    bool const latePath =
+        results.latePathStart == kNoDay
+            ? a.m_latePathStart.is_not_a_date_time() && a.m_latePathLast.is_not_a_date_time()
+            : same(a.m_latePathStart, at(results.latePathStart)) &&
+                  same(a.m_latePathLast, at(results.latePathFinish) - 1);
+    return same(a.m_earlyStart, start) && same(a.m_earlyLast, last) && same(a.m_currentStart, start) &&
+           same(a.m_currentLast, last) && same(a.m_lateStart, at(results.lateStart)) &&
+           same(a.m_lateLast, at(results.lateFinish) - 1) && latePath &&
+           a.m_freeFloat == BaseSpan(results.freeFloat, schedule::Days) &&
+           a.m_totalFloat == BaseSpan(results.totalFloat, schedule::Days) &&
+           a.m_pathFloat == BaseSpan(results.pathFloat, schedule::Days) &&
+           a.m_durationAtCompletion == BaseSpan(results.durationAtCompletion, schedule::Days) &&
+           a.m_negativePath == (results.negativePath != 0) && a.m_forwardVisits == results.forwardVisits &&
+           a.m_backwardVisits == results.backwardVisits;
+}
+
 void allowWholeDayRuns(bool allowed)
 {
     g_wholeDayRuns = allowed;
@@ -300,64 +323,15 @@ std::size_t wholeDayRunsTaken()
     return g_wholeDayRunsTaken;
 }
 
-bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime const& dataDate,
-                                            SchedulingOptions const& options,
-                                            ProgressCallback const& progress)
+bool ActivityManager::RunScratch::loadRecords(ActivityManager& manager, bool reload, bool unchanged,
+                                              std::int64_t epoch)
 {
     std::vector<Activity*> const& activities = manager.m_activities;
     std::size_t const n = activities.size();
-    pt::ptime const& projectStart = manager.m_projectStart;
-    // Changes from here on are marked with this run's number; what the last run loaded stands only if this
-    // one ends well.
-    std::uint64_t const run = Activity::beginRun();
-    bool const reload = !loaded || loadedVersion != manager.m_structureVersion ||
-                        loadedEpoch != projectStart || loadedDefault != manager.m_defaultCalendar ||
-                        inputs.size() != n || holding.size() != n || held.size() != n;
-    bool const unchanged = !reload && Activity::latestChange() < loadedRun;
-    loaded = false;
-    loadedDefault.reset();
-    bool const useDataDate = options.dataDate();
-    if (!wholeDayRunsAllowed() || n == 0 || n > std::size_t(std::numeric_limits<std::int32_t>::max()) ||
-        manager.m_baseUnit != schedule::Days || projectStart.is_special() ||
-        projectStart.time_of_day().ticks() != 0 ||
-        (useDataDate && (dataDate.is_special() || dataDate.time_of_day().ticks() != 0)))
-        return false;
-    bool const interruptible = options.durationMode == DurationMode::Interruptible;
-
-    // ---- Records, loaded as the reset loads them.
     inputs.resize(n);
     // The calendars of the records kept stand with them.
     if (reload)
         calendars.clear();
-    std::int64_t const dataDays =
-        useDataDate ? (Calendar::ticksOf(dataDate) - Calendar::ticksOf(projectStart)) / kDayTicks : 0;
-    if (dataDays > std::numeric_limits<std::int32_t>::max() / 2 ||
-        dataDays < std::numeric_limits<std::int32_t>::min() / 2)
-        return false;
-    auto const dataDay = static_cast<std::int32_t>(dataDays);
-    std::int32_t const resetDay = useDataDate ? dataDay : 0;
-    std::int64_t const epoch = Calendar::ticksOf(projectStart);
-    // Whether the activity holds exactly what a run that gave `results` writes.
-    auto const holds = [epoch](Activity const& a, DayResults const& results) {
-        auto const at = [epoch](std::int32_t day) { return epoch + std::int64_t(day) * kDayTicks; };
-        auto const same = [](pt::ptime const& t, std::int64_t ticks) {
-            return Calendar::ticksOf(t) == ticks;
-        };
-        std::int64_t const start = at(results.earlyStart);
-        // The last instant before a finish, as the activity keeps it.
-        std::int64_t const last = at(results.earlyFinish) - 1;
-        return same(a.m_earlyStart, start) && same(a.m_earlyLast, last) && same(a.m_currentStart, start) &&
-               same(a.m_currentLast, last) && same(a.m_lateStart, at(results.lateStart)) &&
-               same(a.m_lateLast, at(results.lateFinish) - 1) &&
-               same(a.m_latePathStart, at(results.latePathStart)) &&
-               same(a.m_latePathLast, at(results.latePathFinish) - 1) &&
-               a.m_freeFloat == BaseSpan(results.freeFloat, schedule::Days) &&
-               a.m_totalFloat == BaseSpan(results.totalFloat, schedule::Days) &&
-               a.m_pathFloat == BaseSpan(results.pathFloat, schedule::Days) &&
-               a.m_durationAtCompletion == BaseSpan(results.durationAtCompletion, schedule::Days) &&
-               a.m_negativePath == (results.negativePath != 0) &&
-               a.m_forwardVisits == results.forwardVisits && a.m_backwardVisits == results.backwardVisits;
-    };
     holding.resize(n);
     // No activity anywhere changed since the last run loaded them.
     if (unchanged)
@@ -395,7 +369,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                 return false;
             calendars.push_back(calendar);
         }
-        holding[i] = i < held.size() && holds(*activity, held[i]);
+        holding[i] = i < held.size() && holds(*activity, held[i], epoch);
         inputs[i] = DayInput{activity->getStoredOriginalDuration().count, static_cast<std::int32_t>(c)};
         // The records of an unchanged network keep their places.
         if (!reload && records.size() == n && position.size() == n) {
@@ -404,18 +378,15 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
             record.calendar = inputs[i].calendar;
         }
     }
-    // No actual dates: no Retained Logic bridges, as the general run would find.
-    manager.m_retainedLogicRelationships.clear();
-    manager.m_ignoredRelationships.clear();
-    manager.buildEdges();
-    if (!edgesInDays)
-        return false;
+    return true;
+}
+
+bool ActivityManager::RunScratch::placeRecords(ActivityManager const& manager)
+{
+    std::size_t const n = manager.m_activities.size();
     RunList<std::int32_t> const& edgeBegin = manager.m_edgeBegin;
     RunList<ScheduleEdge> const& edges = manager.m_edges;
-
-    // ---- The order the forward pass finishes the records in: first those without predecessors, in the
-    // list's order, then each as its last incoming edge is applied.
-    bool placed = !reload && orderKept && order.size() == n && records.size() == n;
+    // First those without predecessors, in the list's order, then each as its last incoming edge is applied.
     if (!orderKept || order.size() != n) {
         waiting.assign(n, 0);
         for (ScheduleEdge const& edge : edges)
@@ -456,11 +427,173 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
         }
         orderKept = true;
     }
-    // A loop: the general run reports it.
-    if (order.size() != n)
+    return order.size() == n;
+}
+
+void ActivityManager::RunScratch::resetRecords()
+{
+    std::size_t const n = order.size();
+    records.resize(n);
+    for (std::size_t p = 0; p < n; ++p) {
+        DayInput const& input = inputs[static_cast<std::size_t>(order[p])];
+        records[p] = DayRecord{0, 0, input.duration, input.calendar, 0, 0};
+    }
+}
+
+bool ActivityManager::RunScratch::resultsOf(Activity const& a, std::int64_t epoch, DayResults& results)
+{
+    // A day number from a start, or from the last instant before a finish; false where the time is no
+    // midnight of a day a run can count.
+    auto const day = [epoch](pt::ptime const& t, std::int64_t shift, std::int32_t& out) {
+        if (t.is_special())
+            return false;
+        std::int64_t const ticks = Calendar::ticksOf(t) + shift - epoch;
+        if (ticks % kDayTicks != 0)
+            return false;
+        std::int64_t const days = ticks / kDayTicks;
+        if (days > std::numeric_limits<std::int32_t>::max() / 2 ||
+            days < std::numeric_limits<std::int32_t>::min() / 2)
+            return false;
+        out = static_cast<std::int32_t>(days);
+        return true;
+    };
+    auto const count = [](BaseSpan const& span, std::int32_t& out) {
+        out = span.count;
+        return span.unit == schedule::Days;
+    };
+    results.negativePath = a.m_negativePath ? 1 : 0;
+    results.forwardVisits = a.m_forwardVisits;
+    results.backwardVisits = a.m_backwardVisits;
+    // The late path dates that an open leaves unset.
+    bool const noLatePath = a.m_latePathStart.is_not_a_date_time() && a.m_latePathLast.is_not_a_date_time();
+    if (noLatePath) {
+        results.latePathStart = kNoDay;
+        results.latePathFinish = kNoDay;
+    }
+    return day(a.m_earlyStart, 0, results.earlyStart) && day(a.m_earlyLast, 1, results.earlyFinish) &&
+           day(a.m_lateStart, 0, results.lateStart) && day(a.m_lateLast, 1, results.lateFinish) &&
+           (noLatePath || (day(a.m_latePathStart, 0, results.latePathStart) &&
+                           day(a.m_latePathLast, 1, results.latePathFinish))) &&
+           count(a.m_freeFloat, results.freeFloat) && count(a.m_totalFloat, results.totalFloat) &&
+           count(a.m_pathFloat, results.pathFloat) &&
+           count(a.m_durationAtCompletion, results.durationAtCompletion);
+}
+
+bool ActivityManager::RunScratch::prepareInDays(ActivityManager& manager)
+{
+    std::vector<Activity*> const& activities = manager.m_activities;
+    std::size_t const n = activities.size();
+    pt::ptime const& projectStart = manager.m_projectStart;
+    std::uint64_t const run = Activity::beginRun();
+    loaded = false;
+    loadedDefault.reset();
+    if (!wholeDayRunsAllowed() || n == 0 || n > std::size_t(std::numeric_limits<std::int32_t>::max()) ||
+        manager.m_baseUnit != schedule::Days || projectStart.is_special() ||
+        projectStart.time_of_day().ticks() != 0)
+        return false;
+    std::int64_t const epoch = Calendar::ticksOf(projectStart);
+    // Nothing is known to be held yet.
+    held.clear();
+    if (!loadRecords(manager, true, false, epoch))
+        return false;
+    manager.m_retainedLogicRelationships.clear();
+    manager.m_ignoredRelationships.clear();
+    manager.buildEdges();
+    if (!edgesInDays || !placeRecords(manager))
+        return false;
+    resetRecords();
+    lates.resize(n);
+    held.resize(n);
+    // The lists the first run fills, with their pages taken here rather than at its first touch of each.
+    changed.assign(n, 0);
+    changed.clear();
+    changedMarks.assign(n, 0);
+    if (manager.m_runOrder.empty()) {
+        manager.m_runOrder.assign(n, 0);
+        manager.m_runOrder.clear();
+    }
+    // Each activity that holds whole-day results is noted as holding them, as a run notes what it wrote; the
+    // next run writes only where its results differ (on the first run after an open, at least what the file
+    // does not keep: the late path dates and the visit counts).
+    bool every = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 16 < n) {
+            char const* const ahead = reinterpret_cast<char const*>(activities[i + 16]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+            __builtin_prefetch(ahead + 199);
+        }
+        Activity const& activity = *activities[i];
+        DayResults results;
+        holding[i] = resultsOf(activity, epoch, results) && holds(activity, results, epoch) ? 1 : 0;
+        held[i] = results;
+        every = every && holding[i] != 0;
+    }
+    // As a run leaves it: the next run reads only the activities changed since, while the network, the
+    // project start and the default calendar stand. Where some activity holds no whole-day results, the
+    // next run reads every activity again, comparing each with what was noted here.
+    loaded = every;
+    loadedRun = run;
+    loadedVersion = manager.m_structureVersion;
+    loadedEpoch = projectStart;
+    loadedDefault = manager.m_defaultCalendar;
+    return every;
+}
+
+bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime const& dataDate,
+                                            SchedulingOptions const& options,
+                                            ProgressCallback const& progress)
+{
+    std::vector<Activity*> const& activities = manager.m_activities;
+    std::size_t const n = activities.size();
+    pt::ptime const& projectStart = manager.m_projectStart;
+    // Changes from here on are marked with this run's number; what the last run loaded stands only if this
+    // one ends well.
+    std::uint64_t const run = Activity::beginRun();
+    bool const reload = !loaded || loadedVersion != manager.m_structureVersion ||
+                        loadedEpoch != projectStart || loadedDefault != manager.m_defaultCalendar ||
+                        inputs.size() != n || holding.size() != n || held.size() != n;
+    bool const unchanged = !reload && Activity::latestChange() < loadedRun;
+    loaded = false;
+    loadedDefault.reset();
+    bool const useDataDate = options.dataDate();
+    if (!wholeDayRunsAllowed() || n == 0 || n > std::size_t(std::numeric_limits<std::int32_t>::max()) ||
+        manager.m_baseUnit != schedule::Days || projectStart.is_special() ||
+        projectStart.time_of_day().ticks() != 0 ||
+        (useDataDate && (dataDate.is_special() || dataDate.time_of_day().ticks() != 0)))
+        return false;
+    bool const interruptible = options.durationMode == DurationMode::Interruptible;
+
+    std::int64_t const dataDays =
+        useDataDate ? (Calendar::ticksOf(dataDate) - Calendar::ticksOf(projectStart)) / kDayTicks : 0;
+    if (dataDays > std::numeric_limits<std::int32_t>::max() / 2 ||
+        dataDays < std::numeric_limits<std::int32_t>::min() / 2)
+        return false;
+    auto const dataDay = static_cast<std::int32_t>(dataDays);
+    std::int32_t const resetDay = useDataDate ? dataDay : 0;
+    std::int64_t const epoch = Calendar::ticksOf(projectStart);
+    // ---- Records, loaded as the reset loads them.
+    if (!loadRecords(manager, reload, unchanged, epoch))
+        return false;
+    // No actual dates: no Retained Logic bridges, as the general run would find.
+    manager.m_retainedLogicRelationships.clear();
+    manager.m_ignoredRelationships.clear();
+    manager.buildEdges();
+    if (!edgesInDays)
+        return false;
+    // ---- The order the forward pass finishes the records in.
+    bool placed = !reload && orderKept && order.size() == n && records.size() == n;
+    if (!placeRecords(manager))
         return false;
 
     DayCalendars allDays(calendars, projectStart);
+    // A run that stops leaves every mark clear, as one that ends does once it has written.
+    auto const forgetChanges = [this] {
+        for (std::int32_t const a : changed)
+            changedMarks[static_cast<std::size_t>(a)] = 0;
+        changed.clear();
+    };
     // Calls of the callback that does nothing are left out: nothing could tell them apart.
     auto const* const ignored = progress.target<bool (*)(int, int, std::string const&)>();
     bool const reporting = ignored == nullptr || *ignored != &ActivityManager::ignoreProgress;
@@ -481,13 +614,8 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
             recordsRun = 1;
             placed = false;
         }
-        if (!placed) {
-            records.resize(n);
-            for (std::size_t p = 0; p < n; ++p) {
-                DayInput const& input = inputs[static_cast<std::size_t>(order[p])];
-                records[p] = DayRecord{0, 0, input.duration, input.calendar, 0, 0};
-            }
-        }
+        if (!placed)
+            resetRecords();
         auto const forwardDetails = [&](std::size_t s, Relationship::Type type, std::int32_t candidate)
             __attribute__((always_inline))
         {
@@ -564,6 +692,8 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
         lates.resize(n);
         held.resize(n);
         changed.clear();
+        // Clear but for the activities of a run that is writing (see forgetChanges).
+        changedMarks.resize(n);
         count = 0;
         for (std::size_t index = n; index-- > 0;) {
             // What the activity held, compared below, lies in the list's order: asked for ahead.
@@ -710,6 +840,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                 latest = out.earlyFinish;
             auto const a = static_cast<std::size_t>(order[index]);
             if (!holding[a] || !(out == held[a])) {
+                changedMarks[a] = holding[a] ? held[a].differingParts(out) : kEveryPart;
                 held[a] = out;
                 changed.push_back(static_cast<std::int32_t>(a));
             }
@@ -729,14 +860,26 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
             passes(allDays);
         }
     } catch (LeaveDays const&) {
+        forgetChanges();
         return false;
     } catch (schedule::CalendarError const&) {
+        forgetChanges();
         return false;
     } catch (std::exception const&) {
+        forgetChanges();
         return false;
     }
 
     // ---- The results, written where they changed, as the synchronisation writes them.
+    // Many changed (as on the first run after an open, which writes what the file does not keep): written in
+    // the list's order, which is about the order of the activities in memory, rather than in the passes'.
+    if (changed.size() > n / 16) {
+        changed.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (changedMarks[i] != 0)
+                changed.push_back(static_cast<std::int32_t>(i));
+        }
+    }
     manager.m_latestEarlyFinish = allDays.timeOf(latestEarlyFinish);
     manager.m_forwardComplexity = forwardCount;
     manager.m_backwardComplexity = count;
@@ -746,34 +889,57 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     manager.m_keepDrivenDates = false;
     manager.m_nodesLive = false;
     for (std::size_t k = 0; k < changed.size(); ++k) {
-        // The activities to write, asked for ahead.
+        // The parts of the activities to write, asked for ahead.
         if (k + 8 < changed.size()) {
-            char const* const ahead =
-                reinterpret_cast<char const*>(activities[static_cast<std::size_t>(changed[k + 8])]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
-            __builtin_prefetch(ahead + 199);
+            auto const j = static_cast<std::size_t>(changed[k + 8]);
+            Activity const* const ahead = activities[j];
+            std::uint8_t const aheadParts = changedMarks[j];
+            if (aheadParts & kEarlyPart) {
+                __builtin_prefetch(&ahead->m_earlyStart);
+                __builtin_prefetch(&ahead->m_currentLast);
+            }
+            if (aheadParts & kLatePart)
+                __builtin_prefetch(&ahead->m_lateLast);
+            if (aheadParts & kLatePathPart)
+                __builtin_prefetch(&ahead->m_latePathLast);
+            if (aheadParts & kFloatPart) {
+                __builtin_prefetch(&ahead->m_freeFloat);
+                __builtin_prefetch(&ahead->m_durationAtCompletion);
+            }
+            if (aheadParts & (kVisitPart | kFloatPart))
+                __builtin_prefetch(&ahead->m_forwardVisits);
         }
         auto const i = static_cast<std::size_t>(changed[k]);
         DayResults const& own = held[i];
         Activity* const activity = activities[i];
-        pt::ptime const earlyStart = allDays.timeOf(own.earlyStart);
-        pt::ptime const earlyFinish = allDays.timeOf(own.earlyFinish);
-        storeRunPeriod(activity->m_earlyStart, activity->m_earlyLast, earlyStart, earlyFinish, false);
-        storeRunPeriod(activity->m_lateStart, activity->m_lateLast, allDays.timeOf(own.lateStart),
-                       allDays.timeOf(own.lateFinish), false);
-        storeRunPeriod(activity->m_latePathStart, activity->m_latePathLast, allDays.timeOf(own.latePathStart),
-                       allDays.timeOf(own.latePathFinish), false);
-        storeRunValue(activity->m_freeFloat, BaseSpan(own.freeFloat, schedule::Days));
-        storeRunValue(activity->m_totalFloat, BaseSpan(own.totalFloat, schedule::Days));
-        storeRunValue(activity->m_pathFloat, BaseSpan(own.pathFloat, schedule::Days));
-        storeRunValue(activity->m_negativePath, own.negativePath != 0);
-        storeRunValue(activity->m_forwardVisits, own.forwardVisits);
-        storeRunValue(activity->m_backwardVisits, own.backwardVisits);
-        // The current dates are the early ones.
-        storeRunPeriod(activity->m_currentStart, activity->m_currentLast, earlyStart, earlyFinish, false);
-        storeRunValue(activity->m_durationAtCompletion, BaseSpan(own.durationAtCompletion, schedule::Days));
+        // An activity that held the run before's results takes only the parts that differ: the rest it holds.
+        std::uint8_t const parts = changedMarks[i];
+        if (parts & kEarlyPart) {
+            pt::ptime const earlyStart = allDays.timeOf(own.earlyStart);
+            pt::ptime const earlyFinish = allDays.timeOf(own.earlyFinish);
+            storeRunPeriod(activity->m_earlyStart, activity->m_earlyLast, earlyStart, earlyFinish, false);
+            // The current dates are the early ones.
+            storeRunPeriod(activity->m_currentStart, activity->m_currentLast, earlyStart, earlyFinish, false);
+        }
+        if (parts & kLatePart)
+            storeRunPeriod(activity->m_lateStart, activity->m_lateLast, allDays.timeOf(own.lateStart),
+                           allDays.timeOf(own.lateFinish), false);
+        if (parts & kLatePathPart)
+            storeRunPeriod(activity->m_latePathStart, activity->m_latePathLast,
+                           allDays.timeOf(own.latePathStart), allDays.timeOf(own.latePathFinish), false);
+        if (parts & kFloatPart) {
+            storeRunValue(activity->m_freeFloat, BaseSpan(own.freeFloat, schedule::Days));
+            storeRunValue(activity->m_totalFloat, BaseSpan(own.totalFloat, schedule::Days));
+            storeRunValue(activity->m_pathFloat, BaseSpan(own.pathFloat, schedule::Days));
+            storeRunValue(activity->m_negativePath, own.negativePath != 0);
+            storeRunValue(activity->m_durationAtCompletion,
+                          BaseSpan(own.durationAtCompletion, schedule::Days));
+        }
+        if (parts & kVisitPart) {
+            storeRunValue(activity->m_forwardVisits, own.forwardVisits);
+            storeRunValue(activity->m_backwardVisits, own.backwardVisits);
+        }
+        changedMarks[i] = 0;
     }
     manager.m_earliestStart = allDays.timeOf(earliest);
     manager.m_latestFinish = allDays.timeOf(latest);

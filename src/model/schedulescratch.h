@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,15 @@ struct ActivityManager::RunScratch {
         bool drivenKnown = false;
     };
     RunList<DayLate> lates;
+    // The parts of a record's results, as the writing back takes them: the early (and current) dates, the
+    // late dates, the late path dates, the floats with the negative-path flag and the duration at
+    // completion, the visit counts.
+    static constexpr std::uint8_t kEarlyPart = 1;
+    static constexpr std::uint8_t kLatePart = 2;
+    static constexpr std::uint8_t kLatePathPart = 4;
+    static constexpr std::uint8_t kFloatPart = 8;
+    static constexpr std::uint8_t kVisitPart = 16;
+    static constexpr std::uint8_t kEveryPart = 31;
     // What a whole-day run wrote into each activity, as day numbers from the project start; the next run
     // compares each activity with it while loading, and where the activity still holds it and the new
     // results equal it, leaves the activity untouched.
@@ -129,6 +139,23 @@ struct ActivityManager::RunScratch {
         std::int32_t backwardVisits = 0;
         std::int32_t negativePath = 0;
 
+        // The parts (kEarlyPart ...) in which these results differ from the other.
+        std::uint8_t differingParts(DayResults const& other) const
+        {
+            return std::uint8_t(
+                (earlyStart != other.earlyStart || earlyFinish != other.earlyFinish ? kEarlyPart : 0) |
+                (lateStart != other.lateStart || lateFinish != other.lateFinish ? kLatePart : 0) |
+                (latePathStart != other.latePathStart || latePathFinish != other.latePathFinish
+                     ? kLatePathPart
+                     : 0) |
+                (freeFloat != other.freeFloat || totalFloat != other.totalFloat ||
+                         pathFloat != other.pathFloat || negativePath != other.negativePath ||
+                         durationAtCompletion != other.durationAtCompletion
+                     ? kFloatPart
+                     : 0) |
+                (forwardVisits != other.forwardVisits || backwardVisits != other.backwardVisits ? kVisitPart
+                                                                                                : 0));
+        }
         bool operator==(DayResults const& other) const
         {
             return earlyStart == other.earlyStart && earlyFinish == other.earlyFinish &&
@@ -143,6 +170,8 @@ struct ActivityManager::RunScratch {
     RunList<DayResults> held;
     // The activities (by their place in the list) whose results this run changes.
     RunList<std::int32_t> changed;
+    // Per activity: the parts of its results to write, while it is in `changed`; zero otherwise.
+    RunList<std::uint8_t> changedMarks;
     // Per activity of this run: whether it held its entry of `held` when loaded.
     RunList<std::uint8_t> holding;
     // Whether the inputs, the calendars and `held` are those the last whole-day
@@ -157,6 +186,29 @@ struct ActivityManager::RunScratch {
     void forgetLoad() { loaded = false; }
     std::vector<schedule::Calendar const*> calendars;
 
+    // The day number that stands for a date not set: the late path dates of an activity just read, which
+    // the project file does not keep. No run gives it.
+    static constexpr std::int32_t kNoDay = std::numeric_limits<std::int32_t>::min();
+    // Whether the activity holds exactly what `results` says, for a project that starts at `epoch` (in the
+    // calendars' ticks): what a whole-day run that gave them writes, or what an open read.
+    static bool holds(Activity const& activity, DayResults const& results, std::int64_t epoch);
+    // The results the activity holds, as day numbers from `epoch`; false where some date is no midnight a
+    // run can count or some span is not in days.
+    static bool resultsOf(Activity const& activity, std::int64_t epoch, DayResults& results);
+    // The loading of every activity (or, unless `reload`, of those changed since the last load) into the
+    // inputs, calendars and holding marks; false where the run must take the general passes.
+    bool loadRecords(ActivityManager& manager, bool reload, bool unchanged, std::int64_t epoch);
+    // The order, places and edges in day numbers, kept while the edges stand; false on a loop.
+    bool placeRecords(ActivityManager const& manager);
+    // Every record in its place, as loaded.
+    void resetRecords();
+
+    // For a schedule just read: builds what the first whole-day run would build before its passes, and
+    // notes which activities hold which results, as a run notes what it wrote. The activities' values stay
+    // as read. True where every activity holds whole-day results, so that the first run reads none again;
+    // false where some does not (the first run then reads every activity) or where the schedule is not one
+    // for the whole-day run (what is left is built by a run).
+    bool prepareInDays(ActivityManager& manager);
     // Runs the schedule in whole days, as scheduleActivities does; false, having written nothing, where the
     // run must take the general passes.
     bool runInDays(ActivityManager& manager, boost::posix_time::ptime const& dataDate,

@@ -16,10 +16,12 @@
 #include "document/lockfile.h"
 #include "document/useridentity.h"
 #include "document/projectmanager.h"
+#include "document/projectserializer.h"
 #include "documentfixture.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
+#include "model/relationship.h"
 #include "model/storepoint.h"
 
 namespace {
@@ -331,6 +333,78 @@ TEST_F(ProjectDocumentTest, ClosingEmptiesTheStatusBar)
     ASSERT_NE(document, nullptr);
     close(document);
     EXPECT_GE(bar.cleared, 1);
+}
+
+// The open builds the first scheduling run's records; the project stays as read (the late path dates, which
+// the file does not keep, unset), and the first run gives what the run before the save gave, whether the file
+// held the schedule as a run gives it or not.
+TEST_F(ProjectDocumentTest, TheFirstRunAfterAnOpenGivesWhatTheRunBeforeTheSaveGave)
+{
+    namespace pt = boost::posix_time;
+    namespace gr = boost::gregorian;
+    for (bool const stale : {false, true}) {
+        SCOPED_TRACE(stale ? "results out of date" : "results current");
+        ProjectManager project;
+        project.m_title = "Scheduled";
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        storepoint->setProjectStart(pt::ptime(gr::date(2024, 1, 8)));
+        storepoint->setDataDate(pt::ptime(gr::date(2024, 1, 8)));
+        auto const& manager = storepoint->activityManager();
+        ASSERT_FALSE(manager->getCalendars().empty());
+        manager->setDefaultCalendar(manager->getCalendars().front());
+        std::vector<Activity*> chain;
+        for (int n = 0; n < 6; ++n) {
+            Activity activity(wxString::Format("A%d", 1000 + n * 10), schedule::Days);
+            activity.setOriginalDuration(schedule::BaseSpan(3 + n, schedule::Days));
+            chain.push_back(manager->createActivity(activity));
+        }
+        for (std::size_t n = 1; n < chain.size(); ++n) {
+            Relationship link(chain[n - 1], chain[n]);
+            link.m_type = n == 3 ? Relationship::StartToStart : Relationship::FinishToStart;
+            link.m_lag = schedule::BaseSpan(n == 2 ? 2 : 0, schedule::Days);
+            ASSERT_EQ(manager->createRelationship(link, false), 4);
+        }
+        // A side branch with float.
+        Relationship side(chain[0], chain[5]);
+        side.m_type = Relationship::FinishToStart;
+        ASSERT_EQ(manager->createRelationship(side, false), 4);
+        ASSERT_TRUE(manager->scheduleActivities(storepoint->dataDate(),
+                                                project.getActiveLayout()->schedulingOptions()));
+        std::vector<std::pair<pt::ptime, pt::ptime>> latePaths;
+        std::vector<pt::ptime> earlyStarts;
+        for (Activity const* activity : chain) {
+            latePaths.emplace_back(activity->getLatePathStart(), activity->getLatePathLast());
+            earlyStarts.push_back(activity->getEarlyStart());
+            ASSERT_FALSE(activity->getLatePathStart().is_special());
+        }
+        if (stale)
+            chain[2]->setEarlyStart(chain[2]->getEarlyStart() + gr::days(1));
+        ASSERT_TRUE(project.serializer().serialize(wxString(path("Scheduled.qvx")), false));
+
+        ProjectDocument* const document = open(path("Scheduled.qvx"));
+        ASSERT_NE(document, nullptr);
+        Storepoint* const opened = document->PM()->getActiveLayout()->SP();
+        ASSERT_NE(opened, nullptr);
+        auto const& read = opened->activityManager();
+        // What the open did, done again: every activity holds results as a run writes them, unless one was
+        // changed after the run.
+        EXPECT_EQ(read->prepareFirstRun(), !stale);
+        for (std::size_t n = 0; n < chain.size(); ++n) {
+            Activity const* const activity = *read->getActivityPtr(chain[n]->getId());
+            SCOPED_TRACE(activity->getId().ToStdString());
+            EXPECT_EQ(activity->getEarlyStart(), earlyStarts[n] + gr::days(stale && n == 2 ? 1 : 0));
+            EXPECT_TRUE(activity->getLatePathStart().is_not_a_date_time());
+        }
+        ASSERT_TRUE(read->scheduleActivities(opened->dataDate(),
+                                             document->PM()->getActiveLayout()->schedulingOptions()));
+        for (std::size_t n = 0; n < chain.size(); ++n) {
+            Activity const* const activity = *read->getActivityPtr(chain[n]->getId());
+            EXPECT_EQ(activity->getEarlyStart(), earlyStarts[n]);
+            EXPECT_EQ(activity->getLatePathStart(), latePaths[n].first);
+            EXPECT_EQ(activity->getLatePathLast(), latePaths[n].second);
+        }
+        close(document);
+    }
 }
 
 TEST_F(ProjectDocumentTest, AnImportFillsANewDocumentThroughTheEngines)

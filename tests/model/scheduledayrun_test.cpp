@@ -181,6 +181,115 @@ INSTANTIATE_TEST_SUITE_P(Setups, WholeDayRunTest, ::testing::ValuesIn(kSetups),
                              return schedulenetwork::testName(info.param.what);
                          });
 
+// What may happen to a schedule between its open and its first run.
+struct AfterOpen {
+    char const* what;
+    // Done to the saved schedule before the open reads it, or to both copies after the open.
+    std::function<void(ActivityManager&)> beforeOpen;
+    std::function<void(ActivityManager&)> afterOpen;
+    bool prepared;
+};
+
+// The activity with the ID, to change what a run wrote in it.
+Activity& heldBy(ActivityManager& manager, char const* id)
+{
+    auto it = manager.activitiesBegin();
+    while ((*it)->getId() != id)
+        ++it;
+    return **it;
+}
+
+// A copy of a scheduled network as an open reads it from its file: the results of the last run, but neither
+// the late path dates nor the visit counts, which the file does not keep.
+std::shared_ptr<ActivityManager> reopened(ActivityManager const& saved)
+{
+    auto copy = std::make_shared<ActivityManager>(Days);
+    *copy = saved;
+    for (auto it = copy->activitiesBegin(); it != copy->activitiesEnd(); ++it) {
+        (*it)->forwardVisits() = 0;
+        (*it)->backwardVisits() = 0;
+        (*it)->setLatePathStart(pt::ptime());
+        (*it)->setLatePathFinish(pt::ptime());
+    }
+    return copy;
+}
+
+class PreparedRunTest : public ::testing::TestWithParam<RunSetup> {};
+
+// What the open builds for the first run changes no value: the open leaves every activity as read, and the
+// first run and the next give exactly what they give without it, however the results held at the open stand
+// and whatever changes before the first run.
+TEST_P(PreparedRunTest, GivesWhatAnUnpreparedRunGives)
+{
+    schedule::ScopedClock clock(pt::ptime(gr::date(2024, 1, 8), pt::hours(9)));
+    RunSetup const& setup = GetParam();
+    SchedulingOptions options;
+    options.method = setup.method;
+    options.useDataDate = setup.useDataDate;
+    options.durationMode = setup.mode;
+    pt::ptime const dataDate = kStart + gr::days(setup.dataDateDays);
+    auto const nothing = [](ActivityManager&) {};
+    std::vector<AfterOpen> const cases = {
+        {"results as run", nothing, nothing, true},
+        {"results out of date",
+         [](ActivityManager& m) { heldBy(m, "A40").setEarlyStart(kStart + gr::days(400)); }, nothing, false},
+        {"a result not at midnight",
+         [](ActivityManager& m) {
+             Activity& a = heldBy(m, "A41");
+             a.setLateStart(a.getLateStart() + pt::hours(12));
+         },
+         nothing, false},
+        {"a duration edited after the open", nothing,
+         [](ActivityManager& m) {
+             edit(m, "A20", [](Activity& a) {
+                 a.setOriginalDuration(BaseSpan(a.getOriginalDuration().count + 7, Days));
+             });
+         },
+         true},
+        {"a link added after the open", nothing,
+         [](ActivityManager& m) {
+             Relationship link(*m.getActivityPtr("A1"), *m.getActivityPtr("A149"));
+             link.m_type = Relationship::FinishToStart;
+             link.m_lag = BaseSpan(40, Days);
+             ASSERT_EQ(m.createRelationship(link, false), 4);
+         },
+         true},
+        {"a constraint, outside whole days",
+         [](ActivityManager& m) {
+             edit(m, "A30", [](Activity& a) {
+                 a.setConstraint(Constraint{StartNoEarlier, kStart + gr::days(40)});
+             });
+         },
+         nothing, false},
+    };
+    for (AfterOpen const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto const saved = network(setup, 5);
+        run(*saved, dataDate, options);
+        c.beforeOpen(*saved);
+        auto const prepared = reopened(*saved);
+        auto const plain = reopened(*saved);
+        std::vector<std::string> const read = schedulenetwork::results(*prepared);
+        EXPECT_EQ(prepared->prepareFirstRun(), c.prepared);
+        EXPECT_EQ(schedulenetwork::results(*prepared), read);
+        c.afterOpen(*prepared);
+        c.afterOpen(*plain);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            Outcome const a = run(*prepared, dataDate, options);
+            Outcome const b = run(*plain, dataDate, options);
+            EXPECT_EQ(a.ok, b.ok);
+            EXPECT_EQ(a.progress, b.progress);
+            EXPECT_EQ(a.results, b.results);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, PreparedRunTest, ::testing::ValuesIn(kSetups),
+                         [](::testing::TestParamInfo<RunSetup> const& info) {
+                             return schedulenetwork::testName(info.param.what);
+                         });
+
 // Whatever the whole-day run cannot take (here a milestone, an actual start, a constraint, a hammock)
 // goes to the general passes, whose results it leaves untouched.
 TEST(WholeDayRunFallbackTest, ScheduleOutsideWholeDaysTakesTheGeneralPasses)
