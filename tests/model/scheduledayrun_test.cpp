@@ -67,6 +67,15 @@ void PrintTo(RunSetup const& setup, std::ostream* out)
     *out << setup.what;
 }
 
+SchedulingOptions optionsOf(RunSetup const& setup)
+{
+    SchedulingOptions options;
+    options.method = setup.method;
+    options.useDataDate = setup.useDataDate;
+    options.durationMode = setup.mode;
+    return options;
+}
+
 // Layers of tasks linked by every type, with lags of both signs and durations of none to many days, on the
 // calendars the setup asks for.
 std::shared_ptr<ActivityManager> network(RunSetup const& setup, unsigned seed)
@@ -130,10 +139,7 @@ TEST_P(WholeDayRunTest, GivesWhatTheGeneralPassesGive)
 {
     schedule::ScopedClock clock(pt::ptime(gr::date(2024, 1, 8), pt::hours(9)));
     RunSetup const& setup = GetParam();
-    SchedulingOptions options;
-    options.method = setup.method;
-    options.useDataDate = setup.useDataDate;
-    options.durationMode = setup.mode;
+    SchedulingOptions const options = optionsOf(setup);
     pt::ptime const dataDate = kStart + gr::days(setup.dataDateDays);
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
@@ -223,10 +229,7 @@ TEST_P(PreparedRunTest, GivesWhatAnUnpreparedRunGives)
 {
     schedule::ScopedClock clock(pt::ptime(gr::date(2024, 1, 8), pt::hours(9)));
     RunSetup const& setup = GetParam();
-    SchedulingOptions options;
-    options.method = setup.method;
-    options.useDataDate = setup.useDataDate;
-    options.durationMode = setup.mode;
+    SchedulingOptions const options = optionsOf(setup);
     pt::ptime const dataDate = kStart + gr::days(setup.dataDateDays);
     auto const nothing = [](ActivityManager&) {};
     std::vector<AfterOpen> const cases = {
