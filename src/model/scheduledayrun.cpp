@@ -381,6 +381,24 @@ bool ActivityManager::RunScratch::loadRecords(ActivityManager& manager, bool rel
     return true;
 }
 
+bool ActivityManager::RunScratch::projectInDays(ActivityManager const& manager)
+{
+    std::size_t const n = manager.m_activities.size();
+    pt::ptime const& projectStart = manager.m_projectStart;
+    return wholeDayRunsAllowed() && n != 0 && n <= std::size_t(std::numeric_limits<std::int32_t>::max()) &&
+           manager.m_baseUnit == schedule::Days && !projectStart.is_special() &&
+           projectStart.time_of_day().ticks() == 0;
+}
+
+bool ActivityManager::RunScratch::buildDayEdges(ActivityManager& manager)
+{
+    // No actual dates: no Retained Logic bridges, as the general run would find.
+    manager.m_retainedLogicRelationships.clear();
+    manager.m_ignoredRelationships.clear();
+    manager.buildEdges();
+    return edgesInDays;
+}
+
 bool ActivityManager::RunScratch::placeRecords(ActivityManager const& manager)
 {
     std::size_t const n = manager.m_activities.size();
@@ -487,19 +505,12 @@ bool ActivityManager::RunScratch::prepareInDays(ActivityManager& manager)
     std::uint64_t const run = Activity::beginRun();
     loaded = false;
     loadedDefault.reset();
-    if (!wholeDayRunsAllowed() || n == 0 || n > std::size_t(std::numeric_limits<std::int32_t>::max()) ||
-        manager.m_baseUnit != schedule::Days || projectStart.is_special() ||
-        projectStart.time_of_day().ticks() != 0)
+    if (!projectInDays(manager))
         return false;
     std::int64_t const epoch = Calendar::ticksOf(projectStart);
     // Nothing is known to be held yet.
     held.clear();
-    if (!loadRecords(manager, true, false, epoch))
-        return false;
-    manager.m_retainedLogicRelationships.clear();
-    manager.m_ignoredRelationships.clear();
-    manager.buildEdges();
-    if (!edgesInDays || !placeRecords(manager))
+    if (!loadRecords(manager, true, false, epoch) || !buildDayEdges(manager) || !placeRecords(manager))
         return false;
     resetRecords();
     lates.resize(n);
@@ -558,9 +569,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     loaded = false;
     loadedDefault.reset();
     bool const useDataDate = options.dataDate();
-    if (!wholeDayRunsAllowed() || n == 0 || n > std::size_t(std::numeric_limits<std::int32_t>::max()) ||
-        manager.m_baseUnit != schedule::Days || projectStart.is_special() ||
-        projectStart.time_of_day().ticks() != 0 ||
+    if (!projectInDays(manager) ||
         (useDataDate && (dataDate.is_special() || dataDate.time_of_day().ticks() != 0)))
         return false;
     bool const interruptible = options.durationMode == DurationMode::Interruptible;
@@ -576,11 +585,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     // ---- Records, loaded as the reset loads them.
     if (!loadRecords(manager, reload, unchanged, epoch))
         return false;
-    // No actual dates: no Retained Logic bridges, as the general run would find.
-    manager.m_retainedLogicRelationships.clear();
-    manager.m_ignoredRelationships.clear();
-    manager.buildEdges();
-    if (!edgesInDays)
+    if (!buildDayEdges(manager))
         return false;
     // ---- The order the forward pass finishes the records in.
     bool placed = !reload && orderKept && order.size() == n && records.size() == n;
@@ -906,6 +911,7 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                 __builtin_prefetch(&ahead->m_freeFloat);
                 __builtin_prefetch(&ahead->m_durationAtCompletion);
             }
+            // The negative-path flag lies beside the visit counts.
             if (aheadParts & (kVisitPart | kFloatPart))
                 __builtin_prefetch(&ahead->m_forwardVisits);
         }

@@ -195,6 +195,12 @@ struct ActivityManager::RunScratch {
     // The results the activity holds, as day numbers from `epoch`; false where some date is no midnight a
     // run can count or some span is not in days.
     static bool resultsOf(Activity const& activity, std::int64_t epoch, DayResults& results);
+    // Whether the project is one whole-day runs may take: whole-day runs allowed, some activities, days as
+    // the base unit, a project start at midnight.
+    static bool projectInDays(ActivityManager const& manager);
+    // The run's edges, without Retained Logic bridges (there are no actual dates); false where some edge is
+    // not of a known type with a lag in days.
+    bool buildDayEdges(ActivityManager& manager);
     // The loading of every activity (or, unless `reload`, of those changed since the last load) into the
     // inputs, calendars and holding marks; false where the run must take the general passes.
     bool loadRecords(ActivityManager& manager, bool reload, bool unchanged, std::int64_t epoch);
