@@ -22,7 +22,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/controls/fieldlistctrl.h"
+#include "controls/fieldlistctrl.h"
 #include "bench/guitoolkit.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "exchange/export_mpxml.h"
 #include "exchange/import_csv.h"
 #include "exchange/import_mpxml.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"

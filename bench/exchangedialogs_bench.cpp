@@ -27,7 +27,7 @@
 #include "exchange/dialogs/exportdlg.h"
 #include "exchange/dialogs/importdlg.h"
 #include "exchange/export_mpxml.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"

@@ -20,7 +20,7 @@
 
 #include "bench/guitoolkit.h"
 #include "document/projectmanager.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "exchange/xer/export_xer.h"
 #include "exchange/xer/import_xer.h"
 #include "exchange/xer/sqlite.h"

@@ -9,8 +9,8 @@
 
 #include "document/projectmanager.h"
 #include "exchange/import_csv.h"
-#include "exchange/options/exchangeui.h"
-#include "exchange/options/importoptions.h"
+#include "exchangeoptions/exchangeui.h"
+#include "exchangeoptions/importoptions.h"
 #include "fuzz/guitoolkit.h"
 #include "fuzz/memoryfile.h"
 #include "fuzz/quietlogs.h"

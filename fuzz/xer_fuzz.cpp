@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "document/projectmanager.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "exchange/xer/export_xer.h"
 #include "exchange/xer/import_xer.h"
 #include "fuzz/guitoolkit.h"

@@ -21,7 +21,7 @@
 #include <wx/stattext.h>
 #include <wx/uri.h>
 
-#include "app/controls/dashboardbutton.h"
+#include "controls/dashboardbutton.h"
 #include "app/updateavailable.h"
 #include "style/bitmapmanager.h"
 #include "style/guiutils.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "document/exchangedispatch.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 
 class wxWindow;
 

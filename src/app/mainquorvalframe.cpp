@@ -17,7 +17,7 @@
 #include "app/sendreport.h"
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
-#include "exchange/options/impfile.h"
+#include "exchangeoptions/impfile.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"

@@ -5,9 +5,9 @@
 
 #include <wx/string.h>
 
-#include "exchange/options/exportoptions.h"
-#include "exchange/options/impfile.h"
-#include "exchange/options/importoptions.h"
+#include "exchangeoptions/exportoptions.h"
+#include "exchangeoptions/impfile.h"
+#include "exchangeoptions/importoptions.h"
 
 class ProjectManager;
 class wxWindow;

@@ -8,8 +8,8 @@
 
 #include <wx/docview.h>
 
-#include "exchange/options/exportoptions.h"
-#include "exchange/options/importoptions.h"
+#include "exchangeoptions/exportoptions.h"
+#include "exchangeoptions/importoptions.h"
 #include "libschedule/src/baseunit.h"
 
 class ProjectManager;

@@ -14,7 +14,7 @@
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
-#include "exchange/options/sdefoptions.h"
+#include "exchangeoptions/sdefoptions.h"
 #include "libschedule/src/baseunit.h"
 #include "model/cpmparams.h"
 #include "model/cpmresults.h"

@@ -12,7 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
-#include "app/controls/fieldlistctrl.h"
+#include "controls/fieldlistctrl.h"
 #include "commands/bulkrelationshipmanipcommand.h"
 #include "document/messagebox.h"
 #include "editing/predsuccrows.h"

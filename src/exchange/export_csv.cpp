@@ -10,7 +10,7 @@
 #include "exchange/activityorder.h"
 #include "exchange/csvtext.h"
 #include "exchange/exportfile.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"

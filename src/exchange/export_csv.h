@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "exchange/options/exportengine.h"
+#include "exchangeoptions/exportengine.h"
 #include "libschedule/src/baseunit.h"
 
 class Activity;

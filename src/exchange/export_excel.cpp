@@ -17,7 +17,7 @@
 #include "document/projectmanager.h"
 #include "exchange/activityorder.h"
 #include "exchange/exportfile.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "model/activitycode.h"

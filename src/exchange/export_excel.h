@@ -7,7 +7,7 @@
 #include <wx/string.h>
 
 #include "columns/column.h"
-#include "exchange/options/exportengine.h"
+#include "exchangeoptions/exportengine.h"
 #include "exchange/xlsxbook.h"
 
 class LayoutData;

@@ -6,7 +6,7 @@
 #include <wx/filename.h>
 
 #include "exchange/exportfile.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "prjconv/prjconv/mpx_export.h"
 #include "prjconv/prjconv/xml_export.h"
 

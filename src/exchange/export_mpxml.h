@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "exchange/options/exportengine.h"
+#include "exchangeoptions/exportengine.h"
 #include "exchange/prjconvexport.h"
 
 namespace qvlexp {

@@ -7,7 +7,7 @@
 #include "exchange/csvtext.h"
 #include "exchange/export_csv.h"
 #include "exchange/exportfile.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"

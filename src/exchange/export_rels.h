@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "exchange/options/exportengine.h"
+#include "exchangeoptions/exportengine.h"
 
 class ActivityManager;
 

@@ -14,7 +14,7 @@
 #include "exchange/activityorder.h"
 #include "exchange/exportfile.h"
 #include "exchange/mppvalues.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"

@@ -10,8 +10,8 @@
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <wx/string.h>
 
-#include "exchange/options/exportengine.h"
-#include "exchange/options/sdefoptions.h"
+#include "exchangeoptions/exportengine.h"
+#include "exchangeoptions/sdefoptions.h"
 #include "libschedule/src/baseunit.h"
 
 class Activity;

@@ -10,8 +10,8 @@
 #include "exchange/export_mpxml.h"
 #include "exchange/export_rels.h"
 #include "exchange/export_sdef.h"
-#include "exchange/options/exchangeui.h"
-#include "exchange/options/exportengine.h"
+#include "exchangeoptions/exchangeui.h"
+#include "exchangeoptions/exportengine.h"
 #include "exchange/xer/export_xer.h"
 
 namespace qvlexp {

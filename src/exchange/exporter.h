@@ -4,8 +4,8 @@
 
 #include <wx/arrstr.h>
 
-#include "exchange/options/exportoptions.h"
-#include "exchange/options/imexoption.h"
+#include "exchangeoptions/exportoptions.h"
+#include "exchangeoptions/imexoption.h"
 
 class ProjectManager;
 

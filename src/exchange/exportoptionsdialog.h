@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "exchange/options/exportoptions.h"
+#include "exchangeoptions/exportoptions.h"
 
 class ProjectManager;
 class wxWindow;

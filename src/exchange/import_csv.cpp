@@ -13,7 +13,7 @@
 
 #include "document/projectmanager.h"
 #include "exchange/csvtext.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"

@@ -11,7 +11,7 @@
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <wx/string.h>
 
-#include "exchange/options/importengine.h"
+#include "exchangeoptions/importengine.h"
 #include "model/activity.h"
 
 namespace qvlimp {

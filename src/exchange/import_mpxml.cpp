@@ -5,7 +5,7 @@
 
 #include <glog/logging.h>
 
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "prjconv/prjconv/mpx_import.h"
 #include "prjconv/prjconv/xml_import.h"
 

@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "exchange/options/importengine.h"
+#include "exchangeoptions/importengine.h"
 #include "exchange/prjconvimport.h"
 
 namespace qvlimp {

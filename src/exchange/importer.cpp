@@ -6,8 +6,8 @@
 #include "exchange/exceptiontext.h"
 #include "exchange/import_csv.h"
 #include "exchange/import_mpxml.h"
-#include "exchange/options/exchangeui.h"
-#include "exchange/options/importengine.h"
+#include "exchangeoptions/exchangeui.h"
+#include "exchangeoptions/importengine.h"
 #include "exchange/xer/import_xer.h"
 #include "layout/layout.h"
 

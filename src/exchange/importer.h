@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "exchange/options/imexoption.h"
-#include "exchange/options/importoptions.h"
+#include "exchangeoptions/imexoption.h"
+#include "exchangeoptions/importoptions.h"
 
 class ProjectManager;
 

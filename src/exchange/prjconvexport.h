@@ -10,7 +10,7 @@
 #include <wx/string.h>
 
 #include "exchange/mppvalues.h"
-#include "exchange/options/exportoptions.h"
+#include "exchangeoptions/exportoptions.h"
 #include "libschedule/src/baseunit.h"
 #include "prjconv/prjconv/records.h"
 

@@ -10,7 +10,7 @@
 #include <wx/string.h>
 
 #include "exchange/mppvalues.h"
-#include "exchange/options/importoptions.h"
+#include "exchangeoptions/importoptions.h"
 #include "model/activity.h"
 #include "model/relationship.h"
 #include "prjconv/prjconv/records.h"

@@ -14,8 +14,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/controls/colorbutton.h"
-#include "app/controls/fontbutton.h"
+#include "controls/colorbutton.h"
+#include "controls/fontbutton.h"
 #include "commands/commandcontext.h"
 #include "format/formathost.h"
 #include "layout/layout.h"

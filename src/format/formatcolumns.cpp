@@ -21,7 +21,7 @@
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
 
-#include "app/controls/colorbutton.h"
+#include "controls/colorbutton.h"
 #include "columns/column.h"
 #include "columns/columnmanager.h"
 #include "commands/commandcontext.h"

@@ -8,7 +8,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "app/controls/colorbutton.h"
+#include "controls/colorbutton.h"
 #include "commands/commandcontext.h"
 #include "document/projectmanager.h"
 #include "format/formathost.h"

@@ -10,9 +10,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "app/controls/colorbutton.h"
-#include "app/controls/fieldlistctrl.h"
-#include "app/controls/fontbutton.h"
+#include "controls/colorbutton.h"
+#include "controls/fieldlistctrl.h"
+#include "controls/fontbutton.h"
 #include "commands/activitycodesreordercommand.h"
 #include "commands/commandcontext.h"
 #include "format/formathost.h"

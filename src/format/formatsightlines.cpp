@@ -10,7 +10,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "app/controls/colorbutton.h"
+#include "controls/colorbutton.h"
 #include "commands/commandcontext.h"
 #include "format/formathost.h"
 #include "layout/layout.h"

@@ -7,7 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/controls/colorbutton.h"
+#include "controls/colorbutton.h"
 #include "format/formattimescales.h"
 #include "visualizer/timescale.h"
 

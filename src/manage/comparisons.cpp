@@ -14,8 +14,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/controls/colorbutton.h"
-#include "app/controls/fieldlistctrl.h"
+#include "controls/colorbutton.h"
+#include "controls/fieldlistctrl.h"
 #include "columns/identitycolumns.h"
 #include "document/dialogcreation.h"
 #include "document/projectdocument.h"

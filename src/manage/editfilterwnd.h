@@ -6,7 +6,7 @@
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <wx/dialog.h>
 
-#include "app/controls/fieldlistctrl.h"
+#include "controls/fieldlistctrl.h"
 #include "layout/activityfilter.h"
 
 class ActivityManager;

@@ -7,7 +7,7 @@
 
 #include <wx/dialog.h>
 
-#include "app/controls/fieldlistctrl.h"
+#include "controls/fieldlistctrl.h"
 #include "layout/activityfilter.h"
 #include "layout/appliedfilters.h"
 

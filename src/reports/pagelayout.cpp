@@ -21,7 +21,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/controls/colorbutton.h"
+#include "controls/colorbutton.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"

@@ -14,7 +14,7 @@
 #include <wx/bitmap.h>
 #include <wx/icon.h>
 
-#include "app/controls/fieldlistctrl.h"
+#include "controls/fieldlistctrl.h"
 #include "model/resources.h"
 #include "view/resourcedialogs.h"
 

@@ -10,7 +10,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
-#include "app/controls/colorbutton.h"
+#include "controls/colorbutton.h"
 
 namespace {
 

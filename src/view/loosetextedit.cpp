@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/controls/fontbutton.h"
+#include "controls/fontbutton.h"
 #include "commands/loosetextdeletecommand.h"
 #include "commands/loosetextmanipcommand.h"
 #include "document/projectdocument.h"

@@ -7,7 +7,7 @@
 #include <wx/statline.h>
 #include <wx/textctrl.h>
 
-#include "app/controls/fontbutton.h"
+#include "controls/fontbutton.h"
 
 NodeDateOptions::Alignment NodeDateOptionsDialog::s_lastAlignment = NodeDateOptions::Left;
 wxFont const* NodeDateOptionsDialog::s_lastFont = nullptr;

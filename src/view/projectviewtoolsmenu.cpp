@@ -9,8 +9,8 @@
 #include <wx/docview.h>
 
 #include "document/projectdocument.h"
-#include "exchange/options/exportoptions.h"
-#include "exchange/options/impfile.h"
+#include "exchangeoptions/exportoptions.h"
+#include "exchangeoptions/impfile.h"
 #include "view/projectview.h"
 
 namespace {

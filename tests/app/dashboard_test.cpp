@@ -15,7 +15,7 @@
 #include <wx/panel.h>
 #include <wx/testing.h>
 
-#include "app/controls/dashboardbutton.h"
+#include "controls/dashboardbutton.h"
 #include "app/updateavailable.h"
 #include "style/art.h"
 #include "tests/support/httptestserver.h"

@@ -21,8 +21,8 @@
 #include <tinyxml2.h>
 
 #include "../support/grabwindow.h"
-#include "app/controls/colorbutton.h"
-#include "app/controls/fieldlistctrl.h"
+#include "controls/colorbutton.h"
+#include "controls/fieldlistctrl.h"
 #include "columns/columnmanager.h"
 #include "format/formatcolumns.h"
 #include "style/bardrawinginfo.h"

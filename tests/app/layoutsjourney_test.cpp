@@ -16,7 +16,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
-#include "app/controls/fieldlistctrl.h"
+#include "controls/fieldlistctrl.h"
 #include "app/quorvalapp.h"
 #include "columns/column.h"
 #include "apptest.h"

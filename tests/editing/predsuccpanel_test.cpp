@@ -13,7 +13,7 @@
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
-#include "app/controls/fieldlistctrl.h"
+#include "controls/fieldlistctrl.h"
 #include "editing/editrelationships.h"
 #include "editing/predsuccpanel.h"
 #include "editing/predsuccrows.h"

@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 
 // Answers file choices with a fixed path (or cancels), questions with a fixed answer, and records every box
 // that would have been shown as "caption: text".

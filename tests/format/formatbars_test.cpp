@@ -11,7 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/testing.h>
 
-#include "app/controls/colorbutton.h"
+#include "controls/colorbutton.h"
 #include "format/formatbars.h"
 #include "style/defaultbars.h"
 #include "tests/format/formatfixture.h"

@@ -7,7 +7,7 @@
 #include <wx/cmdproc.h>
 #include <wx/stattext.h>
 
-#include "app/controls/fieldlistctrl.h"
+#include "controls/fieldlistctrl.h"
 #include "format/formatorganization.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"

@@ -20,7 +20,7 @@
 #include <wx/stattext.h>
 
 #include "../support/logcapture.h"
-#include "app/controls/colorbutton.h"
+#include "controls/colorbutton.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "columns/column.h"

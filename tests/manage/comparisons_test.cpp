@@ -11,8 +11,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/controls/colorbutton.h"
-#include "app/controls/fieldlistctrl.h"
+#include "controls/colorbutton.h"
+#include "controls/fieldlistctrl.h"
 #include "columns/identitycolumns.h"
 #include "manage/comparisons.h"
 #include "manage/managehelp.h"

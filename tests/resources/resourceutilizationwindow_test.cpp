@@ -12,7 +12,7 @@
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 
-#include "app/controls/colorbutton.h"
+#include "controls/colorbutton.h"
 #include "document/projectdocument.h"
 #include "layout/layout.h"
 #include "model/activitymanager.h"

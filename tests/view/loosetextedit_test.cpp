@@ -13,7 +13,7 @@
 #include "document/projectmanager.h"
 #include "layout/layout.h"
 #include "layout/looseimage.h"
-#include "app/controls/fontbutton.h"
+#include "controls/fontbutton.h"
 #include "view/loosetextedit.h"
 #include "view/projectview.h"
 #include "viewfixture.h"

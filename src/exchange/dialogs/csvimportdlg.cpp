@@ -13,7 +13,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "app/controls/fieldlistctrl.h"
+#include "controls/fieldlistctrl.h"
 #include "exchange/csvtext.h"
 
 namespace {

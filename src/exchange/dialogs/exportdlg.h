@@ -10,9 +10,9 @@
 #include <boost/container/flat_map.hpp>
 #include <wx/dialog.h>
 
-#include "exchange/options/exportoptions.h"
-#include "exchange/options/imexoption.h"
-#include "exchange/options/sdefoptions.h"
+#include "exchangeoptions/exportoptions.h"
+#include "exchangeoptions/imexoption.h"
+#include "exchangeoptions/sdefoptions.h"
 
 class ProjectManager;
 class Storepoint;

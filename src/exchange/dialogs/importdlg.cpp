@@ -15,7 +15,7 @@
 #include <wx/stattext.h>
 
 #include "exchange/dialogs/virtualrowlist.h"
-#include "exchange/options/importengine.h"
+#include "exchangeoptions/importengine.h"
 #include "exchange/importer.h"
 #include "prjconv/prjconv/records.h"
 

@@ -11,7 +11,7 @@
 #include <wx/dialog.h>
 
 #include "exchange/import_mpxml.h"
-#include "exchange/options/imexoption.h"
+#include "exchangeoptions/imexoption.h"
 
 namespace mpp {
 struct project_file;

@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "exchange/options/exportengine.h"
+#include "exchangeoptions/exportengine.h"
 #include "exchange/xer/xer.h"
 #include "exchange/xer/xercolumns.h"
 

@@ -16,7 +16,7 @@
 #include <wx/filename.h>
 
 #include "document/projectmanager.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "exchange/xer/encoding.h"
 #include "exchange/xer/sqlite.h"
 #include "layout/layout.h"

@@ -13,7 +13,7 @@
 #include <boost/optional.hpp>
 #include <wx/string.h>
 
-#include "exchange/options/importengine.h"
+#include "exchangeoptions/importengine.h"
 #include "exchange/xer/importnotices.h"
 #include "exchange/xer/xercalendar.h"
 #include "model/codeassignments.h"

@@ -11,7 +11,7 @@
 #include <sqlite3.h>
 
 #include "document/projectmanager.h"
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "exchange/xer/import_xer.h"
 #include "exchange/xer/sqlite.h"
 #include "exchange/xer/xer.h"

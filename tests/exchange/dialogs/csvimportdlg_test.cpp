@@ -10,7 +10,7 @@
 #include <wx/spinctrl.h>
 #include <wx/testing.h>
 
-#include "app/controls/fieldlistctrl.h"
+#include "controls/fieldlistctrl.h"
 #include "exchange/dialogs/csvimportdlg.h"
 #include "exchange/importer.h"
 #include "layout/layout.h"

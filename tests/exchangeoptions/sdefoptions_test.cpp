@@ -1,4 +1,4 @@
-#include "exchange/options/sdefoptions.h"
+#include "exchangeoptions/sdefoptions.h"
 
 #include <memory>
 #include <sstream>

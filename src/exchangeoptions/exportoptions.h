@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "exchange/options/imexoption.h"
+#include "exchangeoptions/imexoption.h"
 
 // The formats a schedule can be exported to. Each is one bit, so that a set of formats can be passed as a
 // mask; an option set always names exactly one.

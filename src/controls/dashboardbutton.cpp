@@ -1,4 +1,4 @@
-#include "app/controls/dashboardbutton.h"
+#include "controls/dashboardbutton.h"
 
 #include <algorithm>
 

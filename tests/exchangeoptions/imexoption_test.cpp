@@ -1,4 +1,4 @@
-#include "exchange/options/imexoption.h"
+#include "exchangeoptions/imexoption.h"
 
 #include <gtest/gtest.h>
 

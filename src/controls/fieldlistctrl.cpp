@@ -1,4 +1,4 @@
-#include "app/controls/fieldlistctrl.h"
+#include "controls/fieldlistctrl.h"
 
 #include <algorithm>
 #include <stdexcept>

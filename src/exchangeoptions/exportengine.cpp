@@ -1,6 +1,6 @@
-#include "exchange/options/exportengine.h"
+#include "exchangeoptions/exportengine.h"
 
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 #include "model/utils.h"
 
 namespace qvlexp {

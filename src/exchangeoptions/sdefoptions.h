@@ -7,7 +7,7 @@
 #include <boost/container/flat_map.hpp>
 #include <wx/string.h>
 
-#include "exchange/options/exportoptions.h"
+#include "exchangeoptions/exportoptions.h"
 
 namespace qvlexp {
 

@@ -1,4 +1,4 @@
-#include "exchange/options/sdefoptions.h"
+#include "exchangeoptions/sdefoptions.h"
 
 #include <istream>
 #include <locale>

@@ -1,6 +1,6 @@
-#include "exchange/options/impfile.h"
+#include "exchangeoptions/impfile.h"
 
-#include "exchange/options/importoptions.h"
+#include "exchangeoptions/importoptions.h"
 
 ImpFile const ImportFile;
 

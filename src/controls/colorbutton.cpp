@@ -1,4 +1,4 @@
-#include "app/controls/colorbutton.h"
+#include "controls/colorbutton.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "exchange/options/exchangeui.h"
+#include "exchangeoptions/exchangeui.h"
 
 #include <glog/logging.h>
 

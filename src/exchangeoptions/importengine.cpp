@@ -1,4 +1,4 @@
-#include "exchange/options/importengine.h"
+#include "exchangeoptions/importengine.h"
 
 namespace qvlimp {
 

@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "exchange/options/exportoptions.h"
+#include "exchangeoptions/exportoptions.h"
 
 class ProjectManager;
 

@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "exchange/options/imexoption.h"
+#include "exchangeoptions/imexoption.h"
 
 // The formats a schedule can be imported from, one bit each. There is no SDEF import.
 enum ImportFormat : std::int32_t {

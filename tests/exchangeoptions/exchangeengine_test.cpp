@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "exchange/options/exchangeui.h"
-#include "exchange/options/exportengine.h"
-#include "exchange/options/impfile.h"
-#include "exchange/options/importengine.h"
+#include "exchangeoptions/exchangeui.h"
+#include "exchangeoptions/exportengine.h"
+#include "exchangeoptions/impfile.h"
+#include "exchangeoptions/importengine.h"
 
 namespace {
 

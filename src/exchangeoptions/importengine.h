@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "exchange/options/importoptions.h"
+#include "exchangeoptions/importoptions.h"
 
 class ProjectManager;
 

@@ -1,4 +1,4 @@
-#include "app/controls/fontbutton.h"
+#include "controls/fontbutton.h"
 
 #include <wx/cmndata.h>
 #include <wx/font.h>

@@ -1,5 +1,5 @@
-#include "app/controls/colorbutton.h"
-#include "app/controls/fontbutton.h"
+#include "controls/colorbutton.h"
+#include "controls/fontbutton.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>

@@ -1,4 +1,4 @@
-#include "app/controls/columnsizegrid.h"
+#include "controls/columnsizegrid.h"
 
 #include <memory>
 #include <vector>
