@@ -445,8 +445,7 @@ TEST_F(HistoryJourney, UndoNeverGivesBackARemovedCalendar)
     EXPECT_TRUE(calendarListed("A1010")) << "A1010 is on the removed calendar " << calendarOf("A1010");
     EXPECT_EQ(calendarOf("A1010"), "7 Day");
     EXPECT_EQ(m_captions, std::vector<wxString>{"Calendar Removed"});
-    ASSERT_FALSE(m_texts.empty());
-    EXPECT_NE(m_texts.back().Find("A1010"), wxNOT_FOUND);
+    EXPECT_TRUE(!m_texts.empty() && m_texts.back().Find("A1010") != wxNOT_FOUND);
 
     ProjectState const saved = saveAndReopen();
     EXPECT_TRUE(sameState(saved, asFileKeepsIt(captureProject(*m_document->PM()))));
