@@ -131,11 +131,12 @@ class HistoryJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            m_texts.push_back(text);
-            return static_cast<int>(wxYES);
-        });
+        m_previous =
+            setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
+                m_captions.push_back(caption);
+                m_texts.push_back(text);
+                return static_cast<int>(wxYES);
+            });
         m_previousClipboard = set_view_clipboard(&m_clipboard);
         m_path = testHome() + "/History.qvx";
         // From Monday 3 June 2024: A1000, seven days on the seven-day calendar (it ends on Sunday 9 June),
@@ -156,8 +157,8 @@ protected:
         };
         Activity const* previous = nullptr;
         int step = 0;
-        for (Planned const& planned : {Planned{"A1000", 7, "7 Day"}, Planned{"A1010", 2, "6 Day"},
-                                       Planned{"A1020", 2, nullptr}}) {
+        for (Planned const& planned :
+             {Planned{"A1000", 7, "7 Day"}, Planned{"A1010", 2, "6 Day"}, Planned{"A1020", 2, nullptr}}) {
             Activity activity(planned.id, schedule::Days);
             activity.setDescription(wxString::Format("Step %d", step++));
             activity.setOriginalDuration(schedule::BaseSpan(planned.days, schedule::Days));
@@ -166,7 +167,8 @@ protected:
             if (planned.calendar != nullptr)
                 manager.assignCalendar(created, manager.lookupCalendar(planned.calendar));
             if (previous != nullptr)
-                manager.createRelationship(Relationship(previous, created, Relationship::FinishToStart), false);
+                manager.createRelationship(Relationship(previous, created, Relationship::FinishToStart),
+                                           false);
             previous = created;
         }
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
@@ -234,7 +236,8 @@ protected:
         }
         ASSERT_TRUE(idColumn);
         for (MouseRegion* region : table.regions().regions()) {
-            auto* const cell = region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
+            auto* const cell =
+                region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
             if (cell == nullptr || cell->m_column != idColumn || cell->m_activity->getId() != id)
                 continue;
             drect const r = cell->rect();
@@ -389,7 +392,8 @@ TEST_F(HistoryJourney, AutoSchedulingShowsTheDatesScheduleNowGives)
 
     command(ProjectView::ID_AUTO_SCHEDULING);
     ASSERT_TRUE(m_view->realTimeScheduling());
-    EXPECT_NE(activity("A1010")->getCurrentStart(), behind) << "switching Auto Scheduling on scheduled nothing";
+    EXPECT_NE(activity("A1010")->getCurrentStart(), behind)
+        << "switching Auto Scheduling on scheduled nothing";
     expectScheduled("switched on");
 
     // Seven days on five working days a week: the finish leaves Sunday 9 June behind.
@@ -430,7 +434,8 @@ TEST_F(HistoryJourney, UndoNeverGivesBackARemovedCalendar)
     ASSERT_EQ(calendarOf("A1010"), "7 Day");
     ASSERT_EQ(history().GetCommands().GetCount(), 1u);
 
-    wxTEST_DIALOG(command(ProjectView::ID_INFO_CALENDARS), Drive<CalendarCreator>([](CalendarCreator* dialog) {
+    wxTEST_DIALOG(command(ProjectView::ID_INFO_CALENDARS),
+                  Drive<CalendarCreator>([](CalendarCreator* dialog) {
                       long const item = dialog->m_list->FindItem(-1, "6 Day");
                       EXPECT_GE(item, 0);
                       dialog->m_list->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -478,7 +483,8 @@ TEST_F(HistoryJourney, CancelUpdateCancelsTheUpdateTheUndosLeftRunning)
     ASSERT_EQ(history().GetCommands().GetCount(), 1u);
     EXPECT_FALSE(history().CanUndo());
     EXPECT_TRUE(history().CanRedo());
-    EXPECT_EQ(static_cast<wxCommand*>(history().GetCommands().GetFirst()->GetData())->GetName(), "Begin Update");
+    EXPECT_EQ(static_cast<wxCommand*>(history().GetCommands().GetFirst()->GetData())->GetName(),
+              "Begin Update");
 
     ProjectState const saved = saveAndReopen();
     EXPECT_FALSE(m_document->PM()->isUpdateMode());
