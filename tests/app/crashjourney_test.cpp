@@ -160,7 +160,13 @@ int throwingChild(char* program)
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { throw std::out_of_range(kThrown); });
     timer.StartOnce(100);
-    wxGetApp().OnRun();
+    // As the toolkit's entry runs the loop: what escapes it is the application's to handle.
+    try {
+        wxGetApp().OnRun();
+    } catch (...) {
+        wxGetApp().OnUnhandledException();
+        return 7;
+    }
     // The handling never returns here: it ends the process or replaces it by the report.
     return 6;
 }
