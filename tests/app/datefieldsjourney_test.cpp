@@ -15,6 +15,7 @@
 #include <wx/combo.h>
 #include <wx/docview.h>
 #include <wx/gauge.h>
+#include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -27,16 +28,19 @@
 #include "apptest.h"
 #include "controls/datefield.h"
 #include "document/messagebox.h"
+#include "document/newproject.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
 #include "layout/layout.h"
 #include "manage/beginupdate.h"
+#include "manage/findactivity.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "model/utils.h"
+#include "projectsettings/projectinfo.h"
 #include "projectsettings/updateonscheddlg.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
@@ -358,6 +362,48 @@ TEST_F(DateFieldsJourney, UpdateOnScheduleTakesADeletedDigitAndRefusesTheRestWit
                   }));
     EXPECT_EQ(m_document->PM()->getActiveLayout()->SP()->dataDate(), pt::ptime(gr::date(2026, 3, 20)));
     EXPECT_TRUE(m_document->IsModified());
+}
+
+// The other dialogs with a date field: a part of a date typed into it is refused with a message when the
+// dialog would take it, and the dialog stays open; nothing in the project changes.
+TEST_F(DateFieldsJourney, EveryOtherDateDialogRefusesAPartOfADate)
+{
+    // Types the text as the keyboard does, into the field's entry, and presses the button.
+    auto const refuses = [this](wxDialog* dialog, DateField* field, int button) {
+        wxString const partial = field->text().Left(field->text().length() - 1);
+        field->entry()->SetValue(partial);
+        EXPECT_FALSE(field->holdsDate());
+        std::size_t const before = invalidDateMessages();
+        press(dialog, button);
+        EXPECT_EQ(invalidDateMessages(), before + 1) << dialog->GetTitle();
+        EXPECT_NE(m_messages.back().Find("\"" + partial + "\" is not a date"), wxNOT_FOUND)
+            << m_messages.back();
+        EXPECT_TRUE(dialog->IsShown()) << dialog->GetTitle();
+    };
+    std::size_t const commands = m_document->GetCommandProcessor()->GetCommands().GetCount();
+    pt::ptime const dataDate = m_document->PM()->getActiveLayout()->SP()->dataDate();
+
+    wxTEST_DIALOG(command(1031), OnScreen<ProjectInfo>([&](ProjectInfo* dialog) {
+                      refuses(dialog, dialog->m_dataDate, wxID_OK);
+                      return static_cast<int>(wxID_CANCEL);
+                  }));
+    wxTEST_DIALOG(command(1043), OnScreen<FindActDlg>([&](FindActDlg* dialog) {
+                      dialog->searchBy()->SetSelection(static_cast<int>(FindBy::EarlyStart));
+                      wxCommandEvent chosen(wxEVT_RADIOBOX, FindActDlg::ID_SEARCH_BY);
+                      chosen.SetEventObject(dialog->searchBy());
+                      chosen.SetInt(static_cast<int>(FindBy::EarlyStart));
+                      dialog->searchBy()->GetEventHandler()->ProcessEvent(chosen);
+                      refuses(dialog, dialog->picker(), FindActDlg::ID_SEARCH);
+                      return static_cast<int>(wxID_CANCEL);
+                  }));
+    wxTEST_DIALOG(wxGetApp().m_docManager->CreateDocument(wxString(), wxDOC_NEW),
+                  OnScreen<NewProject>([&](NewProject* dialog) {
+                      refuses(dialog, dialog->m_projectStart, wxID_OK);
+                      return static_cast<int>(wxID_CANCEL);
+                  }));
+    EXPECT_EQ(m_document->GetCommandProcessor()->GetCommands().GetCount(), commands);
+    EXPECT_EQ(m_document->PM()->getActiveLayout()->SP()->dataDate(), dataDate);
+    EXPECT_EQ(wxGetApp().m_docManager->GetDocumentsVector().size(), 1u);
 }
 
 } // namespace
