@@ -332,6 +332,9 @@ ListControlView::ListControlView(ScheduleVisualizer* visualizer, ProjectView* vi
 {
     m_measured = true;
     m_movesWithRows = true;
+    // A panel without children is not focusable in the toolkit by default: the table would keep the
+    // keyboard focus only in name, and the keys typed on a row would go to whichever field had it before.
+    SetCanFocus(true);
     bindInput();
 }
 
