@@ -338,6 +338,16 @@ ListControlView::ListControlView(ScheduleVisualizer* visualizer, ProjectView* vi
     bindInput();
 }
 
+ListControlView::~ListControlView()
+{
+    for (wxWeakRef<wxWindow> const& field : m_watchedFields) {
+        if (!field)
+            continue;
+        field->Unbind(wxEVT_KEY_DOWN, &ListControlView::onEditFieldKey, this);
+        field->Unbind(wxEVT_KILL_FOCUS, &ListControlView::onEditFieldFocusLost, this);
+    }
+}
+
 FrameRateDisplay const& ListControlView::frameRate()
 {
     return tableFrameRate();
