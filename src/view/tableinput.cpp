@@ -165,6 +165,11 @@ void ListControlView::onKeyDown(wxKeyEvent& event)
     case WXK_NUMPAD_RIGHT:
         stepFocusedColumn(key == WXK_LEFT || key == WXK_NUMPAD_LEFT, false);
         return;
+    case WXK_ESCAPE:
+        // Escape on a row that a move down from the last row has just added, untouched: it goes again.
+        if (!m_view->takeBackAddedRow())
+            event.Skip();
+        return;
     case WXK_UP:
     case WXK_NUMPAD_UP:
         m_view->onEditSelectPrev(event.ShiftDown(), event.ControlDown());

@@ -340,7 +340,7 @@ TEST_F(TableEntryJourney, EscapeOrOneUndoTakesBackTheBlankActivityThatEnterAdded
 
     key(WXK_ESCAPE);
     EXPECT_EQ(activities().activityCount(), 4u);
-    EXPECT_EQ(activity(added.c_str()), nullptr);
+    EXPECT_FALSE(activities().hasActivity(wxString::FromUTF8(added)));
     EXPECT_EQ(selected(), std::vector<std::string>{"A1030"});
     EXPECT_EQ(activity("A1030")->getDescription(), "end");
 
