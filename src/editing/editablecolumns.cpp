@@ -17,7 +17,8 @@ template <class... Kinds> bool is_one_of(Column const& column)
 // The same classes EditActivity::setColumnFocus gives a field to.
 bool activity_editor_edits(Column const& column)
 {
-    return is_one_of<IdColumn, DescriptionColumn, OriginalDurationColumn, BudgetedCostColumn, CostToDateColumn,
-                     ActivityTypeColumn, RemainingDurationColumn, OriginalDurationPercentCompleteColumn,
-                     AtCompletionPercentCompleteColumn, PhysicalPercentCompleteColumn>(column);
+    return is_one_of<IdColumn, DescriptionColumn, OriginalDurationColumn, BudgetedCostColumn,
+                     CostToDateColumn, ActivityTypeColumn, RemainingDurationColumn,
+                     OriginalDurationPercentCompleteColumn, AtCompletionPercentCompleteColumn,
+                     PhysicalPercentCompleteColumn>(column);
 }

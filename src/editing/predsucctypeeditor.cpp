@@ -30,7 +30,9 @@ int next_choice_by_letter(wxArrayString const& choices, int current, wxUniChar l
     return -1;
 }
 
-PredSuccTypeEditor::PredSuccTypeEditor(wxArrayString const& choices) : wxGridCellChoiceEditor(choices, false) {}
+PredSuccTypeEditor::PredSuccTypeEditor(wxArrayString const& choices) : wxGridCellChoiceEditor(choices, false)
+{
+}
 
 void PredSuccTypeEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler)
 {

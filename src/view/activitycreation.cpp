@@ -206,7 +206,8 @@ bool ProjectView::takeBackAddedRow()
     if (below && *below != nullptr) {
         m_selection->clear();
         m_selection->insert(*below);
-        updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL | UH_SCROLL_TO_SELECTION, "take back the added row");
+        updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL | UH_SCROLL_TO_SELECTION,
+                       "take back the added row");
     }
     return true;
 }

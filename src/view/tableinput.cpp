@@ -30,16 +30,19 @@ bool developerTools()
 
 // The entry one step from the focused column, round the ends, among those the filter keeps; the focused
 // column itself when no other is kept, none when the focused column is not listed and none is kept.
-std::shared_ptr<Column> stepped(ColumnManager::ColumnLayouts const& columns, std::shared_ptr<Column> const& focused,
-                                bool back, std::function<bool(Column const&)> const& keep)
+std::shared_ptr<Column> stepped(ColumnManager::ColumnLayouts const& columns,
+                                std::shared_ptr<Column> const& focused, bool back,
+                                std::function<bool(Column const&)> const& keep)
 {
     std::size_t const count = columns.size();
     if (count == 0)
         return nullptr;
-    auto const at = std::find_if(columns.begin(), columns.end(),
-                                 [&](std::shared_ptr<ColumnLayout> const& c) { return focused && c->column == focused; });
+    auto const at = std::find_if(columns.begin(), columns.end(), [&](std::shared_ptr<ColumnLayout> const& c) {
+        return focused && c->column == focused;
+    });
     // Not listed: the walk starts just outside the ends, so that the first step lands on the first (or last).
-    std::size_t index = at != columns.end() ? static_cast<std::size_t>(at - columns.begin()) : (back ? 0 : count - 1);
+    std::size_t index =
+        at != columns.end() ? static_cast<std::size_t>(at - columns.begin()) : (back ? 0 : count - 1);
     for (std::size_t step = 0; step < count; ++step) {
         index = back ? (index + count - 1) % count : (index + 1) % count;
         if (columns[index]->column && keep(*columns[index]->column))
@@ -201,8 +204,9 @@ void ListControlView::stepFocusedColumn(bool back, bool editableOnly)
     std::shared_ptr<Column> next;
     if (!editableOnly) {
         // A focused column that is not in the table stays where it is.
-        if (focused && std::any_of(columns.begin(), columns.end(),
-                                   [&](std::shared_ptr<ColumnLayout> const& c) { return c->column == focused; }))
+        if (focused &&
+            std::any_of(columns.begin(), columns.end(),
+                        [&](std::shared_ptr<ColumnLayout> const& c) { return c->column == focused; }))
             next = stepped(columns, focused, back, [](Column const&) { return true; });
     } else if (editor != nullptr) {
         next = stepped(columns, focused, back, [editor](Column const& c) { return editor->editsColumn(c); });
@@ -232,8 +236,8 @@ void ListControlView::editCell(std::shared_ptr<Column> const& column, wxKeyEvent
 void ListControlView::onEditFieldKey(wxKeyEvent& event)
 {
     int const key = event.GetKeyCode();
-    if ((key != WXK_TAB && key != WXK_NUMPAD_TAB) || event.ControlDown() || event.AltDown() || m_view == nullptr ||
-        !m_editField || event.GetEventObject() != m_editField.get()) {
+    if ((key != WXK_TAB && key != WXK_NUMPAD_TAB) || event.ControlDown() || event.AltDown() ||
+        m_view == nullptr || !m_editField || event.GetEventObject() != m_editField.get()) {
         event.Skip();
         return;
     }

@@ -75,9 +75,10 @@ protected:
             activity.setRemainingDuration(schedule::BaseSpan(120, schedule::Days));
             manager.createActivity(activity);
         }
-        manager.createRelationship(
-            Relationship(*manager.getActivityPtr("A1000"), *manager.getActivityPtr("A1030"), Relationship::FinishToStart),
-            false);
+        manager.createRelationship(Relationship(*manager.getActivityPtr("A1000"),
+                                                *manager.getActivityPtr("A1030"),
+                                                Relationship::FinishToStart),
+                                   false);
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         m_document =
             dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
@@ -95,7 +96,8 @@ protected:
     void TearDown() override
     {
         // The layout's zoom and style changed: closing asks whether to save them.
-        setMessageBoxHandler([](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
+        setMessageBoxHandler(
+            [](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
         if (m_document != nullptr)
             wxGetApp().m_docManager->CloseDocument(m_document, true);
         wxGetApp().ProcessPendingEvents();
@@ -110,7 +112,10 @@ protected:
         m_view->m_frame->GetEventHandler()->ProcessEvent(event);
         settle();
     }
-    ActivityManager& activities() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
+    ActivityManager& activities() const
+    {
+        return *m_document->PM()->getActiveLayout()->SP()->activityManager();
+    }
     Activity const* activity(char const* id) const
     {
         auto const found = activities().getActivityPtr(id);
@@ -143,8 +148,10 @@ protected:
         ListControlView& table = *m_view->m_listView;
         table.renderOffscreen();
         for (MouseRegion* region : table.regions().regions()) {
-            auto* const found = region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
-            if (found != nullptr && found->m_column == tableColumn(column) && found->m_activity->getId() == id) {
+            auto* const found =
+                region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
+            if (found != nullptr && found->m_column == tableColumn(column) &&
+                found->m_activity->getId() == id) {
                 drect const r = found->rect();
                 dpoint const p = table.userToDevice(dpoint{r.x + r.width / 2, r.y + r.height / 2});
                 return table.ClientToScreen(wxPoint(int(p.x), int(p.y)));
@@ -181,7 +188,10 @@ protected:
         m_keys.Char(code, modifiers);
         settle();
     }
-    wxTextCtrl* field(int id) const { return dynamic_cast<wxTextCtrl*>(m_view->m_editActivity->FindWindow(id)); }
+    wxTextCtrl* field(int id) const
+    {
+        return dynamic_cast<wxTextCtrl*>(m_view->m_editActivity->FindWindow(id));
+    }
 
     std::string m_path;
     ProjectDocument* m_document = nullptr;
@@ -250,12 +260,14 @@ TEST_F(TableEntryJourney, LettersTypedOnASelectedNodeShowInTheBoxOverItAtTwoZoom
         canvas.renderOffscreen();
         MR_Rectangle const* bar = nullptr;
         for (MouseRegion* region : canvas.regions().regions()) {
-            auto* const node = region->m_type == MR_NETWORKACTIVITY ? static_cast<MR_NetworkActivity*>(region) : nullptr;
+            auto* const node =
+                region->m_type == MR_NETWORKACTIVITY ? static_cast<MR_NetworkActivity*>(region) : nullptr;
             if (node != nullptr && node->m_activity->getId() == step.id)
                 bar = dynamic_cast<MR_Rectangle const*>(node->m_parts.at(MR_NetworkActivity::NIT_BAR));
         }
         ASSERT_NE(bar, nullptr);
-        dpoint const middle = canvas.userToDevice(dpoint{bar->m_x + bar->m_width / 2, bar->m_y + bar->m_height / 2});
+        dpoint const middle =
+            canvas.userToDevice(dpoint{bar->m_x + bar->m_width / 2, bar->m_y + bar->m_height / 2});
         click(canvas.ClientToScreen(wxPoint(int(middle.x), int(middle.y))));
         ASSERT_EQ(selected(), std::vector<std::string>{step.id});
         type(step.typed);
@@ -274,8 +286,10 @@ TEST_F(TableEntryJourney, LettersTypedOnASelectedNodeShowInTheBoxOverItAtTwoZoom
             int const stride = cairo_image_surface_get_stride(surface);
             unsigned char const* const data = cairo_image_surface_get_data(surface);
             for (int y = std::max(area.GetTop(), 0); y <= area.GetBottom(); ++y)
-                for (int x = std::max(area.GetLeft(), 0); x <= std::min(area.GetLeft() + 60, area.GetRight()); ++x) {
-                    std::uint32_t const p = *reinterpret_cast<std::uint32_t const*>(data + y * stride + x * 4);
+                for (int x = std::max(area.GetLeft(), 0); x <= std::min(area.GetLeft() + 60, area.GetRight());
+                     ++x) {
+                    std::uint32_t const p =
+                        *reinterpret_cast<std::uint32_t const*>(data + y * stride + x * 4);
                     int const sum = int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
                     ink += sum < 300 ? 1 : 0;
                 }
@@ -395,7 +409,8 @@ TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredec
     click(at(0, PredSuccPanel::COL_TYPE));
     type("s");
     key(WXK_RETURN);
-    auto const first = activities().getRelationship(activity("A1000"), activity("A1030"), Relationship::StartToStart);
+    auto const first =
+        activities().getRelationship(activity("A1000"), activity("A1030"), Relationship::StartToStart);
     EXPECT_TRUE(first) << "type is " << grid->GetCellValue(0, PredSuccPanel::COL_TYPE);
     EXPECT_EQ(commands(), 2u);
 
@@ -403,7 +418,8 @@ TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredec
     click(at(0, PredSuccPanel::COL_TYPE));
     type("ff");
     key(WXK_RETURN);
-    EXPECT_TRUE(activities().getRelationship(activity("A1000"), activity("A1030"), Relationship::FinishToFinish))
+    EXPECT_TRUE(
+        activities().getRelationship(activity("A1000"), activity("A1030"), Relationship::FinishToFinish))
         << "type is " << grid->GetCellValue(0, PredSuccPanel::COL_TYPE);
     EXPECT_EQ(commands(), 3u);
 }
