@@ -380,6 +380,25 @@ TEST_F(TableEntryJourney, EscapeOrOneUndoTakesBackTheBlankActivityThatEnterAdded
     EXPECT_EQ(activity(kept.c_str())->getDescription(), "kept");
 }
 
+// A click on the blank space below the last row inserts one activity after the focused one, as the Insert
+// Activity operation does; one Undo takes it back and nothing else.
+TEST_F(TableEntryJourney, AClickBelowTheLastRowInsertsOneActivityThatOneUndoTakesBack)
+{
+    std::size_t const description = columnOf<DescriptionColumn>();
+    click(cell("A1010", description));
+    wxPoint const last = cell("A1030", description);
+    wxPoint const below = last + wxSize(0, 3 * m_view->m_listView->FromDIP(20));
+    ASSERT_LT(m_view->m_listView->ScreenToClient(below).y, m_view->m_listView->GetClientSize().GetHeight());
+    click(below);
+    ASSERT_EQ(activities().activityCount(), 5u);
+    ASSERT_EQ(selected().size(), 1u);
+    EXPECT_EQ(commands(), 1u);
+    key('z', wxMOD_CONTROL);
+    EXPECT_EQ(activities().activityCount(), 4u);
+    EXPECT_EQ(commands(), 1u);
+    EXPECT_FALSE(m_document->GetCommandProcessor()->CanUndo());
+}
+
 // The predecessor pane: one click on a cell and typing edits it; in the Type cell the typed letters choose
 // the type (again for the next type of that letter), and Enter applies it.
 TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredecessorPane)
