@@ -441,6 +441,11 @@ public:
                         boost::posix_time::ptime const& start, schedule::BaseSpan const& duration) override;
     // The ID a new activity gets after the reference, or after the last row shown; never one in use.
     wxString newActivityId(Activity const* reference) const;
+    // A move down from the last row added the selected activity and nothing has been done since: its
+    // creation is undone and the row it was added below selected again. False when there is no such row.
+    bool takeBackAddedRow();
+    // Called after a move down from the row below added a row: remembers it for takeBackAddedRow.
+    void noteAddedRow(Activity const* below);
     // The in-place text box over a node (see directvisualtextctrl.h for how the canvas uses it).
     void createDirectVisualTextBox(wxPoint position, wxSize size, Activity const* activity, bool editDescription,
                                    bool keepText);
@@ -733,6 +738,14 @@ public:
     // Closed boxes that wait for their deletion, still bound to the view's handlers.
     std::vector<wxWeakRef<DirectVisualTextCtrl>> m_closedBoxes;
     ActivityEditorPane* m_activityEditor = nullptr;
+    // The row a move down from the last row added: the command that created it (compared, never used), the
+    // history's length after it, the new activity and the row it was added below.
+    struct AddedRow {
+        wxCommand const* command = nullptr;
+        std::size_t history = 0;
+        boost::uuids::uuid activity{};
+        boost::uuids::uuid below{};
+    } m_addedRow;
     EditUserDefinedFieldsDialog* m_userDefinedFieldsPane = nullptr;
 
 private:

@@ -81,6 +81,8 @@ ProjectViewVisualWindow::ProjectViewVisualWindow(ScheduleVisualizer* visualizer,
     EnablePhysicalScrolling(true, true);
     SetRowColumnCount(1, 1);
     m_stripRegions.setGathering(false);
+    // The keys typed on the selected node reach the canvas only when the toolkit lets it hold the focus.
+    SetCanFocus(true);
 }
 
 ProjectViewVisualWindow::~ProjectViewVisualWindow() = default;
