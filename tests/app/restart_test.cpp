@@ -7,6 +7,7 @@
 //   restart_tests --child REPORT [PROJECT...]      one day: start, report, open the projects, File > Exit
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -15,9 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <X11/Xlib.h>
 #include <boost/filesystem/operations.hpp>
-#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -35,6 +34,15 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "model/storepoint.h"
+
+// Last: the X library's headers define words such as None and Status as macros.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#undef None
+#undef Status
+#undef Bool
+#undef Success
+#undef Always
 
 extern char** environ;
 
@@ -153,7 +161,15 @@ int child(std::string const& reportPath, std::vector<std::string> const& project
     }
     std::ofstream report(reportPath);
     app.CallAfter([&] {
-        settle(50);
+        // Until both windows are on the display, or a good while: a window manager maps them in its own time.
+        for (int turn = 0; turn < 300; ++turn) {
+            Dashboard* const dashboard = app.m_dashboard.get();
+            if (dashboard != nullptr && dashboard->IsShown() && gtk_widget_get_mapped(dashboard->GetHandle()) &&
+                gtk_widget_get_mapped(app.m_mainFrame->GetHandle()))
+                break;
+            settle(1);
+        }
+        settle(20);
         // What the start shows: the dashboard in front of the main window, the recent projects in the menu.
         std::vector<Window> const order = stackingOrder();
         long const frame = stackPlace(app.m_mainFrame, order);
@@ -198,12 +214,28 @@ struct Day {
     }
 };
 
-// Runs one day of the application in the test's home folder and reads its report.
-Day runDay(std::vector<std::string> const& projects)
+// A window manager for a display of the day's own, where one is installed.
+std::string windowManager()
+{
+    for (char const* candidate : {"/usr/bin/openbox"}) {
+        if (::access(candidate, X_OK) == 0)
+            return candidate;
+    }
+    return std::string();
+}
+
+// Runs one day of the application in the test's home folder and reads its report. With a window manager the
+// day runs on a display of its own, where that window manager puts the windows on the screen.
+Day runDay(std::vector<std::string> const& projects, std::string const& manager = std::string())
 {
     std::string const report = g_home + "/day-report.txt";
     fs::remove(report);
-    std::vector<std::string> arguments = {g_program, "--child", report};
+    std::vector<std::string> arguments;
+    if (!manager.empty()) {
+        arguments = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "-c",
+                     "\"$0\" & sleep 1; shift; exec \"$@\"", manager, "--"};
+    }
+    arguments.insert(arguments.end(), {g_program, "--child", report});
     arguments.insert(arguments.end(), projects.begin(), projects.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -211,7 +243,7 @@ Day runDay(std::vector<std::string> const& projects)
     argv.push_back(nullptr);
     Day day;
     pid_t pid = 0;
-    if (::posix_spawn(&pid, g_program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    if (::posix_spawn(&pid, argv.front(), nullptr, nullptr, argv.data(), environ) != 0)
         return day;
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid)
@@ -235,37 +267,53 @@ std::string writeProject(std::string const& name)
     return path;
 }
 
-TEST(Restart, TheDashboardStandsInFrontOfTheMainWindowAndRecentProjectsLastTillTheNextStart)
+void expectDashboardInFront(Day const& day)
 {
-    // The first day: the dashboard in front; three projects opened, one after the other, and File > Exit.
-    Day const first = runDay({});
-    ASSERT_EQ(first.status, 0);
-    ASSERT_EQ(first.values("shown"), std::vector<std::string>{"1"});
+    ASSERT_EQ(day.status, 0) << "the day did not end cleanly";
+    ASSERT_EQ(day.values("shown"), std::vector<std::string>{"1"});
+    std::vector<std::string> const stack = day.values("stack");
+    ASSERT_EQ(stack.size(), 1u);
+    long frame = -1, dashboard = -1;
+    std::sscanf(stack.front().c_str(), "%ld %ld", &frame, &dashboard);
+    ASSERT_GE(frame, 0) << "the main window is not on the display";
+    ASSERT_GE(dashboard, 0) << "the dashboard is not on the display";
+    EXPECT_GT(dashboard, frame) << "the dashboard opens behind the main window";
+}
+
+TEST(Restart, AtStartUpTheDashboardStandsInFrontOfTheMainWindow)
+{
+    expectDashboardInFront(runDay({}));
+}
+
+// A window manager asks the toolkit to wait for the size of a window's frame before it shows the window: the
+// main window then comes on the screen later than it asked to.
+TEST(Restart, AtStartUpUnderAWindowManagerTheDashboardStandsInFrontOfTheMainWindow)
+{
+    std::string const manager = windowManager();
+    if (manager.empty())
+        GTEST_SKIP() << "no window manager installed (scripts/setup installs openbox)";
+    expectDashboardInFront(runDay({}, manager));
+}
+
+TEST(Restart, TheProjectsOpenedOnOneDayAreInRecentProjectsOnTheNext)
+{
     fs::create_directories(g_home + "/Documents/Schedules");
     std::vector<std::string> const projects = {writeProject("Harbour.qvx"), writeProject("Bridge.qvx"),
                                                writeProject("Tunnel.qvx")};
-    Day const second = runDay(projects);
-    ASSERT_EQ(second.status, 0) << "the day did not end cleanly";
-    EXPECT_EQ(second.values("opened"), std::vector<std::string>{"3"});
-    for (Day const* day : {&first, &second}) {
-        std::vector<std::string> const stack = day->values("stack");
-        ASSERT_EQ(stack.size(), 1u);
-        long frame = -1, dashboard = -1;
-        std::sscanf(stack.front().c_str(), "%ld %ld", &frame, &dashboard);
-        ASSERT_GE(frame, 0) << "the main window is not on the display";
-        ASSERT_GE(dashboard, 0) << "the dashboard is not on the display";
-        EXPECT_GT(dashboard, frame) << "the dashboard opens behind the main window";
-    }
+    // Three projects opened with File > Open, one after the other, then File > Exit.
+    Day const day = runDay(projects);
+    ASSERT_EQ(day.status, 0) << "the day did not end cleanly";
+    EXPECT_EQ(day.values("opened"), std::vector<std::string>{"3"});
 
     // The next start: the three projects, the last opened first, in the menu and in the history.
-    Day const third = runDay({});
-    ASSERT_EQ(third.status, 0);
-    std::vector<std::string> const history = third.values("history");
+    Day const next = runDay({});
+    ASSERT_EQ(next.status, 0);
+    std::vector<std::string> const history = next.values("history");
     ASSERT_GE(history.size(), 3u) << "File > Recent Projects is empty after a restart";
     EXPECT_EQ(history[0], projects[2]);
     EXPECT_EQ(history[1], projects[1]);
     EXPECT_EQ(history[2], projects[0]);
-    std::vector<std::string> const menu = third.values("menu");
+    std::vector<std::string> const menu = next.values("menu");
     ASSERT_GE(menu.size(), 3u);
     EXPECT_NE(menu[0].find("Tunnel.qvx"), std::string::npos) << menu[0];
     EXPECT_NE(menu[1].find("Bridge.qvx"), std::string::npos) << menu[1];

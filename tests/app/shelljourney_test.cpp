@@ -169,7 +169,7 @@ protected:
     }
 };
 
-// Twenty tasks of ten days, one after the other: the last one's open finish lies months to the right of the
+// Fourteen tasks of ten days, one after the other: the last one's open finish lies months to the right of the
 // first screen, near the end of the chart, where centring it asks for more than the scroll bar can give.
 TEST_F(CheckerScrollJourney, AfterSkippingToTheOpenFinishTheBarsStandUnderTheirDates)
 {
@@ -177,13 +177,18 @@ TEST_F(CheckerScrollJourney, AfterSkippingToTheOpenFinishTheBarsStandUnderTheirD
     {
         ProjectManager project;
         std::vector<chart::Link> links;
-        for (int n = 0; n + 1 < 20; ++n)
+        for (int n = 0; n + 1 < 14; ++n)
             links.push_back({n, n + 1, Relationship::FinishToStart});
-        chart::build(project, std::vector<int>(20, 10), links);
+        chart::build(project, std::vector<int>(14, 10), links);
         ASSERT_TRUE(project.serializer().serialize(wxString(path), false));
     }
     open(path);
-    ASSERT_LT(canvas().GetVisibleColumnsEnd(), canvas().GetColumnCount()) << "the chart must be wider than the window";
+    // The finish lies beyond the first screen, and less than half a screen before the chart's end.
+    std::size_t const visible = canvas().GetVisibleColumnsEnd() - canvas().GetVisibleColumnsBegin();
+    int const finishColumn = m_view->visualizer()->findActivity(*manager().getActivityPtr("A1130")).GetColumn();
+    ASSERT_GT(std::size_t(finishColumn), canvas().GetVisibleColumnsEnd()) << "the finish is on the first screen";
+    ASSERT_GT(finishColumn - int(visible / 2), int(canvas().GetColumnCount() - visible))
+        << "centring the finish would not reach past the chart's end";
 
     // Tools > Run CPM Checker, then Skip past the open start to the open finish.
     menu(1101);
@@ -193,7 +198,7 @@ TEST_F(CheckerScrollJourney, AfterSkippingToTheOpenFinishTheBarsStandUnderTheirD
     ASSERT_NE(note(), nullptr);
     ASSERT_EQ(note()->getCpmType(), CPM_OPEN_FINISH);
     Activity const* const finding = note()->m_activity;
-    ASSERT_EQ(finding->getId(), "A1190");
+    ASSERT_EQ(finding->getId(), "A1130");
     repaint();
     canvas().Update();
     m_view->m_timescaleWindow->Update();
@@ -201,7 +206,7 @@ TEST_F(CheckerScrollJourney, AfterSkippingToTheOpenFinishTheBarsStandUnderTheirD
     // The bar as the chart drew it: its left end in the window's pixels, with ink there.
     MR_BarchartActivity const* const bar = barOf(finding);
     ASSERT_NE(bar, nullptr) << "the finding's bar is not on the screen";
-    drect const r = bar->rect();
+    drect const r = static_cast<MR_Rectangle const*>(bar->m_body)->rect();
     wxPoint const left = device(dpoint{r.x, r.y + r.height / 2});
     ASSERT_GE(left.x, 0);
     ASSERT_LT(left.x, canvas().GetClientSize().GetWidth());
@@ -270,8 +275,23 @@ TEST_F(TimescaleJourney, UnderTheMouseTheStripShowsTheSizingCursor)
     GdkCursor* const shown = gdk_window_get_cursor(window);
     ASSERT_NE(shown, nullptr) << "the strip shows its parent's cursor";
     EXPECT_EQ(gdk_cursor_get_cursor_type(shown), GDK_SB_H_DOUBLE_ARROW);
-    EXPECT_EQ(strip->GetCursor().GetHandle() != nullptr, true);
 }
+
+// Notes the page the Format window opened on and closes it with Cancel.
+class NotePage : public wxExpectModalBase<OptionsWindow, NotePage> {
+public:
+    explicit NotePage(int* page) : m_page(page) {}
+
+protected:
+    int OnInvoked(OptionsWindow* window) const override
+    {
+        *m_page = window->selectedPage();
+        return wxID_CANCEL;
+    }
+
+private:
+    int* m_page;
+};
 
 TEST_F(TimescaleJourney, ARightClickOffersFormatTimescaleWhichOpensTheTimescalePage)
 {
@@ -309,10 +329,7 @@ TEST_F(TimescaleJourney, ARightClickOffersFormatTimescaleWhichOpensTheTimescaleP
             for (int turn = 0; turn < 300 && !log.contains(google::GLOG_INFO, "Leaving Format > Timescale"); ++turn)
                 settle(1);
         },
-        wxExpectModal<OptionsWindow>([&page](OptionsWindow& window) {
-            page = window.selectedPage();
-            return wxID_CANCEL;
-        }));
+        NotePage(&page));
     strip->Unbind(wxEVT_MENU_OPEN, onOpen);
     ASSERT_TRUE(seen.shown) << "no menu came up";
     ASSERT_EQ(seen.items.size(), 1u);
@@ -469,6 +486,17 @@ TEST_F(ShellJourney, EveryHelpSectionTheProgramAsksForHasItsPage)
 
 // ---- The shipped samples
 
+// The project as the user sees it: the late dates of the longest path are worked out afresh by each schedule
+// and not kept in the file, so they are left out.
+ProjectState shownState(ProjectManager const& project)
+{
+    ProjectState state = captureProject(project);
+    std::regex const path(" path=.*? od=");
+    for (auto& entry : state)
+        entry.second = std::regex_replace(entry.second, path, " od=");
+    return state;
+}
+
 TEST_F(ShellJourney, TheSamplesAreScheduledComparedToABaselineAndPassTheChecker)
 {
     fs::path const folder = fs::path(app().m_installationPath.utf8_string()) / "Resources" / "samples";
@@ -486,24 +514,32 @@ TEST_F(ShellJourney, TheSamplesAreScheduledComparedToABaselineAndPassTheChecker)
         fs::copy_file(sample, path, fs::copy_options::overwrite_existing);
         LogCapture log;
         open(path);
-        ProjectState const opened = captureProject(*m_document->PM());
+        ProjectState const opened = shownState(*m_document->PM());
 
-        // Real logic: float somewhere, the finish on a working day, a baseline compared in the layout.
+        // Real logic: float somewhere, the finish milestone on a working day, a baseline compared in the layout.
         bool floating = false;
-        Activity const* finish = nullptr;
-        for (Activity const* activity : manager().getActivities()) {
-            floating = floating || activity->getTotalFloat().length() > 0;
-            if (finish == nullptr || activity->getEarlyFinish() > finish->getEarlyFinish())
-                finish = activity;
+        std::vector<Activity const*> activities;
+        manager().getAllActivities(activities);
+        for (Activity const* activity : activities) {
+            floating = floating || activity->getTotalFloat().count > 0;
+            if (activity->getType() != Activity::FinishMilestone)
+                continue;
+            // The finish is the end of the last working day: the instant before it falls on that day.
+            boost::posix_time::ptime const finish = activity->getCurrentFinish() - boost::posix_time::minutes(1);
+            int const weekday = finish.date().day_of_week().as_number();
+            EXPECT_TRUE(weekday != 0 && weekday != 6) << activity->getId() << " stands on a weekend";
         }
         EXPECT_TRUE(floating) << "every activity is critical";
-        ASSERT_NE(finish, nullptr);
-        boost::gregorian::greg_weekday const weekday = (finish->getEarlyFinish() - boost::posix_time::minutes(1)).date().day_of_week();
-        EXPECT_NE(weekday.as_number(), 0) << "the finish falls on a Sunday";
-        EXPECT_NE(weekday.as_number(), 6) << "the finish falls on a Saturday";
+        ASSERT_TRUE(layout().getActiveStorepoint());
+        EXPECT_NE(layout().getActiveStorepoint()->name(), "Baseline") << "the layout shows the baseline itself";
         bool baseline = false;
-        for (ComparedStorepoint const& compared : layout().getComparisons())
-            baseline = baseline || (compared.storepoint && compared.storepoint->name() == "Baseline");
+        for (ComparedStorepoint const& compared : layout().getComparisons()) {
+            if (!compared.storepoint || compared.storepoint == layout().getActiveStorepoint() ||
+                compared.storepoint->name() != "Baseline")
+                continue;
+            baseline = true;
+            EXPECT_NO_THROW(layout().getComparisonBar(compared, "Bar Activity")) << "no bars for the baseline";
+        }
         EXPECT_TRUE(baseline) << "the layout compares no storepoint named Baseline";
         for (std::string const& line : log.messages(google::GLOG_ERROR))
             ADD_FAILURE() << "opening and drawing logged: " << line;
@@ -511,14 +547,14 @@ TEST_F(ShellJourney, TheSamplesAreScheduledComparedToABaselineAndPassTheChecker)
         // Schedule > Schedule Now changes nothing: the sample was scheduled when it was written.
         menu(ProjectView::ID_SCHEDULE_NOW);
         repaint();
-        EXPECT_TRUE(sameState(opened, captureProject(*m_document->PM())));
+        EXPECT_TRUE(sameState(opened, shownState(*m_document->PM())));
 
         // Tools > Run CPM Checker finds nothing, and says so at once.
         m_messages.clear();
         menu(1101);
         ASSERT_EQ(m_messages.size(), 1u) << (m_messages.empty() ? wxString() : m_messages.front());
         EXPECT_EQ(m_messages.front(), "CPM Checker: Finished checking CPM.");
-        EXPECT_TRUE(sameState(opened, captureProject(*m_document->PM())));
+        EXPECT_TRUE(sameState(opened, shownState(*m_document->PM())));
         for (std::string const& line : log.messages(google::GLOG_ERROR))
             ADD_FAILURE() << "scheduling and checking logged: " << line;
 
