@@ -7,8 +7,8 @@
 //   restart_tests --child REPORT [PROJECT...]      one day: start, report, open the projects, File > Exit
 
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -164,7 +164,8 @@ int child(std::string const& reportPath, std::vector<std::string> const& project
         // Until both windows are on the display, or a good while: a window manager maps them in its own time.
         for (int turn = 0; turn < 300; ++turn) {
             Dashboard* const dashboard = app.m_dashboard.get();
-            if (dashboard != nullptr && dashboard->IsShown() && gtk_widget_get_mapped(dashboard->GetHandle()) &&
+            if (dashboard != nullptr && dashboard->IsShown() &&
+                gtk_widget_get_mapped(dashboard->GetHandle()) &&
                 gtk_widget_get_mapped(app.m_mainFrame->GetHandle()))
                 break;
             settle(1);
@@ -232,8 +233,15 @@ Day runDay(std::vector<std::string> const& projects, std::string const& manager 
     fs::remove(report);
     std::vector<std::string> arguments;
     if (!manager.empty()) {
-        arguments = {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "-c",
-                     "\"$0\" & sleep 1; shift; exec \"$@\"", manager, "--"};
+        arguments = {"/usr/bin/xvfb-run",
+                     "-a",
+                     "-s",
+                     "-screen 0 1280x1024x24",
+                     "/bin/sh",
+                     "-c",
+                     "\"$0\" & sleep 1; shift; exec \"$@\"",
+                     manager,
+                     "--"};
     }
     arguments.insert(arguments.end(), {g_program, "--child", report});
     arguments.insert(arguments.end(), projects.begin(), projects.end());
@@ -320,7 +328,8 @@ TEST(Restart, TheProjectsOpenedOnOneDayAreInRecentProjectsOnTheNext)
     EXPECT_NE(menu[2].find("Harbour.qvx"), std::string::npos) << menu[2];
 }
 
-void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond, wxString const& msg)
+void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
+                  wxString const& msg)
 {
     ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion failed in " << func.utf8_string() << ": "
                                                  << cond.utf8_string() << " " << msg.utf8_string();
@@ -340,8 +349,8 @@ int main(int argc, char** argv)
         return 1;
     g_home = name;
     ::setenv("HOME", name, 1);
-    for (char const* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_DIRS",
-                                 "XDG_DOCUMENTS_DIR"})
+    for (char const* variable :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_DIRS", "XDG_DOCUMENTS_DIR"})
         ::unsetenv(variable);
     wxApp::SetInstance(new wxApp);
     int status = 1;

@@ -68,10 +68,11 @@ class ShellJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const& text, wxString const& title, long, wxWindow*) {
-            m_messages.push_back(title + ": " + text);
-            return static_cast<int>(wxOK);
-        });
+        m_previous =
+            setMessageBoxHandler([this](wxString const& text, wxString const& title, long, wxWindow*) {
+                m_messages.push_back(title + ": " + text);
+                return static_cast<int>(wxOK);
+            });
     }
     void TearDown() override
     {
@@ -162,7 +163,8 @@ protected:
     MR_BarchartActivity const* barOf(Activity const* activity)
     {
         for (MouseRegion* region : canvas().regions().regions()) {
-            if (region->m_type == MR_BARCHARTACTIVITY && static_cast<MR_BarchartActivity*>(region)->m_activity == activity)
+            if (region->m_type == MR_BARCHARTACTIVITY &&
+                static_cast<MR_BarchartActivity*>(region)->m_activity == activity)
                 return static_cast<MR_BarchartActivity*>(region);
         }
         return nullptr;
@@ -185,8 +187,10 @@ TEST_F(CheckerScrollJourney, AfterSkippingToTheOpenFinishTheBarsStandUnderTheirD
     open(path);
     // The finish lies beyond the first screen, and less than half a screen before the chart's end.
     std::size_t const visible = canvas().GetVisibleColumnsEnd() - canvas().GetVisibleColumnsBegin();
-    int const finishColumn = m_view->visualizer()->findActivity(*manager().getActivityPtr("A1130")).GetColumn();
-    ASSERT_GT(std::size_t(finishColumn), canvas().GetVisibleColumnsEnd()) << "the finish is on the first screen";
+    int const finishColumn =
+        m_view->visualizer()->findActivity(*manager().getActivityPtr("A1130")).GetColumn();
+    ASSERT_GT(std::size_t(finishColumn), canvas().GetVisibleColumnsEnd())
+        << "the finish is on the first screen";
     ASSERT_GT(finishColumn - int(visible / 2), int(canvas().GetColumnCount() - visible))
         << "centring the finish would not reach past the chart's end";
 
@@ -215,7 +219,8 @@ TEST_F(CheckerScrollJourney, AfterSkippingToTheOpenFinishTheBarsStandUnderTheirD
     auto const* const pixels = cairo_image_surface_get_data(image);
     int const stride = cairo_image_surface_get_stride(image);
     wxPoint const middle = device(dpoint{r.x + r.width / 2, r.y + r.height / 2});
-    std::uint32_t const ink = *reinterpret_cast<std::uint32_t const*>(pixels + middle.y * stride + middle.x * 4);
+    std::uint32_t const ink =
+        *reinterpret_cast<std::uint32_t const*>(pixels + middle.y * stride + middle.x * 4);
     EXPECT_NE(ink & 0xffffff, 0xffffffu) << "no bar drawn where its region is";
 
     // The same date on the timescale above it, from the strip's own scroll and scale, in screen pixels.
@@ -326,7 +331,8 @@ TEST_F(TimescaleJourney, ARightClickOffersFormatTimescaleWhichOpensTheTimescaleP
             ASSERT_TRUE(mouse.MouseMove(insideStrip()));
             settle(5);
             ASSERT_TRUE(mouse.MouseClick(wxMOUSE_BTN_RIGHT));
-            for (int turn = 0; turn < 300 && !log.contains(google::GLOG_INFO, "Leaving Format > Timescale"); ++turn)
+            for (int turn = 0; turn < 300 && !log.contains(google::GLOG_INFO, "Leaving Format > Timescale");
+                 ++turn)
                 settle(1);
         },
         NotePage(&page));
@@ -419,7 +425,8 @@ TEST_F(ShellJourney, FileNewShowsTheTitleUntilTheFirstSaveThenTheFileAndNoProjec
 std::set<int> helpSectionsTheCodeAsksFor()
 {
     std::set<int> sections;
-    std::regex const asked(R"((?:displayHelpSection|show_manage_help|DisplaySection|m_showHelp)\s*\(\s*(\d{4})\s*\)|HelpSection\s*=\s*(\d{4}))");
+    std::regex const asked(
+        R"((?:displayHelpSection|show_manage_help|DisplaySection|m_showHelp)\s*\(\s*(\d{4})\s*\)|HelpSection\s*=\s*(\d{4}))");
     for (fs::recursive_directory_iterator it(fs::path(QUORVAL_SOURCE_DIR) / "src"), end; it != end; ++it) {
         std::string const extension = it->path().extension().string();
         if (extension != ".cpp" && extension != ".h")
@@ -457,7 +464,8 @@ TEST_F(ShellJourney, EveryHelpSectionTheProgramAsksForHasItsPage)
     for (int section : {1018, 1020, 1021, 1022, 1025, 1031, 1033, 1034, 1036, 1037})
         EXPECT_EQ(sections.count(section), 1u) << "the code no longer asks for " << section;
 
-    // The CPM Checker Settings dialog's Help button, pressed in the dialog Tools > CPM Checker Settings opens.
+    // The CPM Checker Settings dialog's Help button, pressed in the dialog Tools > CPM Checker Settings
+    // opens.
     std::string const path = testHome() + "/Help.qvx";
     {
         ProjectManager project;
@@ -516,7 +524,8 @@ TEST_F(ShellJourney, TheSamplesAreScheduledComparedToABaselineAndPassTheChecker)
         open(path);
         ProjectState const opened = shownState(*m_document->PM());
 
-        // Real logic: float somewhere, the finish milestone on a working day, a baseline compared in the layout.
+        // Real logic: float somewhere, the finish milestone on a working day, a baseline compared in the
+        // layout.
         bool floating = false;
         std::vector<Activity const*> activities;
         manager().getAllActivities(activities);
@@ -525,20 +534,23 @@ TEST_F(ShellJourney, TheSamplesAreScheduledComparedToABaselineAndPassTheChecker)
             if (activity->getType() != Activity::FinishMilestone)
                 continue;
             // The finish is the end of the last working day: the instant before it falls on that day.
-            boost::posix_time::ptime const finish = activity->getCurrentFinish() - boost::posix_time::minutes(1);
+            boost::posix_time::ptime const finish =
+                activity->getCurrentFinish() - boost::posix_time::minutes(1);
             int const weekday = finish.date().day_of_week().as_number();
             EXPECT_TRUE(weekday != 0 && weekday != 6) << activity->getId() << " stands on a weekend";
         }
         EXPECT_TRUE(floating) << "every activity is critical";
         ASSERT_TRUE(layout().getActiveStorepoint());
-        EXPECT_NE(layout().getActiveStorepoint()->name(), "Baseline") << "the layout shows the baseline itself";
+        EXPECT_NE(layout().getActiveStorepoint()->name(), "Baseline")
+            << "the layout shows the baseline itself";
         bool baseline = false;
         for (ComparedStorepoint const& compared : layout().getComparisons()) {
             if (!compared.storepoint || compared.storepoint == layout().getActiveStorepoint() ||
                 compared.storepoint->name() != "Baseline")
                 continue;
             baseline = true;
-            EXPECT_NO_THROW(layout().getComparisonBar(compared, "Bar Activity")) << "no bars for the baseline";
+            EXPECT_NO_THROW(layout().getComparisonBar(compared, "Bar Activity"))
+                << "no bars for the baseline";
         }
         EXPECT_TRUE(baseline) << "the layout compares no storepoint named Baseline";
         for (std::string const& line : log.messages(google::GLOG_ERROR))
