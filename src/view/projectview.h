@@ -259,6 +259,11 @@ public:
     void OnPaneClosed(wxAuiManagerEvent& event);
     void onListControlWindowScrollWinEvent(wxScrollWinEvent& event);
     void onTimescaleSize(wxSizeEvent& event);
+    // The timescale strip opens the Format window on its Timescale page: at once on a double click, from a
+    // menu on a right click (a press and release without a stretch between them).
+    void onTimescaleDoubleLeftClick(wxMouseEvent& event);
+    void onTimescaleRightDown(wxMouseEvent& event);
+    void onTimescaleRightClick(wxMouseEvent& event);
     // Adds a docked pane as the frame's pane setups say it starts.
     void addDockPane(wxString const& name, wxWindow* window);
     // The code selector and the loose-text editor, made with the other child windows and docked after them.
@@ -787,6 +792,8 @@ private:
     boost::signals2::scoped_connection m_timescaleConnection;
     boost::signals2::scoped_connection m_timescalePress;
     boost::signals2::scoped_connection m_timescaleRelease;
+    // Where the right button last went down in the timescale strip; none while it is up.
+    wxPoint m_timescaleRightPress = wxDefaultPosition;
     wxWeakRef<wxStatusBar> m_statusBar;
     DockManager m_dockManager;
     std::shared_ptr<ActivitySelection> m_selection;
