@@ -1,6 +1,8 @@
 // Damaged and odd XER files: each refusal and each change of what the file holds reaches the user in a
 // message that names the file and says what is wrong, and a file that holds no schedule makes nothing.
 
+#include <cctype>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +53,11 @@ struct Case {
     // What the message says besides the file's name.
     std::vector<char const*> said;
 };
+
+void PrintTo(Case const& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::vector<Case> cases()
 {

@@ -5,7 +5,10 @@
 // (a start at 08:00 and a finish at 16:00 both fall on their day), and a finish milestone is one instant at
 // the end of its day, so that its start is read on the day of its finish.
 
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,11 @@ struct Case {
     int year;
     std::vector<Expected> activities;
 };
+
+void PrintTo(Case const& c, std::ostream* out)
+{
+    *out << c.folder;
+}
 
 gr::date dayOf(int year, char const* monthDay)
 {
