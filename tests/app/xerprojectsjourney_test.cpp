@@ -74,8 +74,8 @@ std::string line(char const* marker, std::vector<std::string> const& values)
     return text + "\n";
 }
 
-// NORTH from Monday 3 June 2024 and SOUTH from Monday 17 June, on one calendar of eight-hour weekdays; the
-// rows carry the dates Primavera gave them. SOUTH ends on Thursday 20 June, a day after NORTH.
+// NORTH from Monday 3 June 2024 and SOUTH from Monday 17 June, on one calendar of eight-hour weekdays. NORTH
+// ends on Wednesday 12 June, SOUTH on Wednesday 19 June.
 std::string twoProjects()
 {
     std::string const week = "(0||CalendarData()((0||DaysOfWeek()((0||1()())"
@@ -94,19 +94,22 @@ std::string twoProjects()
             line("%F", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"}) +
             line("%R", {"10", "1", "North yard", "Y", "", "1"}) +
             line("%R", {"20", "2", "South yard", "Y", "", "1"});
+    // NORTH's rows carry Primavera's early dates; SOUTH's only the dates of their remaining work, as rows of
+    // a project that was not scheduled with the others do.
     text += "%T\tTASK\n" +
             line("%F", {"task_id", "proj_id", "wbs_id", "clndr_id", "task_code", "task_name", "task_type",
-                        "target_drtn_hr_cnt", "remain_drtn_hr_cnt", "early_start_date", "early_end_date"}) +
+                        "target_drtn_hr_cnt", "remain_drtn_hr_cnt", "early_start_date", "early_end_date",
+                        "restart_date", "reend_date"}) +
             line("%R", {"1", "1", "10", "1", "N10", "Survey north", "TT_Task", "40", "40", "2024-06-03 08:00",
-                        "2024-06-07 16:00"}) +
+                        "2024-06-07 16:00", "2024-06-03 08:00", "2024-06-07 16:00"}) +
             line("%R", {"2", "1", "10", "1", "N20", "Level north", "TT_Task", "24", "24", "2024-06-10 08:00",
-                        "2024-06-12 16:00"}) +
+                        "2024-06-12 16:00", "2024-06-10 08:00", "2024-06-12 16:00"}) +
             line("%R", {"3", "1", "10", "1", "N30", "Order north", "TT_Task", "8", "8", "2024-06-10 08:00",
-                        "2024-06-10 16:00"}) +
-            line("%R", {"4", "2", "20", "1", "S10", "Survey south", "TT_Task", "16", "16", "2024-06-17 08:00",
-                        "2024-06-18 16:00"}) +
-            line("%R", {"5", "2", "20", "1", "S20", "Level south", "TT_Task", "16", "16", "2024-06-19 08:00",
-                        "2024-06-20 16:00"});
+                        "2024-06-10 16:00", "2024-06-10 08:00", "2024-06-10 16:00"}) +
+            line("%R", {"4", "2", "20", "1", "S10", "Survey south", "TT_Task", "16", "16", "", "",
+                        "2024-06-17 08:00", "2024-06-18 16:00"}) +
+            line("%R", {"5", "2", "20", "1", "S20", "Level south", "TT_Task", "8", "8", "", "",
+                        "2024-06-19 08:00", "2024-06-19 16:00"});
     text += "%T\tTASKPRED\n" + line("%F", {"task_id", "pred_task_id", "pred_type", "lag_hr_cnt"}) +
             line("%R", {"2", "1", "PR_FS", "0"}) + line("%R", {"3", "1", "PR_FS", "0"}) +
             line("%R", {"5", "4", "PR_FS", "0"});
@@ -170,24 +173,24 @@ TEST_F(XerProjectsJourney, TwoProjectsKeepTheirOwnDatesThroughImportAndScheduleN
         char const* id;
         gr::date start;
         gr::date finish;
-    } const early[] = {
+    } const shown[] = {
         {"N10", gr::date(2024, 6, 3), gr::date(2024, 6, 7)},
         {"N20", gr::date(2024, 6, 10), gr::date(2024, 6, 12)},
         {"N30", gr::date(2024, 6, 10), gr::date(2024, 6, 10)},
         {"S10", gr::date(2024, 6, 17), gr::date(2024, 6, 18)},
-        {"S20", gr::date(2024, 6, 19), gr::date(2024, 6, 20)},
+        {"S20", gr::date(2024, 6, 19), gr::date(2024, 6, 19)},
     };
     auto const check = [&](char const* when) {
         SCOPED_TRACE(when);
-        for (Dates const& d : early) {
+        for (Dates const& d : shown) {
             Activity const* const a = *activities.getActivityPtr(d.id);
-            EXPECT_EQ(a->getEarlyStart().date(), d.start) << d.id;
-            EXPECT_EQ(a->getEarlyLast().date(), d.finish) << d.id;
+            EXPECT_EQ(a->getCurrentStart().date(), d.start) << d.id;
+            EXPECT_EQ(a->getCurrentLast().date(), d.finish) << d.id;
             EXPECT_LE(a->getCurrentStart(), a->getCurrentFinish()) << d.id;
         }
         // The table shows the same dates, in the layout's date format.
         DateFormat const& format = document->PM()->getActiveLayout()->dateFormat();
-        for (Dates const& d : early) {
+        for (Dates const& d : shown) {
             EXPECT_EQ(cellText(*document, "Start", d.id).utf8_string(),
                       format.getFormattedDate(boost::posix_time::ptime(d.start)).utf8_string())
                 << d.id;

@@ -423,7 +423,9 @@ bool XerImportEngine::importActivities()
         } else if (isReal(activity->getEarlyFinish())) {
             activity->setCurrentFinish(activity->getEarlyFinish());
         } else if (boost::optional<pt::ptime> const remaining = readDate(column(RemainEnd))) {
-            activity->setCurrentFinish(dayStart(*remaining));
+            // The remaining work ends with its last day, as the early and actual finishes do: the day's start
+            // would show a finish a day early, before the start of work that ends the day it starts.
+            activity->setCurrentFinish(startMilestone ? dayStart(*remaining) : dayEnd(*remaining));
         } else if (!startMilestone) {
             XER_LOG_WARNING << "XER import: no usable finish date" << activityText(id);
         }

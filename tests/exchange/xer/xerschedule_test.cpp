@@ -171,3 +171,37 @@ TEST_F(XerScheduleTest, AConstraintAtTheEdgeOfItsWorkingDayFallsOnTheDayItMeans)
         EXPECT_EQ(day(a->getConstraint().date), c.day);
     }
 }
+
+// Rows Primavera left without early dates carry their remaining work's dates: the activity shows them, its
+// finish on the day the remaining work ends, never before its start.
+TEST_F(XerScheduleTest, RowsWithoutEarlyDatesShowTheirRemainingDates)
+{
+    struct Case {
+        char const* type;
+        char const* restart;
+        char const* reend;
+        char const* start;
+        char const* finish;
+    } const cases[] = {
+        {"TT_Task", "2013-08-01 08:00", "2013-08-01 16:00", "2013-08-01", "2013-08-01"},
+        {"TT_Task", "2013-08-01 08:00", "2013-08-05 16:00", "2013-08-01", "2013-08-05"},
+        {"TT_FinMile", "2013-08-02 16:00", "2013-08-02 16:00", "2013-08-02", "2013-08-02"},
+        {"TT_Mile", "2013-08-02 08:00", "2013-08-02 08:00", "2013-08-02", "2013-08-02"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.restart + " to " + c.reend);
+        XerText file = calendarAndProjects({{"1", "LATER", "2013-08-01 00:00", "2013-08-01 00:00", "5"}});
+        file.table("TASK", {"task_id", "proj_id", "wbs_id", "clndr_id", "task_code", "task_name", "task_type",
+                            "target_drtn_hr_cnt", "remain_drtn_hr_cnt", "restart_date", "reend_date"})
+            .row({"1", "1", "", "5", "A", "Test", c.type, "8", "8", c.restart, c.reend});
+        XerProject project;
+        ASSERT_TRUE(importFile(project.pm, writeFile("remaining.xer", file.text())));
+        Activity const* a = *project.am().getActivityPtr("A");
+        EXPECT_EQ(day(Activity::isFinishType(a->getType()) ? a->getCurrentLast() : a->getCurrentStart()),
+                  c.start);
+        // The table shows a start milestone's one date as its finish too.
+        EXPECT_EQ(day(Activity::isStartType(a->getType()) ? a->getCurrentStart() : a->getCurrentLast()),
+                  c.finish);
+        EXPECT_LE(a->getCurrentStart(), a->getCurrentFinish());
+    }
+}
