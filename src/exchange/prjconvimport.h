@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "exchange/mppvalues.h"
+#include "exchange/taskoutline.h"
 #include "exchangeoptions/importoptions.h"
 #include "model/activity.h"
 #include "model/relationship.h"
@@ -62,6 +63,9 @@ protected:
     // The same for a length of the task's: a task on a calendar of its own works that calendar's day.
     qvlexch::WorkingTime const& workingTimeOf(mpp::duration_t const& duration,
                                               mpp::project_task const& task) const;
+    // Whether a milestone whose date gives no time of day (as MPX dates) sits at the end of the day on which
+    // a predecessor it follows finishes, as Microsoft Project places it, rather than at the start of its day.
+    bool closesPredecessorsDay(mpp::project_task const& task) const;
     // The unique ID of the calendar the task names (CalendarUID); none when it names none.
     boost::optional<std::int32_t> taskCalendarUid(mpp::project_task const& task) const;
 
@@ -74,6 +78,8 @@ protected:
     qvlexch::WorkingTime m_working;
     // The working day of each imported calendar that gives its own times, by the file's unique ID.
     std::unordered_map<std::int32_t, qvlexch::WorkingTime> m_calendarWorking;
+    // The file's summaries, which become hammocks over their tasks when the file's links come along.
+    qvlexch::TaskOutline m_outline;
 };
 
 // The pass that copies a Microsoft Project record into the active storepoint, under a progress dialog.
@@ -99,6 +105,13 @@ private:
     // Counts lengths in the working day and week of the file's calendar of that name, when it gives times.
     void useWorkingDayOf(std::string const& calendarName,
                          std::unordered_map<std::int32_t, mpp::project_calendar const*> const& byUid);
+    // The relationships of one of the file's links: a link of a summary holds for every task under it.
+    void relateLink(mpp::shared_ptr<mpp::project_task> const& task, mpp::task_dep const& link);
+    // Ties each summary's hammock to the tasks under it and gives it their span.
+    void spanSummaries();
+
+    // The activities made from the file's summaries, by the task's unique ID.
+    std::unordered_map<std::int32_t, Activity*> m_summaryActivities;
 
     std::unique_ptr<ExchangeProgress> m_progress;
     unsigned m_position = 0;

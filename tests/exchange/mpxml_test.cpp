@@ -459,9 +459,66 @@ struct SampleCounts {
     std::size_t calendars = 0;
 };
 
+// A task as the file's text gives it: the key its links name it by, its ID, its outline level (-1 when the
+// text gives none) and its links, one per predecessor and type.
+struct TextTask {
+    std::string key;
+    long id = 0;
+    int level = -1;
+    std::vector<std::pair<std::string, std::string>> links;
+};
+
+// The relationships a project gets from the tasks it imports: each link between two of them, and where a
+// link names a summary (a task followed in ID order by deeper ones), one for each task under it; and each
+// summary's ties to the tasks under it, at their start and at their finish.
+std::size_t expectedRelationships(std::vector<TextTask> tasks, std::set<std::string> const& imported)
+{
+    std::sort(tasks.begin(), tasks.end(), [](TextTask const& a, TextTask const& b) { return a.id < b.id; });
+    bool const outlined =
+        std::all_of(tasks.begin(), tasks.end(), [](TextTask const& t) { return t.level >= 0; });
+    std::map<std::string, std::vector<std::string>> under;
+    for (std::size_t i = 0; outlined && i < tasks.size(); ++i) {
+        std::size_t end = i + 1;
+        while (end < tasks.size() && tasks[end].level > tasks[i].level)
+            ++end;
+        for (std::size_t j = i + 1; j < end; ++j) {
+            bool const summary = j + 1 < tasks.size() && tasks[j + 1].level > tasks[j].level;
+            if (!summary)
+                under[tasks[i].key].push_back(tasks[j].key);
+        }
+    }
+    auto spanned = [&](std::string const& key) {
+        auto const found = under.find(key);
+        return found == under.end() ? std::vector<std::string>{key} : found->second;
+    };
+    std::set<std::tuple<std::string, std::string, std::string>> relationships;
+    for (TextTask const& task : tasks) {
+        if (!imported.count(task.key))
+            continue;
+        for (auto const& [from, type] : task.links) {
+            if (!imported.count(from) || from == task.key)
+                continue;
+            for (std::string const& p : spanned(from))
+                for (std::string const& s : spanned(task.key))
+                    if (p != s && imported.count(p) && imported.count(s))
+                        relationships.emplace(p, s, type);
+        }
+    }
+    for (auto const& [summary, keys] : under) {
+        if (!imported.count(summary))
+            continue;
+        for (std::string const& key : keys) {
+            if (imported.count(key)) {
+                relationships.emplace(key, summary, "start");
+                relationships.emplace(key, summary, "finish");
+            }
+        }
+    }
+    return relationships.size();
+}
+
 // What the file holds, counted from its text apart from the library under test: the tasks a project gets
-// (without the summary task, ID 0, of an XML file), the links between two of them (one per pair and type) and
-// the calendars.
+// (without the summary task, ID 0, of an XML file), the relationships they make and the calendars.
 std::vector<std::string> mpxFields(std::string const& line, char delimiter)
 {
     std::vector<std::string> fields(1);
@@ -491,8 +548,10 @@ SampleCounts countsOfMpxText(std::string const& path)
     std::string line;
     char delimiter = ',';
     std::size_t idField = 0;
+    std::size_t levelField = 0;
     std::size_t predecessorsField = 0;
     std::map<std::string, std::string> predecessors; // task ID -> its predecessors text
+    std::map<std::string, int> levels;               // task ID -> its outline level
     while (std::getline(in, line)) {
         if (line.rfind("MPX", 0) == 0 && line.size() > 3) {
             delimiter = line[3];
@@ -507,6 +566,9 @@ SampleCounts countsOfMpxText(std::string const& path)
                 if (fields[i] == "ID" || fields[i] == "90") {
                     idField = i;
                 }
+                if (fields[i] == "Outline Level" || fields[i] == "3") {
+                    levelField = i;
+                }
                 if (fields[i] == "Predecessors" || fields[i] == "70") {
                     predecessors.clear();
                     predecessorsField = i;
@@ -518,9 +580,20 @@ SampleCounts countsOfMpxText(std::string const& path)
             predecessors[id] = predecessorsField && predecessorsField < fields.size()
                                    ? fields[predecessorsField]
                                    : std::string();
+            std::string const level =
+                levelField && levelField < fields.size() ? fields[levelField] : std::string();
+            levels[id] =
+                !level.empty() && std::all_of(level.begin(), level.end(), ::isdigit) ? std::stoi(level) : -1;
         }
     }
+    std::vector<TextTask> tasks;
+    std::set<std::string> imported;
     for (auto const& task : predecessors) {
+        TextTask text;
+        text.key = task.first;
+        text.id = std::atol(task.first.c_str());
+        text.level = levels[task.first];
+        imported.insert(task.first);
         std::set<std::pair<std::string, std::string>> seen;
         for (std::string const& entry : mpxFields(task.second, delimiter)) {
             std::size_t digits = 0;
@@ -531,10 +604,12 @@ SampleCounts countsOfMpxText(std::string const& path)
                 entry.size() >= digits + 2 && std::isalpha(static_cast<unsigned char>(entry[digits]))
                     ? entry.substr(digits, 2)
                     : "FS";
-            if (!id.empty() && id != task.first && predecessors.count(id) && seen.emplace(id, type).second)
-                ++counts.links;
+            if (!id.empty() && seen.emplace(id, type).second)
+                text.links.emplace_back(id, type);
         }
+        tasks.push_back(text);
     }
+    counts.links = expectedRelationships(tasks, imported);
     return counts;
 }
 
@@ -554,26 +629,33 @@ SampleCounts countsOfXmlText(std::string const& path)
              c = c->NextSiblingElement("Calendar"))
             ++counts.calendars;
     std::set<std::string> imported;
+    std::vector<TextTask> all;
     tinyxml2::XMLElement const* tasks = project->FirstChildElement("Tasks");
     for (auto const* t = tasks ? tasks->FirstChildElement("Task") : nullptr; t;
          t = t->NextSiblingElement("Task")) {
-        if (text(t, "ID") != "0" && !text(t, "UID").empty() && imported.insert(text(t, "UID")).second)
-            ++counts.tasks;
-    }
-    for (auto const* t = tasks ? tasks->FirstChildElement("Task") : nullptr; t;
-         t = t->NextSiblingElement("Task")) {
         std::string const uid = text(t, "UID");
-        if (text(t, "ID") == "0" || !imported.count(uid))
+        if (uid.empty() ||
+            std::any_of(all.begin(), all.end(), [&](TextTask const& o) { return o.key == uid; }))
             continue;
+        if (text(t, "ID") != "0" && imported.insert(uid).second)
+            ++counts.tasks;
+        TextTask task;
+        task.key = uid;
+        task.id = std::atol(text(t, "ID").c_str());
+        std::string const level = text(t, "OutlineLevel");
+        task.level =
+            !level.empty() && std::all_of(level.begin(), level.end(), ::isdigit) ? std::stoi(level) : -1;
         std::set<std::pair<std::string, std::string>> seen;
         for (auto const* l = t->FirstChildElement("PredecessorLink"); l;
              l = l->NextSiblingElement("PredecessorLink")) {
             std::string const from = text(l, "PredecessorUID");
             std::string const type = text(l, "Type").empty() ? "1" : text(l, "Type");
-            if (imported.count(from) && from != uid && seen.emplace(from, type).second)
-                ++counts.links;
+            if (seen.emplace(from, type).second)
+                task.links.emplace_back(from, type);
         }
+        all.push_back(task);
     }
+    counts.links = expectedRelationships(all, imported);
     return counts;
 }
 
@@ -999,11 +1081,11 @@ TEST(MsXmlTaskCalendars, LengthsCountInTheTasksOwnWorkingDay)
                std::to_string(uid) + "</Name><Start>2024-03-04T08:00:00</Start><Finish>2024-03-05T16:00:00" +
                "</Finish><Duration>" + duration + "</Duration><RemainingDuration>" + duration +
                "</RemainingDuration><CalendarUID>" + calendarUid + "</CalendarUID>" +
-               (predecessor != 0 ? "<PredecessorLink><PredecessorUID>" + std::to_string(predecessor) +
-                                       "</PredecessorUID><Type>1</Type><LinkLag>" +
-                                       std::to_string(lagHours * 600) +
-                                       "</LinkLag><LagFormat>7</LagFormat></PredecessorLink>"
-                                 : std::string()) +
+               (predecessor != 0
+                    ? "<PredecessorLink><PredecessorUID>" + std::to_string(predecessor) +
+                          "</PredecessorUID><Type>1</Type><LinkLag>" + std::to_string(lagHours * 600) +
+                          "</LinkLag><LagFormat>7</LagFormat></PredecessorLink>"
+                    : std::string()) +
                "</Task>";
     };
     std::string const text =
@@ -1061,16 +1143,20 @@ TEST(MsXmlTaskCalendars, LengthsCountInTheTasksOwnWorkingDay)
 
 using Length = std::tuple<int, int, int, int, int>;
 
-// Each activity's type, original and remaining durations, by ID.
+// Each activity's type, original and remaining durations, by ID. The formats know no hammock: the hammock
+// of a summary goes out as a task and comes back as one.
 std::map<std::string, Length> lengths(ActivityManager const& manager)
 {
     std::vector<Activity const*> all;
     manager.getAllActivities(all);
     std::map<std::string, Length> out;
-    for (Activity const* activity : all)
-        out[activity->getId().utf8_string()] = Length(
-            activity->getType(), activity->getOriginalDuration().count, activity->getOriginalDuration().unit,
-            activity->getRemainingDuration().count, activity->getRemainingDuration().unit);
+    for (Activity const* activity : all) {
+        Activity::Type const type =
+            activity->getType() == Activity::Hammock ? Activity::Task : activity->getType();
+        out[activity->getId().utf8_string()] =
+            Length(type, activity->getOriginalDuration().count, activity->getOriginalDuration().unit,
+                   activity->getRemainingDuration().count, activity->getRemainingDuration().unit);
+    }
     return out;
 }
 
