@@ -786,9 +786,9 @@ std::map<std::string, Shape> shapes(ActivityManager const& manager)
     return out;
 }
 
-// A file's calendar decides on which days its lengths of work land and where its working day starts, whatever
-// length of day the file names; an export of the import and its import again keep every length.
-TEST(MsXmlWorkingHours, LengthsCountInTheCalendarsWorkingDay)
+// A file's lengths count in the file's own day, whatever day its calendar works; the calendar decides where
+// the working day starts and ends; an export of the import and its import again keep every length.
+TEST(MsXmlWorkingHours, LengthsCountInTheFilesDayOnTheCalendarsHours)
 {
     struct Case {
         char const* name;
@@ -824,8 +824,8 @@ TEST(MsXmlWorkingHours, LengthsCountInTheCalendarsWorkingDay)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         std::string text = hoursFile(c.minutesPerDay, c.times, c.milestoneStart, c.milestoneFinish);
-        int const day = c.dayMinutes;
-        // Dig works four of the calendar's days, Pour two hours after a lag of one day.
+        int const day = c.minutesPerDay;
+        // Dig works four of the file's days, Pour two hours after a lag of one day.
         replaceAll(text, "%WEEK%",
                    "PT" + std::to_string(4 * day / 60) + "H" + std::to_string(4 * day % 60) + "M0S");
         replaceAll(text, "%DAY%", "PT2H0M0S");
@@ -1053,11 +1053,11 @@ TEST(MsXmlTaskCalendars, TasksKeepTheirOwnCalendars)
         EXPECT_TRUE(managerOf(*fromMpx).usesDefaultCalendar(*managerOf(*fromMpx).getActivityPtr(id))) << id;
 }
 
-// A task on a calendar of its own counts its lengths and its predecessors' lags in that calendar's working
-// day, not in the default calendar's: 20 hours on a 10-hour calendar are two days, 16 hours stay 16 hours
-// (where the default calendar's 8-hour day would make them two days of ten).
-// An export names the calendar and counts in the same day, so the import of the export keeps every length.
-TEST(MsXmlTaskCalendars, LengthsCountInTheTasksOwnWorkingDay)
+// A task on a calendar of its own counts its lengths and its predecessors' lags in the file's day, as every
+// task does, not in its calendar's: on a 10-hour calendar in a file of 8-hour days, 16 hours are two days and
+// 20 hours stay 20 hours. An export names the calendar and counts in the day it writes, so the import of the
+// export keeps every length.
+TEST(MsXmlTaskCalendars, LengthsCountInTheFilesDayOnEveryCalendar)
 {
     auto const calendar = [](int uid, char const* name, char const* from, char const* to) {
         std::string days;
@@ -1116,8 +1116,8 @@ TEST(MsXmlTaskCalendars, LengthsCountInTheTasksOwnWorkingDay)
         return out;
     };
     std::map<std::string, L> const expected = {
-        {"1", L(2, schedule::Days, 0, schedule::Days)},
-        {"2", L(16, schedule::Hours, 16, schedule::Hours)},
+        {"1", L(20, schedule::Hours, 0, schedule::Days)},
+        {"2", L(2, schedule::Days, 2, schedule::Days)},
         {"3", L(2, schedule::Days, 20, schedule::Hours)},
         {"4", L(20, schedule::Hours, 0, schedule::Days)},
     };
