@@ -13,6 +13,7 @@
 
 #include "document/projectmanager.h"
 #include "exchange/csvtext.h"
+#include "exchange/textcheck.h"
 #include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -152,6 +153,16 @@ bool CsvImportEngine::prepare()
     wxString path;
     if (!exchangeUi().chooseOpenFile("Import CSV file...", "CSV Files|*.csv;*.txt", path))
         return false;
+    // A file that holds no text holds no table: refused before anything is made of it.
+    std::string const notText = qvlexch::notTextReason(std::string(path.fn_str()));
+    if (!notText.empty()) {
+        wxString const message =
+            "The file '" + wxFileName(path).GetFullName() +
+            "' cannot be imported as comma-separated values: " + wxString::FromUTF8(notText) + ".";
+        LOG(ERROR) << "CSV Import: " << message.utf8_string();
+        exchangeUi().showError("CSV Import Error", message);
+        return false;
+    }
     m_filePath = path;
     // The project is named after its file.
     m_manager->m_title = wxFileName(path).GetName();
