@@ -495,14 +495,22 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
             manager.createRelationship(*relationship, true);
         return;
     }
-    // Microsoft Project holds every task under a linked summary to the link; a hammock takes no links of its
-    // own, so the link goes to each of them.
+    // A hammock takes no links of its own: a summary's link goes to the tasks under it that decide it. A link
+    // into a summary's start holds back every task under it (those that follow another of them through it),
+    // one into its finish the tasks that close it; a link from a summary's finish waits for every task under
+    // it (those followed by another of them through that one), one from its start for the tasks that open it.
+    bool const fromFinish = link.type == mpp::finish_to_start || link.type == mpp::finish_to_finish;
+    bool const intoStart = link.type == mpp::finish_to_start || link.type == mpp::start_to_start;
+    std::vector<std::int32_t> const predecessors =
+        fromFinish ? m_outline.finishesWaitedFor(link.uid) : m_outline.openingTasks(link.uid);
+    std::vector<std::int32_t> const successors =
+        intoStart ? m_outline.startsHeldBack(task->uid) : m_outline.closingTasks(task->uid);
     auto const& tasks = m_file->tasks;
-    for (std::int32_t const successor : m_outline.spanned(task->uid)) {
+    for (std::int32_t const successor : successors) {
         auto const successorTask = tasks.find(successor);
         if (successorTask == tasks.end())
             continue;
-        for (std::int32_t const predecessor : m_outline.spanned(link.uid)) {
+        for (std::int32_t const predecessor : predecessors) {
             if (predecessor == successor)
                 continue;
             mpp::task_dep carried = link;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 
 namespace qvlexch {
 
@@ -34,6 +35,7 @@ TaskOutline::TaskOutline(mpp::project_file const& file)
         if (level < 0)
             return;
         tasks.emplace_back(entry.second->id, entry.second->uid, level);
+        m_tasks[entry.second->uid] = entry.second.get();
     }
     // The outline runs in ID order; the unique ID only breaks ties of a file that repeats IDs.
     std::sort(tasks.begin(), tasks.end());
@@ -77,6 +79,118 @@ std::vector<std::int32_t> TaskOutline::spanned(std::int32_t uid) const
             tasks.push_back(m_order[i]);
     }
     return tasks;
+}
+
+bool TaskOutline::followsItsLinks(std::int32_t uid) const
+{
+    auto const task = m_tasks.find(uid);
+    if (task == m_tasks.end())
+        return false;
+    mpp::project_task const& t = *task->second;
+    bool const pushedOnlyLater =
+        t.constraint_type == mpp::as_soon_as_possible || t.constraint_type == mpp::as_late_as_possible ||
+        t.constraint_type == mpp::start_no_earlier_than || t.constraint_type == mpp::finish_no_earlier_than;
+    return t.actual_start == 0 && t.actual_finish == 0 && pushedOnlyLater;
+}
+
+std::vector<std::int32_t> TaskOutline::answering(std::int32_t uid, std::initializer_list<std::int32_t> types,
+                                                 bool forward) const
+{
+    std::vector<std::int32_t> const tasks = spanned(uid);
+    if (!isSummary(uid))
+        return tasks;
+    std::unordered_set<std::int32_t> const under(tasks.begin(), tasks.end());
+    // The links between the tasks under the summary that carry a start (or a finish) along: none leads,
+    // and the task they lead to keeps to them. Edges run from the task that answers to the one it answers
+    // for.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> edges;
+    std::unordered_set<std::int32_t> entered;
+    for (std::int32_t const to : tasks) {
+        if (!followsItsLinks(to))
+            continue;
+        for (mpp::task_dep const& link : m_tasks.at(to)->predecessors) {
+            bool const carries = std::find(types.begin(), types.end(), link.type) != types.end();
+            if (!carries || link.uid == to || !under.count(link.uid) || link.link_lag.signedSeconds() < 0)
+                continue;
+            std::int32_t const from = forward ? link.uid : to;
+            std::int32_t const into = forward ? to : link.uid;
+            edges[from].push_back(into);
+            entered.insert(into);
+        }
+    }
+    // Those no such link enters answer for all they reach; tasks only a loop reaches answer for themselves.
+    std::unordered_set<std::int32_t> reached;
+    std::vector<std::int32_t> pending;
+    for (std::int32_t const task : tasks) {
+        if (!entered.count(task))
+            pending.push_back(task);
+    }
+    while (!pending.empty()) {
+        std::int32_t const task = pending.back();
+        pending.pop_back();
+        auto const out = edges.find(task);
+        if (out == edges.end())
+            continue;
+        for (std::int32_t const next : out->second) {
+            if (reached.insert(next).second)
+                pending.push_back(next);
+        }
+    }
+    std::vector<std::int32_t> kept;
+    for (std::int32_t const task : tasks) {
+        if (!reached.count(task))
+            kept.push_back(task);
+    }
+    return kept;
+}
+
+std::vector<std::int32_t> TaskOutline::startsHeldBack(std::int32_t uid) const
+{
+    return answering(uid, {mpp::finish_to_start, mpp::start_to_start}, true);
+}
+
+std::vector<std::int32_t> TaskOutline::finishesWaitedFor(std::int32_t uid) const
+{
+    return answering(uid, {mpp::finish_to_start, mpp::finish_to_finish}, false);
+}
+
+std::vector<std::int32_t> TaskOutline::openingTasks(std::int32_t uid) const
+{
+    std::vector<std::int32_t> const tasks = spanned(uid);
+    if (!isSummary(uid))
+        return tasks;
+    std::int64_t earliest = 0;
+    for (std::int32_t const task : tasks) {
+        std::int64_t const start = m_tasks.at(task)->start;
+        if (start != 0 && (earliest == 0 || start < earliest))
+            earliest = start;
+    }
+    std::vector<std::int32_t> opening;
+    for (std::int32_t const task : tasks) {
+        if (m_tasks.at(task)->start == earliest)
+            opening.push_back(task);
+    }
+    // Without dates the file says nothing of which task opens it.
+    return earliest == 0 ? startsHeldBack(uid) : opening;
+}
+
+std::vector<std::int32_t> TaskOutline::closingTasks(std::int32_t uid) const
+{
+    std::vector<std::int32_t> const tasks = spanned(uid);
+    if (!isSummary(uid))
+        return tasks;
+    std::int64_t latest = 0;
+    for (std::int32_t const task : tasks) {
+        std::int64_t const finish = m_tasks.at(task)->finish;
+        if (finish != 0 && (latest == 0 || latest < finish))
+            latest = finish;
+    }
+    std::vector<std::int32_t> closing;
+    for (std::int32_t const task : tasks) {
+        if (m_tasks.at(task)->finish == latest)
+            closing.push_back(task);
+    }
+    return latest == 0 ? finishesWaitedFor(uid) : closing;
 }
 
 } // namespace qvlexch

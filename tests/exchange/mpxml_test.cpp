@@ -453,12 +453,6 @@ TEST(MsXmlExport, OthersCanReadTheFileAndItIsNamedAfterItself)
 
 // ---- Files other programs wrote
 
-struct SampleCounts {
-    std::size_t tasks = 0;
-    std::size_t links = 0;
-    std::size_t calendars = 0;
-};
-
 // A task as the file's text gives it: the key its links name it by, its ID, its outline level (-1 when the
 // text gives none) and its links, one per predecessor and type.
 struct TextTask {
@@ -468,18 +462,31 @@ struct TextTask {
     std::vector<std::pair<std::string, std::string>> links;
 };
 
-// The relationships a project gets from the tasks it imports: each link between two of them, and where a
-// link names a summary (a task followed in ID order by deeper ones), one for each task under it; and each
-// summary's ties to the tasks under it, at their start and at their finish.
-std::size_t expectedRelationships(std::vector<TextTask> tasks, std::set<std::string> const& imported)
+struct SampleCounts {
+    std::size_t tasks = 0;
+    std::size_t calendars = 0;
+    std::vector<TextTask> text;
+    // The keys of the tasks a project gets.
+    std::set<std::string> imported;
+};
+
+// The relationships a project gets from the tasks it imports, checked against the file's text: each link
+// between two tasks that are no summaries (a summary is a task followed in ID order by deeper ones) joins
+// them; each summary is tied to each task under it at its start and at its finish; and every other
+// relationship carries a link of a summary from a task under (or at) the link's one end to a task under (or
+// at) its other, each such link at least one.
+void expectRelationships(ActivityManager const& manager, SampleCounts const& counts)
 {
+    std::vector<TextTask> tasks = counts.text;
     std::sort(tasks.begin(), tasks.end(), [](TextTask const& a, TextTask const& b) { return a.id < b.id; });
     bool const outlined =
         std::all_of(tasks.begin(), tasks.end(), [](TextTask const& t) { return t.level >= 0; });
     std::map<std::string, std::vector<std::string>> under;
-    for (std::size_t i = 0; outlined && i < tasks.size(); ++i) {
+    std::map<std::string, std::string> activityOf;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        activityOf[tasks[i].key] = std::to_string(tasks[i].id);
         std::size_t end = i + 1;
-        while (end < tasks.size() && tasks[end].level > tasks[i].level)
+        while (outlined && end < tasks.size() && tasks[end].level > tasks[i].level)
             ++end;
         for (std::size_t j = i + 1; j < end; ++j) {
             bool const summary = j + 1 < tasks.size() && tasks[j + 1].level > tasks[j].level;
@@ -491,30 +498,58 @@ std::size_t expectedRelationships(std::vector<TextTask> tasks, std::set<std::str
         auto const found = under.find(key);
         return found == under.end() ? std::vector<std::string>{key} : found->second;
     };
-    std::set<std::tuple<std::string, std::string, std::string>> relationships;
+    auto const& imported = counts.imported;
+    std::vector<Relationship> all;
+    manager.getAllRelationships(all);
+    std::multiset<std::pair<std::string, std::string>> made;
+    for (Relationship const& r : all)
+        made.emplace(r.getPredecessor()->getId().utf8_string(), r.getSuccessor()->getId().utf8_string());
+    auto take = [&](std::string const& from, std::string const& to) {
+        auto const found = made.find({activityOf[from], activityOf[to]});
+        if (found == made.end())
+            return false;
+        made.erase(found);
+        return true;
+    };
+    std::vector<std::pair<std::string, std::string>> summaryLinks;
     for (TextTask const& task : tasks) {
         if (!imported.count(task.key))
             continue;
         for (auto const& [from, type] : task.links) {
             if (!imported.count(from) || from == task.key)
                 continue;
-            for (std::string const& p : spanned(from))
-                for (std::string const& s : spanned(task.key))
-                    if (p != s && imported.count(p) && imported.count(s))
-                        relationships.emplace(p, s, type);
+            if (under.count(from) || under.count(task.key))
+                summaryLinks.emplace_back(from, task.key);
+            else
+                EXPECT_TRUE(take(from, task.key)) << from << " -> " << task.key;
         }
     }
     for (auto const& [summary, keys] : under) {
         if (!imported.count(summary))
             continue;
         for (std::string const& key : keys) {
-            if (imported.count(key)) {
-                relationships.emplace(key, summary, "start");
-                relationships.emplace(key, summary, "finish");
-            }
+            EXPECT_TRUE(imported.count(key) == 0 || (take(key, summary) && take(key, summary)))
+                << key << " under " << summary;
         }
     }
-    return relationships.size();
+    std::set<std::pair<std::string, std::string>> carried(made.begin(), made.end());
+    for (auto const& [from, to] : summaryLinks) {
+        bool any = false;
+        for (std::string const& p : spanned(from)) {
+            for (std::string const& s : spanned(to)) {
+                std::pair<std::string, std::string> const ends(activityOf[p], activityOf[s]);
+                bool const carries = carried.erase(ends) != 0;
+                // A task may reach another through a summary's link and by its own.
+                bool const joined = std::any_of(all.begin(), all.end(), [&](Relationship const& r) {
+                    return r.getPredecessor()->getId().utf8_string() == ends.first &&
+                           r.getSuccessor()->getId().utf8_string() == ends.second;
+                });
+                any = any || carries || joined;
+            }
+        }
+        EXPECT_TRUE(any) << "the link " << from << " -> " << to;
+    }
+    EXPECT_TRUE(carried.empty()) << carried.size() << " relationships carry no link of the file";
 }
 
 // What the file holds, counted from its text apart from the library under test: the tasks a project gets
@@ -609,7 +644,8 @@ SampleCounts countsOfMpxText(std::string const& path)
         }
         tasks.push_back(text);
     }
-    counts.links = expectedRelationships(tasks, imported);
+    counts.text = tasks;
+    counts.imported = imported;
     return counts;
 }
 
@@ -655,7 +691,8 @@ SampleCounts countsOfXmlText(std::string const& path)
         }
         all.push_back(task);
     }
-    counts.links = expectedRelationships(all, imported);
+    counts.text = all;
+    counts.imported = imported;
     return counts;
 }
 
@@ -691,9 +728,7 @@ void importSamples(char const* kind, ImportFormat format)
         ASSERT_TRUE(importEngine(*project, format, path)->run());
         ActivityManager& manager = managerOf(*project);
         EXPECT_EQ(manager.getActivityCount(), expected.tasks);
-        std::vector<Relationship> relationships;
-        manager.getAllRelationships(relationships);
-        EXPECT_EQ(relationships.size(), expected.links);
+        expectRelationships(manager, expected);
         EXPECT_EQ(manager.getCalendars().size(),
                   std::max<std::size_t>(expected.calendars, 3u * !expected.calendars));
         ASSERT_TRUE(manager.getDefaultCalendar());
