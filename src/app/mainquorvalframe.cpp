@@ -173,9 +173,11 @@ wxStatusBar* MainQuorvalFrame::OnCreateStatusBar(int, long style, wxWindowID id,
 
 wxString MainQuorvalFrame::projectTitle(wxDocument const& document)
 {
-    // A saved project is named by its file, a new one by its title.
+    // A saved project is named by its file, a new one by its title: until the first save the toolkit's file
+    // name is only the made-up "unnamed1".
     wxString const file = document.GetFilename();
-    wxString title = file.empty() ? document.GetUserReadableName() : wxFileName(file).GetFullName();
+    wxString title = file.empty() || !document.GetDocumentSaved() ? document.GetUserReadableName()
+                                                                  : wxFileName(file).GetFullName();
     if (document.IsModified())
         title += "*";
     auto const* const project = dynamic_cast<ProjectDocument const*>(&document);
@@ -331,7 +333,11 @@ void MainQuorvalFrame::OnHelpSendFeedback(wxCommandEvent&)
 
 void MainQuorvalFrame::OnHelpAutoSaves(wxCommandEvent&)
 {
-    wxString const folder = wxFileName(QuorvalApp::userDataDir(), "autosaves").GetFullPath();
+    // The folder the auto-saver and the crash handling write to.
+    wxString const folder =
+        wxString::FromUTF8(wxGetApp().setting<std::string>("autosave.path").value_or(std::string()));
+    if (folder.empty())
+        return;
     // The folder itself is handed to the desktop's file manager: no command line is ever built from it.
     if (!wxFileName::DirExists(folder))
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);

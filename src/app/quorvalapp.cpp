@@ -22,6 +22,7 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
+#include "app/crashrecovery.h"
 #include "app/emergencycopies.h"
 #include "app/fatalsignals.h"
 #include "app/mainquorvalframe.h"
@@ -179,6 +180,7 @@ bool QuorvalApp::OnInit()
         return m_settingsDialogs.writeExplanation(view, type, activity);
     };
     m_mainFrame->Centre(wxBOTH);
+    m_mainFrame->Bind(wxEVT_SHOW, &QuorvalApp::onMainFrameShown, this);
     m_mainFrame->Show(true);
 
     g_printData = new wxPrintData;
@@ -202,8 +204,10 @@ bool QuorvalApp::OnInit()
         m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
         m_openedFromCommandLine = true;
     } else {
-        showDashboard(true);
+        showDashboardOverMainFrame();
     }
+    // What a crash of an earlier run saved is offered once, on the next start.
+    offerEmergencyCopies(m_docManager, crashFolder(), m_mainFrame);
 
     unsigned int const seconds = setting<unsigned int>("autosave.seconds").value_or(600);
     LOG(INFO) << "Starting auto-save timer with value of " << seconds << " seconds";
@@ -247,6 +251,28 @@ int QuorvalApp::OnExit()
     setApplicationShell(nullptr);
     LOG(INFO) << "Application exit complete";
     return 0;
+}
+
+namespace {
+
+[[noreturn]] void endForException(char const* where)
+{
+    std::string const what = "unhandled exception " + describeCurrentException();
+    LOG(ERROR) << what << " " << where;
+    google::FlushLogFiles(google::GLOG_INFO);
+    endWithFatalError(what.c_str());
+}
+
+} // namespace
+
+bool QuorvalApp::OnExceptionInMainLoop()
+{
+    endForException("in an event handler");
+}
+
+void QuorvalApp::OnUnhandledException()
+{
+    endForException("outside the event loop");
 }
 
 void QuorvalApp::initApplicationDetails()
@@ -329,12 +355,40 @@ wxFrame* QuorvalApp::createChildFrame(wxDocument* doc, wxView* view)
 
 void QuorvalApp::showDashboard(bool show)
 {
+    // A project opened before the main window came up takes the dashboard's turn.
+    m_dashboardWaiting = false;
     Dashboard* const dashboard = m_dashboard.get();
     if (dashboard == nullptr)
         return;
     if (show)
         dashboard->refreshRecentProjects();
     dashboard->Show(show);
+    if (show)
+        dashboard->Raise();
+}
+
+void QuorvalApp::showDashboardOverMainFrame()
+{
+    if (m_mainFrameShown) {
+        showDashboard(true);
+        return;
+    }
+    m_dashboardWaiting = true;
+}
+
+void QuorvalApp::onMainFrameShown(wxShowEvent& event)
+{
+    event.Skip();
+    if (!event.IsShown() || m_mainFrameShown)
+        return;
+    m_mainFrameShown = true;
+    if (m_dashboardWaiting) {
+        // After the window manager has had the main window's map request.
+        CallAfter([this] {
+            if (m_dashboardWaiting)
+                showDashboard(true);
+        });
+    }
 }
 
 HttpEndpoint QuorvalApp::serverSetting(std::string const& group) const
@@ -397,7 +451,10 @@ void QuorvalApp::installCrashHandling()
 wxString QuorvalApp::getProductName() const
 {
     try {
-        return ProductName + wxString::Format(" %u", getVersion()[0]);
+        // A build before the first release has no major version to name: "Quorval Project Manager 0" reads
+        // as a fault, so the name stands alone.
+        std::uint32_t const major = getVersion()[0];
+        return major == 0 ? ProductName : ProductName + wxString::Format(" %u", major);
     } catch (...) {
         LOG(ERROR) << "Could not retrieve version";
         return ProductName;

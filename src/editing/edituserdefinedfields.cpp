@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <limits>
 
@@ -22,6 +23,8 @@
 #include "commands/activityudfmanipcommand.h"
 #include "commands/commandcontext.h"
 #include "commands/udflibraryaddcommand.h"
+#include "controls/datefield.h"
+#include "controls/datefieldeditor.h"
 #include "document/messagebox.h"
 #include "document/projectmanager.h"
 #include "editing/adduserdefinedfield.h"
@@ -40,14 +43,26 @@ char const duration_unit_attribute[] = "DurationUnit";
 // The shortest text of at most `digits` significant digits that reads back as the value; the value to
 // that many digits when none does. A row shows amounts and percentages to 15 digits, so that an amount in
 // thousandths shows all of them and a percentage computed from its fraction shows no binary noise, and
-// numbers to the 17 that restore every double.
+// numbers to the 17 that restore every double. The digits are written out as a plain decimal ("48500", not
+// "4.85e+04"), as the user types them; only magnitudes no one types keep the exponent form.
 wxString number_text(double value, int digits)
 {
-    char text[64];
-    for (int precision = 1; precision <= digits; ++precision) {
+    char text[400];
+    int precision = 1;
+    for (; precision <= digits; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, value);
         if (std::strtod(text, nullptr) == value)
             break;
+    }
+    precision = std::min(precision, digits);
+    double const magnitude = std::fabs(value);
+    if (std::isfinite(value) && magnitude < 1e15 && (magnitude >= 1e-6 || magnitude == 0.0)) {
+        // The exponent of the value as rounded to those digits (9.96 to two digits is 10).
+        char scientific[64];
+        std::snprintf(scientific, sizeof scientific, "%.*e", precision - 1, value);
+        char const* const mark = std::strchr(scientific, 'e');
+        int const exponent = mark != nullptr ? std::atoi(mark + 1) : 0;
+        std::snprintf(text, sizeof text, "%.*f", std::max(0, precision - 1 - exponent), value);
     }
     wxString shown = wxString::FromAscii(text);
     wxChar const separator = wxNumberFormatter::GetDecimalSeparator();
@@ -82,6 +97,7 @@ wxPGProperty* make_row(UserDefinedField const& field)
     case UserDefinedType::Date:
         row = new wxDateProperty(label, wxPG_LABEL, wxDateTime::Now());
         row->SetAttribute(wxPG_DATE_PICKER_STYLE, 14L);
+        row->SetEditor(dateFieldEditor());
         break;
     case UserDefinedType::Duration:
         row = new wxIntProperty(label, wxPG_LABEL, 0L);
@@ -155,8 +171,16 @@ UserDefinedEntry user_defined_entry(UserDefinedType type, wxVariant const& enter
         break;
     }
     case UserDefinedType::Date: {
+        // The date editor hands over a text it cannot read as a date.
+        wxString const form = dateFieldFormat(wxDP_SHOWCENTURY);
+        if (entered.GetType() != "datetime") {
+            entry.refusal = dateFieldProblem(entered.GetString(), form);
+            break;
+        }
         wxDateTime const date = entered.GetDateTime();
-        if (date.IsValid())
+        if (date.IsValid() && !DateField::inRange(date))
+            entry.refusal = dateFieldProblem(date.Format(form), form);
+        else if (date.IsValid())
             entry.value = UserDefinedValue(ptime_from_wx(date));
         break;
     }
