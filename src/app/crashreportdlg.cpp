@@ -42,28 +42,25 @@ void CrashReportDlg::CreateControls()
         this, wxID_STATIC,
         _("Quorval has experienced an unrecoverable error and needs to shut down.") + "\n\n" +
             _("Quorval automatically saves a backup copy of the schedule you are working on periodically. "
-              "You can "
-              "find these backups by opening Quorval again and going to Help > Auto-Saves.") +
+              "You can find these backups by opening Quorval again and going to Help > Show Auto-Saves...") +
             "\n\n" +
-            _("You can help prevent this from occurring in the future by sending Quorval Project Management "
-              "a "
+            _("You can help prevent this from occurring in the future by sending Quorval Project Management a "
               "report of what was happening when the error occurred. Every report we receive is examined in "
               "detail with the highest priority to prevent the error from happening in the future.") +
             "\n\n" +
-            _("In addition to your description below, the report also contains a snapshot of the state of "
-              "the "
-              "system when the error occured as well as any version information and product identification "
-              "it "
+            _("In addition to your description below, the report also contains a snapshot of the state of the "
+              "system when the error occurred as well as any version information and product identification it "
               "can find."));
     about->Wrap(wrap);
     top->Add(about, 0, wxEXPAND | wxALL, border);
     auto* ask = new wxStaticText(this, wxID_STATIC,
-                                 _("Please tell us what you were doing when the error occured and any other "
+                                 _("Please tell us what you were doing when the error occurred and any other "
                                    "information that could be helpful in reproducing this error:"));
     ask->Wrap(wrap);
     top->Add(ask, 0, wxEXPAND | wxALL, border);
-    m_includeProjects = new wxCheckBox(
-        this, ID_INCLUDE_PROJECTS, _("Include copies of the projects that were open when the crash occured"));
+    m_includeProjects =
+        new wxCheckBox(this, ID_INCLUDE_PROJECTS,
+                       _("Include copies of the projects that were open when the crash occurred"));
     m_includeProjects->SetValue(false);
     top->Add(m_includeProjects, 0, wxALL, border);
     m_notes = new wxTextCtrl(this, ID_NOTES, wxEmptyString, wxDefaultPosition,

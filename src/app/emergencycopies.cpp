@@ -42,11 +42,19 @@ wxString copyName(wxFileName const& parts, std::uint32_t number)
 
 void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int recordFd)
 {
-    if (documents == nullptr || folder.empty())
+    if (documents == nullptr) {
+        note(recordFd, "copies: none, no documents");
         return;
+    }
+    if (folder.empty()) {
+        note(recordFd, "copies: none, no auto-save folder");
+        return;
+    }
     if (!wxDirExists(folder))
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     AutoSaveTimer::CopyTable const table = AutoSaveTimer::scanFolder(folder);
+    int written = 0;
+    int failed = 0;
     for (wxObject* object : documents->GetDocumentsVector()) {
         auto* const document = dynamic_cast<ProjectDocument*>(object);
         if (document == nullptr)
@@ -55,6 +63,9 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
         note(recordFd, "project: " + name.utf8_string());
         if (!document->IsModified())
             continue;
+        // What the copy stands for, so that the next start can say so.
+        wxString const file = document->GetFilename();
+        note(recordFd, "document: " + (file.empty() ? document->GetTitle() : file).utf8_string());
         wxFileName const parts(name);
         auto const found = table.find(name);
         std::uint32_t number =
@@ -65,21 +76,33 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
         if (!project->serializer().serialize(wxString::FromUTF8(partial), project->m_saveCompressed)) {
             ::unlink(partial.c_str());
             note(recordFd, "failed: " + name.utf8_string());
+            ++failed;
             continue;
         }
         // The complete file takes a name that nothing has: link fails rather than replace an existing file.
+        bool linked = false;
         for (;; ++number) {
             std::string const target =
                 wxFileName(folder, copyName(parts, number)).GetFullPath().utf8_string();
             if (::link(partial.c_str(), target.c_str()) == 0) {
                 note(recordFd, "copy: " + target);
+                linked = true;
                 break;
             }
-            if (errno != EEXIST || number == UINT32_MAX) {
-                note(recordFd, "failed: " + name.utf8_string());
+            if (errno != EEXIST || number == UINT32_MAX)
                 break;
-            }
         }
         ::unlink(partial.c_str());
+        if (linked) {
+            ++written;
+        } else {
+            note(recordFd, "failed: " + name.utf8_string());
+            ++failed;
+        }
     }
+    if (written == 0 && failed == 0)
+        note(recordFd, "copies: none, no project had unsaved changes");
+    else
+        note(recordFd,
+             "copies: " + std::to_string(written) + " written, " + std::to_string(failed) + " failed");
 }

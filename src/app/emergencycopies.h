@@ -9,6 +9,7 @@
 
 class wxDocManager;
 
-// Notes "project: <auto-save name>" for every open project and "copy: <path>" for each copy written, on
-// the record's descriptor.
+// Notes on the record's descriptor "project: <auto-save name>" for every open project, and for each modified
+// one "document: <its file, or its title>" and then "copy: <path>" (or "failed: <name>"); last a "copies: "
+// line that sums up what was written.
 void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int recordFd);

@@ -9,11 +9,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cxxabi.h>
+
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
+#include <typeinfo>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -109,8 +114,10 @@ long monotonicMs()
 // The emergency copies in a forked copy of the process, given at most the time limit.
 void writeCopies(int record)
 {
-    if (g_writeCopies == nullptr)
+    if (g_writeCopies == nullptr) {
+        put(record, "copies: none, no writer\n");
         return;
+    }
     pid_t const child = _Fork();
     if (child == 0) {
         // A fault in the copy ends the copy.
@@ -128,8 +135,9 @@ void writeCopies(int record)
         int status = 0;
         pid_t const done = waitpid(child, &status, WNOHANG);
         if (done == child) {
-            put(record, WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "copies: written\n"
-                                                                      : "copies: the writer failed\n");
+            // The writer notes what it wrote itself; only its failure is told here.
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                put(record, "copies: the writer failed\n");
             return;
         }
         if (done < 0 && errno != EINTR) {
@@ -147,27 +155,40 @@ void writeCopies(int record)
     }
 }
 
-void onFatalSignal(int signal, siginfo_t*, void*)
+// Writes the record, lets the copies be written and hands over to the report program; the end of the process
+// for a signal, or for an error (signal 0) that ends by SIGABRT.
+[[noreturn]] void reportAndEnd(int signal, char const* error)
 {
     long const thread = static_cast<long>(syscall(SYS_gettid));
     long expected = 0;
     if (!g_owner.compare_exchange_strong(expected, thread)) {
         // The handler itself faulted: nothing more can be trusted.
         if (expected == thread)
-            _exit(128 + signal);
+            _exit(128 + (signal != 0 ? signal : SIGABRT));
         // Another thread is reporting already and will end the process.
         for (;;)
             pause();
     }
-    int const record = ::open(g_recordPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int const record =
+        g_recordPath[0] == '\0' ? -1 : ::open(g_recordPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (record >= 0) {
         put(record, "Quorval crash record\nversion: ");
         put(record, g_version);
-        put(record, "\nsignal: ");
-        putNumber(record, signal);
-        put(record, " (");
-        put(record, signalName(signal));
-        put(record, ")\nthread: ");
+        if (signal != 0) {
+            put(record, "\nsignal: ");
+            putNumber(record, signal);
+            put(record, " (");
+            put(record, signalName(signal));
+            put(record, ")");
+        } else {
+            put(record, "\nerror: ");
+            // One line, whatever the error's text holds.
+            for (char const* at = error; *at != '\0'; ++at) {
+                char const one[2] = {*at == '\n' || *at == '\r' ? ' ' : *at, '\0'};
+                put(record, one);
+            }
+        }
+        put(record, "\nthread: ");
         putNumber(record, thread);
         put(record, thread == static_cast<long>(getpid()) ? " (main)\n" : " (worker)\n");
         put(record, "time: ");
@@ -184,9 +205,27 @@ void onFatalSignal(int signal, siginfo_t*, void*)
     if (g_reportProgram != nullptr)
         execv(g_reportProgram, g_reportArgv);
     // No report, or it could not be started: the signal's own ending.
+    int const ending = signal != 0 ? signal : SIGABRT;
     restoreDefaults();
-    raise(signal);
-    _exit(128 + signal);
+    raise(ending);
+    _exit(128 + ending);
+}
+
+void onFatalSignal(int signal, siginfo_t*, void*)
+{
+    reportAndEnd(signal, nullptr);
+}
+
+// A copy of the error's text that needs no heap once made.
+char g_error[2048] = {};
+
+void onTerminate()
+{
+    std::string const what = describeCurrentException();
+    std::snprintf(g_error, sizeof g_error, "%s%s",
+                  what == "no exception" ? "std::terminate without an exception" : "unhandled exception ",
+                  what == "no exception" ? "" : what.c_str());
+    reportAndEnd(0, g_error);
 }
 
 char* copyText(std::string const& text)
@@ -239,6 +278,38 @@ void installFatalSignalHandlers(FatalSignalConfig const& config)
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     for (int signal : kSignals)
         sigaction(signal, &action, nullptr);
+    std::set_terminate(onTerminate);
+}
+
+void endWithFatalError(char const* what)
+{
+    reportAndEnd(0, what != nullptr ? what : "unknown error");
+}
+
+std::string describeCurrentException()
+{
+    try {
+        std::exception_ptr const current = std::current_exception();
+        if (!current)
+            return "no exception";
+        std::type_info const* const type = abi::__cxa_current_exception_type();
+        std::string name = type != nullptr ? type->name() : "unknown type";
+        int status = 0;
+        if (char* const readable = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status)) {
+            if (status == 0)
+                name = readable;
+            std::free(readable);
+        }
+        try {
+            std::rethrow_exception(current);
+        } catch (std::exception const& error) {
+            return name + ": " + error.what();
+        } catch (...) {
+            return name;
+        }
+    } catch (...) {
+        return "an exception that could not be described";
+    }
 }
 
 std::string crashRecordPath()

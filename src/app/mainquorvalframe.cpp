@@ -331,7 +331,11 @@ void MainQuorvalFrame::OnHelpSendFeedback(wxCommandEvent&)
 
 void MainQuorvalFrame::OnHelpAutoSaves(wxCommandEvent&)
 {
-    wxString const folder = wxFileName(QuorvalApp::userDataDir(), "autosaves").GetFullPath();
+    // The folder the auto-saver and the crash handling write to.
+    wxString const folder =
+        wxString::FromUTF8(wxGetApp().setting<std::string>("autosave.path").value_or(std::string()));
+    if (folder.empty())
+        return;
     // The folder itself is handed to the desktop's file manager: no command line is ever built from it.
     if (!wxFileName::DirExists(folder))
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);

@@ -22,6 +22,7 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
+#include "app/crashrecovery.h"
 #include "app/emergencycopies.h"
 #include "app/fatalsignals.h"
 #include "app/mainquorvalframe.h"
@@ -204,6 +205,8 @@ bool QuorvalApp::OnInit()
     } else {
         showDashboard(true);
     }
+    // What a crash of an earlier run saved is offered once, on the next start.
+    offerEmergencyCopies(m_docManager, crashFolder(), m_mainFrame);
 
     unsigned int const seconds = setting<unsigned int>("autosave.seconds").value_or(600);
     LOG(INFO) << "Starting auto-save timer with value of " << seconds << " seconds";
@@ -247,6 +250,28 @@ int QuorvalApp::OnExit()
     setApplicationShell(nullptr);
     LOG(INFO) << "Application exit complete";
     return 0;
+}
+
+namespace {
+
+[[noreturn]] void endForException(char const* where)
+{
+    std::string const what = "unhandled exception " + describeCurrentException();
+    LOG(ERROR) << what << " " << where;
+    google::FlushLogFiles(google::GLOG_INFO);
+    endWithFatalError(what.c_str());
+}
+
+} // namespace
+
+bool QuorvalApp::OnExceptionInMainLoop()
+{
+    endForException("in an event handler");
+}
+
+void QuorvalApp::OnUnhandledException()
+{
+    endForException("outside the event loop");
 }
 
 void QuorvalApp::initApplicationDetails()

@@ -35,6 +35,10 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    // An exception that reaches the event loop, or escapes start-up or the loop itself, ends the program as a
+    // fatal signal does: crash record, copies of the modified projects, the report.
+    bool OnExceptionInMainLoop() override;
+    void OnUnhandledException() override;
 
     void initPaths();
     void initApplicationDetails();

@@ -40,9 +40,10 @@ void FileLockedDialog::CreateControls()
     m_topSizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(m_topSizer);
 
-    auto* const intro = new wxStaticText(this, wxID_STATIC, _("The file you are opening is currently open somewhere else."));
-    intro->Wrap(wrap);
-    m_topSizer->Add(intro, 0, wxALIGN_LEFT | wxALL, 5);
+    m_intro =
+        new wxStaticText(this, wxID_STATIC, _("The file you are opening is currently open somewhere else."));
+    m_intro->Wrap(wrap);
+    m_topSizer->Add(m_intro, 0, wxALIGN_LEFT | wxALL, 5);
 
     auto* const grid = new wxFlexGridSizer(2, 2, 0, 0);
     grid->AddGrowableCol(1);
@@ -101,11 +102,29 @@ void FileLockedDialog::setDate(wxString const& date)
     m_dateLabel->SetLabel(date);
 }
 
+void FileLockedDialog::setStale(bool stale)
+{
+    m_stale = stale;
+    if (!stale)
+        return;
+    m_intro->SetLabel(_("The file you are opening is locked by Quorval on this computer, which is no longer "
+                        "running: it ended without closing the file, so the lock is stale. Remove Lock frees the "
+                        "file for editing."));
+    m_intro->Wrap(ConvertDialogToPixels(wxSize(300, 0)).GetWidth());
+    // No one else has the file: the way out is shown at once.
+    m_removeLock->Show();
+    m_removeLock->SetDefault();
+    SetMinSize(wxDefaultSize);
+    Layout();
+    Fit();
+    SetMinSize(GetSize());
+}
+
 void FileLockedDialog::onOtherOptions(wxCommandEvent& event)
 {
     bool const show = event.IsChecked();
     m_warningText->Show(show);
-    m_removeLock->Show(show);
+    m_removeLock->Show(show || m_stale);
     // The old minimum would keep the dialog from shrinking back when the options are hidden again.
     SetMinSize(wxDefaultSize);
     Layout();

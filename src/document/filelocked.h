@@ -1,7 +1,8 @@
 #pragma once
 
 // Asks the user what to do with a project that someone else holds open: cancel, open it read-only, or
-// remove the lock and open it normally.
+// remove the lock and open it normally. A stale lock (its program ended on this computer without closing
+// the project) is said to be one, and Remove Lock is offered at once as the default.
 
 #include <wx/dialog.h>
 
@@ -29,6 +30,8 @@ public:
 
     void setOwner(wxString const& owner);
     void setDate(wxString const& date);
+    void setStale(bool stale);
+    bool isStale() const { return m_stale; }
 
     // Shows or hides the warning and the Remove Lock button.
     void onOtherOptions(wxCommandEvent& event);
@@ -38,6 +41,7 @@ public:
     wxBitmap GetBitmapResource(wxString const& name);
     wxIcon GetIconResource(wxString const& name);
 
+    wxStaticText* introText() const { return m_intro; }
     wxStaticText* ownerLabel() const { return m_ownerLabel; }
     wxStaticText* dateLabel() const { return m_dateLabel; }
     wxStaticText* warningText() const { return m_warningText; }
@@ -45,9 +49,11 @@ public:
 
 private:
     wxBoxSizer* m_topSizer = nullptr;
+    wxStaticText* m_intro = nullptr;
     wxStaticText* m_ownerLabel = nullptr;
     wxStaticText* m_dateLabel = nullptr;
     wxStaticText* m_warningText = nullptr;
     wxBoxSizer* m_buttonSizer = nullptr;
     wxButton* m_removeLock = nullptr;
+    bool m_stale = false;
 };

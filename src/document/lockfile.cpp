@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -47,6 +48,44 @@ bool writeAll(int fd, std::string const& text)
     return true;
 }
 
+std::string orDash(std::string const& text)
+{
+    return text.empty() ? std::string("-") : text;
+}
+
+std::string dashAsEmpty(std::string const& text)
+{
+    return text == "-" ? std::string() : text;
+}
+
+// "<pid> <start ticks> <boot id> <machine id>"; anything else names no process.
+boost::optional<ProcessIdentity> parseProcess(std::string const& value)
+{
+    std::istringstream fields(value);
+    std::string pid;
+    std::string started;
+    std::string boot;
+    std::string machine;
+    std::string extra;
+    if (!(fields >> pid >> started >> boot >> machine) || (fields >> extra))
+        return boost::none;
+    static boost::regex const number("[0-9]{1,19}");
+    if (!boost::regex_match(pid, number) || !boost::regex_match(started, number))
+        return boost::none;
+    ProcessIdentity process;
+    try {
+        process.pid = std::stol(pid);
+        process.started = std::stoull(started);
+    } catch (std::exception const&) {
+        return boost::none;
+    }
+    if (process.pid <= 0)
+        return boost::none;
+    process.boot = dashAsEmpty(boot);
+    process.machine = dashAsEmpty(machine);
+    return process;
+}
+
 void parseLock(std::string const& text, LockFileData& data)
 {
     static boost::regex const line("^(\\S+):\\s*(.*)$");
@@ -66,6 +105,8 @@ void parseLock(std::string const& text, LockFileData& data)
             data.owner = value;
         } else if (key == "computer_name") {
             data.computerName = value;
+        } else if (key == "process") {
+            data.process = parseProcess(value);
         } else if (key == "opened_on") {
             try {
                 data.openedOn = pt::from_iso_string(value);
@@ -100,7 +141,8 @@ int createLockFile(wxString const& projectPath, bool& heldElsewhere)
     pt::ptime const opened(now.date(), pt::seconds(now.time_of_day().total_seconds()));
     std::string const text = (boost::format("owner: %s\ncomputer_name: %s\nopened_on: %s\n") %
                               multibyte(userName()) % multibyte(computerName()) % pt::to_iso_string(opened))
-                                 .str();
+                                 .str() +
+                             lockProcessLine(currentProcess());
     if (!writeAll(fd, text))
         LOG(ERROR) << "Could not write to lock file using write()";
     return fd;
@@ -177,6 +219,32 @@ bool forcedRemoveLockFile(wxString const& projectPath)
         return false;
     }
     return true;
+}
+
+std::string lockProcessLine(ProcessIdentity const& process)
+{
+    return "process: " + std::to_string(process.pid) + " " + std::to_string(process.started) + " " +
+           orDash(process.boot) + " " + orDash(process.machine) + "\n";
+}
+
+bool lockIsStale(LockFileData const& data)
+{
+    if (!data.process)
+        return false;
+    ProcessIdentity const& process = *data.process;
+    std::string const boot = currentBootId();
+    if (!boot.empty() && process.boot == boot) {
+        // This boot: the process is gone when no process has its number, or the one that has it started
+        // at another moment (the number was given again).
+        unsigned long long started = 0;
+        if (!processStarted(process.pid, started))
+            return true;
+        return process.started != 0 && started != process.started;
+    }
+    // An earlier boot of this very machine: every process of it is gone.
+    std::string const machine = currentMachineId();
+    return !machine.empty() && !process.boot.empty() && process.machine == machine &&
+           data.computerName == multibyte(computerName());
 }
 
 wxString lockOwnerLabel(LockFileData const& data)

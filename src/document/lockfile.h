@@ -1,7 +1,9 @@
 #pragma once
 
-// The advisory lock beside an open project: "<project path>.lock", three lines naming who opened the
-// project, on which computer and when. Only its presence counts; nothing in the system enforces it.
+// The advisory lock beside an open project: "<project path>.lock", lines naming who opened the project, on
+// which computer and when, and which process holds it. Only its presence counts; nothing in the system
+// enforces it. A lock whose process is known to be gone (it ended without closing the project: a crash, a
+// kill) is stale, and the user is told so.
 
 #include <string>
 
@@ -9,12 +11,26 @@
 #include <boost/optional.hpp>
 #include <wx/string.h>
 
+#include "document/useridentity.h"
+
 struct LockFileData {
     std::string owner;
     std::string computerName;
     // not-a-date-time when the file names no readable time.
     boost::posix_time::ptime openedOn{boost::posix_time::not_a_date_time};
+    // The process that made the lock; absent in locks of older versions and in damaged ones.
+    boost::optional<ProcessIdentity> process;
 };
+
+// The line that names the process in a lock: "process: <pid> <start ticks> <boot id> <machine id>", with
+// "-" for an identity the system does not tell.
+std::string lockProcessLine(ProcessIdentity const& process);
+
+// Whether the process that made the lock is gone: the lock names a process of this boot (the same boot id)
+// and no process of that number runs, or one runs that started at another moment; or it names an earlier
+// boot of this machine (the same machine id and computer name). A lock from another computer, or one
+// that names no process, is never judged stale.
+bool lockIsStale(LockFileData const& data);
 
 // The lock file's path for a project.
 wxString lockFilePath(wxString const& projectPath);

@@ -10,7 +10,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/datefield.h"
 #include "document/dialogcreation.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/shell.h"
@@ -63,8 +65,8 @@ void NewProject::CreateControls()
     grid->AddGrowableCol(1);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Project Start:")), 0,
               wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_projectStart = new wxDatePickerCtrl(this, ID_START, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                          wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_projectStart = new DateField(this, ID_START, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                   wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     grid->Add(m_projectStart, 0, wxGROW | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Calendar:")), 0,
               wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -89,6 +91,11 @@ void NewProject::CreateControls()
 
 void NewProject::OnOkClick(wxCommandEvent& event)
 {
+    if (!m_projectStart->holdsDate()) {
+        showMessageBox(m_projectStart->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
+        m_projectStart->SetFocus();
+        return;
+    }
     event.Skip();
 }
 

@@ -4,9 +4,10 @@
 
 #include <wx/dialog.h>
 
+#include "controls/datefield.h"
+
 class wxChoice;
 class wxCommandEvent;
-class wxDatePickerCtrl;
 class wxTextCtrl;
 
 class NewProject : public wxDialog {
@@ -33,6 +34,6 @@ public:
 
     wxTextCtrl* m_title = nullptr;
     wxTextCtrl* m_description = nullptr;
-    wxDatePickerCtrl* m_projectStart = nullptr;
+    DateField* m_projectStart = nullptr;
     wxChoice* m_calendar = nullptr;
 };

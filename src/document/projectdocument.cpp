@@ -200,6 +200,7 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         FileLockedDialog dialog(GetDocumentWindow(), 10000, _("File Opened Elsewhere"));
         dialog.setOwner(lockOwnerLabel(*lock));
         dialog.setDate(lockDateLabel(*lock));
+        dialog.setStale(lockIsStale(*lock));
         int const answer = dialog.ShowModal();
         if (answer == wxID_CANCEL)
             return false;

@@ -1,14 +1,52 @@
 #include "document/useridentity.h"
 
+#include <pwd.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
-#include <unistd.h>
+namespace {
+
+// The first line of a small system file, without surrounding blanks; empty when it cannot be read.
+std::string firstLine(char const* path)
+{
+    std::ifstream in(path);
+    std::string line;
+    if (!std::getline(in, line))
+        return std::string();
+    std::size_t const first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    std::size_t const last = line.find_last_not_of(" \t\r");
+    std::string const text = line.substr(first, last - first + 1);
+    // Identities are single words; anything else is not one.
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c)))
+            return std::string();
+    }
+    return text;
+}
+
+} // namespace
 
 wxString userName()
 {
     char const* const user = std::getenv("USER");
-    return user == nullptr ? wxString() : wxString::FromUTF8(user);
+    if (user != nullptr && *user != '\0')
+        return wxString::FromUTF8(user);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr)
+        return wxString::FromUTF8(found->pw_name);
+    return wxString();
 }
 
 wxString computerName()
@@ -19,4 +57,55 @@ wxString computerName()
     // A name that fills the buffer may come without its terminator.
     name[256] = '\0';
     return wxString::FromUTF8(name, std::strlen(name));
+}
+
+bool processStarted(long pid, unsigned long long& started)
+{
+    if (pid <= 0)
+        return false;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(in, text))
+        return false;
+    // The command name stands in parentheses and may hold blanks and parentheses itself: the fields
+    // follow the last closing one, the process state first and the start time twentieth.
+    std::size_t const close = text.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    for (int index = 0; index < 20; ++index) {
+        if (!(fields >> field))
+            return false;
+    }
+    char* end = nullptr;
+    unsigned long long const value = std::strtoull(field.c_str(), &end, 10);
+    if (end == field.c_str() || *end != '\0')
+        return false;
+    started = value;
+    return true;
+}
+
+std::string currentBootId()
+{
+    return firstLine("/proc/sys/kernel/random/boot_id");
+}
+
+std::string currentMachineId()
+{
+    std::string machine = firstLine("/etc/machine-id");
+    if (machine.empty())
+        machine = firstLine("/var/lib/dbus/machine-id");
+    return machine;
+}
+
+ProcessIdentity currentProcess()
+{
+    ProcessIdentity identity;
+    identity.pid = static_cast<long>(::getpid());
+    if (!processStarted(identity.pid, identity.started))
+        identity.started = 0;
+    identity.boot = currentBootId();
+    identity.machine = currentMachineId();
+    return identity;
 }

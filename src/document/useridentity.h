@@ -2,10 +2,30 @@
 
 // Who holds a project open, as the lock file records it.
 
+#include <string>
+
 #include <wx/string.h>
 
-// The environment variable USER as UTF-8; empty when unset.
+// The environment variable USER as UTF-8; when it is unset or empty (a program started by a service or a
+// bare session), the name of the account the process runs as.
 wxString userName();
 
 // The host name (at most 256 bytes) as UTF-8.
 wxString computerName();
+
+// The process as a lock names it, so that a later start can tell whether it still runs: its number, the
+// moment it started (clock ticks since the boot), the boot and the machine. Texts are empty where the
+// system does not tell.
+struct ProcessIdentity {
+    long pid = 0;
+    unsigned long long started = 0;
+    std::string boot;
+    std::string machine;
+};
+ProcessIdentity currentProcess();
+
+// When the process of that number on this boot started; none when there is no such process.
+bool processStarted(long pid, unsigned long long& started);
+// This boot's and this machine's identities; empty when the system does not tell.
+std::string currentBootId();
+std::string currentMachineId();

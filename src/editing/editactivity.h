@@ -21,6 +21,7 @@
 #include <wx/font.h>
 #include <wx/scrolwin.h>
 
+#include "controls/datefield.h"
 #include "model/activity.h"
 
 class ActivityManager;
@@ -32,7 +33,6 @@ class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxDateEvent;
-class wxDatePickerCtrl;
 class wxGridBagSizer;
 class wxStaticText;
 class wxTextCtrl;
@@ -283,6 +283,11 @@ public:
     void onRemaining(wxCommandEvent& event);
     void onType(wxCommandEvent& event);
     void onConstraintDate(wxDateEvent& event);
+    // Typing into a date field: a text that is no whole date yet makes the field invalid at once; a whole
+    // date comes as a date change.
+    void onDateTyped(wxCommandEvent& event);
+    // After a refused commit: a date field whose text is no date says so.
+    void tellWrongDate();
     void onConstraintType(wxCommandEvent& event);
     void onCalendar(wxCommandEvent& event);
     void onCostAccount(wxCommandEvent& event);
@@ -308,14 +313,14 @@ public:
     wxTextCtrl* m_originalDuration = nullptr;
     wxStaticText* m_startLabel = nullptr;
     wxBoxSizer* m_startSizer = nullptr;
-    wxDatePickerCtrl* m_start = nullptr;
+    DateField* m_start = nullptr;
     bool m_startUserModified = false;
     wxChoice* m_startPlaceholder = nullptr;
     wxCheckBox* m_startActual = nullptr;
     bool m_startActualUserModified = false;
     wxStaticText* m_finishLabel = nullptr;
     wxBoxSizer* m_finishSizer = nullptr;
-    wxDatePickerCtrl* m_finish = nullptr;
+    DateField* m_finish = nullptr;
     bool m_finishUserModified = false;
     wxChoice* m_finishPlaceholder = nullptr;
     wxCheckBox* m_finishActual = nullptr;
@@ -333,7 +338,7 @@ public:
     wxBoxSizer* m_constraintSizer = nullptr;
     bool m_constraintUserModified = false;
     wxChoice* m_constraintType = nullptr;
-    wxDatePickerCtrl* m_constraintDate = nullptr;
+    DateField* m_constraintDate = nullptr;
     wxStaticText* m_calendarLabel = nullptr;
     bool m_calendarUserModified = false;
     wxChoice* m_calendar = nullptr;

@@ -11,6 +11,8 @@
 #include <wx/dateevt.h>
 #include <wx/textctrl.h>
 
+#include "controls/datefield.h"
+#include "document/messagebox.h"
 #include "editing/activityfieldtext.h"
 #include "editing/editactivity.h"
 #include "editing/editingview.h"
@@ -328,6 +330,40 @@ void EditActivity::onConstraintDate(wxDateEvent&)
         Layout();
     updateConstraintLabel();
     updateButtons();
+}
+
+void EditActivity::onDateTyped(wxCommandEvent& event)
+{
+    DateField* const field = event.GetId() == ID_START    ? m_start
+                             : event.GetId() == ID_FINISH ? m_finish
+                                                          : m_constraintDate;
+    // Only the user's typing counts: the pane writes its fields too.
+    wxWindow* const focus = wxWindow::FindFocus();
+    if (field == nullptr || focus == nullptr || (focus != field && !field->IsDescendant(focus)))
+        return;
+    if (field == m_start) {
+        m_startUserModified = true;
+        updateFinishLabel();
+        updateStartLabel();
+    } else if (field == m_finish) {
+        m_finishUserModified = true;
+        updateStartLabel();
+        updateFinishLabel();
+    } else {
+        m_constraintUserModified = true;
+        updateConstraintLabel();
+    }
+    updateButtons();
+}
+
+void EditActivity::tellWrongDate()
+{
+    for (DateField* const field : {m_start, m_finish, m_constraintDate}) {
+        if (field == nullptr || !field->IsShown() || field->holdsDate())
+            continue;
+        showMessageBox(field->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
+        return;
+    }
 }
 
 void EditActivity::onConstraintType(wxCommandEvent&)

@@ -24,6 +24,7 @@
 #include "columns/progresscolumns.h"
 #include "commands/activitymanipcommand.h"
 #include "commands/activityvalues.h"
+#include "controls/datefield.h"
 #include "editing/editactivity.h"
 #include "editing/editingview.h"
 #include "editing/tasknotesdlg.h"
@@ -58,6 +59,9 @@ wxBEGIN_EVENT_TABLE(EditActivity, wxScrolledWindow)
     EVT_TEXT(EditActivity::ID_REMAINING_DURATION, EditActivity::onRemaining)
     EVT_CHOICE(EditActivity::ID_TYPE, EditActivity::onType)
     EVT_DATE_CHANGED(EditActivity::ID_CONSTRAINT_DATE, EditActivity::onConstraintDate)
+    EVT_TEXT(EditActivity::ID_START, EditActivity::onDateTyped)
+    EVT_TEXT(EditActivity::ID_FINISH, EditActivity::onDateTyped)
+    EVT_TEXT(EditActivity::ID_CONSTRAINT_DATE, EditActivity::onDateTyped)
     EVT_CHOICE(EditActivity::ID_CONSTRAINT_TYPE, EditActivity::onConstraintType)
     EVT_CHOICE(EditActivity::ID_CALENDAR, EditActivity::onCalendar)
     EVT_BUTTON(EditActivity::ID_ACCOUNT_BUTTON, EditActivity::onCostAccount)
@@ -138,6 +142,11 @@ EditActivity::EditActivity(wxWindow* parent, EditingView* editingView)
              m_billed, m_startActual, m_finishActual, m_billedCalculated, m_type, m_constraintType,
              m_constraintDate})
         control->Bind(wxEVT_KEY_DOWN, &EditActivity::onKeyDown, this);
+    // A date field's keys reach its entry, not the field.
+    for (DateField* const field : {m_start, m_finish, m_constraintDate}) {
+        if (wxTextCtrl* const entry = field->entry())
+            entry->Bind(wxEVT_KEY_DOWN, &EditActivity::onKeyDown, this);
+    }
 }
 
 EditActivity::~EditActivity() = default;
@@ -180,11 +189,11 @@ void EditActivity::createRow2()
 {
     int const labelFlags = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
     int const fieldFlags = wxEXPAND | wxALIGN_CENTER_VERTICAL;
-    auto const dateRow = [this](wxDatePickerCtrl*& picker, wxChoice*& placeholder, wxCheckBox*& actual,
-                                int id, int actualId) {
+    auto const dateRow = [this](DateField*& picker, wxChoice*& placeholder, wxCheckBox*& actual, int id,
+                                int actualId) {
         auto* const sizer = new wxBoxSizer(wxHORIZONTAL);
-        picker = new wxDatePickerCtrl(this, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                      wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+        picker = new DateField(this, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                               wxDP_DROPDOWN | wxDP_SHOWCENTURY);
         sizer->Add(picker, 0, wxALIGN_CENTER_VERTICAL);
         // A picker always shows some date: the empty choice stands in its place while no activity is shown.
         placeholder = new wxChoice(this, wxID_ANY);
@@ -214,8 +223,8 @@ void EditActivity::createRow2()
     m_constraintSizer = new wxBoxSizer(wxHORIZONTAL);
     m_constraintType = new wxChoice(this, ID_CONSTRAINT_TYPE);
     m_constraintSizer->Add(m_constraintType, 0, wxALIGN_CENTER_VERTICAL);
-    m_constraintDate = new wxDatePickerCtrl(this, ID_CONSTRAINT_DATE, wxDateTime::Today(), wxDefaultPosition,
-                                            wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_constraintDate = new DateField(this, ID_CONSTRAINT_DATE, wxDateTime::Today(), wxDefaultPosition,
+                                     wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     m_constraintSizer->Add(m_constraintDate, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap);
     m_gridSizer->Add(m_constraintSizer, wxGBPosition(1, 5), wxDefaultSpan, fieldFlags);
     wxString const constraintTexts[] = {
@@ -635,6 +644,8 @@ void EditActivity::onKeyDown(wxKeyEvent& event)
                        static_cast<int>(organization.getVerticalLineCount()) - 1;
         }
         bool const stored = commit();
+        if (!stored)
+            tellWrongDate();
         view->focusActivityTable();
         // A refused commit keeps the user on the activity, with the edit in its field.
         if (stored && !event.ControlDown())

@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/datefield.h"
 #include "editing/activityfieldtext.h"
 #include "editing/editactivity.h"
 #include "editing/editingview.h"

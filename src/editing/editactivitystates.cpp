@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "commands/activityvalues.h"
+#include "controls/datefield.h"
 #include "editing/activityfieldtext.h"
 #include "editing/editactivity.h"
 #include "editing/editingview.h"

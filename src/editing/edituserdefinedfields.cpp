@@ -22,6 +22,8 @@
 #include "commands/activityudfmanipcommand.h"
 #include "commands/commandcontext.h"
 #include "commands/udflibraryaddcommand.h"
+#include "controls/datefield.h"
+#include "controls/datefieldeditor.h"
 #include "document/messagebox.h"
 #include "document/projectmanager.h"
 #include "editing/adduserdefinedfield.h"
@@ -82,6 +84,7 @@ wxPGProperty* make_row(UserDefinedField const& field)
     case UserDefinedType::Date:
         row = new wxDateProperty(label, wxPG_LABEL, wxDateTime::Now());
         row->SetAttribute(wxPG_DATE_PICKER_STYLE, 14L);
+        row->SetEditor(dateFieldEditor());
         break;
     case UserDefinedType::Duration:
         row = new wxIntProperty(label, wxPG_LABEL, 0L);
@@ -155,8 +158,16 @@ UserDefinedEntry user_defined_entry(UserDefinedType type, wxVariant const& enter
         break;
     }
     case UserDefinedType::Date: {
+        // The date editor hands over a text it cannot read as a date.
+        wxString const form = dateFieldFormat(wxDP_SHOWCENTURY);
+        if (entered.GetType() != "datetime") {
+            entry.refusal = dateFieldProblem(entered.GetString(), form);
+            break;
+        }
         wxDateTime const date = entered.GetDateTime();
-        if (date.IsValid())
+        if (date.IsValid() && !DateField::inRange(date))
+            entry.refusal = dateFieldProblem(date.Format(form), form);
+        else if (date.IsValid())
             entry.value = UserDefinedValue(ptime_from_wx(date));
         break;
     }

@@ -13,7 +13,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/datefield.h"
 #include "document/dialogcreation.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
@@ -28,6 +30,7 @@ wxIMPLEMENT_CLASS(BeginUpdateDlg, wxDialog);
 wxBEGIN_EVENT_TABLE(BeginUpdateDlg, wxDialog)
     EVT_DATE_CHANGED(BeginUpdateDlg::ID_DATE, BeginUpdateDlg::OnDataDateChanged)
     EVT_CHECKBOX(BeginUpdateDlg::ID_NEW_STOREPOINT, BeginUpdateDlg::OnCreateNewStorepointClick)
+    EVT_BUTTON(wxID_OK, BeginUpdateDlg::OnOkClick)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -100,8 +103,8 @@ void BeginUpdateDlg::CreateControls()
     auto* const grid = new wxFlexGridSizer(0, 2, 0, 0);
     grid->AddGrowableCol(1);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Update data date to:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_picker = new wxDatePickerCtrl(this, ID_DATE, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
-                                    wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_picker = new DateField(this, ID_DATE, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
+                             wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     grid->Add(m_picker, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Current data date:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_current = new wxStaticText(this, wxID_STATIC, _("<data date>"));
@@ -144,6 +147,16 @@ void BeginUpdateDlg::updateProgressBar()
 void BeginUpdateDlg::OnDataDateChanged(wxDateEvent&) { updateProgressBar(); }
 
 void BeginUpdateDlg::OnCreateNewStorepointClick(wxCommandEvent&) { m_name->Enable(m_newStorepoint->GetValue()); }
+
+void BeginUpdateDlg::OnOkClick(wxCommandEvent& event)
+{
+    if (!m_picker->holdsDate()) {
+        showMessageBox(m_picker->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
+        m_picker->SetFocus();
+        return;
+    }
+    event.Skip();
+}
 
 BeginUpdateChoice BeginUpdateDlg::choice() const
 {

@@ -9,12 +9,12 @@
 #include <boost/date_time/posix_time/ptime.hpp>
 #include <wx/dialog.h>
 
+#include "controls/datefield.h"
 #include "view/managedialogs.h"
 
 class ProjectView;
 class wxCheckBox;
 class wxDateEvent;
-class wxDatePickerCtrl;
 class wxGauge;
 class wxStaticText;
 class wxTextCtrl;
@@ -50,12 +50,14 @@ public:
 
     void OnDataDateChanged(wxDateEvent& event);
     void OnCreateNewStorepointClick(wxCommandEvent& event);
+    // A text in the date field that is no date is refused with a message; the dialog stays open.
+    void OnOkClick(wxCommandEvent& event);
 
     // The date picked (at midnight), the check box and the name as typed.
     BeginUpdateChoice choice() const;
 
     wxGauge* gauge() const { return m_gauge; }
-    wxDatePickerCtrl* picker() const { return m_picker; }
+    DateField* picker() const { return m_picker; }
     wxStaticText* currentDataDate() const { return m_current; }
     wxCheckBox* newStorepoint() const { return m_newStorepoint; }
     wxTextCtrl* name() const { return m_name; }
@@ -67,7 +69,7 @@ public:
 private:
     ProjectView* m_view = nullptr;
     wxGauge* m_gauge = nullptr;
-    wxDatePickerCtrl* m_picker = nullptr;
+    DateField* m_picker = nullptr;
     wxStaticText* m_current = nullptr;
     wxCheckBox* m_newStorepoint = nullptr;
     wxTextCtrl* m_name = nullptr;

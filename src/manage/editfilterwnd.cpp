@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/datefield.h"
 #include "document/dialogcreation.h"
 #include "document/messagebox.h"
 #include "document/projectmanager.h"
@@ -55,7 +56,7 @@ void select_text(wxChoice* choice, wxString const& text)
 
 // Shows the stored date; one the picker cannot show (none, infinite, out of its range) leaves it on today,
 // and the criterion keeps its value until the user picks.
-void show_date(wxDatePickerCtrl* picker, boost::posix_time::ptime const& value)
+void show_date(DateField* picker, boost::posix_time::ptime const& value)
 {
     if (value.is_special())
         return;
@@ -66,6 +67,21 @@ void show_date(wxDatePickerCtrl* picker, boost::posix_time::ptime const& value)
     } catch (std::exception const& error) {
         LOG(WARNING) << "A filter date cannot be shown: " << error.what();
     }
+}
+
+// The first date field among the window's descendants whose text is no date.
+DateField* first_wrong_date(wxWindow* window)
+{
+    for (wxWindow* const child : window->GetChildren()) {
+        auto* const field = wxDynamicCast(child, DateField);
+        if (field != nullptr && !field->holdsDate())
+            return field;
+        if (field == nullptr) {
+            if (DateField* const inner = first_wrong_date(child))
+                return inner;
+        }
+    }
+    return nullptr;
 }
 
 // A filter's name and matching mode are set only by construction: the filter is rebuilt with copies of its
@@ -368,8 +384,8 @@ void EditFilterWnd::makeValueControl(FieldListCtrl::Row* row, Criteria* criteria
     }
     case CriteriaType::DateTime: {
         auto const* const date = static_cast<DateTimeCriteria const*>(criteria);
-        auto* const picker = new wxDatePickerCtrl(parent, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                                  wxDP_DROPDOWN, wxDefaultValidator, "datectrl");
+        auto* const picker = new DateField(parent, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                           wxDP_DROPDOWN, wxDefaultValidator, "datectrl");
         show_date(picker, second ? date->getValue2() : date->getValue1());
         control = picker;
         Bind(wxEVT_DATE_CHANGED, second ? &EditFilterWnd::OnDateVal2Click : &EditFilterWnd::OnDateVal1Click, this,
@@ -485,8 +501,8 @@ void EditFilterWnd::OnFieldSelection(wxCommandEvent& event)
     if (fresh->getType() == CriteriaType::DateTime) {
         // A new date criterion's picker starts without a preset date: it shows today.
         int const id = nextId();
-        auto* const picker = new wxDatePickerCtrl(row->controlParent(), id, wxDefaultDateTime, wxDefaultPosition,
-                                                  wxDefaultSize, wxDP_DROPDOWN, wxDefaultValidator, "datectrl");
+        auto* const picker = new DateField(row->controlParent(), id, wxDefaultDateTime, wxDefaultPosition,
+                                           wxDefaultSize, wxDP_DROPDOWN, wxDefaultValidator, "datectrl");
         Bind(wxEVT_DATE_CHANGED, &EditFilterWnd::OnDateVal1Click, this, id);
         row->insertColumnControl(columnValue1, picker);
     } else if (fresh->getType() == CriteriaType::String) {
@@ -533,8 +549,8 @@ void EditFilterWnd::changeRangeOperator(wxCommandEvent& event)
         default: {
             static_cast<DateTimeCriteria*>(criteria)->setValue2(today_at_midnight());
             int const id = nextId();
-            auto* const picker = new wxDatePickerCtrl(row->controlParent(), id, wxDefaultDateTime, wxDefaultPosition,
-                                                      wxDefaultSize, wxDP_DROPDOWN, wxDefaultValidator, "datectrl");
+            auto* const picker = new DateField(row->controlParent(), id, wxDefaultDateTime, wxDefaultPosition,
+                                               wxDefaultSize, wxDP_DROPDOWN, wxDefaultValidator, "datectrl");
             Bind(wxEVT_DATE_CHANGED, &EditFilterWnd::OnDateVal2Click, this, id);
             row->insertColumnControl(columnValue2, picker);
             break;
@@ -640,6 +656,11 @@ void EditFilterWnd::OnHelpClick(wxCommandEvent& event)
 
 void EditFilterWnd::OnOkClick(wxCommandEvent& event)
 {
+    if (DateField* const wrong = first_wrong_date(this)) {
+        showMessageBox(wrong->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
+        wrong->SetFocus();
+        return;
+    }
     reshape_filter(*m_filter, m_nameText->GetValue(), m_matchAllRadio->GetValue());
     event.Skip();
 }

@@ -12,7 +12,9 @@
 #include <wx/textctrl.h>
 
 #include "columns/identitycolumns.h"
+#include "controls/datefield.h"
 #include "document/dialogcreation.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/updatehints.h"
@@ -134,8 +136,8 @@ void FindActDlg::CreateControls()
     m_entryRow = new wxBoxSizer(wxHORIZONTAL);
     m_text = new wxTextCtrl(this, ID_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_entryRow->Add(m_text, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_picker = new wxDatePickerCtrl(this, ID_DATE, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                    wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_picker = new DateField(this, ID_DATE, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                             wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     m_entryRow->Add(m_picker, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_entryRow->Add(new wxButton(this, ID_SEARCH, _("Search")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     top->Add(m_entryRow, 0, wxGROW | wxALL, 0);
@@ -167,6 +169,11 @@ void FindActDlg::OnSearchClick(wxCommandEvent&)
 {
     auto const kind = static_cast<FindBy>(m_searchBy->GetSelection());
     wxString const text = m_text->GetValue();
+    if (kind > FindBy::Description && !m_picker->holdsDate()) {
+        showMessageBox(m_picker->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
+        m_picker->SetFocus();
+        return;
+    }
     m_list->DeleteAllItems();
     ProjectDocument* const document = m_view != nullptr ? m_view->projectDocument() : nullptr;
     if (document == nullptr)

@@ -9,12 +9,13 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include "controls/datefield.h"
+
 class Activity;
 class ActivityManager;
 class AppliedFilters;
 class ProjectView;
 class wxBoxSizer;
-class wxDatePickerCtrl;
 class wxListCtrl;
 class wxListEvent;
 class wxRadioBox;
@@ -59,7 +60,7 @@ public:
 
     wxRadioBox* searchBy() const { return m_searchBy; }
     wxTextCtrl* text() const { return m_text; }
-    wxDatePickerCtrl* picker() const { return m_picker; }
+    DateField* picker() const { return m_picker; }
     wxListCtrl* list() const { return m_list; }
 
     static bool ShowToolTips() { return true; }
@@ -76,6 +77,6 @@ private:
     wxRadioBox* m_searchBy = nullptr;
     wxBoxSizer* m_entryRow = nullptr;
     wxTextCtrl* m_text = nullptr;
-    wxDatePickerCtrl* m_picker = nullptr;
+    DateField* m_picker = nullptr;
     wxListCtrl* m_list = nullptr;
 };

@@ -7,7 +7,9 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "controls/datefield.h"
 #include "document/dialogcreation.h"
+#include "document/messagebox.h"
 #include "libschedule/src/clock.h"
 #include "model/utils.h"
 
@@ -41,8 +43,8 @@ void FindCalendar::CreateControls()
     auto* const row = new wxBoxSizer(wxHORIZONTAL);
     m_promptText = new wxStaticText(this, wxID_STATIC, wxEmptyString);
     row->Add(m_promptText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_picker = new wxDatePickerCtrl(this, ID_DATE_PICKER, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
-                                    wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_picker = new DateField(this, ID_DATE_PICKER, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
+                             wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     row->Add(m_picker, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     top->Add(row, 0, wxGROW | wxALL, 5);
     top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxGROW | wxALL, 5);
@@ -70,6 +72,11 @@ void FindCalendar::CreateControls()
 void FindCalendar::OnOkClick(wxCommandEvent&)
 {
     wxDateTime const picked = m_picker->GetValue();
+    if (!picked.IsValid()) {
+        showMessageBox(m_picker->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
+        m_picker->SetFocus();
+        return;
+    }
     if (m_date != nullptr && picked.IsValid())
         *m_date = boost::posix_time::ptime(ptime_from_wx(picked).date());
     if (IsModal())

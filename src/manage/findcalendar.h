@@ -7,7 +7,8 @@
 #include <boost/optional.hpp>
 #include <wx/dialog.h>
 
-class wxDatePickerCtrl;
+#include "controls/datefield.h"
+
 class wxStaticText;
 
 class FindCalendar : public wxDialog {
@@ -30,7 +31,7 @@ public:
 
     void OnOkClick(wxCommandEvent& event);
 
-    wxDatePickerCtrl* picker() const { return m_picker; }
+    DateField* picker() const { return m_picker; }
 
     static bool ShowToolTips() { return true; }
     wxBitmap GetBitmapResource(wxString const&) { return wxNullBitmap; }
@@ -40,7 +41,7 @@ private:
     boost::posix_time::ptime* m_date = nullptr;
     wxString m_prompt;
     wxStaticText* m_promptText = nullptr;
-    wxDatePickerCtrl* m_picker = nullptr;
+    DateField* m_picker = nullptr;
 };
 
 // Runs the dialog at the mouse pointer over a copy of the initial date: the picked day, none when cancelled.

@@ -14,6 +14,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "controls/datefield.h"
 #include "document/dialogcreation.h"
 #include "document/messagebox.h"
 #include "libschedule/src/baseunit.h"
@@ -188,9 +189,8 @@ void CalendarRecurrence::CreateControls()
     auto* const dateRow = new wxBoxSizer(wxHORIZONTAL);
     m_byDate = new wxRadioButton(endBox, ID_BY_DATE, _("By Date:"));
     dateRow->Add(m_byDate, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_until =
-        new wxDatePickerCtrl(endBox, ID_UNTIL, wx_from_ptime(pt::ptime(schedule::today())), wxDefaultPosition,
-                             wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY, wxDefaultValidator, "datectrl");
+    m_until = new DateField(endBox, ID_UNTIL, wx_from_ptime(pt::ptime(schedule::today())), wxDefaultPosition,
+                            wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY, wxDefaultValidator, "datectrl");
     dateRow->Add(m_until, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     end->Add(dateRow, 0, wxGROW, 0);
     top->Add(end, 0, wxGROW | wxALL, 5);
@@ -335,6 +335,11 @@ void CalendarRecurrence::OnEndOnDateSelected(wxCommandEvent& event)
 
 void CalendarRecurrence::OnOkClick(wxCommandEvent& event)
 {
+    if (m_byDate->GetValue() && !m_until->holdsDate()) {
+        showMessageBox(m_until->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
+        m_until->SetFocus();
+        return;
+    }
     RecurrenceSettings const chosen = settings();
     if (recurrence_needs_expiration(chosen)) {
         showMessageBox(

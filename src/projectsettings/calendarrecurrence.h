@@ -8,12 +8,12 @@
 
 #include <wx/dialog.h>
 
+#include "controls/datefield.h"
 #include "projectsettings/recurrencesettings.h"
 
 class wxBoxSizer;
 class wxCheckBox;
 class wxChoice;
-class wxDatePickerCtrl;
 class wxPanel;
 class wxRadioButton;
 class wxSpinCtrl;
@@ -97,7 +97,7 @@ public:
     wxRadioButton* m_after = nullptr;
     wxSpinCtrl* m_occurrences = nullptr;
     wxRadioButton* m_byDate = nullptr;
-    wxDatePickerCtrl* m_until = nullptr;
+    DateField* m_until = nullptr;
 
 private:
     void fill(RecurrenceSettings const& settings);

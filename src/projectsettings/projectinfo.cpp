@@ -11,7 +11,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/datefield.h"
 #include "document/dialogcreation.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/updatehints.h"
@@ -93,15 +95,15 @@ void ProjectInfo::CreateControls()
     grid->Add(m_description, 1, wxGROW | wxALL, 5);
     line();
     label(_("Project Start:"));
-    m_projectStart = new wxDatePickerCtrl(this, ID_PROJECT_START, wx_from_ptime(pt::ptime(schedule::today())),
-                                          wxDefaultPosition, wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_projectStart = new DateField(this, ID_PROJECT_START, wx_from_ptime(pt::ptime(schedule::today())),
+                                   wxDefaultPosition, wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     grid->Add(m_projectStart, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     label(_("Project Finish:"));
     m_finish = new wxStaticText(this, ID_FINISH, wxString());
     grid->Add(m_finish, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     label(_("Data Date:"));
-    m_dataDate = new wxDatePickerCtrl(this, ID_DATA_DATE, wx_from_ptime(pt::ptime(schedule::today())),
-                                      wxDefaultPosition, wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_dataDate = new DateField(this, ID_DATA_DATE, wx_from_ptime(pt::ptime(schedule::today())),
+                               wxDefaultPosition, wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     grid->Add(m_dataDate, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     line();
     label(_("ID Increment:"));
@@ -170,13 +172,21 @@ void ProjectInfo::OnOkClick(wxCommandEvent& event)
         event.Skip();
         return;
     }
+    // A date field whose text is no date is refused before anything changes.
+    for (DateField* const field : {m_projectStart, m_dataDate}) {
+        if (!field->holdsDate()) {
+            showMessageBox(field->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
+            field->SetFocus();
+            return;
+        }
+    }
     ProjectManager& project = *document->PM();
     m_view->modify(true);
     project.m_title = m_name->GetValue();
     project.m_description = m_description->GetValue();
 
     // A special stored date is left alone unless the user picked one.
-    auto const picked = [](pt::ptime const& stored, wxDatePickerCtrl const* picker, wxDateTime const& shown,
+    auto const picked = [](pt::ptime const& stored, DateField const* picker, wxDateTime const& shown,
                            bool pickedByUser) -> boost::optional<pt::ptime> {
         pt::ptime const value = ptime_from_wx(picker->GetValue());
         if (stored.is_special() && !pickedByUser && picker->GetValue() == shown)

@@ -6,10 +6,11 @@
 #include <wx/datetime.h>
 #include <wx/dialog.h>
 
+#include "controls/datefield.h"
+
 class ProjectView;
 class wxCheckBox;
 class wxDateEvent;
-class wxDatePickerCtrl;
 class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
@@ -45,9 +46,9 @@ public:
     static bool ShowToolTips() { return true; }
 
     wxTextCtrl* m_name = nullptr;
-    wxDatePickerCtrl* m_projectStart = nullptr;
+    DateField* m_projectStart = nullptr;
     wxStaticText* m_finish = nullptr;
-    wxDatePickerCtrl* m_dataDate = nullptr;
+    DateField* m_dataDate = nullptr;
     wxTextCtrl* m_description = nullptr;
     wxSpinCtrl* m_idIncrement = nullptr;
     wxCheckBox* m_compressed = nullptr;

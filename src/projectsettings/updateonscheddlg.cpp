@@ -10,8 +10,10 @@
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statline.h>
+#include <wx/textctrl.h>
 #include <wx/stattext.h>
 
+#include "controls/datefield.h"
 #include "document/dialogcreation.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
@@ -33,6 +35,7 @@ wxBEGIN_EVENT_TABLE(UpdateOnSchedDlg, wxDialog)
     EVT_CHOICE(UpdateOnSchedDlg::ID_UNIT, UpdateOnSchedDlg::OnDataDateBaseSelected)
     EVT_RADIOBUTTON(UpdateOnSchedDlg::ID_PICKED, UpdateOnSchedDlg::OnArbitraryDateSelected)
     EVT_DATE_CHANGED(UpdateOnSchedDlg::ID_PICKER, UpdateOnSchedDlg::OnArbitraryDateDateChanged)
+    EVT_TEXT(UpdateOnSchedDlg::ID_PICKER, UpdateOnSchedDlg::OnArbitraryDateTyped)
     EVT_BUTTON(wxID_OK, UpdateOnSchedDlg::OnOkClick)
 wxEND_EVENT_TABLE()
 
@@ -113,8 +116,8 @@ void UpdateOnSchedDlg::CreateControls()
     m_picked->SetValue(false);
     pickedRow->Add(m_picked, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     // The program's today, which tests pin, rather than the toolkit's.
-    m_picker = new wxDatePickerCtrl(this, ID_PICKER, wx_from_ptime(todayDate()), wxDefaultPosition,
-                                    wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_picker = new DateField(this, ID_PICKER, wx_from_ptime(todayDate()), wxDefaultPosition, wxDefaultSize,
+                             wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     pickedRow->Add(m_picker, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(pickedRow, 0, wxALIGN_CENTER_VERTICAL, 0);
     m_pickedPreview = new wxStaticText(this, wxID_STATIC, "2010-Jan-01");
@@ -209,6 +212,15 @@ void UpdateOnSchedDlg::OnArbitraryDateDateChanged(wxDateEvent&)
     syncControls();
 }
 
+void UpdateOnSchedDlg::OnArbitraryDateTyped(wxCommandEvent&)
+{
+    wxWindow* const focus = wxWindow::FindFocus();
+    if (focus == nullptr || (focus != m_picker && !m_picker->IsDescendant(focus)) || m_picked->GetValue())
+        return;
+    m_picked->SetValue(true);
+    syncControls();
+}
+
 void UpdateOnSchedDlg::OnOkClick(wxCommandEvent& event)
 {
     if (m_today->GetValue()) {
@@ -224,6 +236,11 @@ void UpdateOnSchedDlg::OnOkClick(wxCommandEvent& event)
         }
         m_date = *after;
     } else if (m_picked->GetValue()) {
+        if (!m_picker->holdsDate()) {
+            showMessageBox(m_picker->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
+            m_picker->SetFocus();
+            return;
+        }
         m_date = pickedDate();
     }
     event.Skip();

@@ -8,10 +8,11 @@
 #include <boost/optional.hpp>
 #include <wx/dialog.h>
 
+#include "controls/datefield.h"
+
 class ProjectView;
 class wxChoice;
 class wxDateEvent;
-class wxDatePickerCtrl;
 class wxRadioButton;
 class wxSpinCtrl;
 class wxSpinEvent;
@@ -54,6 +55,8 @@ public:
     void OnArbitraryDateSelected(wxCommandEvent& event);
     void OnArbitraryDateDateChanged(wxDateEvent& event);
     void OnOkClick(wxCommandEvent& event);
+    // Typing into the date field chooses it, whole date or not yet.
+    void OnArbitraryDateTyped(wxCommandEvent& event);
 
     // Shows the date of each choice and enables only the preview of the checked one.
     void syncControls();
@@ -76,7 +79,7 @@ public:
     wxChoice* m_unit = nullptr;
     wxStaticText* m_afterPreview = nullptr;
     wxRadioButton* m_picked = nullptr;
-    wxDatePickerCtrl* m_picker = nullptr;
+    DateField* m_picker = nullptr;
     wxStaticText* m_pickedPreview = nullptr;
 
 private:

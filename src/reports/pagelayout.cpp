@@ -22,6 +22,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/colorbutton.h"
+#include "controls/datefield.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
@@ -83,7 +84,7 @@ wxString dateText(pt::ptime const& date)
 }
 
 // Not-a-date-time (or a date the picker cannot hold) shows today; the stored date stays until the user picks.
-void setPickerDate(wxDatePickerCtrl* picker, pt::ptime const& date)
+void setPickerDate(DateField* picker, pt::ptime const& date)
 {
     wxDateTime shown;
     for (pt::ptime const& candidate : {date, pt::ptime(schedule::today())}) {
@@ -263,8 +264,8 @@ void PageLayout::CreateControls()
     m_startText = new wxTextCtrl(this, ID_START_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxTE_READONLY | wxTE_CENTRE | wxBORDER_SUNKEN);
     startCell->Add(m_startText, 1, wxALIGN_CENTER_VERTICAL | wxALL, b1);
-    m_startPicker = new wxDatePickerCtrl(this, ID_START_PICKER, wxDefaultDateTime, wxDefaultPosition,
-                                         wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_startPicker = new DateField(this, ID_START_PICKER, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     startCell->Add(m_startPicker, 1, wxALIGN_CENTER_VERTICAL | wxALL, b1);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Finish"), wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), 0,
               wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, b3);
@@ -276,8 +277,8 @@ void PageLayout::CreateControls()
     m_finishText = new wxTextCtrl(this, ID_FINISH_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                   wxTE_READONLY | wxTE_CENTRE | wxBORDER_SUNKEN);
     finishCell->Add(m_finishText, 1, wxALIGN_CENTER_VERTICAL | wxALL, b1);
-    m_finishPicker = new wxDatePickerCtrl(this, ID_FINISH_PICKER, wxDefaultDateTime, wxDefaultPosition,
-                                          wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_finishPicker = new DateField(this, ID_FINISH_PICKER, wxDefaultDateTime, wxDefaultPosition,
+                                   wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     finishCell->Add(m_finishPicker, 1, wxALIGN_CENTER_VERTICAL | wxALL, b1);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Buffer"), wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), 0,
               wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, b3);
@@ -611,6 +612,13 @@ void PageLayout::OnLogo2PreviewPaint(wxPaintEvent&)
 
 void PageLayout::OnOkClick(wxCommandEvent& event)
 {
+    for (DateField* const field : {m_startPicker, m_finishPicker}) {
+        if (field->IsShown() && !field->holdsDate()) {
+            showMessageBox(field->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
+            field->SetFocus();
+            return;
+        }
+    }
     syncFromControls();
     LOG(INFO) << "User changed page layout";
     if (m_view != nullptr) {

@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 
+#include "controls/datefield.h"
 #include "layout/pagelayoutsettings.h"
 
 class ColorButton;
@@ -18,7 +19,6 @@ class Storepoint;
 class wxBoxSizer;
 class wxButton;
 class wxChoice;
-class wxDatePickerCtrl;
 class wxFontPickerCtrl;
 class wxPanel;
 class wxRadioBox;
@@ -131,10 +131,10 @@ public:
     wxSpinCtrl* m_scale = nullptr;
     wxChoice* m_start = nullptr;
     wxTextCtrl* m_startText = nullptr;
-    wxDatePickerCtrl* m_startPicker = nullptr;
+    DateField* m_startPicker = nullptr;
     wxChoice* m_finish = nullptr;
     wxTextCtrl* m_finishText = nullptr;
-    wxDatePickerCtrl* m_finishPicker = nullptr;
+    DateField* m_finishPicker = nullptr;
     wxSpinCtrl* m_buffer = nullptr;
     wxRadioBox* m_footerLocation = nullptr;
     wxRadioBox* m_footerPages = nullptr;

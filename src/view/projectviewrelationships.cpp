@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 
 #include "commands/relationshipmanipcommand.h"
+#include "controls/datefield.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "editing/editrelationships.h"
@@ -37,11 +39,21 @@ boost::optional<boost::posix_time::ptime> ask_date(wxWindow* parent, wxString co
         shown = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day.day()),
                            static_cast<wxDateTime::Month>(day.month() - 1), static_cast<int>(day.year()));
     }
-    auto* const picker = new wxDatePickerCtrl(&dialog, wxID_ANY, shown);
+    auto* const picker = new DateField(&dialog, wxID_ANY, shown);
     top->Add(picker, 0, wxGROW | wxALL, 6);
     top->Add(dialog.CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxGROW | wxALL, 6);
     dialog.SetSizerAndFit(top);
-    if (dialog.ShowModal() != wxID_OK)
+    dialog.Bind(
+        wxEVT_BUTTON,
+        [&dialog, picker](wxCommandEvent& event) {
+            if (!picker->holdsDate()) {
+                showMessageBox(picker->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, &dialog);
+                return;
+            }
+            event.Skip();
+        },
+        wxID_OK);
+    if (dialog.ShowModal() != wxID_OK || !picker->holdsDate())
         return boost::none;
     wxDateTime const picked = picker->GetValue();
     return boost::posix_time::ptime(boost::gregorian::date(picked.GetYear(), picked.GetMonth() + 1, picked.GetDay()));

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <stdexcept>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -67,6 +69,18 @@ void hangingWriter(int)
         ::pause();
 }
 
+[[noreturn]] void throwUncaught()
+{
+    throw std::runtime_error("nobody catches this");
+}
+
+// An exception that no one may catch: it ends in std::terminate with the exception in flight.
+void throwThroughNoexcept() noexcept
+{
+    void (*volatile thrower)() = throwUncaught;
+    thrower();
+}
+
 class CrashChild : public ViewFixture {};
 
 TEST_F(CrashChild, EditsAndFaults)
@@ -113,6 +127,8 @@ TEST_F(CrashChild, EditsAndFaults)
         forceCrashNow();
     else if (how == "terminate")
         std::terminate();
+    else if (how == "uncaught")
+        throwThroughNoexcept();
     else if (how == "thread")
         std::thread([] { *static_cast<int volatile*>(nullptr) = 1; }).join();
     FAIL() << "the child did not fault";
@@ -198,10 +214,21 @@ TEST_P(FatalSignalTest, TheEditedProjectIsSavedAsANewCopyAndTheProcessEnds)
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
 
     std::string const crash = record();
-    EXPECT_NE(crash.find("signal: "), std::string::npos) << crash;
+    // A signal is named by its number; std::terminate by what ended there.
+    std::string const mode = GetParam();
+    std::string const cause = mode == "terminate" ? "error: std::terminate without an exception\n"
+                              : mode == "uncaught"
+                                  ? "error: unhandled exception std::runtime_error: nobody catches this\n"
+                                  : "signal: ";
+    EXPECT_NE(crash.find(cause), std::string::npos) << crash;
     EXPECT_NE(crash.find("stack:\n"), std::string::npos) << crash;
+    // The stack holds frames, one a line, before the copies.
+    std::size_t const frames = crash.find("stack:\n") + 7;
+    EXPECT_GT(crash.find("project: ", frames), frames + 20) << crash;
     EXPECT_NE(crash.find("project: " + m_autoSaveName + "\n"), std::string::npos) << crash;
-    EXPECT_NE(crash.find("copy: " + copy(4) + "\n"), std::string::npos) << crash;
+    EXPECT_NE(crash.find("document: " + m_folder + "/Plan.qvx\ncopy: " + copy(4) + "\n"), std::string::npos)
+        << crash;
+    EXPECT_NE(crash.find("copies: 1 written, 0 failed\n"), std::string::npos) << crash;
     EXPECT_NE(crash.find("end\n"), std::string::npos) << crash;
 
     // The user's file and the older copy are as they were; the new copy is the edited model.
@@ -228,7 +255,8 @@ TEST_P(FatalSignalTest, TheEditedProjectIsSavedAsANewCopyAndTheProcessEnds)
     EXPECT_EQ(savedBytes, originalBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FatalSignalTest, ::testing::Values("segv", "force", "terminate", "thread"));
+INSTANTIATE_TEST_SUITE_P(Faults, FatalSignalTest,
+                         ::testing::Values("segv", "force", "terminate", "uncaught", "thread"));
 
 // With a report program, the faulting process becomes that program once the record and the copies are
 // written, and the program is told where the record is.

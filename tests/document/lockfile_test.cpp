@@ -7,12 +7,20 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
 
 #include "document/useridentity.h"
 #include "libschedule/src/clock.h"
 #include "tests/support/logcapture.h"
+
+extern char** environ;
 
 namespace pt = boost::posix_time;
 
@@ -51,7 +59,8 @@ TEST_F(LockFileTest, ALockNamesItsOwnerComputerAndTime)
     int const fd = createLockFile(m_project);
     ASSERT_NE(fd, -1);
     EXPECT_EQ(readLock(), "owner: " + userName().utf8_string() + "\ncomputer_name: " +
-                              computerName().utf8_string() + "\nopened_on: 20240305T143000\n");
+                              computerName().utf8_string() + "\nopened_on: 20240305T143000\n" +
+                              lockProcessLine(currentProcess()));
     auto const data = lockFileData(m_project);
     ASSERT_TRUE(data);
     EXPECT_EQ(lockDateLabel(*data), "2024-Mar-05 14:30:00");
@@ -115,6 +124,79 @@ TEST_F(LockFileTest, ReadingTakesWhatItCanFromAnyText)
         EXPECT_EQ(data->computerName, c.computer);
         EXPECT_EQ(lockDateLabel(*data), c.date);
     }
+}
+
+// A lock names its process, so that a start after a crash or a kill can tell that nobody holds the project.
+TEST_F(LockFileTest, ALockWhoseProcessIsGoneIsStale)
+{
+    ProcessIdentity const self = currentProcess();
+    ASSERT_GT(self.started, 0u);
+    ASSERT_FALSE(self.boot.empty()) << "the system tells no boot id";
+    // A process that has ended: its number is free.
+    pid_t ended = 0;
+    char const* const arguments[] = {"/bin/true", nullptr};
+    ASSERT_EQ(posix_spawn(&ended, "/bin/true", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(ended, &status, 0), ended);
+
+    std::string const host = computerName().utf8_string();
+    std::string const machine = self.machine.empty() ? std::string("-") : self.machine;
+    auto const line = [](long pid, unsigned long long started, std::string const& boot, std::string const& machine) {
+        return "process: " + std::to_string(pid) + " " + std::to_string(started) + " " + boot + " " + machine + "\n";
+    };
+    struct Case {
+        char const* what;
+        std::string process;
+        std::string computer;
+        bool stale;
+    };
+    std::vector<Case> cases = {
+        {"an older lock names no process", "", host, false},
+        {"a damaged process line", "process: 12x 7 a b\n", host, false},
+        {"this very process", line(self.pid, self.started, self.boot, machine), host, false},
+        {"a process of this boot that has ended", line(ended, 1, self.boot, machine), host, true},
+        {"its number given again to a process started later", line(self.pid, self.started + 1, self.boot, machine),
+         host, true},
+        {"an earlier boot of another machine", line(self.pid, self.started, "other-boot", "other-machine"), host,
+         false},
+        {"another computer of the same name and no machine id", line(self.pid, 1, "other-boot", "-"), host, false},
+    };
+    if (!self.machine.empty()) {
+        cases.push_back({"an earlier boot of this machine", line(self.pid, 1, "other-boot", self.machine), host, true});
+        cases.push_back(
+            {"an earlier boot under another computer name", line(self.pid, 1, "other-boot", self.machine), "elsewhere",
+             false});
+    }
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeLock("owner: alice\ncomputer_name: " + c.computer + "\nopened_on: 20240305T143000\n" + c.process);
+        auto const data = lockFileData(m_project);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->owner, "alice");
+        EXPECT_EQ(lockIsStale(*data), c.stale);
+    }
+}
+
+// A program started without USER (by a service, a bare session) still names its user in the lock.
+TEST(UserIdentity, TheUserIsNamedWithoutTheEnvironment)
+{
+    char const* const kept = std::getenv("USER");
+    std::string const saved = kept != nullptr ? kept : "";
+    struct passwd const* const entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    for (char const* user : {static_cast<char const*>(nullptr), ""}) {
+        if (user == nullptr)
+            ::unsetenv("USER");
+        else
+            ::setenv("USER", user, 1);
+        EXPECT_EQ(userName().utf8_string(), entry->pw_name);
+    }
+    ::setenv("USER", "carol", 1);
+    EXPECT_EQ(userName(), "carol");
+    if (kept != nullptr)
+        ::setenv("USER", saved.c_str(), 1);
+    else
+        ::unsetenv("USER");
 }
 
 } // namespace

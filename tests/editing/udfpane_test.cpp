@@ -15,6 +15,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include "controls/datefield.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
@@ -202,6 +203,39 @@ TEST_F(UdfPaneTest, ARefusedEntrySaysWhyAndChangesNothing)
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_TRUE(value("A1", "Span") == UserDefinedValue(schedule::BaseSpan(3, schedule::Weeks)));
     EXPECT_EQ(shown("Span"), "3");
+}
+
+// The date row is edited in a date field: a year typed digit by digit reaches the row only whole, and a text
+// that is no date, or a date no schedule holds, is refused with a message.
+TEST_F(UdfPaneTest, ADateRowTakesOnlyWholeDatesOfTheSchedulesYears)
+{
+    std::vector<wxString> messages;
+    MessageBoxHandler const previous = setMessageBoxHandler(
+        [&](wxString const& message, wxString const&, long, wxWindow*) {
+            messages.push_back(message);
+            return wxOK;
+        });
+    select({"A1"});
+    std::size_t const steps = commands();
+    ASSERT_TRUE(m_pane->m_grid->SelectProperty(row("Due"), true));
+    auto* const field = wxDynamicCast(m_pane->m_grid->GetEditorControl(), DateField);
+    ASSERT_NE(field, nullptr);
+    wxString const form = dateFieldFormat(wxDP_SHOWCENTURY);
+    wxString const partial = wxDateTime(18, wxDateTime::Jan, 2027).Format(form).Left(9);
+    EXPECT_FALSE(m_pane->m_grid->ChangePropertyValue(row("Due"), wxVariant(partial)));
+    EXPECT_FALSE(
+        m_pane->m_grid->ChangePropertyValue(row("Due"), wxVariant(wxDateTime(18, wxDateTime::Jan, 202))));
+    EXPECT_EQ(commands(), steps);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], dateFieldProblem(partial, form));
+    EXPECT_EQ(messages[1], dateFieldProblem(wxDateTime(18, wxDateTime::Jan, 202).Format(form), form));
+    EXPECT_FALSE(value("A1", "Due"));
+
+    EXPECT_TRUE(m_pane->m_grid->ChangePropertyValue(row("Due"), wxVariant(wxDateTime(18, wxDateTime::Jan, 2027))));
+    setMessageBoxHandler(previous);
+    EXPECT_EQ(commands(), steps + 1);
+    EXPECT_TRUE(value("A1", "Due") ==
+                UserDefinedValue(boost::posix_time::ptime(boost::gregorian::date(2027, 1, 18))));
 }
 
 TEST_F(UdfPaneTest, ClearFieldSubmitsTheClearingCommand)
