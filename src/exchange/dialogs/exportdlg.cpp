@@ -26,6 +26,7 @@
 #include "document/projectmanager.h"
 #include "exchange/dialogs/virtualrowlist.h"
 #include "exchange/exporter.h"
+#include "exchange/xer/export_xer.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"
@@ -680,6 +681,8 @@ void ExportDlg::syncWithProject()
         m_projectName->SetLabel(_("no project name specified"));
     }
     m_xerProjectName->ChangeValue(title);
+    // Primavera names the project by it: a start the user may change, rather than a refusal.
+    m_wbsShortName->ChangeValue(qvlexp::defaultWbsShortName(title));
 
     wxString name = wxString::FromUTF8(m_project->m_sdefProjectName);
     if (name.empty())

@@ -214,9 +214,37 @@ TEST_F(ExportDlgTest, HeaderShowsTitleTaskCountAndSortedTasks)
     EXPECT_EQ(untitled->projectNameLabel()->GetFont().GetStyle(), wxFONTSTYLE_ITALIC);
 }
 
+// The WBS short name, which names the project in Primavera, starts as the project's title, cut to the
+// field's twenty characters, so that OK exports without the user having to invent one.
+TEST_F(ExportDlgTest, XerWbsShortNameStartsFromTheTitle)
+{
+    struct Case {
+        char const* title;
+        char const* shortName;
+    } const cases[] = {
+        {"Bridge & Road", "Bridge & Road"},
+        {"  Ring road: phase two of three  ", "Ring road: phase two"},
+        {"Motorway junction 12 north", "Motorway junction 12"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.title);
+        sample.project().m_title = c.title;
+        auto xer = open(EXPORT_XER);
+        auto* field = dynamic_cast<wxTextCtrl*>(xer->FindWindow(10055));
+        ASSERT_NE(field, nullptr);
+        ASSERT_EQ(field->GetValue().utf8_string(), std::string(c.shortName));
+        ASSERT_TRUE(pressOk(*xer));
+        auto options = xer->takeExportOptions();
+        auto* xerOptions = dynamic_cast<qvlexp::XerExportOptions*>(options.get());
+        ASSERT_NE(xerOptions, nullptr);
+        EXPECT_EQ(xerOptions->wbsShortName.utf8_string(), std::string(c.shortName));
+    }
+}
+
 TEST_F(ExportDlgTest, XerAndSdefRefuseEmptyFieldsInOrder)
 {
     auto xer = open(EXPORT_XER);
+    setText(*xer, 10055, "");
     {
         wxTEST_DIALOG(EXPECT_FALSE(pressOk(*xer)),
                       ExpectMessage("XER export requires that a WBS short name is specified"));
