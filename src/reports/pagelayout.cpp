@@ -142,10 +142,14 @@ pt::ptime PageLayout::rangeEndDate(PageLayoutSettings::DateRangeEnd kind, bool f
     case PageLayoutSettings::ProjectFinish: {
         if (storepoint == nullptr)
             return pt::not_a_date_time;
-        pt::ptime latest = storepoint->activityManager() ? storepoint->activityManager()->getLatestDate()
-                                                         : pt::ptime(pt::not_a_date_time);
-        if (latest.is_special())
+        auto const manager = storepoint->activityManager();
+        pt::ptime latest = manager ? manager->getLatestDate() : pt::ptime(pt::not_a_date_time);
+        if (latest.is_special() || manager->activityCount() == 0)
             latest = storepoint->getProjectStart();
+        // A finish is the first instant after the work: one at midnight belongs to the day before, as the
+        // table and the printed footer show it.
+        else
+            latest -= pt::microseconds(1);
         return latest.is_special() ? latest : pt::ptime(latest.date());
     }
     case PageLayoutSettings::DataDate:

@@ -87,6 +87,20 @@ cairo_surface_t* surfaceOf(wxImage const& image)
     return image.IsOk() ? wximage_to_cairo_surface(image) : nullptr;
 }
 
+// The page's context lent to the timescale's stage, with a region's clip and origin in force.
+class PageRegionSurface : public orvek::SurfaceBase {
+public:
+    PageRegionSurface(cairo_t* page, int width, int height, double dpi)
+        : SurfaceBase(page, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)), m_dpi(dpi)
+    {
+    }
+    double dpiX() const override { return m_dpi; }
+    double dpiY() const override { return m_dpi; }
+
+private:
+    double m_dpi;
+};
+
 void paintSurface(cairo_t* cairo, cairo_surface_t* surface, wxRect const& image)
 {
     double const w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
@@ -355,6 +369,13 @@ bool QuorvalPrintout::OnPrintPage(int page)
         return false;
     }
     cairo_t* const cairo = cairo_create(target);
+    // Text is laid out with the font's own widths, as a printer's surface does: the preview would otherwise
+    // round them to its screen pixels and show lines shorter than the paper gets.
+    cairo_font_options_t* const paperText = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(paperText, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(paperText, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cairo, paperText);
+    cairo_font_options_destroy(paperText);
     // The device context's own transformation (the preview's zoom, the printer's origin) stays in force.
     cairo_matrix_t matrix;
     cairo_get_matrix(native, &matrix);
@@ -455,30 +476,31 @@ void QuorvalPrintout::printTimescale(cairo_t* cairo, PageRegions const& regions)
     if (t.width <= 0 || t.height <= 0)
         return;
     beginRangeScale();
-    m_stage->setDeviceSize(static_cast<int>(t.width * m_paintScale), static_cast<int>(t.height * m_paintScale));
+    // The strip is painted in logical units through the page's own transformation, as the chart below it
+    // is. A rectangle of the target surface would be placed in the surface's units without the page's turn
+    // (points, upright, on a PDF or PostScript printer) while the strip was measured in the printer's
+    // pixels: on paper it came out blank, its labels magnified over the chart.
+    m_stage->setScale(1.0, 1.0);
+    m_stage->setDeviceSize(t.width, t.height);
     m_stage->layoutChildren();
-    double const dpi = IsPreview() ? 72.0 : m_printerPPI.x;
-    // The sub-surface is placed on the device: the logical rectangle through the context's scale.
-    double x = t.x, y = t.y;
-    cairo_user_to_device(cairo, &x, &y);
-    {
-        orvek::SubSurface surface(cairo_get_target(cairo), x, y, t.width * m_paintScale, t.height * m_paintScale,
-                                  dpi, dpi);
-        m_stage->setScale(m_paintScale, m_paintScale);
-        m_stage->layoutChildren();
-        double const scroll = std::trunc(regions.columnOffset + m_rangeOriginX) * m_stage->scaleX();
-        if (scroll != m_stage->scrollX()) {
-            m_stage->setScrollX(scroll);
-            m_stage->layoutChildren();
-        }
-        for (auto const& tier : m_tierActors) {
-            if (!tier)
-                continue;
-            tier->setX(m_stage->scrollX() / m_stage->scaleX());
-            tier->setWidth(t.width);
-        }
-        m_stage->paint(surface, {orvek::Stage::DamageRectangle(0.0, 0.0, t.width * m_paintScale, t.height * m_paintScale)});
+    // The chart's horizontal position is the origin's shift below; the stage itself stays unscrolled, since
+    // it would take its scroll for device units.
+    double const scroll = std::trunc(regions.columnOffset + m_rangeOriginX);
+    for (auto const& tier : m_tierActors) {
+        if (!tier)
+            continue;
+        tier->setX(scroll);
+        tier->setWidth(t.width);
     }
+    cairo_save(cairo);
+    cairo_rectangle(cairo, t.x, t.y, t.width, t.height);
+    cairo_clip(cairo);
+    cairo_translate(cairo, t.x - scroll, t.y);
+    {
+        PageRegionSurface surface(cairo, t.width, t.height, IsPreview() ? 72.0 : m_printerPPI.x);
+        m_stage->paint(surface);
+    }
+    cairo_restore(cairo);
     endRangeScale();
     outline(cairo, t);
 }

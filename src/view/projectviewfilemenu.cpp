@@ -55,8 +55,16 @@ void ProjectView::onFilePageLayout(wxCommandEvent&)
 void ProjectView::onFilePrint(wxCommandEvent&)
 {
     LOG(INFO) << "Entering File > Print";
-    if (ReportDialogs* const dialogs = printing(_("Print"), m_frame))
+    if (ReportDialogs* const dialogs = printing(_("Print"), m_frame)) {
+        // While the job runs the chart leaves out what only the screen needs, such as the frame round a
+        // selected text or picture; the flag drops whatever way the job ends.
+        struct PrintingFlag {
+            explicit PrintingFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+            ~PrintingFlag() { m_flag = false; }
+            bool& m_flag;
+        } const printingNow(m_printing);
         dialogs->print(*this);
+    }
     LOG(INFO) << "Leaving File > Print";
 }
 

@@ -18,18 +18,53 @@ constexpr double kPi = 3.14159265358979323846;
 // schedule cannot grow it without end: past the limit the cache starts over.
 constexpr std::size_t kExtentCacheLimit = 200000;
 
+// A text's extents depend on more than its face and size: a surface that rounds glyph advances to whole
+// device pixels (the screen's) gives other widths than one that does not (a printer's PDF or PostScript),
+// and the rounding is made in device space, so that it differs with the context's scale and turn. A width
+// measured on the screen and reused on paper puts right-aligned text past its box, where the clip cuts it.
 struct FaceSize {
     cairo_font_face_t* face;
     double size;
-    bool operator==(FaceSize const& other) const { return face == other.face && size == other.size; }
+    double xx, yx, xy, yy;
+    bool roundedAdvances;
+    bool operator==(FaceSize const& other) const
+    {
+        return face == other.face && size == other.size && xx == other.xx && yx == other.yx &&
+               xy == other.xy && yy == other.yy && roundedAdvances == other.roundedAdvances;
+    }
 };
 
 struct FaceSizeHash {
     std::size_t operator()(FaceSize const& key) const
     {
-        return std::hash<void const*>()(key.face) ^ (std::hash<double>()(key.size) << 1);
+        std::size_t h = std::hash<void const*>()(key.face);
+        for (double v : {key.size, key.xx, key.yx, key.xy, key.yy})
+            h = h * 31 + std::hash<double>()(v);
+        return h * 2 + (key.roundedAdvances ? 1 : 0);
     }
 };
+
+// Whether the context's text rounds glyph advances to device pixels: the context's own choice, else its
+// surface's. Asked on every measurement, so the options objects are made once (painting is single-threaded).
+bool roundsAdvances(cairo_t* context)
+{
+    static cairo_font_options_t* const surfaceOptions = cairo_font_options_create();
+    static cairo_font_options_t* const contextOptions = cairo_font_options_create();
+    cairo_get_font_options(context, contextOptions);
+    cairo_hint_metrics_t metrics = cairo_font_options_get_hint_metrics(contextOptions);
+    if (metrics == CAIRO_HINT_METRICS_DEFAULT) {
+        cairo_surface_get_font_options(cairo_get_target(context), surfaceOptions);
+        metrics = cairo_font_options_get_hint_metrics(surfaceOptions);
+    }
+    return metrics != CAIRO_HINT_METRICS_OFF;
+}
+
+FaceSize measuringKey(cairo_font_face_t* face, double size, cairo_t* context)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(context, &m);
+    return FaceSize{face, size, m.xx, m.yx, m.xy, m.yy, roundsAdvances(context)};
+}
 
 // Hashes the string's own wide characters, without a converted copy per lookup.
 struct TextHash {
@@ -87,7 +122,7 @@ std::size_t extent_cache_size()
 cairo_text_extents_t RenderOperation::measureString(wxString const& text, cairo_font_face_t* face, double size,
                                                    cairo_t* context)
 {
-    FaceSize const key{face, size};
+    FaceSize const key = measuringKey(face, size, context);
     if (cairo_text_extents_t const* known = extent_cache().find(key, text))
         return *known;
     cairo_text_extents_t extents{};

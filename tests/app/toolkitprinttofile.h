@@ -19,8 +19,10 @@
 
 class ToolkitPrintToFile {
 public:
-    // Points the print settings at the file printer and the file for as long as this object lives.
-    ToolkitPrintToFile(wxPrintData& printData, std::string const& file) : m_printData(printData)
+    // Points the print settings at the file printer and the file, in the file format the dialog offers
+    // ("pdf" or "ps"), for as long as this object lives.
+    ToolkitPrintToFile(wxPrintData& printData, std::string const& file, char const* format = "pdf")
+        : m_printData(printData)
     {
         gchar* backends = nullptr;
         g_object_get(gtk_settings_get_default(), "gtk-print-backends", &backends, nullptr);
@@ -35,7 +37,7 @@ public:
         m_printData.ConvertToNative();
         gchar* const uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
         gtk_print_settings_set(config(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-        gtk_print_settings_set(config(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        gtk_print_settings_set(config(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, format);
         g_free(uri);
     }
     ~ToolkitPrintToFile()
