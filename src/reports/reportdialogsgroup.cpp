@@ -110,8 +110,9 @@ void ReportDialogsGroup::print(ProjectView& view)
     if (!printer.Print(view.m_frame, printout.get(), m_printPrompt)) {
         if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
             LOG(ERROR) << "Printing failed";
-            showMessageBox(_("There was a problem printing.\nPerhaps your current printer is not set correctly?"),
-                           _("Printing"), wxOK | wxICON_ERROR, view.m_frame);
+            showMessageBox(_("There was a problem printing. Ensure that your printer is installed and set up "
+                             "correctly and that you have a default printer."),
+                           _("Message"), wxOK, view.m_frame);
         }
         return;
     }
