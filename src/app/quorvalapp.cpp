@@ -29,8 +29,10 @@
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "document/unfinishedwrites.h"
 #include "interaction/mousehandler.h"
 #include "manage/managedialogsimpl.h"
 #include "manage/managehelp.h"
@@ -108,6 +110,10 @@ bool QuorvalApp::OnInit()
         generateCrashReport(argv[2], reportContext());
         return false;
     }
+    // A program killed while it wrote an auto-save copy, an emergency copy or the settings left the file it
+    // was writing beside them.
+    removeUnfinishedWrites(wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string())));
+    removeUnfinishedWrites(userDataDir());
     installCrashHandling();
     installManageDialogs();
     manage_help() = [this](int section) {
@@ -194,9 +200,9 @@ bool QuorvalApp::OnInit()
                                 wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
 
     if (!m_settingsProblem.empty()) {
-        wxMessageBox(wxString::Format(_("The settings file could not be read, so the built-in settings are used.\n\n%s"),
-                                      wxString::FromUTF8(m_settingsProblem)),
-                     _("Settings Error"), wxOK | wxICON_EXCLAMATION, m_mainFrame);
+        showMessageBox(wxString::Format(_("The settings file could not be read, so the built-in settings are used.\n\n%s"),
+                                        wxString::FromUTF8(m_settingsProblem)),
+                       _("Settings Error"), wxOK | wxICON_EXCLAMATION, m_mainFrame);
     }
 
     if (argc > 1) {
@@ -219,8 +225,8 @@ bool QuorvalApp::OnInit()
 int QuorvalApp::OnExit()
 {
     m_autoSaveTimer.Stop();
-    // The settings in effect are kept where the user can find and edit them.
-    m_settings.save();
+    // Only a change the user made is written; the file is otherwise left as the user wrote it.
+    m_settings.saveChanges();
     if (m_docManager != nullptr && m_fileHistoryConfig != nullptr)
         m_docManager->FileHistorySave(*m_fileHistoryConfig);
     delete m_fileHistoryConfig;
