@@ -33,6 +33,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/unfinishedwrites.h"
+#include "exchangeoptions/impfile.h"
 #include "interaction/mousehandler.h"
 #include "manage/managedialogsimpl.h"
 #include "manage/managehelp.h"
@@ -352,7 +353,14 @@ wxString QuorvalApp::userDataDir()
 wxFrame* QuorvalApp::createChildFrame(wxDocument* doc, wxView* view)
 {
     auto* const document = dynamic_cast<ProjectDocument*>(doc);
-    wxString const title = document != nullptr ? document->PM()->m_title : getProductName();
+    // The tab is named as the window's title names the project: by its file, or, before it has one, by
+    // the first line's worth of its title.
+    wxString title = getProductName();
+    if (document != nullptr) {
+        wxString const file = document->GetFilename();
+        bool const named = !file.empty() && ImportFile.formatOf(file) == 0;
+        title = named ? wxFileName(file).GetFullName() : document->GetUserReadableName();
+    }
     return new CustomMDIChildFrame(document, dynamic_cast<ProjectView*>(view), m_mainFrame, wxID_ANY, title,
                                    wxDefaultPosition, wxSize(1080, 768),
                                    wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxWANTS_CHARS, "frame");

@@ -24,6 +24,7 @@
 #include "document/lockfile.h"
 #include "document/messagebox.h"
 #include "document/projectmanager.h"
+#include "model/showntext.h"
 #include "document/projectserializer.h"
 #include "document/shell.h"
 #include "document/statusprogress.h"
@@ -179,8 +180,9 @@ bool ProjectDocument::OnCreate(wxString const& path, long flags)
 
 wxString ProjectDocument::GetUserReadableName() const
 {
+    // A title is the project's name as the user typed or imported it: a window shows one line of it.
     if (!GetDocumentSaved() && !m_project->m_title.empty())
-        return m_project->m_title;
+        return shownText(m_project->m_title);
     return wxDocument::GetUserReadableName();
 }
 
@@ -306,8 +308,10 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         releaseFile();
         return false;
     }
-    SetFilename(path, true);
+    // Saved first: the views take their names when told of the file, and a document with a file of its own
+    // goes by the file, not by its title.
     SetDocumentSaved(true);
+    SetFilename(path, true);
     Modify(deprecated || recoveredFromBackup);
     progress.report(_("Updating view ..."));
     ProjectViewUpdateHints hints(UH_SYNC_SCROLLBARS | UH_REORGANIZE | UH_SYNC_SELECTION | UH_REFRESH_ALL,
