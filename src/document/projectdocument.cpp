@@ -25,6 +25,7 @@
 #include "document/messagebox.h"
 #include "document/projectmanager.h"
 #include "model/showntext.h"
+#include "model/storabletext.h"
 #include "document/projectserializer.h"
 #include "document/shell.h"
 #include "document/statusprogress.h"
@@ -573,6 +574,15 @@ bool ProjectDocument::OnImport(ImportFormat format)
         LOG(ERROR) << "Failure importing";
         return false;
     }
+    // What the file brought that a project file cannot keep is removed now, and said, rather than dropped by
+    // the first save without a word.
+    std::vector<CleanedActivity> cleaned;
+    for (auto const& storepoint : m_project->storepoints()) {
+        std::vector<CleanedActivity> const more = cleanScheduleTexts(*storepoint->activityManager());
+        cleaned.insert(cleaned.end(), more.begin(), more.end());
+    }
+    if (!cleaned.empty())
+        showMessageBox(cleanedTextsMessage(cleaned), cleanedTextsCaption(), wxOK | wxICON_INFORMATION, parent);
     wxView* const view = createView();
     if (view == nullptr) {
         LOG(ERROR) << "Could not create view while importing";
