@@ -6,7 +6,7 @@
 // - a settings file that is not well-formed XML is refused with the "Settings Error" message and kept;
 // - a copy left half-written by a program killed during an auto-save is removed at the next start, and
 //   the copies beside it stay.
-// The same program is each child: the role comes in QUORVAL_RESTART_ROLE, and the fatal-error handling
+// The same program is each child: the role comes in QUORVAL_HOSTILE_START_ROLE, and the fatal-error handling
 // starts it again with --crash-report as the report program.
 
 #include <signal.h>
@@ -70,7 +70,7 @@ void writeFile(std::string const& path, std::string const& text)
 
 std::string folder()
 {
-    char const* const value = std::getenv("QUORVAL_RESTART_FOLDER");
+    char const* const value = std::getenv("QUORVAL_HOSTILE_START_FOLDER");
     return value != nullptr ? value : std::string();
 }
 
@@ -189,11 +189,11 @@ int child(std::string const& role, char** argv)
 
 // ---- The parent: prepares a home folder, runs the children and looks at what they left.
 
-class RestartJourney : public ::testing::Test {
+class HostileStartJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/quorval-restart-XXXXXX";
+        char name[] = "/tmp/quorval-hostilestart-XXXXXX";
         ASSERT_NE(::mkdtemp(name), nullptr);
         m_folder = name;
         fs::create_directories(dataFolder(m_folder));
@@ -222,13 +222,13 @@ protected:
 
     pid_t spawn(std::string const& role)
     {
-        std::vector<std::string> settings = {"QUORVAL_RESTART_ROLE=" + role, "QUORVAL_RESTART_FOLDER=" + m_folder,
+        std::vector<std::string> settings = {"QUORVAL_HOSTILE_START_ROLE=" + role, "QUORVAL_HOSTILE_START_FOLDER=" + m_folder,
                                              "HOME=" + m_folder};
         std::vector<char*> environment;
         for (char** variable = environ; *variable != nullptr; ++variable) {
             std::string const text = *variable;
             if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_", 0) == 0 ||
-                text.rfind("QUORVAL_RESTART_", 0) == 0)
+                text.rfind("QUORVAL_HOSTILE_START_", 0) == 0)
                 continue;
             environment.push_back(*variable);
         }
@@ -291,7 +291,7 @@ protected:
     std::string m_folder;
 };
 
-TEST_F(RestartJourney, AHandEditedSettingKeepsTheCopiesWhereTheUserSaid)
+TEST_F(HostileStartJourney, AHandEditedSettingKeepsTheCopiesWhereTheUserSaid)
 {
     std::string const saves = m_folder + "/saves";
     std::string const written = quietServers() + "<autosave>\n    <path><!-- mine -->" + saves +
@@ -325,7 +325,7 @@ TEST_F(RestartJourney, AHandEditedSettingKeepsTheCopiesWhereTheUserSaid)
     EXPECT_EQ(readFile(settingsPath()), written);
 }
 
-TEST_F(RestartJourney, ASettingsFileThatIsNotWellFormedIsRefusedWithAMessageAndKept)
+TEST_F(HostileStartJourney, ASettingsFileThatIsNotWellFormedIsRefusedWithAMessageAndKept)
 {
     std::string const written = quietServers() + "<autosave><seconds>300</minutes></autosave>\n";
     writeFile(settingsPath(), written);
@@ -336,7 +336,7 @@ TEST_F(RestartJourney, ASettingsFileThatIsNotWellFormedIsRefusedWithAMessageAndK
     EXPECT_EQ(readFile(settingsPath()), written);
 }
 
-TEST_F(RestartJourney, ACopyLeftHalfWrittenByAKilledProgramIsRemovedAtTheNextStart)
+TEST_F(HostileStartJourney, ACopyLeftHalfWrittenByAKilledProgramIsRemovedAtTheNextStart)
 {
     writeFile(settingsPath(), quietServers());
     // A program that has ended, as one killed during an auto-save has.
@@ -359,7 +359,7 @@ int main(int argc, char** argv)
 {
     if (argc > 2 && std::string(argv[1]) == "--crash-report")
         return reportChild(argc, argv);
-    if (char const* const role = std::getenv("QUORVAL_RESTART_ROLE"))
+    if (char const* const role = std::getenv("QUORVAL_HOSTILE_START_ROLE"))
         return child(role, argv);
     ::testing::InitGoogleTest(&argc, argv);
     wxApp::SetInstance(new wxApp);
