@@ -40,8 +40,9 @@ TEST(StorableTextTest, OnlyWhatAProjectFileCannotKeepIsRemoved)
         wxString const original = text;
         EXPECT_EQ(removeUnstorableCharacters(text), c.text != c.kept);
         EXPECT_EQ(text, wide(c.kept));
-        if (c.shown != nullptr)
+        if (c.shown != nullptr) {
             EXPECT_EQ(visibleUnstorable(original), wxString::FromUTF8(c.shown));
+        }
         std::string utf8 = wide(c.text).utf8_string();
         if (c.text.find(U'\xD800') == std::u32string::npos) {
             EXPECT_EQ(removeUnstorableCharacters(utf8), c.text != c.kept);
