@@ -31,6 +31,7 @@
 #include "model/storepoint.h"
 #include "view/activitydataobject.h"
 #include "view/customchildframe.h"
+#include "view/directvisualtextctrl.h"
 #include "view/projectview.h"
 #include "view/tablewindows.h"
 #include "view/viewclipboard.h"
@@ -186,6 +187,22 @@ TEST_F(ControlCharsJourney, AnIdPastedIntoTheEditorLosesItsControlCharacters)
     saveAndReopen();
     EXPECT_EQ(ids(), (std::vector<std::string>{"A1000", "A1001"}));
     EXPECT_TRUE(related("A1000", "A1001"));
+}
+
+// A description typed onto the chart in the box over an activity keeps no bell character.
+TEST_F(ControlCharsJourney, ADescriptionTypedOntoTheChartLosesItsControlCharacters)
+{
+    m_view->createDirectVisualTextBox(wxPoint(10, 10), wxSize(120, 24), *manager().getActivityPtr("A1000"), true,
+                                      false);
+    ASSERT_NE(m_view->directVisualTextBox(), nullptr);
+    m_view->directVisualTextBox()->WriteText("Pour\x07 slab");
+    m_view->doOnDirectVisualTextBoxCommandEnter();
+    EXPECT_EQ((*manager().getActivityPtr("A1000"))->getDescription(), "Pour slab");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "Control Characters Removed: A project file cannot keep control characters, so they "
+                             "were removed from the description typed for activity A1000:\n\nPour<U+0007> slab\n"
+                             "is now\nPour slab");
+    EXPECT_TRUE(m_document->GetCommandProcessor()->CanUndo());
 }
 
 // Copied activities from another program: one ID holds a vertical tab, and without it two copied activities
