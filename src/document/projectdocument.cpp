@@ -23,6 +23,7 @@
 #include "document/filelocked.h"
 #include "document/lockfile.h"
 #include "document/messagebox.h"
+#include "document/projectcommandprocessor.h"
 #include "document/projectmanager.h"
 #include "model/showntext.h"
 #include "model/storabletext.h"
@@ -177,6 +178,11 @@ bool ProjectDocument::OnCreate(wxString const& path, long flags)
         return true;
     }
     return createNewProject();
+}
+
+wxCommandProcessor* ProjectDocument::OnCreateCommandProcessor()
+{
+    return new ProjectCommandProcessor;
 }
 
 wxString ProjectDocument::GetUserReadableName() const

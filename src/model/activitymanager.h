@@ -167,6 +167,8 @@ public:
     CalendarPtr const& getDefaultCalendar() const { return m_defaultCalendar; }
     bool addCalendar(CalendarPtr const& calendar);
     bool removeCalendar(CalendarPtr const& calendar);
+    // Whether the calendar is one of this manager's list (a removed one no longer is).
+    bool hasCalendar(CalendarPtr const& calendar) const;
     void clearCalendars();
     CalendarPtr lookupCalendar(std::string const& name) const;
     static std::vector<CalendarPtr> standardCalendars();
