@@ -178,7 +178,8 @@ pt::ptree readSettingsText(std::string const& text)
     std::size_t const piece = 1u << 20;
     for (std::size_t at = head; ok && at < text.size(); at += piece) {
         std::size_t const size = std::min(piece, text.size() - at);
-        ok = XML_Parse(reading.parser, text.data() + at, static_cast<int>(size), XML_FALSE) != XML_STATUS_ERROR;
+        ok = XML_Parse(reading.parser, text.data() + at, static_cast<int>(size), XML_FALSE) !=
+             XML_STATUS_ERROR;
     }
     ok = ok && XML_Parse(reading.parser, close, sizeof close - 1, XML_TRUE) != XML_STATUS_ERROR;
     std::string problem;

@@ -20,7 +20,8 @@ bool isStorableCharacter(wxUniChar c)
 
 bool removeUnstorableCharacters(wxString& text)
 {
-    bool const any = std::any_of(text.begin(), text.end(), [](wxUniChar c) { return !isStorableCharacter(c); });
+    bool const any =
+        std::any_of(text.begin(), text.end(), [](wxUniChar c) { return !isStorableCharacter(c); });
     if (!any)
         return false;
     wxString kept;
@@ -123,9 +124,10 @@ std::vector<CleanedActivity> cleanScheduleTexts(ActivityManager& manager)
 wxString cleanedTypedTextMessage(wxString const& activityId, wxString const& what, wxString const& typed,
                                  wxString const& kept)
 {
-    return wxString::Format(_("A project file cannot keep control characters, so they were removed from the %s "
-                              "typed for activity %s:\n\n%s\nis now\n%s"),
-                            what, activityId, shownText(visibleUnstorable(typed)), shownText(kept));
+    return wxString::Format(
+        _("A project file cannot keep control characters, so they were removed from the %s "
+          "typed for activity %s:\n\n%s\nis now\n%s"),
+        what, activityId, shownText(visibleUnstorable(typed)), shownText(kept));
 }
 
 wxString cleanedTextsCaption()

@@ -47,10 +47,11 @@ class ControlCharsJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
-            m_messages.push_back(caption + ": " + text);
-            return static_cast<int>(wxOK);
-        });
+        m_previous =
+            setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
+                m_messages.push_back(caption + ": " + text);
+                return static_cast<int>(wxOK);
+            });
         m_previousClipboard = set_view_clipboard(&m_clipboard);
         m_path = testHome() + "/ControlChars.qvx";
         // A1000 before A1010.
@@ -123,7 +124,8 @@ protected:
         }
         ASSERT_NE(idColumn, nullptr);
         for (MouseRegion* region : table.regions().regions()) {
-            auto* const cell = region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
+            auto* const cell =
+                region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
             if (cell == nullptr || cell->m_column != idColumn || cell->m_activity->getId() != id)
                 continue;
             drect const r = cell->rect();
@@ -170,13 +172,15 @@ TEST_F(ControlCharsJourney, AnIdPastedIntoTheEditorLosesItsControlCharacters)
     pasteIntoId("A1000\x0B");
     EXPECT_EQ(m_view->m_editActivity->m_id->GetValue(), "A1000");
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0], "Control Characters Removed: A project file cannot keep control characters, so they "
-                             "were removed from the ID typed for activity A1010:\n\nA1000<U+000B>\nis now\nA1000");
+    EXPECT_EQ(m_messages[0],
+              "Control Characters Removed: A project file cannot keep control characters, so they "
+              "were removed from the ID typed for activity A1010:\n\nA1000<U+000B>\nis now\nA1000");
     pressEditorEnter();
     EXPECT_EQ(ids(), (std::vector<std::string>{"A1000", "A1010"}));
 
     // A free ID with a control character: the activity takes it without the character.
-    pasteIntoId("A10\x01" "01");
+    pasteIntoId("A10\x01"
+                "01");
     EXPECT_EQ(m_view->m_editActivity->m_id->GetValue(), "A1001");
     EXPECT_EQ(m_messages.size(), 2u);
     pressEditorEnter();
@@ -192,16 +196,17 @@ TEST_F(ControlCharsJourney, AnIdPastedIntoTheEditorLosesItsControlCharacters)
 // A description typed onto the chart in the box over an activity keeps no bell character.
 TEST_F(ControlCharsJourney, ADescriptionTypedOntoTheChartLosesItsControlCharacters)
 {
-    m_view->createDirectVisualTextBox(wxPoint(10, 10), wxSize(120, 24), *manager().getActivityPtr("A1000"), true,
-                                      false);
+    m_view->createDirectVisualTextBox(wxPoint(10, 10), wxSize(120, 24), *manager().getActivityPtr("A1000"),
+                                      true, false);
     ASSERT_NE(m_view->directVisualTextBox(), nullptr);
     m_view->directVisualTextBox()->WriteText("Pour\x07 slab");
     m_view->doOnDirectVisualTextBoxCommandEnter();
     EXPECT_EQ((*manager().getActivityPtr("A1000"))->getDescription(), "Pour slab");
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0], "Control Characters Removed: A project file cannot keep control characters, so they "
-                             "were removed from the description typed for activity A1000:\n\nPour<U+0007> slab\n"
-                             "is now\nPour slab");
+    EXPECT_EQ(m_messages[0],
+              "Control Characters Removed: A project file cannot keep control characters, so they "
+              "were removed from the description typed for activity A1000:\n\nPour<U+0007> slab\n"
+              "is now\nPour slab");
     EXPECT_TRUE(m_document->GetCommandProcessor()->CanUndo());
 }
 
@@ -221,7 +226,8 @@ TEST_F(ControlCharsJourney, PastedActivitiesLoseTheirControlCharactersAndStayApa
     std::string text = copied->xmlText();
     text.resize(std::strlen(text.c_str()));
     // The other program's texts: B1 and B1 with a vertical tab, the first before the second.
-    for (auto const& [from, to] : {std::pair<std::string, std::string>{"A1000", "B1"}, {"A1010", "B1&#11;"}}) {
+    for (auto const& [from, to] :
+         {std::pair<std::string, std::string>{"A1000", "B1"}, {"A1010", "B1&#11;"}}) {
         for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
             text.replace(at, from.size(), to);
     }

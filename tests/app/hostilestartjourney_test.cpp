@@ -136,7 +136,8 @@ int autoSaveAndCrashChild(char* program)
     if (document == nullptr)
         return 4;
     auto* const view = dynamic_cast<ProjectView*>(document->GetFirstView());
-    Activity const* const first = *document->PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
+    Activity const* const first =
+        *document->PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
     Activity edited = *first;
     edited.setDescription("Edited");
     auto* const edit = new ActivityManipCommand(first, view);
@@ -146,7 +147,8 @@ int autoSaveAndCrashChild(char* program)
     wxGetApp().m_autoSaveTimer.Notify();
     writeFile(folder() + "/autosave-path", *wxGetApp().setting<std::string>("autosave.path"));
     wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { throw std::runtime_error("thrown by a handler of the test"); });
+    timer.Bind(wxEVT_TIMER,
+               [](wxTimerEvent&) { throw std::runtime_error("thrown by a handler of the test"); });
     timer.StartOnce(100);
     try {
         wxGetApp().OnRun();
@@ -222,8 +224,8 @@ protected:
 
     pid_t spawn(std::string const& role)
     {
-        std::vector<std::string> settings = {"QUORVAL_HOSTILE_START_ROLE=" + role, "QUORVAL_HOSTILE_START_FOLDER=" + m_folder,
-                                             "HOME=" + m_folder};
+        std::vector<std::string> settings = {"QUORVAL_HOSTILE_START_ROLE=" + role,
+                                             "QUORVAL_HOSTILE_START_FOLDER=" + m_folder, "HOME=" + m_folder};
         std::vector<char*> environment;
         for (char** variable = environ; *variable != nullptr; ++variable) {
             std::string const text = *variable;
@@ -242,7 +244,8 @@ protected:
         std::string const work = m_folder + "/work";
         posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
         pid_t child = 0;
-        int const failed = posix_spawn(&child, self.c_str(), &actions, nullptr, arguments, environment.data());
+        int const failed =
+            posix_spawn(&child, self.c_str(), &actions, nullptr, arguments, environment.data());
         posix_spawn_file_actions_destroy(&actions);
         return failed != 0 ? -1 : child;
     }
@@ -331,8 +334,9 @@ TEST_F(HostileStartJourney, ASettingsFileThatIsNotWellFormedIsRefusedWithAMessag
     writeFile(settingsPath(), written);
     ASSERT_EQ(run("start-exit"), 0);
     std::string const messages = readFile(m_folder + "/messages");
-    EXPECT_EQ(messages, "Settings Error: The settings file could not be read, so the built-in settings are used.\n\n" +
-                            settingsPath() + ", line 3: mismatched tag\n--\n");
+    EXPECT_EQ(messages,
+              "Settings Error: The settings file could not be read, so the built-in settings are used.\n\n" +
+                  settingsPath() + ", line 3: mismatched tag\n--\n");
     EXPECT_EQ(readFile(settingsPath()), written);
 }
 

@@ -124,7 +124,8 @@ TEST_F(HugeTextJourney, OnlyWhatALineShowsIsQueued)
     ASSERT_NE(table, nullptr);
     cairo_save(context);
     wxSize const client = table->GetClientSize();
-    PaintData const rows = prepare_paint(context, 1.0, 1.0, 1.0, dpoint{0, 0}, client.GetWidth(), client.GetHeight());
+    PaintData const rows =
+        prepare_paint(context, 1.0, 1.0, 1.0, dpoint{0, 0}, client.GetWidth(), client.GetHeight());
     table->enqueueCommon(rows);
     table->enqueueBarchart(rows);
     bool celled = false;
@@ -160,7 +161,8 @@ TEST_F(HugeTextJourney, TheTabIsNamedByTheFile)
         std::vector<wxString> names;
     } tabs;
     wxEvtHandler::AddFilter(&tabs);
-    m_document = dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
+    m_document =
+        dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
     wxGetApp().ProcessPendingEvents();
     wxEvtHandler::RemoveFilter(&tabs);
     ASSERT_NE(m_document, nullptr);

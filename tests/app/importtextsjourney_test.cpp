@@ -84,10 +84,11 @@ protected:
     void SetUp() override
     {
         closeAll();
-        m_previous = setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
-            m_messages.push_back(caption + ": " + text);
-            return static_cast<int>(wxOK);
-        });
+        m_previous =
+            setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
+                m_messages.push_back(caption + ": " + text);
+                return static_cast<int>(wxOK);
+            });
         m_folder = journeyWorld().home + "/import-texts";
         wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     }
@@ -163,7 +164,9 @@ TEST_F(ImportTextsJourney, ACsvIdWithAControlCharacterIsCleanedAndKeptApart)
     std::string text = readAll(csv);
     ASSERT_NE(text.find("A1010"), std::string::npos) << text;
     for (std::size_t at = text.find("A1010"); at != std::string::npos; at = text.find("A1010", at))
-        text.replace(at, 5, "A10\x0B" "00");
+        text.replace(at, 5,
+                     "A10\x0B"
+                     "00");
     std::ofstream(csv, std::ios::binary | std::ios::trunc) << text;
     m_messages.clear();
 
@@ -178,9 +181,10 @@ TEST_F(ImportTextsJourney, ACsvIdWithAControlCharacterIsCleanedAndKeptApart)
     EXPECT_EQ(ids(activities(imported)), (std::set<std::string>{"A1000", "A1000_1"}));
     EXPECT_TRUE(related(activities(imported), "A1000", "A1000_1"));
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0], "Control Characters Removed: A project file cannot keep control characters, so they "
-                             "were removed from these activities' texts:\n\nA1000_1: ID (the ID was "
-                             "A10<U+000B>00)");
+    EXPECT_EQ(m_messages[0],
+              "Control Characters Removed: A project file cannot keep control characters, so they "
+              "were removed from these activities' texts:\n\nA1000_1: ID (the ID was "
+              "A10<U+000B>00)");
 
     // Saved as a file (the Save As of File > Save) and opened again: the same two activities.
     std::string const saved = m_folder + "/Imported.qvx";

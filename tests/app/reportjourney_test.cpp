@@ -14,9 +14,9 @@
 #include <wx/checkbox.h>
 #include <wx/docview.h>
 #include <wx/filename.h>
-#include <wx/progdlg.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -115,8 +115,9 @@ TEST_F(ReportJourney, ARefusedFeedbackLeavesNothingBehind)
     std::size_t const before = journeyWorld().server->requests().size();
     journeyWorld().server->setReply(httpReply("broken", 500, "Internal Server Error"));
     LogRecorder log;
-    wxTEST_DIALOG(sendFeedback(), SendWithEverything(),
-                  wxExpectModal<wxMessageDialog>(wxOK).Describe("There was an error submitting your feedback."));
+    wxTEST_DIALOG(
+        sendFeedback(), SendWithEverything(),
+        wxExpectModal<wxMessageDialog>(wxOK).Describe("There was an error submitting your feedback."));
     EXPECT_EQ(journeyWorld().server->requests().size(), before + 1);
     EXPECT_EQ(reportsLeft(), std::set<std::string>());
     EXPECT_TRUE(log.texts.empty()) << log.texts.front();

@@ -37,12 +37,12 @@ TEST(UnfinishedWriteNameTest, OnlyTheNewFilesOfAWriteByPathAreUnfinishedWrites)
         char const* name;
         long pid; // 0: not an unfinished write
     };
-    for (Case const& c : {Case{".qvx-save-4242-0-1a2b", 4242}, Case{".qvx-save-7-ff-0", 7},
-                          Case{".qvx-save-4242-0-1a2b.qvx", 0}, Case{".qvx-save-4242-0", 0},
-                          Case{".qvx-save--0-1", 0}, Case{".qvx-save-0-0-1", 0}, Case{".qvx-save-12x-0-1", 0},
-                          Case{".qvx-save-4242-0-1A2B", 0}, Case{".qvx-save-1234567890-0-1", 0},
-                          Case{".qvx-backup-4242-0-1a2b", 0}, Case{"Plan.autosave1.qvx", 0},
-                          Case{"qvx-save-4242-0-1", 0}}) {
+    for (Case const& c :
+         {Case{".qvx-save-4242-0-1a2b", 4242}, Case{".qvx-save-7-ff-0", 7},
+          Case{".qvx-save-4242-0-1a2b.qvx", 0}, Case{".qvx-save-4242-0", 0}, Case{".qvx-save--0-1", 0},
+          Case{".qvx-save-0-0-1", 0}, Case{".qvx-save-12x-0-1", 0}, Case{".qvx-save-4242-0-1A2B", 0},
+          Case{".qvx-save-1234567890-0-1", 0}, Case{".qvx-backup-4242-0-1a2b", 0},
+          Case{"Plan.autosave1.qvx", 0}, Case{"qvx-save-4242-0-1", 0}}) {
         SCOPED_TRACE(c.name);
         long pid = 0;
         EXPECT_EQ(projectfile::unfinishedWriteProcess(c.name, pid), c.pid != 0);
@@ -82,10 +82,9 @@ TEST(UnfinishedWritesTest, OnlyTheWritesOfEndedProcessesGo)
     std::set<std::string> left;
     for (fs::directory_iterator entry(folder); entry != fs::directory_iterator(); ++entry)
         left.insert(entry->path().filename().string());
-    std::set<std::string> const expected = {".qvx-save-" + std::to_string(running) + "-1-2",
-                                            ".qvx-backup-" + std::to_string(ended) + "-0-3",
-                                            "Plan-0000000a.autosave1.qvx",
-                                            ".qvx-save-" + std::to_string(ended) + "-9-9"};
+    std::set<std::string> const expected = {
+        ".qvx-save-" + std::to_string(running) + "-1-2", ".qvx-backup-" + std::to_string(ended) + "-0-3",
+        "Plan-0000000a.autosave1.qvx", ".qvx-save-" + std::to_string(ended) + "-9-9"};
     EXPECT_EQ(left, expected);
     // A folder that is not there is nothing to clean.
     EXPECT_EQ(removeUnfinishedWrites(wxString::FromUTF8(folder + "/none")), 0);
