@@ -42,7 +42,9 @@ public:
 private:
     tcp::socket& socket() { return m_stream ? m_stream->next_layer() : *m_plain; }
 
-    template <typename Operation> void await(char const* step, Clock::time_point deadline, Operation start);
+    // `late` is the reason given when the deadline passes: by default, that the step took too long.
+    template <typename Operation>
+    void await(char const* step, Clock::time_point deadline, Operation start, char const* late = nullptr);
 
     template <typename Buffers> void writeBuffers(Buffers const& buffers);
 
@@ -70,7 +72,7 @@ void Exchange::tick()
 // Starts one asynchronous operation and runs the I/O until it ends, the deadline passes or the caller stops
 // the exchange; the last two close the connection, which ends the operation, and throw.
 template <typename Operation>
-void Exchange::await(char const* step, Clock::time_point deadline, Operation start)
+void Exchange::await(char const* step, Clock::time_point deadline, Operation start, char const* late)
 {
     bool done = false;
     boost::system::error_code result;
@@ -91,7 +93,7 @@ void Exchange::await(char const* step, Clock::time_point deadline, Operation sta
     while (!done) {
         Clock::time_point const now = Clock::now();
         if (now >= deadline)
-            abandon(HttpError("timeout", std::string(step) + " took too long"));
+            abandon(HttpError("timeout", late != nullptr ? std::string(late) : std::string(step) + " took too long"));
         m_io.restart();
         m_io.run_for(std::min<Clock::duration>(deadline - now, kSlice));
         if (!done) {
@@ -192,6 +194,9 @@ HttpReply Exchange::read(HttpRead how)
 {
     HttpReply reply;
     std::vector<char> chunk(4096);
+    // The request is out whole: the reply has its own time, within the exchange's.
+    Clock::time_point const replyBy = Clock::now() + m_limits.replyTimeout;
+    bool const replyFirst = replyBy < m_deadline;
     for (;;) {
         if (how == HttpRead::StatusLine) {
             std::size_t const end = reply.raw.find("\r\n");
@@ -206,7 +211,7 @@ HttpReply Exchange::read(HttpRead how)
         std::size_t const room = std::min(chunk.size(), m_limits.maxReplyBytes - reply.raw.size());
         std::size_t got = 0;
         bool ended = false;
-        await("read", m_deadline, [&](auto done) {
+        await("read", replyFirst ? replyBy : m_deadline, [&](auto done) {
             auto handler = [&got, &ended, done](boost::system::error_code const& error, std::size_t n) {
                 got = n;
                 // The server closing the connection (or a TLS peer closing without notice) ends the reply.
@@ -221,7 +226,7 @@ HttpReply Exchange::read(HttpRead how)
                 m_stream->async_read_some(asio::buffer(chunk.data(), room), handler);
             else
                 m_plain->async_read_some(asio::buffer(chunk.data(), room), handler);
-        });
+        }, replyFirst ? "the reply took too long" : nullptr);
         reply.raw.append(chunk.data(), got);
         if (ended)
             break;

@@ -34,6 +34,9 @@ struct HttpLimits {
     std::chrono::milliseconds connectTimeout{10000}; // resolving and connecting (and the TLS handshake)
     std::chrono::milliseconds totalTimeout{30000};   // the whole exchange
     std::size_t maxReplyBytes = 64 * 1024;           // the reply is never read beyond this
+    // The reply, from the moment the request is sent whole: a server that takes a long upload and then
+    // says nothing is given up on this long after, however much of the whole exchange's time is left.
+    std::chrono::milliseconds replyTimeout{30000};
 };
 
 // A failed step: its name ("resolve", "connect", "handshake", "write", "read", "timeout", "cancelled",

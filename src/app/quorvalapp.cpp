@@ -29,8 +29,11 @@
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "document/unfinishedwrites.h"
+#include "exchangeoptions/impfile.h"
 #include "interaction/mousehandler.h"
 #include "manage/managedialogsimpl.h"
 #include "manage/managehelp.h"
@@ -108,6 +111,10 @@ bool QuorvalApp::OnInit()
         generateCrashReport(argv[2], reportContext());
         return false;
     }
+    // A program killed while it wrote an auto-save copy, an emergency copy or the settings left the file it
+    // was writing beside them.
+    removeUnfinishedWrites(wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string())));
+    removeUnfinishedWrites(userDataDir());
     installCrashHandling();
     installManageDialogs();
     manage_help() = [this](int section) {
@@ -195,9 +202,9 @@ bool QuorvalApp::OnInit()
                                 wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
 
     if (!m_settingsProblem.empty()) {
-        wxMessageBox(wxString::Format(_("The settings file could not be read, so the built-in settings are used.\n\n%s"),
-                                      wxString::FromUTF8(m_settingsProblem)),
-                     _("Settings Error"), wxOK | wxICON_EXCLAMATION, m_mainFrame);
+        showMessageBox(wxString::Format(_("The settings file could not be read, so the built-in settings are used.\n\n%s"),
+                                        wxString::FromUTF8(m_settingsProblem)),
+                       _("Settings Error"), wxOK | wxICON_EXCLAMATION, m_mainFrame);
     }
 
     if (argc > 1) {
@@ -220,8 +227,8 @@ bool QuorvalApp::OnInit()
 int QuorvalApp::OnExit()
 {
     m_autoSaveTimer.Stop();
-    // The settings in effect are kept where the user can find and edit them.
-    m_settings.save();
+    // Only a change the user made is written; the file is otherwise left as the user wrote it.
+    m_settings.saveChanges();
     if (m_docManager != nullptr && m_fileHistoryConfig != nullptr)
         m_docManager->FileHistorySave(*m_fileHistoryConfig);
     delete m_fileHistoryConfig;
@@ -347,7 +354,14 @@ wxString QuorvalApp::userDataDir()
 wxFrame* QuorvalApp::createChildFrame(wxDocument* doc, wxView* view)
 {
     auto* const document = dynamic_cast<ProjectDocument*>(doc);
-    wxString const title = document != nullptr ? document->PM()->m_title : getProductName();
+    // The tab is named as the window's title names the project: by its file, or, before it has one, by
+    // the first line's worth of its title.
+    wxString title = getProductName();
+    if (document != nullptr) {
+        wxString const file = document->GetFilename();
+        bool const named = !file.empty() && ImportFile.formatOf(file) == 0;
+        title = named ? wxFileName(file).GetFullName() : document->GetUserReadableName();
+    }
     return new CustomMDIChildFrame(document, dynamic_cast<ProjectView*>(view), m_mainFrame, wxID_ANY, title,
                                    wxDefaultPosition, wxSize(1080, 768),
                                    wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxWANTS_CHARS, "frame");

@@ -16,6 +16,7 @@
 #include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/html/htmlwin.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
@@ -286,6 +287,15 @@ std::string QuorvalDebugReport::partTail(std::string const& boundary)
     return "\r\n--" + boundary + "--\r\n";
 }
 
+bool QuorvalDebugReport::submit()
+{
+    if (GetFilesCount() == 0) {
+        LOG(ERROR) << "Could not process wxDebugReportCompress base: nothing to send";
+        return false;
+    }
+    return DoProcess();
+}
+
 bool QuorvalDebugReport::DoProcess()
 {
     // The zip goes beside the report folder; made first as the owner's alone, so that its contents are
@@ -300,7 +310,14 @@ bool QuorvalDebugReport::DoProcess()
             ::close(fd);
         }
     }
-    if (!wxDebugReportCompress::DoProcess()) {
+    bool zipped = false;
+    {
+        // The reason goes to the log; the user hears of the failure from the caller, not from a box of the
+        // toolkit's.
+        wxLogNull const quiet;
+        zipped = wxDebugReportCompress::DoProcess();
+    }
+    if (!zipped) {
         LOG(ERROR) << "Could not process wxDebugReportCompress base";
         return false;
     }

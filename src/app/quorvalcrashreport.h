@@ -4,8 +4,8 @@
 // one zip and sent to the maker's report server as a multipart form upload over the program's HTTP client.
 // The zip is readable by its owner only and is deleted once the upload is over, whatever its result.
 //
-// Order of use: construct; list files (the add... operations and the toolkit's AddFile); Process() once;
-// delete the report, which removes its folder.
+// Order of use: construct; list files (the add... operations and the toolkit's AddFile); submit() once;
+// delete the report, which removes its folder and everything in it, whether the report was sent or not.
 
 #include <string>
 #include <vector>
@@ -48,6 +48,10 @@ public:
     bool addFileTail(boost::filesystem::path const& file, wxString const& description,
                      std::uintmax_t maxBytes);
 
+    // Zips and sends what is listed: true only when the server answered with status 200. Unlike the
+    // toolkit's Process(), a failed or stopped upload keeps the folder in the report's hands (its deletion
+    // removes it, with the user's notes and copies of projects) and shows nothing: the caller tells the user.
+    bool submit();
     // Makes the zip, uploads it and deletes it; true only when the server answered with status 200.
     bool DoProcess() override;
     // Shows reply lines from a server in a window, as text.
@@ -70,7 +74,7 @@ public:
     std::string m_version = "0.0.0.0";
     // The logs are sent cut to their last bytes.
     std::uintmax_t m_logTailBytes = 1024 * 1024;
-    // Where the zip of the last Process() was written (removed again after the upload).
+    // Where the zip of the last upload was written (removed again after the upload).
     wxString m_zipPath;
 };
 

@@ -51,7 +51,7 @@ bool upload(QuorvalDebugReport& report, wxWindow* parent, wxString const& title,
             cancelled = true;
         return !cancelled;
     };
-    bool const sent = report.Process();
+    bool const sent = report.submit();
     report.m_progress = HttpProgress();
     progress.Hide();
     if (cancelled)

@@ -20,7 +20,9 @@ class wxWindow;
 struct ReportContext {
     ReportSources sources;
     HttpEndpoint server;
-    HttpLimits limits{std::chrono::milliseconds(15000), std::chrono::milliseconds(300000), 64 * 1024};
+    // A large report may take minutes to upload on a slow line; the server's answer comes within seconds.
+    HttpLimits limits{std::chrono::milliseconds(15000), std::chrono::milliseconds(300000), 64 * 1024,
+                      std::chrono::milliseconds(30000)};
     std::string userAgent = "Quorval";
     std::string version = "0.0.0.0";
 };

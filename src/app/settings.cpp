@@ -2,16 +2,37 @@
 
 #include <sys/stat.h>
 
-#include <sstream>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
 
 #include <boost/filesystem/path.hpp>
-#include <boost/property_tree/xml_parser.hpp>
 #include <glog/logging.h>
 #include <wx/string.h>
 
+#include "app/settingsfile.h"
 #include "projectfile/projectcontainer.h"
 
-namespace pt = boost::property_tree;
+namespace {
+
+std::string readWhole(std::string const& path, struct stat const& entry)
+{
+    if (!S_ISREG(entry.st_mode))
+        throw std::runtime_error("it is not a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(std::string("it could not be opened: ") + std::strerror(errno));
+    std::string text;
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        throw std::runtime_error("it could not be read");
+    return text;
+}
+
+} // namespace
 
 std::string Settings::load(std::string const& path, std::string const& dataFolder)
 {
@@ -19,15 +40,16 @@ std::string Settings::load(std::string const& path, std::string const& dataFolde
     m_user.clear();
     m_path = path;
     m_unreadable = false;
+    m_unsaved = false;
     struct stat entry {};
     if (::stat(path.c_str(), &entry) == 0) {
         try {
-            pt::read_xml(path, m_user);
+            m_user = readSettingsText(readWhole(path, entry));
         } catch (std::exception const& error) {
             // The program starts all the same, on its defaults; the caller tells the user.
             m_user.clear();
             m_unreadable = true;
-            problem = error.what();
+            problem = path + ", " + error.what();
             LOG(ERROR) << "Could not read settings: " << problem;
         }
     }
@@ -65,34 +87,22 @@ boost::optional<T> Settings::get(std::string const& key) const
 
 bool Settings::set(std::string const& key, std::string const& value)
 {
-    m_user.put(key, value);
+    m_user.put(key, trimSettingValue(value));
+    m_unsaved = true;
     return m_path.empty() || save();
 }
 
-bool Settings::save() const
+bool Settings::save()
 {
     return save(m_path);
 }
 
-namespace {
-
-// Adds each default whose key the tree lacks, keeping everything the tree has, unknown keys included.
-void addMissing(pt::ptree& tree, pt::ptree const& defaults, std::string const& prefix)
+bool Settings::saveChanges()
 {
-    for (auto const& child : defaults) {
-        std::string const key = prefix.empty() ? child.first : prefix + "." + child.first;
-        if (child.second.empty()) {
-            if (!tree.get_child_optional(key))
-                tree.put(key, child.second.data());
-        } else {
-            addMissing(tree, child.second, key);
-        }
-    }
+    return !m_unsaved || save();
 }
 
-} // namespace
-
-bool Settings::save(std::string const& path) const
+bool Settings::save(std::string const& path)
 {
     if (path.empty())
         return false;
@@ -100,19 +110,12 @@ bool Settings::save(std::string const& path) const
         LOG(WARNING) << "Settings not written: " << path << " could not be read and is kept as it is";
         return false;
     }
-    pt::ptree tree = m_user;
-    addMissing(tree, m_defaults, std::string());
-    std::ostringstream text;
-    try {
-        pt::write_xml(text, tree, pt::xml_writer_make_settings<std::string>(' ', 4));
-    } catch (std::exception const& error) {
-        LOG(ERROR) << "Could not write settings: " << error.what();
-        return false;
-    }
-    if (!projectfile::writeProjectFile(wxString(path.c_str(), wxConvFile), text.str())) {
+    if (!projectfile::writeProjectFile(wxString(path.c_str(), wxConvFile), writeSettingsText(m_user))) {
         LOG(ERROR) << "Could not write settings to " << path;
         return false;
     }
+    if (path == m_path)
+        m_unsaved = false;
     return true;
 }
 

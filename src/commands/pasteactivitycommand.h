@@ -18,6 +18,7 @@
 #include "model/activity.h"
 #include "model/activityidcomponents.h"
 #include "model/activitymanager.h"
+#include "model/storabletext.h"
 #include "model/userdefinedlibrary.h"
 
 class CommandContext;
@@ -52,6 +53,9 @@ public:
     // The new ID of every pasted activity, by its copied ID.
     std::unordered_map<wxString, wxString, WxHash> const& idMap() const { return m_idMap; }
     NetworkLines const& networkLines() const { return m_networkLines; }
+    // The pasted activities whose texts held characters a project file cannot keep, which were removed (by
+    // their new IDs).
+    std::vector<CleanedActivity> const& cleanedTexts() const { return m_cleaned; }
 
     bool Do() override;
     bool Undo() override;
@@ -112,6 +116,7 @@ private:
     // The bound layout's lines of the pasted IDs before the last Do.
     NetworkLines m_savedLines;
     std::unordered_map<wxString, wxString, WxHash> m_idMap;
+    std::vector<CleanedActivity> m_cleaned;
     mutable UsedNumbers m_usedNumbers;
     PasteOptions m_options;
 };

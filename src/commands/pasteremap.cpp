@@ -83,8 +83,13 @@ void PasteActivityCommand::remapActivities(Schedule const& schedule)
 {
     ActivityManager& manager = *schedule.manager;
     unsigned offset = 0;
+    std::unordered_set<wxString, WxHash> given;
     for (std::size_t i = 0; i < m_activities.size(); ++i) {
         Activity& pasted = m_activities[i];
+        // What another program's clipboard brought that a project file cannot keep goes before the new ID is
+        // chosen; the copied ID still ties the activity to its relationships, codes and calendars.
+        wxString const copiedId = pasted.getId();
+        CleanedActivity cleaned = cleanActivityTexts(pasted);
         unsigned const own = pasted.getIdComponents().lastNumber();
         wxString newId;
         switch (m_options.mode) {
@@ -106,7 +111,20 @@ void PasteActivityCommand::remapActivities(Schedule const& schedule)
             newId = remapIdMerge(pasted);
             break;
         }
-        m_idMap[pasted.getId()] = newId;
+        // Two copied IDs that differed only by what was removed would be one: the later gets a free one.
+        if (!cleaned.texts.empty() && given.count(newId) != 0) {
+            wxString const base = newId;
+            wxString free = base;
+            for (unsigned n = 1; given.count(free) != 0 || manager.hasActivity(free); ++n)
+                free = wxString::Format("%s_%u", base, n);
+            newId = free;
+        }
+        given.insert(newId);
+        m_idMap[copiedId] = newId;
+        if (!cleaned.texts.empty()) {
+            cleaned.id = newId;
+            m_cleaned.push_back(cleaned);
+        }
         if (manager.hasActivity(newId)) {
             Activity const* const existing = *manager.getActivityPtr(newId);
             Replaced replaced{*existing, manager.getAssignedCodes(newId), {}, nullptr};

@@ -25,6 +25,8 @@
 #include "document/messagebox.h"
 #include "document/projectcommandprocessor.h"
 #include "document/projectmanager.h"
+#include "model/showntext.h"
+#include "model/storabletext.h"
 #include "document/projectserializer.h"
 #include "document/shell.h"
 #include "document/statusprogress.h"
@@ -185,8 +187,9 @@ wxCommandProcessor* ProjectDocument::OnCreateCommandProcessor()
 
 wxString ProjectDocument::GetUserReadableName() const
 {
+    // A title is the project's name as the user typed or imported it: a window shows one line of it.
     if (!GetDocumentSaved() && !m_project->m_title.empty())
-        return m_project->m_title;
+        return shownText(m_project->m_title);
     return wxDocument::GetUserReadableName();
 }
 
@@ -312,8 +315,10 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         releaseFile();
         return false;
     }
-    SetFilename(path, true);
+    // Saved first: the views take their names when told of the file, and a document with a file of its own
+    // goes by the file, not by its title.
     SetDocumentSaved(true);
+    SetFilename(path, true);
     Modify(deprecated || recoveredFromBackup);
     progress.report(_("Updating view ..."));
     ProjectViewUpdateHints hints(UH_SYNC_SCROLLBARS | UH_REORGANIZE | UH_SYNC_SELECTION | UH_REFRESH_ALL,
@@ -575,6 +580,15 @@ bool ProjectDocument::OnImport(ImportFormat format)
         LOG(ERROR) << "Failure importing";
         return false;
     }
+    // What the file brought that a project file cannot keep is removed now, and said, rather than dropped by
+    // the first save without a word.
+    std::vector<CleanedActivity> cleaned;
+    for (auto const& storepoint : m_project->storepoints()) {
+        std::vector<CleanedActivity> const more = cleanScheduleTexts(*storepoint->activityManager());
+        cleaned.insert(cleaned.end(), more.begin(), more.end());
+    }
+    if (!cleaned.empty())
+        showMessageBox(cleanedTextsMessage(cleaned), cleanedTextsCaption(), wxOK | wxICON_INFORMATION, parent);
     wxView* const view = createView();
     if (view == nullptr) {
         LOG(ERROR) << "Could not create view while importing";

@@ -86,6 +86,28 @@ bool processStarted(long pid, unsigned long long& started)
     return true;
 }
 
+bool processRunsSince(long pid, std::time_t moment)
+{
+    unsigned long long started = 0;
+    if (!processStarted(pid, started))
+        return false;
+    long const ticks = ::sysconf(_SC_CLK_TCK);
+    std::ifstream stat("/proc/stat");
+    unsigned long long boot = 0;
+    for (std::string line; std::getline(stat, line);) {
+        if (line.compare(0, 6, "btime ") == 0) {
+            boot = std::strtoull(line.c_str() + 6, nullptr, 10);
+            break;
+        }
+    }
+    // Without the boot time the start cannot be placed: the process counts as the one that made the file.
+    if (boot == 0 || ticks <= 0)
+        return true;
+    unsigned long long const startedAt = boot + started / static_cast<unsigned long long>(ticks);
+    // The boot time is whole seconds: a second's grace on either side.
+    return moment < 0 || startedAt <= static_cast<unsigned long long>(moment) + 1;
+}
+
 std::string currentBootId()
 {
     return firstLine("/proc/sys/kernel/random/boot_id");

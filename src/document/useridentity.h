@@ -2,6 +2,7 @@
 
 // Who holds a project open, as the lock file records it.
 
+#include <ctime>
 #include <string>
 
 #include <wx/string.h>
@@ -26,6 +27,9 @@ ProcessIdentity currentProcess();
 
 // When the process of that number on this boot started; none when there is no such process.
 bool processStarted(long pid, unsigned long long& started);
+// Whether a process of that number runs that had started by the moment (seconds since 1970): a number
+// given again to a process started later names another process.
+bool processRunsSince(long pid, std::time_t moment);
 // This boot's and this machine's identities; empty when the system does not tell.
 std::string currentBootId();
 std::string currentMachineId();

@@ -13,6 +13,7 @@
 
 #include "controls/datefield.h"
 #include "document/messagebox.h"
+#include "editing/storablefield.h"
 #include "editing/activityfieldtext.h"
 #include "editing/editactivity.h"
 #include "editing/editingview.h"
@@ -103,12 +104,14 @@ void EditActivity::refreshFinishBox(Activity const& trial)
 
 void EditActivity::onId(wxCommandEvent&)
 {
+    keepStorableField(m_id, m_activity.getId(), _("ID"), this);
     updateIdLabel();
     updateButtons();
 }
 
 void EditActivity::onDescription(wxCommandEvent&)
 {
+    keepStorableField(m_description, m_activity.getId(), _("description"), this);
     updateDescriptionLabel();
     updateButtons();
 }

@@ -7,6 +7,8 @@
 #include <wx/textctrl.h>
 
 #include "editing/editingview.h"
+#include "editing/storablefield.h"
+#include "model/activity.h"
 
 namespace {
 
@@ -99,6 +101,8 @@ void TaskNotes::enableButtonsByText()
 
 void TaskNotes::OnTnTxtnotesUpdated(wxCommandEvent& event)
 {
+    Activity const* const activity = m_view != nullptr ? m_view->focusedSelectedActivity() : nullptr;
+    keepStorableField(m_notes, activity != nullptr ? activity->getId() : wxString(), _("notes"), this);
     enableButtonsByText();
     event.Skip();
 }

@@ -40,6 +40,12 @@ bool writeProjectFile(int fd, std::string const& bytes);
 // keep, is written in place with a backup beside it until the new content is complete.
 bool writeProjectFile(wxString const& path, std::string const& bytes);
 
+// Whether a file of that name is one of the new files that a write by path makes beside its target and
+// renames over it once complete, and if so the number of the process that made it. Such a file left behind
+// is a write its process never finished (it was killed); a backup of a write in place is not one, since it
+// may hold the last good content.
+bool unfinishedWriteProcess(std::string const& fileName, long& pid);
+
 // The largest XML text a project file may hold, after any conversion: a project of 100,000 activities in a
 // dozen storepoints stays far below it, and the XML parser and the model need several times the text.
 constexpr std::size_t kMaximumProjectText = std::size_t(1) << 30;

@@ -6,6 +6,7 @@
 #include "projectfile/projectcontainer.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -170,16 +171,20 @@ bool finalTarget(std::string path, std::string& target)
     }
 }
 
-// A new file beside `target` with a name no one else uses, opened for writing. The mode goes through the
-// umask as any new file's does.
-int createBeside(std::string const& target, mode_t mode, std::string& name)
+char const kNewFilePrefix[] = ".qvx-save-";
+// A backup holds the last good content: its name must never be taken for an unfinished new file's.
+char const kBackupPrefix[] = ".qvx-backup-";
+
+// A new file beside `target` with a name no one else uses ("<prefix><pid>-<counter>-<ticks>"), opened for
+// writing. The mode goes through the umask as any new file's does.
+int createBeside(std::string const& target, char const* prefix, mode_t mode, std::string& name)
 {
     static std::atomic<unsigned> counter{0};
     std::string const folder = folderOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         auto const ticks = std::chrono::steady_clock::now().time_since_epoch().count();
         char suffix[64];
-        std::snprintf(suffix, sizeof suffix, "/.qvx-save-%d-%x-%llx", static_cast<int>(::getpid()),
+        std::snprintf(suffix, sizeof suffix, "/%s%d-%x-%llx", prefix, static_cast<int>(::getpid()),
                       counter.fetch_add(1), static_cast<unsigned long long>(ticks) & 0xffffff);
         name = folder + suffix;
         int const fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -200,7 +205,7 @@ bool writeInPlace(std::string const& target, std::string const& bytes)
     }
     std::string old;
     std::string backupName;
-    int const backup = readProjectFile(fd, old) ? createBeside(target, 0600, backupName) : -1;
+    int const backup = readProjectFile(fd, old) ? createBeside(target, kBackupPrefix, 0600, backupName) : -1;
     bool backedUp = backup >= 0 && overwrite(backup, old);
     if (backup >= 0 && ::close(backup) != 0)
         backedUp = false;
@@ -231,7 +236,7 @@ bool writeReplacing(std::string const& target, struct stat const* existing, std:
 {
     inPlace = false;
     std::string name;
-    int const fd = createBeside(target, existing ? 0600 : 0666, name);
+    int const fd = createBeside(target, kNewFilePrefix, existing ? 0600 : 0666, name);
     if (fd < 0) {
         LOG(ERROR) << "File descriptor not ok while serializing: " << std::strerror(errno);
         return false;
@@ -258,6 +263,38 @@ bool writeReplacing(std::string const& target, struct stat const* existing, std:
 }
 
 } // namespace
+
+bool unfinishedWriteProcess(std::string const& fileName, long& pid)
+{
+    std::size_t const prefix = sizeof kNewFilePrefix - 1;
+    if (fileName.compare(0, prefix, kNewFilePrefix) != 0)
+        return false;
+    // <pid>-<counter>-<ticks>, in decimal and two hexadecimal runs.
+    std::size_t at = prefix;
+    long number = 0;
+    std::size_t digits = 0;
+    for (; at < fileName.size() && fileName[at] >= '0' && fileName[at] <= '9'; ++at, ++digits) {
+        if (digits == 9)
+            return false;
+        number = number * 10 + (fileName[at] - '0');
+    }
+    if (digits == 0 || number <= 0)
+        return false;
+    for (int run = 0; run < 2; ++run) {
+        if (at >= fileName.size() || fileName[at] != '-')
+            return false;
+        std::size_t const start = ++at;
+        while (at < fileName.size() && std::isxdigit(static_cast<unsigned char>(fileName[at])) &&
+               !std::isupper(static_cast<unsigned char>(fileName[at])))
+            ++at;
+        if (at == start || at - start > 16)
+            return false;
+    }
+    if (at != fileName.size())
+        return false;
+    pid = number;
+    return true;
+}
 
 bool writeProjectFile(int fd, std::string const& bytes)
 {

@@ -13,12 +13,15 @@
 #include <wx/valtext.h>
 
 #include "commands/activitymanipcommand.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
 #include "model/activitymanager.h"
+#include "model/storabletext.h"
 #include "model/storepoint.h"
 #include "view/activityeditorpane.h"
+#include "view/customchildframe.h"
 #include "view/directvisualtextctrl.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
@@ -144,8 +147,14 @@ void ProjectView::doOnDirectVisualTextBoxCommandEnter()
         return;
     }
     Activity edited(**activity);
+    wxString typed;
+    wxString kept;
     if (m_directVisualTextIsDescription) {
-        edited.setDescription(box->GetValue());
+        typed = box->GetValue();
+        kept = typed;
+        if (!removeUnstorableCharacters(kept))
+            typed.clear();
+        edited.setDescription(kept);
     } else {
         boost::optional<int> const count = parse_in_place_duration(box->GetValue());
         if (!count) {
@@ -162,6 +171,10 @@ void ProjectView::doOnDirectVisualTextBoxCommandEnter()
     auto* const command = new ActivityManipCommand(*activity, this);
     command->setNewActivityData(edited);
     document->GetCommandProcessor()->Submit(command, true);
+    // Told once the box is gone: a message box would take the focus from it and commit it again.
+    if (!typed.empty())
+        showMessageBox(cleanedTypedTextMessage(edited.getId(), _("description"), typed, kept), cleanedTextsCaption(),
+                       wxOK | wxICON_INFORMATION, m_frame);
 }
 
 void ProjectView::closeDirectVisualTextBox(bool notify)

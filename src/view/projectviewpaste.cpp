@@ -6,6 +6,7 @@
 #include "commands/pasteactivitycommand.h"
 #include "document/activitybundle.h"
 #include "editing/pastedialog.h"
+#include "model/storabletext.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 
@@ -22,9 +23,14 @@ bool ProjectView::pasteActivities(ActivityBundle const& bundle)
     if (processor == nullptr)
         return false;
     LOG(INFO) << "Pasting " << bundle.activities.size() << " activities";
-    return processor->Submit(new PasteActivityCommand(bundle.activities, bundle.relationships, bundle.codes,
-                                                      bundle.fields, bundle.calendars, bundle.activityCalendars,
-                                                      bundle.defaultCalendar, bundle.resources,
-                                                      bundle.networkLines, dialog.options(), this),
-                             true);
+    auto* const command = new PasteActivityCommand(bundle.activities, bundle.relationships, bundle.codes,
+                                                   bundle.fields, bundle.calendars, bundle.activityCalendars,
+                                                   bundle.defaultCalendar, bundle.resources, bundle.networkLines,
+                                                   dialog.options(), this);
+    std::vector<CleanedActivity> const cleaned = command->cleanedTexts();
+    if (!processor->Submit(command, true))
+        return false;
+    if (!cleaned.empty())
+        showMessage(cleanedTextsMessage(cleaned), cleanedTextsCaption(), MessageParent::Frame);
+    return true;
 }

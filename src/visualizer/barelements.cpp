@@ -12,6 +12,7 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/costaccount.h"
+#include "model/showntext.h"
 #include "model/storepoint.h"
 #include "visualizer/visualizerview.h"
 
@@ -72,8 +73,9 @@ bool ScheduleVisualizer::drawVisualActivityText(PaintData const& paint, dpoint c
 {
     if (value.empty() || text.getFont() == nullptr)
         return false;
-    queue<RO_Text>(paint.context, position.x, position.y, value, ZO_ACTIVITYTEXTINFO, text.getColor(), text.getFont());
-    auto const extent = RenderOperation::measureString(value, text.getFont(), paint.context);
+    wxString const shown = shownText(value);
+    queue<RO_Text>(paint.context, position.x, position.y, shown, ZO_ACTIVITYTEXTINFO, text.getColor(), text.getFont());
+    auto const extent = RenderOperation::measureString(shown, text.getFont(), paint.context);
     queue<RO_Rectangle>(paint.context, drect{position.x - 1, position.y - 1, extent.first + 2, extent.second + 2}, 155,
                         wxTRANSPARENT_PEN, wxWHITE_BRUSH);
     return true;
@@ -102,10 +104,11 @@ wxString get_bar_text(BarDrawingInfo::TextInfo::TextType type, Activity const* a
     switch (type) {
     case Type::None:
         return wxString();
+    // A label shows one line: only that much of a text is copied.
     case Type::Id:
-        return activity->getId();
+        return shownText(activity->getId());
     case Type::Description:
-        return activity->getDescription();
+        return shownText(activity->getDescription());
     case Type::EarlyStart:
         return formatDate(view, activity->getCurrentStart());
     case Type::LateStart:
@@ -126,7 +129,7 @@ wxString get_bar_text(BarDrawingInfo::TextInfo::TextType type, Activity const* a
         if (active == nullptr)
             return wxString();
         auto const calendar = active->activityManager()->assignedCalendar(activity);
-        return calendar ? wxString::FromUTF8(calendar->name()) : wxString();
+        return calendar ? shownText(wxString::FromUTF8(calendar->name())) : wxString();
     }
     case Type::CostAccount: {
         Storepoint const* const active =
@@ -134,7 +137,7 @@ wxString get_bar_text(BarDrawingInfo::TextInfo::TextType type, Activity const* a
         auto const root = active != nullptr ? active->activityManager()->getRootCostAccount() : nullptr;
         // An account that is not in the tree any more shows nothing rather than a stale name.
         auto const account = root ? root->findAccount(activity->getCostAccount()) : nullptr;
-        return account ? account->getName() : wxString();
+        return account ? shownText(account->getName()) : wxString();
     }
     case Type::FreeFloat:
         return count(activity->getFreeFloat());
@@ -151,7 +154,7 @@ wxString get_bar_text(BarDrawingInfo::TextInfo::TextType type, Activity const* a
         return text ? wxString::FromUTF8(text.str()) : wxString();
     }
     case Type::Storepoint:
-        return storepoint ? storepoint->name() : wxString();
+        return storepoint ? shownText(storepoint->name()) : wxString();
     }
     LOG(ERROR) << "Unknown bar text type";
     return wxString();

@@ -22,6 +22,7 @@
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/showntext.h"
 #include "model/storepoint.h"
 #include "model/utils.h"
 #include "visualizer/mouseregion.h"
@@ -188,6 +189,8 @@ bool ScheduleVisualizer::drawListActivity(PaintData const& paint, OrganizedBarAc
             }
             std::shared_ptr<Column> const& column = columnLayout->column;
             CellData cell = column->getCell(activity, compared.storepoint, layout);
+            // A cell shows one line, and its tooltip no more: the rest of a long text is never laid out.
+            cell.text = shownText(cell.text);
             if (!activeLine && is<IdColumn>(column) && active != nullptr && activity->getId() == active->getId())
                 cell = null_cell_data;
             if (is<StorepointColumn>(column))
@@ -291,6 +294,7 @@ bool ScheduleVisualizer::drawActivityCodeValue(PaintData const& paint, Organized
                 CellData cell = null_cell_data;
                 if (!isBlocked && x < paint.area.x + paint.area.width)
                     cell = column->getCombinedCell(members, layout->getActiveStorepoint(), layout);
+                cell.text = shownText(cell.text);
                 if (activeLine) {
                     queue<RO_Rectangle>(paint.context, drect{x, S, width, summaryHeight}, 10,
                                         pen(isBlocked ? blockedOutline : plainOutline), wxTRANSPARENT_BRUSH);

@@ -10,6 +10,9 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
+#include <wx/log.h>
+
+#include "app/sendreport.h"
 
 #include "tests/support/httptestserver.h"
 #include "tests/support/logcapture.h"
@@ -126,7 +129,7 @@ TEST_F(ReportUploadTest, UploadsTheZipAsAMultipartForm)
             zipMode = status.st_mode & 0777;
         return true;
     };
-    ASSERT_TRUE(sent->Process());
+    ASSERT_TRUE(sent->submit());
     EXPECT_EQ(zipMode, 0600);
     std::string const zip = sent->GetCompressedFileName().utf8_string();
     EXPECT_FALSE(fs::exists(zip));
@@ -172,7 +175,7 @@ TEST_F(ReportUploadTest, OnlyStatus200CountsAsSent)
         auto const sent = report();
         sent->addCrashReportVersion();
         LogCapture log;
-        EXPECT_EQ(sent->Process(), c.sent) << c.reply;
+        EXPECT_EQ(sent->submit(), c.sent) << c.reply;
         if (!c.logged.empty()) {
             EXPECT_TRUE(log.contains(google::GLOG_ERROR, c.logged)) << c.reply;
         }
@@ -182,7 +185,7 @@ TEST_F(ReportUploadTest, OnlyStatus200CountsAsSent)
     unreachable->m_server.host = "no-such-host.invalid";
     unreachable->addCrashReportVersion();
     LogCapture log;
-    EXPECT_FALSE(unreachable->Process());
+    EXPECT_FALSE(unreachable->submit());
     EXPECT_EQ(log.count("Exception during crash report submission: resolve: "), 1u);
 }
 
@@ -196,10 +199,72 @@ TEST_F(ReportUploadTest, StoppingTheUploadEndsItAndLeavesNoZip)
     stopped->m_progress = [&calls](std::uint64_t, std::uint64_t) { return ++calls < 3; };
     LogCapture log;
     auto const start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(stopped->Process());
+    EXPECT_FALSE(stopped->submit());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(log.count("Exception during crash report submission: cancelled: "), 1u);
     EXPECT_FALSE(fs::exists(stopped->GetCompressedFileName().utf8_string()));
+}
+
+// A server that takes the upload and then says nothing is given up on after the reply's own time-out, not
+// after the whole exchange's; the default for reports is half a minute.
+TEST_F(ReportUploadTest, ASilentServerIsGivenUpAfterTheReplyTimeOut)
+{
+    EXPECT_LE(ReportContext().limits.replyTimeout, std::chrono::seconds(30));
+    m_server.setMode(HttpTestServer::Mode::Silent);
+    auto const sent = report();
+    sent->m_limits.totalTimeout = std::chrono::seconds(60);
+    sent->m_limits.replyTimeout = std::chrono::milliseconds(200);
+    sent->addCrashReportVersion();
+    LogCapture log;
+    EXPECT_FALSE(sent->submit());
+    EXPECT_EQ(log.count("Exception during crash report submission: timeout: the reply took too long"), 1u);
+    // The upload itself arrived whole.
+    ASSERT_EQ(m_server.requests().size(), 1u);
+    EXPECT_NE(m_server.requests()[0].find("version.txt"), std::string::npos);
+}
+
+// Whatever becomes of a report (sent, refused by the server, stopped, never sent), deleting it leaves
+// nothing in the temporary folder: neither its folder with the user's notes nor its zip. The toolkit says
+// nothing of its own about it.
+TEST_F(ReportUploadTest, NoOutcomeLeavesTheReportBehind)
+{
+    struct Recorder : wxLog {
+        void DoLogTextAtLevel(wxLogLevel, wxString const& text) override { texts.push_back(text); }
+        std::vector<wxString> texts;
+    };
+    auto* const recorder = new Recorder;
+    wxLog* const previous = wxLog::SetActiveTarget(recorder);
+    struct Case {
+        char const* what;
+        std::string reply; // empty: the upload is stopped
+        bool list;
+    };
+    for (Case const& c : {Case{"sent", httpReply("thanks"), true}, Case{"refused", httpReply("no", 500, "Error"), true},
+                          Case{"stopped", std::string(), true}, Case{"empty", httpReply("thanks"), false}}) {
+        SCOPED_TRACE(c.what);
+        if (c.reply.empty())
+            m_server.setMode(HttpTestServer::Mode::Silent);
+        else
+            m_server.setReply(c.reply);
+        auto report = this->report();
+        std::string const folder = report->GetDirectory().utf8_string();
+        ASSERT_TRUE(fs::is_directory(folder));
+        if (c.list) {
+            report->addCrashReportTextFile("user report", "user_notes.txt", "private notes");
+            report->addCrashReportTextFile("email", "email.txt", "me@example.com");
+        }
+        if (c.reply.empty())
+            report->m_progress = [](std::uint64_t, std::uint64_t) { return false; };
+        report->submit();
+        std::string const zip = report->GetCompressedFileName().utf8_string();
+        report.reset();
+        EXPECT_FALSE(fs::exists(folder));
+        EXPECT_TRUE(zip.empty() || !fs::exists(zip)) << zip;
+        m_server.setMode(HttpTestServer::Mode::Reply);
+    }
+    wxLog::SetActiveTarget(previous);
+    EXPECT_TRUE(recorder->texts.empty()) << recorder->texts.front();
+    delete recorder;
 }
 
 // The projects of a crash report are the newest copies of the projects that were open, not whatever was
@@ -213,7 +278,7 @@ TEST_F(ReportUploadTest, ProjectsAreTheNewestCopiesOfTheNamedProjects)
     m_server.setReply(httpReply(""));
     auto const sent = report();
     sent->addCrashReportProjects({"Plan-0000000a.qvx", "Site-0000000c.qvx", "Closed-0000000d.qvx"});
-    ASSERT_TRUE(sent->Process());
+    ASSERT_TRUE(sent->submit());
     auto const entries = uploadedZip(m_server.requests().at(0));
     EXPECT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries.at("Plan-0000000a.autosave2.qvx").contents, "new plan");
@@ -231,7 +296,7 @@ TEST_F(ReportUploadTest, LogsAreSentCutToTheirTail)
     sent->m_sources.programName = "quorval";
     sent->m_logTailBytes = 100;
     sent->addCrashReportLogs();
-    ASSERT_TRUE(sent->Process());
+    ASSERT_TRUE(sent->submit());
     auto const entries = uploadedZip(m_server.requests().at(0));
     EXPECT_EQ(entries.at("quorval.host.user.log.INFO.20240101-120000.1").contents, text.substr(text.size() - 100));
 }

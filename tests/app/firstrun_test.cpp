@@ -1,6 +1,6 @@
 // The first start of the real application in an empty home folder, driven as a new user would: the samples
 // are copied and File > Open shows them, one opens and names the window, Help shows the book on the screen
-// with the sections the dialogs ask for, and exiting writes the settings file, which the next start reads.
+// with the sections the dialogs ask for, and exiting writes no settings file when the user set nothing.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +19,6 @@
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
-#include "app/settings.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -174,11 +173,10 @@ int main(int argc, char** argv)
         if (wxGetApp().OnExit() != 0)
             status = 1;
     }
-    // The settings in effect were written on exit and read back as the next start reads them.
-    Settings next;
-    if (!fs::exists(settings) || !next.load(settings, "/elsewhere").empty() ||
-        next.get<std::string>("autosave.seconds") != std::string("600")) {
-        std::fprintf(stderr, "FAILED: the settings file was not written on exit: %s\n", settings.c_str());
+    // The user set nothing, so exiting wrote no settings file: the built-in defaults stay the program's, and
+    // a later release's reach this user.
+    if (fs::exists(settings)) {
+        std::fprintf(stderr, "FAILED: exiting wrote a settings file the user never set: %s\n", settings.c_str());
         status = 1;
     }
     boost::system::error_code error;

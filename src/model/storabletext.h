@@ -1,0 +1,51 @@
+#pragma once
+
+// The texts of a project hold only what a project file can keep. XML 1.0 has no form at all for the control
+// characters other than tab, line feed and carriage return, so a save could only drop them without a word,
+// and two IDs that differ by one of them would come back from the file as one. Such characters are taken out
+// of a text where it enters the project (typed or pasted into the activity editor or onto the chart, pasted
+// activities, imports), and the user is told which activities changed.
+
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+class Activity;
+class ActivityManager;
+
+// Whether a project file can keep the character: not a control character other than tab, line feed and
+// carriage return, and a character at all (not half of a surrogate pair, not past U+10FFFF).
+bool isStorableCharacter(wxUniChar c);
+// Removes the characters a project file cannot keep; true when there were any.
+bool removeUnstorableCharacters(wxString& text);
+bool removeUnstorableCharacters(std::string& utf8);
+// The text as a message shows it: each character a file cannot keep written as <U+000B>.
+wxString visibleUnstorable(wxString const& text);
+
+// One activity whose texts lost characters: its ID now, what changed ("ID", "description", "notes", "a
+// user-defined field") and, when the ID changed, the ID it had as it was shown.
+struct CleanedActivity {
+    wxString id;
+    std::vector<wxString> texts;
+    wxString previousId;
+};
+
+// Removes the characters from the activity's ID, description, notes and text user-defined values; an ID
+// made of nothing else becomes "ID". The record names what changed (nothing when `texts` is empty);
+// `previousId` holds the ID as it came.
+CleanedActivity cleanActivityTexts(Activity& activity);
+
+// Cleans every activity of the schedule. An ID that cleaning makes equal to another activity's gets the
+// first free one of "<ID>_1", "<ID>_2" ..., so that no activity takes another's place. Answers what changed,
+// in the schedule's order.
+std::vector<CleanedActivity> cleanScheduleTexts(ActivityManager& manager);
+
+// The message that tells the user what was removed and from which activities (at most 20 named).
+wxString cleanedTextsMessage(std::vector<CleanedActivity> const& cleaned);
+// The message for a text typed or pasted into a field: `what` of the activity of that ID held characters
+// that were removed, and the text as typed (shown with visibleUnstorable) and as kept.
+wxString cleanedTypedTextMessage(wxString const& activityId, wxString const& what, wxString const& typed,
+                                 wxString const& kept);
+// The title of both.
+wxString cleanedTextsCaption();

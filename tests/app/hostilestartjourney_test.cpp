@@ -1,0 +1,376 @@
+// Starts and exits of the real program, run as a user meets them, in child processes of this program with a
+// home folder of their own:
+// - a hand-edited setting with a comment in it, and the settings file after a start and an exit: the file
+//   stays as the user wrote it, and on the next start the auto-saves and the crash handling's emergency
+//   copies go to the folder the user named, not to one named by white space beside the working directory;
+// - a settings file that is not well-formed XML is refused with the "Settings Error" message and kept;
+// - a copy left half-written by a program killed during an auto-save is removed at the next start, and
+//   the copies beside it stay.
+// The same program is each child: the role comes in QUORVAL_HOSTILE_START_ROLE, and the fatal-error handling
+// starts it again with --crash-report as the report program.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/cmdproc.h>
+#include <wx/docview.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+
+#include "app/crashreportdlg.h"
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "commands/activitymanipcommand.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "view/projectview.h"
+
+extern char** environ;
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+std::string readFile(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(std::string const& path, std::string const& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::app) << text;
+}
+
+std::string folder()
+{
+    char const* const value = std::getenv("QUORVAL_HOSTILE_START_FOLDER");
+    return value != nullptr ? value : std::string();
+}
+
+std::string dataFolder(std::string const& home)
+{
+    return home + "/.local/share/Quorval Project Manager";
+}
+
+// ---- The children: the real application object started as the program starts it.
+
+class Application {
+public:
+    explicit Application(char* program) : m_argv{program, nullptr}
+    {
+        wxApp::SetInstance(new QuorvalApp);
+        m_init = std::make_unique<wxInitializer>(m_argc, m_argv);
+    }
+    bool start()
+    {
+        if (!m_init->IsOk())
+            return false;
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        // What the program says is written down.
+        setMessageBoxHandler([](wxString const& text, wxString const& caption, long, wxWindow*) {
+            writeFile(folder() + "/messages", caption.utf8_string() + ": " + text.utf8_string() + "\n--\n");
+            return static_cast<int>(wxOK);
+        });
+        return wxGetApp().OnInit();
+    }
+    void exit()
+    {
+        if (MainQuorvalFrame* const frame = wxGetApp().m_mainFrame)
+            frame->Close(true);
+        wxGetApp().ProcessPendingEvents();
+        wxGetApp().ProcessIdle();
+        wxGetApp().OnExit();
+    }
+
+private:
+    int m_argc = 1;
+    char* m_argv[2];
+    std::unique_ptr<wxInitializer> m_init;
+};
+
+int startAndExitChild(char* program)
+{
+    Application application(program);
+    if (!application.start())
+        return 3;
+    application.exit();
+    return 0;
+}
+
+// Opens the project, edits it, lets the auto-save timer fire, then meets an exception in an event handler,
+// which saves an emergency copy and starts the report.
+int autoSaveAndCrashChild(char* program)
+{
+    Application application(program);
+    if (!application.start())
+        return 3;
+    auto* const document = dynamic_cast<ProjectDocument*>(
+        wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(folder() + "/Plan.qvx"), wxDOC_SILENT));
+    if (document == nullptr)
+        return 4;
+    auto* const view = dynamic_cast<ProjectView*>(document->GetFirstView());
+    Activity const* const first =
+        *document->PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
+    Activity edited = *first;
+    edited.setDescription("Edited");
+    auto* const edit = new ActivityManipCommand(first, view);
+    edit->setNewActivityData(edited);
+    if (view == nullptr || !document->GetCommandProcessor()->Submit(edit, true))
+        return 5;
+    wxGetApp().m_autoSaveTimer.Notify();
+    writeFile(folder() + "/autosave-path", *wxGetApp().setting<std::string>("autosave.path"));
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER,
+               [](wxTimerEvent&) { throw std::runtime_error("thrown by a handler of the test"); });
+    timer.StartOnce(100);
+    try {
+        wxGetApp().OnRun();
+    } catch (...) {
+        wxGetApp().OnUnhandledException();
+        return 7;
+    }
+    return 6;
+}
+
+// The report after the crash: exits without sending.
+class ExitWithoutSending : public wxModalDialogHook {
+public:
+    int Enter(wxDialog*) override { return wxID_CANCEL; }
+    void Exit(wxDialog*) override {}
+};
+
+int reportChild(int argc, char** argv)
+{
+    wxApp::SetInstance(new QuorvalApp);
+    wxInitializer init(argc, argv);
+    if (!init.IsOk())
+        return 3;
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    ExitWithoutSending answer;
+    answer.Register();
+    bool const started = wxGetApp().OnInit();
+    answer.Unregister();
+    return started ? 4 : 0;
+}
+
+int child(std::string const& role, char** argv)
+{
+    if (role == "start-exit")
+        return startAndExitChild(argv[0]);
+    if (role == "autosave-crash")
+        return autoSaveAndCrashChild(argv[0]);
+    return 2;
+}
+
+// ---- The parent: prepares a home folder, runs the children and looks at what they left.
+
+class HostileStartJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/quorval-hostilestart-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        m_folder = name;
+        fs::create_directories(dataFolder(m_folder));
+        // The children start in a folder of their own, where nothing should appear.
+        fs::create_directories(m_folder + "/work");
+        ProjectManager project;
+        project.m_title = "Plan";
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        for (char const* id : {"P100", "P110"})
+            storepoint->activityManager()->createActivity(Activity(id, schedule::Days));
+        ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(m_folder + "/Plan.qvx"), false));
+    }
+    void TearDown() override
+    {
+        boost::system::error_code error;
+        fs::remove_all(m_folder, error);
+    }
+
+    std::string settingsPath() const { return dataFolder(m_folder) + "/settings.dat"; }
+    // Nothing leaves the machine: the update check and the reports go to a port where nobody listens.
+    static std::string quietServers()
+    {
+        return "<update><scheme>http</scheme><host>127.0.0.1</host><port>9</port></update>\n"
+               "<report><scheme>http</scheme><host>127.0.0.1</host><port>9</port></report>\n";
+    }
+
+    pid_t spawn(std::string const& role)
+    {
+        std::vector<std::string> settings = {"QUORVAL_HOSTILE_START_ROLE=" + role,
+                                             "QUORVAL_HOSTILE_START_FOLDER=" + m_folder, "HOME=" + m_folder};
+        std::vector<char*> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            std::string const text = *variable;
+            if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_", 0) == 0 ||
+                text.rfind("QUORVAL_HOSTILE_START_", 0) == 0)
+                continue;
+            environment.push_back(*variable);
+        }
+        for (std::string& setting : settings)
+            environment.push_back(setting.data());
+        environment.push_back(nullptr);
+        std::string const self = fs::read_symlink("/proc/self/exe").string();
+        char* const arguments[] = {const_cast<char*>(self.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        std::string const work = m_folder + "/work";
+        posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+        pid_t child = 0;
+        int const failed =
+            posix_spawn(&child, self.c_str(), &actions, nullptr, arguments, environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return failed != 0 ? -1 : child;
+    }
+    // The child's status; -1 when it had to be killed after the time-out.
+    static int wait(pid_t child, int seconds = 90)
+    {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int status = 0;
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return status;
+    }
+    // Runs the child to its end; its status, and its number in `pid`.
+    int run(std::string const& role, pid_t* pid = nullptr)
+    {
+        pid_t const child = spawn(role);
+        if (pid != nullptr)
+            *pid = child;
+        return child < 0 ? -2 : wait(child);
+    }
+    static std::set<std::string> entries(std::string const& path)
+    {
+        std::set<std::string> names;
+        boost::system::error_code error;
+        for (fs::directory_iterator entry(path, error); !error && entry != fs::directory_iterator();
+             entry.increment(error))
+            names.insert(entry->path().filename().string());
+        return names;
+    }
+    static std::string value(std::string const& text, std::string const& key)
+    {
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(key, 0) == 0)
+                return line.substr(key.size());
+        }
+        return std::string();
+    }
+
+    std::string m_folder;
+};
+
+TEST_F(HostileStartJourney, AHandEditedSettingKeepsTheCopiesWhereTheUserSaid)
+{
+    std::string const saves = m_folder + "/saves";
+    std::string const written = quietServers() + "<autosave>\n    <path><!-- mine -->" + saves +
+                                "</path>\n    <maximum>3</maximum>\n</autosave>\n";
+    writeFile(settingsPath(), written);
+
+    // A start and an exit leave the file as the user wrote it: nothing was changed, nothing is written.
+    ASSERT_EQ(run("start-exit"), 0);
+    EXPECT_EQ(readFile(settingsPath()), written);
+    EXPECT_EQ(readFile(m_folder + "/messages"), "");
+
+    // The next start auto-saves, then meets a fatal error: the copies go to the folder the user named.
+    int const status = run("autosave-crash");
+    ASSERT_NE(status, -1) << "the child did not end in time";
+    EXPECT_EQ(readFile(m_folder + "/autosave-path"), saves);
+    std::set<std::string> const copies = entries(saves);
+    // The auto-save copy and the emergency copy, numbered on from it.
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(copies.begin()->find(".autosave1.qvx"), std::string::npos) << *copies.begin();
+    EXPECT_NE(copies.rbegin()->find(".autosave2.qvx"), std::string::npos) << *copies.rbegin();
+    std::string record;
+    for (std::string const& name : entries(dataFolder(m_folder) + "/crashes"))
+        record = readFile(dataFolder(m_folder) + "/crashes/" + name);
+    std::string const copy = value(record, "copy: ");
+    ASSERT_FALSE(copy.empty()) << record;
+    EXPECT_EQ(fs::path(copy).parent_path().string(), saves);
+    EXPECT_TRUE(copies.count(fs::path(copy).filename().string()));
+    // No folder was made in the working directory, and the settings are still the user's.
+    for (std::string const& name : entries(m_folder + "/work"))
+        EXPECT_FALSE(fs::is_directory(m_folder + "/work/" + name)) << "\"" << name << "\" was made";
+    EXPECT_EQ(readFile(settingsPath()), written);
+}
+
+TEST_F(HostileStartJourney, ASettingsFileThatIsNotWellFormedIsRefusedWithAMessageAndKept)
+{
+    std::string const written = quietServers() + "<autosave><seconds>300</minutes></autosave>\n";
+    writeFile(settingsPath(), written);
+    ASSERT_EQ(run("start-exit"), 0);
+    std::string const messages = readFile(m_folder + "/messages");
+    EXPECT_EQ(messages,
+              "Settings Error: The settings file could not be read, so the built-in settings are used.\n\n" +
+                  settingsPath() + ", line 3: mismatched tag\n--\n");
+    EXPECT_EQ(readFile(settingsPath()), written);
+}
+
+TEST_F(HostileStartJourney, ACopyLeftHalfWrittenByAKilledProgramIsRemovedAtTheNextStart)
+{
+    writeFile(settingsPath(), quietServers());
+    // A program that has ended, as one killed during an auto-save has.
+    pid_t ended = 0;
+    ASSERT_EQ(run("start-exit", &ended), 0);
+    std::string const autosaves = dataFolder(m_folder) + "/autosaves";
+    fs::create_directories(autosaves);
+    std::string const unfinished = ".qvx-save-" + std::to_string(ended) + "-0-1a2b3c";
+    writeFile(autosaves + "/" + unfinished, std::string(65 * 1024, '\0'));
+    writeFile(autosaves + "/Plan-0000000a.autosave1.qvx", readFile(m_folder + "/Plan.qvx"));
+
+    ASSERT_EQ(run("start-exit"), 0);
+    EXPECT_EQ(entries(autosaves), std::set<std::string>{"Plan-0000000a.autosave1.qvx"});
+    EXPECT_EQ(readFile(m_folder + "/messages"), "");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::string(argv[1]) == "--crash-report")
+        return reportChild(argc, argv);
+    if (char const* const role = std::getenv("QUORVAL_HOSTILE_START_ROLE"))
+        return child(role, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    wxInitializer init(argc, argv);
+    if (!init.IsOk()) {
+        std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,182 @@
+// A project whose activity has a description of hundreds of thousands of characters and whose title is as
+// long, opened and painted in the real main window: the bar label and the table cell queue only what one
+// line shows, and the window's tab is named by the file.
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "apptest.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "layout/layout.h"
+#include "libschedule/src/clock.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/showntext.h"
+#include "model/storepoint.h"
+#include "view/customchildframe.h"
+#include "view/offscreenbuffer.h"
+#include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+#include "view/tablewindows.h"
+#include "visualizer/renderoperations.h"
+#include "visualizer/schedulevisualizer.h"
+
+namespace {
+
+namespace pt = boost::posix_time;
+namespace gr = boost::gregorian;
+
+// Far more than any line shows, small enough for a test.
+std::size_t const kHuge = 300000;
+
+class HugeTextJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = setMessageBoxHandler(
+            [](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxOK); });
+        m_path = testHome() + "/Huge.qvx";
+        m_description = "Huge description " + wxString('d', kHuge);
+        ProjectManager project;
+        project.m_title = "Huge title " + wxString('t', kHuge);
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        pt::ptime const start(gr::date(2024, 3, 4));
+        storepoint->setProjectStart(start);
+        storepoint->setDataDate(start);
+        storepoint->setProposedDataDate(start);
+        ActivityManager& manager = *storepoint->activityManager();
+        for (int n = 0; n < 3; ++n) {
+            Activity activity(wxString::Format("A%d", 1000 + n * 10), schedule::Days);
+            activity.setOriginalDuration(schedule::BaseSpan(2, schedule::Days));
+            activity.setRemainingDuration(schedule::BaseSpan(2, schedule::Days));
+            activity.setDescription(n == 1 ? m_description : wxString::Format("Step %d", n));
+            manager.createActivity(activity);
+        }
+        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
+        m_document =
+            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
+        ASSERT_NE(m_document, nullptr);
+        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+        wxCommandEvent schedule(wxEVT_MENU, ProjectView::ID_SCHEDULE_NOW);
+        schedule.SetEventObject(m_view->m_frame);
+        m_view->m_frame->GetEventHandler()->ProcessEvent(schedule);
+        wxGetApp().ProcessPendingEvents();
+    }
+    void TearDown() override
+    {
+        if (m_document != nullptr)
+            wxGetApp().m_docManager->CloseDocument(m_document, true);
+        wxGetApp().ProcessPendingEvents();
+        wxGetApp().ProcessIdle();
+        setMessageBoxHandler(m_previous);
+    }
+
+    // The longest text of the queued text operations of one kind, and whether one shows the description.
+    template <class Operation> std::size_t longest(bool& showsDescription) const
+    {
+        std::size_t most = 0;
+        for (Operation const& text : m_view->visualizer()->pool<Operation>()) {
+            most = std::max(most, text.m_text.length());
+            if (text.m_text.StartsWith("Huge description"))
+                showsDescription = true;
+        }
+        return most;
+    }
+
+    std::string m_path;
+    wxString m_description;
+    ProjectDocument* m_document = nullptr;
+    ProjectView* m_view = nullptr;
+    MessageBoxHandler m_previous;
+    schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 4), pt::hours(9))};
+};
+
+TEST_F(HugeTextJourney, OnlyWhatALineShowsIsQueued)
+{
+    cairo_surface_t* const surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1200, 800);
+    cairo_t* const context = cairo_create(surface);
+
+    // The chart's paint, step by step as the window takes them: the bar label holds one line's worth.
+    ProjectViewVisualWindow* const chart = m_view->m_visualWindow;
+    ASSERT_NE(chart, nullptr);
+    cairo_save(context);
+    PaintData const paint = chart->preparePainting(context);
+    chart->enqueueCommon(paint);
+    chart->enqueueBarchart(paint);
+    bool labelled = false;
+    EXPECT_LE(longest<RO_Text>(labelled), kShownTextLength + 1);
+    EXPECT_TRUE(labelled) << "the bar label of the description was not queued";
+    chart->paintQueued(context);
+    cairo_restore(context);
+    chart->finishPainting();
+
+    // The table's paint: the description cell holds one line's worth too.
+    ListControlView* const table = m_view->m_listView;
+    ASSERT_NE(table, nullptr);
+    cairo_save(context);
+    wxSize const client = table->GetClientSize();
+    PaintData const rows =
+        prepare_paint(context, 1.0, 1.0, 1.0, dpoint{0, 0}, client.GetWidth(), client.GetHeight());
+    table->enqueueCommon(rows);
+    table->enqueueBarchart(rows);
+    bool celled = false;
+    EXPECT_LE(longest<RO_ClippedText>(celled), kShownTextLength + 1);
+    EXPECT_TRUE(celled) << "the description cell was not queued";
+    m_view->visualizer()->drawQueue(context);
+    cairo_restore(context);
+
+    cairo_destroy(context);
+    cairo_surface_destroy(surface);
+    // The project keeps its texts whole.
+    EXPECT_EQ((*m_document->PM()->getActiveLayout()->SP()->activityManager()->getActivityPtr("A1010"))
+                  ->getDescription(),
+              m_description);
+}
+
+TEST_F(HugeTextJourney, TheTabIsNamedByTheFile)
+{
+    // Opened again, the window's tab is named by the file from the moment its frame is made.
+    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    m_document = nullptr;
+    wxGetApp().ProcessPendingEvents();
+    struct TabNames : wxEventFilter {
+        int FilterEvent(wxEvent& event) override
+        {
+            // Every name the tab has while the frame handles its first events.
+            if (auto* const frame = dynamic_cast<CustomMDIChildFrame*>(event.GetEventObject())) {
+                if (names.empty() || names.back() != frame->GetTitle())
+                    names.push_back(frame->GetTitle());
+            }
+            return Event_Skip;
+        }
+        std::vector<wxString> names;
+    } tabs;
+    wxEvtHandler::AddFilter(&tabs);
+    m_document =
+        dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
+    wxGetApp().ProcessPendingEvents();
+    wxEvtHandler::RemoveFilter(&tabs);
+    ASSERT_NE(m_document, nullptr);
+    m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
+    ASSERT_FALSE(tabs.names.empty());
+    for (wxString const& name : tabs.names)
+        EXPECT_EQ(name.Left(40), "Huge.qvx");
+    EXPECT_EQ(m_view->m_frame->GetTitle(), "Huge.qvx");
+    EXPECT_EQ(wxGetApp().m_mainFrame->GetTitle(), "Huge.qvx - Quorval");
+    // A project not saved yet goes by one line's worth of its title.
+    m_document->SetDocumentSaved(false);
+    EXPECT_LE(m_document->GetUserReadableName().length(), kShownTextLength + 1);
+    EXPECT_TRUE(m_document->GetUserReadableName().StartsWith("Huge title ttt"));
+    m_document->SetDocumentSaved(true);
+}
+
+} // namespace
