@@ -15,23 +15,24 @@ add_library(quorval_warnings INTERFACE)
 target_compile_options(quorval_warnings INTERFACE -Wall -Wextra)
 
 # Precompiled headers by layer: the outside libraries' headers that most files of a layer include (directly
-# or through our own headers), parsed once per library or test program instead of once per file. Our own
-# headers stay out: a precompiled header is compiled as a system header, which would hide their warnings.
-# A library takes the set of its own layer, a test program the set of the highest layer it links, and
-# either may add headers of its own.
+# or through our own headers), parsed once instead of once per file. Our own headers stay out: a precompiled
+# header is compiled as a system header, which would hide their warnings. Each layer's set is compiled once
+# for the libraries and once for the test programs, by a target that does nothing else, and every library
+# and test program of that layer reuses it: one copy per layer, where one per target would cost gigabytes.
 set(QUORVAL_PCH_BASE <algorithm> <functional> <map> <memory> <set> <sstream> <string> <unordered_map> <vector>)
-set(QUORVAL_PCH_MODEL ${QUORVAL_PCH_BASE} <wx/string.h> <glog/logging.h> <tinyxml2.h>
+set(QUORVAL_PCH_MODEL ${QUORVAL_PCH_BASE} <wx/string.h> <glog/logging.h>
     <boost/date_time/posix_time/posix_time.hpp> <boost/date_time/gregorian/gregorian.hpp>
     <boost/optional.hpp> <boost/variant.hpp> <boost/function.hpp> <boost/uuid/uuid.hpp>
     <boost/container_hash/hash.hpp> <boost/container/flat_map.hpp> <boost/signals2/signal.hpp>)
-set(QUORVAL_PCH_GUI ${QUORVAL_PCH_MODEL} <wx/wx.h> <wx/cmdproc.h> <wx/docview.h> <wx/grid.h> <cairo.h>)
+set(QUORVAL_PCH_GUI ${QUORVAL_PCH_MODEL} <tinyxml2.h> <wx/wx.h> <wx/cmdproc.h> <wx/docview.h> <wx/grid.h>
+    <cairo.h>)
 set(_quorval_pch_layers
     MODEL model projectfile exchangeoptions
     GUI style controls layout columns document commands xer exchange visualizer interaction editing format
         exchangedialogs view manage projectsettings resources reports app)
 
-# quorval_pch_headers(<variable> <library>...): the precompiled headers of the highest layer among the libraries.
-function(quorval_pch_headers variable)
+# quorval_pch_layer(<variable> <library>...): the highest layer among the libraries (BASE, MODEL or GUI).
+function(quorval_pch_layer variable)
     set(layers BASE MODEL GUI)
     set(rank 0)
     foreach(library ${ARGN})
@@ -50,18 +51,55 @@ function(quorval_pch_headers variable)
         endif()
     endforeach()
     list(GET layers ${rank} layer)
-    set(${variable} ${QUORVAL_PCH_${layer}} PARENT_SCOPE)
+    set(${variable} ${layer} PARENT_SCOPE)
+endfunction()
+
+# quorval_pch_holders(<kind> [HEADERS header...] [LINKS library...]): for each layer, the target that compiles
+# its precompiled headers for the <kind> (lib or test) of targets that reuse them, with the same flags, the
+# same definitions and the same outside libraries as they have.
+function(quorval_pch_holders kind)
+    cmake_parse_arguments(ARG "" "" "HEADERS;LINKS" ${ARGN})
+    if(NOT QUORVAL_USE_PCH)
+        return()
+    endif()
+    set(links_MODEL quorval::wxbase Boost::boost Boost::date_time glog::glog)
+    set(links_GUI quorval::wxgui Boost::boost Boost::date_time glog::glog tinyxml2::tinyxml2 PkgConfig::cairo)
+    foreach(layer MODEL GUI)
+        string(TOLOWER "quorval_pch_${layer}_${kind}" holder)
+        file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${holder}.cpp
+             CONTENT "// Compiles the precompiled headers and nothing else.\n")
+        add_library(${holder} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${holder}.cpp)
+        target_link_libraries(${holder} PRIVATE ${links_${layer}} ${ARG_LINKS})
+        target_precompile_headers(${holder} PRIVATE ${QUORVAL_PCH_${layer}} ${ARG_HEADERS})
+    endforeach()
+    if(kind STREQUAL "lib")
+        # The headless libraries build wxBase as wxBase is built.
+        target_compile_definitions(quorval_pch_model_lib PRIVATE wxUSE_GUI=0)
+    endif()
+endfunction()
+
+# quorval_reuse_pch(<target> <kind> <library>...): the target reuses the precompiled headers of the highest
+# layer among the libraries. The small libraries below the model (and their tests) link so differently from
+# one another that no one set would be valid for them all: they precompile nothing.
+function(quorval_reuse_pch target kind)
+    quorval_pch_layer(layer ${ARGN})
+    if(QUORVAL_USE_PCH AND NOT layer STREQUAL "BASE")
+        string(TOLOWER "quorval_pch_${layer}_${kind}" holder)
+        target_precompile_headers(${target} REUSE_FROM ${holder})
+    endif()
 endfunction()
 
 # quorval_library(<name> SOURCES ... DEPENDS ... [PCH header...])
-# One static library per source folder; the include roots are the repository root and src/.
+# One static library per source folder; the include roots are the repository root and src/. A library
+# reuses its layer's precompiled headers, or, given headers of its own, precompiles them for itself.
 function(quorval_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PCH" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE quorval_warnings)
-    if(QUORVAL_USE_PCH)
-        quorval_pch_headers(headers ${name})
-        target_precompile_headers(${name} PRIVATE ${headers} ${ARG_PCH})
+    if(QUORVAL_USE_PCH AND ARG_PCH)
+        target_precompile_headers(${name} PRIVATE ${QUORVAL_PCH_BASE} ${ARG_PCH})
+    else()
+        quorval_reuse_pch(${name} lib ${name})
     endif()
 endfunction()
