@@ -246,13 +246,24 @@ char encodeCp1252(char32_t c)
 }
 } // namespace
 
-std::string utf8ToCp1252(const std::string& text)
+std::string utf8ToMpxText(const std::string& text, unsigned& changes)
 {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
         unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b == '\r' || b == '\n') {
+            out += lineBreakByte;
+            i += b == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+            continue;
+        }
+        if ((b < 0x20 && b != '\t') || b == 0x7F) {
+            out += ' ';
+            changes |= text_control;
+            ++i;
+            continue;
+        }
         if (b < 0x80) {
             out += static_cast<char>(b);
             ++i;
@@ -275,11 +286,20 @@ std::string utf8ToCp1252(const std::string& text)
         if (!valid) {
             // A byte that starts no UTF-8 sequence has no character to encode.
             out += '?';
+            changes |= text_unencodable;
             ++i;
             continue;
         }
-        out += encodeCp1252(c);
         i += extra + 1;
+        if (c >= 0x80 && c <= 0x9F) {
+            out += ' ';
+            changes |= text_control;
+            continue;
+        }
+        const char encoded = encodeCp1252(c);
+        if (encoded == '?')
+            changes |= text_unencodable;
+        out += encoded;
     }
     return out;
 }

@@ -188,6 +188,10 @@ std::string mpx_import::readRawField()
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
             text.pop_back();
     }
+    // Texts write their line breaks as the notes do.
+    for (char& byte : text)
+        if (byte == mpx::lineBreakByte)
+            byte = '\n';
     text.shrink_to_fit();
     return mpx::cp1252ToUtf8(text);
 }
@@ -1207,11 +1211,7 @@ void mpx_import::readResourceRecord()
 void mpx_import::readResourceNotesRecord()
 {
     requireContext(resource_ != nullptr);
-    std::string text = readRawField();
-    for (char& c : text)
-        if (c == '\x7f')
-            c = '\n';
-    resource_->notes = text;
+    resource_->notes = readRawField();
 }
 
 bool mpx_import::readTaskColumn(project_task& t, const field_def& column, bool& fixed)
@@ -1401,11 +1401,7 @@ void mpx_import::readTaskRecord()
 void mpx_import::readTaskNotesRecord()
 {
     requireContext(task_ != nullptr);
-    std::string text = readRawField();
-    for (char& c : text)
-        if (c == '\x7f')
-            c = '\n';
-    task_->notes = text;
+    task_->notes = readRawField();
 }
 
 void mpx_import::readRecurringTaskRecord()
