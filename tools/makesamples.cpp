@@ -1,9 +1,13 @@
-// Writes the sample projects that ship with the program, built here in code and saved by the program's own
-// writer, so that they are always in the current file format:
+// Writes the sample projects that ship with the program, built here in code, scheduled by the program's own
+// scheduler and saved by its own writer, so that they are always in the current file format and open exactly
+// as they were written:
 //   makesamples <folder>
-// "Construction.qvx": a small building schedule; "Software Release.qvx": a release with activity codes,
-// resources, a baseline storepoint and both a bar-chart and a network layout. The layouts take their fonts
-// from the toolkit, so this runs with a display (the build runs it under xvfb-run where there is none).
+// "Construction.qvx": a two-storey office; "Software Release.qvx": a release with resources and a network
+// layout beside the bar chart. Each keeps the plan as agreed in a storepoint "Baseline" that its layouts
+// compare the current schedule with, runs its critical path through a few activities with the others
+// floating beside it, and explains its one open start and one open finish, so that the CPM checker finds
+// nothing to report. The layouts take their fonts from the toolkit, so this runs with a display (the build
+// runs it under xvfb-run where there is none).
 
 #include <cstdio>
 #include <memory>
@@ -22,6 +26,7 @@
 #include "libschedule/src/clock.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
+#include "model/explanation.h"
 #include "model/relationship.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
@@ -31,6 +36,9 @@ namespace gr = boost::gregorian;
 
 namespace {
 
+// What an activity is: a task, or a milestone at its start or its finish.
+enum class Kind { Task, Start, Finish };
+
 struct Step {
     char const* id;
     char const* description;
@@ -38,6 +46,7 @@ struct Step {
     // Codes: phase and team (empty for none).
     char const* phase;
     char const* team;
+    Kind kind = Kind::Task;
 };
 
 struct Link {
@@ -60,17 +69,25 @@ std::unique_ptr<ProjectDocument> newProject(wxString const& title, wxString cons
     return document;
 }
 
+void setDuration(Activity& activity, int days)
+{
+    schedule::BaseSpan const duration(days, schedule::Days);
+    activity.setOriginalDuration(duration);
+    activity.setDurationAtCompletion(duration);
+    activity.setRemainingDuration(duration);
+}
+
 void addSteps(ActivityManager& manager, pt::ptime start, std::vector<Step> const& steps, std::vector<Link> const& links)
 {
     for (Step const& step : steps) {
         Activity activity(step.id, schedule::Days);
         activity.setDescription(step.description);
-        if (step.days == 0)
+        if (step.kind == Kind::Start)
+            activity.setType(Activity::StartMilestone);
+        else if (step.kind == Kind::Finish)
             activity.setType(Activity::FinishMilestone);
-        schedule::BaseSpan const duration(step.days, schedule::Days);
-        activity.setOriginalDuration(duration);
-        activity.setDurationAtCompletion(duration);
-        activity.setRemainingDuration(duration);
+        setDuration(activity, step.days);
+        // Placeholders: the scheduler gives every activity its dates before the file is written.
         activity.setCurrentStart(start);
         activity.setCurrentFinish(start + gr::days(std::max(step.days, 1)));
         activity.assignCostAccount(manager.getRootCostAccount());
@@ -87,6 +104,15 @@ void addSteps(ActivityManager& manager, pt::ptime start, std::vector<Step> const
         relationship.m_lag = schedule::BaseSpan(link.lag, schedule::Days);
         manager.createRelationship(relationship, false);
     }
+}
+
+// Every schedule has a first and a last activity; saying why they are open leaves the checker nothing to ask.
+void explainEnds(ActivityManager& manager, char const* first, char const* last)
+{
+    manager.setExplanation(*manager.getActivityPtr(first),
+                           Explanation("The start of the project: nothing comes before it.", OpenStartExplanation));
+    manager.setExplanation(*manager.getActivityPtr(last),
+                           Explanation("The end of the project: nothing follows it.", OpenFinishExplanation));
 }
 
 // The standard codes' placeholder values give way to the sample's own.
@@ -107,6 +133,30 @@ void scheduleAndGroup(ProjectManager& project, std::vector<wxString> const& grou
     layout->setModified(false);
 }
 
+// The schedule as agreed, on the day it was agreed, becomes the storepoint "Baseline"; the work goes on in a
+// branch of it, "Current", kept on the day of the last update, where change() makes what has changed since.
+// The layout shows the current schedule and draws the baseline's bars beside it.
+bool keepBaseline(ProjectManager& project, std::vector<wxString> const& groupBy, void (*change)(ActivityManager&),
+                  pt::ptime agreed, pt::ptime updated)
+{
+    auto const layout = project.getActiveLayout();
+    std::shared_ptr<Storepoint> const baseline = layout->getActiveStorepoint();
+    baseline->setName("Baseline");
+    baseline->setCreationTime(agreed);
+    auto const current = project.branchStorepoint("Current", baseline);
+    // The layout follows the newest storepoint: the current one is newer than the baseline.
+    current->setCreationTime(updated);
+    if (!layout->setActiveStorepoint(current, true) || !layout->addComparison(baseline, false)) {
+        std::fprintf(stderr, "makesamples: the layout cannot compare the current schedule with the baseline\n");
+        return false;
+    }
+    change(*current->activityManager());
+    // The comparison's bar styles are made from the layout's own, in the baseline's colour.
+    layout->syncComparisonBars();
+    scheduleAndGroup(project, groupBy);
+    return true;
+}
+
 bool save(ProjectManager& project, std::string const& path)
 {
     if (!project.serializer().serialize(wxString(path.c_str(), wxConvFile), false)) {
@@ -116,6 +166,24 @@ bool save(ProjectManager& project, std::string const& path)
     return true;
 }
 
+// The successor waits the given working days longer after its predecessor.
+void delay(ActivityManager& manager, char const* predecessor, char const* successor, int days)
+{
+    Activity const* const from = *manager.getActivityPtr(predecessor);
+    Activity const* const to = *manager.getActivityPtr(successor);
+    Relationship relationship = *manager.getRelationship(from, to, Relationship::FinishToStart);
+    manager.deleteRelationship(relationship);
+    relationship.m_lag = schedule::BaseSpan(days, schedule::Days);
+    manager.createRelationship(relationship, false);
+}
+
+void lengthen(ActivityManager& manager, char const* id, int days)
+{
+    Activity activity = **manager.getActivityPtr(id);
+    setDuration(activity, days);
+    manager.setActivity(activity, id);
+}
+
 bool construction(std::string const& folder)
 {
     gr::date const start(2025, 3, 3);
@@ -123,36 +191,76 @@ bool construction(std::string const& folder)
     ProjectManager& project = *document->PM();
     ActivityManager& manager = *project.getActiveLayout()->SP()->activityManager();
     setCodeValues(manager, "Phase", {"Site", "Structure", "Envelope", "Fit-out", "Handover"});
-    setCodeValues(manager, "Responsibility", {"Groundworks", "Concrete", "Roofing", "Mechanical", "Electrical",
-                                              "Finishes"});
+    setCodeValues(manager, "Responsibility", {"Groundworks", "Concrete", "Steel", "Roofing", "Mechanical",
+                                              "Electrical", "Finishes", "Landscape"});
+    // The critical path runs through the structure and the fit-out; site works, procurement, services and
+    // external works float beside it.
     std::vector<Step> const steps = {
-        {"C1000", "Site set-up and hoarding", 5, "Site", "Groundworks"},
-        {"C1010", "Excavate foundations", 8, "Site", "Groundworks"},
-        {"C1020", "Pour foundations", 6, "Structure", "Concrete"},
-        {"C1030", "Ground floor slab", 5, "Structure", "Concrete"},
-        {"C1040", "Frame, ground floor", 10, "Structure", "Concrete"},
-        {"C1050", "Frame, first floor", 10, "Structure", "Concrete"},
-        {"C1060", "Roof structure and covering", 12, "Envelope", "Roofing"},
-        {"C1070", "Windows and external doors", 8, "Envelope", "Finishes"},
-        {"C1080", "Mechanical first fix", 12, "Fit-out", "Mechanical"},
-        {"C1090", "Electrical first fix", 12, "Fit-out", "Electrical"},
-        {"C1100", "Plaster and screed", 10, "Fit-out", "Finishes"},
-        {"C1110", "Second fix and commissioning", 10, "Fit-out", "Mechanical"},
-        {"C1120", "Decoration and floor finishes", 8, "Fit-out", "Finishes"},
-        {"C1130", "Snagging and handover", 0, "Handover", ""},
+        {"C1000", "Notice to proceed", 0, "Site", "", Kind::Start},
+        {"C1010", "Site set-up and hoarding", 5, "Site", "Groundworks"},
+        {"C1020", "Site drainage", 10, "Site", "Groundworks"},
+        {"C1030", "Utility connections", 15, "Site", "Groundworks"},
+        {"C1040", "Approve steel shop drawings", 10, "Structure", "Steel"},
+        {"C1050", "Fabricate steelwork", 12, "Structure", "Steel"},
+        {"C1060", "Order windows", 5, "Envelope", "Finishes"},
+        {"C1070", "Manufacture windows", 30, "Envelope", "Finishes"},
+        {"C1080", "Discharge planning conditions", 15, "Site", ""},
+        {"C1090", "Install tower crane", 3, "Structure", "Steel"},
+        {"C1100", "Excavate and pour foundations", 25, "Structure", "Concrete"},
+        {"C1200", "Erect structural frame", 40, "Structure", "Steel"},
+        {"C1300", "Roof and external walls", 30, "Envelope", "Roofing"},
+        {"C1320", "Install windows", 10, "Envelope", "Finishes"},
+        {"C1330", "Strike scaffold", 5, "Envelope", "Roofing"},
+        {"C1400", "Internal partitions and ceilings", 35, "Fit-out", "Finishes"},
+        {"C1410", "Mechanical first fix", 15, "Fit-out", "Mechanical"},
+        {"C1420", "Electrical first fix", 15, "Fit-out", "Electrical"},
+        {"C1430", "Commissioning", 8, "Fit-out", "Mechanical"},
+        {"C1440", "Install lift", 20, "Fit-out", "Mechanical"},
+        {"C1450", "Decoration", 15, "Fit-out", "Finishes"},
+        {"C1460", "Floor finishes", 10, "Fit-out", "Finishes"},
+        {"C1510", "External works", 20, "Handover", "Landscape"},
+        {"C1520", "Landscaping", 5, "Handover", "Landscape"},
+        {"C1610", "Fire certificate", 5, "Handover", ""},
+        {"C1900", "Practical completion", 0, "Handover", "", Kind::Finish},
     };
+    using R = Relationship;
     std::vector<Link> const links = {
-        {"C1000", "C1010", Relationship::FinishToStart, 0}, {"C1010", "C1020", Relationship::FinishToStart, 0},
-        {"C1020", "C1030", Relationship::FinishToStart, 2}, {"C1030", "C1040", Relationship::FinishToStart, 3},
-        {"C1040", "C1050", Relationship::StartToStart, 5},  {"C1040", "C1050", Relationship::FinishToFinish, 4},
-        {"C1050", "C1060", Relationship::FinishToStart, 0}, {"C1060", "C1070", Relationship::StartToStart, 4},
-        {"C1070", "C1080", Relationship::FinishToStart, 0}, {"C1080", "C1090", Relationship::StartToStart, 2},
-        {"C1090", "C1100", Relationship::FinishToStart, 0}, {"C1080", "C1100", Relationship::FinishToStart, 0},
-        {"C1100", "C1110", Relationship::FinishToStart, 5}, {"C1100", "C1120", Relationship::FinishToStart, 7},
-        {"C1110", "C1130", Relationship::FinishToStart, 0}, {"C1120", "C1130", Relationship::FinishToStart, 0},
+        // The critical path.
+        {"C1000", "C1100", R::FinishToStart, 0}, {"C1100", "C1200", R::FinishToStart, 0},
+        {"C1200", "C1300", R::FinishToStart, 0}, {"C1300", "C1400", R::FinishToStart, 0},
+        {"C1400", "C1900", R::FinishToStart, 0},
+        // Site works, done before the walls go up.
+        {"C1000", "C1010", R::FinishToStart, 0}, {"C1010", "C1020", R::FinishToStart, 0},
+        {"C1020", "C1030", R::FinishToStart, 0}, {"C1030", "C1300", R::FinishToStart, 0},
+        {"C1000", "C1080", R::FinishToStart, 0}, {"C1080", "C1200", R::FinishToStart, 0},
+        // Steel and the crane, ready for the frame.
+        {"C1000", "C1040", R::FinishToStart, 0}, {"C1040", "C1050", R::FinishToStart, 0},
+        {"C1050", "C1200", R::FinishToStart, 0}, {"C1100", "C1090", R::StartToStart, 15},
+        {"C1090", "C1200", R::FinishToStart, 0},
+        // Windows: ordered once the foundations are in, fitted once the frame stands.
+        {"C1100", "C1060", R::FinishToStart, 0}, {"C1060", "C1070", R::FinishToStart, 0},
+        {"C1070", "C1320", R::FinishToStart, 0}, {"C1200", "C1320", R::FinishToStart, 0},
+        {"C1320", "C1400", R::FinishToStart, 0},
+        // Services and finishes inside the closed building.
+        {"C1300", "C1410", R::FinishToStart, 0}, {"C1410", "C1420", R::StartToStart, 5},
+        {"C1410", "C1430", R::FinishToStart, 0}, {"C1420", "C1430", R::FinishToStart, 0},
+        {"C1300", "C1440", R::FinishToStart, 0}, {"C1440", "C1430", R::FinishToStart, 0},
+        {"C1430", "C1610", R::FinishToStart, 0}, {"C1610", "C1900", R::FinishToStart, 0},
+        {"C1400", "C1450", R::StartToStart, 15}, {"C1450", "C1460", R::StartToStart, 5},
+        {"C1450", "C1900", R::FinishToStart, 0}, {"C1460", "C1900", R::FinishToStart, 0},
+        // Outside, once the scaffold is down.
+        {"C1300", "C1330", R::FinishToStart, 0}, {"C1330", "C1510", R::FinishToStart, 0},
+        {"C1510", "C1520", R::FinishToStart, 0}, {"C1520", "C1900", R::FinishToStart, 0},
     };
     addSteps(manager, pt::ptime(start), steps, links);
+    explainEnds(manager, "C1000", "C1900");
     scheduleAndGroup(project, {"Phase"});
+    // Since the baseline the frame has taken three working days longer.
+    if (!keepBaseline(project, {"Phase"}, [](ActivityManager& current) { lengthen(current, "C1200", 43); },
+                      pt::ptime(gr::date(2025, 2, 24), pt::hours(9)), pt::ptime(gr::date(2025, 4, 28), pt::hours(9))))
+        return false;
+    project.getActiveLayout()->setName("Bar Chart");
+    project.getActiveLayout()->setModified(false);
     return save(project, folder + "/Construction.qvx");
 }
 
@@ -164,29 +272,47 @@ bool softwareRelease(std::string const& folder)
     ActivityManager& manager = *project.getActiveLayout()->SP()->activityManager();
     setCodeValues(manager, "Phase", {"Plan", "Build", "Test", "Release"});
     setCodeValues(manager, "Responsibility", {"Product", "Development", "Quality", "Operations"});
+    // The critical path: scope, the sync service, system test, general availability.
     std::vector<Step> const steps = {
         {"R100", "Agree release scope", 5, "Plan", "Product"},
-        {"R110", "Design the new features", 10, "Plan", "Development"},
+        {"R110", "Design the reporting screens", 8, "Plan", "Development"},
         {"R200", "Build the sync service", 20, "Build", "Development"},
-        {"R210", "Build the reporting screens", 15, "Build", "Development"},
+        {"R210", "Build the reporting screens", 10, "Build", "Development"},
         {"R220", "Migrate the database", 8, "Build", "Operations"},
+        {"R230", "Update the public API reference", 5, "Build", "Development"},
         {"R300", "Write the test plan", 5, "Test", "Quality"},
+        {"R305", "Prepare the test environments", 5, "Test", "Operations"},
         {"R310", "System test", 15, "Test", "Quality"},
-        {"R320", "Beta with pilot customers", 10, "Test", "Product"},
+        {"R320", "Beta with pilot customers", 8, "Test", "Product"},
         {"R400", "Release notes and documentation", 5, "Release", "Product"},
-        {"R410", "Production roll-out", 3, "Release", "Operations"},
-        {"R420", "General availability", 0, "Release", "Product"},
+        {"R410", "Prepare the production roll-out", 5, "Release", "Operations"},
+        {"R500", "Security review", 5, "Build", "Quality"},
+        {"R510", "Performance test of the sync service", 5, "Build", "Quality"},
+        {"R520", "Train the support staff", 5, "Release", "Product"},
+        {"R530", "Plan the launch", 10, "Release", "Product"},
+        {"R540", "Translate the user interface", 8, "Build", "Development"},
+        {"R900", "General availability", 0, "Release", "Product", Kind::Finish},
     };
+    using R = Relationship;
     std::vector<Link> const links = {
-        {"R100", "R110", Relationship::FinishToStart, 0}, {"R110", "R200", Relationship::FinishToStart, 0},
-        {"R110", "R210", Relationship::StartToStart, 5},  {"R110", "R220", Relationship::FinishToStart, 2},
-        {"R110", "R300", Relationship::FinishToStart, 0}, {"R200", "R310", Relationship::FinishToStart, 0},
-        {"R210", "R310", Relationship::FinishToStart, 0}, {"R220", "R310", Relationship::FinishToStart, 0},
-        {"R300", "R310", Relationship::FinishToStart, 0}, {"R310", "R320", Relationship::FinishToStart, 0},
-        {"R320", "R400", Relationship::FinishToFinish, 0}, {"R320", "R410", Relationship::FinishToStart, 0},
-        {"R400", "R420", Relationship::FinishToStart, 0}, {"R410", "R420", Relationship::FinishToStart, 0},
+        {"R100", "R200", R::FinishToStart, 0}, {"R200", "R310", R::FinishToStart, 0},
+        {"R310", "R900", R::FinishToStart, 0},
+        {"R100", "R110", R::FinishToStart, 0}, {"R110", "R210", R::FinishToStart, 0},
+        {"R210", "R310", R::FinishToStart, 0}, {"R100", "R220", R::FinishToStart, 2},
+        {"R220", "R310", R::FinishToStart, 0}, {"R220", "R230", R::FinishToStart, 0},
+        {"R230", "R400", R::FinishToStart, 0}, {"R100", "R300", R::FinishToStart, 0},
+        {"R300", "R305", R::FinishToStart, 0}, {"R305", "R310", R::FinishToStart, 0},
+        {"R310", "R320", R::StartToStart, 5},  {"R320", "R900", R::FinishToStart, 0},
+        {"R310", "R400", R::StartToStart, 8},  {"R400", "R900", R::FinishToStart, 0},
+        {"R220", "R410", R::FinishToStart, 0}, {"R410", "R900", R::FinishToStart, 0},
+        {"R200", "R500", R::StartToStart, 10}, {"R500", "R310", R::FinishToStart, 0},
+        {"R200", "R510", R::StartToStart, 12}, {"R510", "R310", R::FinishToStart, 0},
+        {"R110", "R520", R::FinishToStart, 0}, {"R520", "R900", R::FinishToStart, 0},
+        {"R100", "R530", R::FinishToStart, 0}, {"R530", "R900", R::FinishToStart, 0},
+        {"R110", "R540", R::FinishToStart, 0}, {"R540", "R320", R::FinishToStart, 0},
     };
     addSteps(manager, pt::ptime(start), steps, links);
+    explainEnds(manager, "R100", "R900");
 
     // The people and the test lab, assigned where the work needs them.
     struct Crew {
@@ -213,7 +339,7 @@ bool softwareRelease(std::string const& folder)
     };
     for (Use const& use : {Use{"R110", 0, 2}, Use{"R200", 0, 3}, Use{"R210", 0, 2}, Use{"R220", 0, 1},
                            Use{"R300", 1, 1}, Use{"R310", 1, 3}, Use{"R310", 3, 2}, Use{"R320", 2, 1},
-                           Use{"R100", 2, 1}, Use{"R400", 2, 1}}) {
+                           Use{"R100", 2, 1}, Use{"R400", 2, 1}, Use{"R510", 3, 1}}) {
         Activity const* const activity = *manager.getActivityPtr(use.activity);
         manager.resourceLibrary().addAssignment(ResourceAssignment(activity, crews[std::size_t(use.crew)],
                                                                    ResourceAssignment::Base, use.allocation,
@@ -221,23 +347,11 @@ bool softwareRelease(std::string const& folder)
     }
     scheduleAndGroup(project, {"Phase"});
 
-    // The plan as agreed is kept as the baseline; the current schedule has slipped the build by a week.
+    // The plan as agreed is kept as the baseline; in the current schedule the build started a week late.
     auto const layout = project.getActiveLayout();
-    std::shared_ptr<Storepoint> const baseline = layout->getActiveStorepoint();
-    baseline->setName("Baseline");
-    baseline->setCreationTime(pt::ptime(gr::date(2025, 5, 26), pt::hours(9)));
-    auto const current = project.branchStorepoint("Current", baseline);
-    current->setCreationTime(pt::ptime(gr::date(2025, 6, 30), pt::hours(9)));
-    layout->setActiveStorepoint(current, true);
-    ActivityManager& now = *current->activityManager();
-    Activity build = **now.getActivityPtr("R200");
-    schedule::BaseSpan const longer(25, schedule::Days);
-    build.setOriginalDuration(longer);
-    build.setDurationAtCompletion(longer);
-    build.setRemainingDuration(longer);
-    now.setActivity(build, "R200");
-    layout->addComparison(baseline, false);
-    scheduleAndGroup(project, {"Phase"});
+    if (!keepBaseline(project, {"Phase"}, [](ActivityManager& current) { delay(current, "R100", "R200", 5); },
+                      pt::ptime(gr::date(2025, 5, 26), pt::hours(9)), pt::ptime(gr::date(2025, 6, 30), pt::hours(9))))
+        return false;
 
     // The same schedule as a time-scaled network, one line per team.
     auto const network = layout->branch("Network");
@@ -248,6 +362,25 @@ bool softwareRelease(std::string const& folder)
     layout->setName("Bar Chart");
     layout->setModified(false);
     return save(project, folder + "/Software Release.qvx");
+}
+
+// Opens the written project as the program opens it, schedules every storepoint as Schedule Now does and
+// writes it again: a project built in memory can come out of its first schedule with a finish milestone a
+// weekend later than the same project scheduled after it was read from its file.
+bool scheduleAsOpened(std::string const& path)
+{
+    ProjectManager project;
+    wxString const file(path.c_str(), wxConvFile);
+    if (!project.serializer().deserialize(file, [](std::string) {}, {})) {
+        std::fprintf(stderr, "makesamples: could not read back %s\n", path.c_str());
+        return false;
+    }
+    auto const layout = project.getActiveLayout();
+    for (auto const& storepoint : project.storepoints())
+        storepoint->activityManager()->scheduleActivities(storepoint->dataDate(), layout->schedulingOptions());
+    for (auto const& each : project.layouts())
+        each->setModified(false);
+    return save(project, path);
 }
 
 } // namespace
@@ -267,5 +400,8 @@ int main(int argc, char** argv)
     }
     // Creation times come from one fixed clock, so that the samples' dates do not follow the day of the build.
     schedule::ScopedClock const clock(pt::ptime(gr::date(2025, 1, 6), pt::hours(9)));
-    return construction(folder) && softwareRelease(folder) ? 0 : 1;
+    return construction(folder) && scheduleAsOpened(folder + "/Construction.qvx") && softwareRelease(folder) &&
+                   scheduleAsOpened(folder + "/Software Release.qvx")
+               ? 0
+               : 1;
 }

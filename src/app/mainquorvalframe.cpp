@@ -173,9 +173,11 @@ wxStatusBar* MainQuorvalFrame::OnCreateStatusBar(int, long style, wxWindowID id,
 
 wxString MainQuorvalFrame::projectTitle(wxDocument const& document)
 {
-    // A saved project is named by its file, a new one by its title.
+    // A saved project is named by its file, a new one by its title: until the first save the toolkit's file
+    // name is only the made-up "unnamed1".
     wxString const file = document.GetFilename();
-    wxString title = file.empty() ? document.GetUserReadableName() : wxFileName(file).GetFullName();
+    wxString title = file.empty() || !document.GetDocumentSaved() ? document.GetUserReadableName()
+                                                                  : wxFileName(file).GetFullName();
     if (document.IsModified())
         title += "*";
     auto const* const project = dynamic_cast<ProjectDocument const*>(&document);

@@ -180,6 +180,7 @@ bool QuorvalApp::OnInit()
         return m_settingsDialogs.writeExplanation(view, type, activity);
     };
     m_mainFrame->Centre(wxBOTH);
+    m_mainFrame->Bind(wxEVT_SHOW, &QuorvalApp::onMainFrameShown, this);
     m_mainFrame->Show(true);
 
     g_printData = new wxPrintData;
@@ -203,7 +204,7 @@ bool QuorvalApp::OnInit()
         m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
         m_openedFromCommandLine = true;
     } else {
-        showDashboard(true);
+        showDashboardOverMainFrame();
     }
     // What a crash of an earlier run saved is offered once, on the next start.
     offerEmergencyCopies(m_docManager, crashFolder(), m_mainFrame);
@@ -354,12 +355,40 @@ wxFrame* QuorvalApp::createChildFrame(wxDocument* doc, wxView* view)
 
 void QuorvalApp::showDashboard(bool show)
 {
+    // A project opened before the main window came up takes the dashboard's turn.
+    m_dashboardWaiting = false;
     Dashboard* const dashboard = m_dashboard.get();
     if (dashboard == nullptr)
         return;
     if (show)
         dashboard->refreshRecentProjects();
     dashboard->Show(show);
+    if (show)
+        dashboard->Raise();
+}
+
+void QuorvalApp::showDashboardOverMainFrame()
+{
+    if (m_mainFrameShown) {
+        showDashboard(true);
+        return;
+    }
+    m_dashboardWaiting = true;
+}
+
+void QuorvalApp::onMainFrameShown(wxShowEvent& event)
+{
+    event.Skip();
+    if (!event.IsShown() || m_mainFrameShown)
+        return;
+    m_mainFrameShown = true;
+    if (m_dashboardWaiting) {
+        // After the window manager has had the main window's map request.
+        CallAfter([this] {
+            if (m_dashboardWaiting)
+                showDashboard(true);
+        });
+    }
 }
 
 HttpEndpoint QuorvalApp::serverSetting(std::string const& group) const
@@ -422,7 +451,10 @@ void QuorvalApp::installCrashHandling()
 wxString QuorvalApp::getProductName() const
 {
     try {
-        return ProductName + wxString::Format(" %u", getVersion()[0]);
+        // A build before the first release has no major version to name: "Quorval Project Manager 0" reads
+        // as a fault, so the name stands alone.
+        std::uint32_t const major = getVersion()[0];
+        return major == 0 ? ProductName : ProductName + wxString::Format(" %u", major);
     } catch (...) {
         LOG(ERROR) << "Could not retrieve version";
         return ProductName;

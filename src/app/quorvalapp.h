@@ -48,6 +48,8 @@ public:
 
     wxFrame* createChildFrame(wxDocument* doc, wxView* view) override;
     void showDashboard(bool show) override;
+    // The start shows the dashboard over the main window once the main window is on the screen.
+    void showDashboardOverMainFrame();
 
     // The per-user data folder by the desktop's layout: $XDG_DATA_HOME (or ~/.local/share) and the
     // application name. Settings and auto-saves live there.
@@ -122,6 +124,14 @@ public:
     ReportDialogsGroup m_reportDialogs;
     // Why the settings file could not be read; shown once the main frame is up.
     std::string m_settingsProblem;
+
+private:
+    void onMainFrameShown(wxShowEvent& event);
+
+    // A window manager may put the main window on the screen only after it has told the toolkit the size of
+    // the window's frame, which is after the start has shown the dashboard; the dashboard waits for it.
+    bool m_mainFrameShown = false;
+    bool m_dashboardWaiting = false;
 };
 
 wxDECLARE_APP(QuorvalApp);

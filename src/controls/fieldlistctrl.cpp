@@ -313,6 +313,12 @@ wxBEGIN_EVENT_TABLE(FieldListCtrl::Body, wxVScrolledWindow) EVT_PAINT(FieldListC
     m_grid->SetFlexibleDirection(wxHORIZONTAL);
     SetSizer(m_grid);
     m_grid->SetSizeHints(this);
+    // The blocks hold the controls and take their clicks: a block left at the width the body had when its
+    // rows were placed (a page not yet shown is narrow) would leave the controls beyond it deaf to the mouse.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        placeBlocks();
+    });
 }
 
 int FieldListCtrl::Body::getColumnWidth(wxString const& columnId) const

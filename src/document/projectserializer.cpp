@@ -235,8 +235,9 @@ bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
         std::string().swap(bytes);
         return false;
     }
-    // The text ends with a NUL, in both forms.
-    bool const written = flushed && (compressed ? deflater->finish() : (bytes.push_back('\0'), true));
+    // The file (or the inflated stream) is exactly the XML document: a NUL after it would make the file
+    // malformed for every other XML reader. The reader adds the NUL it parses up to itself.
+    bool const written = flushed && (!compressed || deflater->finish());
     if (!written) {
         marks.restore();
         bytes.clear();

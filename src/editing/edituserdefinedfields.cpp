@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <limits>
 
@@ -42,14 +43,26 @@ char const duration_unit_attribute[] = "DurationUnit";
 // The shortest text of at most `digits` significant digits that reads back as the value; the value to
 // that many digits when none does. A row shows amounts and percentages to 15 digits, so that an amount in
 // thousandths shows all of them and a percentage computed from its fraction shows no binary noise, and
-// numbers to the 17 that restore every double.
+// numbers to the 17 that restore every double. The digits are written out as a plain decimal ("48500", not
+// "4.85e+04"), as the user types them; only magnitudes no one types keep the exponent form.
 wxString number_text(double value, int digits)
 {
-    char text[64];
-    for (int precision = 1; precision <= digits; ++precision) {
+    char text[400];
+    int precision = 1;
+    for (; precision <= digits; ++precision) {
         std::snprintf(text, sizeof text, "%.*g", precision, value);
         if (std::strtod(text, nullptr) == value)
             break;
+    }
+    precision = std::min(precision, digits);
+    double const magnitude = std::fabs(value);
+    if (std::isfinite(value) && magnitude < 1e15 && (magnitude >= 1e-6 || magnitude == 0.0)) {
+        // The exponent of the value as rounded to those digits (9.96 to two digits is 10).
+        char scientific[64];
+        std::snprintf(scientific, sizeof scientific, "%.*e", precision - 1, value);
+        char const* const mark = std::strchr(scientific, 'e');
+        int const exponent = mark != nullptr ? std::atoi(mark + 1) : 0;
+        std::snprintf(text, sizeof text, "%.*f", std::max(0, precision - 1 - exponent), value);
     }
     wxString shown = wxString::FromAscii(text);
     wxChar const separator = wxNumberFormatter::GetDecimalSeparator();

@@ -12,10 +12,11 @@
 #include "commands/relationshipmanipcommand.h"
 #include "document/messagebox.h"
 #include "document/shell.h"
-#include "editing/multirelatedlg.h"
-#include "editing/predsuccrows.h"
 #include "editing/editingpanehost.h"
 #include "editing/measuredtextrenderer.h"
+#include "editing/multirelatedlg.h"
+#include "editing/predsuccrows.h"
+#include "editing/predsucctypeeditor.h"
 #include "editing/relationshiptexts.h"
 #include "layout/layout.h"
 #include "model/activity.h"
@@ -257,7 +258,7 @@ void PredSuccPanel::fillRowCells(int row, Relationship const& relationship)
     wxArrayString choices;
     for (Relationship::Type type : relationship_type_choices(activities, relationship))
         choices.Add(m_typeNames[type]);
-    m_grid->SetCellEditor(row, COL_TYPE, new wxGridCellChoiceEditor(choices, false));
+    m_grid->SetCellEditor(row, COL_TYPE, new PredSuccTypeEditor(choices));
     m_grid->SetCellValue(row, COL_TYPE, relationship_type_name(relationship.getType()));
 
     m_grid->SetCellAlignment(row, COL_DRIVING, wxALIGN_CENTRE, wxALIGN_CENTRE);

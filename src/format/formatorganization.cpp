@@ -321,4 +321,8 @@ void FormatOrganization::onOK()
         if (wxCommandProcessor* processor = m_view->formatCommandProcessor())
             processor->Submit(new ActivityCodesReorderCommand(m_view->formatContext(), order));
     }
+    // The code pane's boxes show the grouping levels; left as they were, the pane's next Enter or value pick
+    // would write the old levels back over the ones just set.
+    if (CommandContext* const context = m_view->formatContext())
+        context->syncActivityEditorCodes(true);
 }

@@ -37,7 +37,6 @@ std::shared_ptr<Storepoint> create_storepoint(ProjectManager& project, wxString 
                                               wxString const& calendarName)
 {
     auto const layout = project.getActiveLayout();
-    std::shared_ptr<Storepoint> const shown = layout ? layout->getActiveStorepoint() : nullptr;
     std::shared_ptr<Storepoint> made;
     if (source) {
         made = project.branchStorepoint(name, source);
@@ -59,10 +58,14 @@ std::shared_ptr<Storepoint> create_storepoint(ProjectManager& project, wxString 
     }
     if (!made || !layout)
         return made;
-    if (shown)
-        layout->swapOutComparison(shown, made);
-    else
+    // The active storepoint as it is now: a layout that follows the newest storepoint has already put the
+    // new one in the old one's place, and swapping the old one out again would drop the new one's entry and
+    // leave the layout comparing nothing.
+    std::shared_ptr<Storepoint> const shown = layout->getActiveStorepoint();
+    if (!shown)
         layout->setActiveStorepoint(made, false);
+    else if (shown != made)
+        layout->swapOutComparison(shown, made);
     layout->setModified(true);
     return made;
 }

@@ -1,6 +1,7 @@
 #include "manage/filtercriteria.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,16 +39,25 @@ bool among(std::vector<wxString> const& texts, wxString const& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// The C library writes the user's decimal separator; the criteria's texts are read in the C locale.
 std::string c_format(char const* format, double value)
 {
-    char buffer[64];
+    char buffer[400];
     std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+    std::string text(buffer);
+    for (char& c : text) {
+        if (c == ',')
+            c = '.';
+    }
+    return text;
 }
 
 bool reads_back(std::string const& text, double value)
 {
-    return std::strtod(text.c_str(), nullptr) == value;
+    double back = 0.0;
+    char const* const end = text.data() + text.size();
+    auto const result = std::from_chars(text.data(), end, back);
+    return result.ec == std::errc() && result.ptr == end && back == value;
 }
 
 } // namespace

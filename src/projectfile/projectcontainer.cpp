@@ -66,23 +66,17 @@ bool isCompressedFromHeader(wxString const& header)
 bool encodeProjectFile(char const* xml, std::size_t size, bool compressed, std::string& bytes)
 {
     bytes.clear();
+    // Exactly the document, in both forms: the reader adds the NUL it parses up to itself.
     if (!compressed) {
-        bytes.reserve(size + 1);
-        bytes.append(xml, size);
-        bytes.push_back('\0');
+        bytes.assign(xml, size);
         return true;
     }
-    // The compressed text carries its NUL as the plain file does.
-    std::string text;
-    text.reserve(size + 1);
-    text.append(xml, size);
-    text.push_back('\0');
     std::string const header(createHeaderString(QuorvalVersion::current(), true).utf8_str());
-    uLongf compressedSize = compressBound(static_cast<uLong>(text.size()));
+    uLongf compressedSize = compressBound(static_cast<uLong>(size));
     bytes.resize(header.length() + compressedSize);
     std::memcpy(&bytes[0], header.data(), header.length());
     int const status = compress(reinterpret_cast<Bytef*>(&bytes[header.length()]), &compressedSize,
-                                reinterpret_cast<Bytef const*>(text.data()), static_cast<uLong>(text.size()));
+                                reinterpret_cast<Bytef const*>(xml), static_cast<uLong>(size));
     if (status != Z_OK) {
         LOG(ERROR) << "Could not compress xml buffer";
         bytes.clear();

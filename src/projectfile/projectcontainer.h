@@ -1,7 +1,8 @@
 #pragma once
 
-// The bytes of a .qvx file around its XML: either the XML text and one NUL, or a header line
-// "QVX!!!!|VERSION=...|COMPRESSION=...|!!!!XVQ\n" and a zlib stream of the same text and NUL.
+// The bytes of a .qvx file around its XML: either the XML text, or a header line
+// "QVX!!!!|VERSION=...|COMPRESSION=...|!!!!XVQ\n" and a zlib stream of the same text. Files written before
+// carry one NUL after the text (in the stream when compressed); readers take both.
 // The project serializer builds and walks the XML; these functions own the container, the disk and the
 // limits that keep a damaged or hostile file from doing harm.
 
@@ -23,8 +24,8 @@ QuorvalVersion getVersionFromHeader(wxString const& header);
 // "yes" and "no" in any case, trailing blanks ignored; any other word is logged and counts as "no".
 bool isCompressedFromHeader(wxString const& header);
 
-// The whole file for printed XML (the text without its NUL): the text and its NUL, or the current
-// version's header line and the compressed text and NUL. False, logged, when compression fails.
+// The whole file for printed XML (the text without a NUL): the text itself, or the current version's header
+// line and the compressed text. False, logged, when compression fails.
 bool encodeProjectFile(char const* xml, std::size_t size, bool compressed, std::string& bytes);
 
 // Writes every byte at the start of the open file, cuts off whatever followed and flushes it to disk. The

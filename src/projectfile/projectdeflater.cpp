@@ -68,6 +68,5 @@ bool ProjectDeflater::write(char const* data, std::size_t size)
 
 bool ProjectDeflater::finish()
 {
-    char const nul = '\0';
-    return deflateSome(&nul, 1, Z_FINISH);
+    return deflateSome(nullptr, 0, Z_FINISH);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The compressed form of a project file built as its text is written: the header line, then the text and
-// its NUL deflated piece by piece at zlib's default level, so that a save never holds the whole text and
-// its compressed bytes at once. The bytes are those zlib's one-call compress gives for the whole text.
+// The compressed form of a project file built as its text is written: the header line, then the text
+// deflated piece by piece at zlib's default level, so that a save never holds the whole text and its
+// compressed bytes at once. The bytes are those zlib's one-call compress gives for the whole text.
 
 #include <cstddef>
 #include <memory>
@@ -18,7 +18,7 @@ public:
 
     // False, logged, once compression has failed.
     bool write(char const* data, std::size_t size);
-    // The NUL that ends the text, then the end of the stream.
+    // The end of the stream.
     bool finish();
 
 private:

@@ -298,7 +298,7 @@ void AddEditResourceDialog::populateWithExisting(std::shared_ptr<Resource> const
         button->SetValue(true);
     m_unitLabel->SetValue(resource->getUnitsLabel());
     double const maximum = resource->getMaximum();
-    m_maximum->SetValue(std::fabs(maximum) < 0.000001 ? wxString() : resourceNumberText(maximum));
+    m_maximum->SetValue(std::fabs(maximum) < 0.000001 ? wxString() : losslessNumberText(maximum));
     bool const hourly = resource->getMonetaryBase() == schedule::Hours;
     if (hourly)
         m_hourly->SetValue(true);
@@ -306,9 +306,9 @@ void AddEditResourceDialog::populateWithExisting(std::shared_ptr<Resource> const
         m_daily->SetValue(true);
     enableHoursPerDay(hourly);
     m_hoursPerDay->SetValue(wxString::Format("%u", resource->wholeUnitsPerBase()));
-    m_rate->SetValue(resourceNumberText(static_cast<double>(resource->getRate().value()) / 1000.0));
-    m_costPerUse->SetValue(resourceNumberText(static_cast<double>(resource->getCostPerUse().value()) / 1000.0));
-    m_costPerUnit->SetValue(resourceNumberText(static_cast<double>(resource->getRate().value()) / 1000.0));
+    m_rate->SetValue(resourceMoneyText(resource->getRate()));
+    m_costPerUse->SetValue(resourceMoneyText(resource->getCostPerUse()));
+    m_costPerUnit->SetValue(resourceMoneyText(resource->getRate()));
     updateMonetaryControls();
     updateOk();
 }

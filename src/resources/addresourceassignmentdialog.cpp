@@ -35,6 +35,16 @@ wxString typeText(Resource::Type type)
     }
 }
 
+// The toolkit's numeric filter on the keys typed, and nothing more: out of focus the field shows the figure
+// with its units ("2 units"), which the filter's check of the whole text would refuse on OK.
+class AllocationKeyFilter : public wxTextValidator {
+public:
+    AllocationKeyFilter() : wxTextValidator(wxFILTER_NUMERIC) {}
+    AllocationKeyFilter(AllocationKeyFilter const&) = default;
+    wxObject* Clone() const override { return new AllocationKeyFilter(*this); }
+    bool Validate(wxWindow*) override { return true; }
+};
+
 int typeImage(Resource::Type type)
 {
     int const value = static_cast<int>(type);
@@ -126,8 +136,8 @@ void AddResourceAssignmentDialog::CreateControls()
 
     grid->Add(new wxStaticText(m_attributes, wxID_STATIC, _("Allocation:")), 0,
               wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, border);
-    m_allocationText = new wxTextCtrl(m_attributes, ID_ALLOCATION, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                      wxTextValidator(wxFILTER_NUMERIC));
+    m_allocationText = new wxTextCtrl(m_attributes, ID_ALLOCATION, wxEmptyString, wxDefaultPosition,
+                                      wxDefaultSize, 0, AllocationKeyFilter());
     grid->Add(m_allocationText, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
 
     grid->Add(new wxStaticText(m_attributes, wxID_STATIC, _("Accrue At:")), 0, wxALIGN_RIGHT | wxALL, border);
@@ -204,7 +214,8 @@ void AddResourceAssignmentDialog::populateAvailableResources(Column column)
     for (std::shared_ptr<Resource> const& resource : resources) {
         long const item = m_list->InsertItem(index++, resource->getName(), typeImage(resource->getType()));
         m_list->SetItem(item, 1, typeText(resource->getType()));
-        m_list->SetItem(item, 2, wxString::Format("%g", resource->getMaximum()) + " " + resource->getUnitsLabel());
+        m_list->SetItem(item, 2,
+                        losslessNumberText(resource->getMaximum()) + " " + resource->getUnitsLabel());
         m_list->SetItemPtrData(item, reinterpret_cast<wxUIntPtr>(resource.get()));
     }
     selectionChanged();

@@ -162,8 +162,11 @@ FixedFieldCtrl* AssignResources::dailyControl(FieldListCtrl::Row const& row) con
 
 void AssignResources::syncFromData()
 {
-    apply();
-    populatePreexistingAllocations();
+    // A commit refused for a figure that does not read leaves the rows as they are: the user has been told,
+    // and reloading would throw away every other add, delete and edit along with the bad figure.
+    bool const refused = m_modified && !apply();
+    if (!refused)
+        populatePreexistingAllocations();
     updateButtons();
 }
 

@@ -61,7 +61,8 @@ public:
 
     static RowData make_data(ResourceAssignment const& assignment, bool added, bool changed);
 
-    // Commits what is pending, then shows the focused activity's assignments.
+    // Commits what is pending, then shows the focused activity's assignments. A refused commit keeps the
+    // rows as they are, every pending change with them.
     void syncFromData() override;
     wxWindow* window() override { return this; }
     bool commitPending() override { return apply(); }

@@ -1,18 +1,23 @@
 #include "resources/numbertext.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
+#include <locale>
 #include <sstream>
-
-#include <boost/lexical_cast.hpp>
 
 boost::optional<double> readResourceNumber(wxString const& text)
 {
+    // The C library's and the streams' readers follow a locale; this one reads the same everywhere.
     std::string const bytes = text.utf8_string();
+    std::size_t const from = !bytes.empty() && bytes[0] == '+' ? 1 : 0;
+    if (from == bytes.size() || (from == 1 && bytes[1] == '-'))
+        return boost::none;
     double value = 0.0;
-    if (!boost::conversion::try_lexical_convert(bytes, value) || !std::isfinite(value))
+    char const* const end = bytes.data() + bytes.size();
+    auto const result = std::from_chars(bytes.data() + from, end, value);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
         return boost::none;
     return value;
 }
@@ -69,13 +74,22 @@ wxString losslessNumberText(double value)
 {
     if (!std::isfinite(value))
         return nonFinite(value);
-    for (int precision = 1; precision < 17; ++precision) {
-        std::string const text = printed("%.*g", precision, value);
-        double back = 0.0;
-        if (boost::conversion::try_lexical_convert(text, back) && back == value)
-            return wxString::FromAscii(text.c_str());
-    }
-    return resourceNumberText(value);
+    // The shortest digits that read back as the value, written out as a plain decimal: "80", "48500", "0.25"
+    // as the user would type them. Only magnitudes no one types get the exponent form, which stays short.
+    double const magnitude = std::fabs(value);
+    bool const plain = magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e15);
+    char buffer[64];
+    auto const result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      plain ? std::chars_format::fixed : std::chars_format::general);
+    return wxString::FromAscii(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
+
+wxString resourceMoneyText(currency_t amount)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << amount;
+    return wxString::FromAscii(text.str().c_str());
 }
 
 wxString allocationDisplayText(double value)

@@ -16,8 +16,13 @@ boost::optional<double> readResourceNumber(wxString const& text);
 boost::optional<currency_t> readResourceMoney(wxString const& text);
 // With 17 significant digits ("nan", "inf" and "-inf" as such): 0.1 gives "0.10000000000000001".
 wxString resourceNumberText(double value);
-// The shortest text that reads back as exactly the same number: 7.5 gives "7.5", 0.1 gives "0.1".
+// The shortest text that reads back as exactly the same number, as a plain decimal: 7.5 gives "7.5", 0.1
+// gives "0.1", 80 gives "80", 1234567 gives "1234567"; the exponent form only below a millionth or from
+// 1e15 up.
 wxString losslessNumberText(double value);
+// An amount as a decimal number of currency units that reads back to the same amount: "12000.00",
+// "12.345".
+wxString resourceMoneyText(currency_t amount);
 // An allocation as the assignment rows show a derived figure: whole numbers from 1 up, one significant
 // digit below 1, "0" below a millionth.
 wxString allocationDisplayText(double value);

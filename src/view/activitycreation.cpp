@@ -7,6 +7,7 @@
 #include <glog/logging.h>
 #include <wx/cmdproc.h>
 
+#include "commands/activitycreatecommand.h"
 #include "commands/createrelatedactivitycommand.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
@@ -163,4 +164,50 @@ void ProjectView::createActivity(bool related, bool insertLine, int line, Activi
         m_selection->insert(*created);
     }
     modify(true);
+}
+
+void ProjectView::noteAddedRow(Activity const* below)
+{
+    m_addedRow = AddedRow();
+    ProjectDocument* const document = projectDocument();
+    Activity const* const added = m_selection ? m_selection->getFocused() : nullptr;
+    if (document == nullptr || below == nullptr || added == nullptr || added == below ||
+        m_selection->activityCount() != 1)
+        return;
+    wxCommandProcessor* const processor = document->GetCommandProcessor();
+    // Only the bar chart's single creation: a network layout's insertion also relates the new activity, which
+    // one undo would not take back whole.
+    auto const* const creation = dynamic_cast<ActivityCreateCommand const*>(processor->GetCurrentCommand());
+    if (creation == nullptr)
+        return;
+    m_addedRow.command = creation;
+    m_addedRow.history = processor->GetCommands().GetCount();
+    m_addedRow.activity = added->getUuid();
+    m_addedRow.below = below->getUuid();
+}
+
+bool ProjectView::takeBackAddedRow()
+{
+    AddedRow const row = m_addedRow;
+    m_addedRow = AddedRow();
+    ProjectDocument* const document = projectDocument();
+    Storepoint* const storepoint = activeStorepoint();
+    if (row.command == nullptr || document == nullptr || storepoint == nullptr || !m_selection)
+        return false;
+    wxCommandProcessor* const processor = document->GetCommandProcessor();
+    Activity const* const focused = m_selection->getFocused();
+    // Anything stored, undone or selected since means the row is the user's now.
+    if (processor->GetCurrentCommand() != row.command || processor->GetCommands().GetCount() != row.history ||
+        m_selection->activityCount() != 1 || focused == nullptr || focused->getUuid() != row.activity)
+        return false;
+    if (!processor->Undo())
+        return false;
+    boost::optional<Activity const*> const below = storepoint->activityManager()->getActivity(row.below);
+    if (below && *below != nullptr) {
+        m_selection->clear();
+        m_selection->insert(*below);
+        updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL | UH_SCROLL_TO_SELECTION,
+                       "take back the added row");
+    }
+    return true;
 }

@@ -21,4 +21,6 @@ public:
     // Focuses the field that edits the column with its text selected; with a key, the typed character
     // replaces the text.
     virtual void setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEvent* key) = 0;
+    // Whether a field of the editor edits the column: the columns that Tab moves across while typing.
+    virtual bool editsColumn(Column const& column) const = 0;
 };

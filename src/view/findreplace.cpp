@@ -114,7 +114,16 @@ void CustomMDIChildFrame::openFindDialog()
 {
     if (m_findDialogOpen)
         return;
+    // The search always runs down the list; the dialog shows that direction, without the choice.
+    m_findData.SetFlags(m_findData.GetFlags() | wxFR_DOWN);
     m_findDialog = new wxFindReplaceDialog(this, &m_findData, _("Find/Replace"), wxFR_REPLACEDIALOG | wxFR_NOUPDOWN);
+    // A dialog's parent is a top-level window: the toolkit makes it the main frame, not this tab, so the
+    // dialog's events would never reach this frame. The dialog offers them to its own handlers first.
+    m_findDialog->Bind(wxEVT_FIND, &CustomMDIChildFrame::onFindClick, this);
+    m_findDialog->Bind(wxEVT_FIND_NEXT, &CustomMDIChildFrame::onFindNextClick, this);
+    m_findDialog->Bind(wxEVT_FIND_REPLACE, &CustomMDIChildFrame::onReplaceClick, this);
+    m_findDialog->Bind(wxEVT_FIND_REPLACE_ALL, &CustomMDIChildFrame::onReplaceAllClick, this);
+    m_findDialog->Bind(wxEVT_FIND_CLOSE, &CustomMDIChildFrame::onFindClose, this);
     m_findDialog->Show();
     m_findDialogOpen = true;
     m_lastFoundId.clear();

@@ -259,6 +259,11 @@ public:
     void OnPaneClosed(wxAuiManagerEvent& event);
     void onListControlWindowScrollWinEvent(wxScrollWinEvent& event);
     void onTimescaleSize(wxSizeEvent& event);
+    // The timescale strip opens the Format window on its Timescale page: at once on a double click, from a
+    // menu on a right click (a press and release without a stretch between them).
+    void onTimescaleDoubleLeftClick(wxMouseEvent& event);
+    void onTimescaleRightDown(wxMouseEvent& event);
+    void onTimescaleRightClick(wxMouseEvent& event);
     // Adds a docked pane as the frame's pane setups say it starts.
     void addDockPane(wxString const& name, wxWindow* window);
     // The code selector and the loose-text editor, made with the other child windows and docked after them.
@@ -441,6 +446,11 @@ public:
                         boost::posix_time::ptime const& start, schedule::BaseSpan const& duration) override;
     // The ID a new activity gets after the reference, or after the last row shown; never one in use.
     wxString newActivityId(Activity const* reference) const;
+    // A move down from the last row added the selected activity and nothing has been done since: its
+    // creation is undone and the row it was added below selected again. False when there is no such row.
+    bool takeBackAddedRow();
+    // Called after a move down from the row below added a row: remembers it for takeBackAddedRow.
+    void noteAddedRow(Activity const* below);
     // The in-place text box over a node (see directvisualtextctrl.h for how the canvas uses it).
     void createDirectVisualTextBox(wxPoint position, wxSize size, Activity const* activity, bool editDescription,
                                    bool keepText);
@@ -733,6 +743,14 @@ public:
     // Closed boxes that wait for their deletion, still bound to the view's handlers.
     std::vector<wxWeakRef<DirectVisualTextCtrl>> m_closedBoxes;
     ActivityEditorPane* m_activityEditor = nullptr;
+    // The row a move down from the last row added: the command that created it (compared, never used), the
+    // history's length after it, the new activity and the row it was added below.
+    struct AddedRow {
+        wxCommand const* command = nullptr;
+        std::size_t history = 0;
+        boost::uuids::uuid activity{};
+        boost::uuids::uuid below{};
+    } m_addedRow;
     EditUserDefinedFieldsDialog* m_userDefinedFieldsPane = nullptr;
 
 private:
@@ -774,6 +792,8 @@ private:
     boost::signals2::scoped_connection m_timescaleConnection;
     boost::signals2::scoped_connection m_timescalePress;
     boost::signals2::scoped_connection m_timescaleRelease;
+    // Where the right button last went down in the timescale strip; none while it is up.
+    wxPoint m_timescaleRightPress = wxDefaultPosition;
     wxWeakRef<wxStatusBar> m_statusBar;
     DockManager m_dockManager;
     std::shared_ptr<ActivitySelection> m_selection;

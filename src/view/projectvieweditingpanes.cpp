@@ -11,6 +11,7 @@
 #include "document/projectdocument.h"
 #include "document/shell.h"
 #include "editing/codelibrary.h"
+#include "editing/editablecolumns.h"
 #include "editing/editactivity.h"
 #include "editing/spellcheckrun.h"
 #include "editing/tasknotesdlg.h"
@@ -18,8 +19,8 @@
 #include "view/activityselection.h"
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
-#include "view/panes.h"
 #include "view/menulog.h"
+#include "view/panes.h"
 #include "view/projectview.h"
 #include "view/resourcedialogs.h"
 #include "view/tablewindows.h"
@@ -46,6 +47,7 @@ public:
     {
         m_editor->setColumnFocus(column, key);
     }
+    bool editsColumn(Column const& column) const override { return activity_editor_edits(column); }
 
 private:
     EditActivity* m_editor;

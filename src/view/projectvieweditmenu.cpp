@@ -396,6 +396,7 @@ void ProjectView::onEditSelectNext(bool, bool control, bool useFocused, bool ins
         } else if (insertAtEnd) {
             wxCommandEvent none;
             onInsertInsertActivity(none);
+            noteAddedRow(start);
             return;
         } else if (rows.previous(at, [](Activity const*) { return true; }) != ShownActivities::npos) {
             selectionOnlyNow();

@@ -370,9 +370,7 @@ void ProjectView::scrollToActivity(Activity const* activity, bool centre)
     auto const target = scroll_to_show(position.GetRow(), position.GetColumn(), visible, centre);
     if (!target)
         return;
-    m_visualWindow->ScrollToRowColumn(static_cast<size_t>(target->row), static_cast<size_t>(target->column));
-    m_visualWindow->markScrollPixelsStale();
-    m_visualWindow->setScrollUnitsHoriz(static_cast<unsigned>(target->column));
-    m_visualWindow->setScrollUnitsVert(static_cast<unsigned>(target->row));
+    // The rows and columns first, so that the scroll bars reach as far as the chart now does.
     m_visualWindow->syncScrolling(false);
+    m_visualWindow->scrollToUnits(static_cast<size_t>(target->row), static_cast<size_t>(target->column));
 }

@@ -44,7 +44,15 @@ void ProjectViewVisualWindow::onKeyDown(wxKeyEvent& event)
                         true);
         if (DirectVisualTextCtrl* const box = m_view->directVisualTextBox()) {
             box->SetFocus();
-            box->EmulateKeyPress(event);
+            // A key-down event names a letter by its capital; the toolkit's own key says which case was
+            // typed (a press of 'a' is 'a').
+            wxKeyEvent typed(event);
+            long const raw = static_cast<long>(event.GetRawKeyCode());
+            if (raw >= 33 && raw <= 126) {
+                typed.m_keyCode = static_cast<int>(raw);
+                typed.m_uniChar = static_cast<wxChar>(raw);
+            }
+            box->EmulateKeyPress(typed);
         }
         return;
     }

@@ -81,6 +81,8 @@ ProjectViewVisualWindow::ProjectViewVisualWindow(ScheduleVisualizer* visualizer,
     EnablePhysicalScrolling(true, true);
     SetRowColumnCount(1, 1);
     m_stripRegions.setGathering(false);
+    // The keys typed on the selected node reach the canvas only when the toolkit lets it hold the focus.
+    SetCanFocus(true);
 }
 
 ProjectViewVisualWindow::~ProjectViewVisualWindow() = default;
@@ -623,6 +625,21 @@ void ProjectViewVisualWindow::scrollBy(int columns, int rows)
         firstRow(kind) = static_cast<unsigned>(GetVisibleRowsBegin());
         followScroll(true);
     }
+}
+
+void ProjectViewVisualWindow::scrollToUnits(std::size_t row, std::size_t column)
+{
+    ScrollToRowColumn(row, column);
+    markScrollPixelsStale();
+    ViewLayout const kind = currentView();
+    if (kind != BAR_CHART_VIEW && kind != NETWORK_VIEW)
+        return;
+    // Near the chart's end the scroll bars stop short of the unit asked for: the chart is drawn from the
+    // place they reached, and the timescale has to follow that place, not the one asked for.
+    firstColumn(kind) = static_cast<unsigned>(GetVisibleColumnsBegin());
+    setScrollUnitsVert(static_cast<unsigned>(GetVisibleRowsBegin()), kind);
+    followScroll(true);
+    followScroll(false);
 }
 
 void ProjectViewVisualWindow::onMouseWheel(wxMouseEvent& event)

@@ -68,6 +68,9 @@ public:
     int rowPixels() const override { return OnGetRowHeight(0); }
     // Scrolls by whole columns and rows, never before the first, and stores the position reached.
     void scrollBy(int columns, int rows) override;
+    // Scrolls to make the unit (row, column) the first one shown, as far as the scroll bars reach, and stores
+    // the position reached; the timescale and the table follow.
+    void scrollToUnits(std::size_t row, std::size_t column);
 
     // ---- One paint pass, step by step
     PaintData preparePainting(cairo_t* context);

@@ -2,6 +2,7 @@
 // menu, moving the focused cell and typing into it; sorting by a header's label and the header's menu.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <glog/logging.h>
@@ -12,6 +13,7 @@
 #include "document/projectdocument.h"
 #include "document/shell.h"
 #include "layout/layout.h"
+#include "view/activityeditorpane.h"
 #include "view/activityselection.h"
 #include "view/projectview.h"
 #include "view/tablewindows.h"
@@ -24,6 +26,29 @@ bool developerTools()
     boost::optional<bool> const flag =
         shell != nullptr ? shell->settingFlag("developer.tools.enable") : boost::none;
     return flag && *flag;
+}
+
+// The entry one step from the focused column, round the ends, among those the filter keeps; the focused
+// column itself when no other is kept, none when the focused column is not listed and none is kept.
+std::shared_ptr<Column> stepped(ColumnManager::ColumnLayouts const& columns,
+                                std::shared_ptr<Column> const& focused, bool back,
+                                std::function<bool(Column const&)> const& keep)
+{
+    std::size_t const count = columns.size();
+    if (count == 0)
+        return nullptr;
+    auto const at = std::find_if(columns.begin(), columns.end(), [&](std::shared_ptr<ColumnLayout> const& c) {
+        return focused && c->column == focused;
+    });
+    // Not listed: the walk starts just outside the ends, so that the first step lands on the first (or last).
+    std::size_t index =
+        at != columns.end() ? static_cast<std::size_t>(at - columns.begin()) : (back ? 0 : count - 1);
+    for (std::size_t step = 0; step < count; ++step) {
+        index = back ? (index + count - 1) % count : (index + 1) % count;
+        if (columns[index]->column && keep(*columns[index]->column))
+            return columns[index]->column;
+    }
+    return nullptr;
 }
 
 void appendItems(wxMenu* menu, std::initializer_list<std::pair<int, char const*>> items)
@@ -125,7 +150,6 @@ void ListControlView::onKeyDown(wxKeyEvent& event)
         return;
     }
     std::shared_ptr<Column> const focused = selection->m_focusedColumn;
-    ColumnManager::ColumnLayouts const& columns = layout->columns()->getColumns();
 
     int key = event.GetKeyCode();
     if (key == WXK_TAB || key == WXK_NUMPAD_TAB)
@@ -136,25 +160,19 @@ void ListControlView::onKeyDown(wxKeyEvent& event)
     case WXK_NUMPAD_ENTER:
         // Without a focused column there is no field to edit.
         if (selection->activityCount() == 1 && focused)
-            m_view->setColumn(focused, nullptr);
+            editCell(focused, nullptr);
         return;
     case WXK_LEFT:
     case WXK_NUMPAD_LEFT:
     case WXK_RIGHT:
-    case WXK_NUMPAD_RIGHT: {
-        bool const left = key == WXK_LEFT || key == WXK_NUMPAD_LEFT;
-        auto const at =
-            std::find_if(columns.begin(), columns.end(),
-                         [&](std::shared_ptr<ColumnLayout> const& c) { return c->column == focused; });
-        if (at != columns.end() && focused) {
-            std::size_t const index = static_cast<std::size_t>(at - columns.begin());
-            std::size_t const next = left ? (index == 0 ? columns.size() - 1 : index - 1)
-                                          : (index + 1 == columns.size() ? 0 : index + 1);
-            selection->m_focusedColumn = columns[next]->column;
-        }
-        m_view->updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "columns key down");
+    case WXK_NUMPAD_RIGHT:
+        stepFocusedColumn(key == WXK_LEFT || key == WXK_NUMPAD_LEFT, false);
         return;
-    }
+    case WXK_ESCAPE:
+        // Escape on a row that a move down from the last row has just added, untouched: it goes again.
+        if (!m_view->takeBackAddedRow())
+            event.Skip();
+        return;
     case WXK_UP:
     case WXK_NUMPAD_UP:
         m_view->onEditSelectPrev(event.ShiftDown(), event.ControlDown());
@@ -171,7 +189,71 @@ void ListControlView::onKeyDown(wxKeyEvent& event)
         return;
     }
     if (selection->activityCount() == 1 && focused)
-        m_view->setColumn(focused, &event);
+        editCell(focused, &event);
+}
+
+void ListControlView::stepFocusedColumn(bool back, bool editableOnly)
+{
+    std::shared_ptr<ActivitySelection> const selection = m_view->getActivitySelection();
+    auto const layout = m_view->activeLayout();
+    if (!selection || !layout)
+        return;
+    ColumnManager::ColumnLayouts const& columns = layout->columns()->getColumns();
+    std::shared_ptr<Column> const focused = selection->m_focusedColumn;
+    ActivityEditorPane const* const editor = m_view->activityEditor();
+    std::shared_ptr<Column> next;
+    if (!editableOnly) {
+        // A focused column that is not in the table stays where it is.
+        if (focused &&
+            std::any_of(columns.begin(), columns.end(),
+                        [&](std::shared_ptr<ColumnLayout> const& c) { return c->column == focused; }))
+            next = stepped(columns, focused, back, [](Column const&) { return true; });
+    } else if (editor != nullptr) {
+        next = stepped(columns, focused, back, [editor](Column const& c) { return editor->editsColumn(c); });
+    }
+    if (next)
+        selection->m_focusedColumn = next;
+    m_view->updateAllViews(UH_SYNC_SELECTION | UH_REFRESH_ALL, "columns key down");
+}
+
+void ListControlView::editCell(std::shared_ptr<Column> const& column, wxKeyEvent* key)
+{
+    m_view->setColumn(column, key);
+    // The field that took the keys; the table itself when the editor has none for the column.
+    wxWindow* const field = wxWindow::FindFocus();
+    if (field == nullptr || field == this)
+        return;
+    m_editField = field;
+    bool const watched = std::any_of(m_watchedFields.begin(), m_watchedFields.end(),
+                                     [field](wxWeakRef<wxWindow> const& w) { return w.get() == field; });
+    if (watched)
+        return;
+    field->Bind(wxEVT_KEY_DOWN, &ListControlView::onEditFieldKey, this);
+    field->Bind(wxEVT_KILL_FOCUS, &ListControlView::onEditFieldFocusLost, this);
+    m_watchedFields.emplace_back(field);
+}
+
+void ListControlView::onEditFieldKey(wxKeyEvent& event)
+{
+    int const key = event.GetKeyCode();
+    if ((key != WXK_TAB && key != WXK_NUMPAD_TAB) || event.ControlDown() || event.AltDown() ||
+        m_view == nullptr || !m_editField || event.GetEventObject() != m_editField.get()) {
+        event.Skip();
+        return;
+    }
+    // As in a spreadsheet: the cell is stored and the next editable cell of the row is the focused one. A
+    // refused edit stays in its field, as after Enter.
+    m_editField = nullptr;
+    m_view->editActEnter();
+    stepFocusedColumn(event.ShiftDown(), true);
+    SetFocus();
+}
+
+void ListControlView::onEditFieldFocusLost(wxFocusEvent& event)
+{
+    event.Skip();
+    if (m_editField && event.GetEventObject() == m_editField.get())
+        m_editField = nullptr;
 }
 
 void ListControlView::onFormatColumns(wxCommandEvent&)

@@ -332,7 +332,20 @@ ListControlView::ListControlView(ScheduleVisualizer* visualizer, ProjectView* vi
 {
     m_measured = true;
     m_movesWithRows = true;
+    // A panel without children is not focusable in the toolkit by default: the table would keep the
+    // keyboard focus only in name, and the keys typed on a row would go to whichever field had it before.
+    SetCanFocus(true);
     bindInput();
+}
+
+ListControlView::~ListControlView()
+{
+    for (wxWeakRef<wxWindow> const& field : m_watchedFields) {
+        if (!field)
+            continue;
+        field->Unbind(wxEVT_KEY_DOWN, &ListControlView::onEditFieldKey, this);
+        field->Unbind(wxEVT_KILL_FOCUS, &ListControlView::onEditFieldFocusLost, this);
+    }
 }
 
 FrameRateDisplay const& ListControlView::frameRate()

@@ -4,6 +4,7 @@
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <wx/cursor.h>
 #include <wx/dcclient.h>
 #include <wx/font.h>
 #include <wx/region.h>
@@ -283,6 +284,8 @@ TimescaleWindow::TimescaleWindow(wxWindow* parent, ScheduleVisualizer& visualize
     fill.horizontalAlignment = orvek::ChildAttributes::Fill;
     fill.verticalAlignment = orvek::ChildAttributes::Fill;
     m_stage->add(m_box, fill);
+    // Dragging the strip sideways stretches the chart: the sizing cursor says so.
+    SetCursor(wxCursor(wxCURSOR_SIZEWE));
 }
 
 TimescaleWindow::~TimescaleWindow()

@@ -97,7 +97,10 @@ TEST(VersionTest, FourNumbersOrNothing)
     EXPECT_ANY_THROW(splitVersion("4.5.2.99999999999"));
     EXPECT_EQ(app().getVersionString(), buildVersionText());
     VersionValue const version = splitVersion(buildVersionText());
-    EXPECT_EQ(app().getProductName(), wxString::Format("Quorval Project Manager %u", version[0]));
+    // A build before the first release names no major version.
+    EXPECT_EQ(app().getProductName(), version[0] == 0 ? wxString("Quorval Project Manager")
+                                                      : wxString::Format("Quorval Project Manager %u", version[0]));
+    EXPECT_FALSE(app().getProductName().EndsWith(" 0"));
 }
 
 TEST(MainFrameTest, MenusWithTheDeveloperTools)

@@ -94,12 +94,11 @@ protected:
         return bytes;
     }
 
-    // The XML text of a plain save, without its NUL.
+    // The XML text of a plain save: the file is exactly the document.
     std::string xml()
     {
-        std::string bytes = save(false);
-        EXPECT_EQ('\0', bytes.back());
-        bytes.pop_back();
+        std::string const bytes = save(false);
+        EXPECT_EQ(bytes.find('\0'), std::string::npos);
         return bytes;
     }
 
@@ -144,9 +143,10 @@ TEST_F(ProjectSerializerTest, ContainerForms)
 {
     std::string const plain = save(false);
     EXPECT_EQ(0, plain.compare(0, 5, "<?xml"));
-    EXPECT_EQ('\0', plain.back());
+    // Nothing after the document: a NUL there would make the file malformed XML for every other reader.
+    EXPECT_EQ(std::string::npos, plain.find('\0'));
     EXPECT_NE(std::string::npos, plain.rfind("</project>"));
-    EXPECT_EQ(plain.size() - 1 - std::string("</project>").size(), plain.rfind("</project>"));
+    EXPECT_EQ(plain.size() - std::string("</project>").size(), plain.rfind("</project>"));
     // Compact print: no line breaks between elements (a column's two-line label keeps its own).
     EXPECT_EQ(std::string::npos, plain.find(">\n")) << "compact print";
     EXPECT_EQ(std::string::npos, plain.find("\n<")) << "compact print";

@@ -189,7 +189,8 @@ TEST(ReopenedTexts, ASaveAtTheTextLimitOpensAndOnePastItIsRefused)
         project.createBlankStorepoint("S", true);
         std::string plain;
         ASSERT_TRUE(project.serializer().serializeToBytes(false, plain));
-        std::size_t const text = plain.size() - 1;
+        // A plain file is exactly the text.
+        std::size_t const text = plain.size();
 
         wxString const path = wxString(folder) + (compressed ? "/Big.qvx" : "/Plain.qvx");
         project.serializer().m_textLimit = text;

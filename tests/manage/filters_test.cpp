@@ -5,6 +5,9 @@
 #include <vector>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <clocale>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 #include <boost/optional/optional_io.hpp>
@@ -126,6 +129,21 @@ TEST(FilterCriteriaTest, NumbersShowWithoutLossAndReadOnlyWhole)
     for (Read const& c : {Read{"7.5", 7.5}, Read{"-2", -2.0}, Read{"", boost::none}, Read{"abc", boost::none},
                           Read{"7.5x", boost::none}, Read{"1e", boost::none}, Read{"-", boost::none}})
         EXPECT_EQ(read_filter_number(c.text), c.value) << c.text;
+}
+
+TEST(FilterCriteriaTest, NumbersShownInAnyLocaleReadBackInTheEditor)
+{
+    std::string const previous = std::setlocale(LC_ALL, nullptr);
+    for (char const* locale : {"C", "de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+        for (double const value : {2.5, 0.1, 1.125, -7.75, 1.0 / 3.0, 48500.0, 1e-7}) {
+            wxString const text = format_filter_number(value);
+            EXPECT_EQ(text.find(','), wxString::npos) << text.utf8_string();
+            EXPECT_EQ(read_filter_number(text), boost::optional<double>(value)) << text.utf8_string();
+        }
+    }
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST(FilterCriteriaTest, UniqueNamesCountFromTheNameFirstGiven)

@@ -89,19 +89,19 @@ TEST(ProjectContainer, HeaderTests)
     }
 }
 
-TEST(ProjectContainer, PlainAndCompressedFilesCarryTheTextAndItsNul)
+TEST(ProjectContainer, PlainAndCompressedFilesCarryExactlyTheText)
 {
     std::string const xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><project version=\"4.5\"/>";
     std::string plain;
     ASSERT_TRUE(encodeProjectFile(xml.data(), xml.size(), false, plain));
-    EXPECT_EQ(plain, xml + std::string(1, '\0'));
+    EXPECT_EQ(plain, xml);
 
     std::string compressed;
     ASSERT_TRUE(encodeProjectFile(xml.data(), xml.size(), true, compressed));
     EXPECT_EQ(compressed.substr(0, 44), "QVX!!!!|VERSION=4.5|COMPRESSION=yes|!!!!XVQ\n");
     std::string inflated;
     ASSERT_TRUE(inflateProjectXml(compressed.data() + 44, compressed.size() - 44, inflated));
-    EXPECT_EQ(inflated, xml + std::string(1, '\0'));
+    EXPECT_EQ(inflated, xml);
 }
 
 TEST(ProjectContainer, InflateTakesGzipKeepsDamagedPrefixAndRefusesOversizedContent)

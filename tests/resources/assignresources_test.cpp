@@ -1,9 +1,13 @@
 // The resource assignment pane in a real project view's dock, its fixed-field control and its add dialog,
 // driven through their handlers.
 
+#include <clocale>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include <boost/optional/optional_io.hpp>
 #include <gtest/gtest.h>
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
@@ -41,6 +45,48 @@ TEST(NumberTextTest, AllocationsShowWholeNumbersOrOneSignificantDigit)
         EXPECT_EQ(readResourceNumber(losslessNumberText(value)).value_or(0.5), value) << value;
     EXPECT_EQ(losslessNumberText(7.5), "7.5");
     EXPECT_EQ(losslessNumberText(1234567.0), "1234567");
+}
+
+TEST(NumberTextTest, FiguresShowAsTypedAndReadBackInEveryLocale)
+{
+    struct Case {
+        double value;
+        char const* shown;
+    };
+    Case const cases[] = {{80, "80"},
+                          {2, "2"},
+                          {2.5, "2.5"},
+                          {48500, "48500"},
+                          {12000, "12000"},
+                          {12000000, "12000000"},
+                          {0.1, "0.1"},
+                          {0.25, "0.25"},
+                          {0.000123, "0.000123"},
+                          {-3.5, "-3.5"},
+                          {0, "0"},
+                          {1e20, "1e+20"},
+                          {123456789012.5, "123456789012.5"}};
+    std::string const previous = std::setlocale(LC_ALL, nullptr);
+    for (char const* locale : {"C", "de_DE.UTF-8", "tr_TR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+        for (Case const& c : cases) {
+            EXPECT_EQ(losslessNumberText(c.value), c.shown) << c.value;
+            EXPECT_EQ(readResourceNumber(losslessNumberText(c.value)), boost::optional<double>(c.value))
+                << c.value;
+        }
+        for (double const value : {0.1 + 0.2, 1.0 / 3.0, 1e-300, 9.999999999999999e14, 5e-7})
+            EXPECT_EQ(readResourceNumber(losslessNumberText(value)), boost::optional<double>(value)) << value;
+        for (char const* text : {"", "2,5", "2 units", "1e", "-", "+-2", "inf", "nan", "1e400"})
+            EXPECT_FALSE(readResourceNumber(text)) << text;
+        EXPECT_EQ(readResourceNumber("+2.5"), boost::optional<double>(2.5));
+        // Money in its own form: every thousandth, read back exactly.
+        for (std::int64_t const thousandths : {12000000LL, 12345LL, -1500LL, 100LL})
+            EXPECT_EQ(readResourceMoney(resourceMoneyText(currency_t(thousandths))), currency_t(thousandths))
+                << thousandths;
+        EXPECT_EQ(resourceMoneyText(currency_t(12000000)), "12000.00");
+    }
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 class FixedFieldTest : public ::testing::Test {

@@ -118,8 +118,9 @@ TEST_F(ResourceDialogTest, EditModeShowsTheResourceLosslesslyAndGivesItBack)
     EXPECT_EQ(dialog.GetTitle(), "Edit Resource");
     EXPECT_EQ(dialog.okButton()->GetLabel(), "Edit");
     EXPECT_TRUE(dialog.okButton()->IsEnabled());
-    EXPECT_EQ(dialog.rateField()->GetValue(), "12.300000000000001");
-    EXPECT_EQ(dialog.maximumField()->GetValue(), "0.10000000000000001");
+    // Money to its thousandths, figures in their shortest form: as the user would type them.
+    EXPECT_EQ(dialog.rateField()->GetValue(), "12.30");
+    EXPECT_EQ(dialog.maximumField()->GetValue(), "0.1");
     EXPECT_EQ(dialog.hoursPerDayField()->GetValue(), "7");
     EXPECT_TRUE(dialog.typeButton(Resource::NonLabor)->GetValue());
     std::shared_ptr<Resource> const back = dialog.resource();
@@ -129,7 +130,7 @@ TEST_F(ResourceDialogTest, EditModeShowsTheResourceLosslesslyAndGivesItBack)
 
     AddEditResourceDialog sand(AddEditResourceDialog::Edit, m_view, names, m_view->GetFrame(), 10006, "x");
     sand.populateWithExisting(library()["Sand"]);
-    EXPECT_EQ(sand.costPerUnitField()->GetValue(), "9");
+    EXPECT_EQ(sand.costPerUnitField()->GetValue(), "9.00");
     EXPECT_FALSE(sand.rateField()->IsShown());
     std::shared_ptr<Resource> const sandBack = sand.resource();
     sandBack->setUuid(library()["Sand"]->getUuid());

@@ -36,6 +36,7 @@ public:
         focused.push_back(column);
         keys.push_back(key != nullptr ? key->GetKeyCode() : 0);
     }
+    bool editsColumn(Column const&) const override { return true; }
     int entered = 0;
     int cancelled = 0;
     std::vector<std::shared_ptr<Column>> focused;

@@ -31,6 +31,7 @@ public:
         columns.push_back(column);
         keys.push_back(key != nullptr ? key->GetKeyCode() : 0);
     }
+    bool editsColumn(Column const&) const override { return true; }
     int entered = 0;
     std::vector<std::shared_ptr<Column>> columns;
     std::vector<int> keys;

@@ -35,6 +35,7 @@ public:
     void enter() override { ++entered; }
     void cancel() override {}
     void setColumnFocus(std::shared_ptr<Column> const&, wxKeyEvent*) override {}
+    bool editsColumn(Column const&) const override { return true; }
     int entered = 0;
 };
 

@@ -1,0 +1,199 @@
+// Edit > Find & Replace in the real main window, driven from the keyboard and the mouse: Ctrl+F opens the
+// dialog, a word typed into it is found in the descriptions, replaced once and then to the bottom, each
+// replacement one undo step; Cancel closes the dialog and the menu opens it a second time.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/cmdproc.h>
+#include <wx/docview.h>
+#include <wx/fdrepdlg.h>
+#include <wx/radiobox.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "app/quorvalapp.h"
+#include "apptest.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "realinput.h"
+#include "view/activityselection.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+namespace {
+
+template <class Control> std::vector<Control*> childrenOf(wxWindow* window)
+{
+    std::vector<Control*> found;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* const control = dynamic_cast<Control*>(child))
+            found.push_back(control);
+        for (Control* inner : childrenOf<Control>(child))
+            found.push_back(inner);
+    }
+    return found;
+}
+
+class FindReplaceJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = setMessageBoxHandler([this](wxString const& text, wxString const&, long, wxWindow*) {
+            m_messages.push_back(text);
+            return static_cast<int>(wxOK);
+        });
+        m_path = testHome() + "/FindReplace.qvx";
+        ProjectManager project;
+        project.m_title = "Find and replace";
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        ActivityManager& manager = *storepoint->activityManager();
+        struct Row {
+            char const* id;
+            char const* description;
+        };
+        for (Row const& row : {Row{"F100", "Pour slab"}, Row{"F110", "Crew finishes walls"},
+                               Row{"F120", "Painter finishes trim"}, Row{"F130", "Inspect"}}) {
+            Activity activity(row.id);
+            activity.setDescription(row.description);
+            manager.createActivity(activity);
+        }
+        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
+        m_document =
+            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
+        ASSERT_NE(m_document, nullptr);
+        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_document != nullptr) {
+            if (wxFindReplaceDialog* const dialog = m_view->m_frame->findDialog())
+                dialog->Close(true);
+            wxGetApp().m_docManager->CloseDocument(m_document, true);
+        }
+        wxGetApp().ProcessPendingEvents();
+        wxGetApp().ProcessIdle();
+        setMessageBoxHandler(m_previous);
+    }
+    void command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_view->m_frame);
+        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
+    }
+    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
+    wxString description(char const* id) const { return (*manager().getActivityPtr(id))->getDescription(); }
+    wxString focused() const
+    {
+        Activity const* const activity = m_view->getActivitySelection()->getFocused();
+        return activity != nullptr ? activity->getId() : wxString();
+    }
+    wxFindReplaceDialog* dialog() const { return m_view->m_frame->findDialog(); }
+    // Clicks the dialog's button and lets what it sets off run.
+    void clickButton(int id)
+    {
+        wxWindow* const button = dialog() != nullptr ? dialog()->FindWindow(id) : nullptr;
+        ASSERT_NE(button, nullptr) << id;
+        // A match focuses the description in the main window; no window manager keeps the dialog above it
+        // on the test display, so it is brought to the front as the user's window manager would.
+        realinput::focusTopLevel(dialog());
+        realinput::click(button);
+    }
+    // Clears the text entry and types the text into it, key by key.
+    static void typeInto(wxTextCtrl* entry, wxString const& text)
+    {
+        realinput::focusTopLevel(entry);
+        realinput::click(entry);
+        ASSERT_TRUE(realinput::focus(entry));
+        entry->SelectAll();
+        realinput::press(WXK_DELETE);
+        realinput::type(text);
+        EXPECT_EQ(entry->GetValue(), text);
+    }
+    wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
+
+    std::string m_path;
+    ProjectDocument* m_document = nullptr;
+    ProjectView* m_view = nullptr;
+    std::vector<wxString> m_messages;
+    MessageBoxHandler m_previous;
+};
+
+TEST_F(FindReplaceJourney, AWordIsFoundReplacedOnceAndToTheBottomAndTheDialogOpensASecondTime)
+{
+    realinput::focusTopLevel(m_view->m_frame);
+    ASSERT_TRUE(realinput::focus(m_view->m_frame));
+    {
+        wxUIActionSimulator keyboard;
+        keyboard.Char('f', wxMOD_CONTROL);
+        realinput::settle();
+    }
+    ASSERT_NE(dialog(), nullptr) << "Ctrl+F opened no dialog";
+    ASSERT_TRUE(dialog()->IsShown());
+    realinput::focusTopLevel(dialog());
+    std::vector<wxTextCtrl*> const entries = childrenOf<wxTextCtrl>(dialog());
+    ASSERT_EQ(entries.size(), 2u); // find, replace with
+    // The search runs down the list: the direction it shows is Down.
+    std::vector<wxRadioBox*> const direction = childrenOf<wxRadioBox>(dialog());
+    ASSERT_EQ(direction.size(), 1u);
+    EXPECT_EQ(direction.front()->GetSelection(), 1) << "the dialog shows the search going up";
+
+    typeInto(entries[0], "finishes");
+    clickButton(wxID_FIND);
+    EXPECT_EQ(focused(), "F110");
+    EXPECT_TRUE(m_messages.empty());
+    clickButton(wxID_FIND);
+    EXPECT_EQ(focused(), "F120");
+    clickButton(wxID_FIND);
+    EXPECT_EQ(m_messages, (std::vector<wxString>{"Finished Searching"}));
+    m_messages.clear();
+
+    // From the top again: the first match replaced, then every one below it.
+    clickButton(wxID_FIND);
+    EXPECT_EQ(focused(), "F110");
+    typeInto(entries[1], "completes");
+    clickButton(wxID_REPLACE);
+    EXPECT_EQ(description("F110"), "Crew completes walls");
+    EXPECT_EQ(focused(), "F120");
+    EXPECT_EQ(history().GetCommands().GetCount(), 1u);
+    clickButton(wxID_REPLACE_ALL);
+    EXPECT_EQ(description("F120"), "Painter completes trim");
+    EXPECT_EQ(description("F100"), "Pour slab");
+    EXPECT_EQ(m_messages, (std::vector<wxString>{"Finished Searching"}));
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(history().GetCommands().GetCount(), 2u);
+    if (history().GetCommands().GetCount() == 2u) {
+        EXPECT_EQ(history().GetCurrentCommand()->GetName(), "Activity Change");
+        EXPECT_TRUE(history().Undo());
+        EXPECT_EQ(description("F120"), "Painter finishes trim");
+        EXPECT_TRUE(history().Redo());
+    }
+
+    // Cancel closes it; the menu opens it again, with the texts of the last search.
+    clickButton(wxID_CANCEL);
+    realinput::settle();
+    EXPECT_TRUE(dialog() == nullptr || !dialog()->IsShown());
+    command(1044);
+    ASSERT_NE(dialog(), nullptr) << "the second open showed no dialog";
+    EXPECT_TRUE(dialog()->IsShown());
+    realinput::focusTopLevel(dialog());
+    std::vector<wxTextCtrl*> const again = childrenOf<wxTextCtrl>(dialog());
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0]->GetValue(), "finishes");
+    m_messages.clear();
+    typeInto(again[0], "completes");
+    clickButton(wxID_FIND);
+    EXPECT_EQ(focused(), "F110");
+    EXPECT_TRUE(m_messages.empty());
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "realinput.h"
+
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+namespace realinput {
+
+void settle(int turns)
+{
+    for (int turn = 0; turn < turns; ++turn) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+void focusTopLevel(wxWindow* window)
+{
+    auto* const top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    if (top == nullptr)
+        return;
+    if (!top->IsShown())
+        top->Show();
+    top->Raise();
+    settle(5);
+    if (GdkWindow* const gdk = gtk_widget_get_window(top->GetHandle()))
+        gdk_window_focus(gdk, GDK_CURRENT_TIME);
+    settle();
+}
+
+void click(wxWindow* window, bool doubleClick)
+{
+    wxUIActionSimulator mouse;
+    wxRect const area = window->GetScreenRect();
+    wxPoint const at = area.GetPosition() + wxPoint(area.width / 2, area.height / 2);
+    mouse.MouseMove(at);
+    settle(5);
+    if (doubleClick)
+        mouse.MouseDblClick();
+    else
+        mouse.MouseClick();
+    settle();
+}
+
+bool focus(wxWindow* window)
+{
+    window->SetFocus();
+    for (int turn = 0; turn < 100; ++turn) {
+        wxWindow const* const focused = wxWindow::FindFocus();
+        for (wxWindow const* w = focused; w != nullptr; w = w->GetParent()) {
+            if (w == window)
+                return true;
+        }
+        settle(1);
+    }
+    return false;
+}
+
+void type(wxString const& text)
+{
+    wxUIActionSimulator keyboard;
+    for (wxUniChar const c : text) {
+        int const key = static_cast<int>(c.GetValue());
+        // A capital is the letter's key with Shift, as on a keyboard.
+        keyboard.Char(key, key >= 'A' && key <= 'Z' ? wxMOD_SHIFT : wxMOD_NONE);
+        settle(3);
+    }
+    settle();
+}
+
+void press(int key)
+{
+    wxUIActionSimulator keyboard;
+    keyboard.Char(key);
+    settle();
+}
+
+} // namespace realinput

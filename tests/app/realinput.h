@@ -1,0 +1,26 @@
+#pragma once
+
+// Input as a user gives it: key presses and mouse clicks through the display server, so that the toolkit's
+// own widgets (text entries, check boxes, buttons) handle them exactly as they handle a person's.
+
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace realinput {
+
+// Lets the toolkit handle what the display has sent so far.
+void settle(int turns = 20);
+// Shows and raises the window's top-level window and gives it the keyboard: no window manager runs on the
+// test display, so the window takes the focus itself.
+void focusTopLevel(wxWindow* window);
+// A left click in the middle of the window (a second one makes it a double click).
+void click(wxWindow* window, bool doubleClick = false);
+// Gives the window the keyboard focus and waits until the toolkit reports it there.
+bool focus(wxWindow* window);
+// Types the text one key at a time.
+void type(wxString const& text);
+// One key press, by its key code (WXK_TAB, WXK_BACK, ' ' ...).
+void press(int key);
+
+} // namespace realinput

@@ -1,0 +1,446 @@
+// Typing into the schedule through the real main window, with the mouse and the keyboard of the display: a
+// click on a table cell and the letters typed after it, at two zooms; a key typed on the selected node of the
+// network diagram; Tab and Shift+Tab across the editable columns; Escape and Undo after Enter added a row
+// below the last; and the type cell of the predecessor pane chosen by its letters.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/cmdproc.h>
+#include <wx/docview.h>
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include "../support/grabwindow.h"
+#include "app/quorvalapp.h"
+#include "apptest.h"
+#include "columns/column.h"
+#include "columns/columnmanager.h"
+#include "columns/durationcolumns.h"
+#include "columns/identitycolumns.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "editing/editactivity.h"
+#include "editing/predsuccpanel.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/relationship.h"
+#include "model/storepoint.h"
+#include "view/activityselection.h"
+#include "view/customchildframe.h"
+#include "view/directvisualtextctrl.h"
+#include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+#include "view/tablewindows.h"
+#include "visualizer/mouseregion.h"
+
+namespace {
+
+// Lets the display deliver what was sent to it and the windows paint.
+void settle(int turns = 25)
+{
+    for (int turn = 0; turn < turns; ++turn) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+class TableEntryJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = setMessageBoxHandler([](wxString const& text, wxString const&, long, wxWindow*) {
+            ADD_FAILURE() << "no message expected: " << text.utf8_string();
+            return static_cast<int>(wxOK);
+        });
+        m_path = testHome() + "/TableEntry.qvx";
+        // Long activities, so that a node of the network diagram has room for its texts.
+        ProjectManager project;
+        project.m_title = "Table entry";
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        ActivityManager& manager = *storepoint->activityManager();
+        for (int n = 0; n < 4; ++n) {
+            Activity activity(wxString::Format("A%d", 1000 + n * 10), schedule::Days);
+            activity.setDescription(wxString::Format("Step %d", n));
+            activity.setOriginalDuration(schedule::BaseSpan(120, schedule::Days));
+            activity.setRemainingDuration(schedule::BaseSpan(120, schedule::Days));
+            manager.createActivity(activity);
+        }
+        manager.createRelationship(Relationship(*manager.getActivityPtr("A1000"),
+                                                *manager.getActivityPtr("A1030"),
+                                                Relationship::FinishToStart),
+                                   false);
+        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
+        m_document =
+            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
+        ASSERT_NE(m_document, nullptr);
+        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
+        ASSERT_NE(m_view, nullptr);
+        ASSERT_NE(m_view->m_editActivity, nullptr);
+        // No window manager runs on the test display: the main window takes the keyboard focus itself.
+        wxTopLevelWindow* const top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(m_view->m_frame));
+        ASSERT_NE(top, nullptr);
+        top->Raise();
+        gdk_window_focus(gtk_widget_get_window(top->GetHandle()), GDK_CURRENT_TIME);
+        settle(40);
+    }
+    void TearDown() override
+    {
+        // The layout's zoom and style changed: closing asks whether to save them.
+        setMessageBoxHandler(
+            [](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
+        if (m_document != nullptr)
+            wxGetApp().m_docManager->CloseDocument(m_document, true);
+        wxGetApp().ProcessPendingEvents();
+        wxGetApp().ProcessIdle();
+        setMessageBoxHandler(m_previous);
+    }
+
+    void command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_view->m_frame);
+        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
+        settle();
+    }
+    ActivityManager& activities() const
+    {
+        return *m_document->PM()->getActiveLayout()->SP()->activityManager();
+    }
+    Activity const* activity(char const* id) const
+    {
+        auto const found = activities().getActivityPtr(id);
+        return found ? *found : nullptr;
+    }
+    std::size_t commands() const { return m_document->GetCommandProcessor()->GetCommands().GetCount(); }
+    std::vector<std::string> selected() const
+    {
+        std::vector<std::string> ids;
+        for (Activity const* a : m_view->selectedActivities())
+            ids.push_back(a->getId().utf8_string());
+        return ids;
+    }
+    std::shared_ptr<Column> const& tableColumn(std::size_t index) const
+    {
+        return m_view->activeLayout()->columns()->getColumns().at(index)->column;
+    }
+    template <class Kind> std::size_t columnOf() const
+    {
+        auto const& columns = m_view->activeLayout()->columns()->getColumns();
+        for (std::size_t n = 0; n < columns.size(); ++n)
+            if (dynamic_cast<Kind const*>(columns[n]->column.get()) != nullptr)
+                return n;
+        ADD_FAILURE() << "no such column";
+        return 0;
+    }
+    // Where a cell of the table lies on the screen, as the table drew it last.
+    wxPoint cell(char const* id, std::size_t column)
+    {
+        ListControlView& table = *m_view->m_listView;
+        table.renderOffscreen();
+        for (MouseRegion* region : table.regions().regions()) {
+            auto* const found =
+                region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
+            if (found != nullptr && found->m_column == tableColumn(column) &&
+                found->m_activity->getId() == id) {
+                drect const r = found->rect();
+                dpoint const p = table.userToDevice(dpoint{r.x + r.width / 2, r.y + r.height / 2});
+                return table.ClientToScreen(wxPoint(int(p.x), int(p.y)));
+            }
+        }
+        ADD_FAILURE() << "no cell of " << id;
+        return wxPoint();
+    }
+    void click(wxPoint at)
+    {
+        m_mouse.MouseMove(at);
+        settle(5);
+        m_mouse.MouseClick();
+        settle();
+    }
+    void doubleClick(wxPoint at)
+    {
+        m_mouse.MouseMove(at);
+        settle(5);
+        m_mouse.MouseDblClick();
+        settle();
+    }
+    void type(char const* text)
+    {
+        for (char const* c = text; *c != 0; ++c) {
+            bool const upper = *c >= 'A' && *c <= 'Z';
+            m_keys.Char(upper ? *c - 'A' + 'a' : *c, upper ? wxMOD_SHIFT : wxMOD_NONE);
+            settle(5);
+        }
+        settle();
+    }
+    void key(int code, int modifiers = wxMOD_NONE)
+    {
+        m_keys.Char(code, modifiers);
+        settle();
+    }
+    wxTextCtrl* field(int id) const
+    {
+        return dynamic_cast<wxTextCtrl*>(m_view->m_editActivity->FindWindow(id));
+    }
+
+    std::string m_path;
+    ProjectDocument* m_document = nullptr;
+    ProjectView* m_view = nullptr;
+    MessageBoxHandler m_previous;
+    wxUIActionSimulator m_mouse;
+    wxUIActionSimulator m_keys;
+};
+
+// Typing after a click on a cell edits it in the activity editor's field for that column: the field takes
+// the keyboard and shows every letter, whole, whatever the zoom; Enter stores the text.
+TEST_F(TableEntryJourney, LettersTypedAfterAClickOnACellShowInTheFieldThatEditsItAtTwoZooms)
+{
+    std::size_t const description = columnOf<DescriptionColumn>();
+    wxTextCtrl* const descriptionField = field(EditActivity::ID_DESCRIPTION);
+    ASSERT_NE(descriptionField, nullptr);
+    struct Step {
+        char const* id;
+        int zoomCommand; // 0: none
+        char const* typed;
+    };
+    Step const steps[] = {{"A1010", 0, "hello"}, {"A1020", ProjectView::ID_ZOOM_IN, "world"}};
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.id);
+        if (step.zoomCommand != 0) {
+            double const before = m_view->activeLayout()->getRealZoomLevel(CURRENT_VIEW);
+            command(step.zoomCommand);
+            ASSERT_NE(m_view->activeLayout()->getRealZoomLevel(CURRENT_VIEW), before);
+        }
+        click(cell(step.id, description));
+        EXPECT_EQ(selected(), std::vector<std::string>{step.id});
+        type(step.typed);
+        EXPECT_EQ(wxWindow::FindFocus(), descriptionField);
+        EXPECT_EQ(descriptionField->GetValue(), step.typed);
+        // The field shows its text whole: the toolkit gives it at least the height its text needs.
+        int needed = 0;
+        int natural = 0;
+        gtk_widget_get_preferred_height(descriptionField->GetHandle(), &needed, &natural);
+        EXPECT_GE(descriptionField->GetSize().GetHeight(), needed);
+        EXPECT_TRUE(descriptionField->IsShownOnScreen());
+        key(WXK_RETURN);
+        EXPECT_EQ(activity(step.id)->getDescription(), step.typed);
+    }
+    EXPECT_EQ(commands(), 2u);
+}
+
+// A key typed on the one selected node of the network diagram opens the in-place box over its description
+// with that key as its first letter; the box shows what is typed inside the node's line, at two zooms, and
+// Enter stores it.
+TEST_F(TableEntryJourney, LettersTypedOnASelectedNodeShowInTheBoxOverItAtTwoZooms)
+{
+    command(ProjectView::ID_SCHEDULE_NOW);
+    command(1068);
+    ASSERT_EQ(m_view->getLayoutStyle(), NETWORK_VIEW);
+    ProjectViewVisualWindow& canvas = *m_view->m_visualWindow;
+    struct Step {
+        char const* id;
+        int zoomCommand; // 0: none
+        char const* typed;
+    };
+    Step const steps[] = {{"A1010", 0, "abc"}, {"A1020", ProjectView::ID_ZOOM_OUT, "xyz"}};
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.id);
+        if (step.zoomCommand != 0)
+            command(step.zoomCommand);
+        canvas.renderOffscreen();
+        MR_Rectangle const* bar = nullptr;
+        for (MouseRegion* region : canvas.regions().regions()) {
+            auto* const node =
+                region->m_type == MR_NETWORKACTIVITY ? static_cast<MR_NetworkActivity*>(region) : nullptr;
+            if (node != nullptr && node->m_activity->getId() == step.id)
+                bar = dynamic_cast<MR_Rectangle const*>(node->m_parts.at(MR_NetworkActivity::NIT_BAR));
+        }
+        ASSERT_NE(bar, nullptr);
+        dpoint const middle =
+            canvas.userToDevice(dpoint{bar->m_x + bar->m_width / 2, bar->m_y + bar->m_height / 2});
+        click(canvas.ClientToScreen(wxPoint(int(middle.x), int(middle.y))));
+        ASSERT_EQ(selected(), std::vector<std::string>{step.id});
+        type(step.typed);
+        DirectVisualTextCtrl* const box = m_view->directVisualTextBox();
+        ASSERT_NE(box, nullptr) << "no box opened";
+        EXPECT_EQ(box->GetValue(), step.typed);
+        EXPECT_EQ(wxWindow::FindFocus(), box);
+        // Inside the node's line, and the typed letters are drawn in it: dark pixels on the box's ground.
+        double const line = m_view->activeLayout()->getNetworkLineHeight() *
+                            m_view->activeLayout()->getRealZoomLevel(CURRENT_VIEW);
+        wxRect const area = box->GetRect();
+        EXPECT_LE(area.GetHeight(), line);
+        settle();
+        std::size_t ink = 0;
+        if (cairo_surface_t* const surface = grab_window(&canvas)) {
+            int const stride = cairo_image_surface_get_stride(surface);
+            unsigned char const* const data = cairo_image_surface_get_data(surface);
+            for (int y = std::max(area.GetTop(), 0); y <= area.GetBottom(); ++y)
+                for (int x = std::max(area.GetLeft(), 0); x <= std::min(area.GetLeft() + 60, area.GetRight());
+                     ++x) {
+                    std::uint32_t const p =
+                        *reinterpret_cast<std::uint32_t const*>(data + y * stride + x * 4);
+                    int const sum = int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+                    ink += sum < 300 ? 1 : 0;
+                }
+            cairo_surface_destroy(surface);
+        }
+        EXPECT_GT(ink, 10u) << "the typed letters are not drawn";
+        key(WXK_RETURN);
+        EXPECT_EQ(m_view->directVisualTextBox(), nullptr);
+        EXPECT_EQ(activity(step.id)->getDescription(), step.typed);
+    }
+}
+
+// Tab stores the cell being typed and moves to the next column the editor can edit, Shift+Tab to the
+// previous one, round the ends; typing there edits that column.
+TEST_F(TableEntryJourney, TabAndShiftTabStoreTheCellAndMoveAcrossTheEditableColumns)
+{
+    std::size_t const id = columnOf<IdColumn>();
+    std::size_t const description = columnOf<DescriptionColumn>();
+    std::size_t const duration = columnOf<OriginalDurationColumn>();
+    click(cell("A1010", description));
+    type("new");
+    key(WXK_TAB);
+    EXPECT_EQ(activity("A1010")->getDescription(), "new");
+    EXPECT_EQ(commands(), 1u);
+    EXPECT_EQ(m_view->getActivitySelection()->m_focusedColumn, tableColumn(duration));
+    EXPECT_EQ(wxWindow::FindFocus(), m_view->m_listView);
+
+    type("7");
+    EXPECT_EQ(field(EditActivity::ID_ORIGINAL_DURATION)->GetValue(), "7");
+    // The dates after the duration are no editor fields: Tab goes round to the ID.
+    key(WXK_TAB);
+    EXPECT_EQ(activity("A1010")->getOriginalDuration().count, 7);
+    EXPECT_EQ(commands(), 2u);
+    EXPECT_EQ(m_view->getActivitySelection()->m_focusedColumn, tableColumn(id));
+
+    // Shift+Tab from the first editable column goes round to the last; nothing typed stores nothing.
+    key(WXK_RETURN);
+    key(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(m_view->getActivitySelection()->m_focusedColumn, tableColumn(duration));
+    EXPECT_EQ(commands(), 2u);
+    type("9");
+    key(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(activity("A1010")->getOriginalDuration().count, 9);
+    EXPECT_EQ(m_view->getActivitySelection()->m_focusedColumn, tableColumn(description));
+    EXPECT_EQ(commands(), 3u);
+    EXPECT_EQ(selected(), std::vector<std::string>{"A1010"});
+}
+
+// Enter on the last row adds a blank activity below it: Escape takes it back and leaves the row typed
+// before; after another Enter, one Undo removes the new activity and nothing else.
+TEST_F(TableEntryJourney, EscapeOrOneUndoTakesBackTheBlankActivityThatEnterAddedBelowTheLastRow)
+{
+    std::size_t const description = columnOf<DescriptionColumn>();
+    click(cell("A1030", description));
+    type("end");
+    key(WXK_RETURN);
+    EXPECT_EQ(activity("A1030")->getDescription(), "end");
+    ASSERT_EQ(activities().activityCount(), 5u);
+    ASSERT_EQ(selected().size(), 1u);
+    std::string const added = selected().front();
+    EXPECT_NE(added, "A1030");
+
+    key(WXK_ESCAPE);
+    EXPECT_EQ(activities().activityCount(), 4u);
+    EXPECT_FALSE(activities().hasActivity(wxString::FromUTF8(added)));
+    EXPECT_EQ(selected(), std::vector<std::string>{"A1030"});
+    EXPECT_EQ(activity("A1030")->getDescription(), "end");
+
+    // Enter starts the edit of the focused cell, Enter in the field adds the row again; Undo.
+    key(WXK_RETURN);
+    key(WXK_RETURN);
+    ASSERT_EQ(activities().activityCount(), 5u);
+    key('z', wxMOD_CONTROL);
+    EXPECT_EQ(activities().activityCount(), 4u);
+    EXPECT_EQ(activity("A1030")->getDescription(), "end");
+
+    // A row that Enter added and the user then typed into stays.
+    click(cell("A1030", description));
+    key(WXK_RETURN);
+    key(WXK_RETURN);
+    ASSERT_EQ(activities().activityCount(), 5u);
+    std::string const kept = selected().front();
+    type("kept");
+    key(WXK_TAB);
+    key(WXK_ESCAPE);
+    EXPECT_EQ(activities().activityCount(), 5u);
+    ASSERT_NE(activity(kept.c_str()), nullptr);
+    EXPECT_EQ(activity(kept.c_str())->getDescription(), "kept");
+}
+
+// A click on the blank space below the last row inserts one activity after the focused one, as the Insert
+// Activity operation does; one Undo takes it back and nothing else.
+TEST_F(TableEntryJourney, AClickBelowTheLastRowInsertsOneActivityThatOneUndoTakesBack)
+{
+    std::size_t const description = columnOf<DescriptionColumn>();
+    click(cell("A1010", description));
+    wxPoint const last = cell("A1030", description);
+    wxPoint const below = last + wxSize(0, 3 * m_view->m_listView->FromDIP(20));
+    ASSERT_LT(m_view->m_listView->ScreenToClient(below).y, m_view->m_listView->GetClientSize().GetHeight());
+    click(below);
+    ASSERT_EQ(activities().activityCount(), 5u);
+    ASSERT_EQ(selected().size(), 1u);
+    EXPECT_EQ(commands(), 1u);
+    key('z', wxMOD_CONTROL);
+    EXPECT_EQ(activities().activityCount(), 4u);
+    EXPECT_EQ(commands(), 1u);
+    EXPECT_FALSE(m_document->GetCommandProcessor()->CanUndo());
+}
+
+// The predecessor pane: one click on a cell and typing edits it; in the Type cell the typed letters choose
+// the type (again for the next type of that letter), and Enter applies it.
+TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredecessorPane)
+{
+    click(cell("A1030", columnOf<DescriptionColumn>()));
+    command(1069);
+    PredSuccPanel* const panel = m_view->predecessorsPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsShownOnScreen());
+    wxGrid* const grid = panel->m_grid;
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    auto const at = [grid](int row, int col) {
+        wxRect const r = grid->CellToRect(row, col);
+        return grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(r.GetPosition()) +
+                                                     wxSize(r.width / 2, r.height / 2));
+    };
+
+    // The prompt row: one click, the ID, Enter.
+    click(at(1, PredSuccPanel::COL_ID));
+    type("A1010");
+    key(WXK_RETURN);
+    EXPECT_EQ(activities().getActivityPredecessorRelationships(activity("A1030")).size(), 2u);
+    EXPECT_EQ(commands(), 1u);
+
+    // Row 0 is A1000's relationship: one click on its type and S chooses Start to Start.
+    ASSERT_EQ(grid->GetCellValue(0, PredSuccPanel::COL_ID), "A1000");
+    click(at(0, PredSuccPanel::COL_TYPE));
+    type("s");
+    key(WXK_RETURN);
+    auto const first =
+        activities().getRelationship(activity("A1000"), activity("A1030"), Relationship::StartToStart);
+    EXPECT_TRUE(first) << "type is " << grid->GetCellValue(0, PredSuccPanel::COL_TYPE);
+    EXPECT_EQ(commands(), 2u);
+
+    // F twice: Finish to Start, then Finish to Finish.
+    click(at(0, PredSuccPanel::COL_TYPE));
+    type("ff");
+    key(WXK_RETURN);
+    EXPECT_TRUE(
+        activities().getRelationship(activity("A1000"), activity("A1030"), Relationship::FinishToFinish))
+        << "type is " << grid->GetCellValue(0, PredSuccPanel::COL_TYPE);
+    EXPECT_EQ(commands(), 3u);
+}
+
+} // namespace
