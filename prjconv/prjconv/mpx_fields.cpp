@@ -304,6 +304,25 @@ std::string utf8ToMpxText(const std::string& text, unsigned& changes)
     return out;
 }
 
+std::string readMpxText(const std::string& field)
+{
+    std::string text;
+    text.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(field[i]);
+        if (b == '\r' || b == '\n' || b == static_cast<unsigned char>(lineBreakByte)) {
+            text += '\n';
+            if (b == '\r' && i + 1 < field.size() && field[i + 1] == '\n')
+                ++i;
+        } else if ((b < 0x20 && b != '\t') || (b >= 0x80 && b < 0xA0 && cp1252High[b - 0x80] < 0xA0)) {
+            text += ' ';
+        } else {
+            text += static_cast<char>(b);
+        }
+    }
+    return text;
+}
+
 std::string cp1252ToUtf8(const std::string& text)
 {
     std::string out;

@@ -50,6 +50,10 @@ const char lineBreakByte = '\x7f';
 // so a line break (CR LF, CR or LF) becomes the line-break byte; other control characters but the tab become
 // spaces and text the code page cannot encode "?". The changes made are added to `changes`.
 std::string utf8ToMpxText(const std::string& text, unsigned& changes);
+// The way back, before the code page is decoded: a line break of the writer's, or of the file's own (CR LF or
+// CR inside quotes), reads as a line feed, and every other control character but the tab (the code page's
+// unassigned bytes among them) as a space, so that what was read writes back unchanged.
+std::string readMpxText(const std::string& field);
 std::string cp1252ToUtf8(const std::string& text);
 
 // A number in the C locale's default floating notation (six significant digits).

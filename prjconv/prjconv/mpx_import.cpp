@@ -188,10 +188,7 @@ std::string mpx_import::readRawField()
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
             text.pop_back();
     }
-    // Texts write their line breaks as the notes do.
-    for (char& byte : text)
-        if (byte == mpx::lineBreakByte)
-            byte = '\n';
+    text = mpx::readMpxText(text);
     text.shrink_to_fit();
     return mpx::cp1252ToUtf8(text);
 }

@@ -13,6 +13,10 @@ TypeCode const kTypeCodes[] = {{"SS", Relationship::StartToStart},
                                {"FS", Relationship::FinishToStart},
                                {"FF", Relationship::FinishToFinish}};
 
+// The longest lag looked for at the end of an entry (+2d, -1.5 days, +480 minutes): an entry of thousands of
+// type codes must not be tried at every one of them.
+std::size_t const kLongestLag = 40;
+
 // ASCII only, whatever the user's locale: the file's letters are the same everywhere.
 bool isSpace(char c)
 {
@@ -184,28 +188,32 @@ std::vector<CsvRelationshipEntry> csvRelationshipReadings(std::string const& tex
         return readings;
     }
     // Lags hold no type code, so the last code that only a lag follows ends the ID the export wrote.
-    for (std::size_t at = entry.size() >= 2 ? entry.size() - 2 : 0; at > 0; --at) {
+    for (std::size_t at = entry.size() >= 2 ? entry.size() - 2 : 0;
+         at > 0 && entry.size() - at <= kLongestLag + 2; --at) {
         TypeCode const* const code = typeCodeAt(entry, at);
         if (!code)
             continue;
         CsvRelationshipEntry reading;
+        if (!readTail(entry.substr(at), reading))
+            continue;
         reading.id = trimmed(entry.substr(0, at));
-        if (!reading.id.empty() && readTail(entry.substr(at), reading))
+        if (!reading.id.empty())
             readings.push_back(reading);
     }
     CsvRelationshipEntry whole;
     whole.id = entry;
     readings.push_back(whole);
-    for (std::size_t at = entry.size() - 1; at > 0; --at) {
+    for (std::size_t at = entry.size() - 1; at > 0 && entry.size() - at <= kLongestLag; --at) {
         if (entry[at] != '+' && entry[at] != '-')
+            continue;
+        std::string const lag = entry.substr(at);
+        if (!isLag(lag, true))
             continue;
         CsvRelationshipEntry reading;
         reading.id = trimmed(entry.substr(0, at));
-        std::string const lag = entry.substr(at);
-        if (!reading.id.empty() && isLag(lag, true)) {
-            reading.lag = lag;
+        reading.lag = lag;
+        if (!reading.id.empty())
             readings.push_back(reading);
-        }
     }
     return readings;
 }

@@ -144,19 +144,20 @@ bool XlsxBook::Sheet::check(int result, char const* what)
 namespace {
 
 // The longest start of a UTF-8 text that a cell holds, on a character boundary; `characters` is the whole
-// text's length as the spreadsheet counts it (a character beyond the 16-bit range counts twice).
+// text's length as the spreadsheet counts it (a character beyond the 16-bit range counts twice). Every byte
+// that continues no character counts, as the library counts them.
 std::size_t cellLength(std::string const& text, std::size_t& characters)
 {
     std::size_t fits = text.size();
     characters = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        auto const lead = static_cast<unsigned char>(text[i]);
-        std::size_t const bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        std::size_t const units = bytes == 4 ? 2 : 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        std::size_t const units = byte >= 0xF0 ? 2 : 1;
         if (characters + units > XlsxBook::kCellCharacters && fits == text.size())
             fits = i;
         characters += units;
-        i += bytes;
     }
     return fits;
 }

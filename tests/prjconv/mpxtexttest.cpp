@@ -146,3 +146,25 @@ TEST(MpxTexts, ControlCharactersAndCharactersOutsideTheCodePageAreReplaced)
         }));
     }
 }
+
+TEST(MpxTexts, TextsReadHoldNoControlCharacterButTabsAndLineFeeds)
+{
+    // Line breaks of other programs (inside quotes) and of the writer read as line feeds; other control
+    // characters, the code page's unassigned bytes among them, as spaces: written again, nothing changes.
+    const std::string file = "MPX,Prog,4.0,ANSI\n"
+                             "20,\"Night\x0bshift\"\n"
+                             "60,Name\n"
+                             "70,\"a\x01"
+                             "b\rc\r\nd\x81"
+                             "e\x7f"
+                             "f\tg\"\n";
+    mpp::project_file p;
+    read(file, p);
+    ASSERT_EQ(p.tasks.size(), 1u);
+    EXPECT_EQ(p.tasks.begin()->second->name, "a b\nc\nd e\nf\tg");
+    ASSERT_EQ(p.calendars.count("Night shift"), 1u);
+    std::ostringstream out;
+    std::vector<mpp::mpx_text_change> changes;
+    mpp::exportProjectMpx(out, p, changes);
+    EXPECT_TRUE(changes.empty());
+}
