@@ -118,11 +118,17 @@ std::string mpx_export::convertText(const std::string& text) const
     unsigned changes = mpx::text_unchanged;
     std::string converted = mpx::utf8ToMpxText(text, changes);
     if (changes != mpx::text_unchanged) {
-        // One entry for each part of the project, however many of its texts changed.
-        auto entry = std::find_if(changes_.begin(), changes_.end(), [this](const mpx_text_change& change) {
+        // One entry for each part of the project, however many of its texts changed. A calendar, resource or
+        // task is written in one stretch; only the project's own records come back after the others.
+        auto const same = [this](const mpx_text_change& change) {
             return change.subject == subject_.subject && change.uid == subject_.uid &&
                    change.name == subject_.name;
-        });
+        };
+        auto entry = changes_.end();
+        if (!changes_.empty() && same(changes_.back()))
+            entry = changes_.end() - 1;
+        else if (subject_.subject == mpx_text_change::project)
+            entry = std::find_if(changes_.begin(), changes_.end(), same);
         if (entry == changes_.end())
             entry = changes_.insert(changes_.end(), subject_);
         entry->changes |= changes;

@@ -472,16 +472,21 @@ duration_t mpx_import::parseTime(const std::string& text)
     while (i < text.size() && text[i] == ' ')
         ++i;
     const std::string suffix = text.substr(i);
+    // The spaces before the marker are skipped, the marker's own leading ones with them.
+    const auto marker = [](const std::string& word) {
+        const size_t first = word.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : word.substr(first);
+    };
     if (suffix.empty()) {
         // 24:00 is the end of a day that works until midnight, as the writer puts it.
         if (hour > 24 || (hour == 24 && minute != 0))
             fail("<time>", text);
-    } else if (suffix == project_.am_text) {
+    } else if (suffix == marker(project_.am_text)) {
         if (hour > 12)
             fail("<time>", text);
         if (hour == 12)
             hour = 0;
-    } else if (suffix == project_.pm_text) {
+    } else if (suffix == marker(project_.pm_text)) {
         if (hour > 12)
             fail("<time>", text);
         if (hour >= 1 && hour <= 11)
