@@ -674,8 +674,11 @@ void mpx_export::writeTask(const project_task& task)
     for (const auto& entry : task.assignments) {
         if (!entry.second)
             continue;
-        if (project_.resources.count(entry.second->resource_uid))
-            writeTaskAssignmentRecord(*entry.second);
+        // An assignment of a resource the file does not hold has no record, and a workgroup record belongs
+        // to the assignment record before it: without that it would fail to read or join another assignment.
+        if (!project_.resources.count(entry.second->resource_uid))
+            continue;
+        writeTaskAssignmentRecord(*entry.second);
         if (entry.second->message_uid != 0)
             writeTaskAssignmentWorkgroupRecord(*entry.second);
     }

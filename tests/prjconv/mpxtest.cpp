@@ -749,7 +749,9 @@ TEST(MpxWriter, RecurringAndAssignmentConditions)
     u->uid = 2;
     u->recurring_data = 17;
     p.tasks.emplace(2, u);
-    EXPECT_NE(std::string::npos, write(p).find("\n70\n72\n76,3,0,0,,,0\n70\n72,17\n"));
+    // The assignment of a resource the file does not hold has no record, nor has its workgroup: alone, that
+    // would fail to read back (or join the assignment before it).
+    EXPECT_NE(std::string::npos, write(p).find("\n70\n72\n70\n72,17\n"));
 }
 
 class BrokenBuffer : public std::streambuf {
