@@ -241,12 +241,20 @@ std::string mpx_export::convertTime(const duration_t& time) const
     if (mm.size() < 2)
         mm.insert(0, "0");
     const std::string sep = convertText(project_.time_separator);
-    // The end of a day that works until midnight; the reader takes 24:00 in either clock form.
-    if (seconds >= 86400 || project_.time_format)
+    const std::string am = convertText(project_.am_text);
+    const std::string pm = convertText(project_.pm_text);
+    // The end of a day that works until midnight; the reader takes 24:00 in either clock form. Markers that
+    // are blank, or the same for both halves of the day, cannot tell the reader which half is meant: the
+    // 24-hour form, which it takes as well, can.
+    const auto marker = [](const std::string& word) {
+        const size_t first = word.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : word.substr(first);
+    };
+    if (seconds >= 86400 || project_.time_format || marker(am).empty() || marker(pm).empty() ||
+        marker(am) == marker(pm))
         return std::to_string(hours) + sep + mm;
     int64_t dial = hours == 0 ? 12 : hours > 12 ? hours - 12 : hours;
-    return std::to_string(dial) + sep + mm + " " +
-           convertText(hours < 12 ? project_.am_text : project_.pm_text);
+    return std::to_string(dial) + sep + mm + " " + (hours < 12 ? am : pm);
 }
 
 std::string mpx_export::convertPercent(double value) const

@@ -168,3 +168,30 @@ TEST(MpxTexts, TextsReadHoldNoControlCharacterButTabsAndLineFeeds)
     mpp::exportProjectMpx(out, p, changes);
     EXPECT_TRUE(changes.empty());
 }
+
+TEST(MpxTexts, TimesReadBackWhateverTheDayHalvesAreCalled)
+{
+    // Markers with spaces in front, blank ones and one marker for both halves: the afternoon stays the
+    // afternoon.
+    const std::pair<const char*, const char*> markers[] = {{"AM", "PM"}, {" AM", " PM"}, {"AM", " "},
+                                                           {"", "PM"},   {"X", "X"},     {"vorm.", "nachm."}};
+    for (const auto& [am, pm] : markers) {
+        SCOPED_TRACE(std::string(am) + "|" + pm);
+        mpp::project_file p = withTaskNames({});
+        p.am_text = am;
+        p.pm_text = pm;
+        auto calendar = std::make_shared<mpp::project_calendar>();
+        calendar->name = "Late";
+        calendar->week_days[1].day_type = 1;
+        calendar->week_days[1].working_time_count = 1;
+        calendar->week_days[1].working_times[0].from_time.seconds = 13 * 3600;
+        calendar->week_days[1].working_times[0].to_time.seconds = 17 * 3600 + 30 * 60;
+        p.calendars.emplace(calendar->name, calendar);
+        mpp::project_file back;
+        ASSERT_NO_THROW(read(write(p), back));
+        ASSERT_EQ(back.calendars.count("Late"), 1u);
+        const mpp::calendar_day& monday = back.calendars.at("Late")->week_days[1];
+        EXPECT_EQ(monday.working_times[0].from_time.seconds, 13 * 3600);
+        EXPECT_EQ(monday.working_times[0].to_time.seconds, 17 * 3600 + 30 * 60);
+    }
+}
