@@ -579,7 +579,8 @@ double mpx_import::parsePercent(const std::string& original)
     const std::string text = withDecimalPoint(original);
     double value = 0;
     size_t i = mpx::scanNumber(text, 0, value);
-    if (i == 0)
+    // A number too large for a double has no text the writer could give back.
+    if (i == 0 || !std::isfinite(value))
         fail("<percentage>", original);
     while (i < text.size() && text[i] == ' ')
         ++i;
