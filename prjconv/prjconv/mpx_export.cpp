@@ -338,12 +338,13 @@ void mpx_export::writeDependency(const std::list<task_dep>& links)
             break;
         }
         if (link.link_lag.seconds != 0) {
-            double days = secondsPerDay() == 0 ? 0.0
-                                               : static_cast<double>(link.link_lag.signedSeconds()) /
-                                                     static_cast<double>(secondsPerDay());
             // The unit letter keeps the lag in days whatever the reader's default duration units are, and
-            // an elapsed lag elapsed.
-            text += (days >= 0 ? "+" : "") + mpx::formatNumber(days) + (link.link_lag.elapsed ? "ed" : "d");
+            // an elapsed lag elapsed. A project of days without hours counts it in hours, which need none.
+            const bool inHours = secondsPerDay() == 0;
+            const double count = static_cast<double>(link.link_lag.signedSeconds()) /
+                                 static_cast<double>(inHours ? 3600 : secondsPerDay());
+            text += (count >= 0 ? "+" : "") + mpx::formatNumber(count) + (link.link_lag.elapsed ? "e" : "") +
+                    (inHours ? "h" : "d");
         }
     }
     writeRawField(text);

@@ -862,6 +862,19 @@ TEST(MpxRoundTrip, LagsKeepTheirLengthWhenDurationsAreInHours)
     EXPECT_EQ(3 * day8 / 2, back.tasks.at(90)->duration.seconds);
 }
 
+TEST(MpxRoundTrip, LagsKeepTheirLengthInAProjectOfNoHoursPerDay)
+{
+    // Days of no hours cannot count a lag: hours can.
+    mpp::project_file p = richProject();
+    p.minutes_per_day = secs(0);
+    const std::string first = write(p);
+    EXPECT_NE(std::string::npos, first.find(",1FS+16h,"));
+    mpp::project_file back;
+    read(first, back);
+    EXPECT_EQ(2 * day8, back.tasks.at(90)->predecessors.front().link_lag.seconds);
+    EXPECT_EQ(first, write(back));
+}
+
 } // namespace
 
 namespace {
