@@ -9,6 +9,7 @@
 
 #include "document/projectmanager.h"
 #include "exchange/import_csv.h"
+#include "exchange/textcheck.h"
 #include "exchangeoptions/exchangeui.h"
 #include "exchangeoptions/importoptions.h"
 #include "fuzz/guitoolkit.h"
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     wxString const path = wxString::FromUTF8(file.hold(data + 1, size - 1));
     ProjectManager project;
     project.createBlankStorepoint("Storepoint 1", true);
+    // The check the import makes before its dialog, which the engine's own reading does not rely on.
+    (void)qvlexch::notTextReason(std::string(path.fn_str()));
     try {
         qvlimp::CsvImportEngine engine(&project, std::make_shared<qvlimp::CsvImportOptions>());
         qvlimp::CsvImportChoices choices = qvlimp::CsvImportChoices::forFile(path);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz/quietlogs.h"
+#include "fuzz/taskoutlinewalk.h"
 #include "prjconv/prjconv/mpx_export.h"
 #include "prjconv/prjconv/mpx_import.h"
 
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     mpp::project_file first;
     if (!read(std::string(reinterpret_cast<char const*>(data), size), first))
         return 0;
+    walkTaskOutline(first);
     std::string const written = write(first);
     mpp::project_file second;
     if (!read(written, second)) {

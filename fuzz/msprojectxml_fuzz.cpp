@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzz/quietlogs.h"
+#include "fuzz/taskoutlinewalk.h"
 #include "prjconv/prjconv/xml_export.h"
 #include "prjconv/prjconv/xml_import.h"
 
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     } catch (std::exception const&) {
         return 0;
     }
+    walkTaskOutline(project);
     std::ostringstream out;
     try {
         mpp::exportProjectXml(out, project);

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the XER import as a file chosen by the user: staging in SQLite, then project, WBS,
-// calendars, activities, codes and relationships. An import that succeeds must also export, since the user's
-// next step may be to write the schedule out again. Layouts take the toolkit's fonts, so the target runs with
-// a display: xvfb-run -a xer_fuzz ...
+// calendars, activities, codes and relationships. An import that succeeds must also schedule and export,
+// since the user's next steps may be to schedule it and write it out again. Layouts take the toolkit's fonts,
+// so the target runs with a display: xvfb-run -a xer_fuzz ...
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -15,6 +15,9 @@
 #include "fuzz/guitoolkit.h"
 #include "fuzz/memoryfile.h"
 #include "fuzz/quietlogs.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
 
 namespace {
 
@@ -57,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         // Refusals are the import's business; only crashes and undefined behaviour matter here.
     }
     if (imported) {
+        try {
+            // Schedule Now, as the user does next: each project of the file from its own data date.
+            Storepoint* const storepoint = project.getActiveLayout()->SP();
+            storepoint->activityManager()->scheduleActivities(storepoint->dataDate(),
+                                                              project.getActiveLayout()->schedulingOptions());
+        } catch (std::exception const&) {
+        }
         try {
             qvlexp::XerExportEngine engine(&project, std::make_shared<qvlexp::XerExportOptions>());
             std::ostringstream out;

@@ -683,9 +683,10 @@ void mpx_export::writeTask(const project_task& task)
     for (const auto& entry : task.assignments) {
         if (!entry.second)
             continue;
-        // An assignment of a resource the file does not hold has no record, and a workgroup record belongs
-        // to the assignment record before it: without that it would fail to read or join another assignment.
-        if (!project_.resources.count(entry.second->resource_uid))
+        // An assignment to a resource the file does not hold has no record, and its workgroup record, which
+        // a reader takes as the last assignment's, none either.
+        auto const resource = project_.resources.find(entry.second->resource_uid);
+        if (resource == project_.resources.end() || !resource->second)
             continue;
         writeTaskAssignmentRecord(*entry.second);
         if (entry.second->message_uid != 0)

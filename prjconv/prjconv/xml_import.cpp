@@ -19,6 +19,19 @@ namespace mpp {
 
 namespace {
 
+// What is wrong with a document expat cannot read, in words a user can act on.
+std::string malformedReason(XML_Error code)
+{
+    switch (code) {
+    case XML_ERROR_NO_ELEMENTS:
+    case XML_ERROR_UNCLOSED_TOKEN:
+    case XML_ERROR_PARTIAL_CHAR:
+        return std::string("the file ends before its XML does (") + XML_ErrorString(code) + ")";
+    default:
+        return std::string("the file is not well-formed XML (") + XML_ErrorString(code) + ")";
+    }
+}
+
 char lowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -228,7 +241,8 @@ void xml_import::import()
             std::rethrow_exception(std::exchange(pendingError_, nullptr));
         if (status == XML_STATUS_ERROR)
             throw format_error(static_cast<int>(XML_GetCurrentLineNumber(parser_)),
-                               static_cast<int>(XML_GetCurrentColumnNumber(parser_)), "", "");
+                               static_cast<int>(XML_GetCurrentColumnNumber(parser_)),
+                               malformedReason(XML_GetErrorCode(parser_)));
     }
 
     in_.exceptions(savedMask);

@@ -8,6 +8,7 @@
 
 #include <glog/logging.h>
 
+#include "commands/calendarrestore.h"
 #include "commands/commandcontext.h"
 #include "model/activitycode.h"
 #include "model/resources.h"
@@ -333,15 +334,13 @@ bool ActivityDeleteCommand::Undo()
             exact = false;
     }
     exact = restoreCodes(manager, restored) && exact;
-    std::vector<ActivityManager::CalendarPtr> const& calendars = manager.getCalendars();
+    // A calendar removed from the schedule meanwhile is not brought back through an activity.
+    CalendarRestore calendars(manager);
     for (auto const& entry : m_calendars) {
-        // A calendar removed from the schedule meanwhile is not brought back through an activity.
-        if (std::find(calendars.begin(), calendars.end(), entry.second) == calendars.end()) {
+        if (!manager.hasCalendar(entry.second))
             exact = false;
-            continue;
-        }
         if (Activity const* const activity = heldAt(manager, restored, entry.first))
-            manager.assignCalendar(activity, entry.second);
+            calendars.assign(activity, entry.second);
     }
     exact = restoreLinks(manager, restored) && exact;
     // Those the schedule took belong to it now; one it refused (its ID or uuid taken meanwhile) stays out.
@@ -351,6 +350,7 @@ bool ActivityDeleteCommand::Undo()
         m_context->updateAllViewsTakingBack(0x180D, "activity delete command undo", m_change);
     else
         m_context->updateAllViews(0x180D, "activity delete command undo");
+    calendars.tell(m_context);
     return true;
 }
 

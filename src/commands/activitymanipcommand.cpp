@@ -8,6 +8,7 @@
 #include "columns/identitycolumns.h"
 #include "columns/progresscolumns.h"
 #include "commands/activityvalues.h"
+#include "commands/calendarrestore.h"
 #include "commands/commandcontext.h"
 #include "layout/layout.h"
 #include "model/activitycode.h"
@@ -103,16 +104,18 @@ bool ActivityManipCommand::Do()
     Activity const* const activity = *manager.getActivityPtr(newId);
     m_oldUsesDefault = manager.usesDefaultCalendar(activity);
     m_oldCalendar = manager.assignedCalendar(activity);
+    CalendarRestore calendars(manager);
     if (m_useDefault)
         manager.unassignCalendar(activity);
     else if (m_newCalendar)
-        manager.assignCalendar(activity, m_newCalendar);
+        calendars.assign(activity, m_newCalendar);
     if (!m_newCodeValues.empty()) {
         m_oldCodeValues = manager.getAssignedCodes(newId);
         m_createdCodeValues = manager.assignActivityCodes(newId, newCodeValues());
     }
     modifyAndUpdate(m_context, hint(),
                     idChanges ? "activity manipulation command do" : "activity manipulation command");
+    calendars.tell(m_context);
     return true;
 }
 
@@ -142,10 +145,11 @@ bool ActivityManipCommand::Undo()
     }
 
     Activity const* const activity = *manager.getActivityPtr(oldId);
+    CalendarRestore calendars(manager);
     if (m_oldUsesDefault)
         manager.unassignCalendar(activity);
     else
-        manager.assignCalendar(activity, m_oldCalendar);
+        calendars.assign(activity, m_oldCalendar);
     if (!m_newCodeValues.empty()) {
         manager.unassignAllCodes(oldId);
         manager.assignCodes(oldId, m_oldCodeValues);
@@ -153,6 +157,7 @@ bool ActivityManipCommand::Undo()
     for (auto const& created : m_createdCodeValues)
         manager.deleteActivityCodeValue(created.first, created.second);
     modifyAndUpdate(m_context, hint(), "activity manipulation command undo");
+    calendars.tell(m_context);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "columns/column.h"
 #include "commands/activityvalues.h"
+#include "commands/calendarrestore.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ bool CellWriteRecords::changedSomething(ActivityManager const& manager) const
     return false;
 }
 
-void CellWriteRecords::undo(ActivityManager& manager)
+void CellWriteRecords::undo(ActivityManager& manager, CalendarRestore& calendars)
 {
     for (Activity const& saved : m_saved)
         manager.setActivity(saved, "-1");
@@ -83,7 +84,7 @@ void CellWriteRecords::undo(ActivityManager& manager)
         Activity const* const stored = *manager.getActivityPtr(saved.getId());
         auto const calendar = m_calendars.find(saved.getId());
         if (calendar != m_calendars.end())
-            manager.assignCalendar(stored, calendar->second);
+            calendars.assign(stored, calendar->second);
         else
             manager.unassignCalendar(stored);
         manager.unassignAllCodes(saved.getId());

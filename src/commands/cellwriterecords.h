@@ -11,6 +11,7 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 
+class CalendarRestore;
 class Column;
 struct Schedule;
 
@@ -42,8 +43,9 @@ public:
 
     // Whether the writes left any target different from its record.
     bool changedSomething(ActivityManager const& manager) const;
-    // Puts every target back as recorded.
-    void undo(ActivityManager& manager);
+    // Puts every target back as recorded; a recorded calendar the schedule no longer lists is left to the
+    // restore, which keeps the target on the calendar it is on.
+    void undo(ActivityManager& manager, CalendarRestore& calendars);
 
 private:
     void record(ActivityManager& manager, Activity const* target);

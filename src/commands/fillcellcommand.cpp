@@ -4,6 +4,7 @@
 
 #include "columns/attributecolumns.h"
 #include "columns/column.h"
+#include "commands/calendarrestore.h"
 #include "commands/commandcontext.h"
 
 namespace {
@@ -63,7 +64,8 @@ bool FillCellCommand::Do()
         });
     }
     if (!m_records.changedSomething(manager)) {
-        m_records.undo(manager);
+        CalendarRestore calendars(manager);
+        m_records.undo(manager, calendars);
         return false;
     }
     modifyAndUpdate(m_context, 0x180D, "fill cell command do");
@@ -79,7 +81,9 @@ bool FillCellCommand::Undo()
     Schedule const schedule = m_schedule.resolve(m_context, commandName);
     if (!schedule)
         return false;
-    m_records.undo(*schedule.manager);
+    CalendarRestore calendars(*schedule.manager);
+    m_records.undo(*schedule.manager, calendars);
     modifyAndUpdate(m_context, 0x180D, "fill cell command undo");
+    calendars.tell(m_context);
     return true;
 }

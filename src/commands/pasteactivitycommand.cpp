@@ -5,6 +5,7 @@
 
 #include <glog/logging.h>
 
+#include "commands/calendarrestore.h"
 #include "commands/commandcontext.h"
 #include "commands/pastenames.h"
 #include "commands/relationshipretyping.h"
@@ -263,11 +264,12 @@ bool PasteActivityCommand::Undo()
         manager.deleteActivityCode(code);
     for (auto const& value : m_codeValuesAdded)
         manager.deleteActivityCodeValue(value.first, value.second);
+    CalendarRestore calendars(manager);
     for (auto const& replaced : m_replaced) {
         manager.assignCodes(replaced.first, replaced.second.codes);
         Activity const* const restored = *manager.getActivityPtr(replaced.first);
         if (replaced.second.calendar)
-            manager.assignCalendar(restored, replaced.second.calendar);
+            calendars.assign(restored, replaced.second.calendar);
         for (AssignmentRecord const& record : replaced.second.assignments) {
             if (boost::optional<ResourceAssignment> const assignment = record.live(manager))
                 manager.resourceLibrary().addAssignment(*assignment);
@@ -284,5 +286,6 @@ bool PasteActivityCommand::Undo()
     if (schedule.isShown())
         m_context->syncActivityEditorCodes(true);
     modifyAndUpdate(m_context, 0x180C, "paste activity command undo");
+    calendars.tell(m_context);
     return true;
 }

@@ -9,9 +9,51 @@ wxIMPLEMENT_DYNAMIC_CLASS(DateField, wxDatePickerCtrl);
 
 DateField::DateField(wxWindow* parent, wxWindowID id, wxDateTime const& date, wxPoint const& pos,
                      wxSize const& size, long style, wxValidator const& validator, wxString const& name)
-    : wxDatePickerCtrl(parent, id, date.IsValid() && inRange(date) ? date : wxDateTime::Today(), pos, size,
-                       style, validator, name)
 {
+    Create(parent, id, date, pos, size, style, validator, name);
+}
+
+bool DateField::Create(wxWindow* parent, wxWindowID id, wxDateTime const& date, wxPoint const& pos,
+                       wxSize const& size, long style, wxValidator const& validator, wxString const& name)
+{
+    if (!wxDatePickerCtrl::Create(parent, id, date.IsValid() && inRange(date) ? date : wxDateTime::Today(),
+                                  pos, size, style, validator, name))
+        return false;
+    keepTypedText();
+    return true;
+}
+
+void DateField::keepTypedText()
+{
+    // When the keyboard leaves the entry, the picker (whose handler was bound first) rewrites the text from
+    // the date it made of it, and then the combo box hears of the focus loss. Handlers bound later run
+    // first: the entry's handler here sees the text as typed, the combo box's handler the picker's rewrite.
+    wxComboCtrl* const box = combo();
+    wxTextCtrl* const typed = entry();
+    if (box == nullptr || typed == nullptr)
+        return;
+    typed->Bind(wxEVT_KILL_FOCUS, &DateField::onEntryFocusLost, this);
+    box->Bind(wxEVT_KILL_FOCUS, &DateField::onFocusLeft, this);
+}
+
+void DateField::onEntryFocusLost(wxFocusEvent& event)
+{
+    event.Skip();
+    m_leaving = !acceptable();
+    m_leftText = m_leaving ? text() : wxString();
+}
+
+void DateField::onFocusLeft(wxFocusEvent& event)
+{
+    event.Skip();
+    if (!m_leaving)
+        return;
+    m_leaving = false;
+    // A text that is no date stays as the user left it; the owner hears nothing of it.
+    wxTextCtrl* const typed = entry();
+    if (typed != nullptr && typed->GetValue() != m_leftText)
+        typed->ChangeValue(m_leftText);
+    m_leftText.clear();
 }
 
 wxComboCtrl* DateField::combo() const

@@ -6,7 +6,9 @@
 // hold (the model's years are 1400 to 9999). A date field holds a date only while its whole text is one
 // date of those years: then GetValue() answers it and its owner hears of each new one (wxEVT_DATE_CHANGED);
 // while the text is anything else (partial, misspelt, out of range, empty) GetValue() is invalid, the owner
-// hears nothing, and problem() says what is wrong, for the owner to refuse the text with a message.
+// hears nothing, and problem() says what is wrong, for the owner to refuse the text with a message. The text
+// stays as the user typed it when the keyboard leaves the field (the picker would write its own reading of
+// a partial text there, the year 202 as 0202, or empty it), so that the user can come back and finish it.
 
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
@@ -22,6 +24,11 @@ public:
               long style = wxDP_DROPDOWN | wxDP_SHOWCENTURY,
               wxValidator const& validator = wxDefaultValidator,
               wxString const& name = wxDatePickerCtrlNameStr);
+    bool Create(wxWindow* parent, wxWindowID id, wxDateTime const& date = wxDefaultDateTime,
+                wxPoint const& pos = wxDefaultPosition, wxSize const& size = wxDefaultSize,
+                long style = wxDP_DROPDOWN | wxDP_SHOWCENTURY,
+                wxValidator const& validator = wxDefaultValidator,
+                wxString const& name = wxDatePickerCtrlNameStr);
 
     // The date of the text, at midnight, when the text is one whole date from firstDay() to lastDay();
     // wxInvalidDateTime otherwise.
@@ -49,6 +56,13 @@ protected:
 
 private:
     wxComboCtrl* combo() const;
+    void keepTypedText();
+    void onEntryFocusLost(wxFocusEvent& event);
+    void onFocusLeft(wxFocusEvent& event);
+
+    // The text the user left in the field, while the keyboard leaves it, when it is no acceptable date.
+    wxString m_leftText;
+    bool m_leaving = false;
 
     wxDECLARE_DYNAMIC_CLASS(DateField);
 };

@@ -23,6 +23,7 @@
 #include "document/filelocked.h"
 #include "document/lockfile.h"
 #include "document/messagebox.h"
+#include "document/projectcommandprocessor.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "document/shell.h"
@@ -175,6 +176,11 @@ bool ProjectDocument::OnCreate(wxString const& path, long flags)
         return true;
     }
     return createNewProject();
+}
+
+wxCommandProcessor* ProjectDocument::OnCreateCommandProcessor()
+{
+    return new ProjectCommandProcessor;
 }
 
 wxString ProjectDocument::GetUserReadableName() const

@@ -38,6 +38,8 @@ public:
     // command marked the document.
     bool Save() override;
     bool OnCreate(wxString const& path, long flags) override;
+    // The history that refuses a command handed in while another is done or undone.
+    wxCommandProcessor* OnCreateCommandProcessor() override;
     // The file's name, or for a project that was never saved (new or imported) its title.
     wxString GetUserReadableName() const override;
 

@@ -25,6 +25,7 @@
 #include "commands/activitymanipcommand.h"
 #include "commands/activityvalues.h"
 #include "controls/datefield.h"
+#include "document/projectcommandprocessor.h"
 #include "editing/editactivity.h"
 #include "editing/editingview.h"
 #include "editing/tasknotesdlg.h"
@@ -592,6 +593,12 @@ void EditActivity::load(bool keepUserEdits)
         Activity const* const target = selected();
         if (target != nullptr && target->getUuid() == m_activity.getUuid()) {
             keep = true;
+        } else if (view != nullptr && commandUnderWay(view->editingCommandProcessor())) {
+            // An Undo or Redo (or another pane's command) moved the selection. The history takes no command
+            // in the middle of that step, and one committed after it would cut away what Redo offers: the
+            // edits go, as any reload drops them.
+            LOG(WARNING) << "Activity editor: the edits of " << m_activity.getId().utf8_string()
+                         << " were dropped: the selection moved while a command was done or undone";
         } else if (submit() == Commit::Refused) {
             // The selection has left the activity; edits that cannot be stored go with it.
             LOG(WARNING) << "Activity editor: the edits of " << m_activity.getId().utf8_string()

@@ -11,6 +11,7 @@
 #include "exchange/csvrelationships.h"
 #include "exchange/csvtext.h"
 #include "exchange/exportfile.h"
+#include "exchange/singledate.h"
 #include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "model/activity.h"
@@ -160,10 +161,15 @@ void CsvExportEngine::writeLines(std::ostream& out, ActivityManager const& manag
         std::ostringstream percent;
         percent << activity->getAtCompletionPercentComplete();
         line += percent.str();
+        // The file names milestones only: a flag or a hammock is written, and read back, as a task.
+        Activity::Type const type = activity->getType() == Activity::StartMilestone ||
+                                            activity->getType() == Activity::FinishMilestone
+                                        ? activity->getType()
+                                        : Activity::Task;
         line += activity->hasActualStart() ? ",Actual," : ",Early,";
-        line += isoDate(activity->getCurrentStart());
+        line += isoDate(qvlexch::writtenStart(type, activity->getCurrentStart(), activity->getCurrentLast()));
         line += activity->hasActualFinish() ? ",Actual," : ",Early,";
-        line += isoDate(activity->getCurrentLast());
+        line += isoDate(qvlexch::writtenLast(type, activity->getCurrentStart(), activity->getCurrentLast()));
         line += ',';
         Constraint const& constraint = activity->getConstraint();
         if (constraint.type != AsSoonAsPossible) {

@@ -14,6 +14,7 @@
 #include "exchange/csvrelationships.h"
 #include "exchange/csvtext.h"
 #include "exchange/exportproblems.h"
+#include "exchange/textcheck.h"
 #include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -153,6 +154,16 @@ bool CsvImportEngine::prepare()
     wxString path;
     if (!exchangeUi().chooseOpenFile("Import CSV file...", "CSV Files|*.csv;*.txt", path))
         return false;
+    // A file that holds no text holds no table: refused before anything is made of it.
+    std::string const notText = qvlexch::notTextReason(std::string(path.fn_str()));
+    if (!notText.empty()) {
+        wxString const message =
+            "The file '" + wxFileName(path).GetFullName() +
+            "' cannot be imported as comma-separated values: " + wxString::FromUTF8(notText) + ".";
+        LOG(ERROR) << "CSV Import: " << message.utf8_string();
+        exchangeUi().showError("CSV Import Error", message);
+        return false;
+    }
     m_filePath = path;
     // The project is named after its file.
     m_manager->m_title = wxFileName(path).GetName();
@@ -221,14 +232,24 @@ Activity CsvImportEngine::makeActivity(ParsedLine const& line)
         activity.setDescription(text(qvlexch::unguardFormula(*description)));
     std::string const* const start = field(line, CSV_START_DATE);
     std::string const* const finish = field(line, CSV_FINISH_DATE);
-    if (start) {
-        pt::ptime const date = parseDate(*start);
-        if (date < m_earliestStart)
-            m_earliestStart = date;
-        dated.setCurrentStart(date, DurationLocked);
-    }
-    if (finish)
+    // A milestone or flag has one date: a start type opens the day of its start field, a finish type closes
+    // the day of its finish field; the other field (the same day, or the day before in older files) only
+    // stands in when that one is missing.
+    Activity::Type const type = activity.getType();
+    bool const datedByStart = start && !(Activity::isFinishType(type) && finish);
+    bool const datedByFinish = finish && !(Activity::isStartType(type) && start);
+    boost::optional<pt::ptime> const startDate =
+        start ? boost::make_optional(parseDate(*start)) : boost::optional<pt::ptime>();
+    if (datedByStart)
+        dated.setCurrentStart(*startDate, DurationLocked);
+    if (datedByFinish)
         dated.setCurrentFinish(parseDate(*finish) + schedule::BaseSpan(1, schedule::Days), StartLocked);
+    if (startDate) {
+        // A finish milestone dated by its finish starts where that put it.
+        pt::ptime const earliest = datedByStart ? *startDate : activity.getCurrentStart();
+        if (earliest < m_earliestStart)
+            m_earliestStart = earliest;
+    }
     if (std::string const* type = field(line, CSV_START_TYPE); type && start) {
         if (parseDateType(*type))
             activity.setStartActual(activity.getCurrentStart());

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <glog/logging.h>
+#include <wx/filename.h>
 
 #include "exchangeoptions/exchangeui.h"
 #include "prjconv/prjconv/mpx_import.h"
@@ -15,10 +16,14 @@ namespace {
 
 char const* const kWrongOptions = "Import failure: Could not get the import options";
 
-PrjconvImportFormat const kMpx{IMPORT_MPX, "MPX", "MPX Import Error", "MPX Import Error",
-                               &mpp::importProjectMpx};
-PrjconvImportFormat const kMsXml{IMPORT_MSXML, "MSXML", "Microsoft XML Import Error",
-                                 "MSXML import error: ", &mpp::importProjectXml};
+PrjconvImportFormat const kMpx{IMPORT_MPX,         "MPX", "MPX Import Error",
+                               "MPX Import Error", "MPX", &mpp::importProjectMpx};
+PrjconvImportFormat const kMsXml{IMPORT_MSXML,
+                                 "MSXML",
+                                 "Microsoft XML Import Error",
+                                 "MSXML import error: ",
+                                 "Microsoft Project XML",
+                                 &mpp::importProjectXml};
 
 // Without a display nobody can choose: the import is cancelled.
 class CancellingImportDialog : public PrjconvImportDialog {
@@ -91,7 +96,13 @@ bool PrjconvFileImportEngine::readFile()
     try {
         m_format.read(in, *projectFile());
     } catch (std::exception const& error) {
-        return fail(wxString::FromUTF8(error.what()));
+        // The reader says where and what; the user needs to know which file too. A text that is no UTF-8
+        // would otherwise show as nothing at all.
+        wxString reason = wxString::FromUTF8(error.what());
+        if (reason.empty())
+            reason = wxString::From8BitData(error.what());
+        return fail("The file '" + wxFileName(path).GetFullName() + "' cannot be read as " + m_format.kind +
+                    ".\n\n" + reason);
     }
     return true;
 }

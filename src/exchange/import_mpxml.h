@@ -5,8 +5,8 @@
 
 #include <wx/string.h>
 
-#include "exchangeoptions/importengine.h"
 #include "exchange/prjconvimport.h"
+#include "exchangeoptions/importengine.h"
 
 namespace qvlimp {
 
@@ -47,6 +47,8 @@ struct PrjconvImportFormat {
     char const* logName;
     char const* errorTitle;
     char const* errorLog;
+    // The format's name in a sentence: "cannot be read as MPX".
+    char const* kind;
     void (*read)(std::istream&, mpp::project_file&);
 };
 

@@ -325,8 +325,10 @@ bool PrjconvExportHelper::exportProjectFile_Calendars()
             weekday(record->week_days[day], week.days[day]);
         if (!first.is_special() && !end.is_special())
             addExceptions(*record, qvlexch::holidays(calendar, first, end));
-        qvlexch::WorkingTime own = week.working;
-        own.daysPerMonth = m_working.daysPerMonth;
+        // A task on this calendar counts its lengths in the file's day too; the calendar gives its hours.
+        qvlexch::WorkingTime own = m_working;
+        own.dayStart = week.working.dayStart;
+        own.dayFinish = week.working.dayFinish;
         m_calendarWorking[record->name] = own;
         m_file->calendars[record->name] = record;
     }

@@ -94,8 +94,8 @@ protected:
     bool m_success = false;
     std::unique_ptr<mpp::project_file> m_file;
     qvlexch::WorkingTime m_working;
-    // The working day of each calendar that went out, by name: a task that names its calendar counts its
-    // lengths in that calendar's days.
+    // The working day of each calendar that went out, by name: a task that names its calendar starts and ends
+    // its days at that calendar's times; its lengths count in the file's day, as every task's.
     std::map<std::string, qvlexch::WorkingTime> m_calendarWorking;
 };
 

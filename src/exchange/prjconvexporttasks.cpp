@@ -215,8 +215,8 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
         if (uid == m_uniqueIds.end() || id == m_ids.end())
             continue;
         auto task = std::make_shared<mpp::project_task>();
-        // A task that names its own calendar has its lengths counted in that calendar's working day, as the
-        // import counts them; one that cannot name it works on the project's day.
+        // A task that names its own calendar starts and ends its days at that calendar's times, as the import
+        // reads them; one that cannot name it works on the project's.
         qvlexch::WorkingTime const* working = &m_working;
         std::string calendarUid;
         if (taskCalendars && !manager.usesDefaultCalendar(activity)) {

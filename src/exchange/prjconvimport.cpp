@@ -269,11 +269,14 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
                     calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(
                         gr::greg_weekday(static_cast<unsigned short>(weekday))));
             }
-            // Hours within the day the calendar works, unless they are the standard day.
+            // Hours within the day the calendar works, unless they are the standard day. Its lengths still
+            // count in the file's day: the calendar says only where the work lands.
             if (auto const days = recordDays(record, byUid)) {
                 qvlexch::keepWorkingTimes(*calendar, *days);
-                qvlexch::WorkingTime own = qvlexch::weekWorkingTime(*days);
-                own.daysPerMonth = m_working.daysPerMonth;
+                qvlexch::WorkingTime own = m_working;
+                qvlexch::WorkingTime const week = qvlexch::weekWorkingTime(*days);
+                own.dayStart = week.dayStart;
+                own.dayFinish = week.dayFinish;
                 m_calendarWorking[record.uid] = own;
             }
             for (auto const& exception : record.exceptions) {
@@ -318,8 +321,8 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
 
 void PrjconvImportHelper::useWorkingDayOf(std::string const& calendarName, CalendarsByUid const& byUid)
 {
-    // Tasks are scheduled on the working times of their calendar, whatever length the file gives a day: a
-    // length of work lands on the days that calendar works it in.
+    // A length of days is so many of the file's days, as the program that wrote them counts them (and as an
+    // export writes them back); the calendar's times say where the working day starts and ends.
     auto const record = m_file->calendars.find(calendarName);
     if (record == m_file->calendars.end() || !record->second)
         return;
@@ -330,9 +333,7 @@ void PrjconvImportHelper::useWorkingDayOf(std::string const& calendarName, Calen
     if (week.secondsPerDay != m_working.secondsPerDay)
         LOG(INFO) << "MS Project import: calendar '" << calendarName << "' works " << week.secondsPerDay / 60
                   << " minutes a day, the file counts days of " << m_working.secondsPerDay / 60
-                  << "; lengths are counted in the calendar's days";
-    m_working.secondsPerDay = week.secondsPerDay;
-    m_working.secondsPerWeek = week.secondsPerWeek;
+                  << "; lengths are counted in the file's days";
     m_working.dayStart = week.dayStart;
     m_working.dayFinish = week.dayFinish;
 }

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "exchange/mppvalues.h"
+#include "exchange/taskoutline.h"
 #include "exchangeoptions/importoptions.h"
 #include "model/activity.h"
 #include "model/relationship.h"
@@ -59,9 +60,13 @@ protected:
     // The length of the duration in the unit the days of this file (or, for elapsed lengths, whole days of 24
     // hours) count in.
     qvlexch::WorkingTime const& workingTimeOf(mpp::duration_t const& duration) const;
-    // The same for a length of the task's: a task on a calendar of its own works that calendar's day.
+    // The same for a length of the task's: a task on a calendar of its own starts and ends its days at that
+    // calendar's times, its lengths counted in the file's day all the same.
     qvlexch::WorkingTime const& workingTimeOf(mpp::duration_t const& duration,
                                               mpp::project_task const& task) const;
+    // Whether a milestone whose date gives no time of day (as MPX dates) sits at the end of the day on which
+    // a predecessor it follows finishes, as Microsoft Project places it, rather than at the start of its day.
+    bool closesPredecessorsDay(mpp::project_task const& task) const;
     // The unique ID of the calendar the task names (CalendarUID); none when it names none.
     boost::optional<std::int32_t> taskCalendarUid(mpp::project_task const& task) const;
 
@@ -72,8 +77,10 @@ protected:
     // Task ID to the ID of the activity made from it.
     std::unordered_map<int, wxString> m_taskNumbers;
     qvlexch::WorkingTime m_working;
-    // The working day of each imported calendar that gives its own times, by the file's unique ID.
+    // The times of day of each imported calendar that gives its own, by the file's unique ID.
     std::unordered_map<std::int32_t, qvlexch::WorkingTime> m_calendarWorking;
+    // The file's summaries, which become hammocks over their tasks when the file's links come along.
+    qvlexch::TaskOutline m_outline;
 };
 
 // The pass that copies a Microsoft Project record into the active storepoint, under a progress dialog.
@@ -96,9 +103,16 @@ private:
     // Gives the activity the calendar its task names by unique ID (CalendarUID), when that is not the
     // default; an ID of no imported calendar leaves the default, with a warning.
     void assignTaskCalendar(mpp::project_task const& task, Activity const& activity);
-    // Counts lengths in the working day and week of the file's calendar of that name, when it gives times.
+    // Starts and ends the working day at the times of the file's calendar of that name, when it gives them.
     void useWorkingDayOf(std::string const& calendarName,
                          std::unordered_map<std::int32_t, mpp::project_calendar const*> const& byUid);
+    // The relationships of one of the file's links: a link of a summary holds for every task under it.
+    void relateLink(mpp::shared_ptr<mpp::project_task> const& task, mpp::task_dep const& link);
+    // Ties each summary's hammock to the tasks under it and gives it their span.
+    void spanSummaries();
+
+    // The activities made from the file's summaries, by the task's unique ID.
+    std::unordered_map<std::int32_t, Activity*> m_summaryActivities;
 
     std::unique_ptr<ExchangeProgress> m_progress;
     unsigned m_position = 0;

@@ -12,6 +12,7 @@
 #include "exchange/quorvalidnote.h"
 #include "layout/codeoptions.h"
 #include "layout/layout.h"
+#include "libschedule/src/calendar.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 
@@ -58,6 +59,14 @@ bool opensDay(std::int64_t fileTime, qvlexch::WorkingTime const& working)
 {
     pt::ptime const time = qvlexch::modelTime(fileTime);
     return time.is_special() || 2 * time.time_of_day().total_seconds() < working.dayStart + working.dayFinish;
+}
+
+// A task of no length that is not flagged as milestone finishes its day, unless its one date's time of day
+// opens it: without a time (MPX dates) it is a finish milestone, as such a task is written.
+bool opensDayAtItsTime(std::int64_t fileTime, qvlexch::WorkingTime const& working)
+{
+    pt::ptime const time = qvlexch::modelTime(fileTime);
+    return !time.is_special() && time.time_of_day().total_seconds() != 0 && opensDay(fileTime, working);
 }
 
 std::int64_t magnitude(mpp::duration_t const& duration)
@@ -117,6 +126,27 @@ qvlexch::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t con
             return own->second;
     }
     return m_working;
+}
+
+bool PrjconvConverters::closesPredecessorsDay(mpp::project_task const& task) const
+{
+    pt::ptime const date = qvlexch::modelTime(task.start != 0 ? task.start : task.finish);
+    // A time of day tells the milestone's end of its day by itself.
+    if (date.is_special() || date.time_of_day().total_seconds() != 0)
+        return false;
+    for (mpp::task_dep const& link : task.predecessors) {
+        if (link.type != mpp::finish_to_start && link.type != mpp::finish_to_finish)
+            continue;
+        if (link.link_lag.seconds != 0)
+            continue;
+        auto const predecessor = m_file->tasks.find(link.uid);
+        if (predecessor == m_file->tasks.end() || !predecessor->second)
+            continue;
+        pt::ptime const finish = qvlexch::modelTime(predecessor->second->finish);
+        if (!finish.is_special() && finish.date() == date.date())
+            return true;
+    }
+    return false;
 }
 
 schedule::BaseSpan PrjconvConverters::convertDuration(mpp::duration_t const& duration) const
@@ -193,11 +223,17 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
 
     Activity::Type type = Activity::Task;
     if (task.milestone)
-        type = opensDay(task.start != 0 ? task.start : task.finish, workingTimeOf(task.duration, task))
+        type = opensDay(task.start != 0 ? task.start : task.finish, workingTimeOf(task.duration, task)) &&
+                       !closesPredecessorsDay(task)
                    ? Activity::StartMilestone
-                                                                               : Activity::FinishMilestone;
+                   : Activity::FinishMilestone;
     else if (original == 0)
-        type = Activity::FinishMilestone;
+        type = task.start == task.finish && opensDayAtItsTime(task.start, workingTimeOf(task.duration, task))
+                   ? Activity::StartMilestone
+                   : Activity::FinishMilestone;
+    // A summary's dates are those of the tasks under it.
+    if (m_outline.isSummary(task.uid))
+        type = Activity::Hammock;
     activity.setType(type);
 
     bool const startDated = !Activity::isFinishType(type);
@@ -372,6 +408,10 @@ void PrjconvImportHelper::assignTaskCalendar(mpp::project_task const& task, Acti
 bool PrjconvImportHelper::importProjectFile_Tasks()
 {
     m_taskNumbers.clear();
+    m_summaryActivities.clear();
+    // Without the file's links nothing holds a summary to its tasks: summaries stay ordinary activities.
+    m_outline = isSet(IMEX_TASKS) && isSet(IMEX_TASK_RELATIONSHIPS) ? qvlexch::TaskOutline(*m_file)
+                                                                    : qvlexch::TaskOutline();
     bool result = true;
     ActivityManager& manager = *storepoint()->activityManager();
     auto const active = layout();
@@ -386,11 +426,13 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
             // The project's own summary task is not work of the project.
             if (isXml() && task.id == 0)
                 continue;
-            Activity const* const added = manager.createActivity(convertActivity(task));
+            Activity* const added = manager.createActivity(convertActivity(task));
             if (!added) {
                 result = false;
                 continue;
             }
+            if (m_outline.isSummary(task.uid))
+                m_summaryActivities[task.uid] = added;
             m_taskNumbers[task.uid] = added->getId();
             active->setNetworkLine(added->getId(), ++line);
             assignTaskCalendar(task, *added);
@@ -433,17 +475,101 @@ bool PrjconvImportHelper::importProjectFile_Predecessors()
 {
     if (!isSet(IMEX_TASK_RELATIONSHIPS) || !isSet(IMEX_TASKS))
         return true;
-    ActivityManager& manager = *storepoint()->activityManager();
     for (auto const& entry : m_file->tasks) {
         if (entry.second) {
-            for (mpp::task_dep const& link : entry.second->predecessors) {
-                if (auto const relationship = convertRelationship(entry.second, false, link))
-                    manager.createRelationship(*relationship, true);
-            }
+            for (mpp::task_dep const& link : entry.second->predecessors)
+                relateLink(entry.second, link);
         }
         advance(3);
     }
+    spanSummaries();
     return true;
+}
+
+void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& task,
+                                     mpp::task_dep const& link)
+{
+    ActivityManager& manager = *storepoint()->activityManager();
+    if (!m_outline.isSummary(task->uid) && !m_outline.isSummary(link.uid)) {
+        if (auto const relationship = convertRelationship(task, false, link))
+            manager.createRelationship(*relationship, true);
+        return;
+    }
+    // A hammock takes no links of its own: a summary's link goes to the tasks under it that decide it. A link
+    // into a summary's start holds back every task under it (those that follow another of them through it),
+    // one into its finish the tasks that close it; a link from a summary's finish waits for every task under
+    // it (those followed by another of them through that one), one from its start for the tasks that open it.
+    bool const fromFinish = link.type == mpp::finish_to_start || link.type == mpp::finish_to_finish;
+    bool const intoStart = link.type == mpp::finish_to_start || link.type == mpp::start_to_start;
+    std::vector<std::int32_t> const predecessors =
+        fromFinish ? m_outline.finishesWaitedFor(link.uid) : m_outline.openingTasks(link.uid);
+    std::vector<std::int32_t> const successors =
+        intoStart ? m_outline.startsHeldBack(task->uid) : m_outline.closingTasks(task->uid);
+    auto const& tasks = m_file->tasks;
+    for (std::int32_t const successor : successors) {
+        auto const successorTask = tasks.find(successor);
+        if (successorTask == tasks.end())
+            continue;
+        for (std::int32_t const predecessor : predecessors) {
+            if (predecessor == successor)
+                continue;
+            mpp::task_dep carried = link;
+            carried.uid = predecessor;
+            auto const relationship = convertRelationship(successorTask->second, false, carried);
+            // One task may reach another both by its own link and through a summary's.
+            if (relationship &&
+                !manager.getRelationship(relationship->getPredecessor(), relationship->getSuccessor(),
+                                         relationship->getType()))
+                manager.createRelationship(*relationship, true);
+        }
+    }
+}
+
+void PrjconvImportHelper::spanSummaries()
+{
+    ActivityManager& manager = *storepoint()->activityManager();
+    for (std::int32_t const uid : m_outline.summaries()) {
+        auto const summary = m_summaryActivities.find(uid);
+        if (summary == m_summaryActivities.end())
+            continue;
+        Activity* const hammock = summary->second;
+        pt::ptime start(pt::not_a_date_time);
+        pt::ptime finish(pt::not_a_date_time);
+        for (std::int32_t const spanned : m_outline.spanned(uid)) {
+            auto const number = m_taskNumbers.find(spanned);
+            auto const found =
+                number == m_taskNumbers.end() ? boost::none : manager.getActivityPtr(number->second);
+            if (!found)
+                continue;
+            Activity const* const task = *found;
+            // Its start and its finish: a hammock spans from the earliest start to the latest finish.
+            for (Relationship::Type const wanted :
+                 {Relationship::StartToStart, Relationship::FinishToFinish}) {
+                Relationship::Type const type =
+                    compatibleRelationshipType(task->getType(), Activity::Hammock, wanted);
+                if (type != Relationship::NoType && !manager.getRelationship(task, hammock, type))
+                    manager.createRelationship(Relationship(task, hammock, type), false);
+            }
+            if (start.is_special() || task->getCurrentStart() < start)
+                start = task->getCurrentStart();
+            if (finish.is_special() || finish < task->getCurrentFinish())
+                finish = task->getCurrentFinish();
+        }
+        if (start.is_special() || finish.is_special() || finish < start)
+            continue;
+        hammock->setCurrentStart(start);
+        hammock->setCurrentFinish(finish);
+        hammock->setEarlyStart(start);
+        hammock->setEarlyFinish(finish);
+        auto const calendar = manager.assignedCalendar(hammock);
+        if (!calendar)
+            continue;
+        schedule::BaseSpan const span = calendar->workingUnitsBetween(start, finish, hammock->getBaseUnit());
+        hammock->setOriginalDuration(span);
+        hammock->setDurationAtCompletion(span);
+        if (hammock->isUnstarted())
+            hammock->setRemainingDuration(span);
+    }
 }
 
 } // namespace qvlimp

@@ -12,6 +12,7 @@
 #include "exchange/calendardays.h"
 #include "exchange/export_sdef.h"
 #include "exchange/sdefline.h"
+#include "exchange/singledate.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activity.h"
@@ -366,31 +367,41 @@ bool SdefExportEngine::writeProgressRecords(std::ostream& out) const
         wxString const id = activity->getId();
         bool const started = activity->hasActualStart();
         bool const finished = activity->hasActualFinish();
+        Activity::Type const type = activity->getType();
+        pt::ptime const& current = activity->getCurrentStart();
+        pt::ptime const& currentLast = activity->getCurrentLast();
+        pt::ptime const& late = activity->getLateStart();
+        pt::ptime const& lateLast = activity->getLateLast();
         long long const total = days(activity->getTotalFloat(), "The total float of activity " + id);
         std::string sign = " ";
         if (!finished && total > 0)
             sign = "+";
         else if (!finished && total < 0)
             sign = "-";
-        put(out, SdefLine("PROG")
-                     .left(sdefId(activity), 10)
-                     .right(started ? sdef_date(activity->getCurrentStart()) : std::string(), 7)
-                     .right(finished ? sdef_date(activity->getCurrentLast()) : std::string(), 7)
-                     .right(number(days(activity->getRemainingDuration(),
-                                        "The remaining duration of activity " + id),
-                                   3, "The remaining duration of activity " + id),
-                            3)
-                     .right(thousandths(figures.perUnit * figures.quantity, 2), 12)
-                     .right(thousandths(figures.perUnit * figures.toDate, 2), 12)
-                     .right("0.00", 12)
-                     .right(started ? std::string() : sdef_date(activity->getCurrentStart()), 7)
-                     .right(finished ? std::string() : sdef_date(activity->getCurrentLast()), 7)
-                     .right(started ? std::string() : sdef_date(activity->getLateStart()), 7)
-                     .right(finished ? std::string() : sdef_date(activity->getLateLast()), 7)
-                     .right(sign, 1)
-                     .right(finished ? std::string()
-                                     : number(std::llabs(total), 3, "The total float of activity " + id),
-                            3));
+        put(out,
+            SdefLine("PROG")
+                .left(sdefId(activity), 10)
+                .right(started ? sdef_date(qvlexch::writtenStart(type, current, currentLast)) : std::string(),
+                       7)
+                .right(finished ? sdef_date(qvlexch::writtenLast(type, current, currentLast)) : std::string(),
+                       7)
+                .right(
+                    number(days(activity->getRemainingDuration(), "The remaining duration of activity " + id),
+                           3, "The remaining duration of activity " + id),
+                    3)
+                .right(thousandths(figures.perUnit * figures.quantity, 2), 12)
+                .right(thousandths(figures.perUnit * figures.toDate, 2), 12)
+                .right("0.00", 12)
+                .right(started ? std::string() : sdef_date(qvlexch::writtenStart(type, current, currentLast)),
+                       7)
+                .right(finished ? std::string() : sdef_date(qvlexch::writtenLast(type, current, currentLast)),
+                       7)
+                .right(started ? std::string() : sdef_date(qvlexch::writtenStart(type, late, lateLast)), 7)
+                .right(finished ? std::string() : sdef_date(qvlexch::writtenLast(type, late, lateLast)), 7)
+                .right(sign, 1)
+                .right(finished ? std::string()
+                                : number(std::llabs(total), 3, "The total float of activity " + id),
+                       3));
     }
     return true;
 }

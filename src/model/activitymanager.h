@@ -167,6 +167,8 @@ public:
     CalendarPtr const& getDefaultCalendar() const { return m_defaultCalendar; }
     bool addCalendar(CalendarPtr const& calendar);
     bool removeCalendar(CalendarPtr const& calendar);
+    // Whether the calendar is one of this manager's list (a removed one no longer is).
+    bool hasCalendar(CalendarPtr const& calendar) const;
     void clearCalendars();
     CalendarPtr lookupCalendar(std::string const& name) const;
     static std::vector<CalendarPtr> standardCalendars();
@@ -299,6 +301,8 @@ public:
     bool prepareFirstRun();
     // Records progress as if the plan had been kept up to the date.
     void updateOnSchedule(boost::posix_time::ptime const& date);
+    // Whether some code value holds a project's own data date (model/scheduleprojects.h).
+    bool holdsSeveralProjects() const;
 
     // The phases of a run, each usable on its own.
     void scheduleResetData(boost::posix_time::ptime const& dataDate, SchedulingOptions const& options,
@@ -439,6 +443,17 @@ private:
     // The start a successor's remaining work implies, early and late.
     void drivenDates(ScheduleNode& successor, boost::posix_time::ptime& early,
                      boost::posix_time::ptime& late);
+    // Several projects in one schedule (model/scheduleprojects.h): the project of each record of the run,
+    // each project's data date, and, for the backward pass, each one's early finish.
+    void loadRunProjects();
+    void findRunProjectFinishes();
+    std::int32_t runProjectOf(ScheduleNode const& node) const;
+    // The date before which the record's remaining work may not start: the later of the run's data date and
+    // its project's.
+    boost::posix_time::ptime const& runDataDate(ScheduleNode const& node,
+                                                boost::posix_time::ptime const& dataDate) const;
+    // The early finish the record's late dates come from: its project's, or the whole schedule's.
+    boost::posix_time::ptime const& runProjectFinish(ScheduleNode const& node) const;
 
     schedule::BaseUnit m_baseUnit;
     // The activities in the order they were added (a deleted one's place is taken by the last), with hashed
@@ -479,6 +494,11 @@ private:
     RunList<ScheduleEdge> m_edges;
     std::vector<std::int32_t> m_runOrder;
     bool m_nodesLive = false;
+    // The project of each record (-1 for none), empty while the schedule is one project; the projects' data
+    // dates and early finishes.
+    std::vector<std::int32_t> m_runProjects;
+    std::vector<boost::posix_time::ptime> m_runProjectDataDates;
+    std::vector<boost::posix_time::ptime> m_runProjectFinishes;
     // Counts the changes of the network the run's edges are built from: activities added or removed (their
     // places in m_activities), relationships added or removed, calendars assigned.
     std::uint64_t m_structureVersion = 0;

@@ -93,6 +93,11 @@ bool ActivityManager::removeCalendar(CalendarPtr const& calendar)
     return true;
 }
 
+bool ActivityManager::hasCalendar(CalendarPtr const& calendar) const
+{
+    return calendar && std::find(m_calendars.begin(), m_calendars.end(), calendar) != m_calendars.end();
+}
+
 void ActivityManager::clearCalendars()
 {
     m_calendars.clear();

@@ -443,6 +443,7 @@ void ActivityManager::scheduleResetData(pt::ptime const& dataDate, SchedulingOpt
             hammocks.push_back(activity);
     }
     m_nodesLive = true;
+    loadRunProjects();
     if (!m_runScratch)
         m_runScratch = std::make_unique<RunScratch>();
     m_runScratch->recordsFresh = true;
@@ -502,6 +503,7 @@ void ActivityManager::ensureRunNodes(SchedulingOptions const& options)
     for (std::size_t i = 0; i < m_activities.size(); ++i)
         prepareRunNode(i, remainingWork(options));
     m_nodesLive = true;
+    loadRunProjects();
     if (!m_runScratch)
         m_runScratch = std::make_unique<RunScratch>();
     m_runScratch->recordsFresh = true;
@@ -738,11 +740,12 @@ bool ActivityManager::nodeForwardDetails(ScheduleNode& node, Relationship::Type 
         ++node.forwardVisits;
         return visits == 0;
     }
+    pt::ptime const& ownDataDate = runDataDate(node, dataDate);
     if (options.actuals() && node.hasActualStart) {
         node.setEarlyStart(node.actualStart);
         pt::ptime from = node.earlyStart;
-        if (options.dataDate() && from < dataDate)
-            from = dataDate;
+        if (options.dataDate() && from < ownDataDate)
+            from = ownDataDate;
         // Under Retained Logic an unfinished predecessor still holds back the remaining work.
         if (options.outOfSequenceLogic == OutOfSequenceLogic::RetainedLogic && from < start)
             from = start;
@@ -756,8 +759,9 @@ bool ActivityManager::nodeForwardDetails(ScheduleNode& node, Relationship::Type 
     }
 
     pt::ptime from = start;
-    if (options.dataDate() && from < dataDate)
-        from = dataDate;
+    // Work held back by the data date starts when its calendar next works, not on a holiday that date is.
+    if (options.dataDate() && !(ownDataDate < from))
+        from = calendar.dateToNextWorkableStartDate(ownDataDate, m_baseUnit);
     if (visits != 0 && !(node.earlyStart < from)) {
         ++node.forwardVisits;
         return false;
@@ -855,8 +859,8 @@ void ActivityManager::nodeHammock(ScheduleNode& hammock,
         }
     }
     if (!started)
-        start = calendar.dateToNextWorkableStartDate(remainingWork(options) ? dataDate : m_projectStart,
-                                                     m_baseUnit);
+        start = calendar.dateToNextWorkableStartDate(
+            remainingWork(options) ? runDataDate(hammock, dataDate) : m_projectStart, m_baseUnit);
     if (!finished)
         finish = start;
     hammock.setEarlyStart(std::min(start, finish));
@@ -959,6 +963,7 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
     }
     m_runScratch->recordsFresh = false;
     m_keepDrivenDates = true;
+    findRunProjectFinishes();
     // A record's late dates are final once its own step is done: they are checked there, while the record
     // is at hand, unless some record is not in the order (behind a loop) and only a walk over all finds it.
     bool const checkEachStep = order.size() == m_nodes.size();
@@ -1087,11 +1092,12 @@ std::pair<BaseSpan, BaseSpan> ActivityManager::nodeBackwardRoot(ScheduleNode& no
                                                                 bool& changed)
 {
     schedule::Calendar const& calendar = *node.calendar;
+    pt::ptime const& projectFinish = runProjectFinish(node);
     if (node.constraint == AsLateAsPossible) {
-        pt::ptime const later = calendar.virtualSpanToStartDate(m_latestEarlyFinish, negated(node.duration));
+        pt::ptime const later = calendar.virtualSpanToStartDate(projectFinish, negated(node.duration));
         nodeForwardDetails(node, Relationship::NoType, later, dataDate, options);
     }
-    BaseSpan const free = unitsBetween(calendar, node.earlyFinish, m_latestEarlyFinish, node.unit);
+    BaseSpan const free = unitsBetween(calendar, node.earlyFinish, projectFinish, node.unit);
     BaseSpan total = free;
     BaseSpan const path = free;
 
@@ -1252,17 +1258,18 @@ ActivityManager::nodeBackwardLink(ScheduleNode& predecessor, ScheduleNode& succe
     BaseSpan total(free.count + successorFloat.count, free.unit);
     BaseSpan path(successor.pathFloat.count + gap.count, gap.unit);
     if (firstVisit) {
-        // Nothing can wait beyond the project's early finish.
+        // Nothing can wait beyond the early finish of the predecessor's project.
+        pt::ptime const& projectFinish = runProjectFinish(predecessor);
         auto toProjectFinish = [&] {
-            return unitsBetween(calendar, predecessor.earlyFinish, m_latestEarlyFinish, predecessor.unit);
+            return unitsBetween(calendar, predecessor.earlyFinish, projectFinish, predecessor.unit);
         };
         auto beyondProjectFinish = [&](BaseSpan const& span) {
-            return m_latestEarlyFinish < calendar.virtualSpanToFinishDate(predecessor.earlyFinish, span);
+            return projectFinish < calendar.virtualSpanToFinishDate(predecessor.earlyFinish, span);
         };
         // The late finish the total float gives is the date the test reads: kept for the store below while
         // the total float stands.
         pt::ptime const totalFinish = calendar.virtualSpanToFinishDate(predecessor.earlyFinish, total);
-        bool const totalBeyond = m_latestEarlyFinish < totalFinish;
+        bool const totalBeyond = projectFinish < totalFinish;
         bool const pathBeyond = path == total ? totalBeyond : beyondProjectFinish(path);
         bool const totalKept = !totalBeyond;
         if (totalBeyond)

@@ -569,7 +569,8 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
     loaded = false;
     loadedDefault.reset();
     bool const useDataDate = options.dataDate();
-    if (!projectInDays(manager) ||
+    // Projects of their own data dates and finishes are the general passes' (model/scheduleprojects.h).
+    if (!projectInDays(manager) || manager.holdsSeveralProjects() ||
         (useDataDate && (dataDate.is_special() || dataDate.time_of_day().ticks() != 0)))
         return false;
     bool const interruptible = options.durationMode == DurationMode::Interruptible;
@@ -621,6 +622,10 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
         }
         if (!placed)
             resetRecords();
+        // Where work held back by the data date starts on each calendar: the day the calendar next works.
+        dataStarts.resize(calendars.size());
+        for (std::size_t c = 0; useDataDate && c < calendars.size(); ++c)
+            dataStarts[c] = days.spanToStart(static_cast<std::int32_t>(c), dataDay, 0);
         auto const forwardDetails = [&](std::size_t s, Relationship::Type type, std::int32_t candidate)
             __attribute__((always_inline))
         {
@@ -632,8 +637,8 @@ bool ActivityManager::RunScratch::runInDays(ActivityManager& manager, pt::ptime 
                 node.earlyStart = resetDay;
             }
             std::int32_t from = candidate;
-            if (useDataDate && from < dataDay)
-                from = dataDay;
+            if (useDataDate && from <= dataDay)
+                from = dataStarts[static_cast<std::size_t>(node.calendar)];
             if (visits != 0 && !(node.earlyStart < from)) {
                 node.forwardVisits = visits + 1;
                 return;

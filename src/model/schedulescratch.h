@@ -185,6 +185,8 @@ struct ActivityManager::RunScratch {
     std::shared_ptr<schedule::Calendar> loadedDefault;
     void forgetLoad() { loaded = false; }
     std::vector<schedule::Calendar const*> calendars;
+    // For each calendar of the run, the day it next works at or after the data date.
+    std::vector<std::int32_t> dataStarts;
 
     // The day number that stands for a date not set: the late path dates of an activity just read, which
     // the project file does not keep. No run gives it.

@@ -339,7 +339,9 @@ void ResourceUtilizationWindow::onConfigure(wxCommandEvent&)
 
 void ResourceUtilizationWindow::onMouseEnterWindow(wxMouseEvent& event)
 {
-    wxSetCursor(*wxSTANDARD_CURSOR);
+    // No cursor set over the chart stays over the pane: the chart's cursors are its window's own, and no
+    // program-wide one is left set (on GTK it would stay over every window, in place of their own cursors).
+    wxSetCursor(wxNullCursor);
     event.Skip();
 }
 

@@ -34,7 +34,10 @@ CustomMDIChildFrame::CustomMDIChildFrame(ProjectDocument* document, ProjectView*
 
 void CustomMDIChildFrame::OnMouseLeaveWindow(wxMouseEvent& event)
 {
-    wxSetCursor(*wxSTANDARD_CURSOR);
+    // Back to the standard cursor: no cursor of the program's stays over the window the pointer goes to. On
+    // GTK a cursor given to wxSetCursor would stay over every window of the program, new ones too, in place
+    // of their own (the timescale's sizing cursor, a text's I-beam); clearing it lets each show its own.
+    wxSetCursor(wxNullCursor);
     event.Skip();
 }
 

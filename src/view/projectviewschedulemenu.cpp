@@ -13,6 +13,9 @@
 #include "document/updatehints.h"
 #include "format/sortdialog.h"
 #include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/scheduleresults.h"
+#include "model/storepoint.h"
 #include "view/customchildframe.h"
 #include "view/formatwindowhost.h"
 #include "view/projectview.h"
@@ -28,8 +31,20 @@ void ProjectView::onScheduleSort(wxCommandEvent&)
 void ProjectView::onScheduleAutoScheduling(wxCommandEvent&)
 {
     LOG(INFO) << "Entering Schedule > Auto Scheduling";
-    // Switching on does not schedule; the next change that asks for a reschedule does.
-    enableRealTimeScheduling(!m_realTimeScheduling);
+    bool const on = !m_realTimeScheduling;
+    enableRealTimeScheduling(on);
+    // Switched on, the dates shown are brought up to date at once: edits made while it was off, or a file
+    // saved unscheduled, may have left them behind. The project is modified only when a date moved.
+    Storepoint* const storepoint = activeStorepoint();
+    if (on && storepoint != nullptr) {
+        ActivityManager const& manager = *storepoint->activityManager();
+        ScheduleResults const before(manager, ScheduleResults::Everything);
+        updateAllViews(UH_RESCHEDULE | UH_REORGANIZE | UH_SYNC_SELECTION | UH_SYNC_SCROLLBARS |
+                           UH_REFRESH_ALL,
+                       "schedule > auto scheduling");
+        if (!before.heldBy(manager))
+            modify(true);
+    }
     LOG(INFO) << "Leaving Schedule > Auto Scheduling";
 }
 
@@ -46,25 +61,25 @@ void ProjectView::onScheduleScheduleNow(wxCommandEvent&)
 
 namespace {
 
-// How many commands Cancel Update has to undo: those done from the newest Begin Update on, itself included;
-// none when the history holds no Begin Update.
+// How many commands Cancel Update has to undo: those done from the newest Begin Update that is done on,
+// itself included; none when no Begin Update is done. A Begin Update that was undone (one still to redo)
+// belongs to no update running now.
 int commandsToUndo(wxCommandProcessor const& processor)
 {
     wxList const& commands = const_cast<wxCommandProcessor&>(processor).GetCommands();
     wxCommand const* const current = processor.GetCurrentCommand();
+    if (current == nullptr)
+        return 0;
     int position = 0;
     int begin = -1;
-    int done = -1;
     for (wxList::compatibility_iterator node = commands.GetFirst(); node; node = node->GetNext(), ++position) {
         auto const* const command = static_cast<wxCommand const*>(node->GetData());
         if (command->GetName() == BeginUpdateCommand::s_commandName)
             begin = position;
         if (command == current)
-            done = position;
+            return begin < 0 ? 0 : position - begin + 1;
     }
-    if (begin < 0 || done < begin)
-        return 0;
-    return done - begin + 1;
+    return 0;
 }
 
 } // namespace
@@ -86,17 +101,10 @@ void ProjectView::onScheduleCancelUpdate(wxCommandEvent&)
         LOG(INFO) << "Leaving Schedule > Cancel Update";
         return;
     }
-    bool const found = [&] {
-        for (wxList::compatibility_iterator node = processor->GetCommands().GetFirst(); node; node = node->GetNext()) {
-            if (static_cast<wxCommand*>(node->GetData())->GetName() == BeginUpdateCommand::s_commandName)
-                return true;
-        }
-        return false;
-    }();
-    if (found) {
+    if (int const count = commandsToUndo(*processor); count > 0) {
         // Newest first; the last Undo is the Begin Update's own, which cancels the update and drops the
         // update's edits from the history.
-        for (int remaining = commandsToUndo(*processor); remaining > 0; --remaining) {
+        for (int remaining = count; remaining > 0; --remaining) {
             wxCommand const* const command = processor->GetCurrentCommand();
             wxString const name = command != nullptr ? command->GetName() : wxString();
             if (!processor->Undo()) {
@@ -113,7 +121,8 @@ void ProjectView::onScheduleCancelUpdate(wxCommandEvent&)
         LOG(INFO) << "Leaving Schedule > Cancel Update";
         return;
     }
-    // The update began before the project was opened: go back to the storepoint as it was at its beginning.
+    // No Begin Update of this history is done: the update began before the project was opened. Go back to the
+    // storepoint as it was at its beginning.
     ProjectManager* const project = document->PM();
     if (!project->isUpdateMode()) {
         LOG(INFO) << "Leaving Schedule > Cancel Update";

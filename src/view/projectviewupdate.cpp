@@ -10,6 +10,7 @@
 #include <wx/window.h>
 
 #include "columns/columnmanager.h"
+#include "document/projectcommandprocessor.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/statusprogress.h"
@@ -31,6 +32,10 @@ namespace {
 
 // Hints that keep arriving while the queued ones are applied would never let an update end.
 constexpr int kMaximumQueuedRounds = 100;
+
+// The bits of an update that only paints again what is there (a loose text or image moved).
+constexpr unsigned kRepaintOnly =
+    UH_REFRESH_ALL | UH_REFRESH_VISUAL | UH_REFRESH_TIMESCALE | UH_REFRESH_COLUMNS | UH_REFRESH_NETWORK_LINES;
 
 } // namespace
 
@@ -55,7 +60,13 @@ void ProjectView::mergeHints(ProjectViewUpdateHints& into, ProjectViewUpdateHint
 
 void ProjectView::OnUpdate(wxView*, wxObject* hint)
 {
-    ProjectViewUpdateHints const hints = hintsOf(hint);
+    ProjectViewUpdateHints hints = hintsOf(hint);
+    // Every change a command makes reaches the views while its Do or Undo runs. With automatic scheduling on,
+    // any of them that is more than a repaint may have moved dates (a calendar, a new or pasted activity, a
+    // link), so it is scheduled here, whichever command made it and whatever its own hint says.
+    if (m_realTimeScheduling && (hints.m_flags & ~kRepaintOnly) != 0 && GetDocument() != nullptr &&
+        commandUnderWay(GetDocument()->GetCommandProcessor()))
+        hints.m_flags |= UH_RESCHEDULE;
     if (m_updatesFrozen > 0) {
         LOG(INFO) << "Updates frozen. Delaying this update (" << hints.m_reason.utf8_string() << ") until unfrozen";
         mergeHints(m_pendingHints, hints);

@@ -318,6 +318,8 @@ void ListHeaderWindow::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
 
 void ListHeaderWindow::OnMouseLeaveWindow(wxMouseEvent& event)
 {
-    wxSetCursor(*wxSTANDARD_CURSOR);
+    // The column-sizing cursor is the header's own and stays behind; a program-wide cursor on GTK would stay
+    // over every other window (see CustomMDIChildFrame::OnMouseLeaveWindow), so none is left set.
+    wxSetCursor(wxNullCursor);
     event.Skip();
 }

@@ -44,6 +44,7 @@
 #include "tests/commands/projectstate.h"
 #include "view/customchildframe.h"
 #include "view/formatopeners.h"
+#include "view/tablewindows.h"
 #include "visualizer/timescale.h"
 
 namespace fs = boost::filesystem;
@@ -280,6 +281,49 @@ TEST_F(TimescaleJourney, UnderTheMouseTheStripShowsTheSizingCursor)
     GdkCursor* const shown = gdk_window_get_cursor(window);
     ASSERT_NE(shown, nullptr) << "the strip shows its parent's cursor";
     EXPECT_EQ(gdk_cursor_get_cursor_type(shown), GDK_SB_H_DOUBLE_ARROW);
+}
+
+// The pointer that crossed the table's header on its way into the table leaves no cursor of its own over the
+// windows of the program: the strip of this project and that of a project opened afterwards show their own.
+TEST_F(TimescaleJourney, APointerThatCrossedTheTableHeaderLeavesEveryStripItsSizingCursor)
+{
+    auto const sizing = [](TimescaleWindow* strip) {
+        GdkWindow* const window = gtk_widget_get_window(strip->GetHandle());
+        GdkCursor* const shown = window != nullptr ? gdk_window_get_cursor(window) : nullptr;
+        return shown != nullptr && gdk_cursor_get_cursor_type(shown) == GDK_SB_H_DOUBLE_ARROW;
+    };
+    wxUIActionSimulator mouse;
+    wxWindow* const header = m_view->m_listHeader;
+    wxWindow* const table = m_view->m_listView;
+    wxSize const headerSize = header->GetClientSize();
+    wxSize const tableSize = table->GetClientSize();
+    ASSERT_TRUE(mouse.MouseMove(
+        header->ClientToScreen(wxPoint(headerSize.GetWidth() / 2, headerSize.GetHeight() / 2))));
+    settle();
+    ASSERT_TRUE(
+        mouse.MouseMove(table->ClientToScreen(wxPoint(tableSize.GetWidth() / 2, tableSize.GetHeight() / 2))));
+    settle();
+    ASSERT_TRUE(mouse.MouseMove(insideStrip()));
+    settle();
+    EXPECT_TRUE(sizing(m_view->m_timescaleWindow)) << "the strip of the project shows another cursor";
+
+    // Another project, opened afterwards.
+    std::string const path = testHome() + "/Timescale2.qvx";
+    {
+        ProjectManager project;
+        chart::build(project, {3}, {});
+        ASSERT_TRUE(project.serializer().serialize(wxString(path), false));
+    }
+    auto* const other =
+        dynamic_cast<ProjectDocument*>(app().m_docManager->CreateDocument(path, wxDOC_SILENT));
+    ASSERT_NE(other, nullptr);
+    auto* const otherView = dynamic_cast<ProjectView*>(other->GetFirstView());
+    ASSERT_NE(otherView, nullptr);
+    otherView->Activate(true);
+    settle();
+    EXPECT_TRUE(sizing(otherView->m_timescaleWindow)) << "the strip of the next project shows another cursor";
+    app().m_docManager->CloseDocument(other, true);
+    settle(5);
 }
 
 // Notes the page the Format window opened on and closes it with Cancel.

@@ -108,6 +108,45 @@ TEST_F(DateFieldTest, WrongTextsHoldNoDateAndSayWhy)
     EXPECT_EQ(m_told.back().GetYear(), 9999);
 }
 
+// The keyboard leaves the field as the toolkit tells it: the entry loses the focus.
+void leave(DateField* field)
+{
+    wxTextCtrl* const entry = field->entry();
+    ASSERT_NE(entry, nullptr);
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, entry->GetId());
+    lost.SetEventObject(entry);
+    entry->ProcessWindowEvent(lost);
+}
+
+TEST_F(DateFieldTest, APartOfADateStaysAsTypedWhenTheKeyboardLeavesTheField)
+{
+    // The picker would write its own reading of the year 202 there (0202): the user's text stays, so that
+    // the missing digit typed later makes the whole date.
+    wxString const whole = form(18, 1, 2027);
+    wxString const partial = whole.Left(whole.length() - 1);
+    type(partial);
+    leave(m_field);
+    EXPECT_EQ(m_field->text(), partial);
+    EXPECT_FALSE(m_field->holdsDate());
+    type(whole);
+    EXPECT_TRUE(m_field->holdsDate());
+    // A whole date left in the field stays the same date.
+    leave(m_field);
+    EXPECT_EQ(m_field->text(), whole);
+    EXPECT_TRUE(m_field->GetValue().IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
+    // Where no date is allowed, the picker would empty a wrong text, and the field would say it holds none.
+    auto* const optional =
+        new DateField(m_frame, wxID_ANY, wxDateTime(5, wxDateTime::Mar, 2026), wxDefaultPosition,
+                      wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE);
+    optional->entry()->SetValue(partial);
+    leave(optional);
+    EXPECT_EQ(optional->text(), partial);
+    EXPECT_FALSE(optional->acceptable());
+    // The owner heard of the whole date only.
+    ASSERT_EQ(m_told.size(), 1u);
+    EXPECT_TRUE(m_told.front().IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
+}
+
 TEST_F(DateFieldTest, ADateSetByTheProgramIsShownAndHeld)
 {
     m_field->SetValue(wxDateTime(9, wxDateTime::Apr, 2031));

@@ -453,15 +453,107 @@ TEST(MsXmlExport, OthersCanReadTheFileAndItIsNamedAfterItself)
 
 // ---- Files other programs wrote
 
-struct SampleCounts {
-    std::size_t tasks = 0;
-    std::size_t links = 0;
-    std::size_t calendars = 0;
+// A task as the file's text gives it: the key its links name it by, its ID, its outline level (-1 when the
+// text gives none) and its links, one per predecessor and type.
+struct TextTask {
+    std::string key;
+    long id = 0;
+    int level = -1;
+    std::vector<std::pair<std::string, std::string>> links;
 };
 
+struct SampleCounts {
+    std::size_t tasks = 0;
+    std::size_t calendars = 0;
+    std::vector<TextTask> text;
+    // The keys of the tasks a project gets.
+    std::set<std::string> imported;
+};
+
+// The relationships a project gets from the tasks it imports, checked against the file's text: each link
+// between two tasks that are no summaries (a summary is a task followed in ID order by deeper ones) joins
+// them; each summary is tied to each task under it at its start and at its finish; and every other
+// relationship carries a link of a summary from a task under (or at) the link's one end to a task under (or
+// at) its other, each such link at least one.
+void expectRelationships(ActivityManager const& manager, SampleCounts const& counts)
+{
+    std::vector<TextTask> tasks = counts.text;
+    std::sort(tasks.begin(), tasks.end(), [](TextTask const& a, TextTask const& b) { return a.id < b.id; });
+    bool const outlined =
+        std::all_of(tasks.begin(), tasks.end(), [](TextTask const& t) { return t.level >= 0; });
+    std::map<std::string, std::vector<std::string>> under;
+    std::map<std::string, std::string> activityOf;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        activityOf[tasks[i].key] = std::to_string(tasks[i].id);
+        std::size_t end = i + 1;
+        while (outlined && end < tasks.size() && tasks[end].level > tasks[i].level)
+            ++end;
+        for (std::size_t j = i + 1; j < end; ++j) {
+            bool const summary = j + 1 < tasks.size() && tasks[j + 1].level > tasks[j].level;
+            if (!summary)
+                under[tasks[i].key].push_back(tasks[j].key);
+        }
+    }
+    auto spanned = [&](std::string const& key) {
+        auto const found = under.find(key);
+        return found == under.end() ? std::vector<std::string>{key} : found->second;
+    };
+    auto const& imported = counts.imported;
+    std::vector<Relationship> all;
+    manager.getAllRelationships(all);
+    std::multiset<std::pair<std::string, std::string>> made;
+    for (Relationship const& r : all)
+        made.emplace(r.getPredecessor()->getId().utf8_string(), r.getSuccessor()->getId().utf8_string());
+    auto take = [&](std::string const& from, std::string const& to) {
+        auto const found = made.find({activityOf[from], activityOf[to]});
+        if (found == made.end())
+            return false;
+        made.erase(found);
+        return true;
+    };
+    std::vector<std::pair<std::string, std::string>> summaryLinks;
+    for (TextTask const& task : tasks) {
+        if (!imported.count(task.key))
+            continue;
+        for (auto const& [from, type] : task.links) {
+            if (!imported.count(from) || from == task.key)
+                continue;
+            if (under.count(from) || under.count(task.key))
+                summaryLinks.emplace_back(from, task.key);
+            else
+                EXPECT_TRUE(take(from, task.key)) << from << " -> " << task.key;
+        }
+    }
+    for (auto const& [summary, keys] : under) {
+        if (!imported.count(summary))
+            continue;
+        for (std::string const& key : keys) {
+            EXPECT_TRUE(imported.count(key) == 0 || (take(key, summary) && take(key, summary)))
+                << key << " under " << summary;
+        }
+    }
+    std::set<std::pair<std::string, std::string>> carried(made.begin(), made.end());
+    for (auto const& [from, to] : summaryLinks) {
+        bool any = false;
+        for (std::string const& p : spanned(from)) {
+            for (std::string const& s : spanned(to)) {
+                std::pair<std::string, std::string> const ends(activityOf[p], activityOf[s]);
+                bool const carries = carried.erase(ends) != 0;
+                // A task may reach another through a summary's link and by its own.
+                bool const joined = std::any_of(all.begin(), all.end(), [&](Relationship const& r) {
+                    return r.getPredecessor()->getId().utf8_string() == ends.first &&
+                           r.getSuccessor()->getId().utf8_string() == ends.second;
+                });
+                any = any || carries || joined;
+            }
+        }
+        EXPECT_TRUE(any) << "the link " << from << " -> " << to;
+    }
+    EXPECT_TRUE(carried.empty()) << carried.size() << " relationships carry no link of the file";
+}
+
 // What the file holds, counted from its text apart from the library under test: the tasks a project gets
-// (without the summary task, ID 0, of an XML file), the links between two of them (one per pair and type) and
-// the calendars.
+// (without the summary task, ID 0, of an XML file), the relationships they make and the calendars.
 std::vector<std::string> mpxFields(std::string const& line, char delimiter)
 {
     std::vector<std::string> fields(1);
@@ -491,8 +583,10 @@ SampleCounts countsOfMpxText(std::string const& path)
     std::string line;
     char delimiter = ',';
     std::size_t idField = 0;
+    std::size_t levelField = 0;
     std::size_t predecessorsField = 0;
     std::map<std::string, std::string> predecessors; // task ID -> its predecessors text
+    std::map<std::string, int> levels;               // task ID -> its outline level
     while (std::getline(in, line)) {
         if (line.rfind("MPX", 0) == 0 && line.size() > 3) {
             delimiter = line[3];
@@ -507,6 +601,9 @@ SampleCounts countsOfMpxText(std::string const& path)
                 if (fields[i] == "ID" || fields[i] == "90") {
                     idField = i;
                 }
+                if (fields[i] == "Outline Level" || fields[i] == "3") {
+                    levelField = i;
+                }
                 if (fields[i] == "Predecessors" || fields[i] == "70") {
                     predecessors.clear();
                     predecessorsField = i;
@@ -518,9 +615,20 @@ SampleCounts countsOfMpxText(std::string const& path)
             predecessors[id] = predecessorsField && predecessorsField < fields.size()
                                    ? fields[predecessorsField]
                                    : std::string();
+            std::string const level =
+                levelField && levelField < fields.size() ? fields[levelField] : std::string();
+            levels[id] =
+                !level.empty() && std::all_of(level.begin(), level.end(), ::isdigit) ? std::stoi(level) : -1;
         }
     }
+    std::vector<TextTask> tasks;
+    std::set<std::string> imported;
     for (auto const& task : predecessors) {
+        TextTask text;
+        text.key = task.first;
+        text.id = std::atol(task.first.c_str());
+        text.level = levels[task.first];
+        imported.insert(task.first);
         std::set<std::pair<std::string, std::string>> seen;
         for (std::string const& entry : mpxFields(task.second, delimiter)) {
             std::size_t digits = 0;
@@ -531,10 +639,13 @@ SampleCounts countsOfMpxText(std::string const& path)
                 entry.size() >= digits + 2 && std::isalpha(static_cast<unsigned char>(entry[digits]))
                     ? entry.substr(digits, 2)
                     : "FS";
-            if (!id.empty() && id != task.first && predecessors.count(id) && seen.emplace(id, type).second)
-                ++counts.links;
+            if (!id.empty() && seen.emplace(id, type).second)
+                text.links.emplace_back(id, type);
         }
+        tasks.push_back(text);
     }
+    counts.text = tasks;
+    counts.imported = imported;
     return counts;
 }
 
@@ -554,26 +665,34 @@ SampleCounts countsOfXmlText(std::string const& path)
              c = c->NextSiblingElement("Calendar"))
             ++counts.calendars;
     std::set<std::string> imported;
+    std::vector<TextTask> all;
     tinyxml2::XMLElement const* tasks = project->FirstChildElement("Tasks");
     for (auto const* t = tasks ? tasks->FirstChildElement("Task") : nullptr; t;
          t = t->NextSiblingElement("Task")) {
-        if (text(t, "ID") != "0" && !text(t, "UID").empty() && imported.insert(text(t, "UID")).second)
-            ++counts.tasks;
-    }
-    for (auto const* t = tasks ? tasks->FirstChildElement("Task") : nullptr; t;
-         t = t->NextSiblingElement("Task")) {
         std::string const uid = text(t, "UID");
-        if (text(t, "ID") == "0" || !imported.count(uid))
+        if (uid.empty() ||
+            std::any_of(all.begin(), all.end(), [&](TextTask const& o) { return o.key == uid; }))
             continue;
+        if (text(t, "ID") != "0" && imported.insert(uid).second)
+            ++counts.tasks;
+        TextTask task;
+        task.key = uid;
+        task.id = std::atol(text(t, "ID").c_str());
+        std::string const level = text(t, "OutlineLevel");
+        task.level =
+            !level.empty() && std::all_of(level.begin(), level.end(), ::isdigit) ? std::stoi(level) : -1;
         std::set<std::pair<std::string, std::string>> seen;
         for (auto const* l = t->FirstChildElement("PredecessorLink"); l;
              l = l->NextSiblingElement("PredecessorLink")) {
             std::string const from = text(l, "PredecessorUID");
             std::string const type = text(l, "Type").empty() ? "1" : text(l, "Type");
-            if (imported.count(from) && from != uid && seen.emplace(from, type).second)
-                ++counts.links;
+            if (seen.emplace(from, type).second)
+                task.links.emplace_back(from, type);
         }
+        all.push_back(task);
     }
+    counts.text = all;
+    counts.imported = imported;
     return counts;
 }
 
@@ -609,9 +728,7 @@ void importSamples(char const* kind, ImportFormat format)
         ASSERT_TRUE(importEngine(*project, format, path)->run());
         ActivityManager& manager = managerOf(*project);
         EXPECT_EQ(manager.getActivityCount(), expected.tasks);
-        std::vector<Relationship> relationships;
-        manager.getAllRelationships(relationships);
-        EXPECT_EQ(relationships.size(), expected.links);
+        expectRelationships(manager, expected);
         EXPECT_EQ(manager.getCalendars().size(),
                   std::max<std::size_t>(expected.calendars, 3u * !expected.calendars));
         ASSERT_TRUE(manager.getDefaultCalendar());
@@ -704,9 +821,9 @@ std::map<std::string, Shape> shapes(ActivityManager const& manager)
     return out;
 }
 
-// A file's calendar decides on which days its lengths of work land and where its working day starts, whatever
-// length of day the file names; an export of the import and its import again keep every length.
-TEST(MsXmlWorkingHours, LengthsCountInTheCalendarsWorkingDay)
+// A file's lengths count in the file's own day, whatever day its calendar works; the calendar decides where
+// the working day starts and ends; an export of the import and its import again keep every length.
+TEST(MsXmlWorkingHours, LengthsCountInTheFilesDayOnTheCalendarsHours)
 {
     struct Case {
         char const* name;
@@ -742,8 +859,8 @@ TEST(MsXmlWorkingHours, LengthsCountInTheCalendarsWorkingDay)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         std::string text = hoursFile(c.minutesPerDay, c.times, c.milestoneStart, c.milestoneFinish);
-        int const day = c.dayMinutes;
-        // Dig works four of the calendar's days, Pour two hours after a lag of one day.
+        int const day = c.minutesPerDay;
+        // Dig works four of the file's days, Pour two hours after a lag of one day.
         replaceAll(text, "%WEEK%",
                    "PT" + std::to_string(4 * day / 60) + "H" + std::to_string(4 * day % 60) + "M0S");
         replaceAll(text, "%DAY%", "PT2H0M0S");
@@ -971,11 +1088,11 @@ TEST(MsXmlTaskCalendars, TasksKeepTheirOwnCalendars)
         EXPECT_TRUE(managerOf(*fromMpx).usesDefaultCalendar(*managerOf(*fromMpx).getActivityPtr(id))) << id;
 }
 
-// A task on a calendar of its own counts its lengths and its predecessors' lags in that calendar's working
-// day, not in the default calendar's: 20 hours on a 10-hour calendar are two days, 16 hours stay 16 hours
-// (where the default calendar's 8-hour day would make them two days of ten).
-// An export names the calendar and counts in the same day, so the import of the export keeps every length.
-TEST(MsXmlTaskCalendars, LengthsCountInTheTasksOwnWorkingDay)
+// A task on a calendar of its own counts its lengths and its predecessors' lags in the file's day, as every
+// task does, not in its calendar's: on a 10-hour calendar in a file of 8-hour days, 16 hours are two days and
+// 20 hours stay 20 hours. An export names the calendar and counts in the day it writes, so the import of the
+// export keeps every length.
+TEST(MsXmlTaskCalendars, LengthsCountInTheFilesDayOnEveryCalendar)
 {
     auto const calendar = [](int uid, char const* name, char const* from, char const* to) {
         std::string days;
@@ -999,11 +1116,11 @@ TEST(MsXmlTaskCalendars, LengthsCountInTheTasksOwnWorkingDay)
                std::to_string(uid) + "</Name><Start>2024-03-04T08:00:00</Start><Finish>2024-03-05T16:00:00" +
                "</Finish><Duration>" + duration + "</Duration><RemainingDuration>" + duration +
                "</RemainingDuration><CalendarUID>" + calendarUid + "</CalendarUID>" +
-               (predecessor != 0 ? "<PredecessorLink><PredecessorUID>" + std::to_string(predecessor) +
-                                       "</PredecessorUID><Type>1</Type><LinkLag>" +
-                                       std::to_string(lagHours * 600) +
-                                       "</LinkLag><LagFormat>7</LagFormat></PredecessorLink>"
-                                 : std::string()) +
+               (predecessor != 0
+                    ? "<PredecessorLink><PredecessorUID>" + std::to_string(predecessor) +
+                          "</PredecessorUID><Type>1</Type><LinkLag>" + std::to_string(lagHours * 600) +
+                          "</LinkLag><LagFormat>7</LagFormat></PredecessorLink>"
+                    : std::string()) +
                "</Task>";
     };
     std::string const text =
@@ -1034,8 +1151,8 @@ TEST(MsXmlTaskCalendars, LengthsCountInTheTasksOwnWorkingDay)
         return out;
     };
     std::map<std::string, L> const expected = {
-        {"1", L(2, schedule::Days, 0, schedule::Days)},
-        {"2", L(16, schedule::Hours, 16, schedule::Hours)},
+        {"1", L(20, schedule::Hours, 0, schedule::Days)},
+        {"2", L(2, schedule::Days, 2, schedule::Days)},
         {"3", L(2, schedule::Days, 20, schedule::Hours)},
         {"4", L(20, schedule::Hours, 0, schedule::Days)},
     };
@@ -1061,16 +1178,20 @@ TEST(MsXmlTaskCalendars, LengthsCountInTheTasksOwnWorkingDay)
 
 using Length = std::tuple<int, int, int, int, int>;
 
-// Each activity's type, original and remaining durations, by ID.
+// Each activity's type, original and remaining durations, by ID. The formats know no hammock: the hammock
+// of a summary goes out as a task and comes back as one.
 std::map<std::string, Length> lengths(ActivityManager const& manager)
 {
     std::vector<Activity const*> all;
     manager.getAllActivities(all);
     std::map<std::string, Length> out;
-    for (Activity const* activity : all)
-        out[activity->getId().utf8_string()] = Length(
-            activity->getType(), activity->getOriginalDuration().count, activity->getOriginalDuration().unit,
-            activity->getRemainingDuration().count, activity->getRemainingDuration().unit);
+    for (Activity const* activity : all) {
+        Activity::Type const type =
+            activity->getType() == Activity::Hammock ? Activity::Task : activity->getType();
+        out[activity->getId().utf8_string()] =
+            Length(type, activity->getOriginalDuration().count, activity->getOriginalDuration().unit,
+                   activity->getRemainingDuration().count, activity->getRemainingDuration().unit);
+    }
     return out;
 }
 

@@ -219,6 +219,41 @@ TEST_F(PrjconvImportTest, TasksBecomeActivities)
     EXPECT_EQ(activity("12").getType(), Activity::FinishMilestone);
 }
 
+// A milestone has one date: the time of day tells which end of its day it marks, and a date without a time
+// (as MPX has them) closes the day on which a predecessor it follows finishes.
+TEST_F(PrjconvImportTest, MilestonesMarkTheEndOfTheDayTheirFileMeans)
+{
+    m_file.tasks.clear();
+    struct Case {
+        int id;
+        bool flagged;
+        int hour; // of the one date, Friday 8 March 2024; -1: midnight of Monday 11 March
+        bool followsMonday;
+        Activity::Type type;
+    } const cases[] = {
+        {1, false, 8, false, Activity::StartMilestone},   {2, false, 17, false, Activity::FinishMilestone},
+        {3, false, -1, false, Activity::FinishMilestone}, {4, true, 8, false, Activity::StartMilestone},
+        {5, true, -1, false, Activity::StartMilestone},   {6, true, -1, true, Activity::FinishMilestone},
+    };
+    // A day of work whose date, like an MPX date, has no time: it finishes on Monday 11 March.
+    auto monday = addTask(m_file, 50, 50, "Monday", 28800);
+    monday->start = monday->finish = fileTime(2024, 3, 11);
+    for (Case const& c : cases) {
+        auto task = addTask(m_file, c.id, c.id, "Milestone", 0);
+        task->milestone = c.flagged;
+        task->start = task->finish = c.hour < 0 ? fileTime(2024, 3, 11) : fileTime(2024, 3, 8, c.hour);
+        if (c.followsMonday) {
+            mpp::task_dep link;
+            link.uid = 50;
+            link.type = mpp::finish_to_start;
+            task->predecessors.push_back(link);
+        }
+    }
+    EXPECT_TRUE(import(IMPORT_MPX));
+    for (Case const& c : cases)
+        EXPECT_EQ(activity(std::to_string(c.id).c_str()).getType(), c.type) << c.id;
+}
+
 TEST_F(PrjconvImportTest, LinksKeepTheirLagUnits)
 {
     EXPECT_TRUE(import(IMPORT_MSXML));

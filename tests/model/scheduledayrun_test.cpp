@@ -180,6 +180,8 @@ RunSetup const kSetups[] = {
     {"seven days", SchedulingMethod::StatusOnMaster, false, 0, DurationMode::Contiguous, 2, 0},
     {"start on a weekend", SchedulingMethod::StatusOnMaster, false, 0, DurationMode::Contiguous, 1, 5},
     {"start in a closure", SchedulingMethod::StatusOnCurrent, false, 30, DurationMode::Contiguous, 1, 29},
+    {"current data date on a weekend", SchedulingMethod::StatusOnCurrent, false, 5, DurationMode::Contiguous,
+     1, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Setups, WholeDayRunTest, ::testing::ValuesIn(kSetups),

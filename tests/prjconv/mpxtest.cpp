@@ -749,8 +749,8 @@ TEST(MpxWriter, RecurringAndAssignmentConditions)
     u->uid = 2;
     u->recurring_data = 17;
     p.tasks.emplace(2, u);
-    // The assignment of a resource the file does not hold has no record, nor has its workgroup: alone, that
-    // would fail to read back (or join the assignment before it).
+    // The orphan's workgroup record would belong to whichever assignment a reader met last: it goes with
+    // its assignment record, which a resource the file does not hold has none of.
     EXPECT_NE(std::string::npos, write(p).find("\n70\n72\n70\n72,17\n"));
 }
 
@@ -947,6 +947,8 @@ TEST(MpxRoundTrip, WhatWasWrittenReadsAndWritesTheSameBytes)
         "d;\"12,5;\"Ab\"\"\n",
         // A column whose name has no number.
         "MPX,Prog,4.0,ANSI\n40,Name,Odd column,ID\n50,Ann,x,1\n",
+        // Found by fuzzing: the workgroup record of an assignment to a resource the file does not hold.
+        "MPX,Prog,4.0,ANSI\n60,Name\n70,Task\n75,,1,,,,,,,,,,,7\n76,1\n",
     };
     for (const std::string& input : inputs) {
         mpp::project_file first;

@@ -181,11 +181,17 @@ TEST(XmlImport, EmptyProjectGivesPresets)
 
 TEST(XmlImport, MalformedDocumentsFailAtTheParsersPlace)
 {
+    // The message says what is wrong: a file cut short, or one that is no XML.
     const struct {
         const char* text;
         int line;
         int column;
-    } cases[] = {{"", 1, 0}, {"<Project><Tasks><Task><UID>1</UID>", 1, 34}, {"<a/><b/>", 1, 4}};
+        const char* reason;
+    } cases[] = {
+        {"", 1, 0, "the file ends before its XML does (no element found)"},
+        {"<Project><Tasks><Task><UID>1</UID>", 1, 34, "the file ends before its XML does"},
+        {"<a/><b/>", 1, 4, "the file is not well-formed XML (junk after document element)"},
+        {"\x89PNG\x01\x02", 1, 0, "the file is not well-formed XML (not well-formed (invalid token))"}};
     for (const auto& c : cases) {
         mpp::project_file p;
         try {
@@ -195,6 +201,7 @@ TEST(XmlImport, MalformedDocumentsFailAtTheParsersPlace)
             EXPECT_EQ(e.line, c.line) << c.text;
             EXPECT_EQ(e.column, c.column) << c.text;
             EXPECT_EQ(e.expected, "");
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }
 }

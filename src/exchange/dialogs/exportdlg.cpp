@@ -26,6 +26,7 @@
 #include "document/projectmanager.h"
 #include "exchange/dialogs/virtualrowlist.h"
 #include "exchange/exporter.h"
+#include "exchange/xer/export_xer.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"
@@ -60,7 +61,16 @@ enum {
     ID_SCHEDULE_FIRST = 10048,
 };
 
-enum Page { TasksPage, CalendarsPage, ProjectPage, DefaultsPage, CurrencyPage, DateTimePage, XerPage, SdefPage };
+enum Page {
+    TasksPage,
+    CalendarsPage,
+    ProjectPage,
+    DefaultsPage,
+    CurrencyPage,
+    DateTimePage,
+    XerPage,
+    SdefPage
+};
 int const PageIds[8] = {10015, 10014, 10013, 10010, 10011, 10012, 10051, 10056};
 
 // The SDEF identification fields in the order the dialog keeps them.
@@ -87,13 +97,20 @@ struct OptionBox {
 
 // The check boxes of the Project, Defaults, Currency and Date/Time pages, each page in its grid's order.
 OptionBox const ProjectBoxes[] = {
-    {10030, IMEX_PROJECT_ID, "Project ID"},       {10031, IMEX_PROJECT_NAME, "Name"},
-    {10032, IMEX_PROJECT_COMPANY, "Company"},     {10033, IMEX_PROJECT_MANAGER, "Manager"},
-    {10034, IMEX_PROJECT_COMMENTS, "Comments"},   {ID_BASE_CALENDAR, IMEX_PROJECT_BASE_CALENDAR, "Base calendar"},
-    {10036, IMEX_PROJECT_START, "Start"},         {10037, IMEX_PROJECT_SUBJECT, "Subject"},
-    {10038, IMEX_PROJECT_AUTHOR, "Author"},       {10039, IMEX_PROJECT_CATEGORY, "Category"},
-    {10040, IMEX_PROJECT_KEYWORDS, "Keywords"},   {10041, IMEX_PROJECT_REVISION, "Revision"},
-    {10042, IMEX_PROJECT_STATUS_DATE, "Status date"}, {10043, IMEX_PROJECT_CREATION_DATE, "Creation date"},
+    {10030, IMEX_PROJECT_ID, "Project ID"},
+    {10031, IMEX_PROJECT_NAME, "Name"},
+    {10032, IMEX_PROJECT_COMPANY, "Company"},
+    {10033, IMEX_PROJECT_MANAGER, "Manager"},
+    {10034, IMEX_PROJECT_COMMENTS, "Comments"},
+    {ID_BASE_CALENDAR, IMEX_PROJECT_BASE_CALENDAR, "Base calendar"},
+    {10036, IMEX_PROJECT_START, "Start"},
+    {10037, IMEX_PROJECT_SUBJECT, "Subject"},
+    {10038, IMEX_PROJECT_AUTHOR, "Author"},
+    {10039, IMEX_PROJECT_CATEGORY, "Category"},
+    {10040, IMEX_PROJECT_KEYWORDS, "Keywords"},
+    {10041, IMEX_PROJECT_REVISION, "Revision"},
+    {10042, IMEX_PROJECT_STATUS_DATE, "Status date"},
+    {10043, IMEX_PROJECT_CREATION_DATE, "Creation date"},
 };
 OptionBox const DefaultsBoxes[] = {
     {10016, IMEX_WORK_UNIT, "Work unit"},
@@ -122,8 +139,8 @@ OptionBox const DateTimeBoxes[] = {
 };
 
 char const* const CompatibilityLabels[5] = {
-    "Allow holiday dates without year", "Allow alphanumeric calendar codes", "Allow alphanumeric activity ids",
-    "Allow negative relationship lag", "Allow extended constraint types"};
+    "Allow holiday dates without year", "Allow alphanumeric calendar codes",
+    "Allow alphanumeric activity ids", "Allow negative relationship lag", "Allow extended constraint types"};
 int const CompatibilityIds[5] = {10059, 10065, 10060, 10063, 10067};
 
 struct FormatPages {
@@ -217,9 +234,9 @@ wxBEGIN_EVENT_TABLE(ExportDlg, wxDialog)
     EVT_BUTTON(wxID_HELP, ExportDlg::OnHelpClick)
     EVT_BUTTON(wxID_OK, ExportDlg::OnOk)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-ExportDlg::ExportDlg() = default;
+    ExportDlg::ExportDlg() = default;
 
 ExportDlg::ExportDlg(ProjectManager* project, wxWindow* parent, ExportFormat format, wxWindowID id,
                      wxString const& caption, wxPoint const& pos, wxSize const& size, long style)
@@ -284,7 +301,8 @@ void ExportDlg::CreateControls()
     top->Add(frame, 0, wxGROW | wxALL, 3);
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frame->SetSizer(frameSizer);
-    auto* inner = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(ConvertDialogToPixels(wxSize(267, -1)).x, -1));
+    auto* inner =
+        new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(ConvertDialogToPixels(wxSize(267, -1)).x, -1));
     inner->SetBackgroundColour(*wxWHITE);
     frameSizer->Add(inner, 1, wxGROW | wxALL, ConvertDialogToPixels(wxSize(1, 1)).x);
     auto* innerSizer = new wxBoxSizer(wxVERTICAL);
@@ -318,14 +336,16 @@ void ExportDlg::CreateControls()
     m_format = new wxChoice(inner, ID_FORMAT);
     formatLine->Add(m_format, 1, wxALIGN_CENTER_VERTICAL);
 
-    top->Add(new wxStaticText(this, wxID_STATIC,
-                              _("Most options will use the selected file format's defaults if you choose to not "
-                                "export them")),
-             0, wxGROW | wxALL, 3);
+    top->Add(
+        new wxStaticText(this, wxID_STATIC,
+                         _("Most options will use the selected file format's defaults if you choose to not "
+                           "export them")),
+        0, wxGROW | wxALL, 3);
 
     m_notebook = new wxNotebook(this, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize, wxBK_TOP);
     top->Add(m_notebook, 1, wxGROW | wxALL, 3);
-    char const* const titles[8] = {"Tasks", "Calendars", "Project", "Defaults", "Currency", "Date/Time", "XER", "SDEF"};
+    char const* const titles[8] = {"Tasks",    "Calendars", "Project", "Defaults",
+                                   "Currency", "Date/Time", "XER",     "SDEF"};
     for (int page = 0; page < 8; ++page) {
         m_pages[page] = new wxPanel(m_notebook, PageIds[page]);
         m_pages[page]->SetSizer(new wxBoxSizer(wxVERTICAL));
@@ -357,17 +377,20 @@ void ExportDlg::CreateControls()
         m_baseCalendarName = new wxStaticText(page, wxID_STATIC, _("<name>"));
         m_baseCalendarName->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS).Bold()));
         line->Add(m_baseCalendarName, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-        line->Add(new wxStaticText(page, wxID_STATIC, _("as the base calendar")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
-                  3);
-        page->GetSizer()->Add(new wxStaticText(page, wxID_STATIC, _("Check the Calendars you would like to export")),
-                              0, wxALL, 3);
-        m_calendars = new wxCheckListBox(page, ID_CALENDARS, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+        line->Add(new wxStaticText(page, wxID_STATIC, _("as the base calendar")), 0,
+                  wxALIGN_CENTER_VERTICAL | wxALL, 3);
+        page->GetSizer()->Add(
+            new wxStaticText(page, wxID_STATIC, _("Check the Calendars you would like to export")), 0, wxALL,
+            3);
+        m_calendars =
+            new wxCheckListBox(page, ID_CALENDARS, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
         page->GetSizer()->Add(m_calendars, 1, wxGROW | wxALL, 3);
         m_baseCalendarWarning = new wxStaticBoxSizer(wxVERTICAL, page, wxString());
         page->GetSizer()->Add(m_baseCalendarWarning, 0, wxGROW | wxALL, 3);
-        auto* warning = new wxStaticText(m_baseCalendarWarning->GetStaticBox(), wxID_STATIC,
-                                         _("You have selected to not export the projects's specified base calendar in "
-                                           "the Project tab"));
+        auto* warning =
+            new wxStaticText(m_baseCalendarWarning->GetStaticBox(), wxID_STATIC,
+                             _("You have selected to not export the projects's specified base calendar in "
+                               "the Project tab"));
         warning->SetForegroundColour(wxColour(255, 0, 0));
         m_baseCalendarWarning->Add(warning, 0, wxGROW | wxALL, 3);
         auto* replacement = new wxBoxSizer(wxHORIZONTAL);
@@ -410,23 +433,27 @@ void ExportDlg::CreateControls()
         auto* grid = new wxFlexGridSizer(2);
         grid->AddGrowableCol(1);
         page->GetSizer()->Add(grid, 0, wxGROW | wxALL, 3);
-        grid->Add(new wxStaticText(page, wxID_STATIC, _("Project name")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+        grid->Add(new wxStaticText(page, wxID_STATIC, _("Project name")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+                  3);
         m_xerProjectName = new wxTextCtrl(page, ID_XER_PROJECT_NAME);
         grid->Add(m_xerProjectName, 1, wxGROW | wxALL, 3);
-        grid->Add(new wxStaticText(page, wxID_STATIC, _("WBS short name")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+        grid->Add(new wxStaticText(page, wxID_STATIC, _("WBS short name")), 0,
+                  wxALIGN_CENTER_VERTICAL | wxALL, 3);
         m_wbsShortName = new wxTextCtrl(page, ID_WBS_SHORT_NAME);
         m_wbsShortName->SetMaxLength(20);
         grid->Add(m_wbsShortName, 1, wxGROW | wxALL, 3);
-        m_wbsLevelCodes = new wxRadioButton(page, ID_WBS_LEVEL_CODES,
-                                            _("Create WBS by converting Activity Codes with \"WBS Level\" names"),
-                                            wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+        m_wbsLevelCodes = new wxRadioButton(
+            page, ID_WBS_LEVEL_CODES, _("Create WBS by converting Activity Codes with \"WBS Level\" names"),
+            wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
         m_wbsLevelCodes->SetValue(true);
-        m_wbsLevelCodes->SetToolTip(_("Use any activity codes with the name \"WBS Level #\" to create the Work "
-                                      "Breakdown Structure.  Unused code values are not included."));
+        m_wbsLevelCodes->SetToolTip(
+            _("Use any activity codes with the name \"WBS Level #\" to create the Work "
+              "Breakdown Structure.  Unused code values are not included."));
         m_displayedCodes = new wxRadioButton(page, ID_DISPLAYED_CODES,
                                              _("Create WBS by converting displayed Activity Codes"));
-        m_displayedCodes->SetToolTip(_("Use the current activity code assignments and ordering to generate a Work "
-                                       "Breakdown Structure.  Unused code values are not included."));
+        m_displayedCodes->SetToolTip(
+            _("Use the current activity code assignments and ordering to generate a Work "
+              "Breakdown Structure.  Unused code values are not included."));
         m_noWbs = new wxRadioButton(page, ID_NO_WBS, _("Export no WBS"));
         for (wxRadioButton* radio : {m_wbsLevelCodes, m_displayedCodes, m_noWbs})
             page->GetSizer()->Add(radio, 0, wxALL, 3);
@@ -438,10 +465,12 @@ void ExportDlg::CreateControls()
         grid->AddGrowableCol(1);
         grid->AddGrowableCol(3);
         page->GetSizer()->Add(grid, 0, wxGROW | wxALL, 3);
-        char const* const labels[4] = {"Project name", "Project identifier", "Contract number", "Contractor name"};
+        char const* const labels[4] = {"Project name", "Project identifier", "Contract number",
+                                       "Contractor name"};
         for (int field = 0; field < 4; ++field) {
+            // No length limit on the control: one would cut a longer text (typed, pasted or stored) without a
+            // word. The counter shows what is too long and OK refuses it.
             m_sdefFields[field] = new wxTextCtrl(page, SdefRules[field].id);
-            m_sdefFields[field]->SetMaxLength(SdefRules[field].limit);
             m_sdefCounters[field] = new wxStaticText(page, wxID_STATIC, _("required"));
         }
         m_sdefFields[SdefProjectIdentifier]->SetMinSize(ConvertDialogToPixels(wxSize(20, -1)));
@@ -680,6 +709,8 @@ void ExportDlg::syncWithProject()
         m_projectName->SetLabel(_("no project name specified"));
     }
     m_xerProjectName->ChangeValue(title);
+    // Primavera names the project by it: a start the user may change, rather than a refusal.
+    m_wbsShortName->ChangeValue(qvlexp::defaultWbsShortName(title));
 
     wxString name = wxString::FromUTF8(m_project->m_sdefProjectName);
     if (name.empty())
@@ -802,16 +833,29 @@ bool ExportDlg::refuseSdef()
     struct Check {
         SdefField field;
         char const* message;
+        char const* name;
     };
     static Check const checks[] = {
-        {SdefProjectIdentifier, "SDEF export requires that a Project Identifier is specified"},
-        {SdefProjectName, "SDEF export requires that a Project Name is specified"},
-        {SdefContractorName, "SDEF export requires that a Contractor Name is specified"},
-        {SdefContractNumber, "SDEF export requires that a Contract Number is specified"},
+        {SdefProjectIdentifier, "SDEF export requires that a Project Identifier is specified",
+         "Project Identifier"},
+        {SdefProjectName, "SDEF export requires that a Project Name is specified", "Project Name"},
+        {SdefContractorName, "SDEF export requires that a Contractor Name is specified", "Contractor Name"},
+        {SdefContractNumber, "SDEF export requires that a Contract Number is specified", "Contract Number"},
     };
     for (Check const& check : checks) {
         if (m_sdefFields[check.field]->GetLastPosition() == 0) {
             refuse(wxGetTranslation(check.message));
+            return true;
+        }
+    }
+    // The file's fields have fixed widths: a longer text would lose its end.
+    for (Check const& check : checks) {
+        wxString const text = m_sdefFields[check.field]->GetValue();
+        int const limit = SdefRules[check.field].limit;
+        if (static_cast<int>(text.length()) > limit) {
+            refuse(wxString::Format(_("SDEF export allows a %s of at most %d characters; \"%s\" has %d"),
+                                    wxGetTranslation(check.name), limit, text,
+                                    static_cast<int>(text.length())));
             return true;
         }
     }
@@ -849,9 +893,10 @@ bool ExportDlg::refuseBaseCalendar()
 namespace {
 
 // What a schedule run writes into an activity: its dates and floats.
-using ScheduledDates = std::tuple<boost::posix_time::ptime, boost::posix_time::ptime, boost::posix_time::ptime,
-                                  boost::posix_time::ptime, boost::posix_time::ptime, boost::posix_time::ptime,
-                                  schedule::BaseSpan, schedule::BaseSpan>;
+using ScheduledDates =
+    std::tuple<boost::posix_time::ptime, boost::posix_time::ptime, boost::posix_time::ptime,
+               boost::posix_time::ptime, boost::posix_time::ptime, boost::posix_time::ptime,
+               schedule::BaseSpan, schedule::BaseSpan>;
 
 std::vector<ScheduledDates> scheduledDates(ActivityManager const& manager)
 {
@@ -897,15 +942,16 @@ void ExportDlg::buildSdefOptions()
 
     ProjectManager& pm = *m_project;
     ProjectManager::SdefCodeMapping mapping(m_sdefCodeMapping.begin(), m_sdefCodeMapping.end());
-    bool const changed =
-        pm.m_sdefProjectName != options->project_name || pm.m_sdefContractorName != options->contractor_name ||
-        pm.m_sdefProjectIdentifier != options->project_identifier ||
-        pm.m_sdefContractNumber != options->contract_number ||
-        pm.m_sdefYearlessHolidays != options->yearless_holidays ||
-        pm.m_sdefAlphanumericCalendarCodes != options->alphanumeric_calendar_codes ||
-        pm.m_sdefAlphanumericActivityIds != options->alphanumeric_activity_ids ||
-        pm.m_sdefNegativeLag != options->negative_lag ||
-        pm.m_sdefExtendedConstraintTypes != options->extended_constraint_types || pm.m_sdefCodeMapping != mapping;
+    bool const changed = pm.m_sdefProjectName != options->project_name ||
+                         pm.m_sdefContractorName != options->contractor_name ||
+                         pm.m_sdefProjectIdentifier != options->project_identifier ||
+                         pm.m_sdefContractNumber != options->contract_number ||
+                         pm.m_sdefYearlessHolidays != options->yearless_holidays ||
+                         pm.m_sdefAlphanumericCalendarCodes != options->alphanumeric_calendar_codes ||
+                         pm.m_sdefAlphanumericActivityIds != options->alphanumeric_activity_ids ||
+                         pm.m_sdefNegativeLag != options->negative_lag ||
+                         pm.m_sdefExtendedConstraintTypes != options->extended_constraint_types ||
+                         pm.m_sdefCodeMapping != mapping;
     pm.m_sdefProjectName = options->project_name;
     pm.m_sdefContractorName = options->contractor_name;
     pm.m_sdefProjectIdentifier = options->project_identifier;
@@ -982,8 +1028,8 @@ void ExportDlg::OnOk(wxCommandEvent& event)
             if (m_calendars->IsChecked(i))
                 options->calendars.insert(m_calendars->GetString(i));
         }
-        options->baseCalendar = overrideBaseCalendar() ? m_replacementCalendar->GetStringSelection()
-                                                       : defaultCalendarName();
+        options->baseCalendar =
+            overrideBaseCalendar() ? m_replacementCalendar->GetStringSelection() : defaultCalendarName();
         if (!options->baseCalendar.empty())
             options->calendars.insert(options->baseCalendar);
         m_exportOptions = std::move(options);

@@ -39,8 +39,11 @@ void ExportDlg::updateCounter(int field)
         } else {
             counter->Hide();
         }
-    } else {
+    } else if (length <= rule.limit) {
         counter->SetLabel(wxString::Format(_("%d left"), rule.limit - length));
+        counter->Show();
+    } else {
+        counter->SetLabel(wxString::Format(_("%d too many"), length - rule.limit));
         counter->Show();
     }
     if (counter->GetContainingSizer() != nullptr)
@@ -83,11 +86,11 @@ void ExportDlg::populateSdefCodeMapping()
     for (auto const& [field, code] : m_sdefCodeMapping) {
         m_codeMapping->InsertItem(row, qvlexp::SdefExportOptions::codeMappingString(field));
         m_codeMapping->SetItem(row, 1, code);
-        m_codeMapping->SetItem(row, 2,
-                               wxString::Format("%d", qvlexp::SdefExportOptions::codeMappingMaximumLength(field)));
+        m_codeMapping->SetItem(
+            row, 2, wxString::Format("%d", qvlexp::SdefExportOptions::codeMappingMaximumLength(field)));
         auto const found = values.find(code);
-        m_codeMapping->SetItem(row, 3,
-                               found == values.end() ? wxString() : sdefCodeMappingWarning(field, found->second));
+        m_codeMapping->SetItem(
+            row, 3, found == values.end() ? wxString() : sdefCodeMappingWarning(field, found->second));
         ++row;
     }
     for (int column = 0; column < 3; ++column)
@@ -109,7 +112,8 @@ void ExportDlg::populateSdefCodeMapping()
 
 void ExportDlg::syncSdefCodeMappingAddButton()
 {
-    m_add->Enable(m_activityCode->GetSelection() != wxNOT_FOUND && m_sdefCodeField->GetSelection() != wxNOT_FOUND);
+    m_add->Enable(m_activityCode->GetSelection() != wxNOT_FOUND &&
+                  m_sdefCodeField->GetSelection() != wxNOT_FOUND);
 }
 
 void ExportDlg::syncSdefCodeMappingRemoveButton()
@@ -143,7 +147,8 @@ void ExportDlg::OnSdefActivityCodeSelected(wxCommandEvent& event)
 
 void ExportDlg::OnSdefAddCodeMappingClick(wxCommandEvent& event)
 {
-    auto const field = qvlexp::SdefExportOptions::codeMappingFromString(m_sdefCodeField->GetStringSelection());
+    auto const field =
+        qvlexp::SdefExportOptions::codeMappingFromString(m_sdefCodeField->GetStringSelection());
     wxString const code = m_activityCode->GetStringSelection();
     if (field != qvlexp::SDEF_NO_CODE_FIELD && !code.empty())
         m_sdefCodeMapping.emplace(field, code);
@@ -156,7 +161,8 @@ void ExportDlg::OnSdefRemoveCodeMappingClick(wxCommandEvent& event)
     long const row = m_codeMapping->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (row < 0)
         return;
-    m_sdefCodeMapping.erase(qvlexp::SdefExportOptions::codeMappingFromString(m_codeMapping->GetItemText(row, 0)));
+    m_sdefCodeMapping.erase(
+        qvlexp::SdefExportOptions::codeMappingFromString(m_codeMapping->GetItemText(row, 0)));
     populateSdefCodeMapping();
     event.Skip();
 }

@@ -12,7 +12,8 @@ namespace {
 ProjectDocument* documentOf(ProjectManager* project)
 {
     ApplicationShell* const shell = applicationShell();
-    wxDocManager* const manager = shell != nullptr ? shell->documentManager() : wxDocManager::GetDocumentManager();
+    wxDocManager* const manager =
+        shell != nullptr ? shell->documentManager() : wxDocManager::GetDocumentManager();
     if (manager == nullptr)
         return nullptr;
     for (wxDocument* document : manager->GetDocumentsVector()) {
@@ -27,22 +28,21 @@ ProjectDocument* documentOf(ProjectManager* project)
 
 void exportDialogEnded(ProjectManager* project, ExportDlg const& dialog)
 {
-    if (!dialog.rescheduled() && !dialog.sdefSettingsChanged())
+    // An export leaves nothing to save: the schedule run before it computes what the project's own data
+    // gives, and the SDEF settings only preset the next export.
+    if (!dialog.rescheduled())
         return;
     ProjectDocument* const document = documentOf(project);
     if (document == nullptr)
         return;
-    document->Modify(true);
-    if (dialog.rescheduled()) {
-        // The dates are new already: the views draw them without scheduling again.
-        ProjectViewUpdateHints hints(UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_REORGANIZE | UH_SYNC_SCROLLBARS,
-                                     "scheduled before exporting");
-        document->UpdateAllViews(nullptr, &hints);
-    }
+    // The dates are new already: the views draw them without scheduling again.
+    ProjectViewUpdateHints hints(UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_REORGANIZE | UH_SYNC_SCROLLBARS,
+                                 "scheduled before exporting");
+    document->UpdateAllViews(nullptr, &hints);
 }
 
-std::unique_ptr<qvlexp::ExportOptions> ToolkitExportOptionsDialog::choose(ProjectManager* project,
-                                                                          ExportFormat format, wxWindow* parent)
+std::unique_ptr<qvlexp::ExportOptions>
+ToolkitExportOptionsDialog::choose(ProjectManager* project, ExportFormat format, wxWindow* parent)
 {
     ExportDlg dialog(project, parent, format);
     dialog.setHelp(m_showHelp);

@@ -4,8 +4,8 @@
 
 #include "exchange/exportoptionsdialog.h"
 
-// The export options dialog as the exports ask for it: shown modally over the parent; what OK changed in
-// the project (new dates, SDEF settings) reaches the project's document and its views.
+// The export options dialog as the exports ask for it: shown modally over the parent; new dates of a
+// schedule run before the export reach the project's views.
 class ToolkitExportOptionsDialog : public ExportOptionsDialog {
 public:
     explicit ToolkitExportOptionsDialog(std::function<void(int)> showHelp = {}) : m_showHelp(std::move(showHelp)) {}
@@ -18,6 +18,6 @@ private:
 };
 
 class ExportDlg;
-// Tells the document of the project what an ended dialog changed: modified after new dates or SDEF
-// settings, and its views the refresh that scheduling now sends.
+// Gives the views of the project the refresh for the dates a schedule run of the ended dialog moved; an
+// export marks nothing to save.
 void exportDialogEnded(ProjectManager* project, ExportDlg const& dialog);

@@ -1,5 +1,6 @@
 #include "exchange/xer/encoding.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -129,12 +130,13 @@ TextEncoding detectEncoding(char const* data, std::size_t size)
     return letters > 0 && inRuns * 2 > letters ? TextEncoding::Windows1251 : TextEncoding::Windows1252;
 }
 
-void appendUtf8(std::string& out, char const* data, std::size_t size, TextEncoding encoding)
+std::size_t appendUtf8(std::string& out, char const* data, std::size_t size, TextEncoding encoding)
 {
     if (encoding == TextEncoding::Utf8) {
         out.append(data, size);
-        return;
+        return 0;
     }
+    std::size_t stray = 0;
     auto const* bytes = reinterpret_cast<unsigned char const*>(data);
     for (std::size_t i = 0; i < size; ++i) {
         auto const c = static_cast<unsigned char>(data[i]);
@@ -147,6 +149,7 @@ void appendUtf8(std::string& out, char const* data, std::size_t size, TextEncodi
                 i += length - 1;
             } else {
                 appendCodePoint(out, c < 0xA0 ? cp1252High[c - 0x80] : c);
+                ++stray;
             }
         } else if (encoding == TextEncoding::Windows1252) {
             appendCodePoint(out, c < 0xA0 ? cp1252High[c - 0x80] : c);
@@ -154,6 +157,7 @@ void appendUtf8(std::string& out, char const* data, std::size_t size, TextEncodi
             appendCodePoint(out, c < 0xC0 ? cp1251High[c - 0x80] : 0x0410 + (c - 0xC0));
         }
     }
+    return stray;
 }
 
 } // namespace xer

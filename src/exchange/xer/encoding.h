@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace xer {
@@ -15,7 +16,8 @@ enum class TextEncoding { Utf8, Windows1252, Windows1251, Utf8WithStrayBytes };
 // ASCII stand in runs, as Russian words do, and Western (1252) when they stand alone, as accents do.
 TextEncoding detectEncoding(char const* data, std::size_t size);
 
-// Appends the bytes as UTF-8.
-void appendUtf8(std::string& out, char const* data, std::size_t size, TextEncoding encoding);
+// Appends the bytes as UTF-8; answers how many bytes of a file of UTF-8 with stray bytes were no UTF-8 and
+// were read as the Western code page (0 for the other encodings).
+std::size_t appendUtf8(std::string& out, char const* data, std::size_t size, TextEncoding encoding);
 
 } // namespace xer

@@ -22,6 +22,15 @@
 
 namespace qvlexp {
 
+wxString defaultWbsShortName(wxString const& title)
+{
+    wxString shortName = title;
+    shortName.Trim(true).Trim(false);
+    shortName.Truncate(20);
+    shortName.Trim(true);
+    return shortName;
+}
+
 namespace {
 
 wxString const wbsLevelPrefix = "WBS Level ";

@@ -13,6 +13,10 @@ class Storepoint;
 
 namespace qvlexp {
 
+// The WBS short name an export starts with, which Primavera takes as the project's ID: the project's title
+// without the spaces at either end, cut to the twenty characters the field holds.
+wxString defaultWbsShortName(wxString const& title);
+
 // Writes the storepoint the active layout shows as a Primavera XER file: calendars, project, a work
 // breakdown derived from activity codes, activities, relationships, code types, values and assignments, and
 // the OBS entry. The WBS is derived once, when the engine is made.

@@ -178,6 +178,28 @@ struct StagedTable {
     bool direct = true;
 };
 
+// A text of the file for a message: its first characters, cut where a character begins.
+std::string excerpt(std::string const& text)
+{
+    std::size_t constexpr kLongest = 40;
+    if (text.size() <= kLongest) {
+        return "'" + text + "'";
+    }
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return "'" + text.substr(0, cut) + "...'";
+}
+
+// U+FFFD, the replacement character, where a text of the file holds a NUL byte.
+void replaceNuls(std::string& text)
+{
+    for (std::size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 3)) {
+        text.replace(at, 1, "\xEF\xBF\xBD");
+    }
+}
+
 std::string folded(std::string text)
 {
     for (char& c : text) {
@@ -273,10 +295,27 @@ std::vector<std::string> XerImportEngine::addRequiredColumns(std::string const& 
     return columns;
 }
 
+std::string XerImportEngine::shownFileName() const
+{
+    return wxFileName(m_fileName).GetFullName().utf8_string();
+}
+
+bool XerImportEngine::refuse(std::string const& why)
+{
+    std::string text = why;
+    if (!m_notices.empty()) {
+        text += "\n\n" + m_notices.text();
+    }
+    LOG(ERROR) << "XER import: " << text;
+    exchangeUi().showError("XER Import Error", wxString::FromUTF8(text));
+    return false;
+}
+
 bool XerImportEngine::run()
 {
     auto const started = std::chrono::steady_clock::now();
     m_notices = xer::ImportNotices();
+    m_projectDataDates.clear();
     m_progress = exchangeUi().beginProgress("Importing XER", "Reading file", 100);
     sqlite3_close(m_db);
     m_db = xer::openStagingDatabase();
@@ -297,7 +336,8 @@ bool XerImportEngine::run()
             }
             if (rc != SQLITE_DONE) {
                 LOG(ERROR) << "SQLITE3 error";
-                return false;
+                return refuse("The activity code types of the XER file '" + shownFileName() +
+                              "' could not be read; nothing was imported.");
             }
         }
     }
@@ -329,13 +369,17 @@ bool XerImportEngine::run()
                      .count()
               << "ms";
     reportNotices();
+    if (!ok) {
+        return refuse("Part of the XER file '" + shownFileName() +
+                      "' could not be read (its staged tables gave an error); the import was stopped.");
+    }
     return ok;
 }
 
 void XerImportEngine::reportNotices()
 {
     if (manager().getActivityCount() == 0) {
-        std::string text = "The XER file gave no activities to import.";
+        std::string text = "The XER file '" + shownFileName() + "' gave no activities to import.";
         if (!m_notices.empty()) {
             text += "\n\n" + m_notices.text();
         }
@@ -345,8 +389,9 @@ void XerImportEngine::reportNotices()
     if (!m_notices.empty()) {
         LOG(WARNING) << "XER import: " << m_notices.text();
         exchangeUi().showMessage("XER Import",
-                                 wxString::FromUTF8("Some of the file was imported otherwise than it "
-                                                    "stands, or left out:\n\n" +
+                                 wxString::FromUTF8("Some of the XER file '" + shownFileName() +
+                                                    "' was imported otherwise than it stands, or left "
+                                                    "out:\n\n" +
                                                     m_notices.text()));
     }
 }
@@ -377,6 +422,11 @@ bool XerImportEngine::stage()
         throw std::runtime_error("Import failure: Could not read the whole file");
     }
     xer::TextEncoding const encoding = xer::detectEncoding(content.data(), content.size());
+    // A NUL would end a text wherever it is read as a C string: each one becomes a replacement character.
+    bool const anyNul = content.find('\0') != std::string::npos;
+    // The end line (%E) of a whole file, and the last row when the file breaks off inside it.
+    bool endSeen = false;
+    std::string cutRow;
     if (m_db == nullptr) {
         m_db = xer::openStagingDatabase();
     }
@@ -406,6 +456,12 @@ bool XerImportEngine::stage()
     // its insert prepared for the fields that are plain names; any other field is left out, and said so.
     auto stageFieldLine = [&]() {
         std::vector<std::string> const fileColumns(fields.begin() + 1, fields.end());
+        if (tableName.empty()) {
+            LOG(WARNING) << "XER import: field line " << lineNumber << " comes before any table line";
+            m_notices.add("Field lines (%F) before any table line (%T) left out, with their rows",
+                          "line " + std::to_string(lineNumber));
+            return;
+        }
         if (!xer::isSafeIdentifier(tableName)) {
             LOG(WARNING) << "XER import: table '" << tableName << "' skipped: its name is not a plain name";
             m_notices.add("Tables left out (their names are not plain names)", "'" + tableName + "'");
@@ -524,6 +580,11 @@ bool XerImportEngine::stage()
             } else if (marker == "%F") {
                 finishTable();
                 stageFieldLine();
+            } else if (marker == "%E") {
+                endSeen = true;
+            } else if (marker == "%R" && end == content.size() && !endSeen && current.insert) {
+                // The file breaks off inside this row: whatever it held past the break is missing.
+                cutRow = tableName + " line " + std::to_string(lineNumber);
             } else if (marker == "%R" && !current.insert) {
                 ++rowsWithoutTable[tableName];
             } else if (marker == "%R") {
@@ -538,7 +599,7 @@ bool XerImportEngine::stage()
                     }
                 }
                 // The fields stay as they are until the row is stored, so SQLite need not copy them.
-                if (encoding != xer::TextEncoding::Utf8 && converted.size() < fields.size()) {
+                if ((encoding != xer::TextEncoding::Utf8 || anyNul) && converted.size() < fields.size()) {
                     converted.resize(fields.size());
                 }
                 if (!current.direct) {
@@ -556,10 +617,22 @@ bool XerImportEngine::stage()
                         current.insert->bindNull(i);
                         continue;
                     }
-                    if (encoding != xer::TextEncoding::Utf8) {
+                    bool const nul = anyNul && field.find('\0') != std::string_view::npos;
+                    if (encoding != xer::TextEncoding::Utf8 || nul) {
                         std::string& utf8 = converted[static_cast<std::size_t>(f)];
                         utf8.clear();
-                        xer::appendUtf8(utf8, field.data(), field.size(), encoding);
+                        if (xer::appendUtf8(utf8, field.data(), field.size(), encoding) != 0) {
+                            m_notices.add("Bytes that are not UTF-8 in a file of UTF-8 read as Windows-1252 "
+                                          "characters",
+                                          tableName + " line " + std::to_string(lineNumber) + ": " +
+                                              excerpt(utf8));
+                        }
+                        if (nul) {
+                            replaceNuls(utf8);
+                            m_notices.add("NUL characters (byte 0) in texts replaced by \xEF\xBF\xBD",
+                                          tableName + " line " + std::to_string(lineNumber) + ": " +
+                                              excerpt(utf8));
+                        }
                         current.insert->bindUnchangedText(i, utf8);
                         continue;
                     }
@@ -585,6 +658,12 @@ bool XerImportEngine::stage()
         }
     }
     finishTable();
+    if (tableMade && !endSeen) {
+        LOG(WARNING) << "XER import: the file ends without its end line, inside table '" << tableName << "'";
+        m_notices.add("The file ends without its end line (%E), inside table '" + tableName +
+                          "': it seems cut short, and whatever followed is not imported",
+                      cutRow.empty() ? std::string() : cutRow + " (the row it breaks off in, left out)");
+    }
     for (auto const& dropped : rowsWithoutTable) {
         m_notices.add((dropped.first.empty() ? std::string("Rows before the first table")
                                              : "Table '" + dropped.first + "'") +
@@ -594,7 +673,9 @@ bool XerImportEngine::stage()
 
     if (!tableMade) {
         LOG(ERROR) << "XER import error: Found no tables";
-        return false;
+        return refuse("The file '" + shownFileName() +
+                      "' holds no table that could be read (a table line (%T) followed by its field line "
+                      "(%F)): it is not an XER file, or it is damaged. Nothing was imported.");
     }
     LOG(INFO) << "Time to read XER file: "
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -

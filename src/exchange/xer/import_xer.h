@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <boost/container_hash/hash.hpp>
+#include <boost/date_time/posix_time/ptime.hpp>
 #include <boost/optional.hpp>
 #include <wx/string.h>
 
@@ -93,8 +94,18 @@ private:
     CalendarPtr defaultCalendarOrFirst();
     // The project whose activities are imported: the one of the PROJECT table holding most activities.
     void chooseMainProject();
+    // With several projects holding activities: each one's data date, and the earliest data date and planned
+    // start of them all, which the schedule takes.
+    void readProjectDates(boost::posix_time::ptime& dataDate, boost::posix_time::ptime& start);
+    // Marks each activity with its project (a value of the code the import makes for the purpose) and gives
+    // each project its data date, so that each schedules from its own.
+    void markProjects(std::vector<std::pair<std::string, CodeAssignmentTable::Slot>> const& members);
     // Ends a run: fails with the notices when no activity was imported, else shows them.
     void reportNotices();
+    // The file's name, without its folder, for the user's messages.
+    std::string shownFileName() const;
+    // A file the import refuses: the user is told why, naming the file; the run then fails.
+    bool refuse(std::string const& why);
     double dayHours(CalendarPtr const& calendar) const;
     // The key under which an XER task id is kept: its number in decimal, or the text when it is none.
     static std::string taskKey(std::string_view text);
@@ -127,6 +138,9 @@ private:
     // hours were kept, so that the relationships ask each activity's calendar instead.
     bool m_rowsJoinedActivities = false;
     std::unordered_map<std::uint32_t, CalendarPtr> m_calendars;
+    // The week and exceptions of each calendar's text (its base's where its own gives no work periods), for
+    // the times of day its constraints and data dates stand at.
+    std::unordered_map<std::uint32_t, XerCalendar> m_xerCalendars;
     // Hours of a working day by each calendar's own work periods (or its base's), for the calendars whose
     // text gives periods: a derived calendar without a week of its own counts its base's.
     std::unordered_map<std::uint32_t, double> m_periodHours;
@@ -141,6 +155,10 @@ private:
     // is taken.
     std::string m_mainProject;
     std::unordered_map<std::string, std::string> m_projectShortNames;
+    // The projects holding activities, in the file's order, and the data date of each when there are
+    // several.
+    std::vector<std::string> m_holdingProjects;
+    std::unordered_map<std::string, boost::posix_time::ptime> m_projectDataDates;
 };
 
 } // namespace qvlimp

@@ -124,6 +124,39 @@ std::string activityText(wxString const& id)
     return " (activity '" + id.utf8_string() + "')";
 }
 
+bool isFinishConstraint(ConstraintType type)
+{
+    return type == FinishNoLater || type == FinishNoEarlier || type == MustFinishOn;
+}
+
+// The day a constraint stands for. A time its calendar does not work around names a whole day: a finish by
+// the time the day's work begins is a finish by the end of the working day before, and a start from the time
+// the day's work ends is a start on the next working day. Any other time, and midnight, which says no more
+// than the day, keeps the constraint's own day.
+pt::ptime constraintDay(ConstraintType type, pt::ptime const& date, XerCalendar const* week,
+                        schedule::Calendar const* calendar)
+{
+    pt::ptime const day = dayStart(date);
+    long const minutes = date.time_of_day().total_seconds() / 60;
+    if (minutes == 0 || calendar == nullptr) {
+        return day;
+    }
+    boost::optional<std::pair<int, int>> const hours = workingMinutes(week, date.date());
+    if (!hours) {
+        return day;
+    }
+    try {
+        if (isFinishConstraint(type) && minutes <= hours->first) {
+            return dayStart(calendar->virtualSpanToStartDate(day, schedule::BaseSpan(-1, schedule::Days)));
+        }
+        if (!isFinishConstraint(type) && minutes >= hours->second) {
+            return dayStart(calendar->dateToNextWorkableStartDate(day + pt::hours(24), schedule::Days));
+        }
+    } catch (std::exception const&) {
+    }
+    return day;
+}
+
 } // namespace
 
 std::string XerImportEngine::taskKey(std::string_view text)
@@ -233,6 +266,16 @@ bool XerImportEngine::importActivities()
     for (auto const& code : am.getActivityCodes()) {
         codeNames.push_back(code->getCode());
     }
+    // The working week of the default calendar, for rows whose own calendar is not in the file.
+    XerCalendar const* defaultWeek = nullptr;
+    for (auto const& [clndr, made] : m_calendars) {
+        auto const text = m_xerCalendars.find(clndr);
+        if (made == am.getDefaultCalendar() && text != m_xerCalendars.end()) {
+            defaultWeek = &text->second;
+        }
+    }
+    // Each activity that joined the schedule with its row's project, when several projects hold activities.
+    std::vector<std::pair<std::string, CodeAssignmentTable::Slot>> members;
 
     // The codes this step gives are kept by code and value and assigned in bulk after the last row: each
     // activity's WBS values (by WBS node) and "<none>" for every other code (by code). A row whose ID an
@@ -297,6 +340,7 @@ bool XerImportEngine::importActivities()
         // 2. and 3. The calendar and its hours a day.
         CalendarPtr const* calendar = nullptr;
         bool calendarFound = false;
+        XerCalendar const* week = defaultWeek;
         if (column(ClndrId).empty()) {
             XER_LOG_WARNING << "XER import: NULL calendar id column" << activityText(id);
         } else if (boost::optional<std::uint32_t> const clndr = xer::parseUnsigned(column(ClndrId))) {
@@ -304,6 +348,8 @@ bool XerImportEngine::importActivities()
             if (found != m_calendars.end()) {
                 calendar = &found->second;
                 calendarFound = true;
+                auto const text = m_xerCalendars.find(*clndr);
+                week = text != m_xerCalendars.end() ? &text->second : nullptr;
             }
         }
         if (!calendar || !*calendar) {
@@ -377,7 +423,9 @@ bool XerImportEngine::importActivities()
         } else if (isReal(activity->getEarlyFinish())) {
             activity->setCurrentFinish(activity->getEarlyFinish());
         } else if (boost::optional<pt::ptime> const remaining = readDate(column(RemainEnd))) {
-            activity->setCurrentFinish(dayStart(*remaining));
+            // The remaining work ends with its last day, as the early and actual finishes do: the day's start
+            // would show a finish a day early, before the start of work that ends the day it starts.
+            activity->setCurrentFinish(startMilestone ? dayStart(*remaining) : dayEnd(*remaining));
         } else if (!startMilestone) {
             XER_LOG_WARNING << "XER import: no usable finish date" << activityText(id);
         }
@@ -444,7 +492,7 @@ bool XerImportEngine::importActivities()
             if (!dated) {
                 activity->setConstraint(constraint);
             } else if (boost::optional<pt::ptime> const date = readDate(column(CstrDate))) {
-                constraint.date = dayStart(*date);
+                constraint.date = constraintDay(constraint.type, *date, week, workCalendar);
                 activity->setConstraint(constraint);
             } else {
                 XER_LOG_WARNING << "XER import: constraint without a readable date left out"
@@ -529,6 +577,12 @@ bool XerImportEngine::importActivities()
         if (calendarFound && stored) {
             am.assignCalendar(stored, *calendar);
         }
+        if (stored && !m_projectDataDates.empty() &&
+            m_projectDataDates.count(std::string(column(ProjId))) != 0) {
+            if (boost::optional<CodeAssignmentTable::Slot> const member = am.codeAssignee(stored->getId())) {
+                members.emplace_back(std::string(column(ProjId)), *member);
+            }
+        }
         boost::optional<std::uint32_t> const taskId = xer::parseUnsigned(column(TaskId));
         if (taskId) {
             m_taskActivities[*taskId] = TaskActivity{stored, hoursPerDay, assignee};
@@ -544,6 +598,7 @@ bool XerImportEngine::importActivities()
         }
     }
     flushGroups();
+    markProjects(members);
     if (rc != SQLITE_DONE) {
         LOG(ERROR) << "SQLITE3 error";
         return false;

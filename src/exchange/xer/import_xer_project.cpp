@@ -26,6 +26,7 @@
 #include "libschedule/src/nonwork.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/scheduleprojects.h"
 #include "model/storepoint.h"
 
 namespace qvlimp {
@@ -110,6 +111,7 @@ void XerImportEngine::chooseMainProject()
 {
     m_mainProject.clear();
     m_projectShortNames.clear();
+    m_holdingProjects.clear();
     // Activities per project, and the projects in the file's order (those of the TASK table after those of
     // the PROJECT table, for a file that lacks the latter).
     std::unordered_map<std::string, int> activities;
@@ -159,16 +161,110 @@ void XerImportEngine::chooseMainProject()
             continue;
         }
         ++holding;
+        m_holdingProjects.push_back(id);
         if (id != m_mainProject) {
             others += (others.empty() ? "'" : ", '") + m_projectShortNames[id] + "' (" +
                       std::to_string(activities[id]) + " activities)";
         }
     }
     if (holding > 1) {
-        LOG(INFO) << "XER import: " << holding
-                  << " projects hold activities; the data date and planned start "
-                  << "are those of '" << m_projectShortNames[m_mainProject] << "' (" << most
-                  << " activities); the activities of " << others << " are imported too";
+        LOG(INFO) << "XER import: " << holding << " projects hold activities; IDs and title are those of '"
+                  << m_projectShortNames[m_mainProject] << "' (" << most << " activities); the activities of "
+                  << others << " are imported too, each project scheduled from its own data date";
+    }
+}
+
+void XerImportEngine::readProjectDates(pt::ptime& dataDate, pt::ptime& start)
+{
+    m_projectDataDates.clear();
+    if (m_holdingProjects.size() < 2) {
+        return;
+    }
+    // A project without dates of its own in the file schedules from those of the main project.
+    pt::ptime const mainDate = dataDate;
+    pt::ptime const mainStart = start;
+    xer::Statement dates(m_db, "SELECT last_recalc_date, plan_start_date FROM PROJECT WHERE proj_id = ?1;");
+    for (std::string const& id : m_holdingProjects) {
+        pt::ptime own = mainDate;
+        pt::ptime ownStart = mainStart;
+        if (dates.ok()) {
+            dates.bindText(1, id);
+            if (dates.step() == SQLITE_ROW) {
+                try {
+                    boost::optional<XerCalendar> const calendar = projectCalendar(m_db, id);
+                    own = pt::ptime(dataDateDay(xer::date_from_str(dates.text(0)), calendar.get_ptr()));
+                } catch (std::exception const&) {
+                }
+                try {
+                    ownStart = xer::date_from_str(dates.text(1));
+                } catch (std::exception const&) {
+                }
+            }
+            dates.reset();
+        }
+        m_projectDataDates[id] = own;
+        dataDate = std::min(dataDate, own);
+        start = std::min(start, ownStart);
+    }
+}
+
+void XerImportEngine::markProjects(
+    std::vector<std::pair<std::string, CodeAssignmentTable::Slot>> const& members)
+{
+    if (m_projectDataDates.empty()) {
+        return;
+    }
+    ActivityManager& am = manager();
+    // A code of its own, whose name neither the schedule nor the file's code types use.
+    auto const fileHasCodeType = [this](wxString const& name) {
+        xer::Statement types(m_db, "SELECT 1 FROM ACTVTYPE WHERE actv_code_type = ?1;");
+        if (!types.ok()) {
+            return false;
+        }
+        types.bindText(1, name.utf8_string());
+        return types.step() == SQLITE_ROW;
+    };
+    wxString code = "XER Project";
+    for (int n = 2; am.hasActivityCode(code) || fileHasCodeType(code); ++n) {
+        code = wxString::Format("XER Project %d", n);
+    }
+    if (!am.addNewCode(code)) {
+        LOG(WARNING) << "XER import: no code for the projects; all are scheduled from one data date";
+        return;
+    }
+    boost::uuids::uuid field;
+    if (UserDefinedField const* known =
+            am.getCodeValuesUserDefinedFieldsLibrary().findByName(kProjectDataDateField)) {
+        field = known->id();
+    } else {
+        UserDefinedField added(kProjectDataDateField, UserDefinedType::Date);
+        am.addCodeValuesUserDefinedField(added);
+        field = added.id();
+    }
+    std::unordered_map<std::string, wxString> values;
+    for (std::string const& id : m_holdingProjects) {
+        wxString value = xer::fromXerText(m_projectShortNames[id]);
+        if (!am.addNewValue(code, value)) {
+            value += " (" + wxString::FromUTF8(id) + ")";
+            if (!am.addNewValue(code, value)) {
+                continue;
+            }
+        }
+        ActivityCode copy = am.getActCode(code);
+        copy.setUserDefinedValueData(value, field, UserDefinedValue(m_projectDataDates[id]));
+        am.setActCode(copy);
+        values[id] = value;
+    }
+    std::unordered_map<std::string, std::vector<CodeAssignmentTable::Slot>> groups;
+    for (auto const& [project, member] : members) {
+        groups[project].push_back(member);
+    }
+    for (std::string const& id : m_holdingProjects) {
+        auto const value = values.find(id);
+        auto const group = groups.find(id);
+        if (value != values.end() && group != groups.end()) {
+            am.assignCode(group->second, code, value->second);
+        }
     }
 }
 
@@ -205,12 +301,15 @@ bool XerImportEngine::importProjectInfo()
         return true;
     }
     pt::ptime const recalculated = projectDate(query.text(0), "last_recalc_date");
-    pt::ptime const start = projectDate(query.text(1), "plan_start_date");
+    pt::ptime const planned = projectDate(query.text(1), "plan_start_date");
     wxString const name = xer::fromXerText(query.text(2));
     // The storepoint keeps the data date as a day: one whose working hours were over at the time Primavera
     // scheduled (17:00 on an 8 to 17 calendar) is the next day, where the remaining work starts.
     boost::optional<XerCalendar> const calendar = projectCalendar(m_db, query.text(3));
-    pt::ptime const dataDate(dataDateDay(recalculated, calendar.get_ptr()));
+    pt::ptime dataDate(dataDateDay(recalculated, calendar.get_ptr()));
+    // Several projects: the schedule starts with the earliest of them, and each keeps its own data date.
+    pt::ptime start = planned;
+    readProjectDates(dataDate, start);
     m_manager->m_title = name;
     m_manager->m_description = name;
     storepoint->setProjectStart(start);
@@ -410,6 +509,8 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
         std::vector<std::shared_ptr<schedule::NonWork>> copiedParts;
         // Primavera counts hours on the calendar's own working day: its work periods, else its base's.
         boost::optional<double> periodHours = boost::make_optional(false, 0.0);
+        boost::optional<XerCalendar> ownText;
+        boost::optional<XerCalendar> baseText;
         if (projectCalendars && !rows.text(5).empty()) {
             boost::optional<std::uint32_t> const baseId = xer::parseUnsigned(rows.text(5));
             if (!baseId) {
@@ -425,6 +526,10 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
             auto const baseHours = m_periodHours.find(*baseId);
             if (baseHours != m_periodHours.end()) {
                 periodHours = baseHours->second;
+            }
+            auto const baseWeek = m_xerCalendars.find(*baseId);
+            if (baseWeek != m_xerCalendars.end()) {
+                baseText = baseWeek->second;
             }
             if (base != m_calendars.end()) {
                 for (std::shared_ptr<schedule::NonWork> const& rule : base->second->nonWork()) {
@@ -446,6 +551,7 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
         } else {
             try {
                 XerCalendar const parsed = parseCalendarData(data);
+                ownText = parsed;
                 if (boost::optional<double> const own = workingHoursPerDay(parsed)) {
                     periodHours = own;
                 }
@@ -488,6 +594,11 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
             m_calendarDayHours[calendar] = dayHours && *dayHours > 0.0 && *dayHours <= 24.0 ? *dayHours : 8.0;
         }
         m_calendars[*id] = calendar;
+        if (ownText && (workingHoursPerDay(*ownText) || !baseText)) {
+            m_xerCalendars[*id] = *ownText;
+        } else if (baseText) {
+            m_xerCalendars[*id] = *baseText;
+        }
     }
     if (rc != SQLITE_DONE) {
         if (projectCalendars) {

@@ -362,6 +362,35 @@ boost::optional<double> workingHoursPerDay(XerCalendar const& calendar)
     return static_cast<double>(minutes) / days / 60.0;
 }
 
+boost::optional<std::pair<int, int>> workingMinutes(XerCalendar const* calendar, gr::date day)
+{
+    int begin = xer::WorkDayStartHour * 60;
+    int end = xer::WorkDayEndHour * 60;
+    if (calendar == nullptr) {
+        return std::make_pair(begin, end);
+    }
+    auto const weekday = static_cast<std::size_t>(day.day_of_week().as_number());
+    bool working = calendar->m_workDays[weekday];
+    if (working) {
+        end = calendar->m_dayEnds[weekday];
+        if (!calendar->m_periods[weekday].empty()) {
+            begin = calendar->m_periods[weekday].front().first;
+        }
+    }
+    for (XerCalendar::Exception const& exception : calendar->m_exceptions) {
+        if (exception.m_date.date() == day) {
+            working = exception.m_working;
+            if (working) {
+                end = std::max(end, xer::WorkDayEndHour * 60);
+            }
+        }
+    }
+    if (!working || end <= begin) {
+        return boost::none;
+    }
+    return std::make_pair(begin, end);
+}
+
 gr::date dataDateDay(pt::ptime const& instant, XerCalendar const* calendar)
 {
     gr::date const day = instant.date();

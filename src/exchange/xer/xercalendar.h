@@ -49,6 +49,10 @@ boost::optional<double> workingHoursPerDay(XerCalendar const& calendar);
 // std::length_error for a section header that ends the text; anything it does not recognise is skipped.
 XerCalendar parseXerCalendarData(std::string const& text);
 
+// The minutes after midnight at which the day's work begins and ends on the calendar: its first and last
+// work periods, or the usual 08:00 to 17:00 where the text gives none; none for a day without work.
+boost::optional<std::pair<int, int>> workingMinutes(XerCalendar const* calendar, boost::gregorian::date day);
+
 // The day from which remaining work is scheduled for a data date that is an instant: its own day while the
 // calendar still has work after that time of day, else the next day. Without a calendar the working day
 // ends at the usual hour.

@@ -181,9 +181,9 @@ TEST_F(ExportDlgTest, BaseCalendarReplacementAndItsRefusal)
     auto* notebook = dynamic_cast<wxNotebook*>(dialog->FindWindow(10008));
     notebook->SetSelection(0);
     {
-        wxTEST_DIALOG(EXPECT_FALSE(pressOk(*dialog)),
-                      ExpectMessage("Please select a new base calendar to use for this project",
-                                    "Selection required"));
+        wxTEST_DIALOG(
+            EXPECT_FALSE(pressOk(*dialog)),
+            ExpectMessage("Please select a new base calendar to use for this project", "Selection required"));
     }
     EXPECT_EQ(notebook->GetSelection(), 1);
 
@@ -214,9 +214,37 @@ TEST_F(ExportDlgTest, HeaderShowsTitleTaskCountAndSortedTasks)
     EXPECT_EQ(untitled->projectNameLabel()->GetFont().GetStyle(), wxFONTSTYLE_ITALIC);
 }
 
+// The WBS short name, which names the project in Primavera, starts as the project's title, cut to the
+// field's twenty characters, so that OK exports without the user having to invent one.
+TEST_F(ExportDlgTest, XerWbsShortNameStartsFromTheTitle)
+{
+    struct Case {
+        char const* title;
+        char const* shortName;
+    } const cases[] = {
+        {"Bridge & Road", "Bridge & Road"},
+        {"  Ring road: phase two of three  ", "Ring road: phase two"},
+        {"Motorway junction 12 north", "Motorway junction 12"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.title);
+        sample.project().m_title = c.title;
+        auto xer = open(EXPORT_XER);
+        auto* field = dynamic_cast<wxTextCtrl*>(xer->FindWindow(10055));
+        ASSERT_NE(field, nullptr);
+        ASSERT_EQ(field->GetValue().utf8_string(), std::string(c.shortName));
+        ASSERT_TRUE(pressOk(*xer));
+        auto options = xer->takeExportOptions();
+        auto* xerOptions = dynamic_cast<qvlexp::XerExportOptions*>(options.get());
+        ASSERT_NE(xerOptions, nullptr);
+        EXPECT_EQ(xerOptions->wbsShortName.utf8_string(), std::string(c.shortName));
+    }
+}
+
 TEST_F(ExportDlgTest, XerAndSdefRefuseEmptyFieldsInOrder)
 {
     auto xer = open(EXPORT_XER);
+    setText(*xer, 10055, "");
     {
         wxTEST_DIALOG(EXPECT_FALSE(pressOk(*xer)),
                       ExpectMessage("XER export requires that a WBS short name is specified"));
@@ -292,8 +320,10 @@ TEST_F(ExportDlgTest, SdefDefaultsCountersAndOkStoreTheSettings)
             EXPECT_EQ(counter->GetLabel(), c.shown) << c.id << " " << c.length;
         }
     }
-    // The fields refuse typing past their widths.
-    EXPECT_EQ(textField(*dialog, 10057)->GetValue().length(), 4u);
+    // Typing past a field's width is kept, and the counter says by how much: OK refuses it.
+    setText(*dialog, 10057, "xxxxx");
+    EXPECT_EQ(textField(*dialog, 10057)->GetValue().length(), 5u);
+    EXPECT_EQ(dialog->sdefCounter(1)->GetLabel(), "1 too many");
 
     setText(*dialog, 10058, "Bridge");
     setText(*dialog, 10057, "BR1");
@@ -320,6 +350,39 @@ TEST_F(ExportDlgTest, SdefDefaultsCountersAndOkStoreTheSettings)
     EXPECT_FALSE(again->sdefSettingsChanged());
 }
 
+// A field longer than the SDEF file holds is shown whole and refused at OK, never cut without a word: typed
+// into the dialog or stored with the project.
+TEST_F(ExportDlgTest, SdefFieldsLongerThanTheFileHoldsAreRefused)
+{
+    auto dialog = open(EXPORT_SDEF);
+    setText(*dialog, 10057, "BR1");
+    setText(*dialog, 10058, "Bridge");
+    setText(*dialog, 10061, "Builder");
+    setText(*dialog, 10062, "C-2025-07");
+    EXPECT_EQ(textField(*dialog, 10062)->GetValue(), "C-2025-07");
+    EXPECT_EQ(dialog->sdefCounter(2)->GetLabel(), "3 too many");
+    {
+        wxTEST_DIALOG(EXPECT_FALSE(pressOk(*dialog)),
+                      ExpectMessage("SDEF export allows a Contract Number of at most 6 characters; "
+                                    "\"C-2025-07\" has 9"));
+    }
+    EXPECT_TRUE(sample.project().m_sdefContractNumber.empty());
+    setText(*dialog, 10062, "C-2507");
+    EXPECT_EQ(dialog->sdefCounter(2)->GetLabel(), "0 left");
+    ASSERT_TRUE(pressOk(*dialog));
+    EXPECT_EQ(sample.project().m_sdefContractNumber, "C-2507");
+
+    sample.project().m_sdefProjectIdentifier = "BRIDGE";
+    auto again = open(EXPORT_SDEF);
+    EXPECT_EQ(textField(*again, 10057)->GetValue(), "BRIDGE");
+    {
+        wxTEST_DIALOG(EXPECT_FALSE(pressOk(*again)),
+                      ExpectMessage("SDEF export allows a Project Identifier of at most 4 characters; "
+                                    "\"BRIDGE\" has 6"));
+    }
+    EXPECT_EQ(sample.project().m_sdefProjectIdentifier, "BRIDGE");
+}
+
 TEST(SdefCodeMappingWarningTest, WidthsAndWholeNumbers)
 {
     using qvlexp::SdefCodeMappingId;
@@ -332,7 +395,8 @@ TEST(SdefCodeMappingWarningTest, WidthsAndWholeNumbers)
              {qvlexp::SDEF_WORKERS_PER_DAY, {"1", "12", "120"}, ""},
              {qvlexp::SDEF_WORKERS_PER_DAY, {"1", "1000"}, "Some values with be truncated"},
              {qvlexp::SDEF_WORKERS_PER_DAY, {"1", "ab"}, "Non-numeric values will use 0"},
-             {qvlexp::SDEF_WORKERS_PER_DAY, {"1000", "ab"},
+             {qvlexp::SDEF_WORKERS_PER_DAY,
+              {"1000", "ab"},
               "Some values with be truncated, Non-numeric values will use 0"},
              {qvlexp::SDEF_WORKERS_PER_DAY, {"-5", "+7"}, ""},
              {qvlexp::SDEF_WORKERS_PER_DAY, {" 5"}, "Non-numeric values will use 0"},

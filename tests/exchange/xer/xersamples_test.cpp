@@ -103,7 +103,8 @@ TEST_F(XerSamplesTest, EverySampleImportsCompletely)
         }
         std::size_t values = 0;
         for (auto const& code : am.getActivityCodes()) {
-            if (!code->getCode().StartsWith("WBS Level ")) {
+            // The WBS levels and the projects of a file of several are codes the import makes.
+            if (!code->getCode().StartsWith("WBS Level ") && !code->getCode().StartsWith("XER Project")) {
                 values += code->getValues().size();
             }
         }
@@ -157,7 +158,7 @@ TEST(XerP6AgreementTest, EachSampleAgreesWithPrimaveraAtLeastAsFarAsBefore)
     } const floors[] = {
         {"BL-54069-B2-20250902.xer", 25, 100.0, 100.0, 100.0},
         {"CONSRTRUCTION.xer", 51, 96.0, 100.0, 94.0},
-        {"MultiprojectWithExternal.xer", 3, 33.0, 33.0, 0.0},
+        {"MultiprojectWithExternal.xer", 3, 66.0, 100.0, 66.0},
         {"PredecessorCalendar.xer", 0, 0.0, 0.0, 0.0},
         {"encoding1251.xer", 0, 0.0, 0.0, 0.0},
         {"sample.xer", 25, 100.0, 100.0, 100.0},

@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -14,6 +15,38 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "tests/exchange/fakeexchangeui.h"
+
+// An XER text built table by table, as Primavera lays one out; `cut` keeps only the text's first bytes.
+class XerText {
+public:
+    XerText& table(std::string const& name, std::vector<std::string> const& fields)
+    {
+        m_text += "%T\t" + name + "\n";
+        return line("%F", fields);
+    }
+    XerText& row(std::vector<std::string> const& values) { return line("%R", values); }
+    XerText& raw(std::string const& text)
+    {
+        m_text += text;
+        return *this;
+    }
+    std::string text() const { return m_text + "%E\n"; }
+    // The text up to the first place `at` occurs, as a copy broken off there leaves it.
+    std::string cut(std::string const& at) const { return m_text.substr(0, m_text.find(at)); }
+
+private:
+    XerText& line(char const* marker, std::vector<std::string> const& values)
+    {
+        m_text += marker;
+        for (std::string const& value : values) {
+            m_text += "\t" + value;
+        }
+        m_text += "\n";
+        return *this;
+    }
+
+    std::string m_text = "ERMHDR\t19.12\t2024-01-02\tProject\tadmin\tAdmin\tdbx\tProject Management\tUSD\n";
+};
 
 // A project with one empty storepoint shown by its active layout.
 struct XerProject {

@@ -1,0 +1,32 @@
+#pragma once
+
+// The undo history of one open project.
+
+#include <wx/cmdproc.h>
+
+// Commands are done, undone and redone one at a time. A command handed in while another one's Do or Undo runs
+// (a pane that commits its edits when that step moves the selection) would enter the history in the middle of
+// the step, and the step would then go on from a place in the history that is no longer its own: it is
+// refused, and so is an Undo or Redo asked for meanwhile.
+class ProjectCommandProcessor : public wxCommandProcessor {
+public:
+    bool Submit(wxCommand* command, bool storeIt = true) override;
+    bool Undo() override;
+    bool Redo() override;
+
+    // True while a command's Do or Undo runs.
+    bool isRunning() const { return m_running > 0; }
+
+protected:
+    bool DoCommand(wxCommand& command) override;
+    bool UndoCommand(wxCommand& command) override;
+
+private:
+    // False, logged, while a step runs.
+    bool mayStart(char const* what, wxString const& name) const;
+
+    int m_running = 0;
+};
+
+// Whether the history is in the middle of a command's Do or Undo; false for a history of another kind.
+bool commandUnderWay(wxCommandProcessor const* processor);

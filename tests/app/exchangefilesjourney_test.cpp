@@ -1,0 +1,326 @@
+// Journeys through the real program's imports and exports as a user meets them: an export in any format
+// leaves the project as it was, a file that holds no schedule is refused with its name and the reason and
+// makes no project, and a Microsoft Project file whose phases are given by outline level keeps its tasks
+// where the file has them through Schedule Now.
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include "app/quorvalapp.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "exchange/dialogs/csvimportdlg.h"
+#include "exchange/dialogs/exportdlg.h"
+#include "exchange/dialogs/importdlg.h"
+#include "journey.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "tests/exchange/dialogs/dialogtesting.h"
+#include "tests/exchange/fixture.h"
+#include "tests/exchange/phasedfile.h"
+#include "view/projectview.h"
+
+namespace {
+
+namespace gr = boost::gregorian;
+
+// Answers a file dialog with a path, waiting for the toolkit's chooser to take it.
+class ChooseFile : public wxExpectModalBase<wxFileDialog> {
+public:
+    explicit ChooseFile(wxString path) : m_path(std::move(path)) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        dialog->SetPath(m_path);
+        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        EXPECT_EQ(dialog->GetPath(), m_path);
+        return wxID_OK;
+    }
+
+private:
+    wxString m_path;
+};
+
+// Runs `edit` on a modal dialog and presses its OK.
+template <class Dialog> class PressOk : public wxExpectModalBase<Dialog> {
+public:
+    explicit PressOk(std::function<void(Dialog&)> edit = {}) : m_edit(std::move(edit)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override
+    {
+        if (m_edit)
+            m_edit(*dialog);
+        EXPECT_TRUE(pressOk(*dialog));
+        return wxID_OK;
+    }
+
+private:
+    std::function<void(Dialog&)> m_edit;
+};
+
+// A message box, whose title and text are kept for the test to read; answered with OK.
+struct ShownBox {
+    wxString title;
+    wxString text;
+};
+
+// Any other dialog in its place is cancelled, its title kept and its kind named in place of a text, so that
+// a journey that meets it fails instead of waiting on it.
+class KeepMessage : public wxExpectModalBase<wxDialog> {
+public:
+    explicit KeepMessage(ShownBox& box) : m_box(box) {}
+
+protected:
+    int OnInvoked(wxDialog* dialog) const override
+    {
+        m_box.title = dialog->GetTitle();
+        if (auto* message = dynamic_cast<wxMessageDialog*>(dialog)) {
+            m_box.text = message->GetMessage();
+            return wxID_OK;
+        }
+        m_box.text = wxString("(") + dialog->GetClassInfo()->GetClassName() + " shown instead of a message)";
+        return wxID_CANCEL;
+    }
+
+private:
+    ShownBox& m_box;
+};
+
+class ExchangeFilesJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        closeAll();
+        m_folder = journeyWorld().home + "/exchange-files-journey";
+        wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+    void TearDown() override { closeAll(); }
+    void closeAll()
+    {
+        for (wxDocument* document : manager()->GetDocumentsVector()) {
+            document->Modify(false);
+            manager()->CloseDocument(document, true);
+        }
+        wxTheApp->Yield(true);
+    }
+    wxDocManager* manager() const { return wxGetApp().m_docManager; }
+    std::string path(std::string const& name) const { return m_folder + "/" + name; }
+
+    // The sample project written to a file and opened as File > Open does.
+    ProjectDocument* openSample(exchangetest::SampleProject& sample)
+    {
+        std::string const file = path("Sample.qvx");
+        EXPECT_TRUE(sample.project().serializer().serialize(wxString::FromUTF8(file), false));
+        auto* document =
+            dynamic_cast<ProjectDocument*>(manager()->CreateDocument(wxString::FromUTF8(file), wxDOC_SILENT));
+        wxTheApp->Yield(true);
+        return document;
+    }
+    static void choose(wxDocument* document, int id)
+    {
+        auto* view = dynamic_cast<ProjectView*>(document->GetFirstView());
+        ASSERT_NE(view, nullptr);
+        wxCommandEvent event(wxEVT_MENU, id);
+        view->ProcessEvent(event);
+        wxTheApp->Yield(true);
+    }
+    ProjectDocument* newestOtherThan(wxDocument const* document) const
+    {
+        ProjectDocument* found = nullptr;
+        for (wxDocument* each : manager()->GetDocumentsVector())
+            if (each != document)
+                found = dynamic_cast<ProjectDocument*>(each);
+        return found;
+    }
+    static ActivityManager& activities(ProjectDocument* document)
+    {
+        return *document->PM()->getActiveLayout()->SP()->activityManager();
+    }
+    void write(std::string const& name, std::string const& bytes) const
+    {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+
+    std::string m_folder;
+};
+
+// Bytes no program writes as a schedule, the same on every run.
+std::string randomBytes(std::size_t count, std::uint32_t seed)
+{
+    std::string bytes;
+    bytes.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        bytes.push_back(static_cast<char>(seed >> 24));
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Tools > Export in every format, each through its own dialogs, of a project saved before its data date moved
+// on: exporting marks nothing to save, though the first export schedules it before writing and the SDEF
+// export keeps its identification for the next one.
+TEST_F(ExchangeFilesJourney, ExportsLeaveTheProjectUnmodified)
+{
+    exchangetest::SampleProject sample;
+    sample.storepoint().setDataDate(exchangetest::at(2024, 3, 11));
+    ProjectDocument* const document = openSample(sample);
+    ASSERT_NE(document, nullptr);
+    ASSERT_FALSE(document->IsModified());
+    auto const options = [](std::function<void(ExportDlg&)> edit = {}) { return PressOk<ExportDlg>(edit); };
+    ShownBox box;
+    struct Export {
+        char const* name;
+        std::function<void(std::string const&)> run;
+    } const exports[] = {
+        {"Sample.mpx",
+         [&](std::string const& file) {
+             wxTEST_DIALOG(choose(document, 1114), options(), ChooseFile(file));
+         }},
+        {"Sample.xml",
+         [&](std::string const& file) {
+             wxTEST_DIALOG(choose(document, 1115), options(), ChooseFile(file));
+         }},
+        {"Sample.csv",
+         [&](std::string const& file) {
+             wxTEST_DIALOG(choose(document, 1116), options(), ChooseFile(file));
+         }},
+        {"Sample.xlsx",
+         [&](std::string const& file) { wxTEST_DIALOG(choose(document, 1117), ChooseFile(file)); }},
+        {"Sample.xer",
+         [&](std::string const& file) {
+             wxTEST_DIALOG(choose(document, 1118), options([](ExportDlg& dialog) {
+                               setText(dialog, 10052, "Sample");
+                               setText(dialog, 10055, "SMP");
+                           }),
+                           ChooseFile(file));
+         }},
+        // What SDEF cannot hold (twelve hours, a start-to-finish link) is reported after the file is written.
+        {"Sample.txt",
+         [&](std::string const& file) {
+             wxTEST_DIALOG(choose(document, 1119), options([](ExportDlg& dialog) {
+                               setText(dialog, 10057, "QV1");
+                               setText(dialog, 10062, "C-42");
+                               setText(dialog, 10061, "Quorval Builders");
+                           }),
+                           ChooseFile(file), KeepMessage(box));
+         }},
+        {"Relationships.csv",
+         [&](std::string const& file) {
+             wxTEST_DIALOG(choose(document, 1120), ChooseFile(file), KeepMessage(box));
+         }},
+    };
+    for (Export const& each : exports) {
+        SCOPED_TRACE(each.name);
+        std::string const file = path(each.name);
+        each.run(file);
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(file)));
+        // Closing would ask to save when either holds.
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_FALSE(document->PM()->getActiveLayout()->hasChangesToSave());
+        // Each export on its own.
+        document->Modify(false);
+    }
+}
+
+// Tools > Import of files that hold no schedule: each is refused with a box that names the file and says what
+// is wrong, and no project is made of it.
+TEST_F(ExchangeFilesJourney, FilesWithoutAScheduleAreRefusedByName)
+{
+    exchangetest::SampleProject sample;
+    ProjectDocument* const document = openSample(sample);
+    ASSERT_NE(document, nullptr);
+    std::string const whole = exchangetest::phasedXml(false);
+    struct Bad {
+        char const* name;
+        int menu;
+        std::string bytes;
+    } const bad[] = {
+        {"Noise.mpx", 1109, randomBytes(4000, 7)},
+        {"Cut off.xml", 1110, whole.substr(0, whole.size() / 2)},
+        {"Noise.xml", 1110, randomBytes(4000, 11)},
+        {"Noise.csv", 1111, randomBytes(4000, 13)},
+    };
+    for (Bad const& file : bad) {
+        SCOPED_TRACE(file.name);
+        write(file.name, file.bytes);
+        std::size_t const documents = manager()->GetDocumentsVector().size();
+        ShownBox box;
+        {
+            wxTEST_DIALOG(choose(document, file.menu), ChooseFile(wxString::FromUTF8(path(file.name))),
+                          KeepMessage(box));
+        }
+        EXPECT_FALSE(box.title.empty());
+        EXPECT_TRUE(box.text.Contains(wxString::FromUTF8(file.name))) << box.text;
+        EXPECT_GT(box.text.length(), std::string(file.name).size() + 20) << box.text;
+        EXPECT_EQ(manager()->GetDocumentsVector().size(), documents);
+    }
+}
+
+// Tools > Import > Microsoft Project XML of an older file whose phases are given by outline level alone, then
+// Schedule Now: every task stands where the file has it, each phase spans its tasks.
+TEST_F(ExchangeFilesJourney, PhasesByOutlineLevelKeepTheirTasksThroughScheduleNow)
+{
+    exchangetest::SampleProject sample;
+    ProjectDocument* const document = openSample(sample);
+    ASSERT_NE(document, nullptr);
+    write("Phased.xml", exchangetest::phasedXml(false));
+    {
+        wxTEST_DIALOG(choose(document, 1110), ChooseFile(wxString::FromUTF8(path("Phased.xml"))),
+                      PressOk<ImportDlg>([](ImportDlg& dialog) {
+                          setCheck(dialog, 10048, false); // Schedule after importing
+                      }));
+    }
+    ProjectDocument* const imported = newestOtherThan(document);
+    ASSERT_NE(imported, nullptr);
+    ASSERT_NE(imported->GetFirstView(), nullptr);
+    auto const where = [&] {
+        std::map<wxString, std::pair<gr::date, gr::date>> days;
+        ActivityManager const& manager = activities(imported);
+        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+            Activity const& activity = **it;
+            gr::date const last = activity.getCurrentLast().date();
+            gr::date const first =
+                Activity::isFinishType(activity.getType()) ? last : activity.getCurrentStart().date();
+            days[activity.getDescription()] = {first, last};
+        }
+        return days;
+    };
+    std::map<wxString, std::pair<gr::date, gr::date>> expected;
+    for (exchangetest::PhasedTask const& task : exchangetest::phasedTasks()) {
+        if (task.id != 0)
+            expected[task.name] = {task.first, task.last};
+    }
+    EXPECT_EQ(where(), expected);
+    choose(imported, ProjectView::ID_SCHEDULE_NOW);
+    EXPECT_EQ(where(), expected);
+    ActivityManager const& manager = activities(imported);
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        bool const phase =
+            (*it)->getDescription().EndsWith("phase") || (*it)->getDescription() == "Groundworks";
+        EXPECT_EQ((*it)->getType() == Activity::Hammock, phase) << (*it)->getDescription();
+    }
+}

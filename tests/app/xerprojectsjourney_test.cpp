@@ -1,0 +1,214 @@
+// A journey through the real main window with an XER file of two projects: Tools > Import > XER, the file
+// chosen, the import dialog answered; the new project shows each project's activities on their own dates,
+// and Schedule Now keeps each project on its own data date and dates its late ends from its own finish.
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/testing.h>
+
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "columns/column.h"
+#include "columns/columnmanager.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "exchange/dialogs/importxerdlg.h"
+#include "journey.h"
+#include "layout/dateformat.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "view/projectview.h"
+
+namespace {
+
+namespace gr = boost::gregorian;
+
+// Answers the open-file dialog with the path, once the toolkit's chooser has taken it.
+class ChooseFile : public wxExpectModalBase<wxFileDialog> {
+public:
+    explicit ChooseFile(wxString path) : m_path(std::move(path)) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        dialog->SetPath(m_path);
+        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        EXPECT_EQ(dialog->GetPath(), m_path);
+        return wxID_OK;
+    }
+
+private:
+    wxString m_path;
+};
+
+// Keeps the import dialog's first choice, organised by the WBS, and presses OK.
+class OrganizeByWbs : public wxExpectModalBase<ImportXerDlg> {
+protected:
+    int OnInvoked(ImportXerDlg* dialog) const override
+    {
+        EXPECT_TRUE(dialog->m_organizeByWbs->GetValue());
+        return wxID_OK;
+    }
+};
+
+std::string line(char const* marker, std::vector<std::string> const& values)
+{
+    std::string text = marker;
+    for (std::string const& value : values)
+        text += "\t" + value;
+    return text + "\n";
+}
+
+// NORTH from Monday 3 June 2024 and SOUTH from Monday 17 June, on one calendar of eight-hour weekdays. NORTH
+// ends on Wednesday 12 June, SOUTH on Wednesday 19 June.
+std::string twoProjects()
+{
+    std::string const week = "(0||CalendarData()((0||DaysOfWeek()((0||1()())"
+                             "(0||2()((0||0(s|08:00|f|16:00)())))(0||3()((0||0(s|08:00|f|16:00)())))"
+                             "(0||4()((0||0(s|08:00|f|16:00)())))(0||5()((0||0(s|08:00|f|16:00)())))"
+                             "(0||6()((0||0(s|08:00|f|16:00)())))(0||7()())))(0||Exceptions()())))";
+    std::string text = "ERMHDR\t19.12\t2024-06-01\tProject\tadmin\tAdmin\tdbx\tProject Management\tEUR\n";
+    text += "%T\tPROJECT\n" +
+            line("%F", {"proj_id", "proj_short_name", "last_recalc_date", "plan_start_date", "clndr_id"}) +
+            line("%R", {"1", "NORTH", "2024-06-03 00:00", "2024-06-03 00:00", "1"}) +
+            line("%R", {"2", "SOUTH", "2024-06-17 00:00", "2024-06-17 00:00", "1"});
+    text += "%T\tCALENDAR\n" +
+            line("%F", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type", "clndr_data"}) +
+            line("%R", {"1", "Y", "Weekdays", "8", "CA_Base", week});
+    text += "%T\tPROJWBS\n" +
+            line("%F", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"}) +
+            line("%R", {"10", "1", "North yard", "Y", "", "1"}) +
+            line("%R", {"20", "2", "South yard", "Y", "", "1"});
+    // NORTH's rows carry Primavera's early dates; SOUTH's only the dates of their remaining work, as rows of
+    // a project that was not scheduled with the others do.
+    text += "%T\tTASK\n" +
+            line("%F", {"task_id", "proj_id", "wbs_id", "clndr_id", "task_code", "task_name", "task_type",
+                        "target_drtn_hr_cnt", "remain_drtn_hr_cnt", "early_start_date", "early_end_date",
+                        "restart_date", "reend_date"}) +
+            line("%R", {"1", "1", "10", "1", "N10", "Survey north", "TT_Task", "40", "40", "2024-06-03 08:00",
+                        "2024-06-07 16:00", "2024-06-03 08:00", "2024-06-07 16:00"}) +
+            line("%R", {"2", "1", "10", "1", "N20", "Level north", "TT_Task", "24", "24", "2024-06-10 08:00",
+                        "2024-06-12 16:00", "2024-06-10 08:00", "2024-06-12 16:00"}) +
+            line("%R", {"3", "1", "10", "1", "N30", "Order north", "TT_Task", "8", "8", "2024-06-10 08:00",
+                        "2024-06-10 16:00", "2024-06-10 08:00", "2024-06-10 16:00"}) +
+            line("%R", {"4", "2", "20", "1", "S10", "Survey south", "TT_Task", "16", "16", "", "",
+                        "2024-06-17 08:00", "2024-06-18 16:00"}) +
+            line("%R", {"5", "2", "20", "1", "S20", "Level south", "TT_Task", "8", "8", "", "",
+                        "2024-06-19 08:00", "2024-06-19 16:00"});
+    text += "%T\tTASKPRED\n" + line("%F", {"task_id", "pred_task_id", "pred_type", "lag_hr_cnt"}) +
+            line("%R", {"2", "1", "PR_FS", "0"}) + line("%R", {"3", "1", "PR_FS", "0"}) +
+            line("%R", {"5", "4", "PR_FS", "0"});
+    return text + "%E\n";
+}
+
+class XerProjectsJourney : public ::testing::Test {
+protected:
+    void SetUp() override { closeAll(); }
+    void TearDown() override { closeAll(); }
+    static wxDocManager* manager() { return wxGetApp().m_docManager; }
+    static void closeAll()
+    {
+        for (wxDocument* document : manager()->GetDocumentsVector()) {
+            document->Modify(false);
+            manager()->CloseDocument(document, true);
+        }
+        wxTheApp->Yield(true);
+    }
+};
+
+// What the project's table shows in the column of that header for the activity.
+wxString cellText(ProjectDocument& document, wxString const& header, char const* id)
+{
+    auto const layout = document.PM()->getActiveLayout();
+    std::shared_ptr<Storepoint> const& shown = layout->getActiveStorepoint();
+    Activity const* const activity = *shown->activityManager()->getActivityPtr(id);
+    for (auto const& column : layout->columns()->getColumns())
+        if (column->column && column->label == header)
+            return column->column->getCell(activity, shown, layout).text;
+    ADD_FAILURE() << "the table has no column " << header.utf8_string();
+    return wxString();
+}
+
+} // namespace
+
+TEST_F(XerProjectsJourney, TwoProjectsKeepTheirOwnDatesThroughImportAndScheduleNow)
+{
+    QuorvalApp& app = wxGetApp();
+    std::string const folder = journeyWorld().home + "/xer-projects";
+    wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::string const file = folder + "/TwoYards.xer";
+    std::ofstream(file, std::ios::binary) << twoProjects();
+
+    // Tools > Import > XER on the main window.
+    {
+        wxCommandEvent importXer(wxEVT_MENU, MainQuorvalFrame::ID_IMPORT_XER);
+        wxTEST_DIALOG(app.m_mainFrame->GetEventHandler()->ProcessEvent(importXer),
+                      ChooseFile(wxString::FromUTF8(file)), OrganizeByWbs());
+    }
+    wxTheApp->Yield(true);
+    ASSERT_EQ(manager()->GetDocumentsVector().size(), 1u);
+    auto* const document = dynamic_cast<ProjectDocument*>(manager()->GetDocumentsVector().front());
+    ASSERT_NE(document, nullptr);
+    auto* const view = dynamic_cast<ProjectView*>(document->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    ActivityManager& activities = *document->PM()->getActiveLayout()->SP()->activityManager();
+    ASSERT_EQ(activities.getActivityCount(), 5u);
+
+    struct Dates {
+        char const* id;
+        gr::date start;
+        gr::date finish;
+    } const shown[] = {
+        {"N10", gr::date(2024, 6, 3), gr::date(2024, 6, 7)},
+        {"N20", gr::date(2024, 6, 10), gr::date(2024, 6, 12)},
+        {"N30", gr::date(2024, 6, 10), gr::date(2024, 6, 10)},
+        {"S10", gr::date(2024, 6, 17), gr::date(2024, 6, 18)},
+        {"S20", gr::date(2024, 6, 19), gr::date(2024, 6, 19)},
+    };
+    auto const check = [&](char const* when) {
+        SCOPED_TRACE(when);
+        for (Dates const& d : shown) {
+            Activity const* const a = *activities.getActivityPtr(d.id);
+            EXPECT_EQ(a->getCurrentStart().date(), d.start) << d.id;
+            EXPECT_EQ(a->getCurrentLast().date(), d.finish) << d.id;
+            EXPECT_LE(a->getCurrentStart(), a->getCurrentFinish()) << d.id;
+        }
+        // The table shows the same dates, in the layout's date format.
+        DateFormat const& format = document->PM()->getActiveLayout()->dateFormat();
+        for (Dates const& d : shown) {
+            EXPECT_EQ(cellText(*document, "Start", d.id).utf8_string(),
+                      format.getFormattedDate(boost::posix_time::ptime(d.start)).utf8_string())
+                << d.id;
+            EXPECT_EQ(cellText(*document, "Finish", d.id).utf8_string(),
+                      format.getFormattedDate(boost::posix_time::ptime(d.finish)).utf8_string())
+                << d.id;
+        }
+    };
+    check("imported");
+
+    // Schedule > Schedule Now.
+    wxCommandEvent scheduleNow(wxEVT_MENU, ProjectView::ID_SCHEDULE_NOW);
+    view->ProcessEvent(scheduleNow);
+    wxTheApp->Yield(true);
+    check("scheduled");
+    // Each project's last activities are critical at its own finish; N30 waits for NORTH's, not SOUTH's.
+    EXPECT_EQ((*activities.getActivityPtr("N20"))->getTotalFloat().count, 0);
+    EXPECT_EQ((*activities.getActivityPtr("N30"))->getTotalFloat().count, 2);
+    EXPECT_EQ((*activities.getActivityPtr("S20"))->getTotalFloat().count, 0);
+    EXPECT_EQ((*activities.getActivityPtr("S10"))->getLateLast().date(), gr::date(2024, 6, 18));
+}

@@ -1,0 +1,90 @@
+// The project's undo history takes commands one at a time: a command handed in while another one is done or
+// undone, and an Undo or Redo asked for meanwhile, are refused, and the history stays as it was.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "document/projectcommandprocessor.h"
+
+namespace {
+
+// A command that records its runs and, while running, does what the test asks of it.
+class Step : public wxCommand {
+public:
+    Step(std::string name, std::vector<std::string>& log)
+        : wxCommand(true, name), m_name(std::move(name)), m_log(log)
+    {
+    }
+    bool Do() override
+    {
+        m_log.push_back("do " + m_name);
+        if (duringDo)
+            duringDo();
+        return true;
+    }
+    bool Undo() override
+    {
+        m_log.push_back("undo " + m_name);
+        if (duringUndo)
+            duringUndo();
+        return true;
+    }
+
+    std::function<void()> duringDo;
+    std::function<void()> duringUndo;
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+std::vector<std::string> names(wxCommandProcessor& history)
+{
+    std::vector<std::string> out;
+    for (wxList::compatibility_iterator node = history.GetCommands().GetFirst(); node; node = node->GetNext())
+        out.push_back(static_cast<wxCommand*>(node->GetData())->GetName().utf8_string());
+    return out;
+}
+
+TEST(ProjectCommandProcessorTest, NothingEntersOrMovesTheHistoryWhileAStepRuns)
+{
+    ProjectCommandProcessor history;
+    std::vector<std::string> log;
+    std::vector<bool> answers;
+    auto* const first = new Step("first", log);
+    // Inside its own Do, Undo and Redo: a command handed in, an Undo and a Redo.
+    auto const meddle = [&] {
+        EXPECT_TRUE(history.isRunning());
+        EXPECT_TRUE(commandUnderWay(&history));
+        answers.push_back(history.Submit(new Step("inner", log)));
+        answers.push_back(history.Undo());
+        answers.push_back(history.Redo());
+    };
+    first->duringDo = meddle;
+    first->duringUndo = meddle;
+    ASSERT_TRUE(history.Submit(first));
+    EXPECT_FALSE(history.isRunning());
+    EXPECT_EQ(names(history), std::vector<std::string>{"first"});
+    EXPECT_EQ(history.GetCurrentCommand(), first);
+
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(history.GetCurrentCommand(), nullptr);
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(history.GetCurrentCommand(), first);
+    EXPECT_EQ(names(history), std::vector<std::string>{"first"});
+    // The inner command never ran; it was deleted when refused.
+    EXPECT_EQ(log, (std::vector<std::string>{"do first", "undo first", "do first"}));
+    EXPECT_EQ(answers, std::vector<bool>(9, false));
+
+    // Outside a step everything goes on as before.
+    EXPECT_FALSE(commandUnderWay(&history));
+    ASSERT_TRUE(history.Submit(new Step("second", log)));
+    EXPECT_EQ(names(history), (std::vector<std::string>{"first", "second"}));
+    wxCommandProcessor plain;
+    EXPECT_FALSE(commandUnderWay(&plain));
+    EXPECT_FALSE(commandUnderWay(nullptr));
+}
+
+} // namespace
