@@ -1,5 +1,6 @@
 #include "prjconv/prjconv/mpx_export.h"
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 
@@ -17,8 +18,15 @@ bool isLinkField(int n)
 
 void exportProjectMpx(std::ostream& out, const project_file& project)
 {
+    std::vector<mpx_text_change> changes;
+    exportProjectMpx(out, project, changes);
+}
+
+void exportProjectMpx(std::ostream& out, const project_file& project, std::vector<mpx_text_change>& changes)
+{
     mpx_export writer(out, project);
     writer.export_file();
+    changes = writer.textChanges();
 }
 
 mpx_export::mpx_export(std::ostream& out, const project_file& project) : out_(out), project_(project) {}
@@ -26,24 +34,35 @@ mpx_export::mpx_export(std::ostream& out, const project_file& project) : out_(ou
 void mpx_export::export_file()
 {
     locale_ = std::locale::classic();
+    changes_.clear();
+    beginSubject(mpx_text_change::project, 0, std::string());
     writeFileRecord();
     writeCurrencyRecord();
     writeDefaultsRecord();
     writeDateTimeRecord();
     for (const auto& entry : project_.calendars)
-        if (entry.second)
+        if (entry.second) {
+            beginSubject(mpx_text_change::calendar, 0, entry.second->name);
             writeCalendar(*entry.second, false);
+        }
+    beginSubject(mpx_text_change::project, 0, std::string());
     writeProjectHeaderRecord();
     writeTextResourceDefinitionRecord();
     writeNumericResourceDefinitionRecord();
     for (const auto& entry : project_.resources)
-        if (entry.second)
+        if (entry.second) {
+            beginSubject(mpx_text_change::resource, entry.second->uid, entry.second->name);
             writeResource(*entry.second);
+        }
+    beginSubject(mpx_text_change::project, 0, std::string());
     writeTextTaskDefinitionRecord();
     writeNumericTaskDefinitionRecord();
     for (const auto& entry : project_.tasks)
-        if (entry.second)
+        if (entry.second) {
+            beginSubject(mpx_text_change::task, entry.second->uid, entry.second->name);
             writeTask(*entry.second);
+        }
+    beginSubject(mpx_text_change::project, 0, std::string());
     for (const auto& link : project_.project_names)
         if (link)
             writeProjectNamesRecord(*link);
@@ -66,14 +85,22 @@ void mpx_export::endRecord()
         throw std::runtime_error("MPX export: the file could not be written");
 }
 
+void mpx_export::beginSubject(mpx_text_change::subject_kind kind, int32_t uid, const std::string& name)
+{
+    subject_.subject = kind;
+    subject_.uid = uid;
+    subject_.name = name;
+    subject_.changes = mpx::text_unchanged;
+}
+
 void mpx_export::writeRawField(const std::string& text)
 {
     out_ << ',';
-    // Besides commas and quotes, a line break would end the record and blanks at either end would be trimmed
-    // by a reader: such texts are quoted too, so that they read back as written.
+    // Besides commas and quotes, blanks at either end would be trimmed by a reader, and a line break goes in
+    // quotes as the notes have it: such texts are quoted too, so that they read back as written.
     const bool blankEnd = !text.empty() && (text.front() == ' ' || text.front() == '\t' ||
                                             text.back() == ' ' || text.back() == '\t');
-    if (!blankEnd && text.find_first_of(",\"\n\r") == std::string::npos) {
+    if (!blankEnd && text.find_first_of(std::string(",\"\n\r") + mpx::lineBreakByte) == std::string::npos) {
         out_ << text;
         return;
     }
@@ -88,7 +115,25 @@ void mpx_export::writeRawField(const std::string& text)
 
 std::string mpx_export::convertText(const std::string& text) const
 {
-    return mpx::utf8ToCp1252(text);
+    unsigned changes = mpx::text_unchanged;
+    std::string converted = mpx::utf8ToMpxText(text, changes);
+    if (changes != mpx::text_unchanged) {
+        // One entry for each part of the project, however many of its texts changed. A calendar, resource or
+        // task is written in one stretch; only the project's own records come back after the others.
+        auto const same = [this](const mpx_text_change& change) {
+            return change.subject == subject_.subject && change.uid == subject_.uid &&
+                   change.name == subject_.name;
+        };
+        auto entry = changes_.end();
+        if (!changes_.empty() && same(changes_.back()))
+            entry = changes_.end() - 1;
+        else if (subject_.subject == mpx_text_change::project)
+            entry = std::find_if(changes_.begin(), changes_.end(), same);
+        if (entry == changes_.end())
+            entry = changes_.insert(changes_.end(), subject_);
+        entry->changes |= changes;
+    }
+    return converted;
 }
 std::string mpx_export::convertInt(long long value) const
 {
@@ -196,12 +241,20 @@ std::string mpx_export::convertTime(const duration_t& time) const
     if (mm.size() < 2)
         mm.insert(0, "0");
     const std::string sep = convertText(project_.time_separator);
-    // The end of a day that works until midnight; the reader takes 24:00 in either clock form.
-    if (seconds >= 86400 || project_.time_format)
+    const std::string am = convertText(project_.am_text);
+    const std::string pm = convertText(project_.pm_text);
+    // The end of a day that works until midnight; the reader takes 24:00 in either clock form. Markers that
+    // are blank, or the same for both halves of the day, cannot tell the reader which half is meant: the
+    // 24-hour form, which it takes as well, can.
+    const auto marker = [](const std::string& word) {
+        const size_t first = word.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : word.substr(first);
+    };
+    if (seconds >= 86400 || project_.time_format || marker(am).empty() || marker(pm).empty() ||
+        marker(am) == marker(pm))
         return std::to_string(hours) + sep + mm;
     int64_t dial = hours == 0 ? 12 : hours > 12 ? hours - 12 : hours;
-    return std::to_string(dial) + sep + mm + " " +
-           convertText(hours < 12 ? project_.am_text : project_.pm_text);
+    return std::to_string(dial) + sep + mm + " " + (hours < 12 ? am : pm);
 }
 
 std::string mpx_export::convertPercent(double value) const
@@ -285,12 +338,13 @@ void mpx_export::writeDependency(const std::list<task_dep>& links)
             break;
         }
         if (link.link_lag.seconds != 0) {
-            double days = secondsPerDay() == 0 ? 0.0
-                                               : static_cast<double>(link.link_lag.signedSeconds()) /
-                                                     static_cast<double>(secondsPerDay());
             // The unit letter keeps the lag in days whatever the reader's default duration units are, and
-            // an elapsed lag elapsed.
-            text += (days >= 0 ? "+" : "") + mpx::formatNumber(days) + (link.link_lag.elapsed ? "ed" : "d");
+            // an elapsed lag elapsed. A project of days without hours counts it in hours, which need none.
+            const bool inHours = secondsPerDay() == 0;
+            const double count = static_cast<double>(link.link_lag.signedSeconds()) /
+                                 static_cast<double>(inHours ? 3600 : secondsPerDay());
+            text += (count >= 0 ? "+" : "") + mpx::formatNumber(count) + (link.link_lag.elapsed ? "e" : "") +
+                    (inHours ? "h" : "d");
         }
     }
     writeRawField(text);
@@ -612,9 +666,7 @@ void mpx_export::writeNotesRecord(const std::string& text, int record)
     beginRecord(std::to_string(record));
     out_ << ",\"";
     for (char c : convertText(text)) {
-        if (c == '\n')
-            c = '\x7f';
-        else if (c == '"')
+        if (c == '"')
             out_ << '"';
         out_ << c;
     }

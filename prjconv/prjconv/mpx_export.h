@@ -13,13 +13,30 @@ namespace mpp {
 
 struct static_field_def;
 
+// What the writer had to change in the texts of one part of the project, so that the user can be told:
+// characters the code page lacks written as "?", control characters as spaces.
+struct mpx_text_change {
+    enum subject_kind { project, calendar, resource, task };
+    subject_kind subject = project;
+    // The unique ID of the resource or task.
+    int32_t uid = 0;
+    // The name of the calendar, resource or task as the project holds it.
+    std::string name;
+    // The text_change bits of every text of the subject.
+    unsigned changes = 0;
+};
+
 // Writes the whole project; throws std::runtime_error when the stream fails to take a line.
 void exportProjectMpx(std::ostream& out, const project_file& project);
+// The same, telling what it changed, in the order of the file.
+void exportProjectMpx(std::ostream& out, const project_file& project, std::vector<mpx_text_change>& changes);
 
 class mpx_export {
 public:
     mpx_export(std::ostream& out, const project_file& project);
     void export_file();
+    // The texts changed so far, one entry per part of the project.
+    const std::vector<mpx_text_change>& textChanges() const { return changes_; }
 
     void writeFileRecord();
     void writeCurrencyRecord();
@@ -75,9 +92,14 @@ private:
     int64_t secondsPerDay() const;
     int64_t secondsPerWeek() const;
 
+    // The part of the project whose records are being written.
+    void beginSubject(mpx_text_change::subject_kind kind, int32_t uid, const std::string& name);
+
     std::ostream& out_;
     const project_file& project_;
     std::locale locale_;
+    mpx_text_change subject_;
+    mutable std::vector<mpx_text_change> changes_;
 };
 
 } // namespace mpp

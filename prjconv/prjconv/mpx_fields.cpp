@@ -246,13 +246,24 @@ char encodeCp1252(char32_t c)
 }
 } // namespace
 
-std::string utf8ToCp1252(const std::string& text)
+std::string utf8ToMpxText(const std::string& text, unsigned& changes)
 {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
         unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b == '\r' || b == '\n') {
+            out += lineBreakByte;
+            i += b == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+            continue;
+        }
+        if ((b < 0x20 && b != '\t') || b == 0x7F) {
+            out += ' ';
+            changes |= text_control;
+            ++i;
+            continue;
+        }
         if (b < 0x80) {
             out += static_cast<char>(b);
             ++i;
@@ -275,13 +286,41 @@ std::string utf8ToCp1252(const std::string& text)
         if (!valid) {
             // A byte that starts no UTF-8 sequence has no character to encode.
             out += '?';
+            changes |= text_unencodable;
             ++i;
             continue;
         }
-        out += encodeCp1252(c);
         i += extra + 1;
+        if (c >= 0x80 && c <= 0x9F) {
+            out += ' ';
+            changes |= text_control;
+            continue;
+        }
+        const char encoded = encodeCp1252(c);
+        if (encoded == '?')
+            changes |= text_unencodable;
+        out += encoded;
     }
     return out;
+}
+
+std::string readMpxText(const std::string& field)
+{
+    std::string text;
+    text.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(field[i]);
+        if (b == '\r' || b == '\n' || b == static_cast<unsigned char>(lineBreakByte)) {
+            text += '\n';
+            if (b == '\r' && i + 1 < field.size() && field[i + 1] == '\n')
+                ++i;
+        } else if ((b < 0x20 && b != '\t') || (b >= 0x80 && b < 0xA0 && cp1252High[b - 0x80] < 0xA0)) {
+            text += ' ';
+        } else {
+            text += static_cast<char>(b);
+        }
+    }
+    return text;
 }
 
 std::string cp1252ToUtf8(const std::string& text)

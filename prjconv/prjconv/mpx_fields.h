@@ -34,8 +34,26 @@ namespace mpx {
 int64_t daysFromCivil(int64_t year, unsigned month, unsigned day);
 void civilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day);
 
-// The file is Windows-1252 and the records hold UTF-8: text the code page cannot encode becomes "?".
-std::string utf8ToCp1252(const std::string& text);
+// What writing a text into a field had to change.
+enum text_change : unsigned {
+    text_unchanged = 0,
+    // Characters Windows-1252 lacks (or bytes that are no UTF-8) were written as "?".
+    text_unencodable = 1,
+    // Control characters were written as spaces.
+    text_control = 2,
+};
+
+// The line break of a field, as the notes records write it; the reader turns it back into a line feed.
+const char lineBreakByte = '\x7f';
+
+// The file is Windows-1252 and the records hold UTF-8. A text as a field holds it: each record is one line,
+// so a line break (CR LF, CR or LF) becomes the line-break byte; other control characters but the tab become
+// spaces and text the code page cannot encode "?". The changes made are added to `changes`.
+std::string utf8ToMpxText(const std::string& text, unsigned& changes);
+// The way back, before the code page is decoded: a line break of the writer's, or of the file's own (CR LF or
+// CR inside quotes), reads as a line feed, and every other control character but the tab (the code page's
+// unassigned bytes among them) as a space, so that what was read writes back unchanged.
+std::string readMpxText(const std::string& field);
 std::string cp1252ToUtf8(const std::string& text);
 
 // A number in the C locale's default floating notation (six significant digits).

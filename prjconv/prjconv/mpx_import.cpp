@@ -188,6 +188,7 @@ std::string mpx_import::readRawField()
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
             text.pop_back();
     }
+    text = mpx::readMpxText(text);
     text.shrink_to_fit();
     return mpx::cp1252ToUtf8(text);
 }
@@ -471,16 +472,21 @@ duration_t mpx_import::parseTime(const std::string& text)
     while (i < text.size() && text[i] == ' ')
         ++i;
     const std::string suffix = text.substr(i);
+    // The spaces before the marker are skipped, the marker's own leading ones with them.
+    const auto marker = [](const std::string& word) {
+        const size_t first = word.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : word.substr(first);
+    };
     if (suffix.empty()) {
         // 24:00 is the end of a day that works until midnight, as the writer puts it.
         if (hour > 24 || (hour == 24 && minute != 0))
             fail("<time>", text);
-    } else if (suffix == project_.am_text) {
+    } else if (suffix == marker(project_.am_text)) {
         if (hour > 12)
             fail("<time>", text);
         if (hour == 12)
             hour = 0;
-    } else if (suffix == project_.pm_text) {
+    } else if (suffix == marker(project_.pm_text)) {
         if (hour > 12)
             fail("<time>", text);
         if (hour >= 1 && hour <= 11)
@@ -573,7 +579,8 @@ double mpx_import::parsePercent(const std::string& original)
     const std::string text = withDecimalPoint(original);
     double value = 0;
     size_t i = mpx::scanNumber(text, 0, value);
-    if (i == 0)
+    // A number too large for a double has no text the writer could give back.
+    if (i == 0 || !std::isfinite(value))
         fail("<percentage>", original);
     while (i < text.size() && text[i] == ' ')
         ++i;
@@ -1207,11 +1214,7 @@ void mpx_import::readResourceRecord()
 void mpx_import::readResourceNotesRecord()
 {
     requireContext(resource_ != nullptr);
-    std::string text = readRawField();
-    for (char& c : text)
-        if (c == '\x7f')
-            c = '\n';
-    resource_->notes = text;
+    resource_->notes = readRawField();
 }
 
 bool mpx_import::readTaskColumn(project_task& t, const field_def& column, bool& fixed)
@@ -1401,11 +1404,7 @@ void mpx_import::readTaskRecord()
 void mpx_import::readTaskNotesRecord()
 {
     requireContext(task_ != nullptr);
-    std::string text = readRawField();
-    for (char& c : text)
-        if (c == '\x7f')
-            c = '\n';
-    task_->notes = text;
+    task_->notes = readRawField();
 }
 
 void mpx_import::readRecurringTaskRecord()

@@ -8,6 +8,7 @@
 
 #include "document/projectmanager.h"
 #include "exchange/activityorder.h"
+#include "exchange/csvrelationships.h"
 #include "exchange/csvtext.h"
 #include "exchange/exportfile.h"
 #include "exchange/singledate.h"
@@ -44,20 +45,6 @@ std::string money(currency_t amount)
     return text.str();
 }
 
-std::string typeCode(Relationship::Type type)
-{
-    switch (type) {
-    case Relationship::StartToStart:
-        return "SS";
-    case Relationship::StartToFinish:
-        return "SF";
-    case Relationship::FinishToFinish:
-        return "FF";
-    default:
-        return "FS";
-    }
-}
-
 std::string predecessors(ActivityManager const& manager, Activity const* activity)
 {
     std::string list;
@@ -66,11 +53,10 @@ std::string predecessors(ActivityManager const& manager, Activity const* activit
             continue;
         if (!list.empty())
             list += ',';
-        list += utf8(relationship.getPredecessor()->getId());
-        list += typeCode(relationship.getType());
         schedule::BaseSpan const& lag = relationship.getLag();
-        if (lag.count != 0)
-            list += (lag.count > 0 ? "+" : "") + csvSpan(lag);
+        list += qvlexch::csvRelationshipEntry(
+            utf8(relationship.getPredecessor()->getId()), relationship.getType(),
+            lag.count == 0 ? std::string() : (lag.count > 0 ? "+" : "") + csvSpan(lag));
     }
     return list;
 }

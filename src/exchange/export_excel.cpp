@@ -17,6 +17,7 @@
 #include "document/projectmanager.h"
 #include "exchange/activityorder.h"
 #include "exchange/exportfile.h"
+#include "exchange/exportproblems.h"
 #include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -157,10 +158,15 @@ bool writeStorepoint(qvlexch::XlsxBook& book, ExcelFormats const& formats,
     for (Activity const* activity : sorted) {
         ++row;
         for (int i = 0; i < columnCount; ++i) {
-            CellData const cell = columns[static_cast<std::size_t>(i)]->getCell(activity, storepoint, layout);
+            Column const& column = *columns[static_cast<std::size_t>(i)];
+            CellData const cell = column.getCell(activity, storepoint, layout);
+            std::size_t const cutBefore = book.cutTexts().size();
             if (cell.value &&
                 !std::visit(excel_column_visitor{cell, book, *activities, formats, row, i}, *cell.value))
                 return false;
+            if (book.cutTexts().size() != cutBefore)
+                book.cutTexts().back().what =
+                    std::string(column.defaultLabel()) + " of activity " + utf8(activity->getId());
         }
     }
     // The lookups need the IDs in the range's first column and the descriptions in its second.
@@ -305,6 +311,7 @@ bool ExcelExportEngine::writeExcel()
         return false;
     qvlexch::ExportFile file(m_fileName);
     std::string error;
+    std::vector<qvlexch::XlsxBook::CutText> cut;
     if (file.reserve()) {
         bool written = false;
         {
@@ -322,9 +329,19 @@ bool ExcelExportEngine::writeExcel()
                                                    exportedColumns(), layout);
             written = book.save() && written;
             error = book.error();
+            cut = book.cutTexts();
         }
-        if (written && file.commit())
+        if (written && file.commit()) {
+            std::vector<wxString> problems;
+            for (qvlexch::XlsxBook::CutText const& text : cut)
+                problems.push_back(wxString::FromUTF8(
+                    "Sheet \"" + text.sheet + "\", cell " + text.cell +
+                    (text.what.empty() ? std::string() : " (" + text.what + ")") + ": the text of " +
+                    std::to_string(text.characters) + " characters is cut to the 32,767 a cell holds"));
+            qvlexch::showExchangeProblems("Excel Export", qvlexch::writtenButNotHeld("an Excel workbook"),
+                                          problems);
             return true;
+        }
     }
     if (error.empty())
         error = file.error().utf8_string();

@@ -1,13 +1,16 @@
 #include "exchange/export_mpxml.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <glog/logging.h>
 #include <wx/filename.h>
 
 #include "exchange/exportfile.h"
+#include "exchange/exportproblems.h"
 #include "exchangeoptions/exchangeui.h"
 #include "prjconv/prjconv/mpx_export.h"
+#include "prjconv/prjconv/mpx_fields.h"
 #include "prjconv/prjconv/xml_export.h"
 
 namespace qvlexp {
@@ -16,15 +19,37 @@ namespace {
 
 char const* const kWrongOptions = "Export failure: Could not get the export options";
 
-PrjconvExportFormat const kMpx{EXPORT_MPX,
-                               "Export MPX File...",
-                               "MPX Files|*.mpx",
-                               ".mpx",
-                               "Empty filename during MPX export",
-                               &mpp::exportProjectMpx};
+void writeMpx(std::ostream& out, mpp::project_file const& file, std::vector<mpp::mpx_text_change>& changes)
+{
+    mpp::exportProjectMpx(out, file, changes);
+}
+
+// XML holds every character of the project's texts.
+void writeXml(std::ostream& out, mpp::project_file const& file, std::vector<mpp::mpx_text_change>&)
+{
+    mpp::exportProjectXml(out, file);
+}
+
+PrjconvExportFormat const kMpx{
+    EXPORT_MPX, "Export MPX File...", "MPX Files|*.mpx", ".mpx", "Empty filename during MPX export", "MPX",
+    &writeMpx};
 PrjconvExportFormat const kMsXml{
     EXPORT_MSXML, "Export Microsoft Project XML File...", "Microsoft Project XML Files|*.xml",
-    ".xml",       "Empty filename during MSXML export",   &mpp::exportProjectXml};
+    ".xml",       "Empty filename during MSXML export",   "Microsoft Project XML",
+    &writeXml};
+
+// What was changed, as the user reads it.
+wxString changeText(unsigned changes)
+{
+    bool const unencodable = (changes & mpp::mpx::text_unencodable) != 0;
+    bool const control = (changes & mpp::mpx::text_control) != 0;
+    if (unencodable && control)
+        return "characters outside the Windows-1252 code page are written as \"?\" and control characters as "
+               "spaces";
+    if (unencodable)
+        return "characters outside the Windows-1252 code page are written as \"?\"";
+    return "control characters are written as spaces";
+}
 
 PrjconvExportOptions* checkedOptions(std::shared_ptr<ExportOptions> const& options, ExportFormat format)
 {
@@ -72,12 +97,46 @@ bool PrjconvFileExportEngine::run()
     }
     qvlexch::ExportFile file(m_fileName);
     if (file.open()) {
-        m_format.write(file.stream(), *projectFile());
-        if (file.commit())
+        std::vector<mpp::mpx_text_change> changes;
+        m_format.write(file.stream(), *projectFile(), changes);
+        if (file.commit()) {
+            qvlexch::showExchangeProblems(wxString(m_format.name) + " Export",
+                                          qvlexch::writtenButNotHeld(m_format.name), describe(changes));
             return true;
+        }
     }
     exchangeUi().showError("Export Error", "The file could not be written (" + file.error() + ").");
     return false;
+}
+
+std::vector<wxString>
+PrjconvFileExportEngine::describe(std::vector<mpp::mpx_text_change> const& changes) const
+{
+    std::vector<wxString> lines;
+    for (mpp::mpx_text_change const& change : changes) {
+        wxString subject;
+        switch (change.subject) {
+        case mpp::mpx_text_change::task: {
+            // The user knows the task by its activity.
+            auto const activity = std::find_if(uniqueIds().begin(), uniqueIds().end(),
+                                               [&](auto const& entry) { return entry.second == change.uid; });
+            subject = activity != uniqueIds().end() ? "Activity " + activity->first
+                                                    : "Task " + wxString::FromUTF8(change.name);
+            break;
+        }
+        case mpp::mpx_text_change::resource:
+            subject = "Resource " + wxString::FromUTF8(change.name);
+            break;
+        case mpp::mpx_text_change::calendar:
+            subject = "Calendar " + wxString::FromUTF8(change.name);
+            break;
+        default:
+            subject = "The project information";
+            break;
+        }
+        lines.push_back(subject + ": " + changeText(change.changes));
+    }
+    return lines;
 }
 
 MpxExportEngine::MpxExportEngine(ProjectManager const* manager, std::shared_ptr<ExportOptions> options)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <wx/string.h>
 
-#include "exchangeoptions/exportengine.h"
 #include "exchange/prjconvexport.h"
+#include "exchangeoptions/exportengine.h"
+#include "prjconv/prjconv/mpx_export.h"
 
 namespace qvlexp {
 
@@ -16,7 +18,10 @@ struct PrjconvExportFormat {
     char const* wildcard;
     char const* extension;
     char const* emptyNameMessage;
-    void (*write)(std::ostream&, mpp::project_file const&);
+    // The format as the list of what it could not hold names it.
+    char const* name;
+    // Writes the file and tells what it changed of the project's texts to write them.
+    void (*write)(std::ostream&, mpp::project_file const&, std::vector<mpp::mpx_text_change>&);
 };
 
 // The export of the active storepoint as a Microsoft Project file: the record is filled from the model and
@@ -37,6 +42,9 @@ protected:
     wxString m_fileName;
 
 private:
+    // The lines that tell the user which activities, resources, calendars or project texts were changed.
+    std::vector<wxString> describe(std::vector<mpp::mpx_text_change> const& changes) const;
+
     PrjconvExportFormat const& m_format;
 };
 

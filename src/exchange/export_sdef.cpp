@@ -13,6 +13,7 @@
 #include "document/projectmanager.h"
 #include "exchange/activityorder.h"
 #include "exchange/exportfile.h"
+#include "exchange/exportproblems.h"
 #include "exchange/mppvalues.h"
 #include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
@@ -30,9 +31,8 @@ namespace {
 char const* const kWrongOptions = "Export failure: Could not get the export options";
 // Calendar codes are one character: 1 to 9, then the letters A to Z.
 int const kMostAlphanumericCalendars = 35;
-// The problems listed for the user; the rest are counted.
-std::size_t const kListedProblems = 20;
 std::size_t const kIdWidth = 10;
+char const* const kControlsReplaced = " holds line breaks or control characters, which are written as spaces";
 
 SdefExportOptions* checkedOptions(std::shared_ptr<ExportOptions> const& options)
 {
@@ -55,6 +55,46 @@ std::string cutUtf8(std::string const& text, std::size_t width)
 wxString text(std::string const& utf8)
 {
     return wxString::FromUTF8(utf8);
+}
+
+// The bytes of a control character at `at` (C0, DEL, C1, and the line and paragraph separators): 0 when
+// there is none. A carriage return and the line feed after it count as one.
+std::size_t controlAt(std::string const& text, std::size_t at)
+{
+    auto const byte = [&](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+    };
+    unsigned const c = byte(at);
+    if (c == '\r' && byte(at + 1) == '\n')
+        return 2;
+    if (c < 0x20 || c == 0x7F)
+        return 1;
+    if (c == 0xC2 && byte(at + 1) >= 0x80 && byte(at + 1) <= 0x9F)
+        return 2;
+    if (c == 0xE2 && byte(at + 1) == 0x80 && (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9))
+        return 3;
+    return 0;
+}
+
+// Records are lines of fields at fixed columns: a line break would end one early and a tab move every field
+// after it. Each control character becomes a space; true when there was one.
+bool toOneLine(std::string& value)
+{
+    std::string out;
+    bool replaced = false;
+    for (std::size_t i = 0; i < value.size();) {
+        std::size_t const control = controlAt(value, i);
+        if (control == 0) {
+            out += value[i++];
+            continue;
+        }
+        out += ' ';
+        i += control;
+        replaced = true;
+    }
+    if (replaced)
+        value.swap(out);
+    return replaced;
 }
 
 } // namespace
@@ -120,17 +160,7 @@ bool SdefExportEngine::writeSdef()
         exchangeUi().showError("Export Error", "The file could not be written (" + file.error() + ").");
         return false;
     }
-    if (!m_problems.empty()) {
-        wxString list;
-        for (std::size_t i = 0; i < m_problems.size() && i < kListedProblems; ++i)
-            list += "\n" + m_problems[i];
-        if (m_problems.size() > kListedProblems)
-            list += wxString::Format("\n... and %zu more", m_problems.size() - kListedProblems);
-        exchangeUi().showMessage("SDEF Export",
-                                 "The file was written, but SDEF could not hold everything as the schedule "
-                                 "has it:" +
-                                     list);
-    }
+    qvlexch::showExchangeProblems("SDEF Export", qvlexch::writtenButNotHeld("SDEF"), m_problems);
     return true;
 }
 
@@ -219,15 +249,20 @@ void SdefExportEngine::remapIds()
             used.insert(activity->getId().utf8_string());
         for (Activity const* activity : activities) {
             std::string id = activity->getId().utf8_string();
-            if (id.size() > kIdWidth) {
+            bool const replaced = toOneLine(id);
+            if (replaced || id.size() > kIdWidth) {
                 std::string cut = cutUtf8(id, kIdWidth);
                 for (int counter = 1; used.count(cut) != 0; ++counter) {
                     std::string const suffix = "~" + std::to_string(counter);
                     cut = cutUtf8(id, kIdWidth - suffix.size()) + suffix;
                 }
                 used.insert(cut);
-                report("Activity ID " + text(id) + " is longer than 10 characters and is written as " +
-                       text(cut));
+                if (replaced)
+                    report("Activity ID " + text(id) + kControlsReplaced +
+                           (cut == id ? wxString() : "; it is written as " + text(cut)));
+                else
+                    report("Activity ID " + text(id) + " is longer than 10 characters and is written as " +
+                           text(cut));
                 id = cut;
             }
             m_sdefIds[activity] = id;
@@ -268,12 +303,21 @@ std::string const& SdefExportEngine::sdefId(Activity const* activity) const
 
 void SdefExportEngine::report(wxString const& problem) const
 {
-    LOG(WARNING) << "SDEF export: " << problem.utf8_string();
-    m_problems.push_back(problem);
+    // One line each in the list, whatever names and IDs the problem quotes.
+    wxString line = problem;
+    for (auto it = line.begin(); it != line.end(); ++it) {
+        if (*it < 0x20 || *it == 0x7F)
+            *it = ' ';
+    }
+    LOG(WARNING) << "SDEF export: " << line.utf8_string();
+    m_problems.push_back(line);
 }
 
-std::string SdefExportEngine::fitted(std::string const& value, std::size_t width, wxString const& what) const
+std::string SdefExportEngine::fitted(std::string const& given, std::size_t width, wxString const& what) const
 {
+    std::string value = given;
+    if (toOneLine(value))
+        report(what + kControlsReplaced);
     if (value.size() <= width)
         return value;
     std::string const cut = cutUtf8(value, width);

@@ -28,8 +28,9 @@ namespace qvlexp {
 // The schedule of the active storepoint as an SDEF file: the fixed-width records VOLM, PROJ, CLDR, HOLI,
 // ACTV, PRED, UNIT, PROG and END. Every calendar gets its one-character code and every activity its SDEF ID
 // before anything is written. What the format cannot hold as the schedule has it (a value longer than its
-// field, a length that is no whole number of days, a start-to-finish relationship) is written as near as the
-// format allows and listed for the user once the file is written.
+// field, a line break or control character in a text, a length that is no whole number of days, a
+// start-to-finish relationship) is written as near as the format allows and listed for the user once the file
+// is written.
 class SdefExportEngine : public ExportEngine {
 public:
     using CalendarCodes = std::unordered_map<std::shared_ptr<schedule::Calendar>, std::string,
@@ -83,7 +84,8 @@ private:
     SdefExportOptions const& sdefOptions() const;
     Storepoint const& storepoint() const;
     ActivityManager const& manager() const;
-    // A text cut to the width in bytes on a character boundary; a cut is reported.
+    // A text on one line (each control character a space) and cut to the width in bytes on a character
+    // boundary; a replacement and a cut are reported.
     std::string fitted(std::string const& text, std::size_t width, wxString const& what) const;
     // A number in a field of the width; one that needs more columns is written whole and reported.
     std::string number(long long value, std::size_t width, wxString const& what) const;

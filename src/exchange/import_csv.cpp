@@ -7,12 +7,13 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/optional.hpp>
-#include <boost/regex.hpp>
 #include <glog/logging.h>
 #include <wx/filename.h>
 
 #include "document/projectmanager.h"
+#include "exchange/csvrelationships.h"
 #include "exchange/csvtext.h"
+#include "exchange/exportproblems.h"
 #include "exchange/textcheck.h"
 #include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
@@ -319,8 +320,15 @@ bool CsvImportEngine::run()
                 return false;
         }
     }
-    for (auto const& entry : m_relationships)
-        makeRelationships(entry.first, entry.second);
+    m_relationshipProblems.clear();
+    for (auto const& entry : m_relationships) {
+        // The keyed activity is the line's own; a line whose activity was refused (its ID taken) has none.
+        if (manager.hasActivity(text(entry.first)))
+            makeRelationships(entry.first, entry.second);
+    }
+    qvlexch::showExchangeProblems(
+        "CSV Import",
+        "The file was imported, but these relationships were left out:", m_relationshipProblems);
     sp.setProjectStart(m_earliestStart);
     sp.setDataDate(m_earliestStart);
     sp.setProposedDataDate(sp.dataDate());
@@ -329,54 +337,50 @@ bool CsvImportEngine::run()
 
 void CsvImportEngine::makeRelationships(std::string const& id, std::string const& relationships)
 {
-    // An entry names the other activity (word characters ending in a digit), then the type and the lag.
-    static boost::regex const entryPattern("(\\w*\\d+)(SS|SF|FS|FF)?\\s?([-+]{0,1}\\d+.*)?");
     ActivityManager& manager = *m_manager->getActiveLayout()->SP()->activityManager();
     bool const predecessors = isMapped(CSV_PREDECESSORS);
-    std::size_t begin = 0;
-    while (begin <= relationships.size()) {
-        std::size_t end = relationships.find(',', begin);
-        if (end == std::string::npos)
-            end = relationships.size();
-        std::string const piece = relationships.substr(begin, end - begin);
-        begin = end + 1;
-        std::size_t const first = piece.find_first_not_of(" \t\r\n");
-        if (first == std::string::npos)
-            continue;
-        std::string const entry = piece.substr(first, piece.find_last_not_of(" \t\r\n") - first + 1);
-        boost::smatch match;
-        if (entry.find_first_not_of("-+.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 \t") !=
-                std::string::npos ||
-            !boost::regex_match(entry, match, entryPattern)) {
-            LOG(ERROR) << "CSV Import: Invalid relationship: \"" << entry << "\"";
-            throw std::runtime_error("Invalid relationship: \"" + entry + "\"");
+    wxString const self = text(id);
+    for (std::string const& entry : qvlexch::csvRelationshipEntries(relationships)) {
+        // The first reading that names an activity of the file and whose lag reads is the one meant.
+        wxString problem = "cannot be read";
+        boost::optional<Relationship> made;
+        for (qvlexch::CsvRelationshipEntry const& reading : qvlexch::csvRelationshipReadings(entry)) {
+            wxString const other = text(reading.id);
+            if (!manager.hasActivity(other)) {
+                problem = "names no activity of the file";
+                continue;
+            }
+            Activity const* const otherActivity = *manager.getActivityPtr(other);
+            Activity const* const selfActivity = *manager.getActivityPtr(self);
+            Relationship relationship(predecessors ? otherActivity : selfActivity,
+                                      predecessors ? selfActivity : otherActivity, reading.type);
+            if (!reading.lag.empty()) {
+                try {
+                    relationship.m_lag = parseLag(reading.lag);
+                } catch (std::exception const&) {
+                    problem = "has a lag that cannot be read";
+                    continue;
+                }
+            }
+            made = relationship;
+            break;
         }
-        wxString const other = text(match[1].str());
-        wxString const self = text(id);
-        wxString const predecessorId = predecessors ? other : self;
-        wxString const successorId = predecessors ? self : other;
-        auto const predecessor = manager.getActivityPtr(predecessorId);
-        auto const successor = manager.getActivityPtr(successorId);
-        if (!predecessor || !successor) {
-            if (!predecessor)
-                LOG(ERROR) << "Could not find relationship predecessor '" << predecessorId.utf8_string()
-                           << "'";
-            if (!successor)
-                LOG(ERROR) << "Could not find relationship successor '" << successorId.utf8_string() << "'";
-            return;
+        if (made) {
+            // A duplicate is there already; a link to itself or one that closes a loop the schedule cannot
+            // have.
+            int const result = manager.createRelationship(*made, true);
+            if (result == 0)
+                problem = "relates the activity to itself";
+            else if (result == 3)
+                problem = "would close a loop";
+            else
+                continue;
         }
-        Relationship::Type type = Relationship::FinishToStart;
-        std::string const code = match[2].str();
-        if (code == "SS")
-            type = Relationship::StartToStart;
-        else if (code == "SF")
-            type = Relationship::StartToFinish;
-        else if (code == "FF")
-            type = Relationship::FinishToFinish;
-        Relationship relationship(*predecessor, *successor, type);
-        if (match[3].matched)
-            relationship.m_lag = parseLag(match[3].str());
-        manager.createRelationship(relationship, true);
+        LOG(ERROR) << "CSV Import: relationship \"" << entry << "\" of activity '" << id
+                   << "' left out: " << problem.utf8_string();
+        m_relationshipProblems.push_back("Activity " + self +
+                                         (predecessors ? ", predecessor \"" : ", successor \"") +
+                                         text(entry) + "\": " + problem);
     }
 }
 

@@ -90,14 +90,18 @@ public:
     // Asks for the file, gives the storepoint the standard calendars and runs the CSV import dialog.
     bool prepare() override;
     // Reads the file; false when the user stopped at a line that could not be read. Throws
-    // std::runtime_error for a file that cannot be opened or a relationship that cannot be read.
+    // std::runtime_error for a file that cannot be opened. Relationships that cannot be made are left out
+    // and listed for the user.
     bool run() override;
 
     static ParsedLine CsvParseLine(std::string const& line, char delimiter);
     // The activity of one line; throws std::runtime_error for a field that cannot be read.
     Activity makeActivity(ParsedLine const& line);
-    // The relationships of one activity's relationship text.
+    // The relationships of one activity's relationship text. An entry that names no activity of the file,
+    // cannot be read or would close a loop is left out on its own and kept for relationshipProblems.
     void makeRelationships(std::string const& id, std::string const& text);
+    // The entries the last run left out, one line each.
+    std::vector<wxString> const& relationshipProblems() const { return m_relationshipProblems; }
 
     // The field parsers: each throws std::runtime_error with a short message for a text it cannot read.
     static Activity::Type parseMilestone(std::string const& text);
@@ -132,6 +136,7 @@ private:
     // Activity ID to its relationship text, in the order of the file.
     std::vector<std::pair<std::string, std::string>> m_relationships;
     std::unordered_map<std::string, std::size_t> m_relationshipIndex;
+    std::vector<wxString> m_relationshipProblems;
     char m_delimiter = ',';
     // The working day measured from a default calendar with hours of its own, and the calendar measured.
     mutable std::int64_t m_measuredDay = 0;

@@ -351,7 +351,9 @@ bool SdefExportEngine::writeUnitCostRecords(std::ostream& out) const
                      .right(fixed(figures.quantity, 4), 13)
                      .right(thousandths(figures.perUnit, 4), 13)
                      .right(fixed(figures.toDate, 4), 13)
-                     .left(unitOfMeasure(assignments), 3));
+                     .left(fitted(unitOfMeasure(assignments), 3,
+                                  "The unit of measure of activity " + activity->getId()),
+                           3));
     }
     return true;
 }

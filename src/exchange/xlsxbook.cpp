@@ -141,10 +141,40 @@ bool XlsxBook::Sheet::check(int result, char const* what)
                        "\" failed: " + lxw_strerror(static_cast<lxw_error>(result)));
 }
 
+namespace {
+
+// The longest start of a UTF-8 text that a cell holds, on a character boundary; `characters` is the whole
+// text's length as the spreadsheet counts it (a character beyond the 16-bit range counts twice). Every byte
+// that continues no character counts, as the library counts them.
+std::size_t cellLength(std::string const& text, std::size_t& characters)
+{
+    std::size_t fits = text.size();
+    characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto const byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        std::size_t const units = byte >= 0xF0 ? 2 : 1;
+        if (characters + units > XlsxBook::kCellCharacters && fits == text.size())
+            fits = i;
+        characters += units;
+    }
+    return fits;
+}
+
+} // namespace
+
 bool XlsxBook::Sheet::writeText(int row, int column, std::string const& text)
 {
+    std::size_t characters = 0;
+    std::size_t const fits = cellLength(text, characters);
+    if (fits < text.size()) {
+        char cell[LXW_MAX_CELL_NAME_LENGTH];
+        lxw_rowcol_to_cell(cell, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column));
+        m_book.m_cutTexts.push_back(CutText{m_name, cell, row, column, characters, std::string()});
+    }
     return check(worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                        text.c_str(), nullptr),
+                                        text.substr(0, fits).c_str(), nullptr),
                  "writing a text");
 }
 

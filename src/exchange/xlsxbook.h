@@ -29,6 +29,21 @@ public:
     bool ok() const { return m_error.empty(); }
     std::string const& error() const { return m_error; }
 
+    // The most characters (UTF-16 units, as the spreadsheet counts them) a cell holds.
+    static constexpr std::size_t kCellCharacters = 32767;
+    // A text longer than a cell holds, written cut to kCellCharacters.
+    struct CutText {
+        std::string sheet;
+        // The cell as a formula names it ("AD3").
+        std::string cell;
+        int row = 0;
+        int column = 0;
+        std::size_t characters = 0;
+        // What the cell holds, for the user; the writer of the cell may fill it in.
+        std::string what;
+    };
+    std::vector<CutText>& cutTexts() { return m_cutTexts; }
+
     // A new cell format showing numbers in one of the spreadsheet's built-in number formats (14 short date,
     // 7 currency, 9 whole percentage); null when the library refuses.
     Format* addFormat(std::uint8_t builtInNumberFormat);
@@ -45,6 +60,7 @@ public:
     class Sheet {
     public:
         std::string const& name() const { return m_name; }
+        // A text longer than a cell holds is cut to what it holds and listed in the book's cut texts.
         bool writeText(int row, int column, std::string const& text);
         bool writeNumber(int row, int column, double value, Format* format = nullptr);
         bool writeBoolean(int row, int column, bool value);
@@ -72,6 +88,7 @@ private:
     lxw_workbook* m_workbook = nullptr;
     std::vector<std::unique_ptr<Sheet>> m_sheets;
     std::string m_error;
+    std::vector<CutText> m_cutTexts;
 };
 
 // A name a sheet may have: at most 31 characters, none of []:*?/\ (each becomes "-") and no apostrophe (it

@@ -1,4 +1,5 @@
 // CSV export, the CSV import with its field parsers, and the text rules both follow.
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -417,9 +418,13 @@ TEST_F(CsvTest, RelationshipsFromEitherColumn)
         Activity const* a200 = *manager.getActivityPtr("A200");
         std::vector<Relationship> all;
         manager.getAllRelationships(all);
-        // The entries after a missing activity are dropped with it.
-        ASSERT_EQ(all.size(), 2u);
-        Relationship const& link = all[0].getLag().count == 2 ? all[0] : all[1];
+        // The entry of a missing activity is left out on its own, with a notice.
+        ASSERT_EQ(all.size(), 3u);
+        ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+        EXPECT_NE(m_fake.ui->boxes[0].Find("\"A999FS\""), wxNOT_FOUND);
+        m_fake.ui->boxes.clear();
+        Relationship const& link = *std::find_if(all.begin(), all.end(),
+                                                 [](Relationship const& r) { return r.getLag().count == 2; });
         EXPECT_EQ(link.getLag(), BaseSpan(2, schedule::Days));
         EXPECT_EQ(link.getType(), Relationship::FinishToStart);
         if (column == qvlimp::CSV_PREDECESSORS) {
@@ -432,7 +437,7 @@ TEST_F(CsvTest, RelationshipsFromEitherColumn)
     }
 }
 
-TEST_F(CsvTest, UnreadableFilesAndRelationshipsFailTheImport)
+TEST_F(CsvTest, UnreadableFilesFailTheImportAndUnreadableRelationshipsAreLeftOut)
 {
     importFile(m_folder.path("missing.csv"), 0);
     ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
@@ -444,9 +449,11 @@ TEST_F(CsvTest, UnreadableFilesAndRelationshipsFailTheImport)
         choices.indices[qvlimp::CSV_ACTIVITY_ID] = 1;
         choices.indices[qvlimp::CSV_PREDECESSORS] = 2;
     };
-    importFile(write("bad.csv", "ID,Predecessors\nA1,\nA2,A-1\n"), 0);
+    auto project = importFile(write("bad.csv", "ID,Predecessors\nA1,\nA2,A-1\n"));
+    EXPECT_EQ(managerOf(*project).getActivityCount(), 2u);
     ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
-    EXPECT_EQ(m_fake.ui->boxes[0], "Import Error: Invalid relationship: \"A-1\"");
+    EXPECT_EQ(m_fake.ui->boxes[0], "CSV Import: The file was imported, but these relationships were left "
+                                   "out:\nActivity A2, predecessor \"A-1\": names no activity of the file");
 
     m_dialog->accept = false;
     importFile(write("cancel.csv", "A1\n"), 0);

@@ -698,7 +698,7 @@ TEST(MpxWriter, RichProjectGoldenLines)
         "25,7",
         "26,12/25/2024,,0",
         "26,12/27/2024,12/31/2024,1,9:00 AM,1:00 PM",
-        "30,\"Bridge, \"\"north\"\"\",Caf\xe9 \x80,,Standard,3/4/2024,1/1/2100,0,,\"first\nsecond\","
+        "30,\"Bridge, \"\"north\"\"\",Caf\xe9 \x80,,Standard,3/4/2024,1/1/2100,0,,\"first\x7fsecond\","
         "\"$12,345.67\",$0.00,$0.00,40,0,0,0,10,0,0,25,,,,,0,0,,,",
         "40,Name,Initials,ID,Max Units,Standard Rate,Cost Per Use,Base Calendar,Unique ID,Text1",
         "41,1,2,40,41,42,44,48,49,5",
@@ -707,12 +707,9 @@ TEST(MpxWriter, RichProjectGoldenLines)
         "and tunnels\"",
         "55,Ann,0,1,1,1,1,1,1",
     };
-    ASSERT_GE(out.size(), expected.size() + 1);
-    // The comments hold a line feed, which stays inside the header's field.
-    std::vector<std::string> joined(out.begin(), out.begin() + 14);
-    joined.push_back(out[14] + "\n" + out[15]);
-    joined.insert(joined.end(), out.begin() + 16, out.begin() + 16 + (expected.size() - 15));
-    EXPECT_EQ(expected, joined);
+    ASSERT_GE(out.size(), expected.size());
+    // The comments hold a line feed, which goes out as the notes write theirs: the header stays one line.
+    EXPECT_EQ(expected, std::vector<std::string>(out.begin(), out.begin() + expected.size()));
 
     const std::string text = write(richProject());
     EXPECT_NE(std::string::npos, text.find("\n56,7,10:00 AM,2:00 PM\n50,Bob,,2,0,,$0.00,,12,\n"));
@@ -863,6 +860,19 @@ TEST(MpxRoundTrip, LagsKeepTheirLengthWhenDurationsAreInHours)
     read(first, back);
     EXPECT_EQ(2 * day8, back.tasks.at(90)->predecessors.front().link_lag.seconds);
     EXPECT_EQ(3 * day8 / 2, back.tasks.at(90)->duration.seconds);
+}
+
+TEST(MpxRoundTrip, LagsKeepTheirLengthInAProjectOfNoHoursPerDay)
+{
+    // Days of no hours cannot count a lag: hours can.
+    mpp::project_file p = richProject();
+    p.minutes_per_day = secs(0);
+    const std::string first = write(p);
+    EXPECT_NE(std::string::npos, first.find(",1FS+16h,"));
+    mpp::project_file back;
+    read(first, back);
+    EXPECT_EQ(2 * day8, back.tasks.at(90)->predecessors.front().link_lag.seconds);
+    EXPECT_EQ(first, write(back));
 }
 
 } // namespace

@@ -1,0 +1,239 @@
+// Journeys through the real program where a file's texts meet what the format can hold: a CSV file whose
+// relationship lists name activities such as EXC-100 imports through Tools > Import > CSV with one
+// unplaceable entry left out and named, and Tools > Export to SDEF, MPX and Excel writes the file and then
+// lists what it had to replace or cut.
+
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include "app/quorvalapp.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "exchange/dialogs/csvimportdlg.h"
+#include "exchange/dialogs/exportdlg.h"
+#include "journey.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/relationship.h"
+#include "model/storepoint.h"
+#include "tests/exchange/dialogs/dialogtesting.h"
+#include "tests/exchange/fixture.h"
+#include "view/projectview.h"
+
+namespace {
+
+// Answers a file dialog with a path, waiting for the toolkit's chooser to take it.
+class ChooseFile : public wxExpectModalBase<wxFileDialog> {
+public:
+    explicit ChooseFile(wxString path) : m_path(std::move(path)) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        dialog->SetPath(m_path);
+        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        EXPECT_EQ(dialog->GetPath(), m_path);
+        return wxID_OK;
+    }
+
+private:
+    wxString m_path;
+};
+
+// Runs `edit` on a modal dialog and presses its OK.
+template <class Dialog> class PressOk : public wxExpectModalBase<Dialog> {
+public:
+    explicit PressOk(std::function<void(Dialog&)> edit = {}) : m_edit(std::move(edit)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override
+    {
+        if (m_edit)
+            m_edit(*dialog);
+        EXPECT_TRUE(pressOk(*dialog));
+        return wxID_OK;
+    }
+
+private:
+    std::function<void(Dialog&)> m_edit;
+};
+
+// Reads the message box the user is shown and closes it.
+class ReadMessage : public wxExpectModalBase<wxMessageDialog> {
+public:
+    explicit ReadMessage(wxString& shown) : m_shown(shown) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_shown = dialog->GetTitle() + ": " + dialog->GetMessage();
+        return wxID_OK;
+    }
+
+private:
+    wxString& m_shown;
+};
+
+class ExchangeTextsJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        closeAll();
+        m_folder = journeyWorld().home + "/exchange-texts-journey";
+        wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+    void TearDown() override { closeAll(); }
+    void closeAll()
+    {
+        for (wxDocument* document : manager()->GetDocumentsVector()) {
+            document->Modify(false);
+            manager()->CloseDocument(document, true);
+        }
+        wxTheApp->Yield(true);
+    }
+    wxDocManager* manager() const { return wxGetApp().m_docManager; }
+    std::string path(std::string const& name) const { return m_folder + "/" + name; }
+
+    ProjectDocument* open(ProjectManager& project, std::string const& name)
+    {
+        std::string const file = path(name);
+        EXPECT_TRUE(project.serializer().serialize(wxString::FromUTF8(file), false));
+        auto* document =
+            dynamic_cast<ProjectDocument*>(manager()->CreateDocument(wxString::FromUTF8(file), wxDOC_SILENT));
+        wxTheApp->Yield(true);
+        return document;
+    }
+    static void choose(wxDocument* document, int id)
+    {
+        auto* view = dynamic_cast<ProjectView*>(document->GetFirstView());
+        ASSERT_NE(view, nullptr);
+        wxCommandEvent event(wxEVT_MENU, id);
+        view->ProcessEvent(event);
+        wxTheApp->Yield(true);
+    }
+    ProjectDocument* newestOtherThan(wxDocument const* document) const
+    {
+        ProjectDocument* found = nullptr;
+        for (wxDocument* each : manager()->GetDocumentsVector())
+            if (each != document)
+                found = dynamic_cast<ProjectDocument*>(each);
+        return found;
+    }
+    static ActivityManager& activities(ProjectDocument* document)
+    {
+        return *document->PM()->getActiveLayout()->SP()->activityManager();
+    }
+
+    std::string m_folder;
+};
+
+} // namespace
+
+TEST_F(ExchangeTextsJourney, CsvImportReadsIdsOfAnyCharactersAndNamesTheEntryItLeavesOut)
+{
+    exchangetest::SampleProject sample;
+    ProjectDocument* const document = open(sample.project(), "Open.qvx");
+    ASSERT_NE(document, nullptr);
+    std::string const csv = path("Site.csv");
+    std::ofstream(csv, std::ios::binary) << "Activity ID,Description,Original Duration,Predecessors\n"
+                                            "EXC-100,Excavate,5d,\n"
+                                            "1.2.3,Shore,2d,EXC-100FS\n"
+                                            "A 10,Form,3d,1.2.3SS+2d\n"
+                                            "C-MOB-100,Mobilise,1d,\"A 10FF-1d,EXC-100FS,MISSING-9FS\"\n";
+
+    // Tools > Import > CSV, the columns as the header names them.
+    wxString shown;
+    {
+        wxTEST_DIALOG(choose(document, 1111), ChooseFile(wxString::FromUTF8(csv)), PressOk<CsvImportDlg>(),
+                      ReadMessage(shown));
+    }
+    EXPECT_TRUE(shown.StartsWith("CSV Import: The file was imported")) << shown.utf8_string();
+    EXPECT_NE(shown.Find("\"MISSING-9FS\""), wxNOT_FOUND) << shown.utf8_string();
+    ProjectDocument* const imported = newestOtherThan(document);
+    ASSERT_NE(imported, nullptr);
+    ASSERT_NE(imported->GetFirstView(), nullptr);
+    ActivityManager& result = activities(imported);
+    EXPECT_EQ(result.getActivityCount(), 4u);
+    std::vector<Relationship> all;
+    result.getAllRelationships(all);
+    std::set<std::tuple<std::string, int, std::string, int>> links;
+    for (Relationship const& r : all)
+        links.emplace(r.getPredecessor()->getId().utf8_string(), static_cast<int>(r.getType()),
+                      r.getSuccessor()->getId().utf8_string(), r.getLag().count);
+    std::set<std::tuple<std::string, int, std::string, int>> const expected = {
+        {"EXC-100", Relationship::FinishToStart, "1.2.3", 0},
+        {"1.2.3", Relationship::StartToStart, "A 10", 2},
+        {"A 10", Relationship::FinishToFinish, "C-MOB-100", -1},
+        {"EXC-100", Relationship::FinishToStart, "C-MOB-100", 0},
+    };
+    EXPECT_EQ(links, expected);
+}
+
+TEST_F(ExchangeTextsJourney, ExportsListWhatTheirFormatsCouldNotHold)
+{
+    exchangetest::SampleProject sample;
+    ActivityManager& am = sample.manager();
+    Activity values = sample.activity("A10");
+    values.setDescription("Design\nphase one");
+    values.setNotes(wxString(wxUniChar('n'), 40000));
+    am.setActivity(values, "-1");
+    values = sample.activity("A90");
+    values.setDescription(wxString::FromUTF8("\xd7\x91\xd7\x93\xd7\x99\xd7\xa7\xd7\x94"));
+    am.setActivity(values, "-1");
+    sample.project().m_sdefProjectIdentifier = "PR";
+    sample.project().m_sdefProjectName = "Sample";
+    sample.project().m_sdefContractorName = "Quorval Builders";
+    sample.project().m_sdefContractNumber = "C1";
+    ProjectDocument* const document = open(sample.project(), "Texts.qvx");
+    ASSERT_NE(document, nullptr);
+
+    // Tools > Export > SDEF: the description's line break is a space, and listed.
+    wxString shown;
+    std::string const sdef = path("Texts.txt");
+    {
+        wxTEST_DIALOG(choose(document, 1119), PressOk<ExportDlg>(), ChooseFile(wxString::FromUTF8(sdef)),
+                      ReadMessage(shown));
+    }
+    EXPECT_TRUE(shown.StartsWith("SDEF Export: The file was written")) << shown.utf8_string();
+    EXPECT_NE(shown.Find("The description of activity A10 holds line breaks"), wxNOT_FOUND)
+        << shown.utf8_string();
+    for (std::string const& line : exchangetest::lines(exchangetest::readFile(sdef)))
+        EXPECT_NE(line.substr(0, 4), "phas") << line;
+
+    // Tools > Export > MPX: the Hebrew description has no place in Windows-1252.
+    shown.clear();
+    std::string const mpx = path("Texts.mpx");
+    {
+        wxTEST_DIALOG(choose(document, 1114), PressOk<ExportDlg>(), ChooseFile(wxString::FromUTF8(mpx)),
+                      ReadMessage(shown));
+    }
+    EXPECT_TRUE(shown.StartsWith("MPX Export: The file was written")) << shown.utf8_string();
+    EXPECT_NE(shown.Find("Activity A90: characters outside"), wxNOT_FOUND) << shown.utf8_string();
+    EXPECT_EQ(shown.Find("Activity A10"), wxNOT_FOUND) << shown.utf8_string();
+
+    // Tools > Export > Excel: the notes of 40,000 characters are cut to what a cell holds.
+    shown.clear();
+    std::string const xlsx = path("Texts.xlsx");
+    {
+        wxTEST_DIALOG(choose(document, 1117), ChooseFile(wxString::FromUTF8(xlsx)), ReadMessage(shown));
+    }
+    EXPECT_TRUE(wxFileExists(wxString::FromUTF8(xlsx)));
+    EXPECT_TRUE(shown.StartsWith("Excel Export: The file was written")) << shown.utf8_string();
+    EXPECT_NE(shown.Find("of activity A10"), wxNOT_FOUND) << shown.utf8_string();
+}
