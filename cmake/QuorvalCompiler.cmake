@@ -91,10 +91,15 @@ endfunction()
 
 # quorval_library(<name> SOURCES ... DEPENDS ... [PCH header...])
 # One static library per source folder; the include roots are the repository root and src/. A library
-# reuses its layer's precompiled headers, or, given headers of its own, precompiles them for itself.
+# reuses its layer's precompiled headers, or, given headers of its own, precompiles them for itself. Its files
+# are compiled six at a time, so that the templates they all instantiate are compiled once a batch; a file
+# whose file-local helpers share names with a neighbour's is marked SKIP_UNITY_BUILD_INCLUSION where its
+# library lists it.
 function(quorval_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PCH" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE quorval_warnings)
     if(QUORVAL_USE_PCH AND ARG_PCH)
