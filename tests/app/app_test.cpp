@@ -36,6 +36,7 @@
 #include "style/bitmapmanager.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "journeysupport.h"
 
 namespace fs = boost::filesystem;
 
@@ -177,10 +178,7 @@ class ProjectFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxNO);
-        });
+        m_previous = journey::keepCaptions(m_captions, wxNO);
         m_path = testHome() + "/Plan.qvx";
         ProjectManager project;
         project.m_title = "Plan title";

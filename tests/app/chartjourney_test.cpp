@@ -30,6 +30,7 @@
 #include "tests/commands/projectstate.h"
 #include "view/customchildframe.h"
 #include "view/directvisualtextctrl.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ protected:
     {
         if (g_mouseHandler != nullptr)
             g_mouseHandler->clearAction();
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
     // Three tasks of three days, the first two linked, written to a file and opened as the user does.
@@ -67,11 +65,7 @@ protected:
     }
     void open()
     {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         wxGetApp().ProcessPendingEvents();
         repaint();
     }

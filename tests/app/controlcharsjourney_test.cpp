@@ -36,6 +36,7 @@
 #include "view/tablewindows.h"
 #include "view/viewclipboard.h"
 #include "visualizer/mouseregion.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ class ControlCharsJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous =
-            setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
-                m_messages.push_back(caption + ": " + text);
-                return static_cast<int>(wxOK);
-            });
+        m_previous = journey::keepMessages(m_messages);
         m_previousClipboard = set_view_clipboard(&m_clipboard);
         m_path = testHome() + "/ControlChars.qvx";
         // A1000 before A1010.
@@ -67,20 +64,13 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         set_view_clipboard(m_previousClipboard);
         setMessageBoxHandler(m_previous);
     }
     void open()
     {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         wxGetApp().ProcessPendingEvents();
     }
     void saveAndReopen()

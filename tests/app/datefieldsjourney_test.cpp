@@ -44,6 +44,7 @@
 #include "projectsettings/updateonscheddlg.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "journeysupport.h"
 
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
@@ -115,11 +116,7 @@ class DateFieldsJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous =
-            setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
-                m_messages.push_back(caption + ": " + text);
-                return static_cast<int>(wxOK);
-            });
+        m_previous = journey::keepMessages(m_messages);
         m_path = testHome() + "/DateFields.qvx";
         ProjectManager project;
         project.m_title = "Date fields";
@@ -133,11 +130,7 @@ protected:
             storepoint->activityManager()->createActivity(activity);
         }
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         settle();
     }
     void TearDown() override
@@ -150,12 +143,7 @@ protected:
         setMessageBoxHandler(m_previous);
     }
 
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void command(int id) { journey::command(m_view, id); }
     ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     Activity const* activity(char const* id) const { return *manager().getActivityPtr(id); }
     void pick(char const* id)

@@ -30,6 +30,7 @@
 #include "tests/commands/projectstate.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ class EditingJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::keepCaptions(m_captions);
         m_path = testHome() + "/Editing.qvx";
         // A1030 and A1000, A1010, A1020 in a chain of one-day activities; the table lists them by ID.
         ProjectManager project;
@@ -62,49 +60,25 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
 
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
+    void open() { journey::openProject(m_path, m_document, m_view); }
     // Saves, closes and opens the project again; answers what it held before closing.
     ProjectState saveAndReopen()
     {
         EXPECT_TRUE(m_document->Save());
         EXPECT_FALSE(m_document->IsModified());
         ProjectState const saved = captureProject(*m_document->PM());
-        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        journey::closeProject(m_document);
         m_document = nullptr;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
         open();
         return saved;
     }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void command(int id) { journey::command(m_view, id); }
     // The activity picked in the table, as a click selects and focuses it.
-    void pick(char const* id)
-    {
-        Activity const* const activity = *manager().getActivityPtr(id);
-        m_view->clearSelection();
-        m_view->selectActivity(activity);
-        m_view->setFocusedActivity(activity);
-        m_view->syncActivitySelection();
-    }
+    void pick(char const* id) { journey::pick(m_view, id); }
     // Typing into a pane's cell: the editor writes the value and the grid reports the change.
     static void type(PredSuccPanel* pane, int row, int col, wxString const& text)
     {

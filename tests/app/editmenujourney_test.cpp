@@ -28,6 +28,7 @@
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "view/viewclipboard.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ class EditMenuJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxYES);
-        });
+        m_previous = journey::keepCaptions(m_captions, wxYES);
         m_previousClipboard = set_view_clipboard(&m_clipboard);
         write("Source.qvx", {{"S10", "pour slab"}, {"S20", "strip forms"}, {"S30", "cure slab"}});
         write("Target.qvx", {{"T10", "survey"}});

@@ -33,6 +33,7 @@
 #include "view/customchildframe.h"
 #include "layout/organizations.h"
 #include "view/projectview.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ namespace gr = boost::gregorian;
 
 void press(wxDialog& dialog, int id)
 {
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(dialog.FindWindow(id));
-    dialog.ProcessWindowEvent(event);
+    journey::sendButton(dialog, id);
 }
 
 void choose(wxChoice* choice, wxString const& text)
@@ -85,10 +84,7 @@ class FiltersJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::keepCaptions(m_captions);
         m_path = testHome() + "/FiltersJourney.qvx";
         ProjectManager project;
         project.m_title = "Filters journey";
@@ -101,26 +97,11 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void open() { journey::openProject(m_path, m_document, m_view); }
+    void command(int id) { journey::command(m_view, id); }
     ProjectManager& project() const { return *m_document->PM(); }
     std::vector<std::string> shownRows() const
     {

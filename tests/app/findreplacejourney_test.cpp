@@ -28,6 +28,7 @@
 #include "view/activityselection.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -67,11 +68,7 @@ protected:
             manager.createActivity(activity);
         }
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        journey::openProject(m_path, m_document, m_view);
     }
     void TearDown() override
     {
@@ -84,12 +81,7 @@ protected:
         wxGetApp().ProcessIdle();
         setMessageBoxHandler(m_previous);
     }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void command(int id) { journey::command(m_view, id); }
     ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     wxString description(char const* id) const { return (*manager().getActivityPtr(id))->getDescription(); }
     wxString focused() const

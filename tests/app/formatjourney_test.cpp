@@ -46,6 +46,7 @@
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -265,10 +266,7 @@ class FormatJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([](wxString const&, wxString const&, long, wxWindow*) {
-            ADD_FAILURE() << "no message expected";
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::failOnMessages();
         m_path = testHome() + "/FormatJourney.qvx";
         ProjectManager project;
         project.m_title = "Format journey";
@@ -295,35 +293,18 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
+    void open() { journey::openProject(m_path, m_document, m_view); }
     void reopen()
     {
         ASSERT_TRUE(m_document->Save());
-        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        journey::closeProject(m_document);
         m_document = nullptr;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
         open();
     }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void command(int id) { journey::command(m_view, id); }
     LayoutData& layout() const { return *m_document->PM()->getActiveLayout(); }
     std::vector<wxString> codes() const
     {

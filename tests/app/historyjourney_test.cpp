@@ -54,23 +54,16 @@
 #include "view/tablewindows.h"
 #include "view/viewclipboard.h"
 #include "visualizer/mouseregion.h"
+#include "journeysupport.h"
+#include "tests/support/drive.h"
 
 namespace {
 
+using journey::click;
+using journey::press;
+
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
-
-// Runs a function on a modal dialog instead of showing it.
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
 
 struct PasteAsOffered : wxExpectModalBase<PasteDialog, PasteAsOffered> {
     int OnInvoked(PasteDialog*) const override { return wxID_OK; }
@@ -84,20 +77,6 @@ struct BeginAWeekLater : wxExpectModalBase<BeginUpdateDlg, BeginAWeekLater> {
         return wxID_OK;
     }
 };
-
-void click(wxWindow* control)
-{
-    wxCommandEvent event(wxEVT_BUTTON, control->GetId());
-    event.SetEventObject(control);
-    control->GetEventHandler()->ProcessEvent(event);
-}
-
-void press(wxWindow* dialog, int id)
-{
-    wxWindow* const button = dialog->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    click(button);
-}
 
 void choose(wxChoice* choice, wxString const& text)
 {
@@ -179,21 +158,14 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         set_view_clipboard(m_previousClipboard);
         setMessageBoxHandler(m_previous);
     }
 
     void open()
     {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         wxGetApp().ProcessPendingEvents();
     }
     // Saves, closes and opens the project again; answers what it held before closing.
@@ -201,20 +173,13 @@ protected:
     {
         EXPECT_TRUE(m_document->Save());
         ProjectState const saved = asFileKeepsIt(captureProject(*m_document->PM()));
-        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        journey::closeProject(m_document);
         m_document = nullptr;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
         open();
         return saved;
     }
     // A menu item of the project frame, as the user picks it.
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void command(int id) { journey::command(m_view, id); }
     ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     Activity const* activity(char const* id) const
     {

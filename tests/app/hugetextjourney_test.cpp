@@ -28,6 +28,7 @@
 #include "view/tablewindows.h"
 #include "visualizer/renderoperations.h"
 #include "visualizer/schedulevisualizer.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -61,22 +62,13 @@ protected:
             manager.createActivity(activity);
         }
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-        wxCommandEvent schedule(wxEVT_MENU, ProjectView::ID_SCHEDULE_NOW);
-        schedule.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(schedule);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
+        journey::command(m_view, ProjectView::ID_SCHEDULE_NOW);
         wxGetApp().ProcessPendingEvents();
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
 

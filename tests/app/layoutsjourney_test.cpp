@@ -37,6 +37,7 @@
 #include "tests/commands/projectstate.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ namespace gr = boost::gregorian;
 
 void press(wxDialog& dialog, int id)
 {
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(dialog.FindWindow(id));
-    dialog.ProcessWindowEvent(event);
+    journey::sendButton(dialog, id);
 }
 
 std::string layoutXml(LayoutData& layout)
@@ -65,10 +64,7 @@ class LayoutsJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::keepCaptions(m_captions);
         m_path = testHome() + "/LayoutsJourney.qvx";
         // A baseline and a later storepoint of two activities from Monday 4 March 2024; the later one shown.
         ProjectManager project;
@@ -94,35 +90,18 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
+    void open() { journey::openProject(m_path, m_document, m_view); }
     void reopen()
     {
         ASSERT_TRUE(m_document->Save());
-        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        journey::closeProject(m_document);
         m_document = nullptr;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
         open();
     }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void command(int id) { journey::command(m_view, id); }
     ProjectManager& project() const { return *m_document->PM(); }
     LayoutData& layout() const { return *project().getActiveLayout(); }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }

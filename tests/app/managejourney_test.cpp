@@ -38,6 +38,7 @@
 #include "tests/support/choosefile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -72,10 +73,7 @@ class ManageJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::keepCaptions(m_captions);
         m_path = testHome() + "/ManageJourney.qvx";
         // Three activities of two days in a chain from Monday 4 March 2024.
         ProjectManager project;
@@ -101,26 +99,11 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void open() { journey::openProject(m_path, m_document, m_view); }
+    void command(int id) { journey::command(m_view, id); }
     ProjectManager& project() const { return *m_document->PM(); }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
@@ -156,10 +139,8 @@ TEST_F(ManageJourney, BeginUpdateIsUndoneMadeAgainAndSurvivesTheFile)
 
     ASSERT_TRUE(m_document->Save());
     ProjectState const saved = captureProject(project());
-    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    journey::closeProject(m_document);
     m_document = nullptr;
-    wxGetApp().ProcessPendingEvents();
-    wxGetApp().ProcessIdle();
     open();
     EXPECT_TRUE(project().isUpdateMode());
     EXPECT_EQ(project().storepoints().size(), 2u);
@@ -264,10 +245,8 @@ TEST_F(ManageJourney, ImportedStorepointIsMadeActiveUpdatedUndoneAndSurvivesTheF
     EXPECT_TRUE(sameState(imported, captureProject(project())));
 
     ASSERT_TRUE(m_document->Save());
-    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    journey::closeProject(m_document);
     m_document = nullptr;
-    wxGetApp().ProcessPendingEvents();
-    wxGetApp().ProcessIdle();
     open();
     EXPECT_TRUE(sameState(imported, captureProject(project())));
     ASSERT_NE(project().getActiveLayout()->SP(), nullptr);
@@ -344,10 +323,8 @@ TEST_F(ManageJourney, CancelledUpdateLeavesTheStartAndAnEndedOneSurvivesTheFile)
 
     ASSERT_TRUE(m_document->Save());
     ProjectState const ended = captureProject(project());
-    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    journey::closeProject(m_document);
     m_document = nullptr;
-    wxGetApp().ProcessPendingEvents();
-    wxGetApp().ProcessIdle();
     open();
     EXPECT_FALSE(project().isUpdateMode());
     EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Week 1");

@@ -31,19 +31,10 @@
 #include "view/dockmanager.h"
 #include "view/panes.h"
 #include "view/projectview.h"
+#include "journeysupport.h"
+#include "tests/support/drive.h"
 
 namespace {
-
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
 
 bool shownIn(std::vector<CodeOptions> const& levels, wxString const& code)
 {
@@ -59,10 +50,7 @@ class OrganizationJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([](wxString const& text, wxString const&, long, wxWindow*) {
-            ADD_FAILURE() << "no message expected: " << text.utf8_string();
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::failOnMessages();
         m_path = testHome() + "/Organization.qvx";
         ProjectManager project;
         project.m_title = "Organization";
@@ -87,11 +75,7 @@ protected:
             level.setShown(false);
         project.getActiveLayout()->setCodeOptions(levels);
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         wxAuiPaneInfo& pane = m_view->dockManager().GetPane(pane_code_selector);
         ASSERT_TRUE(pane.IsOk());
         pane.Show(true);
@@ -99,29 +83,14 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr) {
-            // The layout's grouping changed: closing would ask to save it.
+        // The layout's grouping changed: closing would ask to save it.
+        if (m_document != nullptr)
             EXPECT_TRUE(m_document->Save());
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        }
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
-    void pick(char const* id)
-    {
-        Activity const* const activity = *manager().getActivityPtr(id);
-        m_view->clearSelection();
-        m_view->selectActivity(activity);
-        m_view->setFocusedActivity(activity);
-        m_view->syncActivitySelection();
-    }
+    void command(int id) { journey::command(m_view, id); }
+    void pick(char const* id) { journey::pick(m_view, id); }
     ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     LayoutData& layout() const { return *m_document->PM()->getActiveLayout(); }
     CodeCtrl const& paneRow(wxString const& code) const

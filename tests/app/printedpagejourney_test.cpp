@@ -33,11 +33,12 @@
 #include "reports/printpreviewcontrolbar.h"
 #include "reports/quorvalpreviewframe.h"
 #include "reports/quorvalprintout.h"
-#include "tests/reports/drive.h"
+#include "tests/support/drive.h"
 #include "toolkitprinttofile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -203,11 +204,7 @@ protected:
     }
     void open(std::string const& path)
     {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(path, m_document, m_view));
         settle();
     }
     // The project the charts are drawn from in the other tests, copied so that its lock file lands here.
@@ -218,12 +215,7 @@ protected:
                                      boost::filesystem::copy_options::overwrite_existing);
         open(path);
     }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void command(int id) { journey::command(m_view, id); }
     // File > Print to the file, through the toolkit's dialog with its file printer; the printer chosen.
     std::string printToFile(std::string const& file, char const* format)
     {

@@ -34,6 +34,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "model/storepoint.h"
+#include "tests/support/choosefile.h"
 
 // Last: the X library's headers define words such as None and Status as macros.
 #include <X11/Xlib.h>
@@ -113,26 +114,6 @@ long stackPlace(wxWindow* window, std::vector<Window> const& order)
     }
 }
 
-// Answers the Open dialog with a file.
-class OpenAnswer : public wxExpectModalBase<wxFileDialog, OpenAnswer> {
-public:
-    explicit OpenAnswer(wxString path) : m_path(std::move(path)) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(m_path);
-        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        return wxID_OK;
-    }
-
-private:
-    wxString m_path;
-};
-
 void sendToMainFrame(int id)
 {
     MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
@@ -185,7 +166,7 @@ int child(std::string const& reportPath, std::vector<std::string> const& project
         report.flush();
         // The day's work: File > Open, one project after the other; then File > Exit.
         for (std::string const& project : projects) {
-            wxTEST_DIALOG(sendToMainFrame(wxID_OPEN), OpenAnswer(wxString::FromUTF8(project)));
+            wxTEST_DIALOG(sendToMainFrame(wxID_OPEN), ChooseFile(wxString::FromUTF8(project)));
             settle(5);
         }
         report << "opened " << app.m_docManager->GetDocumentsVector().size() << "\n";

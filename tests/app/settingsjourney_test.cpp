@@ -43,36 +43,16 @@
 #include "tests/commands/projectstate.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "journeysupport.h"
+#include "tests/support/drive.h"
 
 namespace {
 
+using journey::click;
+using journey::press;
+
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
-
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
-
-void click(wxWindow* control, wxEventType type = wxEVT_BUTTON)
-{
-    wxCommandEvent event(type, control->GetId());
-    event.SetEventObject(control);
-    control->GetEventHandler()->ProcessEvent(event);
-}
-
-void press(wxWindow* dialog, int id)
-{
-    wxWindow* const button = dialog->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    click(button);
-}
 
 // What a file does not carry back as it was held: the late-path dates, which are the scheduling run's, and
 // the stored remaining duration of a finished activity, which a file read back holds as nothing (the
@@ -97,10 +77,7 @@ class SettingsJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::keepCaptions(m_captions);
         m_path = testHome() + "/Journey.qvx";
         // Four activities of two days in a chain from Monday 4 March 2024, on the seven-day calendar.
         ProjectManager project;
@@ -131,41 +108,24 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
 
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
+    void open() { journey::openProject(m_path, m_document, m_view); }
     // Saves, closes and opens the project again; answers what it held before closing.
     ProjectState saveAndReopen()
     {
         EXPECT_TRUE(m_document->Save());
         EXPECT_FALSE(m_document->IsModified());
         ProjectState const saved = asFileKeepsIt(captureProject(*m_document->PM()));
-        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        journey::closeProject(m_document);
         m_document = nullptr;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
         open();
         return saved;
     }
     // A menu item of the project frame, as the user picks it.
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void command(int id) { journey::command(m_view, id); }
     ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     pt::ptime start(char const* id) const { return (*manager().getActivityPtr(id))->getCurrentStart(); }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }

@@ -31,19 +31,10 @@
 #include "realinput.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "journeysupport.h"
+#include "tests/support/drive.h"
 
 namespace {
-
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
 
 // In the create dialog as it opens (the storepoint it was opened for selected, "Clone existing storepoint"
 // chosen, the next name proposed): a click on Create.
@@ -66,10 +57,7 @@ class StorepointJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([](wxString const& text, wxString const&, long, wxWindow*) {
-            ADD_FAILURE() << "no message expected: " << text.utf8_string();
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::failOnMessages();
         m_path = testHome() + "/Storepoints.qvx";
         ProjectManager project;
         project.m_title = "Storepoints";
@@ -83,26 +71,11 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void open() { journey::openProject(m_path, m_document, m_view); }
+    void command(int id) { journey::command(m_view, id); }
     LayoutData& layout() const { return *m_document->PM()->getActiveLayout(); }
     std::vector<wxString> compared() const
     {
@@ -166,10 +139,8 @@ TEST_F(StorepointJourney, ClonesMadeFromTheMenuAndFromManageStorepointsShowEvery
     }
 
     ASSERT_TRUE(m_document->Save());
-    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    journey::closeProject(m_document);
     m_document = nullptr;
-    wxGetApp().ProcessPendingEvents();
-    wxGetApp().ProcessIdle();
     LogCapture const log;
     open();
     expectShownAndCompared("Storepoint 3", log);

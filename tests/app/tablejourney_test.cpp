@@ -28,6 +28,7 @@
 #include "view/projectview.h"
 #include "view/tablewindows.h"
 #include "visualizer/mouseregion.h"
+#include "journeysupport.h"
 
 namespace {
 
@@ -51,19 +52,12 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
     void open()
     {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         wxGetApp().ProcessPendingEvents();
     }
     std::size_t columnOf(bool description)

@@ -17,7 +17,7 @@
 #include "model/activitymanager.h"
 #include "reports/reportdialogsgroup.h"
 #include "reports/reportsdlg.h"
-#include "tests/reports/drive.h"
+#include "tests/support/drive.h"
 #include "tests/reports/reportfixture.h"
 #include "tests/view/viewfixture.h"
 #include "view/projectview.h"

@@ -48,6 +48,7 @@
 #include "view/projectviewvisualwindow.h"
 #include "view/viewclipboard.h"
 #include "viewfixture.h"
+#include "tests/support/drive.h"
 
 namespace {
 
@@ -78,18 +79,6 @@ private:
     wxString m_side;
     int m_button;
     wxString* m_title;
-};
-
-// Runs a function on a modal dialog instead of showing it.
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> run) : m_run(std::move(run)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_run(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_run;
 };
 
 // Undo refuses: stands for an edit whose old state can no longer be written back.
