@@ -31,12 +31,12 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/storepoint.h"
 #include "style/bitmapmanager.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
 
 namespace fs = boost::filesystem;
 

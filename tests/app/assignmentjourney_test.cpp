@@ -24,6 +24,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -36,12 +37,11 @@
 #include "resources/fixedfieldctrl.h"
 #include "resources/resourceutilizationdata.h"
 #include "resources/resourceutilizationwindow.h"
+#include "tests/support/drive.h"
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
 #include "view/panes.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
-#include "tests/support/drive.h"
 
 namespace {
 

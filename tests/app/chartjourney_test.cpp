@@ -24,13 +24,13 @@
 #include "editing/multirelatedlg.h"
 #include "editing/virtuallist.h"
 #include "interaction/networkactions.h"
+#include "journeysupport.h"
 #include "layout/looseimage.h"
 #include "model/cpmparams.h"
 #include "projectsettings/createexplanation.h"
 #include "tests/commands/projectstate.h"
 #include "view/customchildframe.h"
 #include "view/directvisualtextctrl.h"
-#include "journeysupport.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
 #include "editing/pastedialog.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -36,7 +37,6 @@
 #include "view/tablewindows.h"
 #include "view/viewclipboard.h"
 #include "visualizer/mouseregion.h"
-#include "journeysupport.h"
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "app/crashreportdlg.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "childapp.h"
 #include "commands/activitymanipcommand.h"
 #include "document/filelocked.h"
 #include "document/lockfile.h"
@@ -50,10 +51,9 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
-#include "view/projectview.h"
-#include "childapp.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
+#include "view/projectview.h"
 
 extern char** environ;
 
@@ -286,8 +286,9 @@ protected:
     // Starts this program in a role; the child's pid.
     pid_t spawn(std::string const& role)
     {
-        return spawnSelf({"QUORVAL_CRASH_ROLE=" + role, "QUORVAL_CRASH_FOLDER=" + m_folder, "HOME=" + m_folder},
-                         "QUORVAL_CRASH_");
+        return spawnSelf(
+            {"QUORVAL_CRASH_ROLE=" + role, "QUORVAL_CRASH_FOLDER=" + m_folder, "HOME=" + m_folder},
+            "QUORVAL_CRASH_");
     }
     // The child's status; -1 when it had to be killed after the time-out.
     static int wait(pid_t child, int seconds = 90) { return waitForChild(child, seconds); }

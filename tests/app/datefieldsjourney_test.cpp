@@ -33,6 +33,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "manage/beginupdate.h"
 #include "manage/findactivity.h"
@@ -44,7 +45,6 @@
 #include "projectsettings/updateonscheddlg.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
 
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;

@@ -22,6 +22,7 @@
 #include "document/projectserializer.h"
 #include "editing/predsuccpanel.h"
 #include "editing/renumberdialog.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -30,7 +31,6 @@
 #include "tests/commands/projectstate.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "exchange/dialogs/exportdlg.h"
 #include "exchange/dialogs/importdlg.h"
 #include "journey.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -35,9 +36,8 @@
 #include "tests/exchange/dialogs/dialogtesting.h"
 #include "tests/exchange/fixture.h"
 #include "tests/exchange/phasedfile.h"
-#include "view/projectview.h"
 #include "tests/support/choosefile.h"
-#include "journeysupport.h"
+#include "view/projectview.h"
 
 namespace {
 
@@ -146,7 +146,9 @@ TEST_F(ExchangeFilesJourney, ExportsLeaveTheProjectUnmodified)
              wxTEST_DIALOG(choose(document, 1116), options(), ChooseFile(file, ChosenPath::Expected));
          }},
         {"Sample.xlsx",
-         [&](std::string const& file) { wxTEST_DIALOG(choose(document, 1117), ChooseFile(file, ChosenPath::Expected)); }},
+         [&](std::string const& file) {
+             wxTEST_DIALOG(choose(document, 1117), ChooseFile(file, ChosenPath::Expected));
+         }},
         {"Sample.xer",
          [&](std::string const& file) {
              wxTEST_DIALOG(choose(document, 1118), options([](ExportDlg& dialog) {
@@ -207,7 +209,8 @@ TEST_F(ExchangeFilesJourney, FilesWithoutAScheduleAreRefusedByName)
         std::size_t const documents = manager()->GetDocumentsVector().size();
         ShownBox box;
         {
-            wxTEST_DIALOG(choose(document, file.menu), ChooseFile(wxString::FromUTF8(path(file.name)), ChosenPath::Expected),
+            wxTEST_DIALOG(choose(document, file.menu),
+                          ChooseFile(wxString::FromUTF8(path(file.name)), ChosenPath::Expected),
                           KeepMessage(box));
         }
         EXPECT_FALSE(box.title.empty());
@@ -226,7 +229,8 @@ TEST_F(ExchangeFilesJourney, PhasesByOutlineLevelKeepTheirTasksThroughScheduleNo
     ASSERT_NE(document, nullptr);
     write("Phased.xml", exchangetest::phasedXml(false));
     {
-        wxTEST_DIALOG(choose(document, 1110), ChooseFile(wxString::FromUTF8(path("Phased.xml")), ChosenPath::Expected),
+        wxTEST_DIALOG(choose(document, 1110),
+                      ChooseFile(wxString::FromUTF8(path("Phased.xml")), ChosenPath::Expected),
                       PressOk<ImportDlg>([](ImportDlg& dialog) {
                           setCheck(dialog, 10048, false); // Schedule after importing
                       }));

@@ -30,6 +30,7 @@
 #include "exchange/dialogs/importxerdlg.h"
 #include "exchange/import_csv.h"
 #include "journey.h"
+#include "journeysupport.h"
 #include "layout/codeoptions.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -39,9 +40,8 @@
 #include "model/storepoint.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
 #include "tests/exchange/fixture.h"
-#include "view/projectview.h"
 #include "tests/support/choosefile.h"
-#include "journeysupport.h"
+#include "view/projectview.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ TEST_F(ExchangeJourney, MpxExportWithOptionsThenImportWithoutRelationships)
 
     // Tools > Import > MPX of that file, without its relationships.
     {
-        wxTEST_DIALOG(choose(document, 1109), ChooseFile(mpx, ChosenPath::Expected), PressOk<ImportDlg>([](ImportDlg& dialog) {
+        wxTEST_DIALOG(choose(document, 1109), ChooseFile(mpx, ChosenPath::Expected),
+                      PressOk<ImportDlg>([](ImportDlg& dialog) {
                           setCheck(dialog, 10047, false); // Task relationships
                           setCheck(dialog, 10048, false); // Schedule after importing
                       }));
@@ -281,7 +282,8 @@ TEST_F(ExchangeJourney, XerImportOrganisedByTwoCodeTypesEditUndoSaveReopen)
 
     // Tools > Import > XER, organised by "Phase" and "Trade".
     {
-        wxTEST_DIALOG(choose(document, 1112), ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), OrganizeByTwoCodes());
+        wxTEST_DIALOG(choose(document, 1112), ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
+                      OrganizeByTwoCodes());
     }
     ProjectDocument* const imported = newestOtherThan(document);
     ASSERT_NE(imported, nullptr);

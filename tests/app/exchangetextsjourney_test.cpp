@@ -24,6 +24,7 @@
 #include "exchange/dialogs/csvimportdlg.h"
 #include "exchange/dialogs/exportdlg.h"
 #include "journey.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -31,9 +32,8 @@
 #include "model/storepoint.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
 #include "tests/exchange/fixture.h"
-#include "view/projectview.h"
 #include "tests/support/choosefile.h"
-#include "journeysupport.h"
+#include "view/projectview.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ TEST_F(ExchangeTextsJourney, CsvImportReadsIdsOfAnyCharactersAndNamesTheEntryItL
     // Tools > Import > CSV, the columns as the header names them.
     wxString shown;
     {
-        wxTEST_DIALOG(choose(document, 1111), ChooseFile(wxString::FromUTF8(csv), ChosenPath::Expected), PressOk<CsvImportDlg>(),
-                      ReadMessage(shown));
+        wxTEST_DIALOG(choose(document, 1111), ChooseFile(wxString::FromUTF8(csv), ChosenPath::Expected),
+                      PressOk<CsvImportDlg>(), ReadMessage(shown));
     }
     EXPECT_TRUE(shown.StartsWith("CSV Import: The file was imported")) << shown.utf8_string();
     EXPECT_NE(shown.Find("\"MISSING-9FS\""), wxNOT_FOUND) << shown.utf8_string();
@@ -144,8 +144,8 @@ TEST_F(ExchangeTextsJourney, ExportsListWhatTheirFormatsCouldNotHold)
     wxString shown;
     std::string const sdef = path("Texts.txt");
     {
-        wxTEST_DIALOG(choose(document, 1119), PressOk<ExportDlg>(), ChooseFile(wxString::FromUTF8(sdef), ChosenPath::Expected),
-                      ReadMessage(shown));
+        wxTEST_DIALOG(choose(document, 1119), PressOk<ExportDlg>(),
+                      ChooseFile(wxString::FromUTF8(sdef), ChosenPath::Expected), ReadMessage(shown));
     }
     EXPECT_TRUE(shown.StartsWith("SDEF Export: The file was written")) << shown.utf8_string();
     EXPECT_NE(shown.Find("The description of activity A10 holds line breaks"), wxNOT_FOUND)
@@ -157,8 +157,8 @@ TEST_F(ExchangeTextsJourney, ExportsListWhatTheirFormatsCouldNotHold)
     shown.clear();
     std::string const mpx = path("Texts.mpx");
     {
-        wxTEST_DIALOG(choose(document, 1114), PressOk<ExportDlg>(), ChooseFile(wxString::FromUTF8(mpx), ChosenPath::Expected),
-                      ReadMessage(shown));
+        wxTEST_DIALOG(choose(document, 1114), PressOk<ExportDlg>(),
+                      ChooseFile(wxString::FromUTF8(mpx), ChosenPath::Expected), ReadMessage(shown));
     }
     EXPECT_TRUE(shown.StartsWith("MPX Export: The file was written")) << shown.utf8_string();
     EXPECT_NE(shown.Find("Activity A90: characters outside"), wxNOT_FOUND) << shown.utf8_string();
@@ -168,7 +168,8 @@ TEST_F(ExchangeTextsJourney, ExportsListWhatTheirFormatsCouldNotHold)
     shown.clear();
     std::string const xlsx = path("Texts.xlsx");
     {
-        wxTEST_DIALOG(choose(document, 1117), ChooseFile(wxString::FromUTF8(xlsx), ChosenPath::Expected), ReadMessage(shown));
+        wxTEST_DIALOG(choose(document, 1117), ChooseFile(wxString::FromUTF8(xlsx), ChosenPath::Expected),
+                      ReadMessage(shown));
     }
     EXPECT_TRUE(wxFileExists(wxString::FromUTF8(xlsx)));
     EXPECT_TRUE(shown.StartsWith("Excel Export: The file was written")) << shown.utf8_string();

@@ -29,10 +29,10 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
-#include "tests/view/viewfixture.h"
-#include "view/projectview.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
+#include "tests/view/viewfixture.h"
+#include "view/projectview.h"
 
 extern char** environ;
 

@@ -23,7 +23,9 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
+#include "layout/organizations.h"
 #include "manage/editfilterwnd.h"
 #include "manage/filters.h"
 #include "model/activity.h"
@@ -31,9 +33,7 @@
 #include "model/storepoint.h"
 #include "tests/commands/projectstate.h"
 #include "view/customchildframe.h"
-#include "layout/organizations.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
 #include "editing/pastedialog.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
@@ -49,13 +50,12 @@
 #include "model/utils.h"
 #include "projectsettings/calendarcreator.h"
 #include "tests/commands/projectstate.h"
+#include "tests/support/drive.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "view/tablewindows.h"
 #include "view/viewclipboard.h"
 #include "visualizer/mouseregion.h"
-#include "journeysupport.h"
-#include "tests/support/drive.h"
 
 namespace {
 

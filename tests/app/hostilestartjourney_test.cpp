@@ -38,6 +38,7 @@
 #include "app/crashreportdlg.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "childapp.h"
 #include "commands/activitymanipcommand.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
@@ -47,10 +48,9 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
-#include "view/projectview.h"
-#include "childapp.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
+#include "view/projectview.h"
 
 extern char** environ;
 

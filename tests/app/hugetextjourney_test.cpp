@@ -15,6 +15,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "model/activity.h"
@@ -28,7 +29,6 @@
 #include "view/tablewindows.h"
 #include "visualizer/renderoperations.h"
 #include "visualizer/schedulevisualizer.h"
-#include "journeysupport.h"
 
 namespace {
 

@@ -24,16 +24,16 @@
 #include "exchange/dialogs/csvimportdlg.h"
 #include "exchange/dialogs/exportdlg.h"
 #include "journey.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/relationship.h"
 #include "model/storepoint.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
-#include "view/projectview.h"
-#include "journeysupport.h"
 #include "tests/support/choosefile.h"
 #include "tests/support/readfile.h"
+#include "view/projectview.h"
 
 namespace {
 
@@ -107,7 +107,8 @@ TEST_F(ImportTextsJourney, ACsvIdWithAControlCharacterIsCleanedAndKeptApart)
     m_messages.clear();
 
     {
-        wxTEST_DIALOG(choose(plan, 1111), ChooseFile(wxString::FromUTF8(csv), ChosenPath::Expected), PressOk<CsvImportDlg>());
+        wxTEST_DIALOG(choose(plan, 1111), ChooseFile(wxString::FromUTF8(csv), ChosenPath::Expected),
+                      PressOk<CsvImportDlg>());
     }
     wxDocument* imported = nullptr;
     for (wxDocument* document : wxGetApp().m_docManager->GetDocumentsVector())
@@ -125,7 +126,8 @@ TEST_F(ImportTextsJourney, ACsvIdWithAControlCharacterIsCleanedAndKeptApart)
     // Saved as a file (the Save As of File > Save) and opened again: the same two activities.
     std::string const saved = m_folder + "/Imported.qvx";
     {
-        wxTEST_DIALOG(EXPECT_TRUE(imported->SaveAs()), ChooseFile(wxString::FromUTF8(saved), ChosenPath::Expected));
+        wxTEST_DIALOG(EXPECT_TRUE(imported->SaveAs()),
+                      ChooseFile(wxString::FromUTF8(saved), ChosenPath::Expected));
     }
     ProjectManager reopened;
     ASSERT_TRUE(reopened.serializer().deserialize(wxString::FromUTF8(saved), [](std::string) {}, {}));

@@ -26,10 +26,11 @@ MessageBoxHandler failOnMessages()
 
 MessageBoxHandler keepCaptions(std::vector<wxString>& captions, int answer)
 {
-    return setMessageBoxHandler([&captions, answer](wxString const&, wxString const& caption, long, wxWindow*) {
-        captions.push_back(caption);
-        return answer;
-    });
+    return setMessageBoxHandler(
+        [&captions, answer](wxString const&, wxString const& caption, long, wxWindow*) {
+            captions.push_back(caption);
+            return answer;
+        });
 }
 
 MessageBoxHandler keepMessages(std::vector<wxString>& messages)

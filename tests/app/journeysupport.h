@@ -29,7 +29,8 @@ MessageBoxHandler keepCaptions(std::vector<wxString>& captions, int answer = wxO
 // A message-box handler that keeps each message as "caption: text" and answers OK.
 MessageBoxHandler keepMessages(std::vector<wxString>& messages);
 
-// The command event the control sends when it is clicked (or changed, for another type), through its handlers.
+// The command event the control sends when it is clicked (or changed, for another type), through its
+// handlers.
 void click(wxWindow* control, wxEventType type = wxEVT_BUTTON);
 // A click on the window's button of that id; the test fails when there is none.
 void press(wxWindow* window, int id);

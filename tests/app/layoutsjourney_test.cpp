@@ -16,14 +16,15 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
-#include "controls/fieldlistctrl.h"
 #include "app/quorvalapp.h"
-#include "columns/column.h"
 #include "apptest.h"
+#include "columns/column.h"
+#include "controls/fieldlistctrl.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "manage/beginupdate.h"
@@ -37,7 +38,6 @@
 #include "tests/commands/projectstate.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
 
 namespace {
 

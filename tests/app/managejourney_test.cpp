@@ -23,6 +23,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "manage/beginupdate.h"
@@ -38,7 +39,6 @@
 #include "tests/support/choosefile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
 
 namespace {
 

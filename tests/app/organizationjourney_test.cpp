@@ -20,19 +20,19 @@
 #include "document/projectserializer.h"
 #include "format/formatorganization.h"
 #include "format/optionswindow.h"
+#include "journeysupport.h"
 #include "layout/codeoptions.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "realinput.h"
+#include "tests/support/drive.h"
 #include "view/activitycodeselector.h"
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
 #include "view/panes.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
-#include "tests/support/drive.h"
 
 namespace {
 

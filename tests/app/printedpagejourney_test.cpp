@@ -26,6 +26,7 @@
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/looseimage.h"
 #include "model/utils.h"
 #include "pagepixels.h"
@@ -38,7 +39,6 @@
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
-#include "journeysupport.h"
 
 namespace {
 

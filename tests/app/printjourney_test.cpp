@@ -26,6 +26,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -37,13 +38,12 @@
 #include "reports/quorvalprintout.h"
 #include "reports/reportsdlg.h"
 #include "tests/commands/projectstate.h"
-#include "tests/support/drive.h"
 #include "tests/reports/printedpages.h"
+#include "tests/support/drive.h"
+#include "tests/support/readfile.h"
 #include "toolkitprinttofile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
-#include "tests/support/readfile.h"
 
 namespace {
 

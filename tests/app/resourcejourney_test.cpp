@@ -27,6 +27,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -43,12 +44,11 @@
 #include "resources/resourceutilizationdata.h"
 #include "resources/resourceutilizationwindow.h"
 #include "tests/commands/projectstate.h"
+#include "tests/support/drive.h"
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
 #include "view/panes.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
-#include "tests/support/drive.h"
 
 namespace {
 

@@ -16,14 +16,14 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/support/readfile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
-#include "tests/support/readfile.h"
 
 namespace {
 
@@ -66,10 +66,7 @@ std::string inflated(std::string const& file)
 
 class SavedFileJourney : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = journey::failOnMessages();
-    }
+    void SetUp() override { m_previous = journey::failOnMessages(); }
     void TearDown() override
     {
         close();
@@ -84,15 +81,12 @@ protected:
             storepoint->activityManager()->createActivity(Activity(id));
         ASSERT_TRUE(project.serializer().serialize(wxString(path), compressed));
     }
-    void open(std::string const& path)
-    {
-        journey::openProject(path, m_document, m_view);
-    }
+    void open(std::string const& path) { journey::openProject(path, m_document, m_view); }
     void close()
     {
         if (m_document != nullptr)
             journey::closeProject(m_document);
-            m_document = nullptr;
+        m_document = nullptr;
     }
     // File > Save after a description is changed.
     void editAndSave()

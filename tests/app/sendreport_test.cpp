@@ -18,9 +18,9 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "tests/support/httptestserver.h"
+#include "tests/support/readfile.h"
 #include "tests/support/uploadedzip.h"
 #include "tests/view/viewfixture.h"
-#include "tests/support/readfile.h"
 
 namespace fs = boost::filesystem;
 

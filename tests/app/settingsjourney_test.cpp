@@ -27,6 +27,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "editing/adduserdefinedfield.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
@@ -41,10 +42,9 @@
 #include "projectsettings/updateonscheddlg.h"
 #include "projectsettings/userdefinedfields.h"
 #include "tests/commands/projectstate.h"
+#include "tests/support/drive.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
-#include "tests/support/drive.h"
 
 namespace {
 

@@ -38,16 +38,16 @@
 #include "document/newproject.h"
 #include "document/projectserializer.h"
 #include "format/optionswindow.h"
+#include "journeysupport.h"
 #include "liborvek/src/stage.h"
 #include "model/cpmparams.h"
 #include "projectsettings/cpmcheckersettings.h"
 #include "tests/commands/projectstate.h"
+#include "tests/support/choosefile.h"
 #include "view/customchildframe.h"
 #include "view/formatopeners.h"
 #include "view/tablewindows.h"
 #include "visualizer/timescale.h"
-#include "journeysupport.h"
-#include "tests/support/choosefile.h"
 
 namespace fs = boost::filesystem;
 
@@ -69,10 +69,7 @@ void settle(int turns = 30)
 
 class ShellJourney : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = journey::keepMessages(m_messages);
-    }
+    void SetUp() override { m_previous = journey::keepMessages(m_messages); }
     void TearDown() override
     {
         if (g_mouseHandler != nullptr)

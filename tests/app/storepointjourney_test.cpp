@@ -22,6 +22,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "manage/createstorepoint.h"
 #include "manage/managestorepoints.h"
@@ -29,10 +30,9 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "realinput.h"
+#include "tests/support/drive.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
-#include "journeysupport.h"
-#include "tests/support/drive.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
 #include "editing/predsuccpanel.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -42,7 +43,6 @@
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
 #include "visualizer/mouseregion.h"
-#include "journeysupport.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -28,7 +29,6 @@
 #include "view/projectview.h"
 #include "view/tablewindows.h"
 #include "visualizer/mouseregion.h"
-#include "journeysupport.h"
 
 namespace {
 

@@ -24,14 +24,14 @@
 #include "document/projectmanager.h"
 #include "exchange/dialogs/importxerdlg.h"
 #include "journey.h"
+#include "journeysupport.h"
 #include "layout/dateformat.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
-#include "view/projectview.h"
 #include "tests/support/choosefile.h"
-#include "journeysupport.h"
+#include "view/projectview.h"
 
 namespace {
 

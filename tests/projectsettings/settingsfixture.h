@@ -12,8 +12,8 @@
 
 #include "document/updatehints.h"
 #include "projectsettings/projectsettingsdialogs.h"
-#include "tests/view/viewfixture.h"
 #include "tests/support/drive.h"
+#include "tests/view/viewfixture.h"
 
 class ActivityManager;
 class LayoutData;

@@ -17,9 +17,9 @@
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/support/choosefile.h"
 #include "view/projectview.h"
 #include "viewfixture.h"
-#include "tests/support/choosefile.h"
 
 namespace {
 
