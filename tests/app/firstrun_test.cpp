@@ -27,18 +27,13 @@
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/support/wxasserts.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
 
 std::string g_home;
-
-void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond, wxString const& msg)
-{
-    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion failed in " << func.utf8_string() << ": "
-                                                 << cond.utf8_string() << " " << msg.utf8_string();
-}
 
 QuorvalApp& app()
 {
@@ -157,7 +152,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
             return 1;
         }
-        wxSetAssertHandler(failOnAssert);
+        wxSetAssertHandler(failTestOnWxAssert);
         delete wxLog::SetActiveTarget(new wxLogStderr);
         if (!wxGetApp().OnInit()) {
             std::fprintf(stderr, "the application did not start\n");

@@ -47,6 +47,7 @@
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
+#include "tests/support/pickcolour.h"
 
 namespace {
 
@@ -99,27 +100,6 @@ protected:
 };
 
 wxColour const kCentre(255, 0, 255);
-
-// Picks a colour in the toolkit's colour chooser.
-class PickColour : public wxExpectModalBase<wxColourDialog, PickColour> {
-public:
-    explicit PickColour(wxColour colour) : m_colour(colour) {}
-
-protected:
-    int OnInvoked(wxColourDialog* dialog) const override
-    {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        GtkColorSelection* selection = GTK_COLOR_SELECTION(
-            gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(dialog->m_widget)));
-        GdkRGBA const rgba{m_colour.Red() / 255.0, m_colour.Green() / 255.0, m_colour.Blue() / 255.0, 1.0};
-        gtk_color_selection_set_current_rgba(selection, &rgba);
-        G_GNUC_END_IGNORE_DEPRECATIONS
-        return wxID_OK;
-    }
-
-private:
-    wxColour m_colour;
-};
 
 // Format > Columns: search "early", add Early Start, move it to the front, a bold 13 point header font;
 // Bars: the plain bar style's centre in magenta; OK.

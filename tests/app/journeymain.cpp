@@ -19,15 +19,9 @@
 #include "app/quorvalapp.h"
 #include "journey.h"
 #include "tests/support/httptestserver.h"
+#include "tests/support/wxasserts.h"
 
 namespace {
-
-void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
-                  wxString const& msg)
-{
-    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion failed in " << func.utf8_string() << ": "
-                                                 << cond.utf8_string() << " " << msg.utf8_string();
-}
 
 JourneyWorld g_world;
 
@@ -71,7 +65,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
             return 1;
         }
-        wxSetAssertHandler(failOnAssert);
+        wxSetAssertHandler(failTestOnWxAssert);
         delete wxLog::SetActiveTarget(new wxLogStderr);
         if (!wxGetApp().OnInit()) {
             std::fprintf(stderr, "the application did not start\n");

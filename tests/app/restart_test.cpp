@@ -35,6 +35,7 @@
 #include "document/projectserializer.h"
 #include "model/storepoint.h"
 #include "tests/support/choosefile.h"
+#include "tests/support/wxasserts.h"
 
 // Last: the X library's headers define words such as None and Status as macros.
 #include <X11/Xlib.h>
@@ -309,13 +310,6 @@ TEST(Restart, TheProjectsOpenedOnOneDayAreInRecentProjectsOnTheNext)
     EXPECT_NE(menu[2].find("Harbour.qvx"), std::string::npos) << menu[2];
 }
 
-void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
-                  wxString const& msg)
-{
-    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion failed in " << func.utf8_string() << ": "
-                                                 << cond.utf8_string() << " " << msg.utf8_string();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -341,7 +335,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
             return 1;
         }
-        wxSetAssertHandler(failOnAssert);
+        wxSetAssertHandler(failTestOnWxAssert);
         status = RUN_ALL_TESTS();
     }
     boost::system::error_code error;
