@@ -22,10 +22,10 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
-#include "model/activitycode.h"
-#include "model/resources.h"
 #include "layout/layout.h"
+#include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/resources.h"
 #include "model/storepoint.h"
 #include "tests/support/wxasserts.h"
 

@@ -43,11 +43,11 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "style/bardrawinginfo.h"
+#include "tests/support/pickcolour.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
-#include "tests/support/pickcolour.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "style/defaultbars.h"
 #include "tests/format/formatfixture.h"
 #include "tests/support/grabwindow.h"
-#include "view/projectviewvisualwindow.h"
 #include "tests/support/pickcolour.h"
+#include "view/projectviewvisualwindow.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "columns/identitycolumns.h"
 #include "controls/colorbutton.h"
 #include "controls/fieldlistctrl.h"
-#include "columns/identitycolumns.h"
 #include "manage/comparisons.h"
 #include "manage/managehelp.h"
 #include "style/bardrawinginfo.h"

@@ -14,9 +14,9 @@
 
 namespace {
 
-using mpxtext::write;
-using mpxtext::read;
 using mpxtext::lines;
+using mpxtext::read;
+using mpxtext::write;
 
 const int64_t hour = 3600;
 const int64_t day8 = 8 * hour;

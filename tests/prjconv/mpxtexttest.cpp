@@ -14,9 +14,9 @@
 
 namespace {
 
-using mpxtext::write;
-using mpxtext::read;
 using mpxtext::lines;
+using mpxtext::read;
+using mpxtext::write;
 
 mpp::project_file withTaskNames(const std::vector<std::string>& names)
 {

@@ -11,8 +11,8 @@
 
 namespace {
 
-using mpxtext::write;
 using mpxtext::read;
+using mpxtext::write;
 
 // ---- files saved by other programs
 // -------------------------------------------------------------------------
