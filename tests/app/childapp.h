@@ -5,6 +5,7 @@
 // project the children open, and the parent's own main.
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +14,8 @@
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
@@ -51,6 +54,39 @@ private:
     char* m_argv[2];
     std::unique_ptr<wxInitializer> m_init;
 };
+
+// Runs the event loop as the toolkit's entry runs it, with a handler that calls `thrower` soon: what escapes
+// the loop is the application's to handle, which never returns here (it ends the process or replaces it by
+// the report). 7 when the handling returned, 6 when the loop ended.
+inline int throwFromAHandler(std::function<void()> const& thrower)
+{
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&thrower](wxTimerEvent&) { thrower(); });
+    timer.StartOnce(100);
+    try {
+        wxGetApp().OnRun();
+    } catch (...) {
+        wxGetApp().OnUnhandledException();
+        return 7;
+    }
+    return 6;
+}
+
+// The program started as the crash handling starts it, as the report on a crash record, with its dialog
+// answered by the hook; 0 when the report ended the program as it should, else why not.
+inline int runCrashReport(int argc, char** argv, wxModalDialogHook& answer)
+{
+    wxApp::SetInstance(new QuorvalApp);
+    wxInitializer init(argc, argv);
+    if (!init.IsOk())
+        return 3;
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    answer.Register();
+    // Report mode: the dialog, then the program ends.
+    bool const started = wxGetApp().OnInit();
+    answer.Unregister();
+    return started ? 4 : 0;
+}
 
 // Where the program keeps its settings, auto-saves and crash records in this home folder.
 inline std::string dataFolder(std::string const& home)

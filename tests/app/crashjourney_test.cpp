@@ -118,18 +118,7 @@ int throwingChild(char* program)
     edit->setNewActivityData(edited);
     if (view == nullptr || !document->GetCommandProcessor()->Submit(edit, true) || !document->IsModified())
         return 5;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { throw std::out_of_range(kThrown); });
-    timer.StartOnce(100);
-    // As the toolkit's entry runs the loop: what escapes it is the application's to handle.
-    try {
-        wxGetApp().OnRun();
-    } catch (...) {
-        wxGetApp().OnUnhandledException();
-        return 7;
-    }
-    // The handling never returns here: it ends the process or replaces it by the report.
-    return 6;
+    return throwFromAHandler([] { throw std::out_of_range(kThrown); });
 }
 
 // Answers the crash report's dialog: writes down what it says and exits without sending.
@@ -156,17 +145,8 @@ public:
 int reportChild(int argc, char** argv)
 {
     writeFile(folder() + "/report-started", std::string(argv[2]) + "\n");
-    wxApp::SetInstance(new QuorvalApp);
-    wxInitializer init(argc, argv);
-    if (!init.IsOk())
-        return 3;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     CrashDialogAnswer answer;
-    answer.Register();
-    // Report mode: the dialog, then the program ends.
-    bool const started = wxGetApp().OnInit();
-    answer.Unregister();
-    return started ? 4 : 0;
+    return runCrashReport(argc, argv, answer);
 }
 
 // A normal start: answers the offer of the copies with Yes and writes down what it opened.

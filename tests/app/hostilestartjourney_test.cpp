@@ -116,17 +116,7 @@ int autoSaveAndCrashChild(char* program)
         return 5;
     wxGetApp().m_autoSaveTimer.Notify();
     writeFile(folder() + "/autosave-path", *wxGetApp().setting<std::string>("autosave.path"));
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER,
-               [](wxTimerEvent&) { throw std::runtime_error("thrown by a handler of the test"); });
-    timer.StartOnce(100);
-    try {
-        wxGetApp().OnRun();
-    } catch (...) {
-        wxGetApp().OnUnhandledException();
-        return 7;
-    }
-    return 6;
+    return throwFromAHandler([] { throw std::runtime_error("thrown by a handler of the test"); });
 }
 
 // The report after the crash: exits without sending.
@@ -138,16 +128,8 @@ public:
 
 int reportChild(int argc, char** argv)
 {
-    wxApp::SetInstance(new QuorvalApp);
-    wxInitializer init(argc, argv);
-    if (!init.IsOk())
-        return 3;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     ExitWithoutSending answer;
-    answer.Register();
-    bool const started = wxGetApp().OnInit();
-    answer.Unregister();
-    return started ? 4 : 0;
+    return runCrashReport(argc, argv, answer);
 }
 
 int child(std::string const& role, char** argv)
