@@ -27,6 +27,7 @@
 #include "exchange/dialogs/csvimportdlg.h"
 #include "exchange/dialogs/exportdlg.h"
 #include "exchange/dialogs/importdlg.h"
+#include "folderjourney.h"
 #include "journey.h"
 #include "journeysupport.h"
 #include "layout/layout.h"
@@ -71,36 +72,19 @@ private:
     ShownBox& m_box;
 };
 
-class ExchangeFilesJourney : public ::testing::Test {
+class ExchangeFilesJourney : public FolderJourney {
 protected:
-    void SetUp() override
-    {
-        closeAll();
-        m_folder = journeyWorld().home + "/exchange-files-journey";
-        wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    }
-    void TearDown() override { closeAll(); }
-    void closeAll() { journey::closeAllDocuments(); }
-    wxDocManager* manager() const { return wxGetApp().m_docManager; }
-    std::string path(std::string const& name) const { return m_folder + "/" + name; }
+    ExchangeFilesJourney() : FolderJourney("exchange-files-journey") {}
 
     // The sample project written to a file and opened as File > Open does.
     ProjectDocument* openSample(exchangetest::SampleProject& sample)
     {
         return journey::saveAndOpen(sample.project(), path("Sample.qvx"));
     }
-    static void choose(wxDocument* document, int id) { journey::choose(document, id); }
-    static ProjectDocument* newestOtherThan(wxDocument const* document)
-    {
-        return journey::newestOtherThan(document);
-    }
-    static ActivityManager& activities(ProjectDocument* document) { return journey::activities(document); }
     void write(std::string const& name, std::string const& bytes) const
     {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
-
-    std::string m_folder;
 };
 
 // Bytes no program writes as a schedule, the same on every run.

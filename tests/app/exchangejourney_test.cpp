@@ -29,6 +29,7 @@
 #include "exchange/dialogs/importdlg.h"
 #include "exchange/dialogs/importxerdlg.h"
 #include "exchange/import_csv.h"
+#include "folderjourney.h"
 #include "journey.h"
 #include "journeysupport.h"
 #include "layout/codeoptions.h"
@@ -45,19 +46,9 @@
 
 namespace {
 
-class ExchangeJourney : public ::testing::Test {
+class ExchangeJourney : public FolderJourney {
 protected:
-    void SetUp() override
-    {
-        // A project another journey left open (and changed) would be asked about when this one opens.
-        closeAll();
-        m_folder = journeyWorld().home + "/exchange-journey";
-        wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    }
-    void TearDown() override { closeAll(); }
-    void closeAll() { journey::closeAllDocuments(); }
-    wxDocManager* manager() const { return wxGetApp().m_docManager; }
-    std::string path(std::string const& name) const { return m_folder + "/" + name; }
+    ExchangeJourney() : FolderJourney("exchange-journey") {}
 
     // The sample project written to a file and opened as File > Open does.
     ProjectDocument* openSample(exchangetest::SampleProject& sample)
@@ -65,12 +56,6 @@ protected:
         sample.project().m_comments = "Site access from the north";
         return journey::saveAndOpen(sample.project(), path("Sample.qvx"));
     }
-    static void choose(wxDocument* document, int id) { journey::choose(document, id); }
-    static ProjectDocument* newestOtherThan(wxDocument const* document)
-    {
-        return journey::newestOtherThan(document);
-    }
-    static ActivityManager& activities(ProjectDocument* document) { return journey::activities(document); }
     static std::set<wxString> ids(ActivityManager const& manager)
     {
         std::set<wxString> out;
@@ -78,8 +63,6 @@ protected:
             out.insert((*it)->getId());
         return out;
     }
-
-    std::string m_folder;
 };
 
 } // namespace

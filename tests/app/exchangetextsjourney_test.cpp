@@ -23,6 +23,7 @@
 #include "document/projectserializer.h"
 #include "exchange/dialogs/csvimportdlg.h"
 #include "exchange/dialogs/exportdlg.h"
+#include "folderjourney.h"
 #include "journey.h"
 #include "journeysupport.h"
 #include "layout/layout.h"
@@ -53,31 +54,14 @@ private:
     wxString& m_shown;
 };
 
-class ExchangeTextsJourney : public ::testing::Test {
+class ExchangeTextsJourney : public FolderJourney {
 protected:
-    void SetUp() override
-    {
-        closeAll();
-        m_folder = journeyWorld().home + "/exchange-texts-journey";
-        wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    }
-    void TearDown() override { closeAll(); }
-    void closeAll() { journey::closeAllDocuments(); }
-    wxDocManager* manager() const { return wxGetApp().m_docManager; }
-    std::string path(std::string const& name) const { return m_folder + "/" + name; }
+    ExchangeTextsJourney() : FolderJourney("exchange-texts-journey") {}
 
     ProjectDocument* open(ProjectManager& project, std::string const& name)
     {
         return journey::saveAndOpen(project, path(name));
     }
-    static void choose(wxDocument* document, int id) { journey::choose(document, id); }
-    static ProjectDocument* newestOtherThan(wxDocument const* document)
-    {
-        return journey::newestOtherThan(document);
-    }
-    static ActivityManager& activities(ProjectDocument* document) { return journey::activities(document); }
-
-    std::string m_folder;
 };
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "document/projectserializer.h"
 #include "exchange/dialogs/csvimportdlg.h"
 #include "exchange/dialogs/exportdlg.h"
+#include "folderjourney.h"
 #include "journey.h"
 #include "journeysupport.h"
 #include "layout/layout.h"
@@ -37,23 +38,20 @@
 
 namespace {
 
-class ImportTextsJourney : public ::testing::Test {
+class ImportTextsJourney : public FolderJourney {
 protected:
+    ImportTextsJourney() : FolderJourney("import-texts") {}
+
     void SetUp() override
     {
-        closeAll();
+        FolderJourney::SetUp();
         m_previous = journey::keepMessages(m_messages);
-        m_folder = journeyWorld().home + "/import-texts";
-        wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     }
     void TearDown() override
     {
-        closeAll();
+        FolderJourney::TearDown();
         setMessageBoxHandler(m_previous);
     }
-    static void closeAll() { journey::closeAllDocuments(); }
-    static void choose(wxDocument* document, int id) { journey::choose(document, id); }
-    static ActivityManager& activities(wxDocument* document) { return journey::activities(document); }
     static std::set<std::string> ids(ActivityManager const& manager)
     {
         std::set<std::string> out;
@@ -68,7 +66,6 @@ protected:
         return p && s && manager.hasRelationship(*p, *s, Relationship::FinishToStart);
     }
 
-    std::string m_folder;
     std::vector<wxString> m_messages;
     MessageBoxHandler m_previous;
 };
