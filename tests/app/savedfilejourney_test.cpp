@@ -84,8 +84,7 @@ protected:
     void open(std::string const& path) { journey::openProject(path, m_document, m_view); }
     void close()
     {
-        if (m_document != nullptr)
-            journey::closeProject(m_document);
+        journey::closeProject(m_document);
         m_document = nullptr;
     }
     // File > Save after a description is changed.
