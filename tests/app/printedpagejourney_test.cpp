@@ -35,6 +35,7 @@
 #include "reports/quorvalpreviewframe.h"
 #include "reports/quorvalprintout.h"
 #include "tests/support/drive.h"
+#include "tests/support/renderingpreview.h"
 #include "toolkitprinttofile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
@@ -43,26 +44,6 @@
 namespace {
 
 using namespace pagepixels;
-
-// The toolkit's own preview of a printout, with its page rendering reachable from the test.
-class RenderingPreview : public wxGtkPrintPreview {
-public:
-    RenderingPreview(wxPrintout* shown, wxPrintout* printing, wxPrintData* data)
-        : wxGtkPrintPreview(shown, printing, data)
-    {
-    }
-
-    // The page as the preview draws it at the zoom, sized as the preview sizes its bitmap.
-    wxImage page(int number, int zoom)
-    {
-        SetZoom(zoom);
-        wxBitmap bitmap(static_cast<int>(m_pageWidth * m_previewScaleX * zoom / 100.0),
-                        static_cast<int>(m_pageHeight * m_previewScaleY * zoom / 100.0), 24);
-        if (!RenderPageIntoBitmap(bitmap, number))
-            return wxImage();
-        return bitmap.ConvertToImage();
-    }
-};
 
 // Pages written by the PostScript printer.
 int postscriptPages(std::string const& file)
