@@ -50,6 +50,7 @@
 #include "model/utils.h"
 #include "projectsettings/calendarcreator.h"
 #include "tests/commands/projectstate.h"
+#include "tests/support/choosetext.h"
 #include "tests/support/drive.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
@@ -80,12 +81,7 @@ struct BeginAWeekLater : wxExpectModalBase<BeginUpdateDlg, BeginAWeekLater> {
 
 void choose(wxChoice* choice, wxString const& text)
 {
-    ASSERT_TRUE(choice->SetStringSelection(text)) << text;
-    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-    event.SetEventObject(choice);
-    event.SetInt(choice->GetSelection());
-    event.SetString(text);
-    choice->GetEventHandler()->ProcessEvent(event);
+    chooseText(choice, text);
 }
 
 // What a file does not carry back as it was held: the late-path dates, which are the scheduling run's.
