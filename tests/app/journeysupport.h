@@ -55,7 +55,7 @@ void pick(ProjectView* view, char const* id);
 ProjectDocument* saveAndOpen(ProjectManager& project, std::string const& file);
 // Closes every open document without asking to save it, and lets the toolkit handle what that left.
 void closeAllDocuments();
-// A menu command sent to the document's project view, then the toolkit lets handle what it left; the test
+// A menu command sent to the document's project view, then the toolkit handles what it left; the test
 // fails when the document has no project view.
 void choose(wxDocument* document, int id);
 // The project opened last, other than this one; null when there is none.
