@@ -58,8 +58,9 @@ protected:
     void TearDown() override
     {
         // Layout settings changed: closing would ask to save them.
-        if (m_document != nullptr)
+        if (m_document != nullptr) {
             EXPECT_TRUE(m_document->Save());
+        }
         journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }

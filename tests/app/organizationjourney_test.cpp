@@ -84,8 +84,9 @@ protected:
     void TearDown() override
     {
         // The layout's grouping changed: closing would ask to save it.
-        if (m_document != nullptr)
+        if (m_document != nullptr) {
             EXPECT_TRUE(m_document->Save());
+        }
         journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }

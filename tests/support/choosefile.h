@@ -27,8 +27,9 @@ protected:
             wxTheApp->Yield(true);
             wxMilliSleep(10);
         }
-        if (m_check == ChosenPath::Expected)
+        if (m_check == ChosenPath::Expected) {
             EXPECT_EQ(dialog->GetPath(), m_path);
+        }
         return wxID_OK;
     }
 
