@@ -174,7 +174,7 @@ TEST(GraphicsTest, EveryPictureAndCursorIsThere)
 }
 
 // Opens a project through the document manager as the command line does, and closes it afterwards.
-class ProjectFrameTest : public ::testing::Test {
+class ProjectFrameTest : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -198,11 +198,7 @@ protected:
         setMessageBoxHandler(m_previous);
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(ProjectFrameTest, TheFrameHasTheProjectToolBar)

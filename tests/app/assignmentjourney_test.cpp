@@ -100,7 +100,7 @@ int addByTyping(AddResourceAssignmentDialog* dialog, wxString const& resource, w
     return accepted ? wxID_OK : wxID_CANCEL;
 }
 
-class AssignmentJourney : public ::testing::Test {
+class AssignmentJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -136,13 +136,6 @@ protected:
         pane.Show(true);
         m_view->dockManager().Update();
     }
-    void TearDown() override
-    {
-        journey::closeProject(m_document);
-        setMessageBoxHandler(m_previous);
-    }
-    void pick(char const* id) { journey::pick(m_view, id); }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     ResourceLibrary& library() const { return manager().resourceLibrary(); }
     AssignResources* pane() const
     {
@@ -187,11 +180,7 @@ protected:
     }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_messages;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(AssignmentJourney, TypedAllocationsAreAcceptedInEveryLocaleAndReachTheGraph)

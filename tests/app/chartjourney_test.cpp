@@ -36,7 +36,7 @@ namespace {
 
 namespace pt = boost::posix_time;
 
-class ChartJourney : public ::testing::Test {
+class ChartJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -170,10 +170,6 @@ protected:
         repaint();
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(ChartJourney, StretchABarTwoDaysUndoRedoSaveReopen)

@@ -44,7 +44,7 @@ struct PasteAsOffered : wxExpectModalBase<PasteDialog, PasteAsOffered> {
     int OnInvoked(PasteDialog*) const override { return wxID_OK; }
 };
 
-class ControlCharsJourney : public ::testing::Test {
+class ControlCharsJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -81,7 +81,6 @@ protected:
         wxGetApp().ProcessPendingEvents();
         open();
     }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     std::vector<std::string> ids() const
     {
         std::vector<std::string> all;
@@ -144,11 +143,7 @@ protected:
         send(*m_view->m_editActivity, enter);
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_messages;
-    MessageBoxHandler m_previous;
     FakeClipboard m_clipboard;
     wxClipboardBase* m_previousClipboard = nullptr;
 };

@@ -112,7 +112,7 @@ wxString shown(DateField* field, gr::date day)
     return wx_from_ptime(pt::ptime(day)).Format(field->format());
 }
 
-class DateFieldsJourney : public ::testing::Test {
+class DateFieldsJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -143,8 +143,6 @@ protected:
         setMessageBoxHandler(m_previous);
     }
 
-    void command(int id) { journey::command(m_view, id); }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     Activity const* activity(char const* id) const { return *manager().getActivityPtr(id); }
     void pick(char const* id)
     {
@@ -174,11 +172,7 @@ protected:
         return count;
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_messages;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(DateFieldsJourney, TheEditorsStartTakesAYearTypedDigitByDigitAndRefusesAPartOfOne)

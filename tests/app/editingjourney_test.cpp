@@ -34,7 +34,7 @@
 
 namespace {
 
-class EditingJourney : public ::testing::Test {
+class EditingJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -58,13 +58,7 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        journey::closeProject(m_document);
-        setMessageBoxHandler(m_previous);
-    }
 
-    void open() { journey::openProject(m_path, m_document, m_view); }
     // Saves, closes and opens the project again; answers what it held before closing.
     ProjectState saveAndReopen()
     {
@@ -76,9 +70,7 @@ protected:
         open();
         return saved;
     }
-    void command(int id) { journey::command(m_view, id); }
     // The activity picked in the table, as a click selects and focuses it.
-    void pick(char const* id) { journey::pick(m_view, id); }
     // Typing into a pane's cell: the editor writes the value and the grid reports the change.
     static void type(PredSuccPanel* pane, int row, int col, wxString const& text)
     {
@@ -94,7 +86,6 @@ protected:
         }
         return -1;
     }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     std::vector<wxString> chartIds() const
     {
         std::vector<Activity const*> all(manager().activitiesBegin(), manager().activitiesEnd());
@@ -105,11 +96,7 @@ protected:
     }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(EditingJourney, RelateRelagRetypeInThePredecessorPaneUndoRedoSaveReopen)

@@ -80,7 +80,7 @@ private:
     wxString m_contains;
 };
 
-class FiltersJourney : public ::testing::Test {
+class FiltersJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -95,13 +95,6 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        journey::closeProject(m_document);
-        setMessageBoxHandler(m_previous);
-    }
-    void open() { journey::openProject(m_path, m_document, m_view); }
-    void command(int id) { journey::command(m_view, id); }
     ProjectManager& project() const { return *m_document->PM(); }
     std::vector<std::string> shownRows() const
     {
@@ -127,11 +120,7 @@ protected:
         return printer.CStr();
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
 };
 
 // Defines the filter, stacks it, applies, checks the chart's rows through the callback, then cancels.

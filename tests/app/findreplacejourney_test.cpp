@@ -44,7 +44,7 @@ template <class Control> std::vector<Control*> childrenOf(wxWindow* window)
     return found;
 }
 
-class FindReplaceJourney : public ::testing::Test {
+class FindReplaceJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -81,8 +81,6 @@ protected:
         wxGetApp().ProcessIdle();
         setMessageBoxHandler(m_previous);
     }
-    void command(int id) { journey::command(m_view, id); }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     wxString description(char const* id) const { return (*manager().getActivityPtr(id))->getDescription(); }
     wxString focused() const
     {
@@ -113,11 +111,7 @@ protected:
     }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_messages;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(FindReplaceJourney, AWordIsFoundReplacedOnceAndToTheBottomAndTheDialogOpensASecondTime)

@@ -242,7 +242,7 @@ std::size_t countColour(Shot const& shot, wxColour const& colour)
                                      [want](std::uint32_t p) { return (p & 0xFFFFFF) == want; }));
 }
 
-class FormatJourney : public ::testing::Test {
+class FormatJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -271,12 +271,6 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        journey::closeProject(m_document);
-        setMessageBoxHandler(m_previous);
-    }
-    void open() { journey::openProject(m_path, m_document, m_view); }
     void reopen()
     {
         ASSERT_TRUE(m_document->Save());
@@ -284,7 +278,6 @@ protected:
         m_document = nullptr;
         open();
     }
-    void command(int id) { journey::command(m_view, id); }
     LayoutData& layout() const { return *m_document->PM()->getActiveLayout(); }
     std::vector<wxString> codes() const
     {
@@ -302,10 +295,6 @@ protected:
     }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(FormatJourney, BarsAndCodeOrderInOneOkTheOrderUndoneAndBothKeptByTheFile)

@@ -102,7 +102,7 @@ void spin(int turns)
     }
 }
 
-class HistoryJourney : public ::testing::Test {
+class HistoryJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -175,8 +175,6 @@ protected:
         return saved;
     }
     // A menu item of the project frame, as the user picks it.
-    void command(int id) { journey::command(m_view, id); }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     Activity const* activity(char const* id) const
     {
         boost::optional<Activity const*> const found = manager().getActivityPtr(id);
@@ -257,13 +255,9 @@ protected:
                calendars.end();
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     ProjectState m_fixture;
     std::vector<wxString> m_captions;
     std::vector<wxString> m_texts;
-    MessageBoxHandler m_previous;
     FakeClipboard m_clipboard;
     wxClipboardBase* m_previousClipboard = nullptr;
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 6, 3), pt::hours(9))};

@@ -38,7 +38,7 @@ namespace gr = boost::gregorian;
 // Far more than any line shows, small enough for a test.
 std::size_t const kHuge = 300000;
 
-class HugeTextJourney : public ::testing::Test {
+class HugeTextJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -66,11 +66,6 @@ protected:
         journey::command(m_view, ProjectView::ID_SCHEDULE_NOW);
         wxGetApp().ProcessPendingEvents();
     }
-    void TearDown() override
-    {
-        journey::closeProject(m_document);
-        setMessageBoxHandler(m_previous);
-    }
 
     // The longest text of the queued text operations of one kind, and whether one shows the description.
     template <class Operation> std::size_t longest(bool& showsDescription) const
@@ -84,11 +79,7 @@ protected:
         return most;
     }
 
-    std::string m_path;
     wxString m_description;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 4), pt::hours(9))};
 };
 

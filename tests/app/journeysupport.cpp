@@ -154,3 +154,8 @@ ActivityManager& activities(wxDocument* document)
 }
 
 } // namespace journey
+
+ActivityManager& ProjectJourney::manager() const
+{
+    return *m_document->PM()->getActiveLayout()->SP()->activityManager();
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <wx/defs.h>
 #include <wx/event.h>
 #include <wx/string.h>
@@ -64,3 +65,25 @@ ProjectDocument* newestOtherThan(wxDocument const* document);
 ActivityManager& activities(wxDocument* document);
 
 } // namespace journey
+
+// A journey through one project of the file at m_path, opened in the main frame, its message boxes answered by
+// the handler the journey installs in place of m_previous; at its end the project is closed and the handler
+// put back.
+class ProjectJourney : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        journey::closeProject(m_document);
+        setMessageBoxHandler(m_previous);
+    }
+    void open() { journey::openProject(m_path, m_document, m_view); }
+    void command(int id) { journey::command(m_view, id); }
+    void pick(char const* id) { journey::pick(m_view, id); }
+    // The activities of the open project's active storepoint.
+    ActivityManager& manager() const;
+
+    std::string m_path;
+    ProjectDocument* m_document = nullptr;
+    ProjectView* m_view = nullptr;
+    MessageBoxHandler m_previous;
+};

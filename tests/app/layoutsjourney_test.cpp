@@ -60,7 +60,7 @@ std::string layoutXml(LayoutData& layout)
     return printer.CStr();
 }
 
-class LayoutsJourney : public ::testing::Test {
+class LayoutsJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -88,12 +88,6 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        journey::closeProject(m_document);
-        setMessageBoxHandler(m_previous);
-    }
-    void open() { journey::openProject(m_path, m_document, m_view); }
     void reopen()
     {
         ASSERT_TRUE(m_document->Save());
@@ -101,7 +95,6 @@ protected:
         m_document = nullptr;
         open();
     }
-    void command(int id) { journey::command(m_view, id); }
     ProjectManager& project() const { return *m_document->PM(); }
     LayoutData& layout() const { return *project().getActiveLayout(); }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
@@ -120,11 +113,7 @@ protected:
         return names;
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 6), pt::hours(9))};
 };
 

@@ -69,7 +69,7 @@ private:
     wxString m_proposed;
 };
 
-class ManageJourney : public ::testing::Test {
+class ManageJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -97,21 +97,10 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        journey::closeProject(m_document);
-        setMessageBoxHandler(m_previous);
-    }
-    void open() { journey::openProject(m_path, m_document, m_view); }
-    void command(int id) { journey::command(m_view, id); }
     ProjectManager& project() const { return *m_document->PM(); }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 6), pt::hours(9))};
 };
 

@@ -36,7 +36,7 @@
 
 namespace {
 
-class MenuStatesJourney : public ::testing::Test {
+class MenuStatesJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -64,7 +64,6 @@ protected:
         journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
-    void command(int id) { journey::command(m_view, id); }
     LayoutData& layout() const { return *m_document->PM()->getActiveLayout(); }
     // As the user does: View > Manage Layouts, pick the layout, Make Active, close.
     void switchTo(wxString const& name)
@@ -104,10 +103,6 @@ protected:
         EXPECT_EQ(got.checked, want.checked) << id << " checked";
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(MenuStatesJourney, RelationshipItemsFollowTheSwitchTheOutOfSequenceLogicAndTheLayout)

@@ -46,7 +46,7 @@ bool shownIn(std::vector<CodeOptions> const& levels, wxString const& code)
     return false;
 }
 
-class OrganizationJourney : public ::testing::Test {
+class OrganizationJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -90,9 +90,6 @@ protected:
         journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
-    void command(int id) { journey::command(m_view, id); }
-    void pick(char const* id) { journey::pick(m_view, id); }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     LayoutData& layout() const { return *m_document->PM()->getActiveLayout(); }
     CodeCtrl const& paneRow(wxString const& code) const
     {
@@ -107,10 +104,6 @@ protected:
         return row.m_chkShown != nullptr && row.m_chkShown->getShown();
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(OrganizationJourney, ShownBoxesFollowTheMouseAndSpaceAndTheCodePaneKeepsTheNewGrouping)

@@ -135,7 +135,7 @@ protected:
     }
 };
 
-class ResourceJourney : public ::testing::Test {
+class ResourceJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -179,15 +179,6 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        journey::closeProject(m_document);
-        setMessageBoxHandler(m_previous);
-    }
-    void open() { journey::openProject(m_path, m_document, m_view); }
-    void command(int id) { journey::command(m_view, id); }
-    void pick(char const* id) { journey::pick(m_view, id); }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     ResourceLibrary& library() const { return manager().resourceLibrary(); }
     AssignResources* assignmentPane() const
     {
@@ -217,11 +208,7 @@ protected:
         return account ? account->getName() : wxString("?");
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(ResourceJourney, CostAccountsEditedAndPickedUndoRedoSaveReopen)

@@ -73,7 +73,7 @@ ProjectState asFileKeepsIt(ProjectState state)
     return state;
 }
 
-class SettingsJourney : public ::testing::Test {
+class SettingsJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -106,13 +106,7 @@ protected:
         command(ProjectView::ID_SCHEDULE_NOW);
         ASSERT_TRUE(m_document->Save());
     }
-    void TearDown() override
-    {
-        journey::closeProject(m_document);
-        setMessageBoxHandler(m_previous);
-    }
 
-    void open() { journey::openProject(m_path, m_document, m_view); }
     // Saves, closes and opens the project again; answers what it held before closing.
     ProjectState saveAndReopen()
     {
@@ -125,16 +119,10 @@ protected:
         return saved;
     }
     // A menu item of the project frame, as the user picks it.
-    void command(int id) { journey::command(m_view, id); }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     pt::ptime start(char const* id) const { return (*manager().getActivityPtr(id))->getCurrentStart(); }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 4), pt::hours(9))};
 };
 

@@ -53,7 +53,7 @@ int cloneWithCreate(CreateStorepoint* dialog, wxString const& proposed)
     return created ? wxID_OK : wxID_CANCEL;
 }
 
-class StorepointJourney : public ::testing::Test {
+class StorepointJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -69,13 +69,6 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        journey::closeProject(m_document);
-        setMessageBoxHandler(m_previous);
-    }
-    void open() { journey::openProject(m_path, m_document, m_view); }
-    void command(int id) { journey::command(m_view, id); }
     LayoutData& layout() const { return *m_document->PM()->getActiveLayout(); }
     std::vector<wxString> compared() const
     {
@@ -102,10 +95,6 @@ protected:
             ADD_FAILURE() << "logged: " << line;
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(StorepointJourney, ClonesMadeFromTheMenuAndFromManageStorepointsShowEveryActivity)

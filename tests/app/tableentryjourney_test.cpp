@@ -55,7 +55,7 @@ void settle(int turns = 25)
     }
 }
 
-class TableEntryJourney : public ::testing::Test {
+class TableEntryJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -182,10 +182,6 @@ protected:
         return dynamic_cast<wxTextCtrl*>(m_view->m_editActivity->FindWindow(id));
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
     wxUIActionSimulator m_mouse;
     wxUIActionSimulator m_keys;
 };

@@ -32,7 +32,7 @@
 
 namespace {
 
-class TableJourney : public ::testing::Test {
+class TableJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -49,11 +49,6 @@ protected:
         }
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
-    }
-    void TearDown() override
-    {
-        journey::closeProject(m_document);
-        setMessageBoxHandler(m_previous);
     }
     void open()
     {
@@ -152,10 +147,6 @@ protected:
             ->getDescription();
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(TableJourney, ClickStepTypeEnterExtendSortUndoSaveReopen)
