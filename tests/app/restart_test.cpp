@@ -31,6 +31,7 @@
 #include "app/dashboard.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "applicationmain.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "model/storepoint.h"
@@ -319,14 +320,10 @@ int main(int argc, char** argv)
         return child(argv[2], std::vector<std::string>(argv + 3, argv + argc), argv[0]);
 
     ::testing::InitGoogleTest(&argc, argv);
-    char name[] = "/tmp/quorval-restart-XXXXXX";
-    if (::mkdtemp(name) == nullptr)
+    g_home = makeTestHome("/tmp/quorval-restart-XXXXXX", {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                                           "XDG_CONFIG_DIRS", "XDG_DOCUMENTS_DIR"});
+    if (g_home.empty())
         return 1;
-    g_home = name;
-    ::setenv("HOME", name, 1);
-    for (char const* variable :
-         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_DIRS", "XDG_DOCUMENTS_DIR"})
-        ::unsetenv(variable);
     wxApp::SetInstance(new wxApp);
     int status = 1;
     {
