@@ -131,13 +131,15 @@ TEST(Journey, TheStartWindowLeadsToAProjectAndFeedbackAboutIt)
     ASSERT_TRUE(document->IsModified());
 
     // Help > Send Feedback, with the open projects.
+    // (Other journeys of this program may have sent requests before this one.)
+    std::size_t const before = world.server->requests().size();
     wxCommandEvent feedback(wxEVT_MENU, MainQuorvalFrame::ID_SEND_FEEDBACK);
     wxTEST_DIALOG(app.m_mainFrame->GetEventHandler()->ProcessEvent(feedback), SendWithProjects(),
                   wxExpectModal<wxMessageDialog>(wxOK));
     std::vector<std::string> const requests = world.server->requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].rfind("POST /submit HTTP/1.1\r\n", 0), 0u);
-    auto const entries = uploadedZip(requests[1]);
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests[before].rfind("POST /submit HTTP/1.1\r\n", 0), 0u);
+    auto const entries = uploadedZip(requests[before]);
     EXPECT_EQ(entries.count("feedback.txt"), 1u);
     EXPECT_EQ(entries.count("version.txt"), 1u);
     EXPECT_TRUE(document->IsModified());

@@ -42,10 +42,11 @@ int main(int argc, char** argv)
         return 1;
 
     g_world.server = std::make_unique<HttpTestServer>();
-    g_world.server->setReply(httpReply("Linux:\n  stable:\n    version: 99.0.0.0\n"
-                                       "    filename: Quorval-99.0.0.0.tar.gz\n"
-                                       "    url: https://downloads.quorval.example/Quorval-99.0.0.0.tar.gz\n"
-                                       "    blog: https://www.quorval.example/news\n"));
+    g_world.serverReply = httpReply("Linux:\n  stable:\n    version: 99.0.0.0\n"
+                                    "    filename: Quorval-99.0.0.0.tar.gz\n"
+                                    "    url: https://downloads.quorval.example/Quorval-99.0.0.0.tar.gz\n"
+                                    "    blog: https://www.quorval.example/news\n");
+    g_world.server->setReply(g_world.serverReply);
     std::string const port = std::to_string(g_world.server->port());
     std::string const data = g_world.home + "/.local/share/Quorval Project Manager";
     boost::filesystem::create_directories(data);

@@ -99,6 +99,7 @@ protected:
             wxGetApp().m_docManager->CloseDocument(m_document, true);
         wxGetApp().ProcessPendingEvents();
         journeyWorld().server->setMode(HttpTestServer::Mode::Reply);
+        journeyWorld().server->setReply(journeyWorld().serverReply);
     }
     static void sendFeedback()
     {
