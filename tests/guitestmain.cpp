@@ -10,17 +10,7 @@
 #include <wx/log.h>
 
 #include "tests/support/testlocale.h"
-
-namespace {
-
-void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
-                  wxString const& msg)
-{
-    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion failed in " << func.utf8_string() << ": "
-                                                 << cond.utf8_string() << " " << msg.utf8_string();
-}
-
-} // namespace
+#include "tests/support/wxasserts.h"
 
 int main(int argc, char** argv)
 {
@@ -31,7 +21,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
         return 1;
     }
-    wxSetAssertHandler(failOnAssert);
+    wxSetAssertHandler(failTestOnWxAssert);
     // The toolkit's own messages go to the error stream: a message box kept for the exit would wait forever.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     // After the toolkit, which sets the C locale from the environment on its own but not the C++ one.

@@ -31,6 +31,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/storepoint.h"
 #include "style/bitmapmanager.h"
@@ -173,14 +174,11 @@ TEST(GraphicsTest, EveryPictureAndCursorIsThere)
 }
 
 // Opens a project through the document manager as the command line does, and closes it afterwards.
-class ProjectFrameTest : public ::testing::Test {
+class ProjectFrameTest : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxNO);
-        });
+        m_previous = journey::keepCaptions(m_captions, wxNO);
         m_path = testHome() + "/Plan.qvx";
         ProjectManager project;
         project.m_title = "Plan title";
@@ -200,11 +198,7 @@ protected:
         setMessageBoxHandler(m_previous);
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(ProjectFrameTest, TheFrameHasTheProjectToolBar)

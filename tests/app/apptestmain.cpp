@@ -14,15 +14,11 @@
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "applicationmain.h"
 #include "apptest.h"
+#include "tests/support/wxasserts.h"
 
 namespace {
-
-void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond, wxString const& msg)
-{
-    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion failed in " << func.utf8_string() << ": "
-                                                 << cond.utf8_string() << " " << msg.utf8_string();
-}
 
 std::string g_home;
 
@@ -36,13 +32,10 @@ std::string const& testHome()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    char name[] = "/tmp/quorval-home-XXXXXX";
-    if (::mkdtemp(name) == nullptr)
+    g_home = makeTestHome("/tmp/quorval-home-XXXXXX",
+                          {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"});
+    if (g_home.empty())
         return 1;
-    g_home = name;
-    ::setenv("HOME", name, 1);
-    for (char const* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"})
-        ::unsetenv(variable);
     // The developer tools and a shorter auto-save period, read from the user's settings file.
     std::string const data = g_home + "/.local/share/Quorval Project Manager";
     boost::filesystem::create_directories(data);
@@ -50,33 +43,7 @@ int main(int argc, char** argv)
         << "<developer><tools><enable>true</enable></tools></developer>\n<autosave><seconds> 300 </seconds></autosave>\n"
         << "<crash><report>false</report></crash>\n";
 
-    wxApp::SetInstance(new QuorvalApp);
-    int status = 1;
-    {
-        wxInitializer init(argc, argv);
-        if (!init.IsOk()) {
-            std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
-            return 1;
-        }
-        wxSetAssertHandler(failOnAssert);
-        // The toolkit's own messages go to the error stream: a message box kept for the exit would wait forever.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        if (!wxGetApp().OnInit()) {
-            std::fprintf(stderr, "the application did not start\n");
-            return 1;
-        }
-        status = RUN_ALL_TESTS();
-        // Exit as the program does: the main frame closes every document, then the application ends.
-        MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
-        if (frame != nullptr && !frame->Close(true)) {
-            std::fprintf(stderr, "the main frame refused to close\n");
-            status = 1;
-        }
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        if (wxGetApp().OnExit() != 0)
-            status = 1;
-    }
+    int const status = runTestsInTheApplication(argc, argv);
     boost::system::error_code error;
     boost::filesystem::remove_all(g_home, error);
     return status;

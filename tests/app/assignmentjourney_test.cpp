@@ -24,6 +24,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -36,12 +37,16 @@
 #include "resources/fixedfieldctrl.h"
 #include "resources/resourceutilizationdata.h"
 #include "resources/resourceutilizationwindow.h"
+#include "tests/support/drive.h"
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
 #include "view/panes.h"
 #include "view/projectview.h"
 
 namespace {
+
+using journey::click;
+using journey::selectOnly;
 
 namespace pt = boost::posix_time;
 
@@ -59,40 +64,6 @@ private:
     std::string m_previous;
     bool m_ok = false;
 };
-
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
-
-// A button pressed while no other input is being handled: a real click would run the modal dialog it opens
-// inside the toolkit's handling of the click, where the dialog's own keys could not be handled.
-void pressButton(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
-
-void selectOnly(wxListView* list, wxString const& name)
-{
-    for (long row = 0; row < list->GetItemCount(); ++row) {
-        bool const on = list->GetItemText(row) == name;
-        if (list->IsSelected(row) == on)
-            continue;
-        list->Select(row, on);
-        wxListEvent event(on ? wxEVT_LIST_ITEM_SELECTED : wxEVT_LIST_ITEM_DESELECTED, list->GetId());
-        event.SetEventObject(list);
-        event.m_itemIndex = row;
-        list->GetEventHandler()->ProcessEvent(event);
-    }
-}
 
 // A message box the toolkit itself raises (a validator's refusal) fails the journey, and is answered so that
 // the journey goes on rather than waiting for a person.
@@ -129,15 +100,11 @@ int addByTyping(AddResourceAssignmentDialog* dialog, wxString const& resource, w
     return accepted ? wxID_OK : wxID_CANCEL;
 }
 
-class AssignmentJourney : public ::testing::Test {
+class AssignmentJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous =
-            setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
-                m_messages.push_back(caption + ": " + text);
-                return static_cast<int>(wxOK);
-            });
+        m_previous = journey::keepMessages(m_messages);
         m_path = testHome() + "/Assignments.qvx";
         ProjectManager project;
         project.m_title = "Assignments";
@@ -163,33 +130,12 @@ protected:
         storepoint->setDataDate(monday);
         ASSERT_TRUE(manager.scheduleActivities(monday, SchedulingOptions()));
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         wxAuiPaneInfo& pane = m_view->dockManager().GetPane(pane_resources);
         ASSERT_TRUE(pane.IsOk());
         pane.Show(true);
         m_view->dockManager().Update();
     }
-    void TearDown() override
-    {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        setMessageBoxHandler(m_previous);
-    }
-    void pick(char const* id)
-    {
-        Activity const* const activity = *manager().getActivityPtr(id);
-        m_view->clearSelection();
-        m_view->selectActivity(activity);
-        m_view->setFocusedActivity(activity);
-        m_view->syncActivitySelection();
-    }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     ResourceLibrary& library() const { return manager().resourceLibrary(); }
     AssignResources* pane() const
     {
@@ -234,11 +180,7 @@ protected:
     }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_messages;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(AssignmentJourney, TypedAllocationsAreAcceptedInEveryLocaleAndReachTheGraph)
@@ -271,7 +213,7 @@ TEST_F(AssignmentJourney, TypedAllocationsAreAcceptedInEveryLocaleAndReachTheGra
         for (Typed const& typed : cases) {
             SCOPED_TRACE(typed.resource);
             wxString afterTab;
-            wxTEST_DIALOG(pressButton(assignments->addButton()),
+            wxTEST_DIALOG(click(assignments->addButton()),
                           Drive<AddResourceAssignmentDialog>([&](AddResourceAssignmentDialog* dialog) {
                               return addByTyping(dialog, typed.resource, typed.keys, afterTab);
                           }));
@@ -316,7 +258,7 @@ TEST_F(AssignmentJourney, ACommitRefusedForOneFigureKeepsEveryOtherPendingChange
 
     // Pump added at 3, Hoist deleted, Crane's total typed over as "4x".
     wxString afterTab;
-    wxTEST_DIALOG(pressButton(assignments->addButton()),
+    wxTEST_DIALOG(click(assignments->addButton()),
                   Drive<AddResourceAssignmentDialog>([&](AddResourceAssignmentDialog* dialog) {
                       return addByTyping(dialog, "Pump", "3", afterTab);
                   }));

@@ -24,6 +24,7 @@
 #include "editing/multirelatedlg.h"
 #include "editing/virtuallist.h"
 #include "interaction/networkactions.h"
+#include "journeysupport.h"
 #include "layout/looseimage.h"
 #include "model/cpmparams.h"
 #include "projectsettings/createexplanation.h"
@@ -35,7 +36,7 @@ namespace {
 
 namespace pt = boost::posix_time;
 
-class ChartJourney : public ::testing::Test {
+class ChartJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -47,10 +48,7 @@ protected:
     {
         if (g_mouseHandler != nullptr)
             g_mouseHandler->clearAction();
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
     // Three tasks of three days, the first two linked, written to a file and opened as the user does.
@@ -67,11 +65,7 @@ protected:
     }
     void open()
     {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         wxGetApp().ProcessPendingEvents();
         repaint();
     }
@@ -176,10 +170,6 @@ protected:
         repaint();
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(ChartJourney, StretchABarTwoDaysUndoRedoSaveReopen)

@@ -24,6 +24,7 @@
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
 #include "editing/pastedialog.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -43,15 +44,11 @@ struct PasteAsOffered : wxExpectModalBase<PasteDialog, PasteAsOffered> {
     int OnInvoked(PasteDialog*) const override { return wxID_OK; }
 };
 
-class ControlCharsJourney : public ::testing::Test {
+class ControlCharsJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous =
-            setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
-                m_messages.push_back(caption + ": " + text);
-                return static_cast<int>(wxOK);
-            });
+        m_previous = journey::keepMessages(m_messages);
         m_previousClipboard = set_view_clipboard(&m_clipboard);
         m_path = testHome() + "/ControlChars.qvx";
         // A1000 before A1010.
@@ -67,20 +64,13 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         set_view_clipboard(m_previousClipboard);
         setMessageBoxHandler(m_previous);
     }
     void open()
     {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         wxGetApp().ProcessPendingEvents();
     }
     void saveAndReopen()
@@ -91,7 +81,6 @@ protected:
         wxGetApp().ProcessPendingEvents();
         open();
     }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     std::vector<std::string> ids() const
     {
         std::vector<std::string> all;
@@ -154,11 +143,7 @@ protected:
         send(*m_view->m_editActivity, enter);
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_messages;
-    MessageBoxHandler m_previous;
     FakeClipboard m_clipboard;
     wxClipboardBase* m_previousClipboard = nullptr;
 };

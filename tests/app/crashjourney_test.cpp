@@ -39,6 +39,7 @@
 #include "app/crashreportdlg.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "childapp.h"
 #include "commands/activitymanipcommand.h"
 #include "document/filelocked.h"
 #include "document/lockfile.h"
@@ -50,6 +51,8 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/readfile.h"
 #include "view/projectview.h"
 
 extern char** environ;
@@ -60,14 +63,6 @@ namespace {
 
 char const* const kEdited = "Edited before the crash";
 char const* const kThrown = "thrown by a handler of the test";
-
-std::string readFile(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeFile(std::string const& path, std::string const& text)
 {
@@ -92,41 +87,7 @@ std::string projectPath()
     return folder() + "/Plan.qvx";
 }
 
-std::string dataFolder(std::string const& home)
-{
-    return home + "/.local/share/Quorval Project Manager";
-}
-
 // ---- The children: the real application object started as the program starts it.
-
-class Application {
-public:
-    explicit Application(char* program) : m_argv{program, nullptr}
-    {
-        wxApp::SetInstance(new QuorvalApp);
-        m_init = std::make_unique<wxInitializer>(m_argc, m_argv);
-    }
-    bool start()
-    {
-        if (!m_init->IsOk())
-            return false;
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        return wxGetApp().OnInit();
-    }
-    void exit()
-    {
-        if (MainQuorvalFrame* const frame = wxGetApp().m_mainFrame)
-            frame->Close(true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        wxGetApp().OnExit();
-    }
-
-private:
-    int m_argc = 1;
-    char* m_argv[2];
-    std::unique_ptr<wxInitializer> m_init;
-};
 
 ProjectDocument* openProject()
 {
@@ -142,7 +103,7 @@ Activity const* firstActivity(ProjectDocument& document)
 // Opens the project, edits it by a command, and throws from an event handler the event loop runs.
 int throwingChild(char* program)
 {
-    Application application(program);
+    ChildApplication application(program);
     setMessageBoxHandler(
         [](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxOK); });
     if (!application.start())
@@ -157,18 +118,7 @@ int throwingChild(char* program)
     edit->setNewActivityData(edited);
     if (view == nullptr || !document->GetCommandProcessor()->Submit(edit, true) || !document->IsModified())
         return 5;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { throw std::out_of_range(kThrown); });
-    timer.StartOnce(100);
-    // As the toolkit's entry runs the loop: what escapes it is the application's to handle.
-    try {
-        wxGetApp().OnRun();
-    } catch (...) {
-        wxGetApp().OnUnhandledException();
-        return 7;
-    }
-    // The handling never returns here: it ends the process or replaces it by the report.
-    return 6;
+    return throwFromAHandler([] { throw std::out_of_range(kThrown); });
 }
 
 // Answers the crash report's dialog: writes down what it says and exits without sending.
@@ -195,23 +145,14 @@ public:
 int reportChild(int argc, char** argv)
 {
     writeFile(folder() + "/report-started", std::string(argv[2]) + "\n");
-    wxApp::SetInstance(new QuorvalApp);
-    wxInitializer init(argc, argv);
-    if (!init.IsOk())
-        return 3;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     CrashDialogAnswer answer;
-    answer.Register();
-    // Report mode: the dialog, then the program ends.
-    bool const started = wxGetApp().OnInit();
-    answer.Unregister();
-    return started ? 4 : 0;
+    return runCrashReport(argc, argv, answer);
 }
 
 // A normal start: answers the offer of the copies with Yes and writes down what it opened.
 int nextStartChild(char* program)
 {
-    Application application(program);
+    ChildApplication application(program);
     setMessageBoxHandler([](wxString const& text, wxString const& caption, long, wxWindow*) {
         writeFile(folder() + "/messages", caption.utf8_string() + ": " + text.utf8_string() + "\n--\n");
         return static_cast<int>(caption == "Recover Projects" ? wxYES : wxOK);
@@ -234,7 +175,7 @@ int nextStartChild(char* program)
 // Opens the project and waits to be killed.
 int killedChild(char* program)
 {
-    Application application(program);
+    ChildApplication application(program);
     if (!application.start() || openProject() == nullptr)
         return 3;
     writeFile(folder() + "/ready", "ready\n");
@@ -263,7 +204,7 @@ public:
 
 int lockedStartChild(char* program)
 {
-    Application application(program);
+    ChildApplication application(program);
     LockedDialogAnswer answer;
     answer.Register();
     if (!application.start())
@@ -313,12 +254,7 @@ protected:
         std::ofstream(dataFolder(m_folder) + "/settings.dat")
             << "<update><scheme>http</scheme><host>127.0.0.1</host><port>9</port></update>\n"
             << "<report><scheme>http</scheme><host>127.0.0.1</host><port>9</port></report>\n";
-        ProjectManager project;
-        project.m_title = "Plan";
-        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
-        for (char const* id : {"P100", "P110"})
-            storepoint->activityManager()->createActivity(Activity(id, schedule::Days));
-        ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(m_folder + "/Plan.qvx"), false));
+        ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/Plan.qvx"));
         m_original = readFile(m_folder + "/Plan.qvx");
     }
     void TearDown() override
@@ -330,41 +266,12 @@ protected:
     // Starts this program in a role; the child's pid.
     pid_t spawn(std::string const& role)
     {
-        std::vector<std::string> settings = {"QUORVAL_CRASH_ROLE=" + role, "QUORVAL_CRASH_FOLDER=" + m_folder,
-                                             "HOME=" + m_folder};
-        std::vector<char*> environment;
-        for (char** variable = environ; *variable != nullptr; ++variable) {
-            std::string const text = *variable;
-            if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_", 0) == 0 ||
-                text.rfind("QUORVAL_CRASH_", 0) == 0)
-                continue;
-            environment.push_back(*variable);
-        }
-        for (std::string& setting : settings)
-            environment.push_back(setting.data());
-        environment.push_back(nullptr);
-        std::string const self = fs::read_symlink("/proc/self/exe").string();
-        char* const arguments[] = {const_cast<char*>(self.c_str()), nullptr};
-        pid_t child = 0;
-        if (posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
-            return -1;
-        return child;
+        return spawnSelf(
+            {"QUORVAL_CRASH_ROLE=" + role, "QUORVAL_CRASH_FOLDER=" + m_folder, "HOME=" + m_folder},
+            "QUORVAL_CRASH_");
     }
     // The child's status; -1 when it had to be killed after the time-out.
-    static int wait(pid_t child, int seconds = 90)
-    {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return status;
-    }
+    static int wait(pid_t child, int seconds = 90) { return waitForChild(child, seconds); }
     int run(std::string const& role)
     {
         pid_t const child = spawn(role);
@@ -390,14 +297,7 @@ protected:
         return all;
     }
     // The value of the first line that starts with the key.
-    static std::string value(std::string const& text, std::string const& key)
-    {
-        for (std::string const& line : lines(text)) {
-            if (line.rfind(key, 0) == 0)
-                return line.substr(key.size());
-        }
-        return std::string();
-    }
+    static std::string value(std::string const& text, std::string const& key) { return valueOf(text, key); }
 
     std::string m_folder;
     std::string m_original;
@@ -522,12 +422,5 @@ int main(int argc, char** argv)
         return reportChild(argc, argv);
     if (char const* const role = std::getenv("QUORVAL_CRASH_ROLE"))
         return child(role, argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    wxInitializer init(argc, argv);
-    if (!init.IsOk()) {
-        std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
-        return 1;
-    }
-    return RUN_ALL_TESTS();
+    return runParentTests(argc, argv);
 }

@@ -33,6 +33,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "manage/beginupdate.h"
 #include "manage/findactivity.h"
@@ -111,15 +112,11 @@ wxString shown(DateField* field, gr::date day)
     return wx_from_ptime(pt::ptime(day)).Format(field->format());
 }
 
-class DateFieldsJourney : public ::testing::Test {
+class DateFieldsJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous =
-            setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
-                m_messages.push_back(caption + ": " + text);
-                return static_cast<int>(wxOK);
-            });
+        m_previous = journey::keepMessages(m_messages);
         m_path = testHome() + "/DateFields.qvx";
         ProjectManager project;
         project.m_title = "Date fields";
@@ -133,11 +130,7 @@ protected:
             storepoint->activityManager()->createActivity(activity);
         }
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         settle();
     }
     void TearDown() override
@@ -150,13 +143,6 @@ protected:
         setMessageBoxHandler(m_previous);
     }
 
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     Activity const* activity(char const* id) const { return *manager().getActivityPtr(id); }
     void pick(char const* id)
     {
@@ -186,11 +172,7 @@ protected:
         return count;
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_messages;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(DateFieldsJourney, TheEditorsStartTakesAYearTypedDigitByDigitAndRefusesAPartOfOne)

@@ -22,6 +22,7 @@
 #include "document/projectserializer.h"
 #include "editing/predsuccpanel.h"
 #include "editing/renumberdialog.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -33,14 +34,11 @@
 
 namespace {
 
-class EditingJourney : public ::testing::Test {
+class EditingJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::keepCaptions(m_captions);
         m_path = testHome() + "/Editing.qvx";
         // A1030 and A1000, A1010, A1020 in a chain of one-day activities; the table lists them by ID.
         ProjectManager project;
@@ -60,51 +58,19 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        setMessageBoxHandler(m_previous);
-    }
 
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
     // Saves, closes and opens the project again; answers what it held before closing.
     ProjectState saveAndReopen()
     {
         EXPECT_TRUE(m_document->Save());
         EXPECT_FALSE(m_document->IsModified());
         ProjectState const saved = captureProject(*m_document->PM());
-        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        journey::closeProject(m_document);
         m_document = nullptr;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
         open();
         return saved;
     }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
     // The activity picked in the table, as a click selects and focuses it.
-    void pick(char const* id)
-    {
-        Activity const* const activity = *manager().getActivityPtr(id);
-        m_view->clearSelection();
-        m_view->selectActivity(activity);
-        m_view->setFocusedActivity(activity);
-        m_view->syncActivitySelection();
-    }
     // Typing into a pane's cell: the editor writes the value and the grid reports the change.
     static void type(PredSuccPanel* pane, int row, int col, wxString const& text)
     {
@@ -120,7 +86,6 @@ protected:
         }
         return -1;
     }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     std::vector<wxString> chartIds() const
     {
         std::vector<Activity const*> all(manager().activitiesBegin(), manager().activitiesEnd());
@@ -131,11 +96,7 @@ protected:
     }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(EditingJourney, RelateRelagRetypeInThePredecessorPaneUndoRedoSaveReopen)

@@ -19,6 +19,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "editing/pastedialog.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -40,10 +41,7 @@ class EditMenuJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxYES);
-        });
+        m_previous = journey::keepCaptions(m_captions, wxYES);
         m_previousClipboard = set_view_clipboard(&m_clipboard);
         write("Source.qvx", {{"S10", "pour slab"}, {"S20", "strip forms"}, {"S30", "cure slab"}});
         write("Target.qvx", {{"T10", "survey"}});

@@ -27,7 +27,9 @@
 #include "exchange/dialogs/csvimportdlg.h"
 #include "exchange/dialogs/exportdlg.h"
 #include "exchange/dialogs/importdlg.h"
+#include "folderjourney.h"
 #include "journey.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -35,50 +37,12 @@
 #include "tests/exchange/dialogs/dialogtesting.h"
 #include "tests/exchange/fixture.h"
 #include "tests/exchange/phasedfile.h"
+#include "tests/support/choosefile.h"
 #include "view/projectview.h"
 
 namespace {
 
 namespace gr = boost::gregorian;
-
-// Answers a file dialog with a path, waiting for the toolkit's chooser to take it.
-class ChooseFile : public wxExpectModalBase<wxFileDialog> {
-public:
-    explicit ChooseFile(wxString path) : m_path(std::move(path)) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(m_path);
-        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        EXPECT_EQ(dialog->GetPath(), m_path);
-        return wxID_OK;
-    }
-
-private:
-    wxString m_path;
-};
-
-// Runs `edit` on a modal dialog and presses its OK.
-template <class Dialog> class PressOk : public wxExpectModalBase<Dialog> {
-public:
-    explicit PressOk(std::function<void(Dialog&)> edit = {}) : m_edit(std::move(edit)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override
-    {
-        if (m_edit)
-            m_edit(*dialog);
-        EXPECT_TRUE(pressOk(*dialog));
-        return wxID_OK;
-    }
-
-private:
-    std::function<void(Dialog&)> m_edit;
-};
 
 // A message box, whose title and text are kept for the test to read; answered with OK.
 struct ShownBox {
@@ -108,62 +72,19 @@ private:
     ShownBox& m_box;
 };
 
-class ExchangeFilesJourney : public ::testing::Test {
+class ExchangeFilesJourney : public FolderJourney {
 protected:
-    void SetUp() override
-    {
-        closeAll();
-        m_folder = journeyWorld().home + "/exchange-files-journey";
-        wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    }
-    void TearDown() override { closeAll(); }
-    void closeAll()
-    {
-        for (wxDocument* document : manager()->GetDocumentsVector()) {
-            document->Modify(false);
-            manager()->CloseDocument(document, true);
-        }
-        wxTheApp->Yield(true);
-    }
-    wxDocManager* manager() const { return wxGetApp().m_docManager; }
-    std::string path(std::string const& name) const { return m_folder + "/" + name; }
+    ExchangeFilesJourney() : FolderJourney("exchange-files-journey") {}
 
     // The sample project written to a file and opened as File > Open does.
     ProjectDocument* openSample(exchangetest::SampleProject& sample)
     {
-        std::string const file = path("Sample.qvx");
-        EXPECT_TRUE(sample.project().serializer().serialize(wxString::FromUTF8(file), false));
-        auto* document =
-            dynamic_cast<ProjectDocument*>(manager()->CreateDocument(wxString::FromUTF8(file), wxDOC_SILENT));
-        wxTheApp->Yield(true);
-        return document;
-    }
-    static void choose(wxDocument* document, int id)
-    {
-        auto* view = dynamic_cast<ProjectView*>(document->GetFirstView());
-        ASSERT_NE(view, nullptr);
-        wxCommandEvent event(wxEVT_MENU, id);
-        view->ProcessEvent(event);
-        wxTheApp->Yield(true);
-    }
-    ProjectDocument* newestOtherThan(wxDocument const* document) const
-    {
-        ProjectDocument* found = nullptr;
-        for (wxDocument* each : manager()->GetDocumentsVector())
-            if (each != document)
-                found = dynamic_cast<ProjectDocument*>(each);
-        return found;
-    }
-    static ActivityManager& activities(ProjectDocument* document)
-    {
-        return *document->PM()->getActiveLayout()->SP()->activityManager();
+        return journey::saveAndOpen(sample.project(), path("Sample.qvx"));
     }
     void write(std::string const& name, std::string const& bytes) const
     {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
-
-    std::string m_folder;
 };
 
 // Bytes no program writes as a schedule, the same on every run.
@@ -198,25 +119,27 @@ TEST_F(ExchangeFilesJourney, ExportsLeaveTheProjectUnmodified)
     } const exports[] = {
         {"Sample.mpx",
          [&](std::string const& file) {
-             wxTEST_DIALOG(choose(document, 1114), options(), ChooseFile(file));
+             wxTEST_DIALOG(choose(document, 1114), options(), ChooseFile(file, ChosenPath::Expected));
          }},
         {"Sample.xml",
          [&](std::string const& file) {
-             wxTEST_DIALOG(choose(document, 1115), options(), ChooseFile(file));
+             wxTEST_DIALOG(choose(document, 1115), options(), ChooseFile(file, ChosenPath::Expected));
          }},
         {"Sample.csv",
          [&](std::string const& file) {
-             wxTEST_DIALOG(choose(document, 1116), options(), ChooseFile(file));
+             wxTEST_DIALOG(choose(document, 1116), options(), ChooseFile(file, ChosenPath::Expected));
          }},
         {"Sample.xlsx",
-         [&](std::string const& file) { wxTEST_DIALOG(choose(document, 1117), ChooseFile(file)); }},
+         [&](std::string const& file) {
+             wxTEST_DIALOG(choose(document, 1117), ChooseFile(file, ChosenPath::Expected));
+         }},
         {"Sample.xer",
          [&](std::string const& file) {
              wxTEST_DIALOG(choose(document, 1118), options([](ExportDlg& dialog) {
                                setText(dialog, 10052, "Sample");
                                setText(dialog, 10055, "SMP");
                            }),
-                           ChooseFile(file));
+                           ChooseFile(file, ChosenPath::Expected));
          }},
         // What SDEF cannot hold (twelve hours, a start-to-finish link) is reported after the file is written.
         {"Sample.txt",
@@ -226,11 +149,11 @@ TEST_F(ExchangeFilesJourney, ExportsLeaveTheProjectUnmodified)
                                setText(dialog, 10062, "C-42");
                                setText(dialog, 10061, "Quorval Builders");
                            }),
-                           ChooseFile(file), KeepMessage(box));
+                           ChooseFile(file, ChosenPath::Expected), KeepMessage(box));
          }},
         {"Relationships.csv",
          [&](std::string const& file) {
-             wxTEST_DIALOG(choose(document, 1120), ChooseFile(file), KeepMessage(box));
+             wxTEST_DIALOG(choose(document, 1120), ChooseFile(file, ChosenPath::Expected), KeepMessage(box));
          }},
     };
     for (Export const& each : exports) {
@@ -270,7 +193,8 @@ TEST_F(ExchangeFilesJourney, FilesWithoutAScheduleAreRefusedByName)
         std::size_t const documents = manager()->GetDocumentsVector().size();
         ShownBox box;
         {
-            wxTEST_DIALOG(choose(document, file.menu), ChooseFile(wxString::FromUTF8(path(file.name))),
+            wxTEST_DIALOG(choose(document, file.menu),
+                          ChooseFile(wxString::FromUTF8(path(file.name)), ChosenPath::Expected),
                           KeepMessage(box));
         }
         EXPECT_FALSE(box.title.empty());
@@ -289,7 +213,8 @@ TEST_F(ExchangeFilesJourney, PhasesByOutlineLevelKeepTheirTasksThroughScheduleNo
     ASSERT_NE(document, nullptr);
     write("Phased.xml", exchangetest::phasedXml(false));
     {
-        wxTEST_DIALOG(choose(document, 1110), ChooseFile(wxString::FromUTF8(path("Phased.xml"))),
+        wxTEST_DIALOG(choose(document, 1110),
+                      ChooseFile(wxString::FromUTF8(path("Phased.xml")), ChosenPath::Expected),
                       PressOk<ImportDlg>([](ImportDlg& dialog) {
                           setCheck(dialog, 10048, false); // Schedule after importing
                       }));

@@ -29,7 +29,9 @@
 #include "exchange/dialogs/importdlg.h"
 #include "exchange/dialogs/importxerdlg.h"
 #include "exchange/import_csv.h"
+#include "folderjourney.h"
 #include "journey.h"
+#include "journeysupport.h"
 #include "layout/codeoptions.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -39,99 +41,20 @@
 #include "model/storepoint.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
 #include "tests/exchange/fixture.h"
+#include "tests/support/choosefile.h"
 #include "view/projectview.h"
 
 namespace {
 
-// Answers a file dialog with a path, waiting for the toolkit's chooser to take it.
-class FileAnswer : public wxExpectModalBase<wxFileDialog> {
-public:
-    explicit FileAnswer(wxString path) : m_path(std::move(path)) {}
-
+class ExchangeJourney : public FolderJourney {
 protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(m_path);
-        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        EXPECT_EQ(dialog->GetPath(), m_path);
-        return wxID_OK;
-    }
-
-private:
-    wxString m_path;
-};
-
-// Runs `edit` on a modal dialog and presses its OK.
-template <class Dialog> class Answer : public wxExpectModalBase<Dialog> {
-public:
-    explicit Answer(std::function<void(Dialog&)> edit) : m_edit(std::move(edit)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override
-    {
-        m_edit(*dialog);
-        EXPECT_TRUE(pressOk(*dialog));
-        return wxID_OK;
-    }
-
-private:
-    std::function<void(Dialog&)> m_edit;
-};
-
-class ExchangeJourney : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // A project another journey left open (and changed) would be asked about when this one opens.
-        closeAll();
-        m_folder = journeyWorld().home + "/exchange-journey";
-        wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    }
-    void TearDown() override { closeAll(); }
-    void closeAll()
-    {
-        for (wxDocument* document : manager()->GetDocumentsVector()) {
-            document->Modify(false);
-            manager()->CloseDocument(document, true);
-        }
-        wxTheApp->Yield(true);
-    }
-    wxDocManager* manager() const { return wxGetApp().m_docManager; }
-    std::string path(std::string const& name) const { return m_folder + "/" + name; }
+    ExchangeJourney() : FolderJourney("exchange-journey") {}
 
     // The sample project written to a file and opened as File > Open does.
     ProjectDocument* openSample(exchangetest::SampleProject& sample)
     {
         sample.project().m_comments = "Site access from the north";
-        std::string const file = path("Sample.qvx");
-        EXPECT_TRUE(sample.project().serializer().serialize(wxString::FromUTF8(file), false));
-        auto* document =
-            dynamic_cast<ProjectDocument*>(manager()->CreateDocument(wxString::FromUTF8(file), wxDOC_SILENT));
-        wxTheApp->Yield(true);
-        return document;
-    }
-    static void choose(wxDocument* document, int id)
-    {
-        auto* view = dynamic_cast<ProjectView*>(document->GetFirstView());
-        ASSERT_NE(view, nullptr);
-        wxCommandEvent event(wxEVT_MENU, id);
-        view->ProcessEvent(event);
-        wxTheApp->Yield(true);
-    }
-    ProjectDocument* newestOtherThan(wxDocument const* document) const
-    {
-        ProjectDocument* found = nullptr;
-        for (wxDocument* each : manager()->GetDocumentsVector())
-            if (each != document)
-                found = dynamic_cast<ProjectDocument*>(each);
-        return found;
-    }
-    static ActivityManager& activities(ProjectDocument* document)
-    {
-        return *document->PM()->getActiveLayout()->SP()->activityManager();
+        return journey::saveAndOpen(sample.project(), path("Sample.qvx"));
     }
     static std::set<wxString> ids(ActivityManager const& manager)
     {
@@ -140,8 +63,6 @@ protected:
             out.insert((*it)->getId());
         return out;
     }
-
-    std::string m_folder;
 };
 
 } // namespace
@@ -158,13 +79,13 @@ TEST_F(ExchangeJourney, MpxExportWithOptionsThenImportWithoutRelationships)
     // Tools > Export > MPX: no comments, the base calendar replaced by "6 Day".
     wxString const mpx = wxString::FromUTF8(path("Sample.mpx"));
     {
-        wxTEST_DIALOG(choose(document, 1114), Answer<ExportDlg>([](ExportDlg& dialog) {
+        wxTEST_DIALOG(choose(document, 1114), PressOk<ExportDlg>([](ExportDlg& dialog) {
                           setCheck(dialog, 10034, false); // Comments
                           setCheck(dialog, 10035, false); // Base calendar
                           toggleCalendar(dialog, 1, true);
                           selectChoice(dialog, 10045, "6 Day");
                       }),
-                      FileAnswer(mpx));
+                      ChooseFile(mpx, ChosenPath::Expected));
     }
     ASSERT_TRUE(wxFileExists(mpx));
     std::string const text = exchangetest::readFile(path("Sample.mpx"));
@@ -176,7 +97,8 @@ TEST_F(ExchangeJourney, MpxExportWithOptionsThenImportWithoutRelationships)
 
     // Tools > Import > MPX of that file, without its relationships.
     {
-        wxTEST_DIALOG(choose(document, 1109), FileAnswer(mpx), Answer<ImportDlg>([](ImportDlg& dialog) {
+        wxTEST_DIALOG(choose(document, 1109), ChooseFile(mpx, ChosenPath::Expected),
+                      PressOk<ImportDlg>([](ImportDlg& dialog) {
                           setCheck(dialog, 10047, false); // Task relationships
                           setCheck(dialog, 10048, false); // Schedule after importing
                       }));
@@ -206,18 +128,18 @@ TEST_F(ExchangeJourney, CsvExportComesBackWholeThroughTheCsvImport)
 
     wxString const csv = wxString::FromUTF8(path("Sample.csv"));
     {
-        wxTEST_DIALOG(choose(document, 1116), Answer<ExportDlg>([](ExportDlg& dialog) {
+        wxTEST_DIALOG(choose(document, 1116), PressOk<ExportDlg>([](ExportDlg& dialog) {
                           setCheck(dialog, 10047, true); // Task relationships
                       }),
-                      FileAnswer(csv));
+                      ChooseFile(csv, ChosenPath::Expected));
     }
     ASSERT_TRUE(wxFileExists(csv));
 
     // Tools > Import > CSV: every column the import takes is mapped to its field by the header.
     qvlimp::CsvColumnMap mapped;
     {
-        wxTEST_DIALOG(choose(document, 1111), FileAnswer(csv),
-                      Answer<CsvImportDlg>([&](CsvImportDlg& dialog) {
+        wxTEST_DIALOG(choose(document, 1111), ChooseFile(csv, ChosenPath::Expected),
+                      PressOk<CsvImportDlg>([&](CsvImportDlg& dialog) {
                           for (auto const& [column, field] : dialog.getIndices())
                               mapped[column] = field;
                       }));
@@ -343,7 +265,8 @@ TEST_F(ExchangeJourney, XerImportOrganisedByTwoCodeTypesEditUndoSaveReopen)
 
     // Tools > Import > XER, organised by "Phase" and "Trade".
     {
-        wxTEST_DIALOG(choose(document, 1112), FileAnswer(wxString::FromUTF8(file)), OrganizeByTwoCodes());
+        wxTEST_DIALOG(choose(document, 1112), ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
+                      OrganizeByTwoCodes());
     }
     ProjectDocument* const imported = newestOtherThan(document);
     ASSERT_NE(imported, nullptr);

@@ -23,7 +23,9 @@
 #include "document/projectserializer.h"
 #include "exchange/dialogs/csvimportdlg.h"
 #include "exchange/dialogs/exportdlg.h"
+#include "folderjourney.h"
 #include "journey.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -31,48 +33,10 @@
 #include "model/storepoint.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
 #include "tests/exchange/fixture.h"
+#include "tests/support/choosefile.h"
 #include "view/projectview.h"
 
 namespace {
-
-// Answers a file dialog with a path, waiting for the toolkit's chooser to take it.
-class ChooseFile : public wxExpectModalBase<wxFileDialog> {
-public:
-    explicit ChooseFile(wxString path) : m_path(std::move(path)) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(m_path);
-        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        EXPECT_EQ(dialog->GetPath(), m_path);
-        return wxID_OK;
-    }
-
-private:
-    wxString m_path;
-};
-
-// Runs `edit` on a modal dialog and presses its OK.
-template <class Dialog> class PressOk : public wxExpectModalBase<Dialog> {
-public:
-    explicit PressOk(std::function<void(Dialog&)> edit = {}) : m_edit(std::move(edit)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override
-    {
-        if (m_edit)
-            m_edit(*dialog);
-        EXPECT_TRUE(pressOk(*dialog));
-        return wxID_OK;
-    }
-
-private:
-    std::function<void(Dialog&)> m_edit;
-};
 
 // Reads the message box the user is shown and closes it.
 class ReadMessage : public wxExpectModalBase<wxMessageDialog> {
@@ -90,57 +54,14 @@ private:
     wxString& m_shown;
 };
 
-class ExchangeTextsJourney : public ::testing::Test {
+class ExchangeTextsJourney : public FolderJourney {
 protected:
-    void SetUp() override
-    {
-        closeAll();
-        m_folder = journeyWorld().home + "/exchange-texts-journey";
-        wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    }
-    void TearDown() override { closeAll(); }
-    void closeAll()
-    {
-        for (wxDocument* document : manager()->GetDocumentsVector()) {
-            document->Modify(false);
-            manager()->CloseDocument(document, true);
-        }
-        wxTheApp->Yield(true);
-    }
-    wxDocManager* manager() const { return wxGetApp().m_docManager; }
-    std::string path(std::string const& name) const { return m_folder + "/" + name; }
+    ExchangeTextsJourney() : FolderJourney("exchange-texts-journey") {}
 
     ProjectDocument* open(ProjectManager& project, std::string const& name)
     {
-        std::string const file = path(name);
-        EXPECT_TRUE(project.serializer().serialize(wxString::FromUTF8(file), false));
-        auto* document =
-            dynamic_cast<ProjectDocument*>(manager()->CreateDocument(wxString::FromUTF8(file), wxDOC_SILENT));
-        wxTheApp->Yield(true);
-        return document;
+        return journey::saveAndOpen(project, path(name));
     }
-    static void choose(wxDocument* document, int id)
-    {
-        auto* view = dynamic_cast<ProjectView*>(document->GetFirstView());
-        ASSERT_NE(view, nullptr);
-        wxCommandEvent event(wxEVT_MENU, id);
-        view->ProcessEvent(event);
-        wxTheApp->Yield(true);
-    }
-    ProjectDocument* newestOtherThan(wxDocument const* document) const
-    {
-        ProjectDocument* found = nullptr;
-        for (wxDocument* each : manager()->GetDocumentsVector())
-            if (each != document)
-                found = dynamic_cast<ProjectDocument*>(each);
-        return found;
-    }
-    static ActivityManager& activities(ProjectDocument* document)
-    {
-        return *document->PM()->getActiveLayout()->SP()->activityManager();
-    }
-
-    std::string m_folder;
 };
 
 } // namespace
@@ -160,8 +81,8 @@ TEST_F(ExchangeTextsJourney, CsvImportReadsIdsOfAnyCharactersAndNamesTheEntryItL
     // Tools > Import > CSV, the columns as the header names them.
     wxString shown;
     {
-        wxTEST_DIALOG(choose(document, 1111), ChooseFile(wxString::FromUTF8(csv)), PressOk<CsvImportDlg>(),
-                      ReadMessage(shown));
+        wxTEST_DIALOG(choose(document, 1111), ChooseFile(wxString::FromUTF8(csv), ChosenPath::Expected),
+                      PressOk<CsvImportDlg>(), ReadMessage(shown));
     }
     EXPECT_TRUE(shown.StartsWith("CSV Import: The file was imported")) << shown.utf8_string();
     EXPECT_NE(shown.Find("\"MISSING-9FS\""), wxNOT_FOUND) << shown.utf8_string();
@@ -207,8 +128,8 @@ TEST_F(ExchangeTextsJourney, ExportsListWhatTheirFormatsCouldNotHold)
     wxString shown;
     std::string const sdef = path("Texts.txt");
     {
-        wxTEST_DIALOG(choose(document, 1119), PressOk<ExportDlg>(), ChooseFile(wxString::FromUTF8(sdef)),
-                      ReadMessage(shown));
+        wxTEST_DIALOG(choose(document, 1119), PressOk<ExportDlg>(),
+                      ChooseFile(wxString::FromUTF8(sdef), ChosenPath::Expected), ReadMessage(shown));
     }
     EXPECT_TRUE(shown.StartsWith("SDEF Export: The file was written")) << shown.utf8_string();
     EXPECT_NE(shown.Find("The description of activity A10 holds line breaks"), wxNOT_FOUND)
@@ -220,8 +141,8 @@ TEST_F(ExchangeTextsJourney, ExportsListWhatTheirFormatsCouldNotHold)
     shown.clear();
     std::string const mpx = path("Texts.mpx");
     {
-        wxTEST_DIALOG(choose(document, 1114), PressOk<ExportDlg>(), ChooseFile(wxString::FromUTF8(mpx)),
-                      ReadMessage(shown));
+        wxTEST_DIALOG(choose(document, 1114), PressOk<ExportDlg>(),
+                      ChooseFile(wxString::FromUTF8(mpx), ChosenPath::Expected), ReadMessage(shown));
     }
     EXPECT_TRUE(shown.StartsWith("MPX Export: The file was written")) << shown.utf8_string();
     EXPECT_NE(shown.Find("Activity A90: characters outside"), wxNOT_FOUND) << shown.utf8_string();
@@ -231,7 +152,8 @@ TEST_F(ExchangeTextsJourney, ExportsListWhatTheirFormatsCouldNotHold)
     shown.clear();
     std::string const xlsx = path("Texts.xlsx");
     {
-        wxTEST_DIALOG(choose(document, 1117), ChooseFile(wxString::FromUTF8(xlsx)), ReadMessage(shown));
+        wxTEST_DIALOG(choose(document, 1117), ChooseFile(wxString::FromUTF8(xlsx), ChosenPath::Expected),
+                      ReadMessage(shown));
     }
     EXPECT_TRUE(wxFileExists(wxString::FromUTF8(xlsx)));
     EXPECT_TRUE(shown.StartsWith("Excel Export: The file was written")) << shown.utf8_string();

@@ -29,6 +29,8 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/readfile.h"
 #include "tests/view/viewfixture.h"
 #include "view/projectview.h"
 
@@ -39,14 +41,6 @@ namespace fs = boost::filesystem;
 namespace {
 
 char const* const kEdited = "Edited before the crash";
-
-std::string readFile(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // ---- The child: opens the user's file, edits it by a command and faults as told.
 
@@ -186,17 +180,7 @@ protected:
         pid_t child = 0;
         if (posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
             return -2;
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return status;
+        return waitForChild(child, 60);
     }
 
     std::string record() const { return readFile(readFile(m_folder + "/record-path")); }

@@ -23,7 +23,9 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
+#include "layout/organizations.h"
 #include "manage/editfilterwnd.h"
 #include "manage/filters.h"
 #include "model/activity.h"
@@ -31,7 +33,6 @@
 #include "model/storepoint.h"
 #include "tests/commands/projectstate.h"
 #include "view/customchildframe.h"
-#include "layout/organizations.h"
 #include "view/projectview.h"
 
 namespace {
@@ -41,9 +42,7 @@ namespace gr = boost::gregorian;
 
 void press(wxDialog& dialog, int id)
 {
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(dialog.FindWindow(id));
-    dialog.ProcessWindowEvent(event);
+    journey::sendButton(dialog, id);
 }
 
 void choose(wxChoice* choice, wxString const& text)
@@ -81,14 +80,11 @@ private:
     wxString m_contains;
 };
 
-class FiltersJourney : public ::testing::Test {
+class FiltersJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::keepCaptions(m_captions);
         m_path = testHome() + "/FiltersJourney.qvx";
         ProjectManager project;
         project.m_title = "Filters journey";
@@ -98,28 +94,6 @@ protected:
             storepoint->activityManager()->createActivity(Activity(id, schedule::Days));
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
-    }
-    void TearDown() override
-    {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        setMessageBoxHandler(m_previous);
-    }
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
     }
     ProjectManager& project() const { return *m_document->PM(); }
     std::vector<std::string> shownRows() const
@@ -146,11 +120,7 @@ protected:
         return printer.CStr();
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
 };
 
 // Defines the filter, stacks it, applies, checks the chart's rows through the callback, then cancels.

@@ -20,6 +20,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -43,7 +44,7 @@ template <class Control> std::vector<Control*> childrenOf(wxWindow* window)
     return found;
 }
 
-class FindReplaceJourney : public ::testing::Test {
+class FindReplaceJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -67,11 +68,7 @@ protected:
             manager.createActivity(activity);
         }
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        journey::openProject(m_path, m_document, m_view);
     }
     void TearDown() override
     {
@@ -84,13 +81,6 @@ protected:
         wxGetApp().ProcessIdle();
         setMessageBoxHandler(m_previous);
     }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     wxString description(char const* id) const { return (*manager().getActivityPtr(id))->getDescription(); }
     wxString focused() const
     {
@@ -121,11 +111,7 @@ protected:
     }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_messages;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(FindReplaceJourney, AWordIsFoundReplacedOnceAndToTheBottomAndTheDialogOpensASecondTime)

@@ -18,27 +18,23 @@
 #include <wx/testing.h>
 
 #include "app/mainquorvalframe.h"
+#include "applicationmain.h"
 #include "app/quorvalapp.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
-#include "model/activitycode.h"
-#include "model/resources.h"
 #include "layout/layout.h"
+#include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/resources.h"
 #include "model/storepoint.h"
+#include "tests/support/wxasserts.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
 
 std::string g_home;
-
-void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond, wxString const& msg)
-{
-    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion failed in " << func.utf8_string() << ": "
-                                                 << cond.utf8_string() << " " << msg.utf8_string();
-}
 
 QuorvalApp& app()
 {
@@ -139,40 +135,13 @@ TEST(FirstRun, HelpShowsTheBookOnTheScreenWithTheDialogsSections)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    char name[] = "/tmp/quorval-firstrun-XXXXXX";
-    if (::mkdtemp(name) == nullptr)
+    g_home = makeTestHome("/tmp/quorval-firstrun-XXXXXX", {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                                            "XDG_CONFIG_DIRS", "XDG_DOCUMENTS_DIR"});
+    if (g_home.empty())
         return 1;
-    g_home = name;
-    ::setenv("HOME", name, 1);
-    for (char const* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_DIRS",
-                                 "XDG_DOCUMENTS_DIR"})
-        ::unsetenv(variable);
 
-    wxApp::SetInstance(new QuorvalApp);
-    int status = 1;
     std::string const settings = g_home + "/.local/share/Quorval Project Manager/settings.dat";
-    {
-        wxInitializer init(argc, argv);
-        if (!init.IsOk()) {
-            std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
-            return 1;
-        }
-        wxSetAssertHandler(failOnAssert);
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        if (!wxGetApp().OnInit()) {
-            std::fprintf(stderr, "the application did not start\n");
-            return 1;
-        }
-        status = RUN_ALL_TESTS();
-        // Exit as the program does.
-        MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
-        if (frame != nullptr && !frame->Close(true))
-            status = 1;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        if (wxGetApp().OnExit() != 0)
-            status = 1;
-    }
+    int status = runTestsInTheApplication(argc, argv);
     // The user set nothing, so exiting wrote no settings file: the built-in defaults stay the program's, and
     // a later release's reach this user.
     if (fs::exists(settings)) {

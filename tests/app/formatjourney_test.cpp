@@ -21,27 +21,29 @@
 #include <tinyxml2.h>
 
 #include "../support/grabwindow.h"
+#include "app/quorvalapp.h"
+#include "apptest.h"
+#include "columns/column.h"
+#include "columns/columnmanager.h"
 #include "controls/colorbutton.h"
 #include "controls/fieldlistctrl.h"
-#include "columns/columnmanager.h"
-#include "format/formatcolumns.h"
-#include "style/bardrawinginfo.h"
-#include "app/quorvalapp.h"
-#include "columns/column.h"
-#include "apptest.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "format/formatbars.h"
+#include "format/formatcolumns.h"
 #include "format/formatorganization.h"
 #include "format/optionswindow.h"
 #include "format/sortdialog.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "style/bardrawinginfo.h"
+#include "tests/support/pickcolour.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
@@ -98,27 +100,6 @@ protected:
 };
 
 wxColour const kCentre(255, 0, 255);
-
-// Picks a colour in the toolkit's colour chooser.
-class PickColour : public wxExpectModalBase<wxColourDialog, PickColour> {
-public:
-    explicit PickColour(wxColour colour) : m_colour(colour) {}
-
-protected:
-    int OnInvoked(wxColourDialog* dialog) const override
-    {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        GtkColorSelection* selection = GTK_COLOR_SELECTION(
-            gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(dialog->m_widget)));
-        GdkRGBA const rgba{m_colour.Red() / 255.0, m_colour.Green() / 255.0, m_colour.Blue() / 255.0, 1.0};
-        gtk_color_selection_set_current_rgba(selection, &rgba);
-        G_GNUC_END_IGNORE_DEPRECATIONS
-        return wxID_OK;
-    }
-
-private:
-    wxColour m_colour;
-};
 
 // Format > Columns: search "early", add Early Start, move it to the front, a bold 13 point header font;
 // Bars: the plain bar style's centre in magenta; OK.
@@ -261,14 +242,11 @@ std::size_t countColour(Shot const& shot, wxColour const& colour)
                                      [want](std::uint32_t p) { return (p & 0xFFFFFF) == want; }));
 }
 
-class FormatJourney : public ::testing::Test {
+class FormatJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([](wxString const&, wxString const&, long, wxWindow*) {
-            ADD_FAILURE() << "no message expected";
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::failOnMessages();
         m_path = testHome() + "/FormatJourney.qvx";
         ProjectManager project;
         project.m_title = "Format journey";
@@ -293,36 +271,12 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        setMessageBoxHandler(m_previous);
-    }
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
     void reopen()
     {
         ASSERT_TRUE(m_document->Save());
-        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        journey::closeProject(m_document);
         m_document = nullptr;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
         open();
-    }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
     }
     LayoutData& layout() const { return *m_document->PM()->getActiveLayout(); }
     std::vector<wxString> codes() const
@@ -341,10 +295,6 @@ protected:
     }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(FormatJourney, BarsAndCodeOrderInOneOkTheOrderUndoneAndBothKeptByTheFile)

@@ -38,6 +38,7 @@
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
 #include "editing/pastedialog.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
@@ -49,6 +50,8 @@
 #include "model/utils.h"
 #include "projectsettings/calendarcreator.h"
 #include "tests/commands/projectstate.h"
+#include "tests/support/choosetext.h"
+#include "tests/support/drive.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "view/tablewindows.h"
@@ -57,20 +60,11 @@
 
 namespace {
 
+using journey::click;
+using journey::press;
+
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
-
-// Runs a function on a modal dialog instead of showing it.
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
 
 struct PasteAsOffered : wxExpectModalBase<PasteDialog, PasteAsOffered> {
     int OnInvoked(PasteDialog*) const override { return wxID_OK; }
@@ -85,28 +79,9 @@ struct BeginAWeekLater : wxExpectModalBase<BeginUpdateDlg, BeginAWeekLater> {
     }
 };
 
-void click(wxWindow* control)
-{
-    wxCommandEvent event(wxEVT_BUTTON, control->GetId());
-    event.SetEventObject(control);
-    control->GetEventHandler()->ProcessEvent(event);
-}
-
-void press(wxWindow* dialog, int id)
-{
-    wxWindow* const button = dialog->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    click(button);
-}
-
 void choose(wxChoice* choice, wxString const& text)
 {
-    ASSERT_TRUE(choice->SetStringSelection(text)) << text;
-    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-    event.SetEventObject(choice);
-    event.SetInt(choice->GetSelection());
-    event.SetString(text);
-    choice->GetEventHandler()->ProcessEvent(event);
+    chooseText(choice, text);
 }
 
 // What a file does not carry back as it was held: the late-path dates, which are the scheduling run's.
@@ -127,7 +102,7 @@ void spin(int turns)
     }
 }
 
-class HistoryJourney : public ::testing::Test {
+class HistoryJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -179,21 +154,14 @@ protected:
     }
     void TearDown() override
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         set_view_clipboard(m_previousClipboard);
         setMessageBoxHandler(m_previous);
     }
 
     void open()
     {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         wxGetApp().ProcessPendingEvents();
     }
     // Saves, closes and opens the project again; answers what it held before closing.
@@ -201,21 +169,12 @@ protected:
     {
         EXPECT_TRUE(m_document->Save());
         ProjectState const saved = asFileKeepsIt(captureProject(*m_document->PM()));
-        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        journey::closeProject(m_document);
         m_document = nullptr;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
         open();
         return saved;
     }
     // A menu item of the project frame, as the user picks it.
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     Activity const* activity(char const* id) const
     {
         boost::optional<Activity const*> const found = manager().getActivityPtr(id);
@@ -296,13 +255,9 @@ protected:
                calendars.end();
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     ProjectState m_fixture;
     std::vector<wxString> m_captions;
     std::vector<wxString> m_texts;
-    MessageBoxHandler m_previous;
     FakeClipboard m_clipboard;
     wxClipboardBase* m_previousClipboard = nullptr;
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 6, 3), pt::hours(9))};

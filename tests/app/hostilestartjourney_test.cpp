@@ -38,6 +38,7 @@
 #include "app/crashreportdlg.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "childapp.h"
 #include "commands/activitymanipcommand.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
@@ -47,6 +48,8 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/readfile.h"
 #include "view/projectview.h"
 
 extern char** environ;
@@ -54,14 +57,6 @@ extern char** environ;
 namespace fs = boost::filesystem;
 
 namespace {
-
-std::string readFile(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void writeFile(std::string const& path, std::string const& text)
 {
@@ -74,45 +69,20 @@ std::string folder()
     return value != nullptr ? value : std::string();
 }
 
-std::string dataFolder(std::string const& home)
-{
-    return home + "/.local/share/Quorval Project Manager";
-}
-
 // ---- The children: the real application object started as the program starts it.
 
-class Application {
+// The real application object, started as the program starts it; what the program says is written down.
+class Application : public ChildApplication {
 public:
-    explicit Application(char* program) : m_argv{program, nullptr}
-    {
-        wxApp::SetInstance(new QuorvalApp);
-        m_init = std::make_unique<wxInitializer>(m_argc, m_argv);
-    }
+    using ChildApplication::ChildApplication;
     bool start()
     {
-        if (!m_init->IsOk())
-            return false;
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        // What the program says is written down.
         setMessageBoxHandler([](wxString const& text, wxString const& caption, long, wxWindow*) {
             writeFile(folder() + "/messages", caption.utf8_string() + ": " + text.utf8_string() + "\n--\n");
             return static_cast<int>(wxOK);
         });
-        return wxGetApp().OnInit();
+        return ChildApplication::start();
     }
-    void exit()
-    {
-        if (MainQuorvalFrame* const frame = wxGetApp().m_mainFrame)
-            frame->Close(true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        wxGetApp().OnExit();
-    }
-
-private:
-    int m_argc = 1;
-    char* m_argv[2];
-    std::unique_ptr<wxInitializer> m_init;
 };
 
 int startAndExitChild(char* program)
@@ -146,17 +116,7 @@ int autoSaveAndCrashChild(char* program)
         return 5;
     wxGetApp().m_autoSaveTimer.Notify();
     writeFile(folder() + "/autosave-path", *wxGetApp().setting<std::string>("autosave.path"));
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER,
-               [](wxTimerEvent&) { throw std::runtime_error("thrown by a handler of the test"); });
-    timer.StartOnce(100);
-    try {
-        wxGetApp().OnRun();
-    } catch (...) {
-        wxGetApp().OnUnhandledException();
-        return 7;
-    }
-    return 6;
+    return throwFromAHandler([] { throw std::runtime_error("thrown by a handler of the test"); });
 }
 
 // The report after the crash: exits without sending.
@@ -168,16 +128,8 @@ public:
 
 int reportChild(int argc, char** argv)
 {
-    wxApp::SetInstance(new QuorvalApp);
-    wxInitializer init(argc, argv);
-    if (!init.IsOk())
-        return 3;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     ExitWithoutSending answer;
-    answer.Register();
-    bool const started = wxGetApp().OnInit();
-    answer.Unregister();
-    return started ? 4 : 0;
+    return runCrashReport(argc, argv, answer);
 }
 
 int child(std::string const& role, char** argv)
@@ -201,12 +153,7 @@ protected:
         fs::create_directories(dataFolder(m_folder));
         // The children start in a folder of their own, where nothing should appear.
         fs::create_directories(m_folder + "/work");
-        ProjectManager project;
-        project.m_title = "Plan";
-        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
-        for (char const* id : {"P100", "P110"})
-            storepoint->activityManager()->createActivity(Activity(id, schedule::Days));
-        ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(m_folder + "/Plan.qvx"), false));
+        ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/Plan.qvx"));
     }
     void TearDown() override
     {
@@ -224,46 +171,12 @@ protected:
 
     pid_t spawn(std::string const& role)
     {
-        std::vector<std::string> settings = {"QUORVAL_HOSTILE_START_ROLE=" + role,
-                                             "QUORVAL_HOSTILE_START_FOLDER=" + m_folder, "HOME=" + m_folder};
-        std::vector<char*> environment;
-        for (char** variable = environ; *variable != nullptr; ++variable) {
-            std::string const text = *variable;
-            if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_", 0) == 0 ||
-                text.rfind("QUORVAL_HOSTILE_START_", 0) == 0)
-                continue;
-            environment.push_back(*variable);
-        }
-        for (std::string& setting : settings)
-            environment.push_back(setting.data());
-        environment.push_back(nullptr);
-        std::string const self = fs::read_symlink("/proc/self/exe").string();
-        char* const arguments[] = {const_cast<char*>(self.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        std::string const work = m_folder + "/work";
-        posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
-        pid_t child = 0;
-        int const failed =
-            posix_spawn(&child, self.c_str(), &actions, nullptr, arguments, environment.data());
-        posix_spawn_file_actions_destroy(&actions);
-        return failed != 0 ? -1 : child;
+        return spawnSelf({"QUORVAL_HOSTILE_START_ROLE=" + role, "QUORVAL_HOSTILE_START_FOLDER=" + m_folder,
+                          "HOME=" + m_folder},
+                         "QUORVAL_HOSTILE_START_", m_folder + "/work");
     }
     // The child's status; -1 when it had to be killed after the time-out.
-    static int wait(pid_t child, int seconds = 90)
-    {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return status;
-    }
+    static int wait(pid_t child, int seconds = 90) { return waitForChild(child, seconds); }
     // Runs the child to its end; its status, and its number in `pid`.
     int run(std::string const& role, pid_t* pid = nullptr)
     {
@@ -281,15 +194,7 @@ protected:
             names.insert(entry->path().filename().string());
         return names;
     }
-    static std::string value(std::string const& text, std::string const& key)
-    {
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind(key, 0) == 0)
-                return line.substr(key.size());
-        }
-        return std::string();
-    }
+    static std::string value(std::string const& text, std::string const& key) { return valueOf(text, key); }
 
     std::string m_folder;
 };
@@ -365,12 +270,5 @@ int main(int argc, char** argv)
         return reportChild(argc, argv);
     if (char const* const role = std::getenv("QUORVAL_HOSTILE_START_ROLE"))
         return child(role, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    wxInitializer init(argc, argv);
-    if (!init.IsOk()) {
-        std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
-        return 1;
-    }
-    return RUN_ALL_TESTS();
+    return runParentTests(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "model/activity.h"
@@ -37,7 +38,7 @@ namespace gr = boost::gregorian;
 // Far more than any line shows, small enough for a test.
 std::size_t const kHuge = 300000;
 
-class HugeTextJourney : public ::testing::Test {
+class HugeTextJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -61,23 +62,9 @@ protected:
             manager.createActivity(activity);
         }
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-        wxCommandEvent schedule(wxEVT_MENU, ProjectView::ID_SCHEDULE_NOW);
-        schedule.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(schedule);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
+        journey::command(m_view, ProjectView::ID_SCHEDULE_NOW);
         wxGetApp().ProcessPendingEvents();
-    }
-    void TearDown() override
-    {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        setMessageBoxHandler(m_previous);
     }
 
     // The longest text of the queued text operations of one kind, and whether one shows the description.
@@ -92,11 +79,7 @@ protected:
         return most;
     }
 
-    std::string m_path;
     wxString m_description;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 4), pt::hours(9))};
 };
 

@@ -23,100 +23,34 @@
 #include "document/projectserializer.h"
 #include "exchange/dialogs/csvimportdlg.h"
 #include "exchange/dialogs/exportdlg.h"
+#include "folderjourney.h"
 #include "journey.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/relationship.h"
 #include "model/storepoint.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
+#include "tests/support/choosefile.h"
+#include "tests/support/readfile.h"
 #include "view/projectview.h"
 
 namespace {
 
-class PathAnswer : public wxExpectModalBase<wxFileDialog> {
-public:
-    explicit PathAnswer(wxString path) : m_path(std::move(path)) {}
-
+class ImportTextsJourney : public FolderJourney {
 protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(m_path);
-        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        EXPECT_EQ(dialog->GetPath(), m_path);
-        return wxID_OK;
-    }
+    ImportTextsJourney() : FolderJourney("import-texts") {}
 
-private:
-    wxString m_path;
-};
-
-template <class Dialog> class PressOk : public wxExpectModalBase<Dialog> {
-public:
-    explicit PressOk(std::function<void(Dialog&)> edit = {}) : m_edit(std::move(edit)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override
-    {
-        if (m_edit)
-            m_edit(*dialog);
-        EXPECT_TRUE(pressOk(*dialog));
-        return wxID_OK;
-    }
-
-private:
-    std::function<void(Dialog&)> m_edit;
-};
-
-std::string readAll(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class ImportTextsJourney : public ::testing::Test {
-protected:
     void SetUp() override
     {
-        closeAll();
-        m_previous =
-            setMessageBoxHandler([this](wxString const& text, wxString const& caption, long, wxWindow*) {
-                m_messages.push_back(caption + ": " + text);
-                return static_cast<int>(wxOK);
-            });
-        m_folder = journeyWorld().home + "/import-texts";
-        wxFileName::Mkdir(wxString::FromUTF8(m_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        FolderJourney::SetUp();
+        m_previous = journey::keepMessages(m_messages);
     }
     void TearDown() override
     {
-        closeAll();
+        FolderJourney::TearDown();
         setMessageBoxHandler(m_previous);
-    }
-    static void closeAll()
-    {
-        wxDocManager* const manager = wxGetApp().m_docManager;
-        for (wxDocument* document : manager->GetDocumentsVector()) {
-            document->Modify(false);
-            manager->CloseDocument(document, true);
-        }
-        wxTheApp->Yield(true);
-    }
-    static void choose(wxDocument* document, int id)
-    {
-        auto* view = dynamic_cast<ProjectView*>(document->GetFirstView());
-        ASSERT_NE(view, nullptr);
-        wxCommandEvent event(wxEVT_MENU, id);
-        view->ProcessEvent(event);
-        wxTheApp->Yield(true);
-    }
-    static ActivityManager& activities(wxDocument* document)
-    {
-        return *static_cast<ProjectDocument*>(document)->PM()->getActiveLayout()->SP()->activityManager();
     }
     static std::set<std::string> ids(ActivityManager const& manager)
     {
@@ -132,7 +66,6 @@ protected:
         return p && s && manager.hasRelationship(*p, *s, Relationship::FinishToStart);
     }
 
-    std::string m_folder;
     std::vector<wxString> m_messages;
     MessageBoxHandler m_previous;
 };
@@ -158,10 +91,10 @@ TEST_F(ImportTextsJourney, ACsvIdWithAControlCharacterIsCleanedAndKeptApart)
         wxTEST_DIALOG(choose(plan, 1116), PressOk<ExportDlg>([](ExportDlg& dialog) {
                           setCheck(dialog, 10047, true); // Task relationships
                       }),
-                      PathAnswer(wxString::FromUTF8(csv)));
+                      ChooseFile(wxString::FromUTF8(csv), ChosenPath::Expected));
     }
     // Another program's file: the second ID is the first with a vertical tab inside.
-    std::string text = readAll(csv);
+    std::string text = readFile(csv);
     ASSERT_NE(text.find("A1010"), std::string::npos) << text;
     for (std::size_t at = text.find("A1010"); at != std::string::npos; at = text.find("A1010", at))
         text.replace(at, 5,
@@ -171,7 +104,8 @@ TEST_F(ImportTextsJourney, ACsvIdWithAControlCharacterIsCleanedAndKeptApart)
     m_messages.clear();
 
     {
-        wxTEST_DIALOG(choose(plan, 1111), PathAnswer(wxString::FromUTF8(csv)), PressOk<CsvImportDlg>());
+        wxTEST_DIALOG(choose(plan, 1111), ChooseFile(wxString::FromUTF8(csv), ChosenPath::Expected),
+                      PressOk<CsvImportDlg>());
     }
     wxDocument* imported = nullptr;
     for (wxDocument* document : wxGetApp().m_docManager->GetDocumentsVector())
@@ -189,7 +123,8 @@ TEST_F(ImportTextsJourney, ACsvIdWithAControlCharacterIsCleanedAndKeptApart)
     // Saved as a file (the Save As of File > Save) and opened again: the same two activities.
     std::string const saved = m_folder + "/Imported.qvx";
     {
-        wxTEST_DIALOG(EXPECT_TRUE(imported->SaveAs()), PathAnswer(wxString::FromUTF8(saved)));
+        wxTEST_DIALOG(EXPECT_TRUE(imported->SaveAs()),
+                      ChooseFile(wxString::FromUTF8(saved), ChosenPath::Expected));
     }
     ProjectManager reopened;
     ASSERT_TRUE(reopened.serializer().deserialize(wxString::FromUTF8(saved), [](std::string) {}, {}));

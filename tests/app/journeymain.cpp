@@ -17,17 +17,12 @@
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "applicationmain.h"
 #include "journey.h"
 #include "tests/support/httptestserver.h"
+#include "tests/support/wxasserts.h"
 
 namespace {
-
-void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
-                  wxString const& msg)
-{
-    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion failed in " << func.utf8_string() << ": "
-                                                 << cond.utf8_string() << " " << msg.utf8_string();
-}
 
 JourneyWorld g_world;
 
@@ -41,13 +36,10 @@ JourneyWorld& journeyWorld()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    char name[] = "/tmp/quorval-journey-XXXXXX";
-    if (::mkdtemp(name) == nullptr)
+    g_world.home = makeTestHome("/tmp/quorval-journey-XXXXXX",
+                                {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"});
+    if (g_world.home.empty())
         return 1;
-    g_world.home = name;
-    ::setenv("HOME", name, 1);
-    for (char const* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_DIRS"})
-        ::unsetenv(variable);
 
     g_world.server = std::make_unique<HttpTestServer>();
     g_world.serverReply = httpReply("Linux:\n  stable:\n    version: 99.0.0.0\n"
@@ -64,36 +56,13 @@ int main(int argc, char** argv)
         << "<report><scheme>http</scheme><host>127.0.0.1</host><port>" << port << "</port></report>\n"
         << "<crash><report>false</report></crash>\n";
 
-    wxApp::SetInstance(new QuorvalApp);
-    int status = 1;
-    {
-        wxInitializer init(argc, argv);
-        if (!init.IsOk()) {
-            std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
-            return 1;
-        }
-        wxSetAssertHandler(failOnAssert);
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        if (!wxGetApp().OnInit()) {
-            std::fprintf(stderr, "the application did not start\n");
-            return 1;
-        }
-        status = RUN_ALL_TESTS();
-        MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
+    int const status = runTestsInTheApplication(argc, argv, [] {
         // The documents the journey left modified close without asking.
-        if (frame != nullptr && wxGetApp().m_docManager != nullptr) {
+        if (wxGetApp().m_mainFrame != nullptr && wxGetApp().m_docManager != nullptr) {
             for (wxObject* object : wxGetApp().m_docManager->GetDocumentsVector())
                 static_cast<wxDocument*>(object)->Modify(false);
         }
-        if (frame != nullptr && !frame->Close(true)) {
-            std::fprintf(stderr, "the main frame refused to close\n");
-            status = 1;
-        }
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        if (wxGetApp().OnExit() != 0)
-            status = 1;
-    }
+    });
     g_world.server.reset();
     boost::system::error_code error;
     boost::filesystem::remove_all(g_world.home, error);

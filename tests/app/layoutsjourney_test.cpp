@@ -16,14 +16,15 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
-#include "controls/fieldlistctrl.h"
 #include "app/quorvalapp.h"
-#include "columns/column.h"
 #include "apptest.h"
+#include "columns/column.h"
+#include "controls/fieldlistctrl.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "manage/beginupdate.h"
@@ -45,9 +46,7 @@ namespace gr = boost::gregorian;
 
 void press(wxDialog& dialog, int id)
 {
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(dialog.FindWindow(id));
-    dialog.ProcessWindowEvent(event);
+    journey::sendButton(dialog, id);
 }
 
 std::string layoutXml(LayoutData& layout)
@@ -61,14 +60,11 @@ std::string layoutXml(LayoutData& layout)
     return printer.CStr();
 }
 
-class LayoutsJourney : public ::testing::Test {
+class LayoutsJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::keepCaptions(m_captions);
         m_path = testHome() + "/LayoutsJourney.qvx";
         // A baseline and a later storepoint of two activities from Monday 4 March 2024; the later one shown.
         ProjectManager project;
@@ -92,36 +88,12 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        setMessageBoxHandler(m_previous);
-    }
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
     void reopen()
     {
         ASSERT_TRUE(m_document->Save());
-        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        journey::closeProject(m_document);
         m_document = nullptr;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
         open();
-    }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
     }
     ProjectManager& project() const { return *m_document->PM(); }
     LayoutData& layout() const { return *project().getActiveLayout(); }
@@ -141,11 +113,7 @@ protected:
         return names;
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 6), pt::hours(9))};
 };
 

@@ -23,6 +23,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "manage/beginupdate.h"
@@ -68,14 +69,11 @@ private:
     wxString m_proposed;
 };
 
-class ManageJourney : public ::testing::Test {
+class ManageJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::keepCaptions(m_captions);
         m_path = testHome() + "/ManageJourney.qvx";
         // Three activities of two days in a chain from Monday 4 March 2024.
         ProjectManager project;
@@ -99,36 +97,10 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        setMessageBoxHandler(m_previous);
-    }
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
     ProjectManager& project() const { return *m_document->PM(); }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 6), pt::hours(9))};
 };
 
@@ -156,10 +128,8 @@ TEST_F(ManageJourney, BeginUpdateIsUndoneMadeAgainAndSurvivesTheFile)
 
     ASSERT_TRUE(m_document->Save());
     ProjectState const saved = captureProject(project());
-    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    journey::closeProject(m_document);
     m_document = nullptr;
-    wxGetApp().ProcessPendingEvents();
-    wxGetApp().ProcessIdle();
     open();
     EXPECT_TRUE(project().isUpdateMode());
     EXPECT_EQ(project().storepoints().size(), 2u);
@@ -264,10 +234,8 @@ TEST_F(ManageJourney, ImportedStorepointIsMadeActiveUpdatedUndoneAndSurvivesTheF
     EXPECT_TRUE(sameState(imported, captureProject(project())));
 
     ASSERT_TRUE(m_document->Save());
-    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    journey::closeProject(m_document);
     m_document = nullptr;
-    wxGetApp().ProcessPendingEvents();
-    wxGetApp().ProcessIdle();
     open();
     EXPECT_TRUE(sameState(imported, captureProject(project())));
     ASSERT_NE(project().getActiveLayout()->SP(), nullptr);
@@ -344,10 +312,8 @@ TEST_F(ManageJourney, CancelledUpdateLeavesTheStartAndAnEndedOneSurvivesTheFile)
 
     ASSERT_TRUE(m_document->Save());
     ProjectState const ended = captureProject(project());
-    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    journey::closeProject(m_document);
     m_document = nullptr;
-    wxGetApp().ProcessPendingEvents();
-    wxGetApp().ProcessIdle();
     open();
     EXPECT_FALSE(project().isUpdateMode());
     EXPECT_EQ(project().getActiveLayout()->SP()->name(), "Week 1");

@@ -23,37 +23,24 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "manage/layoutmanager.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/support/drive.h"
 #include "view/activityselection.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 
 namespace {
 
-// Runs a function on a modal dialog instead of showing it.
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> run) : m_run(std::move(run)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_run(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_run;
-};
-
-class MenuStatesJourney : public ::testing::Test {
+class MenuStatesJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([](wxString const& text, wxString const&, long, wxWindow*) {
-            ADD_FAILURE() << "no message expected: " << text.utf8_string();
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::failOnMessages();
         m_path = testHome() + "/MenuStates.qvx";
         ProjectManager project;
         project.m_title = "Menu states";
@@ -66,28 +53,16 @@ protected:
         overriding->schedulingOptions().outOfSequenceLogic = OutOfSequenceLogic::ProgressOverride;
         project.addLayout(overriding);
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        journey::openProject(m_path, m_document, m_view);
     }
     void TearDown() override
     {
+        // Layout settings changed: closing would ask to save them.
         if (m_document != nullptr) {
-            // Layout settings changed: closing would ask to save them.
             EXPECT_TRUE(m_document->Save());
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
         }
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
-    }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
     }
     LayoutData& layout() const { return *m_document->PM()->getActiveLayout(); }
     // As the user does: View > Manage Layouts, pick the layout, Make Active, close.
@@ -128,10 +103,6 @@ protected:
         EXPECT_EQ(got.checked, want.checked) << id << " checked";
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(MenuStatesJourney, RelationshipItemsFollowTheSwitchTheOutOfSequenceLogicAndTheLayout)

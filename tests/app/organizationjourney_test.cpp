@@ -20,12 +20,14 @@
 #include "document/projectserializer.h"
 #include "format/formatorganization.h"
 #include "format/optionswindow.h"
+#include "journeysupport.h"
 #include "layout/codeoptions.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "realinput.h"
+#include "tests/support/drive.h"
 #include "view/activitycodeselector.h"
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
@@ -33,17 +35,6 @@
 #include "view/projectview.h"
 
 namespace {
-
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
 
 bool shownIn(std::vector<CodeOptions> const& levels, wxString const& code)
 {
@@ -55,14 +46,11 @@ bool shownIn(std::vector<CodeOptions> const& levels, wxString const& code)
     return false;
 }
 
-class OrganizationJourney : public ::testing::Test {
+class OrganizationJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([](wxString const& text, wxString const&, long, wxWindow*) {
-            ADD_FAILURE() << "no message expected: " << text.utf8_string();
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::failOnMessages();
         m_path = testHome() + "/Organization.qvx";
         ProjectManager project;
         project.m_title = "Organization";
@@ -87,11 +75,7 @@ protected:
             level.setShown(false);
         project.getActiveLayout()->setCodeOptions(levels);
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         wxAuiPaneInfo& pane = m_view->dockManager().GetPane(pane_code_selector);
         ASSERT_TRUE(pane.IsOk());
         pane.Show(true);
@@ -99,30 +83,13 @@ protected:
     }
     void TearDown() override
     {
+        // The layout's grouping changed: closing would ask to save it.
         if (m_document != nullptr) {
-            // The layout's grouping changed: closing would ask to save it.
             EXPECT_TRUE(m_document->Save());
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
         }
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
-    void pick(char const* id)
-    {
-        Activity const* const activity = *manager().getActivityPtr(id);
-        m_view->clearSelection();
-        m_view->selectActivity(activity);
-        m_view->setFocusedActivity(activity);
-        m_view->syncActivitySelection();
-    }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     LayoutData& layout() const { return *m_document->PM()->getActiveLayout(); }
     CodeCtrl const& paneRow(wxString const& code) const
     {
@@ -137,10 +104,6 @@ protected:
         return row.m_chkShown != nullptr && row.m_chkShown->getShown();
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(OrganizationJourney, ShownBoxesFollowTheMouseAndSpaceAndTheCodePaneKeepsTheNewGrouping)

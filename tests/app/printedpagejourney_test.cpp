@@ -26,6 +26,7 @@
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/looseimage.h"
 #include "model/utils.h"
 #include "pagepixels.h"
@@ -33,7 +34,8 @@
 #include "reports/printpreviewcontrolbar.h"
 #include "reports/quorvalpreviewframe.h"
 #include "reports/quorvalprintout.h"
-#include "tests/reports/drive.h"
+#include "tests/support/drive.h"
+#include "tests/support/renderingpreview.h"
 #include "toolkitprinttofile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
@@ -42,26 +44,6 @@
 namespace {
 
 using namespace pagepixels;
-
-// The toolkit's own preview of a printout, with its page rendering reachable from the test.
-class RenderingPreview : public wxGtkPrintPreview {
-public:
-    RenderingPreview(wxPrintout* shown, wxPrintout* printing, wxPrintData* data)
-        : wxGtkPrintPreview(shown, printing, data)
-    {
-    }
-
-    // The page as the preview draws it at the zoom, sized as the preview sizes its bitmap.
-    wxImage page(int number, int zoom)
-    {
-        SetZoom(zoom);
-        wxBitmap bitmap(static_cast<int>(m_pageWidth * m_previewScaleX * zoom / 100.0),
-                        static_cast<int>(m_pageHeight * m_previewScaleY * zoom / 100.0), 24);
-        if (!RenderPageIntoBitmap(bitmap, number))
-            return wxImage();
-        return bitmap.ConvertToImage();
-    }
-};
 
 // Pages written by the PostScript printer.
 int postscriptPages(std::string const& file)
@@ -203,11 +185,7 @@ protected:
     }
     void open(std::string const& path)
     {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(path, m_document, m_view));
         settle();
     }
     // The project the charts are drawn from in the other tests, copied so that its lock file lands here.
@@ -218,12 +196,7 @@ protected:
                                      boost::filesystem::copy_options::overwrite_existing);
         open(path);
     }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void command(int id) { journey::command(m_view, id); }
     // File > Print to the file, through the toolkit's dialog with its file printer; the printer chosen.
     std::string printToFile(std::string const& file, char const* format)
     {

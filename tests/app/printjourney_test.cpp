@@ -26,6 +26,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -37,37 +38,25 @@
 #include "reports/quorvalprintout.h"
 #include "reports/reportsdlg.h"
 #include "tests/commands/projectstate.h"
-#include "tests/reports/drive.h"
 #include "tests/reports/printedpages.h"
+#include "tests/support/drive.h"
+#include "tests/support/readfile.h"
 #include "toolkitprinttofile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 
 namespace {
 
-std::string slurp(std::string const& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void press(wxWindow& window, int id)
 {
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(window.FindWindow(id));
-    window.ProcessWindowEvent(event);
+    journey::sendButton(window, id);
 }
 
 class PrintJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::keepCaptions(m_captions);
         m_path = testHome() + "/Printed.qvx";
         m_logo = testHome() + "/printed-logo.png";
         wxImage logo(40, 20);
@@ -109,18 +98,10 @@ protected:
     }
     void open()
     {
-        m_document = dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         settle();
     }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
+    void command(int id) { journey::command(m_view, id); }
     PageLayoutSettings const& pageLayout() const { return m_view->activeLayout()->pageLayout; }
 
     std::string m_path, m_logo;
@@ -242,7 +223,7 @@ TEST_F(PrintJourney, PageLayoutPreviewSaveReopenAndPrintToPdf)
                       EXPECT_EQ(files->GetFilename(), "Activity Listing Report");
                       return wxID_CANCEL;
                   }));
-    std::string const saved = slurp(report + ".html");
+    std::string const saved = readFile(report + ".html");
     EXPECT_NE(saved.find("Activity Listing"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<b>Printed</b>"), std::string::npos);
     for (char const* id : {"<td>P000</td>", "<td>P041</td>", "<td>P079</td>"})

@@ -27,6 +27,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -43,12 +44,17 @@
 #include "resources/resourceutilizationdata.h"
 #include "resources/resourceutilizationwindow.h"
 #include "tests/commands/projectstate.h"
+#include "tests/support/drive.h"
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
 #include "view/panes.h"
 #include "view/projectview.h"
 
 namespace {
+
+using journey::click;
+using journey::press;
+using journey::selectOnly;
 
 namespace pt = boost::posix_time;
 
@@ -76,36 +82,6 @@ void selectRow(wxTreeListCtrl* tree, wxString const& name)
     tree->GetEventHandler()->ProcessEvent(event);
 }
 
-void pressButton(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
-
-void press(wxWindow* window, int id)
-{
-    wxWindow* const button = window->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    pressButton(button);
-}
-
-// Selects the rows of the list whose first column is the name (none for an empty name), each change sent as a
-// click sends it.
-void selectOnly(wxListView* list, wxString const& name)
-{
-    for (long row = 0; row < list->GetItemCount(); ++row) {
-        bool const on = list->GetItemText(row) == name;
-        if (list->IsSelected(row) == on)
-            continue;
-        list->Select(row, on);
-        wxListEvent event(on ? wxEVT_LIST_ITEM_SELECTED : wxEVT_LIST_ITEM_DESELECTED, list->GetId());
-        event.SetEventObject(list);
-        event.m_itemIndex = row;
-        list->GetEventHandler()->ProcessEvent(event);
-    }
-}
-
 std::vector<wxString> names(wxListView* list)
 {
     std::vector<wxString> cells;
@@ -113,18 +89,6 @@ std::vector<wxString> names(wxListView* list)
         cells.push_back(list->GetItemText(row));
     return cells;
 }
-
-// Runs the function on the dialog when it is shown modally; its answer is what ShowModal returns.
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
 
 // Types the name into the text prompt and presses OK.
 class TypeName : public wxExpectModalBase<wxTextEntryDialog, TypeName> {
@@ -150,7 +114,7 @@ protected:
         EXPECT_EQ(dialog->GetTitle(), "Cost Accounts");
         selectRow(dialog->tree(), "Civil");
         EXPECT_TRUE(dialog->addChildButton()->IsEnabled());
-        wxTEST_DIALOG(pressButton(dialog->addChildButton()), TypeName("Trenches"));
+        wxTEST_DIALOG(click(dialog->addChildButton()), TypeName("Trenches"));
         EXPECT_EQ(dialog->tree()->GetItemText(rowNamed(dialog->tree(), "Trenches"), 1), "$250.00");
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         dialog->OnOkClick(ok);
@@ -171,7 +135,7 @@ protected:
     }
 };
 
-class ResourceJourney : public ::testing::Test {
+class ResourceJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -215,37 +179,6 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        setMessageBoxHandler(m_previous);
-    }
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
-    void pick(char const* id)
-    {
-        Activity const* const activity = *manager().getActivityPtr(id);
-        m_view->clearSelection();
-        m_view->selectActivity(activity);
-        m_view->setFocusedActivity(activity);
-        m_view->syncActivitySelection();
-    }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     ResourceLibrary& library() const { return manager().resourceLibrary(); }
     AssignResources* assignmentPane() const
     {
@@ -275,11 +208,7 @@ protected:
         return account ? account->getName() : wxString("?");
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(ResourceJourney, CostAccountsEditedAndPickedUndoRedoSaveReopen)
@@ -295,8 +224,8 @@ TEST_F(ResourceJourney, CostAccountsEditedAndPickedUndoRedoSaveReopen)
     pick("C110");
     EditActivity* const editor = m_view->m_editActivity;
     ASSERT_NE(editor, nullptr);
-    wxTEST_DIALOG(pressButton(editor->m_accountButton), PickMech());
-    pressButton(editor->m_enter);
+    wxTEST_DIALOG(click(editor->m_accountButton), PickMech());
+    click(editor->m_enter);
     ASSERT_EQ(history().GetCommands().GetCount(), 2u);
     EXPECT_EQ(accountOf("C110"), "Mech");
     ProjectState const edited = captureProject(*m_document->PM());
@@ -312,10 +241,8 @@ TEST_F(ResourceJourney, CostAccountsEditedAndPickedUndoRedoSaveReopen)
 
     EXPECT_TRUE(m_document->Save());
     EXPECT_FALSE(m_document->IsModified());
-    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    journey::closeProject(m_document);
     m_document = nullptr;
-    wxGetApp().ProcessPendingEvents();
-    wxGetApp().ProcessIdle();
     open();
     EXPECT_TRUE(sameState(edited, captureProject(*m_document->PM())));
     EXPECT_EQ(accountOf("C100"), "Trenches");
@@ -428,10 +355,8 @@ TEST_F(ResourceJourney, ResourceLibraryAndAssignmentReachTheGraphUndoRedoSaveReo
     // Saved and reopened: the same library and assignment.
     EXPECT_TRUE(m_document->Save());
     EXPECT_FALSE(m_document->IsModified());
-    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    journey::closeProject(m_document);
     m_document = nullptr;
-    wxGetApp().ProcessPendingEvents();
-    wxGetApp().ProcessIdle();
     open();
     EXPECT_TRUE(sameState(edited, captureProject(*m_document->PM())));
     ASSERT_TRUE(library()["Pump"]);

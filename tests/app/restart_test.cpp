@@ -31,9 +31,12 @@
 #include "app/dashboard.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "applicationmain.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "model/storepoint.h"
+#include "tests/support/choosefile.h"
+#include "tests/support/wxasserts.h"
 
 // Last: the X library's headers define words such as None and Status as macros.
 #include <X11/Xlib.h>
@@ -113,26 +116,6 @@ long stackPlace(wxWindow* window, std::vector<Window> const& order)
     }
 }
 
-// Answers the Open dialog with a file.
-class OpenAnswer : public wxExpectModalBase<wxFileDialog, OpenAnswer> {
-public:
-    explicit OpenAnswer(wxString path) : m_path(std::move(path)) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(m_path);
-        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        return wxID_OK;
-    }
-
-private:
-    wxString m_path;
-};
-
 void sendToMainFrame(int id)
 {
     MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
@@ -185,7 +168,7 @@ int child(std::string const& reportPath, std::vector<std::string> const& project
         report.flush();
         // The day's work: File > Open, one project after the other; then File > Exit.
         for (std::string const& project : projects) {
-            wxTEST_DIALOG(sendToMainFrame(wxID_OPEN), OpenAnswer(wxString::FromUTF8(project)));
+            wxTEST_DIALOG(sendToMainFrame(wxID_OPEN), ChooseFile(wxString::FromUTF8(project)));
             settle(5);
         }
         report << "opened " << app.m_docManager->GetDocumentsVector().size() << "\n";
@@ -328,13 +311,6 @@ TEST(Restart, TheProjectsOpenedOnOneDayAreInRecentProjectsOnTheNext)
     EXPECT_NE(menu[2].find("Harbour.qvx"), std::string::npos) << menu[2];
 }
 
-void failOnAssert(wxString const& file, int line, wxString const& func, wxString const& cond,
-                  wxString const& msg)
-{
-    ADD_FAILURE_AT(file.utf8_str().data(), line) << "wx assertion failed in " << func.utf8_string() << ": "
-                                                 << cond.utf8_string() << " " << msg.utf8_string();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -344,14 +320,10 @@ int main(int argc, char** argv)
         return child(argv[2], std::vector<std::string>(argv + 3, argv + argc), argv[0]);
 
     ::testing::InitGoogleTest(&argc, argv);
-    char name[] = "/tmp/quorval-restart-XXXXXX";
-    if (::mkdtemp(name) == nullptr)
+    g_home = makeTestHome("/tmp/quorval-restart-XXXXXX", {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                                                           "XDG_CONFIG_DIRS", "XDG_DOCUMENTS_DIR"});
+    if (g_home.empty())
         return 1;
-    g_home = name;
-    ::setenv("HOME", name, 1);
-    for (char const* variable :
-         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_DIRS", "XDG_DOCUMENTS_DIR"})
-        ::unsetenv(variable);
     wxApp::SetInstance(new wxApp);
     int status = 1;
     {
@@ -360,7 +332,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
             return 1;
         }
-        wxSetAssertHandler(failOnAssert);
+        wxSetAssertHandler(failTestOnWxAssert);
         status = RUN_ALL_TESTS();
     }
     boost::system::error_code error;

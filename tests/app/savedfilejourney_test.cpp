@@ -16,20 +16,16 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/support/readfile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 
 namespace {
-
-std::string contents(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Empty when expat takes the whole text as one well-formed document, else its complaint.
 std::string xmlProblem(std::string const& text)
@@ -70,13 +66,7 @@ std::string inflated(std::string const& file)
 
 class SavedFileJourney : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = setMessageBoxHandler([](wxString const& text, wxString const&, long, wxWindow*) {
-            ADD_FAILURE() << "no message expected: " << text.utf8_string();
-            return static_cast<int>(wxOK);
-        });
-    }
+    void SetUp() override { m_previous = journey::failOnMessages(); }
     void TearDown() override
     {
         close();
@@ -91,21 +81,11 @@ protected:
             storepoint->activityManager()->createActivity(Activity(id));
         ASSERT_TRUE(project.serializer().serialize(wxString(path), compressed));
     }
-    void open(std::string const& path)
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
+    void open(std::string const& path) { journey::openProject(path, m_document, m_view); }
     void close()
     {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
+        journey::closeProject(m_document);
         m_document = nullptr;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
     }
     // File > Save after a description is changed.
     void editAndSave()
@@ -137,7 +117,7 @@ TEST_F(SavedFileJourney, APlainSaveIsExactlyTheDocumentAndOpensAgain)
     write(path, false);
     open(path);
     editAndSave();
-    std::string const saved = contents(path);
+    std::string const saved = readFile(path);
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(saved.find('\0'), std::string::npos) << "a NUL byte in the saved file";
     EXPECT_EQ(xmlProblem(saved), "");
@@ -155,7 +135,7 @@ TEST_F(SavedFileJourney, ACompressedSaveInflatesToExactlyTheDocument)
     write(path, true);
     open(path);
     editAndSave();
-    std::string const file = contents(path);
+    std::string const file = readFile(path);
     ASSERT_EQ(file.compare(0, 4, "QVX!"), 0);
     std::string const text = inflated(file);
     ASSERT_FALSE(text.empty());
@@ -170,7 +150,7 @@ TEST_F(SavedFileJourney, AFileWithTheOldTrailingNulStillOpens)
 {
     std::string const path = testHome() + "/OldForm.qvx";
     write(path, false);
-    std::string text = contents(path);
+    std::string text = readFile(path);
     if (text.empty() || text.back() != '\0')
         text.push_back('\0');
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;

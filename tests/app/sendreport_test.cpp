@@ -18,20 +18,13 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "tests/support/httptestserver.h"
+#include "tests/support/readfile.h"
 #include "tests/support/uploadedzip.h"
 #include "tests/view/viewfixture.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
-
-std::string readFile(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The entry names and descriptions of the zip in an upload.
 std::map<std::string, std::string> zipEntries(std::string const& request)

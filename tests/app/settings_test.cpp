@@ -9,6 +9,7 @@
 
 #include "../support/logcapture.h"
 #include "app/quorvalapp.h"
+#include "tests/support/readfile.h"
 
 namespace {
 
@@ -119,12 +120,6 @@ TEST_F(SettingsTest, RefusedWithTheLineOfTheProblem)
     EXPECT_NE(deep.find("nested more than"), std::string::npos) << deep;
 }
 
-std::string readAll(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 TEST_F(SettingsTest, OnlyWhatTheUserSetIsWrittenOnceEach)
 {
     // A hand-edited file: indentation, comments, attributes, a group of the user's own.
@@ -132,11 +127,11 @@ TEST_F(SettingsTest, OnlyWhatTheUserSetIsWrittenOnceEach)
          "</path>\n</autosave>\n\n<mine note=\"x\"><colour>blue &amp; green</colour></mine>\n");
     // Nothing changed: nothing to write.
     EXPECT_TRUE(m_settings.saveChanges());
-    EXPECT_NE(readAll(m_folder + "/settings.dat").find("<!-- mine -->"), std::string::npos);
+    EXPECT_NE(readFile(m_folder + "/settings.dat").find("<!-- mine -->"), std::string::npos);
 
     // A change writes the user's settings, each once, on one line a group, without the defaults.
     EXPECT_TRUE(m_settings.set("autosave.maximum", " 9\n"));
-    std::string const written = readAll(m_folder + "/settings.dat");
+    std::string const written = readFile(m_folder + "/settings.dat");
     EXPECT_EQ(written, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                        "<autosave><seconds>300</seconds><path>/home/u/saves</path><maximum>9</maximum></autosave>\n"
                        "<mine><colour>blue &amp; green</colour></mine>\n");
@@ -151,7 +146,7 @@ TEST_F(SettingsTest, OnlyWhatTheUserSetIsWrittenOnceEach)
 
     // Written again, the same text; no temporary file is left beside it.
     EXPECT_TRUE(again.save());
-    EXPECT_EQ(readAll(m_folder + "/settings.dat"), written);
+    EXPECT_EQ(readFile(m_folder + "/settings.dat"), written);
     std::size_t entries = 0;
     for (auto const& entry : boost::filesystem::directory_iterator(m_folder)) {
         (void)entry;
@@ -179,7 +174,7 @@ TEST_F(SettingsTest, AFileThatCouldNotBeReadIsNotOverwritten)
     EXPECT_TRUE(fresh.saveChanges());
     EXPECT_FALSE(boost::filesystem::exists(m_folder + "/settings.dat"));
     EXPECT_TRUE(fresh.set("autosave.seconds", "120"));
-    EXPECT_EQ(readAll(m_folder + "/settings.dat"),
+    EXPECT_EQ(readFile(m_folder + "/settings.dat"),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<autosave><seconds>120</seconds></autosave>\n");
 }
 

@@ -27,6 +27,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "editing/adduserdefinedfield.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
@@ -41,38 +42,17 @@
 #include "projectsettings/updateonscheddlg.h"
 #include "projectsettings/userdefinedfields.h"
 #include "tests/commands/projectstate.h"
+#include "tests/support/drive.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 
 namespace {
 
+using journey::click;
+using journey::press;
+
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
-
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
-
-void click(wxWindow* control, wxEventType type = wxEVT_BUTTON)
-{
-    wxCommandEvent event(type, control->GetId());
-    event.SetEventObject(control);
-    control->GetEventHandler()->ProcessEvent(event);
-}
-
-void press(wxWindow* dialog, int id)
-{
-    wxWindow* const button = dialog->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    click(button);
-}
 
 // What a file does not carry back as it was held: the late-path dates, which are the scheduling run's, and
 // the stored remaining duration of a finished activity, which a file read back holds as nothing (the
@@ -93,14 +73,11 @@ ProjectState asFileKeepsIt(ProjectState state)
     return state;
 }
 
-class SettingsJourney : public ::testing::Test {
+class SettingsJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([this](wxString const&, wxString const& caption, long, wxWindow*) {
-            m_captions.push_back(caption);
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::keepCaptions(m_captions);
         m_path = testHome() + "/Journey.qvx";
         // Four activities of two days in a chain from Monday 4 March 2024, on the seven-day calendar.
         ProjectManager project;
@@ -129,52 +106,23 @@ protected:
         command(ProjectView::ID_SCHEDULE_NOW);
         ASSERT_TRUE(m_document->Save());
     }
-    void TearDown() override
-    {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        setMessageBoxHandler(m_previous);
-    }
 
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
     // Saves, closes and opens the project again; answers what it held before closing.
     ProjectState saveAndReopen()
     {
         EXPECT_TRUE(m_document->Save());
         EXPECT_FALSE(m_document->IsModified());
         ProjectState const saved = asFileKeepsIt(captureProject(*m_document->PM()));
-        wxGetApp().m_docManager->CloseDocument(m_document, true);
+        journey::closeProject(m_document);
         m_document = nullptr;
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
         open();
         return saved;
     }
     // A menu item of the project frame, as the user picks it.
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-    }
-    ActivityManager& manager() const { return *m_document->PM()->getActiveLayout()->SP()->activityManager(); }
     pt::ptime start(char const* id) const { return (*manager().getActivityPtr(id))->getCurrentStart(); }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
     std::vector<wxString> m_captions;
-    MessageBoxHandler m_previous;
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 4), pt::hours(9))};
 };
 

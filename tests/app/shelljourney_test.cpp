@@ -38,10 +38,12 @@
 #include "document/newproject.h"
 #include "document/projectserializer.h"
 #include "format/optionswindow.h"
+#include "journeysupport.h"
 #include "liborvek/src/stage.h"
 #include "model/cpmparams.h"
 #include "projectsettings/cpmcheckersettings.h"
 #include "tests/commands/projectstate.h"
+#include "tests/support/choosefile.h"
 #include "view/customchildframe.h"
 #include "view/formatopeners.h"
 #include "view/tablewindows.h"
@@ -67,14 +69,7 @@ void settle(int turns = 30)
 
 class ShellJourney : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous =
-            setMessageBoxHandler([this](wxString const& text, wxString const& title, long, wxWindow*) {
-                m_messages.push_back(title + ": " + text);
-                return static_cast<int>(wxOK);
-            });
-    }
+    void SetUp() override { m_previous = journey::keepMessages(m_messages); }
     void TearDown() override
     {
         if (g_mouseHandler != nullptr)
@@ -412,25 +407,6 @@ private:
     wxString m_title;
 };
 
-class SaveAsAnswer : public wxExpectModalBase<wxFileDialog, SaveAsAnswer> {
-public:
-    explicit SaveAsAnswer(wxString path) : m_path(std::move(path)) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(m_path);
-        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        return wxID_OK;
-    }
-
-private:
-    wxString m_path;
-};
-
 TEST_F(ShellJourney, FileNewShowsTheTitleUntilTheFirstSaveThenTheFileAndNoProjectShowsTheProduct)
 {
     MainQuorvalFrame* const frame = app().m_mainFrame;
@@ -451,7 +427,7 @@ TEST_F(ShellJourney, FileNewShowsTheTitleUntilTheFirstSaveThenTheFileAndNoProjec
 
     // After the first save the window names the file.
     std::string const path = testHome() + "/Harbour.qvx";
-    wxTEST_DIALOG(menu(wxID_SAVEAS), SaveAsAnswer(wxString(path)));
+    wxTEST_DIALOG(menu(wxID_SAVEAS), ChooseFile(wxString(path)));
     EXPECT_EQ(frame->GetTitle(), "Harbour.qvx - Quorval");
 
     // With no project the window shows the product's name, with no version number of 0 after it.

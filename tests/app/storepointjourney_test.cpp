@@ -22,6 +22,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "manage/createstorepoint.h"
 #include "manage/managestorepoints.h"
@@ -29,21 +30,11 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "realinput.h"
+#include "tests/support/drive.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 
 namespace {
-
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
 
 // In the create dialog as it opens (the storepoint it was opened for selected, "Clone existing storepoint"
 // chosen, the next name proposed): a click on Create.
@@ -62,14 +53,11 @@ int cloneWithCreate(CreateStorepoint* dialog, wxString const& proposed)
     return created ? wxID_OK : wxID_CANCEL;
 }
 
-class StorepointJourney : public ::testing::Test {
+class StorepointJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([](wxString const& text, wxString const&, long, wxWindow*) {
-            ADD_FAILURE() << "no message expected: " << text.utf8_string();
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::failOnMessages();
         m_path = testHome() + "/Storepoints.qvx";
         ProjectManager project;
         project.m_title = "Storepoints";
@@ -80,28 +68,6 @@ protected:
         ASSERT_TRUE(project.getActiveLayout()->getTrackNewest());
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
-    }
-    void TearDown() override
-    {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        setMessageBoxHandler(m_previous);
-    }
-    void open()
-    {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
-    }
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
     }
     LayoutData& layout() const { return *m_document->PM()->getActiveLayout(); }
     std::vector<wxString> compared() const
@@ -129,10 +95,6 @@ protected:
             ADD_FAILURE() << "logged: " << line;
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(StorepointJourney, ClonesMadeFromTheMenuAndFromManageStorepointsShowEveryActivity)
@@ -166,10 +128,8 @@ TEST_F(StorepointJourney, ClonesMadeFromTheMenuAndFromManageStorepointsShowEvery
     }
 
     ASSERT_TRUE(m_document->Save());
-    wxGetApp().m_docManager->CloseDocument(m_document, true);
+    journey::closeProject(m_document);
     m_document = nullptr;
-    wxGetApp().ProcessPendingEvents();
-    wxGetApp().ProcessIdle();
     LogCapture const log;
     open();
     expectShownAndCompared("Storepoint 3", log);

@@ -30,6 +30,7 @@
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
 #include "editing/predsuccpanel.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -54,14 +55,11 @@ void settle(int turns = 25)
     }
 }
 
-class TableEntryJourney : public ::testing::Test {
+class TableEntryJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler([](wxString const& text, wxString const&, long, wxWindow*) {
-            ADD_FAILURE() << "no message expected: " << text.utf8_string();
-            return static_cast<int>(wxOK);
-        });
+        m_previous = journey::failOnMessages();
         m_path = testHome() + "/TableEntry.qvx";
         // Long activities, so that a node of the network diagram has room for its texts.
         ProjectManager project;
@@ -80,11 +78,7 @@ protected:
                                                 Relationship::FinishToStart),
                                    false);
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         ASSERT_NE(m_view->m_editActivity, nullptr);
         // No window manager runs on the test display: the main window takes the keyboard focus itself.
         wxTopLevelWindow* const top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(m_view->m_frame));
@@ -98,18 +92,13 @@ protected:
         // The layout's zoom and style changed: closing asks whether to save them.
         setMessageBoxHandler(
             [](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
+        journey::closeProject(m_document);
         setMessageBoxHandler(m_previous);
     }
 
     void command(int id)
     {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(m_view->m_frame);
-        m_view->m_frame->GetEventHandler()->ProcessEvent(event);
+        journey::command(m_view, id);
         settle();
     }
     ActivityManager& activities() const
@@ -193,10 +182,6 @@ protected:
         return dynamic_cast<wxTextCtrl*>(m_view->m_editActivity->FindWindow(id));
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
     wxUIActionSimulator m_mouse;
     wxUIActionSimulator m_keys;
 };

@@ -19,6 +19,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-class TableJourney : public ::testing::Test {
+class TableJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
@@ -49,21 +50,9 @@ protected:
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
     }
-    void TearDown() override
-    {
-        if (m_document != nullptr)
-            wxGetApp().m_docManager->CloseDocument(m_document, true);
-        wxGetApp().ProcessPendingEvents();
-        wxGetApp().ProcessIdle();
-        setMessageBoxHandler(m_previous);
-    }
     void open()
     {
-        m_document =
-            dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(m_path, wxDOC_SILENT));
-        ASSERT_NE(m_document, nullptr);
-        m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
-        ASSERT_NE(m_view, nullptr);
+        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
         wxGetApp().ProcessPendingEvents();
     }
     std::size_t columnOf(bool description)
@@ -158,10 +147,6 @@ protected:
             ->getDescription();
     }
 
-    std::string m_path;
-    ProjectDocument* m_document = nullptr;
-    ProjectView* m_view = nullptr;
-    MessageBoxHandler m_previous;
 };
 
 TEST_F(TableJourney, ClickStepTypeEnterExtendSortUndoSaveReopen)

@@ -24,37 +24,18 @@
 #include "document/projectmanager.h"
 #include "exchange/dialogs/importxerdlg.h"
 #include "journey.h"
+#include "journeysupport.h"
 #include "layout/dateformat.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/support/choosefile.h"
 #include "view/projectview.h"
 
 namespace {
 
 namespace gr = boost::gregorian;
-
-// Answers the open-file dialog with the path, once the toolkit's chooser has taken it.
-class ChooseFile : public wxExpectModalBase<wxFileDialog> {
-public:
-    explicit ChooseFile(wxString path) : m_path(std::move(path)) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(m_path);
-        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        EXPECT_EQ(dialog->GetPath(), m_path);
-        return wxID_OK;
-    }
-
-private:
-    wxString m_path;
-};
 
 // Keeps the import dialog's first choice, organised by the WBS, and presses OK.
 class OrganizeByWbs : public wxExpectModalBase<ImportXerDlg> {
@@ -121,14 +102,7 @@ protected:
     void SetUp() override { closeAll(); }
     void TearDown() override { closeAll(); }
     static wxDocManager* manager() { return wxGetApp().m_docManager; }
-    static void closeAll()
-    {
-        for (wxDocument* document : manager()->GetDocumentsVector()) {
-            document->Modify(false);
-            manager()->CloseDocument(document, true);
-        }
-        wxTheApp->Yield(true);
-    }
+    static void closeAll() { journey::closeAllDocuments(); }
 };
 
 // What the project's table shows in the column of that header for the activity.
@@ -158,7 +132,7 @@ TEST_F(XerProjectsJourney, TwoProjectsKeepTheirOwnDatesThroughImportAndScheduleN
     {
         wxCommandEvent importXer(wxEVT_MENU, MainQuorvalFrame::ID_IMPORT_XER);
         wxTEST_DIALOG(app.m_mainFrame->GetEventHandler()->ProcessEvent(importXer),
-                      ChooseFile(wxString::FromUTF8(file)), OrganizeByWbs());
+                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), OrganizeByWbs());
     }
     wxTheApp->Yield(true);
     ASSERT_EQ(manager()->GetDocumentsVector().size(), 1u);

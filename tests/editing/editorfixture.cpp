@@ -19,6 +19,7 @@
 #include "model/costaccount.h"
 #include "model/storepoint.h"
 #include "model/utils.h"
+#include "tests/support/choosetext.h"
 #include "view/activityselection.h"
 #include "view/projectview.h"
 
@@ -158,12 +159,7 @@ void EditorFixture::type(wxTextCtrl* field, wxString const& text)
 
 void EditorFixture::choose(wxChoice* choice, wxString const& text)
 {
-    ASSERT_TRUE(choice->SetStringSelection(text)) << text;
-    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-    event.SetEventObject(choice);
-    event.SetInt(choice->GetSelection());
-    event.SetString(text);
-    choice->GetEventHandler()->ProcessEvent(event);
+    chooseText(choice, text);
 }
 
 void EditorFixture::tick(wxCheckBox* box, bool ticked)

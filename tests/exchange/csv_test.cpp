@@ -58,22 +58,12 @@ protected:
         return out.str();
     }
 
-    std::string write(std::string const& name, std::string const& text)
-    {
-        std::string const path = m_folder.path(name);
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
+    std::string write(std::string const& name, std::string const& text) { return m_folder.write(name, text); }
 
     // Imports the file through the import front end into a new project, as the document does.
     std::unique_ptr<ProjectManager> importFile(std::string const& path, std::uint16_t expected = 1)
     {
-        auto project = std::make_unique<ProjectManager>();
-        project->createBlankStorepoint("Storepoint 1", false);
-        m_fake.ui->path = wxString::FromUTF8(path);
-        qvlimp::Importer importer(project.get());
-        EXPECT_EQ(importer(IMPORT_CSV), expected);
-        return project;
+        return exchangetest::importThroughFrontEnd(*m_fake.ui, path, IMPORT_CSV, expected);
     }
 
     static ActivityManager& managerOf(ProjectManager& project)

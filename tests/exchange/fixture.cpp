@@ -10,6 +10,7 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 
+#include "exchange/importer.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/nonwork.h"
@@ -17,6 +18,7 @@
 #include "model/activitymanager.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
+#include "tests/exchange/fakeexchangeui.h"
 
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
@@ -199,6 +201,24 @@ TempFolder::~TempFolder()
 std::string TempFolder::path(std::string const& name) const
 {
     return (fs::path(m_folder) / name).string();
+}
+
+std::string TempFolder::write(std::string const& name, std::string const& bytes) const
+{
+    std::string const file = path(name);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+}
+
+std::unique_ptr<ProjectManager> importThroughFrontEnd(FakeExchangeUi& ui, std::string const& path,
+                                                      ImportFormat format, std::uint16_t expected)
+{
+    auto project = std::make_unique<ProjectManager>();
+    project->createBlankStorepoint("Storepoint 1", false);
+    ui.path = wxString::FromUTF8(path);
+    qvlimp::Importer importer(project.get());
+    EXPECT_EQ(importer(format), expected);
+    return project;
 }
 
 void forEachZone(std::function<void()> const& body)

@@ -2,6 +2,7 @@
 
 // What the exchange tests share: a project that holds every kind of thing a schedule exchanges, and files.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,11 +13,13 @@
 #include <wx/string.h>
 
 #include "document/projectmanager.h"
+#include "exchangeoptions/importoptions.h"
 #include "libschedule/src/clock.h"
 #include "libschedule/src/nonwork.h"
 
 class Activity;
 class ActivityManager;
+class FakeExchangeUi;
 class Storepoint;
 
 namespace schedule {
@@ -70,6 +73,12 @@ void setWorkingHours(schedule::Calendar& calendar, boost::posix_time::time_durat
 // A new empty project with one storepoint, as an import finds it.
 std::unique_ptr<ProjectManager> emptyProject();
 
+// Imports the file in the format through the import front end into a new project, as the document does, the
+// fake answering the file chooser with the path; the test fails when the front end does not answer
+// `expected`.
+std::unique_ptr<ProjectManager> importThroughFrontEnd(FakeExchangeUi& ui, std::string const& path,
+                                                      ImportFormat format, std::uint16_t expected = 1);
+
 // The lines of a text, without their line feeds.
 std::vector<std::string> lines(std::string const& text);
 
@@ -81,6 +90,8 @@ public:
     TempFolder();
     ~TempFolder();
     std::string path(std::string const& name) const;
+    // Writes the bytes to the file of that name in the folder; its path.
+    std::string write(std::string const& name, std::string const& bytes) const;
 
 private:
     std::string m_folder;

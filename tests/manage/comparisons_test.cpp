@@ -11,37 +11,16 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "columns/identitycolumns.h"
 #include "controls/colorbutton.h"
 #include "controls/fieldlistctrl.h"
-#include "columns/identitycolumns.h"
 #include "manage/comparisons.h"
 #include "manage/managehelp.h"
 #include "style/bardrawinginfo.h"
 #include "tests/manage/planfixture.h"
+#include "tests/support/pickcolour.h"
 
 namespace {
-
-// The colour dialog hands back what its GTK selection holds: the expectation puts the user's pick there.
-class PickColour : public wxExpectModalBase<wxColourDialog, PickColour> {
-public:
-    PickColour(wxColour colour, int answer) : m_colour(colour), m_answer(answer) {}
-
-protected:
-    int OnInvoked(wxColourDialog* dialog) const override
-    {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        GtkColorSelection* selection = GTK_COLOR_SELECTION(
-            gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(dialog->m_widget)));
-        GdkRGBA const rgba{m_colour.Red() / 255.0, m_colour.Green() / 255.0, m_colour.Blue() / 255.0, 1.0};
-        gtk_color_selection_set_current_rgba(selection, &rgba);
-        G_GNUC_END_IGNORE_DEPRECATIONS
-        return m_answer;
-    }
-
-private:
-    wxColour m_colour;
-    int m_answer;
-};
 
 class ComparisonsTest : public PlanFixture {
 protected:

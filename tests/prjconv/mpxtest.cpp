@@ -10,8 +10,13 @@
 #include "prjconv/prjconv/mpx_export.h"
 #include "prjconv/prjconv/mpx_fields.h"
 #include "prjconv/prjconv/mpx_import.h"
+#include "tests/prjconv/mpxtext.h"
 
 namespace {
+
+using mpxtext::lines;
+using mpxtext::read;
+using mpxtext::write;
 
 const int64_t hour = 3600;
 const int64_t day8 = 8 * hour;
@@ -51,28 +56,6 @@ void standardSettings(mpp::project_file& p)
     p.am_text = "AM";
     p.pm_text = "PM";
     p.calendar_name = "Standard";
-}
-
-std::string write(const mpp::project_file& p)
-{
-    std::ostringstream out;
-    mpp::exportProjectMpx(out, p);
-    return out.str();
-}
-
-void read(const std::string& text, mpp::project_file& p)
-{
-    std::istringstream in(text);
-    mpp::importProjectMpx(in, p);
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
 }
 
 // ---- value kinds -----------------------------------------------------------------------------------------

@@ -7,21 +7,12 @@
 
 #include "prjconv/prjconv/mpx_export.h"
 #include "prjconv/prjconv/mpx_import.h"
+#include "tests/prjconv/mpxtext.h"
 
 namespace {
 
-std::string write(const mpp::project_file& p)
-{
-    std::ostringstream out;
-    mpp::exportProjectMpx(out, p);
-    return out.str();
-}
-
-void read(const std::string& text, mpp::project_file& p)
-{
-    std::istringstream in(text);
-    mpp::importProjectMpx(in, p);
-}
+using mpxtext::read;
+using mpxtext::write;
 
 // ---- files saved by other programs
 // -------------------------------------------------------------------------

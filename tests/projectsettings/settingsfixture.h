@@ -12,6 +12,7 @@
 
 #include "document/updatehints.h"
 #include "projectsettings/projectsettingsdialogs.h"
+#include "tests/support/drive.h"
 #include "tests/view/viewfixture.h"
 
 class ActivityManager;
@@ -20,18 +21,6 @@ class ProjectSettingsDialogs;
 class SettingsDialogs;
 class Storepoint;
 class wxWindow;
-
-// Runs the function on the dialog when it is shown modally; its answer is what ShowModal returns.
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> drive) : m_drive(std::move(drive)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_drive(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_drive;
-};
 
 // Sends a command event from the control, as a click or a change of it does.
 void click(wxWindow* control, wxEventType type = wxEVT_BUTTON);

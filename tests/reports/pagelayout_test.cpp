@@ -24,7 +24,7 @@
 #include "model/storepoint.h"
 #include "reports/pagelayout.h"
 #include "reports/reportdialogsgroup.h"
-#include "tests/reports/drive.h"
+#include "tests/support/drive.h"
 #include "tests/view/viewfixture.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"

@@ -26,6 +26,7 @@
 #include "model/relationship.h"
 #include "model/storepoint.h"
 #include "reports/quorvalprintout.h"
+#include "tests/support/renderingpreview.h"
 #include "tests/view/viewfixture.h"
 #include "view/projectview.h"
 #include "visualizer/schedulevisualizer.h"
@@ -35,23 +36,6 @@ namespace pt = boost::posix_time;
 namespace {
 
 pt::ptime at(int day, int hour) { return pt::ptime(boost::gregorian::date(2024, 7, day), pt::hours(hour)); }
-
-// The toolkit's own preview, with its page rendering reachable from the test.
-class RenderingPreview : public wxGtkPrintPreview {
-public:
-    RenderingPreview(wxPrintout* printout, wxPrintData* data) : wxGtkPrintPreview(printout, nullptr, data) {}
-
-    // The page as the preview draws it at the given zoom, sized as the preview sizes its bitmap.
-    wxImage page(int number, int zoom)
-    {
-        SetZoom(zoom);
-        wxBitmap bitmap(static_cast<int>(m_pageWidth * m_previewScaleX * zoom / 100.0),
-                        static_cast<int>(m_pageHeight * m_previewScaleY * zoom / 100.0), 24);
-        if (!RenderPageIntoBitmap(bitmap, number))
-            return wxImage();
-        return bitmap.ConvertToImage();
-    }
-};
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
@@ -160,7 +144,7 @@ protected:
         data.SetOrientation(wxLANDSCAPE);
         data.SetPaperId(wxPAPER_A4);
         printout = new QuorvalPrintout("Plan", m_view);
-        return std::make_unique<RenderingPreview>(printout, &data);
+        return std::make_unique<RenderingPreview>(printout, nullptr, &data);
     }
 };
 

@@ -23,17 +23,17 @@
 #include "../support/choosefile.h"
 #include "../support/fakeclipboard.h"
 #include "../support/logcapture.h"
-#include "controls/fontbutton.h"
 #include "commands/activitymanipcommand.h"
 #include "commands/beginupdatecommand.h"
+#include "controls/fieldlistctrl.h"
+#include "controls/fontbutton.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
+#include "document/projectmanager.h"
 #include "editing/codelibrary.h"
 #include "editing/editrelationships.h"
 #include "editing/pastedialog.h"
 #include "editing/renumberdialog.h"
-#include "controls/fieldlistctrl.h"
-#include "document/projectmanager.h"
 #include "layout/activityfilter.h"
 #include "layout/appliedfilters.h"
 #include "layout/layout.h"
@@ -41,6 +41,7 @@
 #include "model/activitymanager.h"
 #include "model/relationship.h"
 #include "model/storepoint.h"
+#include "tests/support/drive.h"
 #include "view/activityselection.h"
 #include "view/customchildframe.h"
 #include "view/nodedateoptionsdialog.h"
@@ -78,18 +79,6 @@ private:
     wxString m_side;
     int m_button;
     wxString* m_title;
-};
-
-// Runs a function on a modal dialog instead of showing it.
-template <class Dialog> class Drive : public wxExpectModalBase<Dialog, Drive<Dialog>> {
-public:
-    explicit Drive(std::function<int(Dialog*)> run) : m_run(std::move(run)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_run(dialog); }
-
-private:
-    std::function<int(Dialog*)> m_run;
 };
 
 // Undo refuses: stands for an edit whose old state can no longer be written back.

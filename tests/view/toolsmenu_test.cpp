@@ -17,6 +17,7 @@
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/support/choosefile.h"
 #include "view/projectview.h"
 #include "viewfixture.h"
 
@@ -49,26 +50,6 @@ public:
     };
     std::vector<Import> imports;
     std::vector<Export> exports;
-};
-
-// Answers a file dialog with a path, waiting for the toolkit's chooser to take it.
-class FileAnswer : public wxExpectModalBase<wxFileDialog> {
-public:
-    explicit FileAnswer(wxString path) : m_path(std::move(path)) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        dialog->SetPath(m_path);
-        for (int turn = 0; turn < 500 && dialog->GetPath() != m_path; ++turn) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        return wxID_OK;
-    }
-
-private:
-    wxString m_path;
 };
 
 class ToolsMenuTest : public ViewFixture {
@@ -167,7 +148,7 @@ TEST_F(ToolsMenuTest, FileImportItemsAskForTheFileAndPassItsPath)
         wxString const file = path(c.file);
         // The dialog only takes a file that exists.
         std::ofstream(path(c.file)) << "\n";
-        wxTEST_DIALOG(choose(c.id), FileAnswer(file));
+        wxTEST_DIALOG(choose(c.id), ChooseFile(file));
         ASSERT_EQ(m_exchange.imports.size(), 1u);
         EXPECT_EQ(m_exchange.imports[0].format, c.format);
         EXPECT_EQ(m_exchange.imports[0].path, file);

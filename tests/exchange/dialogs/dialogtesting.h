@@ -2,6 +2,8 @@
 
 // Driving the exchange dialogs' controls as a user would: set a control, send the event it sends.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -96,6 +98,24 @@ bool pressOk(Dialog& dialog)
     dialog.OnOk(event);
     return event.GetSkipped();
 }
+
+// Answers a modal dialog by running `edit` on it (when given) and pressing its OK.
+template <class Dialog> class PressOk : public wxExpectModalBase<Dialog> {
+public:
+    explicit PressOk(std::function<void(Dialog&)> edit = {}) : m_edit(std::move(edit)) {}
+
+protected:
+    int OnInvoked(Dialog* dialog) const override
+    {
+        if (m_edit)
+            m_edit(*dialog);
+        EXPECT_TRUE(pressOk(*dialog));
+        return wxID_OK;
+    }
+
+private:
+    std::function<void(Dialog&)> m_edit;
+};
 
 // A message box that must show this text (and caption, when given); answered with OK.
 class ExpectMessage : public wxExpectModalBase<wxMessageDialog> {

@@ -20,36 +20,6 @@ namespace gr = boost::gregorian;
 
 namespace {
 
-// An XER text built table by table, as Primavera lays one out.
-class XerFile {
-public:
-    XerFile& table(std::string const& name, std::vector<std::string> const& fields)
-    {
-        m_text += "%T\t" + name + "\n";
-        return line("%F", fields);
-    }
-    XerFile& row(std::vector<std::string> const& values) { return line("%R", values); }
-    XerFile& raw(std::string const& text)
-    {
-        m_text += text;
-        return *this;
-    }
-    std::string text() const { return m_text + "%E\n"; }
-
-private:
-    XerFile& line(char const* marker, std::vector<std::string> const& values)
-    {
-        m_text += marker;
-        for (std::string const& value : values) {
-            m_text += "\t" + value;
-        }
-        m_text += "\n";
-        return *this;
-    }
-
-    std::string m_text = "ERMHDR\t19.12\t2024-01-02\tProject\tadmin\tAdmin\tdbx\tProject Management\tUSD\n";
-};
-
 // A calendar data text: Monday to Friday working in the given periods ("07:00", "17:00", ...), Friday in its
 // own when they are given, the weekend off.
 std::string weekData(std::vector<std::pair<char const*, char const*>> const& periods,
@@ -138,7 +108,7 @@ TEST_F(XerImportFaultsTest, HoursBecomeDaysOfTheCalendarsOwnWorkingHours)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        XerFile file;
+        XerText file;
         file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type",
                                 "base_clndr_id", "clndr_data"});
         if (c.derived) {
@@ -169,7 +139,7 @@ TEST_F(XerImportFaultsTest, HoursBecomeDaysOfTheCalendarsOwnWorkingHours)
 // project's short name and the code; nothing is merged.
 TEST_F(XerImportFaultsTest, SeveralProjectsTakeTheMainProjectsDatesAndKeepEveryActivity)
 {
-    XerFile file;
+    XerText file;
     file.table("PROJECT", {"proj_id", "proj_short_name", "last_recalc_date", "plan_start_date"})
         .row({"1", "EMPTY", "2024-01-01 00:00", "2024-01-01 00:00"})
         .row({"2", "MAIN", "2024-03-04 00:00", "2024-02-01 00:00"})
@@ -206,7 +176,7 @@ TEST_F(XerImportFaultsTest, SeveralProjectsTakeTheMainProjectsDatesAndKeepEveryA
 // pin it, and the path through it stays critical.
 TEST_F(XerImportFaultsTest, ANotStartedZeroLengthTaskStaysNotStarted)
 {
-    XerFile file;
+    XerText file;
     file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type"})
         .row({"5", "Y", "Standard", "8", "CA_Base"});
     file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
@@ -225,14 +195,14 @@ TEST_F(XerImportFaultsTest, ANotStartedZeroLengthTaskStaysNotStarted)
 TEST_F(XerImportFaultsTest, OddFilesImportWhatTheyCanAndSayWhatWasLeftOut)
 {
     auto base = [] {
-        XerFile file;
+        XerText file;
         file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type"})
             .row({"5", "Y", "Standard", "8", "CA_Base"});
         file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
             .row({"10", "1", "Root", "Y", "", "1"});
         return file;
     };
-    auto task = [](XerFile& file, char const* id, char const* code, char const* wbs = "10",
+    auto task = [](XerText& file, char const* id, char const* code, char const* wbs = "10",
                    char const* hours = "8") {
         file.row({id, "1", wbs, "5", code, code, "TT_Task", hours, hours, "", ""});
     };
@@ -244,14 +214,14 @@ TEST_F(XerImportFaultsTest, OddFilesImportWhatTheyCanAndSayWhatWasLeftOut)
     };
     std::vector<Case> cases;
     {
-        XerFile file = base();
+        XerText file = base();
         file.table("TASK", kTaskFields);
         task(file, "1", "A");
         file.table("ACTVTYPE", {"actv_code_type_id", "actv_code_type", "seq_num"}).row({"7", "Phase", "1"});
         cases.push_back({"code types without values", file.text(), {"A"}, ""});
     }
     {
-        XerFile file = base();
+        XerText file = base();
         std::vector<std::string> fields = kTaskFields;
         fields.push_back("odd field");
         file.table("TASK", fields);
@@ -260,7 +230,7 @@ TEST_F(XerImportFaultsTest, OddFilesImportWhatTheyCanAndSayWhatWasLeftOut)
         cases.push_back({"a field whose name is no plain name", file.text(), {"A", "B"}, "odd field"});
     }
     {
-        XerFile file = base();
+        XerText file = base();
         file.row({"11", "1", "Loop one", "N", "12", "2"});
         file.row({"12", "1", "Loop two", "N", "11", "3"});
         file.table("TASK", kTaskFields);
@@ -269,14 +239,14 @@ TEST_F(XerImportFaultsTest, OddFilesImportWhatTheyCanAndSayWhatWasLeftOut)
         cases.push_back({"a WBS cycle", file.text(), {"A", "B"}, "Loop"});
     }
     {
-        XerFile file = base();
+        XerText file = base();
         file.table("TASK", kTaskFields);
         task(file, "1", "A");
         file.raw("%T\tTASKPRED\n%R\t1\t2\tPR_FS\t0\n");
         cases.push_back({"a table without its field line", file.text(), {"A"}, "TASKPRED"});
     }
     {
-        XerFile file = base();
+        XerText file = base();
         file.table("TASK", kTaskFields);
         task(file, "1", "A");
         file.table("TASK", {"task_id", "wbs_id", "clndr_id", "task_code", "task_name", "target_drtn_hr_cnt"});
@@ -284,14 +254,14 @@ TEST_F(XerImportFaultsTest, OddFilesImportWhatTheyCanAndSayWhatWasLeftOut)
         cases.push_back({"a second TASK table", file.text(), {"A", "B"}, ""});
     }
     {
-        XerFile file = base();
+        XerText file = base();
         file.table("TASK", kTaskFields);
         task(file, "1", "A", "10", "1e20");
         task(file, "2", "B", "10", "-1e20");
         cases.push_back({"hour counts beyond any span", file.text(), {"A", "B"}, ""});
     }
     {
-        XerFile file = base();
+        XerText file = base();
         file.table("TASK", kTaskFields);
         task(file, "1", "A");
         task(file, "2", "B", "99");
@@ -323,7 +293,7 @@ TEST_F(XerImportFaultsTest, OddFilesImportWhatTheyCanAndSayWhatWasLeftOut)
 // An import that would make a project without activities fails and says why.
 TEST_F(XerImportFaultsTest, AnImportWithoutActivitiesFailsWithTheReason)
 {
-    XerFile file;
+    XerText file;
     file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type"})
         .row({"5", "Y", "Standard", "8", "CA_Base"});
     file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
@@ -344,7 +314,7 @@ TEST_F(XerImportFaultsTest, AnImportWithoutActivitiesFailsWithTheReason)
 // rest of the file keeps its accents.
 TEST_F(XerImportFaultsTest, OneStrayByteDoesNotChangeTheWholeFilesEncoding)
 {
-    XerFile file;
+    XerText file;
     file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type"})
         .row({"5", "Y", "Standard", "8", "CA_Base"});
     file.table("TASK", kTaskFields)
@@ -420,7 +390,7 @@ TEST_F(XerImportFaultsTest, CalendarHoursSurviveSaveReopenAndExport)
         };
         // A works 20 days from Monday 4 March to Friday 29 March; B follows a day's lag later, on Tuesday 2
         // April.
-        XerFile file;
+        XerText file;
         file.table("PROJECT", {"proj_id", "proj_short_name", "last_recalc_date", "plan_start_date"})
             .row({"1", "HOURS", "2024-03-04 00:00", "2024-03-04 00:00"});
         file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type",

@@ -1,0 +1,130 @@
+#pragma once
+
+// For the tests that run the real program in child processes of their own, each with a home folder of its
+// own: the application object started and ended as the program does it, the program's data folder, the
+// project the children open, and the parent's own main.
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+
+// The real application object, started as the program starts it.
+class ChildApplication {
+public:
+    explicit ChildApplication(char* program) : m_argv{program, nullptr}
+    {
+        wxApp::SetInstance(new QuorvalApp);
+        m_init = std::make_unique<wxInitializer>(m_argc, m_argv);
+    }
+    bool start()
+    {
+        if (!m_init->IsOk())
+            return false;
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        return wxGetApp().OnInit();
+    }
+    void exit()
+    {
+        if (MainQuorvalFrame* const frame = wxGetApp().m_mainFrame)
+            frame->Close(true);
+        wxGetApp().ProcessPendingEvents();
+        wxGetApp().ProcessIdle();
+        wxGetApp().OnExit();
+    }
+
+private:
+    int m_argc = 1;
+    char* m_argv[2];
+    std::unique_ptr<wxInitializer> m_init;
+};
+
+// Runs the event loop as the toolkit's entry runs it, with a handler that calls `thrower` soon: what escapes
+// the loop is the application's to handle, which never returns here (it ends the process or replaces it by
+// the report). 7 when the handling returned, 6 when the loop ended.
+inline int throwFromAHandler(std::function<void()> const& thrower)
+{
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&thrower](wxTimerEvent&) { thrower(); });
+    timer.StartOnce(100);
+    try {
+        wxGetApp().OnRun();
+    } catch (...) {
+        wxGetApp().OnUnhandledException();
+        return 7;
+    }
+    return 6;
+}
+
+// The program started as the crash handling starts it, as the report on a crash record, with its dialog
+// answered by the hook; 0 when the report ended the program as it should, else why not.
+inline int runCrashReport(int argc, char** argv, wxModalDialogHook& answer)
+{
+    wxApp::SetInstance(new QuorvalApp);
+    wxInitializer init(argc, argv);
+    if (!init.IsOk())
+        return 3;
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    answer.Register();
+    // Report mode: the dialog, then the program ends.
+    bool const started = wxGetApp().OnInit();
+    answer.Unregister();
+    return started ? 4 : 0;
+}
+
+// Where the program keeps its settings, auto-saves and crash records in this home folder.
+inline std::string dataFolder(std::string const& home)
+{
+    return home + "/.local/share/Quorval Project Manager";
+}
+
+// The project the children open: "Plan", with the activities P100 and P110.
+inline void writePlan(std::string const& path)
+{
+    ProjectManager project;
+    project.m_title = "Plan";
+    auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+    for (char const* id : {"P100", "P110"})
+        storepoint->activityManager()->createActivity(Activity(id, schedule::Days));
+    ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(path), false));
+}
+
+// The value of the first line of the text that starts with the key.
+inline std::string valueOf(std::string const& text, std::string const& key)
+{
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) == 0)
+            return line.substr(key.size());
+    }
+    return std::string();
+}
+
+// The parent's main: the tests, with the toolkit started but not the application.
+inline int runParentTests(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    wxInitializer init(argc, argv);
+    if (!init.IsOk()) {
+        std::fprintf(stderr, "could not initialise the GUI toolkit (is an X server running?)\n");
+        return 1;
+    }
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,161 @@
+#include "journeysupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/listctrl.h>
+
+#include "app/quorvalapp.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+namespace journey {
+
+MessageBoxHandler failOnMessages()
+{
+    return setMessageBoxHandler([](wxString const& text, wxString const&, long, wxWindow*) {
+        ADD_FAILURE() << "no message expected: " << text.utf8_string();
+        return static_cast<int>(wxOK);
+    });
+}
+
+MessageBoxHandler keepCaptions(std::vector<wxString>& captions, int answer)
+{
+    return setMessageBoxHandler(
+        [&captions, answer](wxString const&, wxString const& caption, long, wxWindow*) {
+            captions.push_back(caption);
+            return answer;
+        });
+}
+
+MessageBoxHandler keepMessages(std::vector<wxString>& messages)
+{
+    return setMessageBoxHandler([&messages](wxString const& text, wxString const& caption, long, wxWindow*) {
+        messages.push_back(caption + ": " + text);
+        return static_cast<int>(wxOK);
+    });
+}
+
+void click(wxWindow* control, wxEventType type)
+{
+    wxCommandEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+void press(wxWindow* window, int id)
+{
+    wxWindow* const button = window->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    click(button);
+}
+
+void sendButton(wxWindow& window, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(window.FindWindow(id));
+    window.ProcessWindowEvent(event);
+}
+
+void selectOnly(wxListView* list, wxString const& name)
+{
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        bool const on = list->GetItemText(row) == name;
+        if (list->IsSelected(row) == on)
+            continue;
+        list->Select(row, on);
+        wxListEvent event(on ? wxEVT_LIST_ITEM_SELECTED : wxEVT_LIST_ITEM_DESELECTED, list->GetId());
+        event.SetEventObject(list);
+        event.m_itemIndex = row;
+        list->GetEventHandler()->ProcessEvent(event);
+    }
+}
+
+void openProject(wxString const& path, ProjectDocument*& document, ProjectView*& view)
+{
+    view = nullptr;
+    document = dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(path, wxDOC_SILENT));
+    ASSERT_NE(document, nullptr);
+    view = dynamic_cast<ProjectView*>(document->GetFirstView());
+    ASSERT_NE(view, nullptr);
+}
+
+void closeProject(ProjectDocument* document)
+{
+    if (document != nullptr)
+        wxGetApp().m_docManager->CloseDocument(document, true);
+    wxGetApp().ProcessPendingEvents();
+    wxGetApp().ProcessIdle();
+}
+
+void command(ProjectView* view, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(view->m_frame);
+    view->m_frame->GetEventHandler()->ProcessEvent(event);
+}
+
+void pick(ProjectView* view, char const* id)
+{
+    auto* const document = static_cast<ProjectDocument*>(view->GetDocument());
+    Activity const* const activity =
+        *document->PM()->getActiveLayout()->SP()->activityManager()->getActivityPtr(id);
+    view->clearSelection();
+    view->selectActivity(activity);
+    view->setFocusedActivity(activity);
+    view->syncActivitySelection();
+}
+
+ProjectDocument* saveAndOpen(ProjectManager& project, std::string const& file)
+{
+    EXPECT_TRUE(project.serializer().serialize(wxString::FromUTF8(file), false));
+    auto* document = dynamic_cast<ProjectDocument*>(
+        wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(file), wxDOC_SILENT));
+    wxTheApp->Yield(true);
+    return document;
+}
+
+void closeAllDocuments()
+{
+    wxDocManager* const manager = wxGetApp().m_docManager;
+    for (wxDocument* document : manager->GetDocumentsVector()) {
+        document->Modify(false);
+        manager->CloseDocument(document, true);
+    }
+    wxTheApp->Yield(true);
+}
+
+void choose(wxDocument* document, int id)
+{
+    auto* view = dynamic_cast<ProjectView*>(document->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    wxCommandEvent event(wxEVT_MENU, id);
+    view->ProcessEvent(event);
+    wxTheApp->Yield(true);
+}
+
+ProjectDocument* newestOtherThan(wxDocument const* document)
+{
+    ProjectDocument* found = nullptr;
+    for (wxDocument* each : wxGetApp().m_docManager->GetDocumentsVector())
+        if (each != document)
+            found = dynamic_cast<ProjectDocument*>(each);
+    return found;
+}
+
+ActivityManager& activities(wxDocument* document)
+{
+    return *static_cast<ProjectDocument*>(document)->PM()->getActiveLayout()->SP()->activityManager();
+}
+
+} // namespace journey
+
+ActivityManager& ProjectJourney::manager() const
+{
+    return *m_document->PM()->getActiveLayout()->SP()->activityManager();
+}

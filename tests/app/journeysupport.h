@@ -1,0 +1,89 @@
+#pragma once
+
+// What the journeys through the real main window do again and again: answer or record the message boxes,
+// open a project in the main frame, send it menu commands, pick an activity, and close it again.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/defs.h>
+#include <wx/event.h>
+#include <wx/string.h>
+
+#include "document/messagebox.h"
+
+class ActivityManager;
+class ProjectDocument;
+class ProjectManager;
+class ProjectView;
+class wxDocument;
+class wxListView;
+class wxWindow;
+
+namespace journey {
+
+// A message-box handler that fails the test on any message and answers OK.
+MessageBoxHandler failOnMessages();
+// A message-box handler that keeps each caption and answers `answer`.
+MessageBoxHandler keepCaptions(std::vector<wxString>& captions, int answer = wxOK);
+// A message-box handler that keeps each message as "caption: text" and answers OK.
+MessageBoxHandler keepMessages(std::vector<wxString>& messages);
+
+// The command event the control sends when it is clicked (or changed, for another type), through its
+// handlers.
+void click(wxWindow* control, wxEventType type = wxEVT_BUTTON);
+// A click on the window's button of that id; the test fails when there is none.
+void press(wxWindow* window, int id);
+// The button event of that id sent to the window's own handlers, whether the button is there or not.
+void sendButton(wxWindow& window, int id);
+// Selects the rows of the list whose first column is the name (none for an empty name), each change sent as a
+// click sends it.
+void selectOnly(wxListView* list, wxString const& name);
+
+// Opens the project file in the main frame as File > Open does, without questions; the test fails when no
+// project view comes of it.
+void openProject(wxString const& path, ProjectDocument*& document, ProjectView*& view);
+// Closes the project (when there is one) without asking, and lets the application handle what the closing
+// left for it.
+void closeProject(ProjectDocument* document);
+// A menu command as the view's frame receives it from its menu bar.
+void command(ProjectView* view, int id);
+// The activity picked in the table, as a click selects and focuses it.
+void pick(ProjectView* view, char const* id);
+
+// Saves the project to the file and opens the file as File > Open does; null when it does not open.
+ProjectDocument* saveAndOpen(ProjectManager& project, std::string const& file);
+// Closes every open document without asking to save it, and lets the toolkit handle what that left.
+void closeAllDocuments();
+// A menu command sent to the document's project view, then the toolkit handles what it left; the test
+// fails when the document has no project view.
+void choose(wxDocument* document, int id);
+// The project opened last, other than this one; null when there is none.
+ProjectDocument* newestOtherThan(wxDocument const* document);
+// The activities of the project's active storepoint.
+ActivityManager& activities(wxDocument* document);
+
+} // namespace journey
+
+// A journey through one project of the file at m_path, opened in the main frame, its message boxes answered by
+// the handler the journey installs in place of m_previous; at its end the project is closed and the handler
+// put back.
+class ProjectJourney : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        journey::closeProject(m_document);
+        setMessageBoxHandler(m_previous);
+    }
+    void open() { journey::openProject(m_path, m_document, m_view); }
+    void command(int id) { journey::command(m_view, id); }
+    void pick(char const* id) { journey::pick(m_view, id); }
+    // The activities of the open project's active storepoint.
+    ActivityManager& manager() const;
+
+    std::string m_path;
+    ProjectDocument* m_document = nullptr;
+    ProjectView* m_view = nullptr;
+    MessageBoxHandler m_previous;
+};
