@@ -14,14 +14,15 @@
 #include "document/projectserializer.h"
 #include "fuzz/guitoolkit.h"
 #include "fuzz/quietlogs.h"
+#include "projectfile/xmlwriter.h"
 
 namespace {
 
 // Reads the text of a `layouts` element into a fresh project; false when it does not read.
-bool readLayouts(std::string const& layouts, ProjectManager& project)
+bool readLayoutsElement(std::string const& element, ProjectManager& project)
 {
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    std::string const text = "<project version=\"4.5\"><layouts>" + layouts + "</layouts></project>";
+    std::string const text = "<project version=\"4.5\">" + element + "</project>";
     if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS)
         return false;
     try {
@@ -43,21 +44,21 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     ProjectManager project;
-    if (!readLayouts(std::string(reinterpret_cast<char const*>(data), size), project))
+    std::string const input(reinterpret_cast<char const*>(data), size);
+    if (!readLayoutsElement("<layouts>" + input + "</layouts>", project))
         return 0;
-    tinyxml2::XMLDocument document;
-    tinyxml2::XMLElement* root = document.NewElement("project");
-    document.InsertEndChild(root);
-    if (!project.serializer().constructLayouts(root)) {
+    std::string written;
+    bool writes = false;
+    {
+        XmlWriter out(written);
+        writes = project.serializer().writeLayouts(out);
+    }
+    if (!writes) {
         std::fprintf(stderr, "layouts that were read do not write\n");
         __builtin_trap();
     }
-    tinyxml2::XMLPrinter printer(nullptr, true);
-    for (auto const* child = root->FirstChildElement("layouts")->FirstChild(); child;
-         child = child->NextSibling())
-        child->Accept(&printer);
     ProjectManager reopened;
-    if (!readLayouts(printer.CStr(), reopened)) {
+    if (!readLayoutsElement(written, reopened)) {
         std::fprintf(stderr, "written layouts do not read back\n");
         __builtin_trap();
     }
