@@ -6,6 +6,8 @@
 
 #include <expat.h>
 
+#include "projectfile/xmlwriter.h"
+
 namespace pt = boost::property_tree;
 
 namespace {
@@ -100,45 +102,17 @@ bool isName(std::string const& name)
     return true;
 }
 
-void writeEscaped(std::string& out, std::string const& value)
-{
-    for (char c : value) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '\r':
-            // A raw carriage return would read back as a line feed.
-            out += "&#13;";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
-                break;
-            out += c;
-            break;
-        }
-    }
-}
-
-void writeElement(std::string& out, std::string const& name, pt::ptree const& node, std::size_t level)
+void writeElement(XmlWriter& out, std::string const& name, pt::ptree const& node, std::size_t level)
 {
     if (!isName(name) || level > kMostLevels)
         return;
-    out += '<';
-    out += name;
-    out += '>';
-    writeEscaped(out, trimSettingValue(node.data()));
+    out.open(name.c_str());
+    std::string const value = trimSettingValue(node.data());
+    if (!value.empty())
+        out.text(value.c_str());
     for (auto const& child : node)
         writeElement(out, child.first, child.second, level + 1);
-    out += "</";
-    out += name;
-    out += '>';
+    out.close();
 }
 
 } // namespace
@@ -203,10 +177,13 @@ std::string writeSettingsText(pt::ptree const& settings)
 {
     std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
     for (auto const& group : settings) {
-        std::size_t const before = out.size();
-        writeElement(out, group.first, group.second, 1);
-        if (out.size() != before)
-            out += '\n';
+        std::string line;
+        {
+            XmlWriter writer(line);
+            writeElement(writer, group.first, group.second, 1);
+        }
+        if (!line.empty())
+            out += line + '\n';
     }
     return out;
 }
