@@ -51,6 +51,20 @@ std::string shown(const std::string& text, size_t most = 40)
     return out;
 }
 
+// Where the first byte of the text that is not text is (a control character or broken UTF-8); npos when every
+// byte is.
+size_t firstByteNotText(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = utf8Length(text, i);
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (length == 0 || (length == 1 && (c < 0x20 || c == 0x7F)))
+            return i;
+        i += length;
+    }
+    return std::string::npos;
+}
+
 std::string position(int line, int column)
 {
     return "Format error in line " + std::to_string(line) + ", column " + std::to_string(column);
@@ -73,6 +87,12 @@ format_error::format_error(int line_, int column_, const std::string& reason)
 std::string format_error::formatMessage(int line, int column, const std::string& expected,
                                         const std::string& found)
 {
+    // A user cannot read raw bytes: the message says that they are there and where they start.
+    const size_t notText = firstByteNotText(found);
+    if (notText != std::string::npos)
+        return position(line, column) + ". Expected '" + shown(expected, expected.size()) +
+               "', found bytes that are not text (from byte " + std::to_string(notText + 1) +
+               " of the field)";
     return position(line, column) + ". Expected '" + shown(expected, expected.size()) + "', found '" +
            shown(found) + "'";
 }

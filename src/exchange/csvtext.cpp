@@ -47,11 +47,13 @@ std::string undoubled(std::string const& text)
 // One field from p on, as the pattern d?(?:"((?:[^"]|"")*)"|([^d]*)) takes it: the delimiter in front is
 // optional; a quoted field closes at the last quote that the doubled quotes before it allow; without a
 // closing quote the field is plain text up to the next delimiter. Answers where the field ends.
-std::size_t scanField(std::string const& line, std::size_t p, char delimiter, std::string& text, bool& open)
+std::size_t scanField(std::string const& line, std::size_t p, char delimiter, std::string& text, bool& open,
+                      bool& quoted)
 {
     if (p < line.size() && line[p] == delimiter)
         ++p;
     open = false;
+    quoted = false;
     if (p < line.size() && line[p] == '"') {
         std::size_t close = std::string::npos;
         for (std::size_t q = p + 1; q < line.size(); ++q) {
@@ -65,6 +67,7 @@ std::size_t scanField(std::string const& line, std::size_t p, char delimiter, st
         }
         if (close != std::string::npos) {
             text = line.substr(p + 1, close - p - 1);
+            quoted = true;
             return close + 1;
         }
         open = true;
@@ -80,7 +83,9 @@ std::size_t scanField(std::string const& line, std::size_t p, char delimiter, st
 
 std::string csvField(std::string const& text, char delimiter)
 {
-    if (text.find_first_of(std::string(1, delimiter) + "\"\r\n") == std::string::npos)
+    // Spaces at either end are kept by the quotes; an unquoted field loses them on import.
+    bool const padded = !text.empty() && (trimmed(text).size() != text.size());
+    if (!padded && text.find_first_of(std::string(1, delimiter) + "\"\r\n") == std::string::npos)
         return text;
     std::string out = "\"";
     for (char c : text) {
@@ -120,8 +125,10 @@ std::unordered_map<int, std::string> csvParseFields(std::string const& line, cha
     while (true) {
         std::string text;
         bool open = false;
-        pos = scanField(line, pos, delimiter, text, open);
-        fields[++number] = trimmed(undoubled(text));
+        bool quoted = false;
+        pos = scanField(line, pos, delimiter, text, open, quoted);
+        // What the quotes hold is the text as written, spaces at either end included.
+        fields[++number] = quoted ? undoubled(text) : trimmed(undoubled(text));
         if (pos >= line.size())
             break;
     }
@@ -134,7 +141,8 @@ bool csvQuoteOpen(std::string const& record, char delimiter)
     while (!record.empty()) {
         std::string text;
         bool open = false;
-        pos = scanField(record, pos, delimiter, text, open);
+        bool quoted = false;
+        pos = scanField(record, pos, delimiter, text, open, quoted);
         if (open)
             return true;
         if (pos >= record.size())

@@ -7,8 +7,10 @@
 #include <wx/filename.h>
 
 #include "exchange/exportfile.h"
-#include "exchange/exportproblems.h"
 #include "exchangeoptions/exchangeui.h"
+#include "exchangeoptions/exportproblems.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
 #include "prjconv/prjconv/mpx_export.h"
 #include "prjconv/prjconv/mpx_fields.h"
 #include "prjconv/prjconv/xml_export.h"
@@ -100,8 +102,14 @@ bool PrjconvFileExportEngine::run()
         std::vector<mpp::mpx_text_change> changes;
         m_format.write(file.stream(), *projectFile(), changes);
         if (file.commit()) {
+            // What the format has no place for at all comes first; then what it held otherwise.
+            std::vector<wxString> problems = qvlexch::leftOutOfFile(
+                *storepoint()->activityManager(),
+                qvlexch::LeftOutResources | qvlexch::LeftOutActivityCodes | qvlexch::LeftOutCostAccounts);
+            std::vector<wxString> const changed = describe(changes);
+            problems.insert(problems.end(), changed.begin(), changed.end());
             qvlexch::showExchangeProblems(wxString(m_format.name) + " Export",
-                                          qvlexch::writtenButNotHeld(m_format.name), describe(changes));
+                                          qvlexch::writtenButNotHeld(m_format.name), problems);
             return true;
         }
     }

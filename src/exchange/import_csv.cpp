@@ -13,9 +13,9 @@
 #include "document/projectmanager.h"
 #include "exchange/csvrelationships.h"
 #include "exchange/csvtext.h"
-#include "exchange/exportproblems.h"
 #include "exchange/textcheck.h"
 #include "exchangeoptions/exchangeui.h"
+#include "exchangeoptions/exportproblems.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
@@ -228,6 +228,11 @@ Activity CsvImportEngine::makeActivity(ParsedLine const& line)
     dated.setCurrentStart(pt::ptime(schedule::today()), DurationLocked);
     if (std::string const* type = field(line, CSV_MILESTONE))
         activity.setType(parseMilestone(*type));
+    else if (duration && duration->count == 0 && (!remaining || remaining->count == 0))
+        // A task of no length would end the instant it starts, which its finish day shows as the day before
+        // its start: a row of no duration that says no kind is a milestone, dated by its finish where it has
+        // one, as the other formats read such a row.
+        activity.setType(field(line, CSV_FINISH_DATE) ? Activity::FinishMilestone : Activity::StartMilestone);
     if (std::string const* description = field(line, CSV_DESCRIPTION))
         activity.setDescription(text(qvlexch::unguardFormula(*description)));
     std::string const* const start = field(line, CSV_START_DATE);
@@ -300,6 +305,15 @@ bool CsvImportEngine::run()
     if (m_filePath.empty() || !in.is_open()) {
         LOG(ERROR) << "CSV Import failure: Could not open the specified file for reading";
         throw std::runtime_error(kCannotOpen);
+    }
+    // Rows that no column names would become blank activities, one per line of whatever the file holds.
+    if (!isMapped(CSV_ACTIVITY_ID) && !isMapped(CSV_DESCRIPTION)) {
+        wxString const message = "The file '" + wxFileName(m_filePath).GetFullName() +
+                                 "' was not imported: no column is assigned to the activity ID or the "
+                                 "description, so its lines would make activities of nothing.";
+        LOG(ERROR) << "CSV Import: " << message.utf8_string();
+        exchangeUi().showError("CSV Import Error", message);
+        return false;
     }
     Storepoint& sp = *m_manager->getActiveLayout()->SP();
     ActivityManager& manager = *sp.activityManager();

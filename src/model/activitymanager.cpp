@@ -198,6 +198,7 @@ ActivityManager& ActivityManager::operator=(ActivityManager const& other)
     m_userDefinedFields = other.m_userDefinedFields;
     m_codesUserDefinedFields = other.m_codesUserDefinedFields;
     m_codeValuesUserDefinedFields = other.m_codeValuesUserDefinedFields;
+    m_scheduleProjects = other.m_scheduleProjects;
     m_projectStart = other.m_projectStart;
     m_latestEarlyFinish = other.m_latestEarlyFinish;
     m_rootCostAccount = other.m_rootCostAccount ? other.m_rootCostAccount->clone(self) : nullptr;

@@ -27,6 +27,7 @@
 #include "model/relationship.h"
 #include "model/retainedlogic.h"
 #include "model/schedulenode.h"
+#include "model/scheduleprojects.h"
 #include "model/userdefinedlibrary.h"
 
 class ActivityCode;
@@ -301,7 +302,13 @@ public:
     bool prepareFirstRun();
     // Records progress as if the plan had been kept up to the date.
     void updateOnSchedule(boost::posix_time::ptime const& date);
-    // Whether some code value holds a project's own data date (model/scheduleprojects.h).
+    // The projects the schedule brings together, each with its own data date (model/scheduleprojects.h);
+    // empty for a schedule of one project, as nearly every schedule.
+    ScheduleProjects const& scheduleProjects() const { return m_scheduleProjects; }
+    void setScheduleProjects(ScheduleProjects projects) { m_scheduleProjects = std::move(projects); }
+    // The project (its place in scheduleProjects()) of each activity that belongs to one.
+    std::unordered_map<Activity const*, std::size_t> scheduleProjectMembership() const;
+    // Whether some project of the schedule has activities of its own to schedule from its data date.
     bool holdsSeveralProjects() const;
 
     // The phases of a run, each usable on its own.
@@ -472,6 +479,7 @@ private:
     UserDefinedFieldLibrary m_userDefinedFields;
     UserDefinedFieldLibrary m_codesUserDefinedFields;
     UserDefinedFieldLibrary m_codeValuesUserDefinedFields;
+    ScheduleProjects m_scheduleProjects;
     boost::posix_time::ptime m_projectStart;
     boost::posix_time::ptime m_latestEarlyFinish;
     // The earliest current start and latest current finish. Additions and later dates keep them exact at

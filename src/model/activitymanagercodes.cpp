@@ -174,6 +174,15 @@ ActivityManager::RenameMap ActivityManager::renameActivityCodes(RenameMap const&
     for (auto const& renamed : result)
         moves.emplace_back(renamed.second, renamed.first);
     m_codeAssignments.renameCodes(moves);
+    // A project keeps the activities its code marks under the code's new name.
+    for (ScheduleProject& project : m_scheduleProjects) {
+        for (auto const& [renamedTo, renamedFrom] : result) {
+            if (project.code == renamedFrom) {
+                project.code = renamedTo;
+                break;
+            }
+        }
+    }
     return result;
 }
 
@@ -213,6 +222,13 @@ ActivityManager::RenameMap ActivityManager::renameActivityCodeValues(wxString co
     for (auto const& renamed : result)
         moves.emplace_back(renamed.second, renamed.first);
     m_codeAssignments.renameValues(code, moves);
+    for (ScheduleProject& project : m_scheduleProjects) {
+        auto const renamed = std::find_if(result.begin(), result.end(), [&project](auto const& entry) {
+            return entry.second == project.value;
+        });
+        if (project.code == code && renamed != result.end())
+            project.value = renamed->first;
+    }
     return result;
 }
 

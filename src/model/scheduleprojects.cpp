@@ -2,50 +2,84 @@
 // data date and, once the forward pass is done, its early finish.
 #include "model/scheduleprojects.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/userdefinedlibrary.h"
 
 namespace pt = boost::posix_time;
 
-char const* const kProjectDataDateField = "Project Data Date";
+char const* const kLegacyProjectDataDateField = "Project Data Date";
 
 namespace {
 
-// The field that holds the projects' data dates; null when the schedule has none, as nearly every schedule.
-UserDefinedField const* dataDateField(UserDefinedFieldLibrary const& library)
+// The field that held the projects' data dates in older files; null when the schedule has none.
+UserDefinedField const* legacyDataDateField(UserDefinedFieldLibrary const& library)
 {
-    UserDefinedField const* const field = library.findByName(kProjectDataDateField);
+    UserDefinedField const* const field = library.findByName(kLegacyProjectDataDateField);
     return field != nullptr && field->type() == UserDefinedType::Date ? field : nullptr;
-}
-
-// Each code value that carries a project data date, in the codes' order and each code's value order.
-template <class Visit>
-void forEachProject(std::vector<std::shared_ptr<ActivityCode>> const& codes, UserDefinedField const& field,
-                    Visit const& visit)
-{
-    for (auto const& code : codes) {
-        for (wxString const& value : code->getValues()) {
-            boost::optional<UserDefinedValue> const data = code->userDefinedValueData(value, field.id());
-            pt::ptime const* const date = data ? boost::get<pt::ptime>(&*data) : nullptr;
-            if (date != nullptr && !date->is_special())
-                visit(code->getCode(), value, *date);
-        }
-    }
 }
 
 } // namespace
 
+ScheduleProjects legacyScheduleProjects(ActivityManager const& manager)
+{
+    ScheduleProjects projects;
+    UserDefinedField const* const field =
+        legacyDataDateField(manager.getCodeValuesUserDefinedFieldsLibrary());
+    if (field == nullptr)
+        return projects;
+    for (auto const& code : manager.getActivityCodes()) {
+        for (wxString const& value : code->getValues()) {
+            boost::optional<UserDefinedValue> const data = code->userDefinedValueData(value, field->id());
+            pt::ptime const* const date = data ? boost::get<pt::ptime>(&*data) : nullptr;
+            if (date != nullptr && !date->is_special())
+                projects.push_back(ScheduleProject{value, code->getCode(), value, *date});
+        }
+    }
+    return projects;
+}
+
+bool adoptLegacyScheduleProjects(ActivityManager& manager)
+{
+    UserDefinedField const* const field =
+        legacyDataDateField(manager.getCodeValuesUserDefinedFieldsLibrary());
+    if (field == nullptr || !manager.scheduleProjects().empty())
+        return false;
+    ScheduleProjects projects = legacyScheduleProjects(manager);
+    if (projects.empty())
+        return false;
+    UserDefinedFieldLibrary library = manager.getCodeValuesUserDefinedFieldsLibrary();
+    library.erase(field->id());
+    manager.setCodeValuesUserDefinedFieldsLibrary(std::move(library));
+    manager.setScheduleProjects(std::move(projects));
+    return true;
+}
+
+std::unordered_map<Activity const*, std::size_t> ActivityManager::scheduleProjectMembership() const
+{
+    std::unordered_map<Activity const*, std::size_t> members;
+    for (std::size_t p = 0; p < m_scheduleProjects.size(); ++p) {
+        ScheduleProject const& project = m_scheduleProjects[p];
+        if (project.dataDate.is_special())
+            continue;
+        // An activity that two projects would claim belongs to the first.
+        for (wxString const& id : m_codeAssignments.carriers(project.code, project.value)) {
+            if (Activity const* const activity = m_byId.find(id))
+                members.emplace(activity, p);
+        }
+    }
+    return members;
+}
+
 bool ActivityManager::holdsSeveralProjects() const
 {
-    UserDefinedField const* const field = dataDateField(m_codeValuesUserDefinedFields);
-    if (field == nullptr)
-        return false;
-    bool any = false;
-    forEachProject(m_activityCodes, *field,
-                   [&any](wxString const&, wxString const&, pt::ptime const&) { any = true; });
-    return any;
+    return std::any_of(
+        m_scheduleProjects.begin(), m_scheduleProjects.end(), [this](ScheduleProject const& p) {
+            return !p.dataDate.is_special() && !m_codeAssignments.carriers(p.code, p.value).empty();
+        });
 }
 
 void ActivityManager::loadRunProjects()
@@ -53,25 +87,17 @@ void ActivityManager::loadRunProjects()
     m_runProjects.clear();
     m_runProjectDataDates.clear();
     m_runProjectFinishes.clear();
-    UserDefinedField const* const field = dataDateField(m_codeValuesUserDefinedFields);
-    if (field == nullptr)
+    std::unordered_map<Activity const*, std::size_t> const members = scheduleProjectMembership();
+    if (members.empty())
         return;
-    forEachProject(m_activityCodes, *field,
-                   [this](wxString const& code, wxString const& value, pt::ptime const& dataDate) {
-                       if (m_runProjects.empty())
-                           m_runProjects.assign(m_nodes.size(), -1);
-                       auto const project = static_cast<std::int32_t>(m_runProjectDataDates.size());
-                       m_runProjectDataDates.push_back(dataDate);
-                       // An activity that two codes would place in a project belongs to the first.
-                       for (wxString const& id : m_codeAssignments.carriers(code, value)) {
-                           Activity const* const activity = m_byId.find(id);
-                           if (activity == nullptr)
-                               continue;
-                           auto const index = static_cast<std::size_t>(activity->getRunIndex());
-                           if (index < m_runProjects.size() && m_runProjects[index] < 0)
-                               m_runProjects[index] = project;
-                       }
-                   });
+    m_runProjects.assign(m_nodes.size(), -1);
+    for (ScheduleProject const& project : m_scheduleProjects)
+        m_runProjectDataDates.push_back(project.dataDate);
+    for (auto const& [activity, project] : members) {
+        auto const index = static_cast<std::size_t>(activity->getRunIndex());
+        if (index < m_runProjects.size())
+            m_runProjects[index] = static_cast<std::int32_t>(project);
+    }
 }
 
 void ActivityManager::findRunProjectFinishes()

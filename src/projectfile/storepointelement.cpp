@@ -122,6 +122,58 @@ pt::ptime madeUpCreationTime(Storepoint const& storepoint)
     return storepoint.dataDate();
 }
 
+// The projects a schedule brings together, each with the code value that marks its activities and its own
+// data date; written only for a schedule of several.
+void writeStorepointProjects(XmlWriter& out, ActivityManager const& manager)
+{
+    if (manager.scheduleProjects().empty())
+        return;
+    out.open("projects");
+    for (ScheduleProject const& project : manager.scheduleProjects()) {
+        out.open("project");
+        out.attribute("name", project.name);
+        out.attribute("code", project.code);
+        out.attribute("value", project.value);
+        out.attribute("data_date", dateTimeToText(project.dataDate));
+        out.close();
+    }
+    out.close();
+}
+
+// A project whose data date cannot be read is left out (its activities schedule from the schedule's data
+// date), and the rest of the file is read.
+void loadStorepointProjects(tinyxml2::XMLElement const* element, ActivityManager& manager)
+{
+    tinyxml2::XMLElement const* const projects = element->FirstChildElement("projects");
+    if (projects == nullptr) {
+        // Older files kept each project's data date in a field of the code value that marks its activities.
+        adoptLegacyScheduleProjects(manager);
+        return;
+    }
+    ScheduleProjects read;
+    for (tinyxml2::XMLElement const* project = projects->FirstChildElement("project"); project != nullptr;
+         project = project->NextSiblingElement("project")) {
+        char const* const name = project->Attribute("name");
+        char const* const code = project->Attribute("code");
+        char const* const value = project->Attribute("value");
+        char const* const dataDate = project->Attribute("data_date");
+        pt::ptime date;
+        try {
+            date = dataDate != nullptr ? textToDateTime(dataDate) : pt::ptime();
+        } catch (std::exception const&) {
+        }
+        if (code == nullptr || value == nullptr || date.is_special()) {
+            LOG(ERROR) << "Project '" << (name != nullptr ? name : "")
+                       << "' without code, value or data date "
+                       << "not loaded";
+            continue;
+        }
+        read.push_back(ScheduleProject{wxString::FromUTF8(name != nullptr ? name : value),
+                                       wxString::FromUTF8(code), wxString::FromUTF8(value), date});
+    }
+    manager.setScheduleProjects(std::move(read));
+}
+
 } // namespace
 
 void writeStorepoint(XmlWriter& out, char const* elementName, Storepoint const& storepoint)
@@ -141,6 +193,7 @@ void writeStorepoint(XmlWriter& out, char const* elementName, Storepoint const& 
 
     writeCalendars(out, manager.getCalendars(), std::string());
     writeActivityCodes(out, manager);
+    writeStorepointProjects(out, manager);
     writeUserDefinedLibraries(out, manager);
     writeActivities(out, manager);
     writeResources(out, manager.resourceLibrary());
@@ -223,6 +276,7 @@ std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepoin
     loadCodesUserDefined(element, version, manager);
     loadCodeValuesUserDefined(element, version, manager);
     bool const codesRead = loadActivityCodes(element, version, manager);
+    loadStorepointProjects(element, manager);
     bool const activitiesRead =
         loadActivities(element, version, manager, tables.costAccounts, tables.idToUuid, children);
     loadResources(element, version, manager, tables.resources, children);

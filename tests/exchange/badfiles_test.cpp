@@ -1,5 +1,5 @@
 // Files that hold no schedule: each import refuses its file with one message that names the file and says
-// what is wrong, and adds nothing to the project.
+// what is wrong (in words, never as raw bytes), asks nothing first, and adds nothing to the project.
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -57,7 +57,13 @@ TEST(BadFiles, EachIsRefusedByNameAndAddsNothing)
         char const* title;
         char const* reason;
     } const cases[] = {
-        {"noise.mpx", IMPORT_MPX, noise(3000, 7), "MPX Import Error", "Expected 'MPX', found '"},
+        {"noise.mpx", IMPORT_MPX, noise(3000, 7), "MPX Import Error",
+         "Expected 'MPX', found bytes that are not text (from byte "},
+        {"empty.xer", IMPORT_XER, "", "Import Error", "is empty; there is nothing to import"},
+        {"blank.xer", IMPORT_XER, " \r\n\n", "Import Error", "is empty; there is nothing to import"},
+        {"prose.csv", IMPORT_CSV,
+         "This is not a schedule at all\nbut three lines of prose\nthat someone renamed\n",
+         "CSV Import Error", "no column is assigned to the activity ID or the description"},
         {"cut off.xml", IMPORT_MSXML, whole.substr(0, whole.size() / 2), "Microsoft XML Import Error",
          "the file ends before its XML does"},
         {"noise.xml", IMPORT_MSXML, noise(3000, 11), "Microsoft XML Import Error",
@@ -85,8 +91,8 @@ TEST(BadFiles, EachIsRefusedByNameAndAddsNothing)
         fake.ui->path = wxString::FromUTF8(path);
         qvlimp::Importer importer(project.get());
         std::uint16_t result = 0;
-        if (c.format == IMPORT_CSV) {
-            result = importer(IMPORT_CSV);
+        if (c.format == IMPORT_CSV || c.format == IMPORT_XER) {
+            result = importer(c.format);
         } else {
             std::unique_ptr<qvlimp::PrjconvImportOptions> options;
             if (c.format == IMPORT_MPX)
@@ -103,11 +109,14 @@ TEST(BadFiles, EachIsRefusedByNameAndAddsNothing)
         EXPECT_TRUE(box.StartsWith(wxString(c.title) + ": ")) << box;
         EXPECT_TRUE(box.Contains("'" + wxString::FromUTF8(c.name) + "'")) << box;
         EXPECT_TRUE(box.Contains(wxString::FromUTF8(c.reason))) << box;
+        // Raw bytes say nothing to a user.
+        EXPECT_FALSE(box.Contains("\\x")) << box;
         EXPECT_EQ(project->getActiveLayout()->SP()->activityManager()->getActivityCount(), 0u);
     }
-    // No file got as far as the choices of what to bring across.
+    // No file got as far as the choices of what to bring across, but the prose, whose columns the user
+    // was offered to assign.
     EXPECT_EQ(dialog->calls, 0);
-    EXPECT_EQ(csvDialog->calls, 0);
+    EXPECT_EQ(csvDialog->calls, 1);
     qvlimp::setPrjconvImportDialog(previous);
     qvlimp::setCsvImportDialog(previousCsv);
 }

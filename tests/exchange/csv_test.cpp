@@ -96,6 +96,8 @@ TEST(CsvText, FieldsAreQuotedAndGuardedAsNeeded)
         {"@import,x", "\"'@import,x\""},
         {"'=x", "''=x"},
         {"'quoted", "'quoted"},
+        {"  padded  ", "\"  padded  \""},
+        {" lead", "\" lead\""},
     };
     for (Case const& c : cases) {
         EXPECT_EQ(qvlexch::csvTextField(c.text), c.field) << c.text;
@@ -120,6 +122,7 @@ TEST(CsvText, LinesSplitAsTheImportReadsThem)
         {"a;b", {"a;b"}},
         {"a,", {"a", ""}},
         {" padded , \tx\r", {"padded", "x"}},
+        {"\"  padded  \",x", {"  padded  ", "x"}},
         {"a,\"b\"x,c", {"a", "b", "x", "c"}},
         {"a,\"open,b", {"a", "\"open", "b"}},
     };
@@ -462,6 +465,76 @@ TEST_F(CsvTest, TheEarliestStartBecomesTheProjectStart)
     Activity const& first = **managerOf(*project).getActivityPtr("A1");
     EXPECT_EQ(first.getCurrentFinish(), at(2024, 6, 8));
     EXPECT_EQ(first.getOriginalDuration(), BaseSpan(5, schedule::Days));
+}
+
+// A row of no duration whose start and finish are the same day, the milestone column left unassigned, is a
+// milestone on that day: it never shows a finish the day before its start, as imported or once scheduled.
+TEST_F(CsvTest, ARowOfNoDurationNeverFinishesBeforeItStarts)
+{
+    schedule::ScopedClock clock(at(2025, 3, 20, 9));
+    std::string const path = write("handover.csv", "ID,Name,Days,Start,Finish,Before\n"
+                                                   "A40,Inspection,2,2025-03-20,2025-03-21,\n"
+                                                   "A50,Handover,0,2025-03-21,2025-03-21,A40\n");
+    m_dialog->change = [](qvlimp::CsvImportChoices& choices) {
+        choices.indices.clear();
+        choices.indices[qvlimp::CSV_ACTIVITY_ID] = 1;
+        choices.indices[qvlimp::CSV_DESCRIPTION] = 2;
+        choices.indices[qvlimp::CSV_ORIGINAL_DURATION] = 3;
+        choices.indices[qvlimp::CSV_START_DATE] = 4;
+        choices.indices[qvlimp::CSV_FINISH_DATE] = 5;
+        choices.indices[qvlimp::CSV_PREDECESSORS] = 6;
+        choices.scheduleAfterImport = true;
+    };
+    auto project = importFile(path, 0x0101);
+    Activity const& handover = **managerOf(*project).getActivityPtr("A50");
+    EXPECT_TRUE(Activity::isFinishType(handover.getType())) << handover.getType();
+    EXPECT_EQ(handover.getOriginalDuration().count, 0);
+    EXPECT_EQ(handover.getCurrentLast().date(), at(2025, 3, 21).date());
+    // Scheduled as the window does after such an import.
+    ASSERT_TRUE(managerOf(*project).scheduleActivities(project->getActiveLayout()->SP()->dataDate(),
+                                                       project->getActiveLayout()->schedulingOptions()));
+    // A row that says its kind keeps it.
+    Activity const& inspection = **managerOf(*project).getActivityPtr("A40");
+    EXPECT_EQ(inspection.getType(), Activity::Task);
+    EXPECT_EQ(inspection.getEarlyLast().date(), at(2025, 3, 21).date());
+    // The milestone's one date follows its predecessor's finish.
+    EXPECT_TRUE(Activity::isFinishType(handover.getType()));
+    EXPECT_GE(handover.getEarlyLast(), inspection.getEarlyLast());
+    EXPECT_EQ(handover.getCurrentLast(), handover.getEarlyLast());
+}
+
+// An activity whose ID has spaces at either end, which the export quotes, is found again by the
+// relationships that name it.
+TEST_F(CsvTest, AnIdWithSpacesAroundItKeepsItsRelationships)
+{
+    ActivityManager& sample = m_sample.manager();
+    Activity padded("  padded  ", schedule::Days);
+    padded.setOriginalDuration(BaseSpan(1, schedule::Days));
+    padded.setRemainingDuration(BaseSpan(1, schedule::Days));
+    Activity const* created = sample.createActivity(padded);
+    ASSERT_NE(created, nullptr);
+    ASSERT_EQ(sample.createRelationship(
+                  Relationship(created, *sample.getActivityPtr("A10"), Relationship::FinishToStart), false),
+              4);
+    auto options = new qvlexp::CsvExportOptions;
+    options->options[IMEX_TASK_RELATIONSHIPS] = true;
+    std::string const path = m_folder.path("padded");
+    m_fake.ui->path = wxString::FromUTF8(path);
+    qvlexp::Exporter exporter(&m_sample.project());
+    ASSERT_TRUE(exporter(options));
+    m_fake.ui->boxes.clear();
+    auto back = importFile(path + ".csv");
+    EXPECT_TRUE(m_fake.ui->boxes.empty()) << m_fake.ui->boxes.front();
+    ActivityManager& manager = managerOf(*back);
+    ASSERT_TRUE(manager.hasActivity("  padded  "));
+    Activity const* a10 = *manager.getActivityPtr("A10");
+    std::vector<Relationship> all;
+    manager.getAllRelationships(all);
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [&](Relationship const& r) {
+                                return r.getSuccessor() == a10 && r.getPredecessor()->getId() == "  padded  ";
+                            }),
+              1);
 }
 
 } // namespace

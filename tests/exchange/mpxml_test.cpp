@@ -151,7 +151,16 @@ protected:
         auto engine = exportEngine(sample.project(), GetParam());
         EXPECT_TRUE(engine->prepare());
         EXPECT_TRUE(engine->run());
-        EXPECT_TRUE(m_fake.ui->boxes.empty());
+        // The user is told once, with counts, what the format has no place for.
+        wxString const format = GetParam() == EXPORT_MPX ? "MPX" : "Microsoft Project XML";
+        EXPECT_EQ(
+            m_fake.ui->boxes,
+            std::vector<wxString>{format + " Export: The file was written, but " + format +
+                                  " could not hold everything as the schedule has it:\n"
+                                  "1 resource and 1 resource assignment: the format carries no resources\n"
+                                  "1 activity code and 2 code assignments: the format carries no activity "
+                                  "codes"});
+        m_fake.ui->boxes.clear();
         auto target = importTarget();
         auto importer = importEngine(*target, importFormat(), m_folder.path(fileName()));
         EXPECT_TRUE(importer->prepare());
@@ -413,6 +422,9 @@ TEST_P(MpxXmlEngines, ThroughTheFrontEnds)
     written->baseCalendar = "5 Day";
     qvlexp::Exporter exporter(&sample.project());
     ASSERT_TRUE(exporter(written));
+    ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+    EXPECT_TRUE(m_fake.ui->boxes[0].Contains("1 resource and 1 resource assignment")) << m_fake.ui->boxes[0];
+    m_fake.ui->boxes.clear();
     // Without a calendar nothing is written, and the user is told.
     qvlexp::Exporter refused(&sample.project());
     EXPECT_FALSE(refused(GetParam()));

@@ -55,16 +55,9 @@ protected:
         if (!manager->hasActivityCode(code))
             manager->addNewCode(code);
         manager->addNewValue(code, value);
-        UserDefinedField const* field =
-            manager->getCodeValuesUserDefinedFieldsLibrary().findByName(kProjectDataDateField);
-        if (field == nullptr) {
-            manager->addCodeValuesUserDefinedField(
-                UserDefinedField(kProjectDataDateField, UserDefinedType::Date));
-            field = manager->getCodeValuesUserDefinedFieldsLibrary().findByName(kProjectDataDateField);
-        }
-        ActivityCode copy = manager->getActCode(code);
-        copy.setUserDefinedValueData(value, field->id(), UserDefinedValue(dataDate));
-        manager->setActCode(copy);
+        ScheduleProjects projects = manager->scheduleProjects();
+        projects.push_back(ScheduleProject{value, code, value, dataDate});
+        manager->setScheduleProjects(projects);
         for (char const* id : ids)
             manager->assignCode(id, code, value);
     }
@@ -145,6 +138,43 @@ TEST_P(ScheduleProjectsTest, EachProjectStartsFromItsOwnDataDateAndEndsAtItsOwnF
     ASSERT_TRUE(manager->scheduleActivities(kMonday, current()));
     EXPECT_EQ(get("W1").getEarlyStart(), kMonday);
     EXPECT_GT(get("E3").getTotalFloat().count, 2);
+}
+
+// A code-value field that a user names as older files named the projects' data dates makes no project of its
+// own; such a file read again turns it into the schedule's projects once.
+TEST_P(ScheduleProjectsTest, ProjectsAreTheSchedulesOwnNotAFieldOfThatName)
+{
+    Activity const* a = add("A", 2);
+    Activity const* b = add("B", 1);
+    link(a, b);
+    pt::ptime const may(gr::date(2024, 5, 6));
+    manager->addNewCode("Phase");
+    manager->addNewValue("Phase", "LATE");
+    manager->assignCode("B", "Phase", "LATE");
+    UserDefinedField const field(kLegacyProjectDataDateField, UserDefinedType::Date);
+    manager->addCodeValuesUserDefinedField(field);
+    ActivityCode copy = manager->getActCode("Phase");
+    copy.setUserDefinedValueData("LATE", field.id(), UserDefinedValue(may));
+    manager->setActCode(copy);
+    ASSERT_FALSE(manager->holdsSeveralProjects());
+    ASSERT_TRUE(manager->scheduleActivities(kMonday, current()));
+    EXPECT_EQ(get("B").getEarlyStart(), pt::ptime(gr::date(2024, 3, 6)));
+
+    ASSERT_TRUE(adoptLegacyScheduleProjects(*manager));
+    ASSERT_EQ(manager->scheduleProjects(), (ScheduleProjects{ScheduleProject{"LATE", "Phase", "LATE", may}}));
+    EXPECT_EQ(manager->getCodeValuesUserDefinedFieldsLibrary().findByName(kLegacyProjectDataDateField),
+              nullptr);
+    EXPECT_FALSE(adoptLegacyScheduleProjects(*manager));
+    ASSERT_TRUE(manager->scheduleActivities(kMonday, current()));
+    EXPECT_EQ(get("B").getEarlyStart(), may);
+
+    // Renaming the code or its value keeps the project's activities.
+    manager->renameActivityCodes({{"Phase", "Stage"}});
+    manager->renameActivityCodeValues("Stage", {{"LATE", "LAST"}});
+    ASSERT_EQ(manager->scheduleProjects().front().code, "Stage");
+    ASSERT_EQ(manager->scheduleProjects().front().value, "LAST");
+    ASSERT_TRUE(manager->scheduleActivities(kMonday, current()));
+    EXPECT_EQ(get("B").getEarlyStart(), may);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ScheduleProjectsTest, ::testing::Values(true, false),

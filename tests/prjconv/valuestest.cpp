@@ -29,26 +29,32 @@ TEST(FormatError, MessageCarriesPositionAndTexts)
     EXPECT_STREQ(e.what(), base.what());
 }
 
-// What a reader met in a file of noise reads in a message: bytes that are no text are written out, a long
-// text is cut short, and an error without an expected text says what is wrong instead.
-TEST(FormatError, MessagesShowBytesThatAreNoText)
+// What a reader met in a file of noise reads in a message: bytes that are no text are not written out but
+// named, with where they start; a long text is cut short, and an error without an expected text says what is
+// wrong instead.
+TEST(FormatError, MessagesNameBytesThatAreNoTextAndWhereTheyStart)
 {
     struct Case {
         std::string found;
         const char* shown;
     } const cases[] = {
-        {"\x89\xff\x01", "\\x89\\xff\\x01"},
+        {"\x89\xff\x01", "bytes that are not text (from byte 1 of the field)"},
+        {"\xad(\xf3", "bytes that are not text (from byte 1 of the field)"},
         {"Stra\xc3\x9f"
          "e\t1",
-         "Stra\xc3\x9f"
-         "e\\x091"},
-        {"\xc3", "\\xc3"},
-        {std::string(50, 'a'), "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa..."},
+         "bytes that are not text (from byte 8 of the field)"},
+        {"ok\xc3", "bytes that are not text (from byte 3 of the field)"},
+        {"Stra\xc3\x9f"
+         "e",
+         "'Stra\xc3\x9f"
+         "e'"},
+        {std::string(50, 'a'), "'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'"},
     };
     for (const Case& c : cases) {
         mpp::format_error e(1, 3, "MPX", c.found);
-        EXPECT_EQ(std::string("Format error in line 1, column 3. Expected 'MPX', found '") + c.shown + "'",
+        EXPECT_EQ(std::string("Format error in line 1, column 3. Expected 'MPX', found ") + c.shown,
                   e.what());
+        EXPECT_EQ(std::string(e.what()).find("\\x"), std::string::npos);
         EXPECT_EQ(c.found, e.found);
     }
     mpp::format_error malformed(4, 2, "the file ends before its XML does (unclosed token)");

@@ -13,18 +13,19 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include "projectfile/quorvalversion.h"
-#include "projectfile/xmltext.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activity.h"
+#include "model/activitycode.h"
 #include "model/activitymanager.h"
 #include "model/costaccount.h"
 #include "model/explanation.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
 #include "model/userdefinedlibrary.h"
+#include "projectfile/quorvalversion.h"
+#include "projectfile/xmltext.h"
 #include "tests/support/logcapture.h"
 
 namespace {
@@ -233,6 +234,56 @@ TEST_F(StorepointElementTest, WholeStorepointRoundTripsAndSavesToTheSameText)
     EXPECT_EQ(manager.getExplanation(ExcessiveLagExplanation, a20).m_text, "waiting for the crane");
 
     EXPECT_EQ(write(*back), text);
+}
+
+// The projects a schedule brings together are written with their code value and data date and read back;
+// a file of the older form, whose projects were a code-value field named after their data date, opens with
+// the same projects and is written in the current form, without that field.
+TEST_F(StorepointElementTest, ScheduleProjectsRoundTripAndTheOlderFieldBecomesThem)
+{
+    std::shared_ptr<Storepoint> const source = richStorepoint();
+    ScheduleProjects const projects = {ScheduleProject{"EAST", "Phase", "Design", at(2015, 3, 2)},
+                                       ScheduleProject{"WEST", "Phase", "Build", at(2015, 5, 4)}};
+    source->activityManager()->setScheduleProjects(projects);
+    std::string const text = write(*source);
+    EXPECT_NE(text.find("<projects><project name=\"EAST\" code=\"Phase\" value=\"Design\""),
+              std::string::npos)
+        << text;
+    std::shared_ptr<Storepoint> const back = read(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->activityManager()->scheduleProjects(), projects);
+    EXPECT_EQ(write(*back), text);
+
+    // The older form: the projects' data dates in a code-value field, no projects element.
+    std::shared_ptr<Storepoint> const older = richStorepoint();
+    ActivityManager& manager = *older->activityManager();
+    UserDefinedField field("Project Data Date", UserDefinedType::Date);
+    field.setId(textToUuid("f0000000-0000-4000-8000-000000000009"));
+    manager.addCodeValuesUserDefinedField(field);
+    ActivityCode phase = manager.getActCode("Phase");
+    phase.setUserDefinedValueData("Design", field.id(), UserDefinedValue(at(2015, 3, 2)));
+    phase.setUserDefinedValueData("Build", field.id(), UserDefinedValue(at(2015, 5, 4)));
+    manager.setActCode(phase);
+    std::string const olderText = write(*older);
+    ASSERT_EQ(olderText.find("<projects>"), std::string::npos);
+    std::shared_ptr<Storepoint> const opened = read(olderText);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->activityManager()->scheduleProjects(),
+              (ScheduleProjects{ScheduleProject{"Design", "Phase", "Design", at(2015, 3, 2)},
+                                ScheduleProject{"Build", "Phase", "Build", at(2015, 5, 4)}}));
+    EXPECT_EQ(
+        opened->activityManager()->getCodeValuesUserDefinedFieldsLibrary().findByName("Project Data Date"),
+        nullptr);
+    std::string const rewritten = write(*opened);
+    EXPECT_NE(rewritten.find("<projects>"), std::string::npos);
+    EXPECT_EQ(rewritten.find("Project Data Date"), std::string::npos);
+
+    // A project element without a readable data date is left out; the rest of the file is read.
+    std::string broken = text;
+    broken.replace(broken.find("20150504T000000"), 15, "tomorrow");
+    std::shared_ptr<Storepoint> const partly = read(broken);
+    ASSERT_TRUE(partly);
+    EXPECT_EQ(partly->activityManager()->scheduleProjects(), (ScheduleProjects{projects.front()}));
 }
 
 TEST_F(StorepointElementTest, WritesAttributesAndChildrenInOrder)

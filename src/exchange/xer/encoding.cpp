@@ -113,9 +113,6 @@ TextEncoding detectEncoding(char const* data, std::size_t size)
     if (stray == 0) {
         return TextEncoding::Utf8;
     }
-    if (sequences >= stray) {
-        return TextEncoding::Utf8WithStrayBytes;
-    }
     std::size_t letters = 0;
     std::size_t inRuns = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -127,7 +124,15 @@ TextEncoding detectEncoding(char const* data, std::size_t size)
             ++inRuns;
         }
     }
-    return letters > 0 && inRuns * 2 > letters ? TextEncoding::Windows1251 : TextEncoding::Windows1252;
+    // Words of a Cyrillic code page are runs of high letters, which UTF-8 never writes.
+    bool const cyrillicRuns = letters > 0 && inRuns * 2 > letters;
+    // A text of a Western code page holds a letter directly followed by a symbol of 0x80 to 0xBF (the pairs
+    // that would read as UTF-8) hardly ever, and a single one is already the mark of a UTF-8 file, whatever
+    // number of stray bytes it also holds: those read as Windows-1252, one by one, and the rest stays UTF-8.
+    if (sequences > 0 && !cyrillicRuns) {
+        return TextEncoding::Utf8WithStrayBytes;
+    }
+    return cyrillicRuns ? TextEncoding::Windows1251 : TextEncoding::Windows1252;
 }
 
 std::size_t appendUtf8(std::string& out, char const* data, std::size_t size, TextEncoding encoding)

@@ -6,18 +6,21 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 #include <glog/logging.h>
 
 #include "document/projectmanager.h"
 #include "exchange/xer/filewrite.h"
 #include "exchange/xer/xercolumns.h"
+#include "exchangeoptions/exportproblems.h"
 #include "layout/codeoptions.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/scheduleprojects.h"
 #include "model/storepoint.h"
 
 namespace qvlexp {
@@ -81,6 +84,16 @@ struct Band {
     }
 };
 
+// The nodes breadth first: the project node, its children, then theirs, level by level.
+std::vector<xer::WBSNode const*> breadthFirst(xer::WBSNode const* root)
+{
+    std::vector<xer::WBSNode const*> nodes{root};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        nodes.insert(nodes.end(), nodes[i]->m_children.begin(), nodes[i]->m_children.end());
+    }
+    return nodes;
+}
+
 void sortBands(Band& band, ActivityManager const& manager)
 {
     if (band.children.empty()) {
@@ -111,8 +124,28 @@ XerExportEngine::XerExportEngine(ProjectManager const* project, std::shared_ptr<
         throw std::runtime_error("Export failure: Could not get the export options");
     }
     m_obs = std::make_unique<xer::OBSDummy>();
-    m_wbsRoot.reset(populateWBS(project, m_xerOptions->projectName, m_xerOptions->wbsShortName,
-                                m_xerOptions->codeConversion));
+    m_projectRoots = populateProjects(project, m_xerOptions->projectName, m_xerOptions->wbsShortName,
+                                      m_xerOptions->codeConversion);
+    m_severalProjects = m_projectRoots.size() > 1 || !m_projectRoots.front()->m_dataDate.is_special();
+}
+
+xer::WBSNode const* XerExportEngine::projectNodeOf(Activity const* activity) const
+{
+    auto const found = m_activityProjects.find(activity);
+    return found == m_activityProjects.end() ? nullptr : found->second;
+}
+
+bool XerExportEngine::leftOutCode(wxString const& name) const
+{
+    if (isWbsLevelCode(name)) {
+        return true;
+    }
+    if (!m_severalProjects) {
+        return false;
+    }
+    ScheduleProjects const& projects = storepoint()->activityManager()->scheduleProjects();
+    return std::any_of(projects.begin(), projects.end(),
+                       [&name](ScheduleProject const& project) { return project.code == name; });
 }
 
 XerExportEngine::~XerExportEngine() = default;
@@ -131,6 +164,9 @@ bool XerExportEngine::run()
     std::ostringstream out;
     writeXer(out);
     xer::writeWholeFile(std::string(m_fileName.fn_str()), out.str());
+    qvlexch::showExchangeProblems(
+        "XER Export", qvlexch::writtenButNotHeld("XER"),
+        qvlexch::leftOutOfFile(*storepoint()->activityManager(), qvlexch::LeftOutResources));
     return true;
 }
 
@@ -153,23 +189,14 @@ xer::Row XerExportEngine::row(int context) const
     return row;
 }
 
-xer::WBSNode* XerExportEngine::populateWBS(ProjectManager const* project, wxString const& projectName,
-                                           wxString const& wbsShortName, XerCodeConversion conversion)
+namespace {
+
+// The codes that become the levels of the WBS, in level order.
+std::vector<CodeOptions> wbsLevels(LayoutData const& layout, XerCodeConversion conversion)
 {
-    auto root = std::make_unique<xer::WBSNode>();
-    root->m_shortName = wbsShortName.utf8_string();
-    root->m_name = projectName.utf8_string();
-
-    ProjectManager::LayoutPtr const layout = project ? project->getActiveLayout() : nullptr;
-    Storepoint* const storepoint = layout ? layout->SP() : nullptr;
-    if (!storepoint) {
-        return root.release();
-    }
-    ActivityManager const& manager = *storepoint->activityManager();
-
     std::vector<CodeOptions> levels;
     if (conversion == XER_WBS_FROM_LEVEL_CODES) {
-        for (CodeOptions const& options : layout->getCodeOptions()) {
+        for (CodeOptions const& options : layout.getCodeOptions()) {
             if (wbsLevelDigit(options.code()) >= 0) {
                 levels.push_back(options);
             }
@@ -177,33 +204,44 @@ xer::WBSNode* XerExportEngine::populateWBS(ProjectManager const* project, wxStri
         std::stable_sort(levels.begin(), levels.end(), [](CodeOptions const& a, CodeOptions const& b) {
             return wbsLevelDigit(a.code()) < wbsLevelDigit(b.code());
         });
-        // A schedule imported from XER holds the file's project node as the first level, with one value for
-        // every activity; exported under a project node of that same name, it is that node, not a level of
-        // its own below it, so that an export of an import of an export is the first export again.
-        if (!levels.empty() && wbsLevelDigit(levels.front().code()) == 1) {
-            std::vector<Activity const*> all;
-            manager.getAllActivities(all);
-            wxString const first = levels.front().code();
-            bool const projectNode =
-                !all.empty() && std::all_of(all.begin(), all.end(), [&](Activity const* activity) {
-                    return manager.getAssignedCodeValue(activity->getId(), first) == projectName;
-                });
-            if (projectNode) {
-                levels.erase(levels.begin());
-            }
-        }
     } else if (conversion == XER_WBS_FROM_LAYOUT_CODES) {
-        levels = layout->getTrimmedCodeOptions();
+        levels = layout.getTrimmedCodeOptions();
     }
+    return levels;
+}
+
+// The value of the first level code that every one of the activities holds, when they all hold the same;
+// empty otherwise.
+wxString commonFirstLevelValue(ActivityManager const& manager, std::vector<CodeOptions> const& levels,
+                               std::vector<Activity const*> const& activities)
+{
+    if (levels.empty() || wbsLevelDigit(levels.front().code()) != 1 || activities.empty()) {
+        return wxString();
+    }
+    wxString const first = levels.front().code();
+    wxString const value = manager.getAssignedCodeValue(activities.front()->getId(), first);
+    bool const shared = std::all_of(activities.begin(), activities.end(), [&](Activity const* activity) {
+        return manager.getAssignedCodeValue(activity->getId(), first) == value;
+    });
+    return shared ? value : wxString();
+}
+
+// A project node and the WBS below it, with the activities filed by the level codes.
+std::unique_ptr<xer::WBSNode> projectTree(LayoutData const& layout, ActivityManager const& manager,
+                                          std::vector<CodeOptions> const& levels,
+                                          std::vector<Activity const*> const& activities,
+                                          wxString const& projectName, wxString const& wbsShortName)
+{
+    auto root = std::make_unique<xer::WBSNode>();
+    root->m_shortName = wbsShortName.utf8_string();
+    root->m_name = projectName.utf8_string();
 
     Band top;
-    std::vector<Activity const*> activities;
-    manager.getAllActivities(activities);
     for (Activity const* activity : activities) {
         Band* band = &top;
         if (!levels.empty()) {
             for (auto const& [code, value] :
-                 layout->getOrderedCodeAssignments(activity->getId(), levels, true)) {
+                 layout.getOrderedCodeAssignments(activity->getId(), levels, true)) {
                 if (value != ActivityCode::s_noneString) {
                     band = band->child(code, value);
                 }
@@ -228,11 +266,95 @@ xer::WBSNode* XerExportEngine::populateWBS(ProjectManager const* project, wxStri
             queue.emplace_back(child.get(), childNode);
         }
     }
-    return root.release();
+    return root;
+}
+
+} // namespace
+
+xer::WBSNode* XerExportEngine::populateWBS(ProjectManager const* project, wxString const& projectName,
+                                           wxString const& wbsShortName, XerCodeConversion conversion)
+{
+    ProjectManager::LayoutPtr const layout = project ? project->getActiveLayout() : nullptr;
+    Storepoint* const storepoint = layout ? layout->SP() : nullptr;
+    if (!storepoint) {
+        auto root = std::make_unique<xer::WBSNode>();
+        root->m_shortName = wbsShortName.utf8_string();
+        root->m_name = projectName.utf8_string();
+        return root.release();
+    }
+    ActivityManager const& manager = *storepoint->activityManager();
+    std::vector<CodeOptions> levels = wbsLevels(*layout, conversion);
+    std::vector<Activity const*> activities;
+    manager.getAllActivities(activities);
+    // A schedule imported from XER holds the file's project node as the first level, with one value for
+    // every activity; exported under a project node of that same name, it is that node, not a level of
+    // its own below it, so that an export of an import of an export is the first export again.
+    if (!projectName.empty() && commonFirstLevelValue(manager, levels, activities) == projectName) {
+        levels.erase(levels.begin());
+    }
+    return projectTree(*layout, manager, levels, activities, projectName, wbsShortName).release();
+}
+
+std::vector<std::unique_ptr<xer::WBSNode>> XerExportEngine::populateProjects(ProjectManager const* project,
+                                                                             wxString const& projectName,
+                                                                             wxString const& wbsShortName,
+                                                                             XerCodeConversion conversion)
+{
+    std::vector<std::unique_ptr<xer::WBSNode>> roots;
+    ProjectManager::LayoutPtr const layout = project ? project->getActiveLayout() : nullptr;
+    Storepoint* const storepoint = layout ? layout->SP() : nullptr;
+    if (!storepoint || !storepoint->activityManager()->holdsSeveralProjects()) {
+        roots.emplace_back(populateWBS(project, projectName, wbsShortName, conversion));
+        return roots;
+    }
+    ActivityManager const& manager = *storepoint->activityManager();
+    std::vector<CodeOptions> const levels = wbsLevels(*layout, conversion);
+    std::vector<Activity const*> all;
+    manager.getAllActivities(all);
+    // Each activity goes with the first project that claims it, as the schedule runs it; those of none form a
+    // project of the export's own name.
+    std::unordered_map<Activity const*, std::size_t> const owner = manager.scheduleProjectMembership();
+    ScheduleProjects const& projects = manager.scheduleProjects();
+    std::vector<std::vector<Activity const*>> members(projects.size() + 1);
+    for (Activity const* activity : all) {
+        auto const found = owner.find(activity);
+        members[found == owner.end() ? projects.size() : found->second].push_back(activity);
+    }
+    for (std::size_t p = 0; p <= projects.size(); ++p) {
+        if (members[p].empty()) {
+            continue;
+        }
+        bool const own = p < projects.size();
+        std::vector<CodeOptions> projectLevels = levels;
+        // The project node an import made the first level of each project's activities is that project's
+        // node again.
+        wxString name = own ? projects[p].name : projectName;
+        wxString const common = commonFirstLevelValue(manager, levels, members[p]);
+        if (!common.empty() && common != ActivityCode::s_unassignedString && (own || common == projectName)) {
+            name = common;
+            projectLevels.erase(projectLevels.begin());
+        }
+        roots.push_back(projectTree(*layout, manager, projectLevels, members[p], name,
+                                    own ? projects[p].name : wbsShortName));
+        if (own) {
+            roots.back()->m_dataDate = projects[p].dataDate;
+        }
+    }
+    return roots;
 }
 
 void XerExportEngine::writeXer(std::ostream& out)
 {
+    m_activityProjects.clear();
+    if (m_severalProjects) {
+        for (auto const& root : m_projectRoots) {
+            for (xer::WBSNode const* node : breadthFirst(root.get())) {
+                for (Activity const* activity : node->m_activities) {
+                    m_activityProjects[activity] = root.get();
+                }
+            }
+        }
+    }
     // A calendar edited since the last export is worked out again.
     m_days = xer::CalendarDays();
     m_days.add(nullptr);
@@ -273,6 +395,7 @@ void XerExportEngine::writeCALENDAR(std::ostream& out) const
         xer::Row r = row(C::Calendar | C::Project | C::Storepoint);
         r.m_calendar = calendar;
         r.m_project = m_manager;
+        r.m_projectNode = projectNodeOf(m_projectRoots.front().get());
         r.m_storepoint = sp;
         table.addRow(r);
     }
@@ -294,28 +417,17 @@ void XerExportEngine::writePROJECT(std::ostream& out) const
         .addColumn(CalendarId)
         .addColumn(LoadedScopeLevel);
     Storepoint* const sp = storepoint();
-    xer::Row r = row(C::Project | C::Storepoint | C::Wbs | C::Calendar);
-    r.m_project = m_manager;
-    r.m_storepoint = sp;
-    r.m_wbs = m_wbsRoot.get();
-    r.m_calendar = sp->activityManager()->getDefaultCalendar();
-    table.addRow(r);
+    for (auto const& root : m_projectRoots) {
+        xer::Row r = row(C::Project | C::Storepoint | C::Wbs | C::Calendar);
+        r.m_project = m_manager;
+        r.m_projectNode = projectNodeOf(root.get());
+        r.m_storepoint = sp;
+        r.m_wbs = root.get();
+        r.m_calendar = sp->activityManager()->getDefaultCalendar();
+        table.addRow(r);
+    }
     out << table;
 }
-
-namespace {
-
-// The nodes breadth first: the project node, its children, then theirs, level by level.
-std::vector<xer::WBSNode const*> breadthFirst(xer::WBSNode const* root)
-{
-    std::vector<xer::WBSNode const*> nodes{root};
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        nodes.insert(nodes.end(), nodes[i]->m_children.begin(), nodes[i]->m_children.end());
-    }
-    return nodes;
-}
-
-} // namespace
 
 void XerExportEngine::writePROJWBS(std::ostream& out) const
 {
@@ -330,12 +442,15 @@ void XerExportEngine::writePROJWBS(std::ostream& out) const
         .addColumn(SequenceNumber)
         .addColumn(ShortName)
         .addColumn(Name);
-    for (xer::WBSNode const* node : breadthFirst(m_wbsRoot.get())) {
-        xer::Row r = row(C::Project | C::Obs | C::Wbs);
-        r.m_project = m_manager;
-        r.m_obs = m_obs.get();
-        r.m_wbs = node;
-        table.addRow(r);
+    for (auto const& root : m_projectRoots) {
+        for (xer::WBSNode const* node : breadthFirst(root.get())) {
+            xer::Row r = row(C::Project | C::Obs | C::Wbs);
+            r.m_project = m_manager;
+            r.m_projectNode = projectNodeOf(root.get());
+            r.m_obs = m_obs.get();
+            r.m_wbs = node;
+            table.addRow(r);
+        }
     }
     out << table;
 }
@@ -373,14 +488,17 @@ void XerExportEngine::writeTASK(std::ostream& out) const
         table.addColumn(*column);
     }
     ActivityManager const& manager = *storepoint()->activityManager();
-    for (xer::WBSNode const* node : breadthFirst(m_wbsRoot.get())) {
-        for (Activity const* activity : node->m_activities) {
-            xer::Row r = row(C::Activity | C::Project | C::Wbs | C::Calendar);
-            r.m_activity = activity;
-            r.m_project = m_manager;
-            r.m_wbs = node;
-            r.m_calendar = manager.assignedCalendar(activity);
-            table.addRow(r);
+    for (auto const& root : m_projectRoots) {
+        for (xer::WBSNode const* node : breadthFirst(root.get())) {
+            for (Activity const* activity : node->m_activities) {
+                xer::Row r = row(C::Activity | C::Project | C::Wbs | C::Calendar);
+                r.m_activity = activity;
+                r.m_project = m_manager;
+                r.m_projectNode = projectNodeOf(root.get());
+                r.m_wbs = node;
+                r.m_calendar = manager.assignedCalendar(activity);
+                table.addRow(r);
+            }
         }
     }
     out << table;
@@ -405,6 +523,8 @@ void XerExportEngine::writeTASKPRED(std::ostream& out) const
         xer::Row r = row(C::Relationship | C::Project | C::Storepoint);
         r.m_relationship = relationship;
         r.m_project = m_manager;
+        r.m_projectNode = projectNodeOf(relationship.m_successor);
+        r.m_predecessorProjectNode = projectNodeOf(relationship.m_predecessor);
         r.m_storepoint = sp;
         table.addRow(r);
     }
@@ -428,13 +548,14 @@ void XerExportEngine::writeACTVTYPE(std::ostream& out) const
     // code types must not move them on the next export.
     int sequence = 0;
     for (auto const& code : sp->activityManager()->getActivityCodes()) {
-        if (isWbsLevelCode(code->getCode())) {
+        if (leftOutCode(code->getCode())) {
             continue;
         }
         ++sequence;
         xer::Row r = row(C::Code | C::Project | C::Storepoint | C::Sequence);
         r.m_code = code.get();
         r.m_project = m_manager;
+        r.m_projectNode = projectNodeOf(m_projectRoots.front().get());
         r.m_storepoint = sp;
         r.m_sequence = sequence;
         table.addRow(r);
@@ -455,7 +576,7 @@ void XerExportEngine::writeACTVCODE(std::ostream& out) const
         .addColumn(SequenceNumber);
     Storepoint* const sp = storepoint();
     for (auto const& code : sp->activityManager()->getActivityCodes()) {
-        if (isWbsLevelCode(code->getCode())) {
+        if (leftOutCode(code->getCode())) {
             continue;
         }
         int sequence = 0;
@@ -485,7 +606,7 @@ void XerExportEngine::writeTASKACTV(std::ostream& out) const
     manager.getAllActivities(activities);
     for (Activity const* activity : activities) {
         for (auto const& [code, value] : manager.getAssignedCodes(activity->getId())) {
-            if (isWbsLevelCode(code) || !manager.hasActivityCode(code)) {
+            if (leftOutCode(code) || !manager.hasActivityCode(code)) {
                 continue;
             }
             xer::Row r = row(C::Activity | C::Code | C::CodeValue | C::Storepoint | C::Project);
@@ -494,6 +615,7 @@ void XerExportEngine::writeTASKACTV(std::ostream& out) const
             r.m_codeValue = std::make_tuple(code, value);
             r.m_storepoint = sp;
             r.m_project = m_manager;
+            r.m_projectNode = projectNodeOf(activity);
             table.addRow(r);
         }
     }

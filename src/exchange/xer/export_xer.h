@@ -2,6 +2,8 @@
 
 #include <iosfwd>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -40,6 +42,13 @@ public:
     static xer::WBSNode* populateWBS(ProjectManager const* project, wxString const& projectName,
                                      wxString const& wbsShortName, XerCodeConversion conversion);
 
+    // The project nodes of the file: one, or for a schedule of several projects one per project (each with
+    // its own data date), and one more for activities of none.
+    static std::vector<std::unique_ptr<xer::WBSNode>> populateProjects(ProjectManager const* project,
+                                                                       wxString const& projectName,
+                                                                       wxString const& wbsShortName,
+                                                                       XerCodeConversion conversion);
+
     // The whole file.
     void writeXer(std::ostream& out);
     void writeHeader(std::ostream& out) const;
@@ -60,7 +69,18 @@ private:
     // The writers are const in what they write; numbers are handed out as values are computed.
     mutable xer::IdRegistry m_ids;
     std::unique_ptr<xer::OBSDummy> m_obs;
-    std::unique_ptr<xer::WBSNode> m_wbsRoot;
+    // The project nodes; a file of several projects numbers each as a project of its own.
+    std::vector<std::unique_ptr<xer::WBSNode>> m_projectRoots;
+    bool m_severalProjects = false;
+    std::unordered_map<Activity const*, xer::WBSNode const*> m_activityProjects;
+    // The project node the row's project is numbered by: null in a file of one project.
+    xer::WBSNode const* projectNodeOf(xer::WBSNode const* root) const
+    {
+        return m_severalProjects ? root : nullptr;
+    }
+    xer::WBSNode const* projectNodeOf(Activity const* activity) const;
+    // The WBS level codes, and the codes that mark the schedule's projects, which the PROJECT rows carry.
+    bool leftOutCode(wxString const& name) const;
     XerExportOptions* m_xerOptions = nullptr;
     wxString m_fileName;
     // The working days of the storepoint's calendars, worked out at the start of each export.

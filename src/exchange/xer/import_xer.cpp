@@ -363,6 +363,7 @@ bool XerImportEngine::run()
         layout->syncCodes(m_visibleCodes);
     }
     ok = importRelationships() && ok;
+    noteLeftOutResources();
     LOG(INFO) << "Time to import XER: "
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                        started)
@@ -374,6 +375,22 @@ bool XerImportEngine::run()
                       "' could not be read (its staged tables gave an error); the import was stopped.");
     }
     return ok;
+}
+
+void XerImportEngine::noteLeftOutResources()
+{
+    // The import brings no resources: the user learns how many the file held, and their names.
+    xer::Statement resources(m_db, "SELECT rsrc_name FROM RSRC ORDER BY rowid;");
+    xer::Statement resourcesWithoutNames(m_db, "SELECT NULL FROM RSRC ORDER BY rowid;");
+    xer::Statement& named = resources.ok() ? resources : resourcesWithoutNames;
+    while (named.ok() && named.step() == SQLITE_ROW) {
+        m_notices.add("RSRC: resources left out (the import brings no resources)",
+                      named.isNull(0) ? std::string() : "'" + named.text(0) + "'");
+    }
+    xer::Statement assignments(m_db, "SELECT NULL FROM TASKRSRC;");
+    while (assignments.ok() && assignments.step() == SQLITE_ROW) {
+        m_notices.add("TASKRSRC: resource assignments left out (the import brings no resources)");
+    }
 }
 
 void XerImportEngine::reportNotices()
@@ -420,6 +437,13 @@ bool XerImportEngine::stage()
     }
     if (file.bad()) {
         throw std::runtime_error("Import failure: Could not read the whole file");
+    }
+    // Nothing to ask about: a file of no text at all is no XER file with a missing header.
+    if (content.find_first_not_of(" \t\r\n\f\v") == std::string::npos) {
+        std::string const text =
+            "The XER file '" + shownFileName() + "' is empty; there is nothing to import.";
+        LOG(ERROR) << "XER import: " << text;
+        throw std::runtime_error(text);
     }
     xer::TextEncoding const encoding = xer::detectEncoding(content.data(), content.size());
     // A NUL would end a text wherever it is read as a C string: each one becomes a replacement character.

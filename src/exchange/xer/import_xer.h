@@ -101,6 +101,8 @@ private:
     // each project its data date, so that each schedules from its own.
     void markProjects(std::vector<std::pair<std::string, CodeAssignmentTable::Slot>> const& members);
     // Ends a run: fails with the notices when no activity was imported, else shows them.
+    // Notes the resources and resource assignments of the file, which the import leaves out.
+    void noteLeftOutResources();
     void reportNotices();
     // The file's name, without its folder, for the user's messages.
     std::string shownFileName() const;

@@ -232,29 +232,21 @@ void XerImportEngine::markProjects(
         LOG(WARNING) << "XER import: no code for the projects; all are scheduled from one data date";
         return;
     }
-    boost::uuids::uuid field;
-    if (UserDefinedField const* known =
-            am.getCodeValuesUserDefinedFieldsLibrary().findByName(kProjectDataDateField)) {
-        field = known->id();
-    } else {
-        UserDefinedField added(kProjectDataDateField, UserDefinedType::Date);
-        am.addCodeValuesUserDefinedField(added);
-        field = added.id();
-    }
     std::unordered_map<std::string, wxString> values;
+    ScheduleProjects projects;
     for (std::string const& id : m_holdingProjects) {
-        wxString value = xer::fromXerText(m_projectShortNames[id]);
+        wxString const name = xer::fromXerText(m_projectShortNames[id]);
+        wxString value = name;
         if (!am.addNewValue(code, value)) {
             value += " (" + wxString::FromUTF8(id) + ")";
             if (!am.addNewValue(code, value)) {
                 continue;
             }
         }
-        ActivityCode copy = am.getActCode(code);
-        copy.setUserDefinedValueData(value, field, UserDefinedValue(m_projectDataDates[id]));
-        am.setActCode(copy);
+        projects.push_back(ScheduleProject{name, code, value, m_projectDataDates[id]});
         values[id] = value;
     }
+    am.setScheduleProjects(std::move(projects));
     std::unordered_map<std::string, std::vector<CodeAssignmentTable::Slot>> groups;
     for (auto const& [project, member] : members) {
         groups[project].push_back(member);

@@ -46,6 +46,10 @@ unsigned IdRegistry::id(ProjectManager const* project)
 {
     return lookup(m_projects, project);
 }
+unsigned IdRegistry::projectId(WBSNode const* projectNode)
+{
+    return lookup(m_projectNodes, projectNode);
+}
 unsigned IdRegistry::id(OBSDummy const* obs)
 {
     return lookup(m_obsIds, obs);
@@ -293,6 +297,19 @@ pt::ptime date_from_str(std::string_view text)
 std::string dummy_column_fn(Row const&)
 {
     return std::string();
+}
+
+std::string project_id_text(Row const& row)
+{
+    return std::to_string(row.m_projectNode != nullptr ? row.m_registry->projectId(row.m_projectNode)
+                                                       : row.m_registry->id(row.m_project));
+}
+
+std::string predecessor_project_id_text(Row const& row)
+{
+    if (row.m_predecessorProjectNode != nullptr)
+        return std::to_string(row.m_registry->projectId(row.m_predecessorProjectNode));
+    return project_id_text(row);
 }
 
 } // namespace xer

@@ -51,6 +51,8 @@ struct WBSNode {
     std::string m_name;
     std::vector<WBSNode const*> m_children;
     std::vector<Activity const*> m_activities;
+    // On the project node of one of several projects of a schedule: that project's own data date.
+    boost::posix_time::ptime m_dataDate;
 };
 
 // The numbers that stand for model objects in one file: one counter for every kind, from 1000, handed out
@@ -63,6 +65,8 @@ public:
     unsigned id(Relationship const& relationship);
     unsigned id(std::shared_ptr<schedule::Calendar> const& calendar);
     unsigned id(ProjectManager const* project);
+    // The project one project node of a file of several stands for (its node has a WBS number of its own).
+    unsigned projectId(WBSNode const* projectNode);
     unsigned id(OBSDummy const* obs);
     unsigned id(WBSNode const* wbs);
     unsigned id(ActivityCode const* code);
@@ -76,6 +80,7 @@ private:
     std::unordered_map<Relationship, unsigned, RelationshipHash> m_relationships;
     std::unordered_map<std::shared_ptr<schedule::Calendar>, unsigned> m_calendars;
     std::unordered_map<ProjectManager const*, unsigned> m_projects;
+    std::unordered_map<WBSNode const*, unsigned> m_projectNodes;
     std::unordered_map<OBSDummy const*, unsigned> m_obsIds;
     std::unordered_map<WBSNode const*, unsigned> m_wbsIds;
     std::unordered_map<ActivityCode const*, unsigned> m_codes;
@@ -91,6 +96,10 @@ struct Row {
     std::shared_ptr<schedule::Calendar> m_calendar;
     Storepoint* m_storepoint = nullptr;
     ProjectManager const* m_project = nullptr;
+    // In a file of several projects: the project node of the row's project, and of a relationship's
+    // predecessor; null in a file of one.
+    WBSNode const* m_projectNode = nullptr;
+    WBSNode const* m_predecessorProjectNode = nullptr;
     OBSDummy const* m_obs = nullptr;
     WBSNode const* m_wbs = nullptr;
     ActivityCode const* m_code = nullptr;
@@ -173,5 +182,9 @@ std::string end_date_str(boost::posix_time::ptime t, bool withTime);
 boost::posix_time::ptime date_from_str(std::string_view text);
 
 std::string dummy_column_fn(Row const& row);
+
+// The proj_id of the row's project, and of a relationship's predecessor.
+std::string project_id_text(Row const& row);
+std::string predecessor_project_id_text(Row const& row);
 
 } // namespace xer

@@ -289,7 +289,7 @@ std::string default_flag_fn(Row const& row)
 }
 std::string project_id_fn(Row const& row)
 {
-    return idText(row.m_registry->id(row.m_project));
+    return project_id_text(row);
 }
 std::string calendar_type_fn(Row const&)
 {
@@ -310,7 +310,7 @@ Column const Data("clndr_data", &calendar_data_fn, Column::Calendar | Column::St
 namespace project {
 std::string project_id_fn(Row const& row)
 {
-    return idText(row.m_registry->id(row.m_project));
+    return project_id_text(row);
 }
 std::string project_flag_fn(Row const&)
 {
@@ -324,6 +324,8 @@ std::string critical_duration_hours_fn(Row const& row)
 }
 std::string last_recalc_date_fn(Row const& row)
 {
+    if (row.m_projectNode != nullptr && !row.m_projectNode->m_dataDate.is_special())
+        return date_str(row.m_projectNode->m_dataDate, true);
     return date_str(row.m_storepoint->dataDate(), true);
 }
 std::string plan_start_date_fn(Row const& row)
@@ -364,7 +366,7 @@ std::string wbs_id_fn(Row const& row)
 }
 std::string project_id_fn(Row const& row)
 {
-    return idText(row.m_registry->id(row.m_project));
+    return project_id_text(row);
 }
 std::string obs_id_fn(Row const& row)
 {
@@ -439,7 +441,7 @@ Column const TaskSuccessorId("task_id", &successor_task_id_fn, Column::Relations
 Column const TaskPredecessorId("pred_task_id", &predecessor_task_id_fn,
                                Column::Relationship | Column::Storepoint);
 Column const SuccessorProjectId("proj_id", &project::project_id_fn, Column::Project);
-Column const PredecessorProjectId("pred_proj_id", &project::project_id_fn, Column::Project);
+Column const PredecessorProjectId("pred_proj_id", &predecessor_project_id_text, Column::Project);
 Column const Type("pred_type", &relationship_type_fn, Column::Relationship);
 Column const LagHours("lag_hr_cnt", &relationship_lag_hours_fn, Column::Relationship);
 } // namespace relationship

@@ -79,7 +79,7 @@ std::string task_id_fn(Row const& row)
 }
 std::string project_id_fn(Row const& row)
 {
-    return std::to_string(row.m_registry->id(row.m_project));
+    return project_id_text(row);
 }
 std::string wbs_id_fn(Row const& row)
 {

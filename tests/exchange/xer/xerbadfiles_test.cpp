@@ -86,6 +86,15 @@ std::vector<Case> cases()
                    {{"A1", "\xC3\xA9t\xC3\xA9"}, {"A2", "Caf\xC3\xA9"}},
                    {"Windows-1252", "Caf\xC3\xA9"}});
     all.push_back(
+        {"two UTF-8 letters and five stray bytes",
+         "strays.xer",
+         schedule({{"A1", "ok \xC3\xA9t\xC3\xA9"}, {"A2", "Caf\xE9 na\xEFve"}, {"A3", "\xE0 \xE8 \xF9"}})
+             .text(),
+         {{"A1", "ok \xC3\xA9t\xC3\xA9"},
+          {"A2", "Caf\xC3\xA9 na\xC3\xAFve"},
+          {"A3", "\xC3\xA0 \xC3\xA8 \xC3\xB9"}},
+         {"Windows-1252", "Caf\xC3\xA9"}});
+    all.push_back(
         {"a NUL inside a text",
          "nul.xer",
          schedule({{std::string("A\0B", 3), std::string("nul\0inside", 10)}, {"C", "plain"}}).text(),

@@ -18,6 +18,7 @@
 #include "libschedule/src/nonwork.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
+#include "model/resources.h"
 #include "tests/exchange/xer/xertestsupport.h"
 
 namespace pt = boost::posix_time;
@@ -359,7 +360,14 @@ TEST_F(XerExchangeTest, AFileWithoutHeaderAsksAndAFileWithoutTablesFails)
     ASSERT_EQ(fake.ui->boxes.size(), 1u);
     EXPECT_TRUE(fake.ui->boxes[0].StartsWith("XER Import Error: Missing XER format file header."));
     fake.ui->yes = true;
-    EXPECT_FALSE(importFile(project.pm, writeFile("empty.xer", "")));
+    // An empty file is refused at once: there is no header to ask about.
+    try {
+        importFile(project.pm, writeFile("empty.xer", ""));
+        ADD_FAILURE() << "an empty file was imported";
+    } catch (std::runtime_error const& error) {
+        EXPECT_NE(std::string(error.what()).find("is empty"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(fake.ui->boxes.size(), 1u);
     EXPECT_THROW(importFile(project.pm, "/nonexistent-folder/none.xer"), std::runtime_error);
 }
 
@@ -544,4 +552,56 @@ TEST_F(XerExchangeTest, ExportingAnImportOfAnExportGivesTheSameFile)
     std::string const second = exportText(target.pm, qvlexp::XER_WBS_FROM_LEVEL_CODES);
     EXPECT_EQ(second, first);
     EXPECT_EQ(count(first, "\tPR_"), 3u);
+}
+
+// The resources of a file, which the import does not bring, and a schedule's resources, which the export
+// does not write, are each told to the user once, with how many there are.
+TEST_F(XerExchangeTest, ResourcesLeftOutAreToldOnceWithCounts)
+{
+    XerText file;
+    file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type"})
+        .row({"5", "Y", "Standard", "8", "CA_Base"});
+    file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
+        .row({"10", "1", "Root", "Y", "", "1"});
+    file.table("TASK", {"task_id", "proj_id", "wbs_id", "clndr_id", "task_code", "task_name", "task_type",
+                        "target_drtn_hr_cnt", "remain_drtn_hr_cnt"})
+        .row({"1", "1", "10", "5", "A1", "Dig", "TT_Task", "16", "16"})
+        .row({"2", "1", "10", "5", "A2", "Pour", "TT_Task", "8", "8"});
+    file.table("RSRC", {"rsrc_id", "rsrc_name"}).row({"7", "Crane"}).row({"8", "Crew"}).row({"9", "Pump"});
+    file.table("TASKRSRC", {"taskrsrc_id", "task_id", "rsrc_id"})
+        .row({"70", "1", "7"})
+        .row({"71", "1", "8"})
+        .row({"72", "2", "8"})
+        .row({"73", "2", "9"});
+    XerProject imported;
+    ASSERT_TRUE(importFile(imported.pm, writeFile("resources.xer", file.text())));
+    ASSERT_EQ(fake.ui->boxes.size(), 1u);
+    wxString const& told = fake.ui->boxes[0];
+    EXPECT_TRUE(told.StartsWith("XER Import: ")) << told;
+    EXPECT_TRUE(
+        told.Contains("RSRC: resources left out (the import brings no resources) (3): 'Crane', 'Crew', "
+                      "'Pump'"))
+        << told;
+    EXPECT_TRUE(told.Contains("TASKRSRC: resource assignments left out (the import brings no resources) (4)"))
+        << told;
+
+    fake.ui->boxes.clear();
+    XerProject project;
+    buildSchedule(project);
+    ActivityManager& am = project.am();
+    auto crane = std::make_shared<Resource>("Crane", Resource::NonLabor, "lifts", 1.0, schedule::Days, 8.0,
+                                            currency_t(0), currency_t(0));
+    am.resourceLibrary().addResource(crane);
+    for (char const* id : {"A10", "A20"}) {
+        am.resourceLibrary().addAssignment(ResourceAssignment(
+            *am.getActivityPtr(id), crane, ResourceAssignment::Base, 1.0, ResourceAssignment::Prorated));
+    }
+    auto options = std::make_shared<qvlexp::XerExportOptions>();
+    qvlexp::XerExportEngine engine(&project.pm, options);
+    engine.setFileName(wxString::FromUTF8(tempPath("resources-out.xer")));
+    ASSERT_TRUE(engine.run());
+    EXPECT_EQ(fake.ui->boxes,
+              std::vector<wxString>{"XER Export: The file was written, but XER could not hold "
+                                    "everything as the schedule has it:\n1 resource and 2 "
+                                    "resource assignments: the format carries no resources"});
 }

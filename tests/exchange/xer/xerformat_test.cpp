@@ -253,9 +253,13 @@ TEST(XerEncodingTest, UtfEightIsTheFilesWhereverItsSequencesFallOtherwiseTheCode
         {ascii.substr(0, 15) + "\xe2\x82", xer::TextEncoding::Windows1252},
         {ascii + "\xe9" + ascii, xer::TextEncoding::Windows1252},
         {ascii.substr(0, 9) + cyrillic + ascii, xer::TextEncoding::Windows1251},
-        // One stray byte among UTF-8 accents leaves them UTF-8.
+        // Stray bytes among UTF-8 accents leave them UTF-8, however many there are.
         {"\xc3\xa9" + ascii + "\xe9" + ascii, xer::TextEncoding::Utf8WithStrayBytes},
-        {"\xc3\xa9" + ascii + "\xe9" + ascii + "\xe8" + ascii, xer::TextEncoding::Windows1252},
+        {"\xc3\xa9" + ascii + "\xe9" + ascii + "\xe8" + ascii, xer::TextEncoding::Utf8WithStrayBytes},
+        {"ok \xc3\xa9t\xc3\xa9 " + ascii + "a\xe9 b\xe8 c\xe0 d\xf9 e\xe7" + ascii,
+         xer::TextEncoding::Utf8WithStrayBytes},
+        // Cyrillic words of code page 1251 stay that code page, even with a pair that would read as UTF-8.
+        {ascii.substr(0, 9) + cyrillic + ascii + "\xd0\x9f", xer::TextEncoding::Windows1251},
     };
     for (Case const& c : cases) {
         EXPECT_EQ(static_cast<int>(xer::detectEncoding(c.text.data(), c.text.size())),

@@ -205,3 +205,68 @@ TEST_F(XerScheduleTest, RowsWithoutEarlyDatesShowTheirRemainingDates)
         EXPECT_LE(a->getCurrentStart(), a->getCurrentFinish());
     }
 }
+
+// A file of two projects, each of its own data date (NORTH from Monday 7 April, SOUTH from Monday 14 April),
+// imported, scheduled, exported and imported again: every activity comes back with the dates, durations and
+// floats it had, each project on its own PROJECT row with its own data date and its activities and WBS under
+// it; the code that marks the projects is not written as a code type of the file.
+TEST_F(XerScheduleTest, AScheduleOfTwoProjectsExportedAndImportedAgainKeepsEveryDate)
+{
+    XerText file = calendarAndProjects({{"1", "NORTH", "2025-04-07 00:00", "2025-04-07 00:00", "5"},
+                                        {"2", "SOUTH", "2025-04-14 00:00", "2025-04-14 00:00", "5"}});
+    file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
+        .row({"10", "1", "North plot", "Y", "", "0"})
+        .row({"11", "1", "Slab", "N", "10", "1"})
+        .row({"20", "2", "South plot", "Y", "", "0"});
+    file.table("TASK", kTaskFields)
+        .row({"801", "1", "10", "5", "NA1", "Clear north plot", "TT_Task", "40", "40", "", "", "", ""})
+        .row({"802", "1", "11", "5", "NA2", "Lay north slab", "TT_Task", "40", "40", "", "", "", ""})
+        .row({"803", "1", "11", "5", "NA4", "Order north fencing", "TT_Task", "8", "8", "", "", "", ""})
+        .row({"804", "1", "10", "5", "NA3", "North plot ready", "TT_FinMile", "0", "0", "", "", "", ""})
+        .row({"901", "2", "20", "5", "SB1", "Clear south plot", "TT_Task", "16", "16", "", "", "", ""})
+        .row({"902", "2", "20", "5", "SB2", "Lay south path", "TT_Task", "8", "8", "", "", "", ""})
+        .row({"903", "2", "20", "5", "SB3", "South plot ready", "TT_FinMile", "0", "0", "", "", "", ""});
+    file.table("TASKPRED", {"task_id", "pred_task_id", "pred_type", "lag_hr_cnt"})
+        .row({"802", "801", "PR_FS", "0"})
+        .row({"803", "801", "PR_FS", "0"})
+        .row({"804", "802", "PR_FS", "0"})
+        .row({"804", "803", "PR_FS", "0"})
+        .row({"902", "901", "PR_FS", "0"})
+        .row({"903", "902", "PR_FS", "0"});
+    XerProject first;
+    ASSERT_TRUE(importFile(first.pm, writeFile("two-projects.xer", file.text())));
+    schedule(first);
+    auto const facts = [](ActivityManager const& am, char const* id) {
+        Activity const* a = *am.getActivityPtr(id);
+        return std::to_string(a->getOriginalDuration().count) + " " +
+               std::to_string(a->getRemainingDuration().count) + " " +
+               pt::to_simple_string(a->getEarlyStart()) + " " + pt::to_simple_string(a->getEarlyFinish()) +
+               " " + pt::to_simple_string(a->getLateStart()) + " " +
+               pt::to_simple_string(a->getLateFinish()) + " TF " + std::to_string(a->getTotalFloat().count) +
+               " FF " + std::to_string(a->getFreeFloat().count);
+    };
+    char const* const ids[] = {"NA1", "NA2", "NA4", "NA3", "SB1", "SB2", "SB3"};
+    // As Primavera dates the file: SOUTH from its own data date, NA4 floating to NORTH's own finish.
+    EXPECT_EQ(day((*first.am().getActivityPtr("SB1"))->getEarlyStart()), "2025-04-14");
+    EXPECT_EQ((*first.am().getActivityPtr("NA4"))->getTotalFloat().count, 4);
+    EXPECT_EQ((*first.am().getActivityPtr("SB3"))->getTotalFloat().count, 0);
+
+    std::string const exported = exportText(first.pm, qvlexp::XER_WBS_FROM_LEVEL_CODES);
+    EXPECT_NE(exported.find("NORTH"), std::string::npos);
+    EXPECT_NE(exported.find("2025-04-14 00:00"), std::string::npos) << exported;
+    EXPECT_EQ(exported.find("XER Project"), std::string::npos) << exported;
+    XerProject second;
+    ASSERT_TRUE(importFile(second.pm, writeFile("two-projects-again.xer", exported)));
+    schedule(second);
+    ASSERT_EQ(second.am().getActivityCount(), first.am().getActivityCount());
+    for (char const* id : ids) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(second.am().hasActivity(id));
+        EXPECT_EQ(facts(second.am(), id), facts(first.am(), id));
+    }
+    EXPECT_EQ(second.am().scheduleProjects().size(), 2u);
+    EXPECT_EQ(second.sp().dataDate(), first.sp().dataDate());
+    // The WBS below each project node comes back as it was read.
+    EXPECT_EQ(second.am().getAssignedCodeValue("NA2", "WBS Level 2"), "Slab");
+    EXPECT_EQ(second.am().getAssignedCodeValue("SB1", "WBS Level 1"), "South plot");
+}

@@ -4,12 +4,26 @@
 
 #include <wx/string.h>
 
+class ActivityManager;
+
 namespace qvlexch {
 
 // What a written file or a finished import could not carry as the schedule has it, told to the user in one
 // box: the first lines one by one, the rest counted. Nothing is shown when there is nothing to tell.
 void showExchangeProblems(wxString const& caption, wxString const& lead,
                           std::vector<wxString> const& problems);
+
+// Kinds of the schedule's data that a format does not carry at all.
+enum LeftOutKind : unsigned {
+    LeftOutResources = 1,
+    LeftOutActivityCodes = 2,
+    LeftOutCostAccounts = 4,
+};
+
+// One line for each of the kinds that the schedule holds and the file leaves out, with how many of them
+// ("21 resources and 56 resource assignments: the format carries no resources"); none for a kind the
+// schedule does not use.
+std::vector<wxString> leftOutOfFile(ActivityManager const& manager, unsigned kinds);
 
 // The lead line of an export's box: "The file was written, but <what> could not hold everything as the
 // schedule has it:".
