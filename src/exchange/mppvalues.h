@@ -22,6 +22,9 @@ struct WorkingTime {
     // Where the working day starts and ends, as seconds from midnight.
     std::int64_t dayStart = 8 * 3600;
     std::int64_t dayFinish = 17 * 3600;
+    // The working day of the schedule the lengths go to, when it is not the file's: a file's day is the
+    // schedule's day, so a part of one is the same part of the other (0: the file's day).
+    std::int64_t scheduleSecondsPerDay = 0;
 
     // A file without a length of day (or with one shorter than a minute) is taken as 8 hours a day, so
     // that no length is ever divided by zero.
@@ -43,6 +46,7 @@ std::int64_t unitSeconds(schedule::BaseUnit unit, WorkingTime const& working);
 schedule::BaseUnit wholeUnit(std::initializer_list<std::int64_t> seconds, WorkingTime const& working,
                              schedule::BaseUnit preferred = schedule::Days);
 // Seconds of working time counted in the unit (truncated toward zero), held at the bounds of a span's count.
+// Units shorter than a day count the seconds as that part of the schedule's day that they are of the file's.
 schedule::BaseSpan workingSpan(std::int64_t seconds, schedule::BaseUnit unit, WorkingTime const& working);
 
 // Thousandths to ten-thousandths and back; the way back truncates toward zero.

@@ -336,6 +336,11 @@ void PrjconvImportHelper::useWorkingDayOf(std::string const& calendarName, Calen
                   << "; lengths are counted in the file's days";
     m_working.dayStart = week.dayStart;
     m_working.dayFinish = week.dayFinish;
+    // The schedule counts days of this calendar (and an export writes them as such): a part of the file's
+    // day becomes the same part of the calendar's, for the tasks of every calendar.
+    m_working.scheduleSecondsPerDay = week.secondsPerDay;
+    for (auto& entry : m_calendarWorking)
+        entry.second.scheduleSecondsPerDay = week.secondsPerDay;
 }
 
 } // namespace qvlimp

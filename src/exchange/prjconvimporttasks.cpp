@@ -371,12 +371,18 @@ PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const&
         return boost::none;
     }
     Relationship relationship(*predecessor, *successor, type);
-    // The lag runs on the successor's calendar.
+    // The lag runs on the successor's calendar. It counts working time in the file's day as durations do:
+    // whole days of the file are days of a schedule of days whatever unit the file shows them in (eight
+    // hours of a file of 480-minute days are one working day, not eight hours of the clock).
     qvlexch::WorkingTime const& working =
         workingTimeOf(link.link_lag, asPredecessor ? *other->second : *self->second);
     std::int64_t const lag = link.link_lag.signedSeconds();
-    relationship.m_lag =
-        qvlexch::workingSpan(lag, qvlexch::wholeUnit({lag}, working, lagUnit(link.lag_format)), working);
+    schedule::BaseUnit const shown = lagUnit(link.lag_format);
+    schedule::BaseUnit const preferred =
+        !link.link_lag.elapsed && m_manager->baseUnit() == schedule::Days && shown < schedule::Days
+            ? schedule::Days
+            : shown;
+    relationship.m_lag = qvlexch::workingSpan(lag, qvlexch::wholeUnit({lag}, working, preferred), working);
     return relationship;
 }
 

@@ -36,7 +36,7 @@ std::string hours(int minutes)
 // A file of the given minutes per day whose one calendar works 08:00 to 12:00 and 13:00 to the given time,
 // Monday to Friday, with a task of ten of the file's days, one of a day and one of four hours, the second
 // linked to the first with a lag of a day.
-std::string fileOfDays(int minutesPerDay, char const* dayEnd)
+std::string fileOfDays(int minutesPerDay, char const* dayEnd, int lagFormat = 7)
 {
     std::string week;
     for (int day = 1; day <= 7; ++day) {
@@ -56,8 +56,8 @@ std::string fileOfDays(int minutesPerDay, char const* dayEnd)
                "</RemainingDuration>" + links + "</Task>";
     };
     std::string const lag = "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>1</Type><LinkLag>" +
-                            std::to_string(minutesPerDay * 10) +
-                            "</LinkLag><LagFormat>7</LagFormat></PredecessorLink>";
+                            std::to_string(minutesPerDay * 10) + "</LinkLag><LagFormat>" +
+                            std::to_string(lagFormat) + "</LagFormat></PredecessorLink>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project "
            "xmlns=\"http://schemas.microsoft.com/project\">"
            "<Name>Days</Name><StartDate>2024-03-04T08:00:00</StartDate><MinutesPerDay>" +
@@ -102,18 +102,18 @@ std::map<std::string, std::pair<BaseSpan, BaseSpan>> lengths(ProjectManager cons
 
 TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
 {
+    // Four hours of the file are that part of its day, which is so many minutes of the calendar's day: 240
+    // minutes of a 450-minute day are 256 of a 480-minute one, and 240 of a 480-minute day 225 of a
+    // 450-minute one. Hours that are the same in both stay hours.
     struct Case {
         char const* name;
         int minutesPerDay;
         char const* dayEnd;
+        BaseSpan fourHours;
     } const cases[] = {
-        {"7.5-hour file day, 8-hour calendar", 450, "17:00:00"},
-        {"8-hour file day, 7.5-hour calendar", 480, "16:30:00"},
-    };
-    std::map<std::string, std::pair<BaseSpan, BaseSpan>> const expected = {
-        {"1", {BaseSpan(10, schedule::Days), BaseSpan(0, schedule::Days)}},
-        {"2", {BaseSpan(1, schedule::Days), BaseSpan(1, schedule::Days)}},
-        {"3", {BaseSpan(4, schedule::Hours), BaseSpan(0, schedule::Days)}},
+        {"7.5-hour file day, 8-hour calendar", 450, "17:00:00", BaseSpan(256, schedule::Minutes)},
+        {"8-hour file day, 7.5-hour calendar", 480, "16:30:00", BaseSpan(225, schedule::Minutes)},
+        {"8-hour file day, 8-hour calendar", 480, "17:00:00", BaseSpan(4, schedule::Hours)},
     };
     ScopedFakeExchangeUi fake;
     auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingDialog>());
@@ -123,6 +123,11 @@ TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
         std::string const path = folder.path("days.xml");
         std::ofstream(path, std::ios::binary) << fileOfDays(c.minutesPerDay, c.dayEnd);
         auto const project = importInto(IMPORT_MSXML, path);
+        std::map<std::string, std::pair<BaseSpan, BaseSpan>> const expected = {
+            {"1", {BaseSpan(10, schedule::Days), BaseSpan(0, schedule::Days)}},
+            {"2", {BaseSpan(1, schedule::Days), BaseSpan(1, schedule::Days)}},
+            {"3", {c.fourHours, BaseSpan(0, schedule::Days)}},
+        };
         EXPECT_EQ(lengths(*project), expected);
 
         for (ExportFormat format : {EXPORT_MSXML, EXPORT_MPX}) {
@@ -159,10 +164,49 @@ TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
                 days[task->id] = static_cast<double>(task->duration.seconds) / static_cast<double>(day);
             EXPECT_DOUBLE_EQ(days[1], 10.0);
             EXPECT_DOUBLE_EQ(days[2], 1.0);
+            // A part of a day is the same part of the written file's day as of the first file's.
+            EXPECT_NEAR(days[3], 240.0 / c.minutesPerDay, 1e-9);
 
             auto const back = importInto(format == EXPORT_MPX ? IMPORT_MPX : IMPORT_MSXML, again);
             EXPECT_EQ(lengths(*back), expected);
         }
+    }
+    qvlimp::setPrjconvImportDialog(previous);
+}
+
+// A lag the file shows in hours or minutes is working time of the file's day too: one file day of lag,
+// whatever unit shows it, is one working day, and the successor starts the day after that day, not on it.
+TEST(FileDays, LagsInHoursAreWorkingDaysOfTheFilesDay)
+{
+    struct Case {
+        char const* name;
+        int minutesPerDay;
+        char const* dayEnd;
+        int lagFormat;
+    } const cases[] = {
+        {"hours, 8-hour day", 480, "17:00:00", 5},
+        {"minutes, 8-hour day", 480, "17:00:00", 3},
+        {"hours, 7.5-hour file day", 450, "17:00:00", 5},
+        {"days, 8-hour day", 480, "17:00:00", 7},
+    };
+    ScopedFakeExchangeUi fake;
+    auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingDialog>());
+    exchangetest::TempFolder folder;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const path = folder.path("lags.xml");
+        std::ofstream(path, std::ios::binary) << fileOfDays(c.minutesPerDay, c.dayEnd, c.lagFormat);
+        auto const project = importInto(IMPORT_MSXML, path);
+        EXPECT_EQ(lengths(*project).at("2").second, BaseSpan(1, schedule::Days));
+        Storepoint& sp = *project->getActiveLayout()->SP();
+        ActivityManager& manager = *sp.activityManager();
+        ASSERT_TRUE(
+            manager.scheduleActivities(sp.dataDate(), project->getActiveLayout()->schedulingOptions()));
+        // Ten days from Monday 4 March end on Friday 15 March; a day of lag is Monday 18 March.
+        Activity const* first = *manager.getActivityPtr("1");
+        Activity const* second = *manager.getActivityPtr("2");
+        EXPECT_EQ(first->getEarlyLast().date(), boost::gregorian::date(2024, 3, 15));
+        EXPECT_EQ(second->getEarlyStart().date(), boost::gregorian::date(2024, 3, 19));
     }
     qvlimp::setPrjconvImportDialog(previous);
 }

@@ -883,9 +883,15 @@ TEST(MsXmlWorkingHours, LengthsCountInTheFilesDayOnTheCalendarsHours)
         auto project = importTarget();
         ASSERT_TRUE(importEngine(*project, IMPORT_MSXML, path)->run());
         ActivityManager& manager = managerOf(*project);
+        // Two hours of the file's day are that part of the calendar's day: 150 minutes of a 10-hour day in a
+        // file of 8-hour days, so that an export, which counts the calendar's days, writes the same part.
+        Shape const pour = c.dayMinutes == c.minutesPerDay
+                               ? Shape(std::to_string(Activity::Task), 2, schedule::Hours, 1, schedule::Days)
+                               : Shape(std::to_string(Activity::Task), 120 * c.dayMinutes / c.minutesPerDay,
+                                       schedule::Minutes, 1, schedule::Days);
         std::map<std::string, Shape> const expected = {
             {"1", Shape(std::to_string(Activity::Task), 4, schedule::Days, 0, schedule::Days)},
-            {"2", Shape(std::to_string(Activity::Task), 2, schedule::Hours, 1, schedule::Days)},
+            {"2", pour},
             {"3", Shape(std::to_string(Activity::StartMilestone), 0, schedule::Days, 0, schedule::Days)},
             {"4", Shape(std::to_string(Activity::FinishMilestone), 0, schedule::Days, 0, schedule::Days)},
         };
