@@ -117,13 +117,21 @@ TEST_F(ExchangeFilesJourney, ExportsLeaveTheProjectUnmodified)
         char const* name;
         std::function<void(std::string const&)> run;
     } const exports[] = {
+        // What MPX, XML and XER have no place for (the resource, the activity code) is told once, with
+        // counts,
+        // after the file is written.
         {"Sample.mpx",
          [&](std::string const& file) {
-             wxTEST_DIALOG(choose(document, 1114), options(), ChooseFile(file, ChosenPath::Expected));
+             wxTEST_DIALOG(choose(document, 1114), options(), ChooseFile(file, ChosenPath::Expected),
+                           KeepMessage(box));
+             EXPECT_TRUE(box.text.Contains("1 resource and 1 resource assignment")) << box.text;
+             EXPECT_TRUE(box.text.Contains("1 activity code and 2 code assignments")) << box.text;
          }},
         {"Sample.xml",
          [&](std::string const& file) {
-             wxTEST_DIALOG(choose(document, 1115), options(), ChooseFile(file, ChosenPath::Expected));
+             wxTEST_DIALOG(choose(document, 1115), options(), ChooseFile(file, ChosenPath::Expected),
+                           KeepMessage(box));
+             EXPECT_TRUE(box.text.Contains("1 resource and 1 resource assignment")) << box.text;
          }},
         {"Sample.csv",
          [&](std::string const& file) {
@@ -139,7 +147,10 @@ TEST_F(ExchangeFilesJourney, ExportsLeaveTheProjectUnmodified)
                                setText(dialog, 10052, "Sample");
                                setText(dialog, 10055, "SMP");
                            }),
-                           ChooseFile(file, ChosenPath::Expected));
+                           ChooseFile(file, ChosenPath::Expected), KeepMessage(box));
+             EXPECT_EQ(box.text,
+                       "The file was written, but XER could not hold everything as the schedule has "
+                       "it:\n1 resource and 1 resource assignment: the format carries no resources");
          }},
         // What SDEF cannot hold (twelve hours, a start-to-finish link) is reported after the file is written.
         {"Sample.txt",

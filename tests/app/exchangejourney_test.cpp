@@ -17,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "app/quorvalapp.h"
@@ -85,7 +86,9 @@ TEST_F(ExchangeJourney, MpxExportWithOptionsThenImportWithoutRelationships)
                           toggleCalendar(dialog, 1, true);
                           selectChoice(dialog, 10045, "6 Day");
                       }),
-                      ChooseFile(mpx, ChosenPath::Expected));
+                      ChooseFile(mpx, ChosenPath::Expected),
+                      // The resource and the activity code, which MPX has no place for, are told once.
+                      wxExpectModal<wxMessageDialog>(wxID_OK));
     }
     ASSERT_TRUE(wxFileExists(mpx));
     std::string const text = exchangetest::readFile(path("Sample.mpx"));
@@ -173,10 +176,16 @@ TEST_F(ExchangeJourney, CsvExportComesBackWholeThroughTheCsvImport)
         Activity const* const got = *result.getActivityPtr(expected.getId());
         SCOPED_TRACE(expected.getId().utf8_string());
         EXPECT_EQ(got->getDescription(), expected.getDescription());
-        // The file knows start and finish milestones; flags and hammocks come back as tasks.
+        // The file knows start and finish milestones; hammocks come back as tasks, and flags, which have no
+        // length, as milestones: a task of no length would show a finish the day before its start.
         Activity::Type const type = expected.getType();
         bool const milestone = type == Activity::StartMilestone || type == Activity::FinishMilestone;
-        EXPECT_EQ(got->getType(), milestone ? type : Activity::Task);
+        if (type == Activity::StartFlag || type == Activity::FinishFlag)
+            EXPECT_TRUE(got->getType() == Activity::StartMilestone ||
+                        got->getType() == Activity::FinishMilestone)
+                << got->getType();
+        else
+            EXPECT_EQ(got->getType(), milestone ? type : Activity::Task);
         // Every duration comes back in its own unit, hours included.
         EXPECT_EQ(got->getOriginalDuration(), expected.getOriginalDuration());
         EXPECT_EQ(got->getRemainingDuration(), expected.getRemainingDuration());

@@ -1,6 +1,8 @@
 // A journey through the real main window with an XER file of two projects: Tools > Import > XER, the file
 // chosen, the import dialog answered; the new project shows each project's activities on their own dates,
 // and Schedule Now keeps each project on its own data date and dates its late ends from its own finish.
+// Tools > Export > XER of that project and Tools > Import > XER of the file written give every activity
+// back with its dates, durations and floats.
 
 #include <fstream>
 #include <string>
@@ -22,6 +24,7 @@
 #include "columns/columnmanager.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "exchange/dialogs/exportdlg.h"
 #include "exchange/dialogs/importxerdlg.h"
 #include "journey.h"
 #include "journeysupport.h"
@@ -30,6 +33,7 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/exchange/dialogs/dialogtesting.h"
 #include "tests/support/choosefile.h"
 #include "view/projectview.h"
 
@@ -185,4 +189,44 @@ TEST_F(XerProjectsJourney, TwoProjectsKeepTheirOwnDatesThroughImportAndScheduleN
     EXPECT_EQ((*activities.getActivityPtr("N30"))->getTotalFloat().count, 2);
     EXPECT_EQ((*activities.getActivityPtr("S20"))->getTotalFloat().count, 0);
     EXPECT_EQ((*activities.getActivityPtr("S10"))->getLateLast().date(), gr::date(2024, 6, 18));
+
+    // Tools > Export > XER, then Tools > Import > XER of the file written, and Schedule Now there.
+    std::string const exported = folder + "/TwoYardsAgain.xer";
+    {
+        wxTEST_DIALOG(journey::choose(document, 1118), PressOk<ExportDlg>([](ExportDlg& dialog) {
+                          setText(dialog, 10052, "Yards");
+                          setText(dialog, 10055, "YARDS");
+                      }),
+                      ChooseFile(wxString::FromUTF8(exported), ChosenPath::Expected));
+    }
+    ASSERT_TRUE(wxFileExists(wxString::FromUTF8(exported)));
+    {
+        wxCommandEvent importXer(wxEVT_MENU, MainQuorvalFrame::ID_IMPORT_XER);
+        wxTEST_DIALOG(app.m_mainFrame->GetEventHandler()->ProcessEvent(importXer),
+                      ChooseFile(wxString::FromUTF8(exported), ChosenPath::Expected), OrganizeByWbs());
+    }
+    wxTheApp->Yield(true);
+    ProjectDocument* const again = journey::newestOtherThan(document);
+    ASSERT_NE(again, nullptr);
+    auto* const againView = dynamic_cast<ProjectView*>(again->GetFirstView());
+    ASSERT_NE(againView, nullptr);
+    wxCommandEvent scheduleAgain(wxEVT_MENU, ProjectView::ID_SCHEDULE_NOW);
+    againView->ProcessEvent(scheduleAgain);
+    wxTheApp->Yield(true);
+    ActivityManager& back = *again->PM()->getActiveLayout()->SP()->activityManager();
+    ASSERT_EQ(back.getActivityCount(), activities.getActivityCount());
+    for (Dates const& d : shown) {
+        SCOPED_TRACE(d.id);
+        ASSERT_TRUE(back.hasActivity(d.id));
+        Activity const& before = **activities.getActivityPtr(d.id);
+        Activity const& after = **back.getActivityPtr(d.id);
+        EXPECT_EQ(after.getOriginalDuration(), before.getOriginalDuration());
+        EXPECT_EQ(after.getRemainingDuration(), before.getRemainingDuration());
+        EXPECT_EQ(after.getEarlyStart(), before.getEarlyStart());
+        EXPECT_EQ(after.getEarlyFinish(), before.getEarlyFinish());
+        EXPECT_EQ(after.getLateStart(), before.getLateStart());
+        EXPECT_EQ(after.getLateFinish(), before.getLateFinish());
+        EXPECT_EQ(after.getTotalFloat(), before.getTotalFloat());
+        EXPECT_EQ(after.getFreeFloat(), before.getFreeFloat());
+    }
 }

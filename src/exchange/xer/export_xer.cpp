@@ -124,9 +124,22 @@ XerExportEngine::XerExportEngine(ProjectManager const* project, std::shared_ptr<
         throw std::runtime_error("Export failure: Could not get the export options");
     }
     m_obs = std::make_unique<xer::OBSDummy>();
-    m_projectRoots = populateProjects(project, m_xerOptions->projectName, m_xerOptions->wbsShortName,
-                                      m_xerOptions->codeConversion);
-    m_severalProjects = m_projectRoots.size() > 1 || !m_projectRoots.front()->m_dataDate.is_special();
+    std::vector<std::unique_ptr<xer::WBSNode>> roots = populateProjects(
+        project, m_xerOptions->projectName, m_xerOptions->wbsShortName, m_xerOptions->codeConversion);
+    m_wbsRoot = std::move(roots.front());
+    for (std::size_t i = 1; i < roots.size(); ++i) {
+        m_otherProjectRoots.push_back(std::move(roots[i]));
+    }
+    m_severalProjects = !m_otherProjectRoots.empty() || !m_wbsRoot->m_dataDate.is_special();
+}
+
+std::vector<xer::WBSNode const*> XerExportEngine::projectRoots() const
+{
+    std::vector<xer::WBSNode const*> roots{m_wbsRoot.get()};
+    for (auto const& root : m_otherProjectRoots) {
+        roots.push_back(root.get());
+    }
+    return roots;
 }
 
 xer::WBSNode const* XerExportEngine::projectNodeOf(Activity const* activity) const
@@ -347,10 +360,10 @@ void XerExportEngine::writeXer(std::ostream& out)
 {
     m_activityProjects.clear();
     if (m_severalProjects) {
-        for (auto const& root : m_projectRoots) {
-            for (xer::WBSNode const* node : breadthFirst(root.get())) {
+        for (xer::WBSNode const* root : projectRoots()) {
+            for (xer::WBSNode const* node : breadthFirst(root)) {
                 for (Activity const* activity : node->m_activities) {
-                    m_activityProjects[activity] = root.get();
+                    m_activityProjects[activity] = root;
                 }
             }
         }
@@ -395,7 +408,7 @@ void XerExportEngine::writeCALENDAR(std::ostream& out) const
         xer::Row r = row(C::Calendar | C::Project | C::Storepoint);
         r.m_calendar = calendar;
         r.m_project = m_manager;
-        r.m_projectNode = projectNodeOf(m_projectRoots.front().get());
+        r.m_projectNode = projectNodeOf(m_wbsRoot.get());
         r.m_storepoint = sp;
         table.addRow(r);
     }
@@ -417,12 +430,12 @@ void XerExportEngine::writePROJECT(std::ostream& out) const
         .addColumn(CalendarId)
         .addColumn(LoadedScopeLevel);
     Storepoint* const sp = storepoint();
-    for (auto const& root : m_projectRoots) {
+    for (xer::WBSNode const* root : projectRoots()) {
         xer::Row r = row(C::Project | C::Storepoint | C::Wbs | C::Calendar);
         r.m_project = m_manager;
-        r.m_projectNode = projectNodeOf(root.get());
+        r.m_projectNode = projectNodeOf(root);
         r.m_storepoint = sp;
-        r.m_wbs = root.get();
+        r.m_wbs = root;
         r.m_calendar = sp->activityManager()->getDefaultCalendar();
         table.addRow(r);
     }
@@ -442,11 +455,11 @@ void XerExportEngine::writePROJWBS(std::ostream& out) const
         .addColumn(SequenceNumber)
         .addColumn(ShortName)
         .addColumn(Name);
-    for (auto const& root : m_projectRoots) {
-        for (xer::WBSNode const* node : breadthFirst(root.get())) {
+    for (xer::WBSNode const* root : projectRoots()) {
+        for (xer::WBSNode const* node : breadthFirst(root)) {
             xer::Row r = row(C::Project | C::Obs | C::Wbs);
             r.m_project = m_manager;
-            r.m_projectNode = projectNodeOf(root.get());
+            r.m_projectNode = projectNodeOf(root);
             r.m_obs = m_obs.get();
             r.m_wbs = node;
             table.addRow(r);
@@ -488,13 +501,13 @@ void XerExportEngine::writeTASK(std::ostream& out) const
         table.addColumn(*column);
     }
     ActivityManager const& manager = *storepoint()->activityManager();
-    for (auto const& root : m_projectRoots) {
-        for (xer::WBSNode const* node : breadthFirst(root.get())) {
+    for (xer::WBSNode const* root : projectRoots()) {
+        for (xer::WBSNode const* node : breadthFirst(root)) {
             for (Activity const* activity : node->m_activities) {
                 xer::Row r = row(C::Activity | C::Project | C::Wbs | C::Calendar);
                 r.m_activity = activity;
                 r.m_project = m_manager;
-                r.m_projectNode = projectNodeOf(root.get());
+                r.m_projectNode = projectNodeOf(root);
                 r.m_wbs = node;
                 r.m_calendar = manager.assignedCalendar(activity);
                 table.addRow(r);
@@ -555,7 +568,7 @@ void XerExportEngine::writeACTVTYPE(std::ostream& out) const
         xer::Row r = row(C::Code | C::Project | C::Storepoint | C::Sequence);
         r.m_code = code.get();
         r.m_project = m_manager;
-        r.m_projectNode = projectNodeOf(m_projectRoots.front().get());
+        r.m_projectNode = projectNodeOf(m_wbsRoot.get());
         r.m_storepoint = sp;
         r.m_sequence = sequence;
         table.addRow(r);

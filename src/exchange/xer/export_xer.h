@@ -69,9 +69,12 @@ private:
     // The writers are const in what they write; numbers are handed out as values are computed.
     mutable xer::IdRegistry m_ids;
     std::unique_ptr<xer::OBSDummy> m_obs;
-    // The project nodes; a file of several projects numbers each as a project of its own.
-    std::vector<std::unique_ptr<xer::WBSNode>> m_projectRoots;
+    // The project node of the WBS; for a schedule of several projects the first project's, and the other
+    // projects' nodes after it. A file of several numbers each as a project of its own.
+    std::unique_ptr<xer::WBSNode> m_wbsRoot;
+    std::vector<std::unique_ptr<xer::WBSNode>> m_otherProjectRoots;
     bool m_severalProjects = false;
+    std::vector<xer::WBSNode const*> projectRoots() const;
     std::unordered_map<Activity const*, xer::WBSNode const*> m_activityProjects;
     // The project node the row's project is numbered by: null in a file of one project.
     xer::WBSNode const* projectNodeOf(xer::WBSNode const* root) const
