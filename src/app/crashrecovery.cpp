@@ -1,7 +1,8 @@
 #include "app/crashrecovery.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include <glog/logging.h>
@@ -9,52 +10,107 @@
 #include <wx/docview.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "app/crashrecord.h"
+#include "document/lockfile.h"
 #include "document/messagebox.h"
 
 namespace {
 
-// The line a start adds to a record it has offered.
-char const kOffered[] = "offered";
-
-// The records of the folder, by name.
+// The records of the folder, by name: regular files only, never what a link names.
 std::vector<wxString> crashRecords(wxString const& crashFolder)
 {
     std::vector<wxString> records;
+    wxLogNull const quiet;
     wxDir folder;
     if (crashFolder.empty() || !wxDirExists(crashFolder) || !folder.Open(crashFolder))
         return records;
     wxString name;
     for (bool more = folder.GetFirst(&name, "Quorval-*.crash", wxDIR_FILES); more;
-         more = folder.GetNext(&name))
-        records.push_back(wxFileName(crashFolder, name).GetFullPath());
+         more = folder.GetNext(&name)) {
+        wxString const path = wxFileName(crashFolder, name).GetFullPath();
+        struct stat status {};
+        if (::lstat(path.fn_str(), &status) == 0 && S_ISREG(status.st_mode))
+            records.push_back(path);
+    }
     std::sort(records.begin(), records.end());
     return records;
 }
 
-struct RecordLines {
-    bool offered = false;
-    std::vector<EmergencyCopy> copies;
-};
-
-RecordLines readRecord(wxString const& record)
+bool readRecord(wxString const& path, crashrecord::Record& record)
 {
-    RecordLines lines;
-    std::ifstream in(record.utf8_string(), std::ios::binary);
-    std::string line;
-    wxString document;
-    while (std::getline(in, line)) {
-        if (line == kOffered) {
-            lines.offered = true;
-        } else if (line.rfind("document: ", 0) == 0) {
-            document = wxString::FromUTF8(line.substr(10));
-        } else if (line.rfind("copy: ", 0) == 0) {
-            lines.copies.push_back({record, document, wxString::FromUTF8(line.substr(6))});
-            document.clear();
-        }
+    std::string text;
+    if (!crashrecord::read(std::string(path.fn_str()), text)) {
+        LOG(WARNING) << "Not a crash record this program wrote: " << path.utf8_string();
+        return false;
     }
-    return lines;
+    record = crashrecord::parse(text);
+    return true;
+}
+
+// The record of a program that is still running: not ours to offer.
+bool keptByRunningProgram(crashrecord::Record const& record)
+{
+    if (!record.running)
+        return false;
+    auto const process = parseProcessIdentity(record.process);
+    wxCharBuffer const computer = computerName().mb_str(wxConvLibc);
+    return !process || !processIsGone(*process, computer.data() != nullptr ? computer.data() : "");
+}
+
+wxString normalFolder(wxString const& folder)
+{
+    wxFileName name = wxFileName::DirName(folder);
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return name.GetPath();
+}
+
+// A copy the auto-save folder holds as a regular file of its own: named straight inside the folder
+// (no "..", no sub-folder), and no link.
+bool copyInsideFolder(wxString const& copy, wxString const& folder)
+{
+    if (folder.empty() || copy.Contains("/../") || copy.Contains("/./") || copy.EndsWith("/.."))
+        return false;
+    wxFileName const name(copy);
+    if (!name.IsAbsolute() || name.GetFullName().empty() ||
+        normalFolder(name.GetPath()) != normalFolder(folder))
+        return false;
+    struct stat status {};
+    return ::lstat(copy.fn_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A copy a killed program's record names is worth offering while it is newer than its project's file, and
+// the project is not held open by a program that runs.
+bool killedProgramsCopyCounts(wxString const& document, wxString const& copy)
+{
+    if (!wxFileName(document).IsAbsolute())
+        return true;
+    struct stat project {};
+    struct stat kept {};
+    if (::stat(document.fn_str(), &project) != 0)
+        return true;
+    if (::stat(copy.fn_str(), &kept) != 0 || kept.st_mtim.tv_sec < project.st_mtim.tv_sec ||
+        (kept.st_mtim.tv_sec == project.st_mtim.tv_sec && kept.st_mtim.tv_nsec <= project.st_mtim.tv_nsec))
+        return false;
+    auto const lock = lockFileData(document);
+    return !lock || lockIsStale(*lock);
+}
+
+// A crash's summary of its copies that says they were all made, or that none was needed.
+bool copiesAllKept(std::string const& summary)
+{
+    return summary.rfind("none, no project", 0) == 0 || summary.rfind("none, no documents", 0) == 0 ||
+           (summary.find(" written, 0 failed") != std::string::npos);
+}
+
+wxString moreLine(std::size_t total)
+{
+    return total > kListedCopies
+               ? wxString::Format(_("... and %lu more"), static_cast<unsigned long>(total - kListedCopies)) +
+                     "\n"
+               : wxString();
 }
 
 } // namespace
@@ -62,31 +118,55 @@ RecordLines readRecord(wxString const& record)
 std::vector<wxString> unofferedCrashRecords(wxString const& crashFolder)
 {
     std::vector<wxString> records;
-    for (wxString const& record : crashRecords(crashFolder)) {
-        if (!readRecord(record).offered)
-            records.push_back(record);
+    for (wxString const& path : crashRecords(crashFolder)) {
+        crashrecord::Record record;
+        if (readRecord(path, record) && !record.offered && !keptByRunningProgram(record))
+            records.push_back(path);
     }
     return records;
 }
 
-std::vector<EmergencyCopy> emergencyCopiesOf(std::vector<wxString> const& records)
+CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString const& autoSaveFolder)
 {
-    std::vector<EmergencyCopy> copies;
-    for (wxString const& record : records) {
-        for (EmergencyCopy const& copy : readRecord(record).copies) {
-            if (wxFileExists(copy.copy))
-                copies.push_back(copy);
+    CrashFindings findings;
+    for (wxString const& path : records) {
+        crashrecord::Record record;
+        if (!readRecord(path, record))
+            continue;
+        bool anyLost = false;
+        for (crashrecord::Copy const& line : record.copies) {
+            wxString const document = wxString::FromUTF8(line.document);
+            wxString const copy = wxString::FromUTF8(line.copy);
+            if (copy.empty()) {
+                findings.lost.push_back(document);
+                anyLost = true;
+                continue;
+            }
+            if (!copyInsideFolder(copy, autoSaveFolder)) {
+                LOG(WARNING) << "A crash record names a copy outside the auto-save folder: " << line.copy;
+                continue;
+            }
+            if (record.running && !killedProgramsCopyCounts(document, copy))
+                continue;
+            findings.copies.push_back({path, document, copy});
+        }
+        // The writer of the copies ended before it could say which projects it missed.
+        if (!record.running && !anyLost) {
+            for (std::string const& summary : record.summaries) {
+                if (!copiesAllKept(summary)) {
+                    findings.lost.push_back(wxString());
+                    break;
+                }
+            }
         }
     }
-    return copies;
+    return findings;
 }
 
 void markCrashRecordsOffered(std::vector<wxString> const& records)
 {
     for (wxString const& record : records) {
-        std::ofstream out(record.utf8_string(), std::ios::binary | std::ios::app);
-        out << kOffered << "\n";
-        if (!out)
+        if (!crashrecord::append(std::string(record.fn_str()), crashrecord::word(crashrecord::kOffered)))
             LOG(ERROR) << "Could not mark the crash record " << record.utf8_string() << " as offered";
     }
 }
@@ -94,33 +174,54 @@ void markCrashRecordsOffered(std::vector<wxString> const& records)
 wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies)
 {
     wxString list;
-    for (EmergencyCopy const& copy : copies) {
-        wxString const document = copy.document.empty() ? _("a project") : copy.document;
-        list += wxString::Format(_("%s\n    saved as %s"), document, copy.copy) + "\n";
+    for (std::size_t i = 0; i < copies.size() && i < kListedCopies; ++i) {
+        wxString const document = copies[i].document.empty() ? _("a project") : copies[i].document;
+        list += wxString::Format(_("%s\n    saved as %s"), document, copies[i].copy) + "\n";
     }
+    list += moreLine(copies.size());
     return _("Quorval ended unexpectedly while projects had unsaved changes. Copies of them were saved:") +
            "\n\n" + list + "\n" +
            _("Open the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...); use File > "
              "Save As to keep a copy in place of its project.");
 }
 
-int offerEmergencyCopies(wxDocManager* documents, wxString const& crashFolder, wxWindow* parent)
+wxString lostCopiesMessage(std::vector<wxString> const& lost, wxString const& autoSaveFolder)
+{
+    wxString list;
+    for (std::size_t i = 0; i < lost.size() && i < kListedCopies; ++i)
+        list += (lost[i].empty() ? _("the projects with unsaved changes") : lost[i]) + "\n";
+    list += moreLine(lost.size());
+    return _("Quorval ended unexpectedly, and no copy of these could be kept:") + "\n\n" + list + "\n" +
+           wxString::Format(
+               _("Their last auto-save copies, if any, are in the auto-save folder %s (Help > Show "
+                 "Auto-Saves...)."),
+               autoSaveFolder);
+}
+
+int offerEmergencyCopies(wxDocManager* documents, wxString const& crashFolder, wxString const& autoSaveFolder,
+                         wxWindow* parent)
 {
     std::vector<wxString> const records = unofferedCrashRecords(crashFolder);
-    std::vector<EmergencyCopy> const copies = emergencyCopiesOf(records);
-    if (copies.empty()) {
+    CrashFindings const findings = emergencyCopiesOf(records, autoSaveFolder);
+    if (!findings.lost.empty()) {
+        LOG(WARNING) << "The last crash kept no copy of " << findings.lost.size() << " projects";
+        showMessageBox(lostCopiesMessage(findings.lost, autoSaveFolder), _("Recover Projects"),
+                       wxOK | wxICON_EXCLAMATION, parent);
+    }
+    if (findings.copies.empty()) {
         markCrashRecordsOffered(records);
         return 0;
     }
-    LOG(INFO) << "Offering " << copies.size() << " emergency copies of the last crash";
-    int const answer = showMessageBox(emergencyCopiesQuestion(copies), _("Recover Projects"),
+    LOG(INFO) << "Offering " << findings.copies.size() << " emergency copies of the last crash";
+    int const answer = showMessageBox(emergencyCopiesQuestion(findings.copies), _("Recover Projects"),
                                       wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION, parent);
     // Asked once: a later start does not ask again, whatever the answer.
     markCrashRecordsOffered(records);
     if (answer != wxYES || documents == nullptr)
         return 0;
     int opened = 0;
-    for (EmergencyCopy const& copy : copies) {
+    for (std::size_t i = 0; i < findings.copies.size() && i < kListedCopies; ++i) {
+        EmergencyCopy const& copy = findings.copies[i];
         if (documents->CreateDocument(copy.copy, wxDOC_SILENT) != nullptr)
             ++opened;
         else

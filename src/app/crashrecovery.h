@@ -1,9 +1,13 @@
 #pragma once
 
-// The start after a crash: the crash records name the copies that the fatal-error handling made of the
-// projects with unsaved changes; the next start tells the user about the copies that are still there and
-// opens them when the user agrees. Each record is offered once.
+// The start after a crash or a kill: the crash records name the copies that the fatal-error handling made
+// of the projects with unsaved changes, and the record a killed program kept names its newest auto-save
+// copies; the next start tells the user about the copies that are still there (and about the projects of
+// which no copy could be kept) and opens them when the user agrees. Each record is offered once. Nothing
+// read here is trusted: only regular files of the program's own folders, of the size a record can have,
+// and only copies inside the auto-save folder, are looked at.
 
+#include <cstddef>
 #include <vector>
 
 #include <wx/string.h>
@@ -20,18 +24,31 @@ struct EmergencyCopy {
     wxString copy;
 };
 
-// The records of the folder ("Quorval-<...>.crash") that no start has offered yet, by name.
+// The records of the folder ("Quorval-<...>.crash") that no start has offered yet, by name; the record a
+// program that still runs keeps is not one of them.
 std::vector<wxString> unofferedCrashRecords(wxString const& crashFolder);
 
-// The copies those records list that still exist, in the order of the records and of their lines.
-std::vector<EmergencyCopy> emergencyCopiesOf(std::vector<wxString> const& records);
+// What those records say: the copies that still exist inside the auto-save folder, in the order of the
+// records and of their lines, and the projects of which a crash could keep no copy. A killed program's
+// copy counts only while it is newer than its project's file and nobody else holds the project open.
+struct CrashFindings {
+    std::vector<EmergencyCopy> copies;
+    std::vector<wxString> lost;
+};
+CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString const& autoSaveFolder);
 
 // Notes in each record that a start has offered it.
 void markCrashRecordsOffered(std::vector<wxString> const& records);
 
-// The question the next start asks about the copies.
-wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies);
+// The most copies (and lost projects) a message names; the rest are counted.
+constexpr std::size_t kListedCopies = 10;
 
-// Tells the user about the copies of the last crashes and opens them as projects when the user says Yes;
-// the records are marked as offered whatever the answer. Answers the number of projects opened.
-int offerEmergencyCopies(wxDocManager* documents, wxString const& crashFolder, wxWindow* parent);
+// The question the next start asks about the copies (the first kListedCopies of them).
+wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies);
+// What the next start says about the projects of which no copy could be kept.
+wxString lostCopiesMessage(std::vector<wxString> const& lost, wxString const& autoSaveFolder);
+
+// Tells the user about the copies of the last crashes and kills and opens them as projects when the user
+// says Yes; the records are marked as offered whatever the answer. Answers the number of projects opened.
+int offerEmergencyCopies(wxDocManager* documents, wxString const& crashFolder, wxString const& autoSaveFolder,
+                         wxWindow* parent);

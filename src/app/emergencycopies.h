@@ -1,9 +1,9 @@
 #pragma once
 
 // The copies the fatal-signal handling makes of the open projects (in a forked copy of the process): every
-// modified project document is written as a new numbered auto-save copy, beside the timer's copies and by
-// the same names, through a temporary file that takes the copy's name only once it is complete. No file is
-// ever written over: not the user's, not an older copy.
+// modified project document is written as a new numbered copy in the auto-save folder, under a crash copy's
+// name of its own that the timer never prunes, through a temporary file that takes the copy's name only
+// once it is complete. No file is ever written over: not the user's, not an older copy.
 
 #include <wx/string.h>
 

@@ -22,6 +22,8 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "app/crashrecord.h"
+
 namespace {
 
 int const kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -36,6 +38,8 @@ char** g_reportArgv = nullptr;
 std::atomic<long> g_owner{0};
 alignas(16) char g_alternateStack[1024 * 1024];
 
+// A whole write of its own, apart from the program's one: in a signal handler only async-signal-safe calls
+// may be made, so this one uses nothing but write(2) and needs neither the heap nor errno of a caller.
 void put(int fd, char const* text)
 {
     std::size_t length = std::strlen(text);
@@ -49,6 +53,15 @@ void put(int fd, char const* text)
         text += written;
         length -= static_cast<std::size_t>(written);
     }
+}
+
+// A record line as the crash record has them: "<key>: <value>".
+void putLine(int fd, char const* key, char const* value)
+{
+    put(fd, key);
+    put(fd, ": ");
+    put(fd, value);
+    put(fd, "\n");
 }
 
 void putNumber(int fd, long long value)
@@ -115,7 +128,7 @@ long monotonicMs()
 void writeCopies(int record)
 {
     if (g_writeCopies == nullptr) {
-        put(record, "copies: none, no writer\n");
+        putLine(record, crashrecord::kCopies, "none, no writer");
         return;
     }
     pid_t const child = _Fork();
@@ -127,7 +140,7 @@ void writeCopies(int record)
         _exit(0);
     }
     if (child < 0) {
-        put(record, "copies: could not start the writer\n");
+        putLine(record, crashrecord::kCopies, "could not start the writer");
         return;
     }
     long const deadline = monotonicMs() + static_cast<long>(g_writeSeconds) * 1000;
@@ -137,17 +150,17 @@ void writeCopies(int record)
         if (done == child) {
             // The writer notes what it wrote itself; only its failure is told here.
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                put(record, "copies: the writer failed\n");
+                putLine(record, crashrecord::kCopies, "the writer failed");
             return;
         }
         if (done < 0 && errno != EINTR) {
-            put(record, "copies: lost the writer\n");
+            putLine(record, crashrecord::kCopies, "lost the writer");
             return;
         }
         if (monotonicMs() >= deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
-            put(record, "copies: the writer took too long\n");
+            putLine(record, crashrecord::kCopies, "the writer took too long");
             return;
         }
         struct timespec const pause{0, 20 * 1000 * 1000};
@@ -198,7 +211,8 @@ void writeCopies(int record)
         int const count = backtrace(frames, 64);
         backtrace_symbols_fd(frames, count, record);
         writeCopies(record);
-        put(record, "end\n");
+        put(record, crashrecord::kEnd);
+        put(record, "\n");
         ::close(record);
     }
     unblockFatalSignals();

@@ -4,6 +4,8 @@
 #include "exchange/dialogs/importdlg.h"
 #include "exchange/dialogs/importxerdlg.h"
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstring>
 
@@ -22,6 +24,7 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
+#include "app/crashrecord.h"
 #include "app/crashrecovery.h"
 #include "app/emergencycopies.h"
 #include "app/fatalsignals.h"
@@ -29,19 +32,22 @@
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
+#include "document/lockfile.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/unfinishedwrites.h"
+#include "document/useridentity.h"
 #include "exchangeoptions/impfile.h"
 #include "interaction/mousehandler.h"
 #include "manage/managedialogsimpl.h"
 #include "manage/managehelp.h"
+#include "projectfile/projectcontainer.h"
 #include "resources/resourcedialogsimpl.h"
 #include "style/defaultbars.h"
-#include "view/multirelatechooser.h"
 #include "view/customchildframe.h"
 #include "view/formatwindowhost.h"
+#include "view/multirelatechooser.h"
 #include "view/projectview.h"
 #include "view/viewdialogs.h"
 
@@ -68,6 +74,24 @@ wxString s_emergencyCopiesFolder;
 void writeCopiesOfOpenProjects(int recordFd)
 {
     writeEmergencyCopies(wxGetApp().m_docManager, s_emergencyCopiesFolder, recordFd);
+}
+
+// The record a running program keeps: its process and its newest auto-save copies, in place of the crash
+// record until a crash writes that, so that a program killed without a word still names its copies.
+void keepRunningRecord(std::vector<AutoSaveTimer::KeptCopy> const& copies, std::string const& version)
+{
+    std::string const path = crashRecordPath();
+    if (path.empty())
+        return;
+    std::string text = "Quorval crash record\nversion: " + version + "\n" +
+                       crashrecord::word(crashrecord::kRunning) +
+                       crashrecord::line(crashrecord::kProcess, processIdentityText(currentProcess()));
+    for (AutoSaveTimer::KeptCopy const& copy : copies) {
+        text += crashrecord::line(crashrecord::kDocument, copy.document.utf8_string());
+        text += crashrecord::line(crashrecord::kCopy, copy.copy.utf8_string());
+    }
+    if (!projectfile::writeProjectFile(wxString::FromUTF8(path), text))
+        LOG(ERROR) << "Could not keep the record of the running program in " << path;
 }
 
 } // namespace
@@ -115,7 +139,10 @@ bool QuorvalApp::OnInit()
     // was writing beside them.
     removeUnfinishedWrites(wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string())));
     removeUnfinishedWrites(userDataDir());
+    removeUnfinishedWrites(crashFolder());
     installCrashHandling();
+    m_autoSaveTimer.setAfterRun(
+        [this] { keepRunningRecord(m_autoSaveTimer.newestCopies(), getVersionString().utf8_string()); });
     installManageDialogs();
     manage_help() = [this](int section) {
         if (m_helpController != nullptr)
@@ -214,7 +241,9 @@ bool QuorvalApp::OnInit()
         showDashboardOverMainFrame();
     }
     // What a crash of an earlier run saved is offered once, on the next start.
-    offerEmergencyCopies(m_docManager, crashFolder(), m_mainFrame);
+    offerEmergencyCopies(m_docManager, crashFolder(),
+                         wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string())),
+                         m_mainFrame);
 
     unsigned int const seconds = setting<unsigned int>("autosave.seconds").value_or(600);
     LOG(INFO) << "Starting auto-save timer with value of " << seconds << " seconds";
@@ -227,6 +256,9 @@ bool QuorvalApp::OnInit()
 int QuorvalApp::OnExit()
 {
     m_autoSaveTimer.Stop();
+    // A program that ends in order leaves no record of its run.
+    if (!crashRecordPath().empty())
+        ::unlink(crashRecordPath().c_str());
     // Only a change the user made is written; the file is otherwise left as the user wrote it.
     m_settings.saveChanges();
     if (m_docManager != nullptr && m_fileHistoryConfig != nullptr)

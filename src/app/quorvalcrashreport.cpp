@@ -20,6 +20,8 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include "document/autosave.h"
+
 namespace fs = boost::filesystem;
 
 namespace {
@@ -111,9 +113,10 @@ std::vector<fs::path> mostRecentFiles(std::string const& folder, std::string con
         fs::path const path = entry->path();
         if (!boost::regex_match(path.filename().string(), expression))
             continue;
-        // Only this user's regular files, measured now: a file that vanished is left out.
+        // Only this user's regular files (never what a link names), measured now: a file that vanished is
+        // left out.
         struct stat status {};
-        if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != me)
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != me)
             continue;
         found.emplace_back(status.st_mtime, path);
     }
@@ -232,15 +235,31 @@ void QuorvalDebugReport::addCrashReportLogs()
 
 void QuorvalDebugReport::addCrashReportProjects(std::vector<wxString> const& projects)
 {
-    // The copies of the named projects only: "<name>.autosave<number>[.<extension>]".
+    // The newest copy of each named project: the timer's or a crash's, whichever was written last.
     std::vector<fs::path> copies;
+    wxString const folder = wxString::FromUTF8(m_sources.autosaveFolder);
+    using Kind = AutoSaveTimer::CopyKind;
+    AutoSaveTimer::CopyTable const timer = AutoSaveTimer::scanFolder(folder, Kind::Timer);
+    AutoSaveTimer::CopyTable const crash = AutoSaveTimer::scanFolder(folder, Kind::Crash);
     for (wxString const& project : projects) {
-        wxFileName const parts(project);
-        std::string const stem = escapeRegex(parts.GetName().utf8_string());
-        std::string const extension = parts.HasExt() ? "\\." + escapeRegex(parts.GetExt().utf8_string()) : "";
-        std::vector<fs::path> const newest =
-            mostRecentFiles(m_sources.autosaveFolder, "^" + stem + "\\.autosave[0-9]+" + extension + "$", 1);
-        copies.insert(copies.end(), newest.begin(), newest.end());
+        std::vector<fs::path> newest;
+        for (auto const* table : {&timer, &crash}) {
+            auto const found = table->find(project);
+            if (found == table->end() || found->second.empty())
+                continue;
+            Kind const kind = table == &crash ? Kind::Crash : Kind::Timer;
+            fs::path const copy(
+                wxFileName(folder, AutoSaveTimer::copyName(project, *found->second.rbegin(), kind))
+                    .GetFullPath()
+                    .utf8_string());
+            // Only this user's regular files, never what a link names.
+            struct stat status {};
+            if (::lstat(copy.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::getuid())
+                newest.push_back(copy);
+        }
+        std::stable_sort(newest.begin(), newest.end(), write_time_recent);
+        if (!newest.empty())
+            copies.push_back(newest.front());
     }
     std::stable_sort(copies.begin(), copies.end(), write_time_recent);
     int number = 1;

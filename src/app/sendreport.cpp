@@ -11,6 +11,7 @@
 #include <wx/progdlg.h>
 #include <wx/textctrl.h>
 
+#include "app/crashrecord.h"
 #include "app/crashreportdlg.h"
 #include "app/sendfeedbackdlg.h"
 #include "document/projectdocument.h"
@@ -120,15 +121,31 @@ bool sendFeedback(wxWindow* parent, wxDocManager* documents, ReportContext const
                    _("Feedback failed")});
 }
 
-std::vector<wxString> crashRecordProjects(wxString const& recordPath)
+namespace {
+
+// The record's text, when it is one of the crash folder's own records: a regular file straight inside the
+// folder, no link, of a record's size.
+bool readOwnCrashRecord(wxString const& recordPath, std::string const& crashFolder, std::string& text)
+{
+    wxFileName record(recordPath);
+    record.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    wxFileName folder = wxFileName::DirName(wxString::FromUTF8(crashFolder));
+    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    if (crashFolder.empty() || record.GetPath() != folder.GetPath() ||
+        !crashrecord::read(std::string(recordPath.fn_str()), text)) {
+        LOG(WARNING) << "Not a crash record of this program: " << recordPath.utf8_string();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<wxString> crashRecordProjects(std::string const& recordText)
 {
     std::vector<wxString> projects;
-    std::ifstream record(recordPath.utf8_string());
-    std::string line;
-    while (std::getline(record, line)) {
-        if (line.rfind("project: ", 0) == 0)
-            projects.push_back(wxString::FromUTF8(line.substr(9)));
-    }
+    for (std::string const& project : crashrecord::parse(recordText).projects)
+        projects.push_back(wxString::FromUTF8(project));
     return projects;
 }
 
@@ -137,8 +154,16 @@ bool generateCrashReport(wxString const& recordPath, ReportContext const& contex
     QuorvalDebugReport report;
     prepare(report, context);
     // The record the fatal-signal handling wrote: the signal, the thread and the stack of the fault.
-    if (wxFileExists(recordPath))
-        report.AddFile(recordPath, "crash record");
+    std::string record;
+    if (readOwnCrashRecord(recordPath, context.sources.crashFolder, record)) {
+        wxString const name = wxFileName(recordPath).GetFullName();
+        std::ofstream copy(wxFileName(report.GetDirectory(), name).GetFullPath().fn_str(),
+                           std::ios::binary | std::ios::trunc);
+        copy.write(record.data(), static_cast<std::streamsize>(record.size()));
+        copy.close();
+        if (copy)
+            report.AddFile(name, "crash record");
+    }
     CrashReportDlg dialog(nullptr, CrashReportDlg::ID_CRASH_DIALOG, _("Fatal Error"), wxDefaultPosition,
                           wxSize(267, 185), kDialogStyle);
     if (dialog.ShowModal() != wxID_OK)
@@ -150,7 +175,7 @@ bool generateCrashReport(wxString const& recordPath, ReportContext const& contex
     if (!email.empty())
         report.addCrashReportTextFile("email", "email.txt", email);
     if (dialog.m_includeProjects->GetValue())
-        report.addCrashReportProjects(crashRecordProjects(recordPath));
+        report.addCrashReportProjects(crashRecordProjects(record));
     report.addCrashReportVersion();
     report.addCrashReportLogs();
     return upload(report, nullptr, _("Fatal Error"),

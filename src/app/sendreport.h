@@ -41,5 +41,5 @@ bool sendFeedback(wxWindow* parent, wxDocManager* documents, ReportContext const
 // a report was sent.
 bool generateCrashReport(wxString const& recordPath, ReportContext const& context);
 
-// The auto-save names of the projects a crash record lists ("project: <name>" lines).
-std::vector<wxString> crashRecordProjects(wxString const& recordPath);
+// The auto-save names of the projects a crash record's text lists.
+std::vector<wxString> crashRecordProjects(std::string const& recordText);

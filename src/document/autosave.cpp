@@ -1,5 +1,7 @@
 #include "document/autosave.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -12,11 +14,13 @@
 #include <wx/log.h>
 
 #include "document/documentview.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "document/shell.h"
 #include "document/statusprogress.h"
+#include "document/useridentity.h"
 
 namespace {
 
@@ -38,6 +42,12 @@ std::uint32_t pathKey(std::string const& text)
         hash *= 16777619u;
     }
     return hash;
+}
+
+// The word between a copy's project name and its number.
+char const* copyWord(AutoSaveTimer::CopyKind kind)
+{
+    return kind == AutoSaveTimer::CopyKind::Crash ? "crash" : "autosave";
 }
 
 // The status bar of a document's first view, when it has one.
@@ -87,12 +97,32 @@ void AutoSaveTimer::Notify()
     saveOpenProjects();
 }
 
+std::uint32_t AutoSaveTimer::newDocumentKey()
+{
+    static std::uint32_t made = 0;
+    ProcessIdentity const process = currentProcess();
+    auto const now = std::chrono::system_clock::now().time_since_epoch();
+    return pathKey(process.boot + " " + std::to_string(process.pid) + " " + std::to_string(process.started) +
+                   " " + std::to_string(++made) + " " +
+                   std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
+wxString AutoSaveTimer::copyName(wxString const& name, std::uint32_t number, CopyKind kind)
+{
+    wxFileName const parts(name);
+    return wxString::Format("%s.%s%u%s", parts.GetName(), copyWord(kind), number,
+                            parts.HasExt() ? "." + parts.GetExt() : wxString());
+}
+
 wxString AutoSaveTimer::autoSaveName(wxDocument const& document)
 {
     wxString const path = document.GetFilename();
     if (!document.GetDocumentSaved() || path.empty()) {
         wxString const title = document.GetTitle().empty() ? wxString("unnamed1") : document.GetTitle();
-        return wxFileName(title).GetName() + ".qvx";
+        auto const* const project = dynamic_cast<ProjectDocument const*>(&document);
+        if (project == nullptr)
+            return wxFileName(title).GetName() + ".qvx";
+        return wxString::Format("%s-n%08x.qvx", wxFileName(title).GetName(), project->autoSaveKey());
     }
     wxFileName name(path);
     name.MakeAbsolute();
@@ -101,9 +131,9 @@ wxString AutoSaveTimer::autoSaveName(wxDocument const& document)
     return wxString::Format("%s-%08x%s", name.GetName(), pathKey(name.GetFullPath().utf8_string()), extension);
 }
 
-AutoSaveTimer::CopyTable AutoSaveTimer::scanFolder(wxString const& folder)
+AutoSaveTimer::CopyTable AutoSaveTimer::scanFolder(wxString const& folder, CopyKind kind)
 {
-    static boost::regex const pattern("(.*)\\.autosave(\\d+)(\\.[^.]*)?");
+    boost::regex const pattern(std::string("(.*)\\.") + copyWord(kind) + "(\\d+)(\\.[^.]*)?");
     CopyTable table;
     wxDir dir(folder);
     if (!dir.IsOpened())
@@ -124,6 +154,37 @@ AutoSaveTimer::CopyTable AutoSaveTimer::scanFolder(wxString const& folder)
     return table;
 }
 
+void AutoSaveTimer::tellFailure(wxString const& what)
+{
+    if (m_failureTold)
+        return;
+    m_failureTold = true;
+    showMessageBox(what + "\n\n" +
+                       _("Until this is mended, unsaved changes are not kept as auto-save copies: save your "
+                         "projects with File > Save."),
+                   _("Auto-Save Error"), wxOK | wxICON_EXCLAMATION,
+                   m_shell != nullptr ? m_shell->mainWindow() : nullptr);
+}
+
+std::vector<AutoSaveTimer::KeptCopy> AutoSaveTimer::newestCopies() const
+{
+    std::vector<KeptCopy> kept;
+    wxDocManager* const manager = m_shell != nullptr ? m_shell->documentManager() : nullptr;
+    if (manager == nullptr)
+        return kept;
+    for (wxObject* object : manager->GetDocumentsVector()) {
+        auto* const document = dynamic_cast<ProjectDocument*>(object);
+        if (document == nullptr || !document->IsModified())
+            continue;
+        auto const found = m_newest.find(document);
+        if (found == m_newest.end())
+            continue;
+        wxString const file = document->GetDocumentSaved() ? document->GetFilename() : wxString();
+        kept.push_back({file.empty() ? document->GetTitle() : file, found->second});
+    }
+    return kept;
+}
+
 void AutoSaveTimer::saveOpenProjects()
 {
     if (s_flag)
@@ -134,6 +195,33 @@ void AutoSaveTimer::saveOpenProjects()
         return;
     }
     LOG(INFO) << "Starting auto-save";
+    // Whatever this run came to, those who keep track of the newest copies hear of it.
+    struct AfterRun {
+        std::function<void()> const& call;
+        ~AfterRun()
+        {
+            if (call)
+                call();
+        }
+    } const afterRun{m_afterRun};
+    wxDocManager* const manager = m_shell->documentManager();
+    std::vector<ProjectDocument*> documents;
+    if (manager != nullptr) {
+        for (wxObject* object : manager->GetDocumentsVector()) {
+            if (auto* const document = dynamic_cast<ProjectDocument*>(object))
+                documents.push_back(document);
+        }
+    }
+    // A document closed since the last run has no newest copy any more (its address may be a new one's).
+    for (auto kept = m_newest.begin(); kept != m_newest.end();) {
+        if (std::find(documents.begin(), documents.end(), kept->first) == documents.end())
+            kept = m_newest.erase(kept);
+        else
+            ++kept;
+    }
+    bool const anyModified =
+        std::any_of(documents.begin(), documents.end(),
+                    [](ProjectDocument const* document) { return document->IsModified(); });
     wxString const folder = wxString::FromUTF8(m_shell->settingText("autosave.path").value_or(std::string()));
     if (folder.empty()) {
         LOG(ERROR) << "Could not create autosave directory.";
@@ -145,60 +233,72 @@ void AutoSaveTimer::saveOpenProjects()
         wxLogNull const quiet;
         if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
             LOG(ERROR) << "Could not create autosave directory.";
+            if (anyModified)
+                tellFailure(
+                    wxString::Format(_("Quorval could not make the auto-save folder \"%s\"."), folder));
             return;
         }
     }
     CopyTable table = scanFolder(folder);
-    wxDocManager* const manager = m_shell->documentManager();
-    if (manager != nullptr) {
-        for (wxObject* object : manager->GetDocumentsVector()) {
-            auto* const document = dynamic_cast<ProjectDocument*>(object);
-            if (document == nullptr)
-                continue;
-            wxString const name = autoSaveName(*document);
-            std::string const shown = name.utf8_string();
-            LOG(INFO) << "Auto-saving '" << shown << "'";
-            if (!document->IsModified()) {
-                LOG(INFO) << "Project '" << shown << "' has not been modified so skipping autosave";
-                continue;
-            }
-            Progress progress(statusBarOf(document));
-            progress.set(5);
-            auto found = table.find(name);
-            bool const hadCopies = found != table.end() && !found->second.empty();
-            if (hadCopies && *found->second.rbegin() == UINT32_MAX) {
-                LOG(ERROR) << "Could not create auto-save: no copy number left for '" << shown << "'";
-                continue;
-            }
-            std::uint32_t const number = hadCopies ? *found->second.rbegin() + 1 : 1;
-            wxFileName const parts(name);
-            wxString const copyName = wxString::Format("%s.autosave%u%s", parts.GetName(), number,
-                                                       parts.HasExt() ? "." + parts.GetExt() : wxString());
-            wxString const copyPath = wxFileName(folder, copyName).GetFullPath();
-            progress.set(25);
-            ProjectManager* const project = document->PM();
-            if (!project->serializer().serialize(copyPath, project->m_saveCompressed)) {
-                LOG(ERROR) << "Could not create auto-save: \"" << copyPath.utf8_string() << "\"";
-                progress.set(95);
-                continue;
-            }
-            LOG(INFO) << "Project '" << shown << "' successfully auto-saved as '" << copyName.utf8_string() << "'";
+    // The files the user has open are the user's, whatever their names.
+    std::set<wxString> openFiles;
+    for (ProjectDocument const* document : documents) {
+        if (!document->GetFilename().empty())
+            openFiles.insert(wxFileName(document->GetFilename()).GetFullPath());
+    }
+    for (ProjectDocument* const document : documents) {
+        wxString const name = autoSaveName(*document);
+        std::string const shown = name.utf8_string();
+        LOG(INFO) << "Auto-saving '" << shown << "'";
+        if (!document->IsModified()) {
+            LOG(INFO) << "Project '" << shown << "' has not been modified so skipping autosave";
+            continue;
+        }
+        Progress progress(statusBarOf(document));
+        progress.set(5);
+        auto found = table.find(name);
+        bool const hadCopies = found != table.end() && !found->second.empty();
+        if (hadCopies && *found->second.rbegin() == UINT32_MAX) {
+            LOG(ERROR) << "Could not create auto-save: no copy number left for '" << shown << "'";
+            tellFailure(wxString::Format(
+                _("Quorval could not write an auto-save copy of %s: no copy number is left."),
+                document->GetUserReadableName()));
+            continue;
+        }
+        std::uint32_t const number = hadCopies ? *found->second.rbegin() + 1 : 1;
+        wxString const newName = copyName(name, number);
+        wxString const copyPath = wxFileName(folder, newName).GetFullPath();
+        progress.set(25);
+        ProjectManager* const project = document->PM();
+        if (!project->serializer().serialize(copyPath, project->m_saveCompressed)) {
+            LOG(ERROR) << "Could not create auto-save: \"" << copyPath.utf8_string() << "\"";
+            tellFailure(wxString::Format(_("Quorval could not write an auto-save copy of %s to \"%s\"."),
+                                         document->GetUserReadableName(), copyPath));
             progress.set(95);
-            std::set<std::uint32_t>& numbers = table[name];
-            numbers.insert(number);
-            if (!hadCopies)
+            continue;
+        }
+        m_failureTold = false;
+        m_newest[document] = copyPath;
+        LOG(INFO) << "Project '" << shown << "' successfully auto-saved as '" << newName.utf8_string() << "'";
+        progress.set(95);
+        std::set<std::uint32_t>& numbers = table[name];
+        numbers.insert(number);
+        if (!hadCopies)
+            continue;
+        while (numbers.size() > m_shell->settingNumber("autosave.maximum").value_or(6)) {
+            std::uint32_t const oldest = *numbers.begin();
+            numbers.erase(numbers.begin());
+            wxString const oldName = copyName(name, oldest);
+            wxString const oldPath = wxFileName(folder, oldName).GetFullPath();
+            if (openFiles.count(oldPath) != 0) {
+                LOG(INFO) << "Keeping '" << oldName.utf8_string() << "': it is open as a project";
                 continue;
-            while (numbers.size() > m_shell->settingNumber("autosave.maximum").value_or(6)) {
-                std::uint32_t const oldest = *numbers.begin();
-                numbers.erase(numbers.begin());
-                wxString const oldName = wxString::Format("%s.autosave%u%s", parts.GetName(), oldest,
-                                                          parts.HasExt() ? "." + parts.GetExt() : wxString());
-                if (!wxRemoveFile(wxFileName(folder, oldName).GetFullPath()))
-                    LOG(ERROR) << "Could not delete old auto-save '" << oldName.utf8_string() << "'";
-                else
-                    LOG(INFO) << "Deleting old backup '" << oldName.utf8_string() << "' of project '" << shown
-                              << "'";
             }
+            if (!wxRemoveFile(oldPath))
+                LOG(ERROR) << "Could not delete old auto-save '" << oldName.utf8_string() << "'";
+            else
+                LOG(INFO) << "Deleting old backup '" << oldName.utf8_string() << "' of project '" << shown
+                          << "'";
         }
     }
     LOG(INFO) << "Auto-save complete";

@@ -19,11 +19,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(FileLockedDialog, wxDialog);
 
 wxBEGIN_EVENT_TABLE(FileLockedDialog, wxDialog)
     EVT_TOGGLEBUTTON(FileLockedDialog::ID_OTHER_OPTIONS, FileLockedDialog::onOtherOptions)
-    EVT_BUTTON(FileLockedDialog::ID_REMOVE_LOCK, FileLockedDialog::onRemoveLock)
-wxEND_EVENT_TABLE()
+        EVT_BUTTON(FileLockedDialog::ID_REMOVE_LOCK, FileLockedDialog::onRemoveLock)
+            EVT_CHAR_HOOK(FileLockedDialog::onCharHook) wxEND_EVENT_TABLE()
 
-FileLockedDialog::FileLockedDialog(wxWindow* parent, wxWindowID id, wxString const& caption, wxPoint const& pos,
-                                   wxSize const& size, long style)
+                FileLockedDialog::FileLockedDialog(wxWindow* parent, wxWindowID id, wxString const& caption,
+                                                   wxPoint const& pos, wxSize const& size, long style)
 {
     Create(parent, id, caption, pos, size, style);
 }
@@ -114,6 +114,7 @@ void FileLockedDialog::setStale(bool stale)
     // No one else has the file: the way out is shown at once.
     m_removeLock->Show();
     m_removeLock->SetDefault();
+    m_removeLock->SetFocus();
     SetMinSize(wxDefaultSize);
     Layout();
     Fit();
@@ -130,6 +131,25 @@ void FileLockedDialog::onOtherOptions(wxCommandEvent& event)
     Layout();
     Fit();
     SetMinSize(GetSize());
+}
+
+void FileLockedDialog::onCharHook(wxKeyEvent& event)
+{
+    int const key = event.GetKeyCode();
+    auto* const button = wxDynamicCast(GetDefaultItem(), wxButton);
+    // Return presses the default button, unless the user has moved the keyboard to another push button;
+    // the Other Options toggle would otherwise take it and only unfold the options.
+    auto* const focused = wxWindow::FindFocus();
+    bool const onOtherButton =
+        focused != nullptr && focused != button && wxDynamicCast(focused, wxButton) != nullptr;
+    if ((key != WXK_RETURN && key != WXK_NUMPAD_ENTER) || event.HasModifiers() || button == nullptr ||
+        !button->IsShownOnScreen() || !button->IsEnabled() || onOtherButton) {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
 }
 
 void FileLockedDialog::onRemoveLock(wxCommandEvent&)

@@ -9,6 +9,7 @@
 class wxBoxSizer;
 class wxButton;
 class wxCommandEvent;
+class wxKeyEvent;
 class wxStaticText;
 
 class FileLockedDialog : public wxDialog {
@@ -36,6 +37,8 @@ public:
     // Shows or hides the warning and the Remove Lock button.
     void onOtherOptions(wxCommandEvent& event);
     void onRemoveLock(wxCommandEvent& event);
+    // Return presses the default button (Remove Lock, for a stale lock).
+    void onCharHook(wxKeyEvent& event);
 
     static bool ShowToolTips() { return true; }
     wxBitmap GetBitmapResource(wxString const& name);

@@ -1,6 +1,7 @@
 #include "document/lockfile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sstream>
 
@@ -10,11 +11,13 @@
 #include <boost/regex.hpp>
 #include <fcntl.h>
 #include <glog/logging.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "document/useridentity.h"
 #include "libschedule/src/clock.h"
+#include "projectfile/wholewrite.h"
 
 namespace pt = boost::posix_time;
 
@@ -34,20 +37,6 @@ std::string multibyte(wxString const& text)
     return buffer.data() == nullptr ? text.utf8_string() : std::string(buffer.data());
 }
 
-bool writeAll(int fd, std::string const& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t const wrote = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
 std::string orDash(std::string const& text)
 {
     return text.empty() ? std::string("-") : text;
@@ -58,8 +47,9 @@ std::string dashAsEmpty(std::string const& text)
     return text == "-" ? std::string() : text;
 }
 
-// "<pid> <start ticks> <boot id> <machine id>"; anything else names no process.
-boost::optional<ProcessIdentity> parseProcess(std::string const& value)
+} // namespace
+
+boost::optional<ProcessIdentity> parseProcessIdentity(std::string const& value)
 {
     std::istringstream fields(value);
     std::string pid;
@@ -86,6 +76,8 @@ boost::optional<ProcessIdentity> parseProcess(std::string const& value)
     return process;
 }
 
+namespace {
+
 void parseLock(std::string const& text, LockFileData& data)
 {
     static boost::regex const line("^(\\S+):\\s*(.*)$");
@@ -106,7 +98,7 @@ void parseLock(std::string const& text, LockFileData& data)
         } else if (key == "computer_name") {
             data.computerName = value;
         } else if (key == "process") {
-            data.process = parseProcess(value);
+            data.process = parseProcessIdentity(value);
         } else if (key == "opened_on") {
             try {
                 data.openedOn = pt::from_iso_string(value);
@@ -143,7 +135,12 @@ int createLockFile(wxString const& projectPath, bool& heldElsewhere)
                               multibyte(userName()) % multibyte(computerName()) % pt::to_iso_string(opened))
                                  .str() +
                              lockProcessLine(currentProcess());
-    if (!writeAll(fd, text))
+    // The system's own lock on the open file says, for as long as this program has the file open, that
+    // the lock is alive: it goes with the program, however it ends, and whatever process numbers another
+    // program sees.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        LOG(WARNING) << "Could not hold the lock file open against others: " << std::strerror(errno);
+    if (!projectfile::writeWhole(fd, text))
         LOG(ERROR) << "Could not write to lock file using write()";
     return fd;
 }
@@ -194,8 +191,11 @@ boost::optional<LockFileData> lockFileData(wxString const& projectPath)
             break;
         text.append(chunk, static_cast<std::size_t>(got));
     }
-    ::close(fd);
     LockFileData data;
+    // A program that keeps the lock open holds the system's lock on it; when it can be taken here, nobody
+    // does.
+    data.heldOpen = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
     parseLock(text, data);
     return data;
 }
@@ -204,8 +204,18 @@ bool removeLockFile(int fd, wxString const& projectPath)
 {
     if (fd == -1)
         return false;
+    std::string const path = narrow(lockFilePath(projectPath));
+    struct stat own {};
+    struct stat named {};
+    bool const same = ::fstat(fd, &own) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                      own.st_dev == named.st_dev && own.st_ino == named.st_ino;
     ::close(fd);
-    if (::unlink(narrow(lockFilePath(projectPath)).c_str()) != 0) {
+    // Somebody removed this lock and made one of their own: that one is theirs to remove.
+    if (!same) {
+        LOG(WARNING) << "The lock file " << path << " is no longer this program's; it stays";
+        return false;
+    }
+    if (::unlink(path.c_str()) != 0) {
         LOG(ERROR) << "Could not remove lock file.";
         return false;
     }
@@ -221,30 +231,36 @@ bool forcedRemoveLockFile(wxString const& projectPath)
     return true;
 }
 
-std::string lockProcessLine(ProcessIdentity const& process)
+std::string processIdentityText(ProcessIdentity const& process)
 {
-    return "process: " + std::to_string(process.pid) + " " + std::to_string(process.started) + " " +
-           orDash(process.boot) + " " + orDash(process.machine) + "\n";
+    return std::to_string(process.pid) + " " + std::to_string(process.started) + " " + orDash(process.boot) +
+           " " + orDash(process.machine);
 }
 
-bool lockIsStale(LockFileData const& data)
+std::string lockProcessLine(ProcessIdentity const& process)
 {
-    if (!data.process)
-        return false;
-    ProcessIdentity const& process = *data.process;
+    return "process: " + processIdentityText(process) + "\n";
+}
+
+bool processIsGone(ProcessIdentity const& process, std::string const& computer)
+{
     std::string const boot = currentBootId();
     if (!boot.empty() && process.boot == boot) {
-        // This boot: the process is gone when no process has its number, or the one that has it started
-        // at another moment (the number was given again).
-        unsigned long long started = 0;
-        if (!processStarted(process.pid, started))
-            return true;
-        return process.started != 0 && started != process.started;
+        // A lock that names no start: any process of the number counts as its maker.
+        return process.started != 0 ? !processStartedBetween(process.pid, process.started, process.started)
+                                    : !processStartedBetween(process.pid, 0, ~0ull);
     }
     // An earlier boot of this very machine: every process of it is gone.
     std::string const machine = currentMachineId();
     return !machine.empty() && !process.boot.empty() && process.machine == machine &&
-           data.computerName == multibyte(computerName());
+           computer == multibyte(computerName());
+}
+
+bool lockIsStale(LockFileData const& data)
+{
+    // A program that still has its lock open is alive, whatever its process number says here (another
+    // program may run in a process namespace of its own).
+    return data.process && !data.heldOpen && processIsGone(*data.process, data.computerName);
 }
 
 wxString lockOwnerLabel(LockFileData const& data)

@@ -20,23 +20,33 @@ struct LockFileData {
     boost::posix_time::ptime openedOn{boost::posix_time::not_a_date_time};
     // The process that made the lock; absent in locks of older versions and in damaged ones.
     boost::optional<ProcessIdentity> process;
+    // Some program has the lock file open and holds the system's lock on it.
+    bool heldOpen = false;
 };
 
 // The line that names the process in a lock: "process: <pid> <start ticks> <boot id> <machine id>", with
-// "-" for an identity the system does not tell.
+// "-" for an identity the system does not tell; the text after "process: " alone, and that text read back
+// (absent when it names no process).
 std::string lockProcessLine(ProcessIdentity const& process);
+std::string processIdentityText(ProcessIdentity const& process);
+boost::optional<ProcessIdentity> parseProcessIdentity(std::string const& value);
 
-// Whether the process that made the lock is gone: the lock names a process of this boot (the same boot id)
-// and no process of that number runs, or one runs that started at another moment; or it names an earlier
-// boot of this machine (the same machine id and computer name). A lock from another computer, or one
-// that names no process, is never judged stale.
+// Whether the process is known to be gone: it ran on this boot and no longer runs, or it ran on an earlier
+// boot of this machine (`computer` is the computer name recorded beside it).
+bool processIsGone(ProcessIdentity const& process, std::string const& computer);
+
+// Whether the program that made the lock is gone: nobody holds the lock file open, and the lock names a
+// process of this boot (the same boot id) that no longer runs, or an earlier boot of this machine (the same
+// machine id and computer name). A lock from another computer, one that names no process, and one that a
+// program holds open are never judged stale.
 bool lockIsStale(LockFileData const& data);
 
 // The lock file's path for a project.
 wxString lockFilePath(wxString const& projectPath);
 
 // Creates the project's lock and returns its descriptor, which stays open; -1 when it could not be made
-// (logged). The file is created only when no entry of that name exists, and a symbolic link is never
+// (logged). The descriptor holds the system's lock on the file while it is open. The file is created only
+// when no entry of that name exists, and a symbolic link is never
 // followed, so two programs can never both believe they made the lock. `heldElsewhere` tells the caller
 // that the lock already existed.
 int createLockFile(wxString const& projectPath, bool& heldElsewhere);
@@ -46,8 +56,10 @@ int createLockFile(wxString const& projectPath);
 // holds: a file that cannot be read, or a time that does not parse, leaves those fields empty (logged).
 boost::optional<LockFileData> lockFileData(wxString const& projectPath);
 
-// Gives up the document's own lock: closes the descriptor and deletes the file. False when the descriptor
-// is -1 or the deletion failed (logged).
+// Gives up the document's own lock: closes the descriptor and deletes the file, but only when the file of the
+// lock's name is still the one the descriptor holds (somebody may have removed it and locked the project
+// themselves). False when the descriptor is -1, the lock is no longer this one, or the deletion failed
+// (logged).
 bool removeLockFile(int fd, wxString const& projectPath);
 
 // Deletes the project's lock, whoever made it; false when that failed (logged).

@@ -17,6 +17,7 @@
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 
+#include "document/autosave.h"
 #include "document/backup.h"
 #include "document/documentview.h"
 #include "document/exchangedispatch.h"
@@ -25,8 +26,6 @@
 #include "document/messagebox.h"
 #include "document/projectcommandprocessor.h"
 #include "document/projectmanager.h"
-#include "model/showntext.h"
-#include "model/storabletext.h"
 #include "document/projectserializer.h"
 #include "document/shell.h"
 #include "document/statusprogress.h"
@@ -34,6 +33,8 @@
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/costaccount.h"
+#include "model/showntext.h"
+#include "model/storabletext.h"
 #include "model/storepoint.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ProjectDocument, wxDocument);
@@ -149,7 +150,11 @@ void setProjectExchange(ProjectExchange* exchange)
     g_exchange = exchange;
 }
 
-ProjectDocument::ProjectDocument() : wxDocument(nullptr), m_project(std::make_shared<ProjectManager>()) {}
+ProjectDocument::ProjectDocument()
+    : wxDocument(nullptr), m_project(std::make_shared<ProjectManager>()),
+      m_autoSaveKey(AutoSaveTimer::newDocumentKey())
+{
+}
 
 ProjectDocument::~ProjectDocument()
 {
@@ -320,6 +325,7 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
     SetDocumentSaved(true);
     SetFilename(path, true);
     Modify(deprecated || recoveredFromBackup);
+    noteFileState();
     progress.report(_("Updating view ..."));
     ProjectViewUpdateHints hints(UH_SYNC_SCROLLBARS | UH_REORGANIZE | UH_SYNC_SELECTION | UH_REFRESH_ALL,
                                  "document opened");
@@ -385,11 +391,14 @@ bool ProjectDocument::OnSaveDocument(wxString const& path)
 
 bool ProjectDocument::saveInPlace(wxString const& path)
 {
+    if (!confirmOverwriteOfChangedFile(path))
+        return false;
     auto const backup = backupFile(boost::filesystem::path(narrow(path)));
     if (!m_project->serializer().serialize(m_projectFd, m_project->m_saveCompressed) ||
         !savedFileComplete(m_projectFd, path)) {
         // The file and the lock stay held, so that the next save can succeed; the backup keeps the last
-        // good contents until then.
+        // good contents until then. What the failed write left in the file is this document's own doing.
+        noteFileState();
         showSaveError(m_project->serializer().m_saveProblem);
         return false;
     }
@@ -400,7 +409,7 @@ bool ProjectDocument::saveInPlace(wxString const& path)
 
 bool ProjectDocument::saveAs(wxString const& path)
 {
-    if (refuseLockedTarget(path, GetDocumentWindow()))
+    if (!clearLockOfTarget(path))
         return false;
     std::string const target = narrow(path);
     struct stat existing {};
@@ -448,6 +457,75 @@ void ProjectDocument::finishSave(wxString const& path)
     Modify(false);
     SetFilename(path, false);
     SetDocumentSaved(true);
+    noteFileState();
+}
+
+void ProjectDocument::noteFileState()
+{
+    struct stat status {};
+    if (m_projectFd == -1 || ::fstat(m_projectFd, &status) != 0) {
+        m_fileState = FileState();
+        return;
+    }
+    m_fileState.device = status.st_dev;
+    m_fileState.inode = status.st_ino;
+    m_fileState.size = status.st_size;
+    m_fileState.modifiedNs =
+        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+}
+
+bool ProjectDocument::confirmOverwriteOfChangedFile(wxString const& path)
+{
+    if (m_fileState.size < 0)
+        return true;
+    struct stat status {};
+    if (::stat(narrow(path).c_str(), &status) != 0)
+        return true;
+    FileState now;
+    now.device = status.st_dev;
+    now.inode = status.st_ino;
+    now.size = status.st_size;
+    now.modifiedNs = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    if (now == m_fileState)
+        return true;
+    LOG(WARNING) << "The project file " << narrow(path) << " was changed since this program read or wrote it";
+    int const answer = showMessageBox(
+        wxString::Format(_("The file \"%s\" was changed by someone else since you opened or last saved it. "
+                           "Saving now replaces those changes with yours.\n\nSave over it anyway?"),
+                         wxFileNameFromPath(path)),
+        _("File Changed"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, GetDocumentWindow());
+    if (answer != wxYES) {
+        LOG(INFO) << "User kept the changed file";
+        return false;
+    }
+    return true;
+}
+
+bool ProjectDocument::clearLockOfTarget(wxString const& path)
+{
+    auto const lock = lockFileData(path);
+    if (!lock)
+        return true;
+    if (!lockIsStale(*lock)) {
+        refuseLockedTarget(path, GetDocumentWindow());
+        return false;
+    }
+    LOG(WARNING) << "Save target has a stale lock of " << lockOwnerLabel(*lock).utf8_string();
+    int const answer = showMessageBox(
+        wxString::Format(
+            _("The file \"%s\" is locked by Quorval on this computer (%s), which is no longer "
+              "running: it ended without closing the file, so the lock is stale.\n\nRemove the lock "
+              "and save?"),
+            wxFileNameFromPath(path), lockOwnerLabel(*lock)),
+        _("File Opened Elsewhere"), wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION, GetDocumentWindow());
+    if (answer != wxYES)
+        return false;
+    if (!forcedRemoveLockFile(path)) {
+        showMessageBox(_("Could not remove file lock."), _("Lock removal failed"), kWarning,
+                       GetDocumentWindow());
+        return false;
+    }
+    return true;
 }
 
 bool ProjectDocument::Save()

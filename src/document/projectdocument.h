@@ -4,6 +4,7 @@
 // from opening until closing, reads and writes it with progress and messages, builds new projects and
 // dispatches imports and exports.
 
+#include <cstdint>
 #include <memory>
 
 #include <wx/docview.h>
@@ -59,6 +60,8 @@ public:
     // The open project file and the held lock; -1 when there is none.
     int projectDescriptor() const { return m_projectFd; }
     int lockDescriptor() const { return m_lockFd; }
+    // The key that keeps the auto-save copies of a project never saved apart from every other's.
+    std::uint32_t autoSaveKey() const { return m_autoSaveKey; }
 
 private:
     bool createNewProject();
@@ -70,6 +73,14 @@ private:
     bool saveInPlace(wxString const& path);
     // After a successful write: the document now belongs to the file at `path`.
     void finishSave(wxString const& path);
+    // Remembers the file as it is now, read or written by this document.
+    void noteFileState();
+    // When the file at `path` is no longer what this document read or wrote last (another program saved
+    // over it), asks whether to save over it; false when the user declines.
+    bool confirmOverwriteOfChangedFile(wxString const& path);
+    // A target whose lock is somebody else's is refused (said to the user); a stale one is offered for
+    // removal. True when the save may go on.
+    bool clearLockOfTarget(wxString const& path);
     // The view through the template, with the flags the document was created with; null when none was made.
     wxView* createView();
 
@@ -81,4 +92,18 @@ private:
     long m_creationFlags = 0;
     bool m_cpmQuestionAsked = false;
     bool m_layoutChangesMarked = false;
+    std::uint32_t m_autoSaveKey;
+    // The file as this document last read or wrote it: device, inode, size and change time.
+    struct FileState {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = -1;
+        long long modifiedNs = 0;
+        bool operator==(FileState const& other) const
+        {
+            return device == other.device && inode == other.inode && size == other.size &&
+                   modifiedNs == other.modifiedNs;
+        }
+    };
+    FileState m_fileState;
 };

@@ -86,11 +86,14 @@ bool processStarted(long pid, unsigned long long& started)
     return true;
 }
 
-bool processRunsSince(long pid, std::time_t moment)
+bool processStartedBetween(long pid, unsigned long long earliest, unsigned long long latest)
 {
     unsigned long long started = 0;
-    if (!processStarted(pid, started))
-        return false;
+    return processStarted(pid, started) && earliest <= started && started <= latest;
+}
+
+bool processRunsSince(long pid, std::time_t moment)
+{
     long const ticks = ::sysconf(_SC_CLK_TCK);
     std::ifstream stat("/proc/stat");
     unsigned long long boot = 0;
@@ -100,12 +103,13 @@ bool processRunsSince(long pid, std::time_t moment)
             break;
         }
     }
-    // Without the boot time the start cannot be placed: the process counts as the one that made the file.
-    if (boot == 0 || ticks <= 0)
-        return true;
-    unsigned long long const startedAt = boot + started / static_cast<unsigned long long>(ticks);
-    // The boot time is whole seconds: a second's grace on either side.
-    return moment < 0 || startedAt <= static_cast<unsigned long long>(moment) + 1;
+    if (boot == 0 || ticks <= 0 || moment < 0)
+        return processStartedBetween(pid, 0, ~0ull);
+    // The boot time is whole seconds: a second's grace.
+    unsigned long long const latest = static_cast<unsigned long long>(moment) + 1;
+    if (latest < boot)
+        return false;
+    return processStartedBetween(pid, 0, (latest - boot + 1) * static_cast<unsigned long long>(ticks));
 }
 
 std::string currentBootId()

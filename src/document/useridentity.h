@@ -27,8 +27,14 @@ ProcessIdentity currentProcess();
 
 // When the process of that number on this boot started; none when there is no such process.
 bool processStarted(long pid, unsigned long long& started);
-// Whether a process of that number runs that had started by the moment (seconds since 1970): a number
-// given again to a process started later names another process.
+// The one answer to "does the process that left this still run" (a lock, a file it was writing): a process
+// of that number runs on this boot and started within the moments given in clock ticks since the boot (the
+// very moment when the writer said when it started). A number given again to a process started at another
+// moment names another process.
+bool processStartedBetween(long pid, unsigned long long earliest, unsigned long long latest);
+// The same for a process known only to have run at a wall-clock moment (seconds since 1970), such as the
+// time of a file it wrote. Without the boot time the moment cannot be placed, and the process counts as
+// running.
 bool processRunsSince(long pid, std::time_t moment);
 // This boot's and this machine's identities; empty when the system does not tell.
 std::string currentBootId();

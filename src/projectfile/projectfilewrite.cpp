@@ -19,6 +19,8 @@
 
 #include <glog/logging.h>
 
+#include "projectfile/wholewrite.h"
+
 namespace projectfile {
 
 namespace {
@@ -61,25 +63,12 @@ void logWriteError(char const* what)
     LOG(ERROR) << "Could not write the project file: " << what << ": " << std::strerror(errno);
 }
 
-bool writeAll(int fd, char const* data, std::size_t size)
+bool writeWholeLogged(int fd, std::string const& bytes)
 {
-    while (size > 0) {
-        ssize_t const written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            logWriteError("write");
-            return false;
-        }
-        if (written == 0) {
-            errno = ENOSPC;
-            logWriteError("write");
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
+    if (writeWhole(fd, bytes))
+        return true;
+    logWriteError("write");
+    return false;
 }
 
 // Makes sure the whole new content has room before anything is overwritten, so that a full disk or the
@@ -115,7 +104,7 @@ bool overwrite(int fd, std::string const& bytes)
         logWriteError("seek");
         return false;
     }
-    if (!reserveSpace(fd, bytes.size()) || !writeAll(fd, bytes.data(), bytes.size()))
+    if (!reserveSpace(fd, bytes.size()) || !writeWholeLogged(fd, bytes))
         return false;
     struct stat status {};
     bool const regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);

@@ -4,12 +4,20 @@
 //   (the error and a stack), an emergency copy of the project where the record says, which opens as a
 //   project with the edit, and it starts again to offer the report, whose texts are checked;
 // - the next start offers the copy once and opens it on Yes;
-// - a program killed with SIGKILL leaves its lock, which the next start recognises as stale and removes.
+// - a program killed with SIGKILL leaves its lock, which the next start recognises as stale and removes;
+// - the copies a crash made stay while the user works on, answers No, or saves a recovered copy; Save As
+//   onto the project's own file after a recovery offers to remove its stale lock; a program killed while it
+//   auto-saved has its copies offered at the next start; a copy that could not be made, and an auto-save
+//   that fails, are told; the next start reads only the records and copies that are the program's own;
+// - two copies of the program on one project: a live lock is never stale, a save over the other's work
+//   asks first, and a close removes only its own lock; Return in the stale lock's dialog removes the lock.
 // The same program is each child: the role comes in QUORVAL_CRASH_ROLE, and the fatal-error handling starts
 // it again with --crash-report as the report program.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +49,7 @@
 #include "app/quorvalapp.h"
 #include "childapp.h"
 #include "commands/activitymanipcommand.h"
+#include "document/autosave.h"
 #include "document/filelocked.h"
 #include "document/lockfile.h"
 #include "document/messagebox.h"
@@ -51,6 +60,7 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "realinput.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
 #include "view/projectview.h"
@@ -100,25 +110,225 @@ Activity const* firstActivity(ProjectDocument& document)
     return *document.PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
 }
 
-// Opens the project, edits it by a command, and throws from an event handler the event loop runs.
+// Answers the file-locked dialog with Remove Lock and writes down what it said in the file named (nothing
+// when none is).
+class LockedDialogAnswer : public wxModalDialogHook {
+public:
+    explicit LockedDialogAnswer(std::string record = "locked-dialog") : m_record(std::move(record)) {}
+    int Enter(wxDialog* dialog) override
+    {
+        auto* const locked = dynamic_cast<FileLockedDialog*>(dialog);
+        if (locked == nullptr)
+            return wxID_CANCEL;
+        if (!m_record.empty())
+            writeFile(folder() + "/" + m_record,
+                      std::string("stale: ") + (locked->isStale() ? "yes" : "no") + "\n" +
+                          "intro: " + oneLine(locked->introText()->GetLabelText()) + "\n" +
+                          "remove shown: " + (locked->removeLockButton()->IsShown() ? "yes" : "no") + "\n");
+        return FileLockedDialog::ID_REMOVE_LOCK;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::string m_record;
+};
+
+// Lets the program run until it is killed.
+[[noreturn]] void runUntilKilled()
+{
+    writeFile(folder() + "/ready", "ready\n");
+    for (;;) {
+        wxGetApp().Yield(true);
+        wxMilliSleep(20);
+    }
+}
+
+// Gives the first activity a new description by a command, as the activity editor does.
+bool edit(ProjectDocument& document, char const* description)
+{
+    auto* const view = dynamic_cast<ProjectView*>(document.GetFirstView());
+    Activity edited = *firstActivity(document);
+    edited.setDescription(description);
+    auto* const command = new ActivityManipCommand(firstActivity(document), view);
+    command->setNewActivityData(edited);
+    return view != nullptr && document.GetCommandProcessor()->Submit(command, true) && document.IsModified();
+}
+
+// Writes down every message the program shows and answers it: the recovery question as the environment's
+// QUORVAL_CRASH_RECOVER says (Yes unless "no"), the file-changed question No, every other question Yes.
+void answerMessages()
+{
+    setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
+        writeFile(folder() + "/messages", caption.utf8_string() + ": " + text.utf8_string() + "\n--\n");
+        if ((style & wxYES_NO) == 0)
+            return static_cast<int>(wxOK);
+        char const* const recover = std::getenv("QUORVAL_CRASH_RECOVER");
+        if (caption == "Recover Projects" && recover != nullptr && std::string(recover) == "no")
+            return static_cast<int>(wxNO);
+        if (caption == "File Changed" || caption == "Save Changes?")
+            return static_cast<int>(wxNO);
+        return static_cast<int>(wxYES);
+    });
+}
+
+// Auto-saves as the timer does, a number of times.
+void autoSave(int times)
+{
+    for (int run = 0; run < times; ++run)
+        wxGetApp().m_autoSaveTimer.Notify();
+}
+
+// Waits for a file the parent makes, letting the program run meanwhile; false after a minute.
+bool awaitFile(std::string const& name)
+{
+    for (int turn = 0; turn < 3000 && !boost::filesystem::exists(folder() + "/" + name); ++turn) {
+        wxGetApp().Yield(true);
+        wxMilliSleep(20);
+    }
+    return boost::filesystem::exists(folder() + "/" + name);
+}
+
+// Opens the project, edits it by a command, and throws from an event handler the event loop runs; with
+// QUORVAL_CRASH_AUTOSAVES set, it auto-saves that often first.
 int throwingChild(char* program)
 {
     ChildApplication application(program);
-    setMessageBoxHandler(
-        [](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxOK); });
+    answerMessages();
     if (!application.start())
         return 3;
     ProjectDocument* const document = openProject();
     if (document == nullptr)
         return 4;
-    auto* const view = dynamic_cast<ProjectView*>(document->GetFirstView());
-    Activity edited = *firstActivity(*document);
-    edited.setDescription(kEdited);
-    auto* const edit = new ActivityManipCommand(firstActivity(*document), view);
-    edit->setNewActivityData(edited);
-    if (view == nullptr || !document->GetCommandProcessor()->Submit(edit, true) || !document->IsModified())
+    if (!edit(*document, kEdited))
         return 5;
+    if (char const* const times = std::getenv("QUORVAL_CRASH_AUTOSAVES"))
+        autoSave(std::atoi(times));
     return throwFromAHandler([] { throw std::out_of_range(kThrown); });
+}
+
+// Starts after a crash, answers the recovery question, then opens the project and works on it while the
+// auto-save runs nine times; with a recovered copy open it first saves the copy in place (Ctrl+S), then
+// saves it over the project (Save As onto the project's file, answering the stale lock's question).
+int workAfterCrashChild(char* program)
+{
+    ChildApplication application(program);
+    answerMessages();
+    // The crashed program's lock on the project: the user removes it.
+    LockedDialogAnswer answer("");
+    answer.Register();
+    if (!application.start())
+        return 3;
+    std::string result;
+    ProjectDocument* project = nullptr;
+    for (wxDocument* document : wxGetApp().m_docManager->GetDocumentsVector())
+        project = dynamic_cast<ProjectDocument*>(document);
+    if (project != nullptr) {
+        result += "recovered: " + project->GetFilename().utf8_string() + "\n";
+        if (!edit(*project, "Saved in the copy"))
+            return 4;
+        result += std::string("saved in place: ") + (project->Save() ? "yes" : "no") + "\n";
+        if (!edit(*project, "Saved over the project"))
+            return 5;
+        // The toolkit's Save As, once its file dialog has given the path.
+        bool const savedAs = project->OnSaveDocument(wxString::FromUTF8(projectPath()));
+        result += std::string("saved as: ") + (savedAs ? "yes" : "no") + "\n";
+        result += "now: " + project->GetFilename().utf8_string() + "\n";
+    } else {
+        project = openProject();
+        if (project == nullptr)
+            return 6;
+    }
+    if (!edit(*project, "Worked on after the crash"))
+        return 7;
+    autoSave(9);
+    writeFile(folder() + "/worked", result);
+    answer.Unregister();
+    application.exit();
+    return 0;
+}
+
+// Opens the project, edits it, auto-saves twice and waits to be killed.
+int killedWhileAutoSavingChild(char* program)
+{
+    ChildApplication application(program);
+    answerMessages();
+    if (!application.start())
+        return 3;
+    ProjectDocument* const document = openProject();
+    if (document == nullptr || !edit(*document, kEdited))
+        return 4;
+    autoSave(2);
+    runUntilKilled();
+}
+
+// One of two copies of the program on the project, driven by the files the parent makes: "<name>-save"
+// edits and saves, "<name>-close" closes the project and ends the program. The second copy removes the
+// first one's lock when it opens.
+int twinChild(char* program, std::string const& name)
+{
+    ChildApplication application(program);
+    answerMessages();
+    LockedDialogAnswer answer(name == "second" ? "twin-dialog" : "");
+    answer.Register();
+    if (!application.start())
+        return 3;
+    ProjectDocument* const document = openProject();
+    if (document == nullptr || document->isReadOnly())
+        return 4;
+    writeFile(folder() + "/" + name + "-ready", "ready\n");
+    if (!awaitFile(name + "-save") || !edit(*document, (name + "'s work").c_str()))
+        return 5;
+    writeFile(folder() + "/" + name + "-saved",
+              std::string("saved: ") + (document->Save() ? "yes" : "no") + "\n");
+    if (!awaitFile(name + "-close"))
+        return 6;
+    document->Modify(false);
+    wxGetApp().m_docManager->CloseDocuments(true);
+    writeFile(folder() + "/" + name + "-closed", "closed\n");
+    answer.Unregister();
+    application.exit();
+    return 0;
+}
+
+// Opens the project whose lock is stale and answers its dialog with the Return key, as a user at the
+// keyboard does; a dialog that does not end on Return is cancelled after a while.
+int lockedReturnChild(char* program)
+{
+    ChildApplication application(program);
+    class PressReturn : public wxModalDialogHook {
+    public:
+        int Enter(wxDialog* dialog) override
+        {
+            auto* const locked = dynamic_cast<FileLockedDialog*>(dialog);
+            if (locked == nullptr)
+                return wxID_CANCEL;
+            m_fallback.Bind(wxEVT_TIMER, [locked](wxTimerEvent&) {
+                writeFile(folder() + "/locked-return", "still open after Return\n");
+                locked->EndModal(wxID_CANCEL);
+            });
+            m_fallback.StartOnce(15000);
+            locked->CallAfter([locked] {
+                realinput::focusTopLevel(locked);
+                realinput::press(WXK_RETURN);
+            });
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override { m_fallback.Stop(); }
+
+    private:
+        wxTimer m_fallback;
+    } answer;
+    answer.Register();
+    if (!application.start())
+        return 3;
+    ProjectDocument* const document = openProject();
+    std::string result = document == nullptr ? "opened: no\n" : "opened: yes\n";
+    if (document != nullptr)
+        result += std::string("read-only: ") + (document->isReadOnly() ? "yes" : "no") + "\n";
+    writeFile(folder() + "/locked-return", result);
+    answer.Unregister();
+    application.exit();
+    return 0;
 }
 
 // Answers the crash report's dialog: writes down what it says and exits without sending.
@@ -149,14 +359,12 @@ int reportChild(int argc, char** argv)
     return runCrashReport(argc, argv, answer);
 }
 
-// A normal start: answers the offer of the copies with Yes and writes down what it opened.
+// A normal start: answers the offer of the copies (Yes unless QUORVAL_CRASH_RECOVER is "no") and writes
+// down what it opened.
 int nextStartChild(char* program)
 {
     ChildApplication application(program);
-    setMessageBoxHandler([](wxString const& text, wxString const& caption, long, wxWindow*) {
-        writeFile(folder() + "/messages", caption.utf8_string() + ": " + text.utf8_string() + "\n--\n");
-        return static_cast<int>(caption == "Recover Projects" ? wxYES : wxOK);
-    });
+    answerMessages();
     if (!application.start())
         return 3;
     std::string opened;
@@ -178,29 +386,8 @@ int killedChild(char* program)
     ChildApplication application(program);
     if (!application.start() || openProject() == nullptr)
         return 3;
-    writeFile(folder() + "/ready", "ready\n");
-    for (;;) {
-        wxGetApp().Yield(true);
-        wxMilliSleep(20);
-    }
+    runUntilKilled();
 }
-
-// Answers the file-locked dialog with Remove Lock and writes down what it said.
-class LockedDialogAnswer : public wxModalDialogHook {
-public:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* const locked = dynamic_cast<FileLockedDialog*>(dialog);
-        if (locked == nullptr)
-            return wxID_CANCEL;
-        writeFile(folder() + "/locked-dialog",
-                  std::string("stale: ") + (locked->isStale() ? "yes" : "no") + "\n" +
-                      "intro: " + oneLine(locked->introText()->GetLabelText()) + "\n" +
-                      "remove shown: " + (locked->removeLockButton()->IsShown() ? "yes" : "no") + "\n");
-        return FileLockedDialog::ID_REMOVE_LOCK;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 int lockedStartChild(char* program)
 {
@@ -236,6 +423,14 @@ int child(std::string const& role, int argc, char** argv)
         return killedChild(argv[0]);
     if (role == "locked-start")
         return lockedStartChild(argv[0]);
+    if (role == "work-after-crash")
+        return workAfterCrashChild(argv[0]);
+    if (role == "killed-autosaving")
+        return killedWhileAutoSavingChild(argv[0]);
+    if (role == "first-twin" || role == "second-twin")
+        return twinChild(argv[0], role == "first-twin" ? "first" : "second");
+    if (role == "locked-return")
+        return lockedReturnChild(argv[0]);
     (void)argc;
     return 2;
 }
@@ -263,19 +458,62 @@ protected:
         fs::remove_all(m_folder, error);
     }
 
-    // Starts this program in a role; the child's pid.
-    pid_t spawn(std::string const& role)
+    // Starts this program in a role, with more settings of its environment; the child's pid.
+    pid_t spawn(std::string const& role, std::vector<std::string> more = {})
     {
-        return spawnSelf(
-            {"QUORVAL_CRASH_ROLE=" + role, "QUORVAL_CRASH_FOLDER=" + m_folder, "HOME=" + m_folder},
-            "QUORVAL_CRASH_");
+        more.insert(more.end(),
+                    {"QUORVAL_CRASH_ROLE=" + role, "QUORVAL_CRASH_FOLDER=" + m_folder, "HOME=" + m_folder});
+        return spawnSelf(more, "QUORVAL_CRASH_");
     }
     // The child's status; -1 when it had to be killed after the time-out.
     static int wait(pid_t child, int seconds = 90) { return waitForChild(child, seconds); }
-    int run(std::string const& role)
+    int run(std::string const& role, std::vector<std::string> more = {})
     {
-        pid_t const child = spawn(role);
+        pid_t const child = spawn(role, std::move(more));
         return child < 0 ? -2 : wait(child);
+    }
+    std::string autosaves() const { return dataFolder(m_folder) + "/autosaves"; }
+    std::string crashes() const { return dataFolder(m_folder) + "/crashes"; }
+    // Waits for a file a child makes; false after a minute.
+    bool awaitChildFile(std::string const& name) const
+    {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(m_folder + "/" + name) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return fs::exists(m_folder + "/" + name);
+    }
+    // The description of the first activity of a project file.
+    static std::string firstDescription(std::string const& path)
+    {
+        ProjectManager project;
+        if (!project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}))
+            return "(does not open)";
+        return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())
+            ->getDescription()
+            .utf8_string();
+    }
+    // The messages the children showed, by their caption.
+    std::vector<std::string> messages(std::string const& caption) const
+    {
+        std::vector<std::string> found;
+        std::string const all = readFile(m_folder + "/messages");
+        std::size_t at = 0;
+        while (at < all.size()) {
+            std::size_t const end = all.find("\n--\n", at);
+            std::string const one = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (one.rfind(caption + ": ", 0) == 0)
+                found.push_back(one.substr(caption.size() + 2));
+            if (end == std::string::npos)
+                break;
+            at = end + 4;
+        }
+        return found;
+    }
+    // The copy the crash record names.
+    std::string crashCopy() const
+    {
+        std::vector<fs::path> const found = records();
+        return found.size() == 1 ? value(readFile(found.front().string()), "copy: ") : std::string();
     }
     std::vector<fs::path> records() const
     {
@@ -412,6 +650,206 @@ TEST_F(CrashJourney, AKilledProgramLeavesALockThatTheNextStartKnowsIsStale)
     EXPECT_EQ(opened, "opened: yes\nread-only: no\nlock of this process: yes\n");
     // The program closed the project on its way out and took its own lock with it.
     EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock"));
+}
+
+// The copy a crash made stays while the user answers No, reopens the project and works on with the
+// auto-save running; a recovered copy saved in place stays too, and Save As onto the project's own file,
+// which still has the crashed program's lock, offers to remove the stale lock and saves.
+TEST_F(CrashJourney, TheCopiesOfACrashStayUntilTheUserDecides)
+{
+    std::string const settings = readFile(dataFolder(m_folder) + "/settings.dat");
+    ASSERT_EQ(run("throw"), 0);
+    std::string const copy = crashCopy();
+    ASSERT_FALSE(copy.empty());
+    ASSERT_TRUE(fs::exists(m_folder + "/Plan.qvx.lock"));
+    // No, then nine auto-saves of the reopened project: more than the six it keeps.
+    ASSERT_EQ(run("work-after-crash", {"QUORVAL_CRASH_RECOVER=no"}), 0);
+    EXPECT_EQ(messages("Recover Projects").size(), 1u);
+    EXPECT_EQ(readFile(m_folder + "/worked"), "");
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(firstDescription(copy), kEdited);
+
+    // A second crash, and this time Yes: the copy is opened, saved in place, then saved over the project.
+    fs::remove(m_folder + "/messages");
+    for (fs::path const& record : records())
+        fs::remove(record);
+    ASSERT_EQ(run("throw"), 0);
+    std::string const second = crashCopy();
+    ASSERT_FALSE(second.empty());
+    ASSERT_NE(second, copy);
+    ASSERT_EQ(run("work-after-crash"), 0);
+    EXPECT_EQ(readFile(m_folder + "/worked"), "recovered: " + second +
+                                                  "\nsaved in place: yes\nsaved as: yes\nnow: " + m_folder +
+                                                  "/Plan.qvx\n");
+    std::vector<std::string> const stale = messages("File Opened Elsewhere");
+    ASSERT_EQ(stale.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_NE(stale.front().find("the lock is stale"), std::string::npos) << stale.front();
+    EXPECT_TRUE(messages("Could not save").empty()) << readFile(m_folder + "/messages");
+    EXPECT_EQ(firstDescription(m_folder + "/Plan.qvx"), "Saved over the project");
+    // Both copies are still there, the one saved in place with what was saved in it.
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(firstDescription(second), "Saved in the copy");
+    EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock"));
+    (void)settings;
+}
+
+// A program killed with SIGKILL while it auto-saved: the next start offers the copies that are newer than
+// the project, whose lock is stale, and opens them on Yes.
+TEST_F(CrashJourney, AfterAKillTheNextStartOffersTheAutoSavedCopies)
+{
+    pid_t const child = spawn("killed-autosaving");
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(awaitChildFile("ready"));
+    kill(child, SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(wait(child)));
+    ASSERT_TRUE(fs::exists(m_folder + "/Plan.qvx.lock"));
+
+    ASSERT_EQ(run("next-start"), 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_NE(offered.front().find(m_folder + "/Plan.qvx\n    saved as " + autosaves() + "/Plan-"),
+              std::string::npos)
+        << offered.front();
+    std::string const opened = readFile(m_folder + "/opened");
+    EXPECT_NE(opened.find("description: " + std::string(kEdited)), std::string::npos) << opened;
+    // Offered once.
+    fs::remove(m_folder + "/messages");
+    ASSERT_EQ(run("next-start"), 0);
+    EXPECT_TRUE(messages("Recover Projects").empty());
+}
+
+// When no copy can be written (the auto-save folder cannot be made), the auto-save says so once while the
+// user works, and after the crash the next start says that no copy could be kept and where the auto-saves
+// are.
+TEST_F(CrashJourney, ACopyThatCouldNotBeWrittenIsTold)
+{
+    std::ofstream(m_folder + "/blocker") << "a file where the folder should be";
+    std::ofstream(dataFolder(m_folder) + "/settings.dat", std::ios::app)
+        << "<autosave><path>" << m_folder << "/blocker/autosaves</path></autosave>\n";
+    ASSERT_EQ(run("throw", {"QUORVAL_CRASH_AUTOSAVES=3"}), 0);
+    std::vector<std::string> const failed = messages("Auto-Save Error");
+    ASSERT_EQ(failed.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_NE(failed.front().find("File > Save"), std::string::npos) << failed.front();
+    std::vector<fs::path> const found = records();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(value(readFile(found.front().string()), "copies: "), "0 written, 1 failed");
+
+    fs::remove(m_folder + "/messages");
+    ASSERT_EQ(run("next-start"), 0);
+    std::vector<std::string> const told = messages("Recover Projects");
+    ASSERT_EQ(told.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_NE(told.front().find("no copy of these could be kept:\n\n" + m_folder + "/Plan.qvx\n"),
+              std::string::npos)
+        << told.front();
+    EXPECT_NE(told.front().find(m_folder + "/blocker/autosaves"), std::string::npos) << told.front();
+}
+
+// The next start reads only its own records and offers only copies inside the auto-save folder: links,
+// a pipe, a huge file and copies named elsewhere are passed over without harm, and a record with
+// thousands of copies gives a question of a few lines.
+TEST_F(CrashJourney, TheNextStartTrustsNothingItFindsInTheCrashFolder)
+{
+    fs::create_directories(crashes());
+    fs::create_directories(autosaves());
+    std::string const genuine = autosaves() + "/Genuine.crash1.qvx";
+    fs::copy_file(m_folder + "/Plan.qvx", genuine);
+    std::string const elsewhere = m_folder + "/elsewhere.txt";
+    std::ofstream(elsewhere) << "document: Plan\ncopy: " << genuine << "\n";
+    fs::create_symlink(elsewhere, crashes() + "/Quorval-a-link.crash");
+    ASSERT_EQ(::mkfifo((crashes() + "/Quorval-b-pipe.crash").c_str(), 0600), 0);
+    {
+        std::ofstream huge(crashes() + "/Quorval-c-huge.crash");
+        huge << "document: Plan\ncopy: " << genuine << "\n";
+    }
+    fs::resize_file(crashes() + "/Quorval-c-huge.crash", std::uintmax_t(1) << 30);
+    fs::create_symlink(m_folder + "/Plan.qvx", autosaves() + "/Linked.crash1.qvx");
+    std::ofstream(crashes() + "/Quorval-d-outside.crash")
+        << "document: outside\ncopy: " << m_folder << "/Plan.qvx\n"
+        << "document: climbing\ncopy: " << autosaves() << "/../../../Plan.qvx\n"
+        << "document: linked\ncopy: " << autosaves() << "/Linked.crash1.qvx\nend\n";
+    {
+        std::ofstream many(crashes() + "/Quorval-e-many.crash");
+        for (int n = 1; n <= 2000; ++n) {
+            std::string const name = autosaves() + "/Many" + std::to_string(n) + ".crash1.qvx";
+            std::ofstream(name) << "x";
+            many << "document: Many" << n << "\ncopy: " << name << "\n";
+        }
+        many << "end\n";
+    }
+
+    pid_t const child = spawn("next-start", {"QUORVAL_CRASH_RECOVER=no"});
+    ASSERT_GT(child, 0);
+    int const status = wait(child, 60);
+    ASSERT_NE(status, -1) << "the start hung";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // Nothing was written through the link.
+    EXPECT_EQ(readFile(elsewhere), "document: Plan\ncopy: " + genuine + "\n");
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+    std::string const question = offered.front();
+    EXPECT_NE(question.find("Many1\n    saved as " + autosaves() + "/Many1.crash1.qvx"), std::string::npos);
+    EXPECT_NE(question.find("... and 1990 more"), std::string::npos) << question;
+    EXPECT_EQ(question.find("Many11\n"), std::string::npos);
+    for (char const* foreign : {"outside", "climbing", "linked", "Genuine"})
+        EXPECT_EQ(question.find(foreign), std::string::npos) << foreign;
+    EXPECT_LT(std::count(question.begin(), question.end(), '\n'), 30) << question;
+}
+
+// Two copies of the program on one project. The first holds it; its lock names a process the second
+// cannot see (as a program in a process namespace of its own does), yet the second does not call the lock
+// stale. The user removes the lock all the same: the first copy saves, and the second copy's save asks
+// before it writes over that work; the first copy's close leaves the second's lock alone.
+TEST_F(CrashJourney, TwoCopiesOnOneProjectKeepEachOthersWorkAndLocks)
+{
+    pid_t const first = spawn("first-twin");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(awaitChildFile("first-ready"));
+    std::string const lock = m_folder + "/Plan.qvx.lock";
+    std::string text = readFile(lock);
+    std::size_t const process = text.find("process: ");
+    ASSERT_NE(process, std::string::npos) << text;
+    // A number that no process of this namespace has, written in place: the first copy keeps its file.
+    text.replace(process + 9, text.find(' ', process + 9) - process - 9, "999999999");
+    {
+        std::ofstream rewrite(lock, std::ios::binary | std::ios::trunc);
+        rewrite << text;
+    }
+    pid_t const second = spawn("second-twin");
+    ASSERT_GT(second, 0);
+    ASSERT_TRUE(awaitChildFile("second-ready"));
+    EXPECT_EQ(value(readFile(m_folder + "/twin-dialog"), "stale: "), "no");
+
+    std::ofstream(m_folder + "/first-save") << "go";
+    ASSERT_TRUE(awaitChildFile("first-saved"));
+    EXPECT_EQ(readFile(m_folder + "/first-saved"), "saved: yes\n");
+    std::ofstream(m_folder + "/second-save") << "go";
+    ASSERT_TRUE(awaitChildFile("second-saved"));
+    EXPECT_EQ(readFile(m_folder + "/second-saved"), "saved: no\n");
+    EXPECT_EQ(messages("File Changed").size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_EQ(firstDescription(m_folder + "/Plan.qvx"), "first's work");
+
+    std::ofstream(m_folder + "/first-close") << "go";
+    ASSERT_TRUE(awaitChildFile("first-closed"));
+    EXPECT_EQ(wait(first), 0);
+    auto const held = lockFileData(wxString::FromUTF8(m_folder + "/Plan.qvx"));
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(held->process);
+    EXPECT_EQ(held->process->pid, static_cast<long>(second));
+    std::ofstream(m_folder + "/second-close") << "go";
+    EXPECT_EQ(wait(second), 0);
+    EXPECT_FALSE(fs::exists(lock));
+}
+
+// In the dialog about a stale lock, Return presses its default button, Remove Lock.
+TEST_F(CrashJourney, ReturnInTheStaleLockDialogRemovesTheLock)
+{
+    pid_t const child = spawn("killed");
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(awaitChildFile("ready"));
+    kill(child, SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(wait(child)));
+    ASSERT_EQ(run("locked-return"), 0);
+    EXPECT_EQ(readFile(m_folder + "/locked-return"), "opened: yes\nread-only: no\n");
 }
 
 } // namespace

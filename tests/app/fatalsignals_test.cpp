@@ -147,6 +147,7 @@ protected:
         wxFileName const parts(wxString::FromUTF8(m_autoSaveName));
         m_stem = parts.GetName().utf8_string();
         std::ofstream(copy(3)) << "an older copy";
+        std::ofstream(crashCopy(1)) << "an older crash copy";
     }
     void TearDown() override
     {
@@ -157,6 +158,11 @@ protected:
     std::string copy(int number) const
     {
         return m_folder + "/autosaves/" + m_stem + ".autosave" + std::to_string(number) + ".qvx";
+    }
+    // A crash's copies have names of their own, which the auto-save timer never prunes.
+    std::string crashCopy(int number) const
+    {
+        return m_folder + "/autosaves/" + m_stem + ".crash" + std::to_string(number) + ".qvx";
     }
 
     // Runs the child; its status, or -1 when it had to be killed after the time-out.
@@ -210,7 +216,8 @@ TEST_P(FatalSignalTest, TheEditedProjectIsSavedAsANewCopyAndTheProcessEnds)
     std::size_t const frames = crash.find("stack:\n") + 7;
     EXPECT_GT(crash.find("project: ", frames), frames + 20) << crash;
     EXPECT_NE(crash.find("project: " + m_autoSaveName + "\n"), std::string::npos) << crash;
-    EXPECT_NE(crash.find("document: " + m_folder + "/Plan.qvx\ncopy: " + copy(4) + "\n"), std::string::npos)
+    EXPECT_NE(crash.find("document: " + m_folder + "/Plan.qvx\ncopy: " + crashCopy(2) + "\n"),
+              std::string::npos)
         << crash;
     EXPECT_NE(crash.find("copies: 1 written, 0 failed\n"), std::string::npos) << crash;
     EXPECT_NE(crash.find("end\n"), std::string::npos) << crash;
@@ -218,10 +225,12 @@ TEST_P(FatalSignalTest, TheEditedProjectIsSavedAsANewCopyAndTheProcessEnds)
     // The user's file and the older copy are as they were; the new copy is the edited model.
     EXPECT_EQ(readFile(m_folder + "/Plan.qvx"), user);
     EXPECT_EQ(readFile(copy(3)), "an older copy");
-    ASSERT_TRUE(fs::exists(copy(4)));
-    EXPECT_FALSE(fs::exists(copy(4) + ".part"));
+    EXPECT_EQ(readFile(crashCopy(1)), "an older crash copy");
+    EXPECT_FALSE(fs::exists(copy(4)));
+    ASSERT_TRUE(fs::exists(crashCopy(2)));
+    EXPECT_FALSE(fs::exists(crashCopy(2) + ".part"));
     ProjectManager saved;
-    ASSERT_TRUE(saved.serializer().deserialize(wxString::FromUTF8(copy(4)), [](std::string) {}, {}));
+    ASSERT_TRUE(saved.serializer().deserialize(wxString::FromUTF8(crashCopy(2)), [](std::string) {}, {}));
     ProjectManager original;
     ASSERT_TRUE(original.serializer().deserialize(wxString::FromUTF8(m_folder + "/Plan.qvx"),
                                                   [](std::string) {}, {}));
@@ -252,7 +261,7 @@ TEST_F(FatalSignalTest, TheReportProgramTakesOverWithTheRecord)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::string const path = readFile(m_folder + "/record-path");
     EXPECT_EQ(readFile(m_folder + "/reported"), path + "\n");
-    EXPECT_NE(record().find("copy: " + copy(4) + "\n"), std::string::npos);
+    EXPECT_NE(record().find("copy: " + crashCopy(2) + "\n"), std::string::npos);
 }
 
 // A writer that faults or hangs cannot keep the process from ending, and nothing is written over.
@@ -270,7 +279,7 @@ TEST_F(FatalSignalTest, AWriterThatFailsStillLetsTheProcessEndInTime)
                   std::string::npos)
             << crash;
         EXPECT_NE(crash.find("end\n"), std::string::npos) << mode;
-        EXPECT_FALSE(fs::exists(copy(4))) << mode;
+        EXPECT_FALSE(fs::exists(crashCopy(2))) << mode;
         EXPECT_EQ(readFile(copy(3)), "an older copy") << mode;
     }
 }

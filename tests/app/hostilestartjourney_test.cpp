@@ -216,10 +216,10 @@ TEST_F(HostileStartJourney, AHandEditedSettingKeepsTheCopiesWhereTheUserSaid)
     ASSERT_NE(status, -1) << "the child did not end in time";
     EXPECT_EQ(readFile(m_folder + "/autosave-path"), saves);
     std::set<std::string> const copies = entries(saves);
-    // The auto-save copy and the emergency copy, numbered on from it.
+    // The auto-save copy and the emergency copy, under a crash copy's name of its own.
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_NE(copies.begin()->find(".autosave1.qvx"), std::string::npos) << *copies.begin();
-    EXPECT_NE(copies.rbegin()->find(".autosave2.qvx"), std::string::npos) << *copies.rbegin();
+    EXPECT_NE(copies.rbegin()->find(".crash1.qvx"), std::string::npos) << *copies.rbegin();
     std::string record;
     for (std::string const& name : entries(dataFolder(m_folder) + "/crashes"))
         record = readFile(dataFolder(m_folder) + "/crashes/" + name);

@@ -1,6 +1,8 @@
 #include "document/autosave.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,15 +113,112 @@ TEST_F(AutoSaveTest, ProjectsOfTheSameNameKeepTheirCopiesApart)
     EXPECT_EQ(copies(), (std::set<std::string>{keyed(first) + ".autosave1.qvx", keyed(second) + ".autosave1.qvx"}));
 }
 
-TEST_F(AutoSaveTest, NeverSavedProjectsGoByTheirTitle)
+// A project never saved goes by its title and a key of its own: the "unnamed1" of another document, or of
+// a later start, never shares its copies.
+TEST_F(AutoSaveTest, NeverSavedProjectsGoByTheirTitleAndAKeyOfTheirOwn)
+{
+    ProjectDocument* const document = open(writeProject("Plan.qvx"));
+    ProjectDocument* const other = open(writeProject("Other.qvx"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (ProjectDocument* const unnamed : {document, other}) {
+        unnamed->SetDocumentSaved(false);
+        unnamed->SetTitle("unnamed1");
+        unnamed->Modify(true);
+    }
+    run();
+    std::string const name = keyed(document);
+    EXPECT_EQ(name.rfind("unnamed1-n", 0), 0u) << name;
+    EXPECT_NE(name, keyed(other));
+    EXPECT_EQ(copies(), (std::set<std::string>{name + ".autosave1.qvx", keyed(other) + ".autosave1.qvx"}));
+}
+
+// The one place that names copies: the timer's and a crash's, for every kind of project name.
+TEST(AutoSaveCopyName, CopiesAreNamedByProjectKindAndNumber)
+{
+    using Kind = AutoSaveTimer::CopyKind;
+    struct Case {
+        char const* name;
+        std::uint32_t number;
+        Kind kind;
+        char const* copy;
+    };
+    Case const cases[] = {
+        {"Plan-1a2b3c4d.qvx", 1, Kind::Timer, "Plan-1a2b3c4d.autosave1.qvx"},
+        {"Plan-1a2b3c4d.qvx", 4294967295u, Kind::Timer, "Plan-1a2b3c4d.autosave4294967295.qvx"},
+        {"Plan-1a2b3c4d.qvx", 2, Kind::Crash, "Plan-1a2b3c4d.crash2.qvx"},
+        {"Plan.final-00000001.xml", 3, Kind::Timer, "Plan.final-00000001.autosave3.xml"},
+        {"unnamed1-n00c0ffee.qvx", 1, Kind::Crash, "unnamed1-n00c0ffee.crash1.qvx"},
+        {"Plan", 7, Kind::Timer, "Plan.autosave7"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.copy);
+        wxString const copy = AutoSaveTimer::copyName(c.name, c.number, c.kind);
+        EXPECT_EQ(copy.utf8_string(), c.copy);
+        // The folder's scan reads the name back as that project's copy, and only for its kind.
+        char folder[] = "/tmp/quorval-copyname-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        std::ofstream(std::string(folder) + "/" + c.copy) << "x";
+        auto const mine = AutoSaveTimer::scanFolder(folder, c.kind);
+        auto const other =
+            AutoSaveTimer::scanFolder(folder, c.kind == Kind::Timer ? Kind::Crash : Kind::Timer);
+        ASSERT_EQ(mine.size(), 1u);
+        EXPECT_EQ(mine.begin()->first.utf8_string(), c.name);
+        EXPECT_EQ(mine.begin()->second, (std::set<std::uint32_t>{c.number}));
+        EXPECT_TRUE(other.empty());
+        fs::remove_all(folder);
+    }
+}
+
+// The timer prunes only its own copies: a crash's copies and a copy the user has open as a project stay.
+TEST_F(AutoSaveTest, PruningSparesCrashCopiesAndOpenProjects)
 {
     ProjectDocument* const document = open(writeProject("Plan.qvx"));
     ASSERT_NE(document, nullptr);
-    document->SetDocumentSaved(false);
-    document->SetTitle("unnamed1");
     document->Modify(true);
+    std::string const stem = keyed(document);
+    fs::create_directories(m_shell.autosavePath);
+    writeFile("autosaves/" + stem + ".crash1.qvx", "kept by a crash");
     run();
-    EXPECT_EQ(copies(), (std::set<std::string>{"unnamed1.autosave1.qvx"}));
+    // The user opens the first copy and works on it.
+    ProjectDocument* const copy = open(m_shell.autosavePath + "/" + stem + ".autosave1.qvx");
+    ASSERT_NE(copy, nullptr);
+    for (int n = 0; n < 8; ++n)
+        run();
+    std::set<std::string> const left = copies();
+    EXPECT_EQ(left.count(stem + ".crash1.qvx"), 1u);
+    EXPECT_EQ(left.count(stem + ".autosave1.qvx"), 1u);
+    EXPECT_EQ(left.count(stem + ".autosave2.qvx"), 0u);
+    EXPECT_EQ(left.count(stem + ".autosave9.qvx"), 1u);
+}
+
+// A copy that cannot be written is told once, not at every run, and again after copies were written.
+TEST_F(AutoSaveTest, AFailureIsToldOnce)
+{
+    ProjectDocument* const document = open(writeProject("Plan.qvx"));
+    ASSERT_NE(document, nullptr);
+    document->Modify(true);
+    writeFile("blocker", "x");
+    std::string const folder = m_shell.autosavePath;
+    m_shell.autosavePath = path("blocker") + "/autosaves";
+    AutoSaveTimer timer(&m_shell);
+    int runs = 0;
+    timer.setAfterRun([&runs] { ++runs; });
+    auto const told = [this] {
+        return std::count_if(m_messages.begin(), m_messages.end(),
+                             [](ShownMessage const& shown) { return shown.caption == "Auto-Save Error"; });
+    };
+    timer.saveOpenProjects();
+    timer.saveOpenProjects();
+    EXPECT_EQ(told(), 1);
+    m_shell.autosavePath = folder;
+    timer.saveOpenProjects();
+    ASSERT_EQ(timer.newestCopies().size(), 1u);
+    EXPECT_EQ(timer.newestCopies().front().document.utf8_string(), path("Plan.qvx"));
+    m_shell.autosavePath = path("blocker") + "/autosaves";
+    timer.saveOpenProjects();
+    EXPECT_EQ(told(), 2);
+    EXPECT_EQ(runs, 4);
 }
 
 TEST_F(AutoSaveTest, OtherExtensionsAreNumberedToo)

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "document/useridentity.h"
@@ -175,6 +176,76 @@ TEST_F(LockFileTest, ALockWhoseProcessIsGoneIsStale)
         EXPECT_EQ(data->owner, "alice");
         EXPECT_EQ(lockIsStale(*data), c.stale);
     }
+}
+
+// The one rule for "does the process that left this still run": a process of that number runs and started
+// within the moments given.
+TEST(ProcessStillRuns, AProcessCountsOnlyWhenItStartedWithinTheMoments)
+{
+    ProcessIdentity const self = currentProcess();
+    ASSERT_GT(self.started, 0u);
+    pid_t ended = 0;
+    char const* const arguments[] = {"/bin/true", nullptr};
+    ASSERT_EQ(
+        posix_spawn(&ended, "/bin/true", nullptr, nullptr, const_cast<char* const*>(arguments), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(ended, &status, 0), ended);
+    struct Case {
+        char const* what;
+        long pid;
+        unsigned long long earliest;
+        unsigned long long latest;
+        bool runs;
+    };
+    Case const cases[] = {
+        {"this process at its very start", self.pid, self.started, self.started, true},
+        {"this process, started by a later moment", self.pid, 0, self.started + 100, true},
+        {"this process at any time", self.pid, 0, ~0ull, true},
+        {"the number given to a process that started later", self.pid, 0, self.started - 1, false},
+        {"the number of a process that started earlier", self.pid, self.started + 1, ~0ull, false},
+        {"a process that has ended", ended, 0, ~0ull, false},
+        {"no process", 0, 0, ~0ull, false},
+        {"a negative number", -1, 0, ~0ull, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(processStartedBetween(c.pid, c.earliest, c.latest), c.runs);
+    }
+    // A file this process writes now was written by a process that runs; one older than the boot was not.
+    EXPECT_TRUE(processRunsSince(self.pid, std::time(nullptr)));
+    EXPECT_FALSE(processRunsSince(self.pid, 0));
+    EXPECT_FALSE(processRunsSince(ended, std::time(nullptr)));
+}
+
+// A lock that a program keeps open is alive whatever process it names; a program removes only its own.
+TEST_F(LockFileTest, ALockHeldOpenIsNeverStaleAndOnlyItsOwnerRemovesIt)
+{
+    int const fd = createLockFile(m_project);
+    ASSERT_NE(fd, -1);
+    // The lock rewritten in place to name a process this program cannot see.
+    writeLock("owner: alice\ncomputer_name: " + computerName().utf8_string() +
+              "\nopened_on: 20240305T143000\n" +
+              lockProcessLine({999999999, 5, currentBootId(), currentMachineId()}));
+    auto const held = lockFileData(m_project);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->heldOpen);
+    EXPECT_FALSE(lockIsStale(*held));
+
+    // Somebody removes the lock and makes their own: closing ours leaves theirs.
+    ASSERT_TRUE(forcedRemoveLockFile(m_project));
+    writeLock("owner: bob\n");
+    EXPECT_FALSE(removeLockFile(fd, m_project));
+    EXPECT_EQ(readLock(), "owner: bob\n");
+    auto const theirs = lockFileData(m_project);
+    ASSERT_TRUE(theirs);
+    EXPECT_FALSE(theirs->heldOpen);
+
+    // Our own lock, given up, is gone.
+    ASSERT_TRUE(forcedRemoveLockFile(m_project));
+    int const own = createLockFile(m_project);
+    ASSERT_NE(own, -1);
+    EXPECT_TRUE(removeLockFile(own, m_project));
+    EXPECT_FALSE(boost::filesystem::exists(m_folder + "/Plan.qvx.lock"));
 }
 
 // A program started without USER (by a service, a bare session) still names its user in the lock.

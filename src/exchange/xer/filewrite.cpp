@@ -10,27 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "projectfile/wholewrite.h"
+
 namespace xer {
 
 namespace {
 
 char const* const cannotOpen = "Could not open file for writing. Ensure that file isn't opened elsewhere.";
-
-bool writeAll(int fd, std::string const& data)
-{
-    std::size_t written = 0;
-    while (written < data.size()) {
-        ssize_t const n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 [[noreturn]] void incomplete(std::string const& path, int error)
 {
@@ -48,7 +34,7 @@ void writeWholeFile(std::string const& path, std::string const& data)
         if (fd < 0) {
             throw std::runtime_error(cannotOpen);
         }
-        bool const ok = writeAll(fd, data);
+        bool const ok = projectfile::writeWhole(fd, data);
         int const error = errno;
         if (::close(fd) != 0 || !ok) {
             incomplete(path, ok ? errno : error);
@@ -70,7 +56,7 @@ void writeWholeFile(std::string const& path, std::string const& data)
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = projectfile::writeWhole(fd, data) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

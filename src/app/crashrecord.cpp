@@ -1,0 +1,134 @@
+#include "app/crashrecord.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "projectfile/wholewrite.h"
+
+namespace crashrecord {
+
+namespace {
+
+// Opens a record: no link followed, no wait on a pipe, and only a regular file is kept open.
+int openRecord(std::string const& path, int flags)
+{
+    int const fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<unsigned long long>(status.st_size) > kMaximumSize) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The value of a "<key>: <value>" line, when the line has that key.
+bool valueOf(std::string const& text, char const* key, std::string& value)
+{
+    std::string const prefix = std::string(key) + ": ";
+    if (text.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    value = text.substr(prefix.size());
+    return true;
+}
+
+} // namespace
+
+std::string line(char const* key, std::string const& value)
+{
+    std::string text = std::string(key) + ": " + value;
+    for (char& c : text) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return text + "\n";
+}
+
+std::string word(char const* word)
+{
+    return std::string(word) + "\n";
+}
+
+Record parse(std::string const& text)
+{
+    Record record;
+    std::string document;
+    // A project noted without a copy or a failure after it: the writer ended before its copy was made.
+    auto const missed = [&record, &document] {
+        if (!document.empty())
+            record.copies.push_back({document, std::string()});
+        document.clear();
+    };
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string const one = text.substr(start, end - start);
+        start = end + 1;
+        std::string value;
+        if (one == kOffered || one == kEnd)
+            missed();
+        if (one == kOffered) {
+            record.offered = true;
+        } else if (one == kRunning) {
+            record.running = true;
+        } else if (one == kEnd) {
+            record.ended = true;
+        } else if (valueOf(one, kProcess, value)) {
+            record.process = value;
+        } else if (valueOf(one, kProject, value)) {
+            missed();
+            record.projects.push_back(value);
+        } else if (valueOf(one, kDocument, value)) {
+            missed();
+            document = value;
+        } else if (valueOf(one, kCopy, value)) {
+            record.copies.push_back({document, value});
+            document.clear();
+        } else if (valueOf(one, kFailed, value)) {
+            record.copies.push_back({document.empty() ? value : document, std::string()});
+            document.clear();
+        } else if (valueOf(one, kCopies, value)) {
+            missed();
+            record.summaries.push_back(value);
+        }
+    }
+    missed();
+    return record;
+}
+
+bool read(std::string const& path, std::string& text)
+{
+    text.clear();
+    int const fd = openRecord(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    char chunk[16384];
+    for (;;) {
+        ssize_t const got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || text.size() + static_cast<std::size_t>(got) > kMaximumSize) {
+            ::close(fd);
+            return got == 0;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+bool append(std::string const& path, std::string const& text)
+{
+    int const fd = openRecord(path, O_WRONLY | O_APPEND);
+    if (fd < 0)
+        return false;
+    bool const written = projectfile::writeWhole(fd, text);
+    return ::close(fd) == 0 && written;
+}
+
+} // namespace crashrecord

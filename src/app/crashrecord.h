@@ -1,0 +1,62 @@
+#pragma once
+
+// The crash record: the text the program keeps in its crash folder, one "<key>: <value>" line after another.
+// A crash writes it whole (the fault, the stack, then the emergency copies); a running program keeps one
+// too, listing its newest auto-save copies, so that a program killed without a word (kill -9, a power cut)
+// still tells the next start what it had. The fatal-signal handler, the emergency copies and the running
+// program write it; the next start and the crash report read it, all through the words below.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace crashrecord {
+
+// The keys of the lines.
+constexpr char kProject[] = "project";   // the auto-save name of an open project
+constexpr char kDocument[] = "document"; // the project a copy stands for: its file, or its title
+constexpr char kCopy[] = "copy";         // the path of a copy of that project
+constexpr char kFailed[] = "failed";     // a copy of that project could not be written
+constexpr char kCopies[] = "copies";     // what the emergency copies came to
+constexpr char kProcess[] = "process";   // the running program that keeps the record
+// Lines of one word.
+constexpr char kRunning[] = "running"; // kept by a running program (no crash so far)
+constexpr char kEnd[] = "end";         // the crash handling finished the record
+constexpr char kOffered[] = "offered"; // a start has told the user about the record
+
+// A record holds a stack and a few lines a project; a larger file is none of ours.
+constexpr std::size_t kMaximumSize = 1024 * 1024;
+
+// "<key>: <value>\n", with the value's line ends turned into blanks.
+std::string line(char const* key, std::string const& value);
+// "<word>\n".
+std::string word(char const* word);
+
+struct Copy {
+    std::string document;
+    // Empty for a copy that failed.
+    std::string copy;
+};
+
+struct Record {
+    bool running = false;
+    bool ended = false;
+    bool offered = false;
+    std::string process;
+    std::vector<std::string> projects;
+    // The copies and failures in the order of the record.
+    std::vector<Copy> copies;
+    // The "copies" line's value: what the emergency copies came to.
+    std::vector<std::string> summaries;
+};
+
+Record parse(std::string const& text);
+
+// Reads a record by path: only a regular file (never through a link, never a pipe or device) of at most
+// kMaximumSize bytes; false for anything else.
+bool read(std::string const& path, std::string& text);
+
+// Adds a line at the end of a record, on the same terms as reading; false when the file is not one.
+bool append(std::string const& path, std::string const& text);
+
+} // namespace crashrecord
