@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include <boost/optional.hpp>
 #include <glog/logging.h>
 
 #include "document/projectmanager.h"
@@ -224,19 +225,20 @@ std::vector<CodeOptions> wbsLevels(LayoutData const& layout, XerCodeConversion c
 }
 
 // The value of the first level code that every one of the activities holds, when they all hold the same;
-// empty otherwise.
-wxString commonFirstLevelValue(ActivityManager const& manager, std::vector<CodeOptions> const& levels,
-                               std::vector<Activity const*> const& activities)
+// none otherwise.
+boost::optional<wxString> commonFirstLevelValue(ActivityManager const& manager,
+                                                std::vector<CodeOptions> const& levels,
+                                                std::vector<Activity const*> const& activities)
 {
     if (levels.empty() || wbsLevelDigit(levels.front().code()) != 1 || activities.empty()) {
-        return wxString();
+        return boost::none;
     }
     wxString const first = levels.front().code();
     wxString const value = manager.getAssignedCodeValue(activities.front()->getId(), first);
     bool const shared = std::all_of(activities.begin(), activities.end(), [&](Activity const* activity) {
         return manager.getAssignedCodeValue(activity->getId(), first) == value;
     });
-    return shared ? value : wxString();
+    return shared ? boost::make_optional(value) : boost::none;
 }
 
 // A project node and the WBS below it, with the activities filed by the level codes.
@@ -302,7 +304,7 @@ xer::WBSNode* XerExportEngine::populateWBS(ProjectManager const* project, wxStri
     // A schedule imported from XER holds the file's project node as the first level, with one value for
     // every activity; exported under a project node of that same name, it is that node, not a level of
     // its own below it, so that an export of an import of an export is the first export again.
-    if (!projectName.empty() && commonFirstLevelValue(manager, levels, activities) == projectName) {
+    if (commonFirstLevelValue(manager, levels, activities) == projectName) {
         levels.erase(levels.begin());
     }
     return projectTree(*layout, manager, levels, activities, projectName, wbsShortName).release();
@@ -342,9 +344,10 @@ std::vector<std::unique_ptr<xer::WBSNode>> XerExportEngine::populateProjects(Pro
         // The project node an import made the first level of each project's activities is that project's
         // node again.
         wxString name = own ? projects[p].name : projectName;
-        wxString const common = commonFirstLevelValue(manager, levels, members[p]);
-        if (!common.empty() && common != ActivityCode::s_unassignedString && (own || common == projectName)) {
-            name = common;
+        boost::optional<wxString> const common = commonFirstLevelValue(manager, levels, members[p]);
+        if (common && !common->empty() && *common != ActivityCode::s_unassignedString &&
+            (own || *common == projectName)) {
+            name = *common;
             projectLevels.erase(projectLevels.begin());
         }
         roots.push_back(projectTree(*layout, manager, projectLevels, members[p], name,
