@@ -4,7 +4,6 @@
 #include <cstring>
 #include <sstream>
 
-#include <boost/algorithm/string/trim.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/format.hpp>
 #include <boost/regex.hpp>
@@ -15,6 +14,7 @@
 
 #include "document/useridentity.h"
 #include "libschedule/src/clock.h"
+#include "model/texttrim.h"
 
 namespace pt = boost::posix_time;
 
@@ -94,7 +94,7 @@ void parseLock(std::string const& text, LockFileData& data)
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        std::string const piece = boost::algorithm::trim_copy(text.substr(start, end - start));
+        std::string const piece = trimmed(text.substr(start, end - start));
         start = end + 1;
         boost::smatch match;
         if (!boost::regex_match(piece, match, line))

@@ -1,5 +1,7 @@
 #include "exchange/csvrelationships.h"
 
+#include "model/texttrim.h"
+
 namespace qvlexch {
 
 namespace {
@@ -17,12 +19,6 @@ TypeCode const kTypeCodes[] = {{"SS", Relationship::StartToStart},
 // type codes must not be tried at every one of them.
 std::size_t const kLongestLag = 40;
 
-// ASCII only, whatever the user's locale: the file's letters are the same everywhere.
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -31,17 +27,6 @@ bool isDigit(char c)
 bool isWordCharacter(char c)
 {
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-std::string trimmed(std::string const& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && isSpace(text[first]))
-        ++first;
-    while (last > first && isSpace(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
 }
 
 // A lag as the duration parser takes it: a sign, digits, a point and more digits, white space and a unit of
@@ -63,7 +48,7 @@ bool isLag(std::string const& text, bool signRequired)
         while (i < text.size() && isDigit(text[i]))
             ++i;
     }
-    while (i < text.size() && isSpace(text[i]))
+    while (i < text.size() && isAsciiSpace(text[i]))
         ++i;
     while (i < text.size() && isWordCharacter(text[i]))
         ++i;
@@ -121,8 +106,8 @@ std::size_t quotedEnd(std::string const& text, std::size_t at, std::string* id)
 
 bool needsQuotes(std::string const& id)
 {
-    return id.empty() || id.find_first_of(",\"") != std::string::npos || isSpace(id.front()) ||
-           isSpace(id.back());
+    return id.empty() || id.find_first_of(",\"") != std::string::npos || isAsciiSpace(id.front()) ||
+           isAsciiSpace(id.back());
 }
 
 } // namespace
@@ -159,7 +144,7 @@ std::vector<std::string> csvRelationshipEntries(std::string const& list)
     std::size_t begin = 0;
     while (begin <= list.size()) {
         std::size_t at = begin;
-        while (at < list.size() && isSpace(list[at]))
+        while (at < list.size() && isAsciiSpace(list[at]))
             ++at;
         if (at < list.size() && list[at] == '"')
             at = quotedEnd(list, at, nullptr);

@@ -16,6 +16,7 @@
 #include "projectfile/xmlwriter.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/texttrim.h"
 #include "model/userdefinedlibrary.h"
 
 namespace {
@@ -28,29 +29,13 @@ template <typename Target> [[noreturn]] void refuse()
     throw boost::bad_lexical_cast(typeid(std::string), typeid(Target));
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::string trimmed(std::string const& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // Older files wrote the percent sign ("50%", "50 %"); the number before it is read exactly as the current
 // form is.
 percent_t readPercent(std::string const& text)
 {
-    std::string number = trimmed(text);
+    std::string number = trimmed(text, kXmlSpace);
     if (!number.empty() && number.back() == '%')
-        number = trimmed(number.substr(0, number.size() - 1));
+        number = trimmed(number.substr(0, number.size() - 1), kXmlSpace);
     return textToPercent(number);
 }
 
@@ -198,7 +183,7 @@ UserDefinedValue textToUserDefinedValue(std::string const& text, UserDefinedType
     case UserDefinedType::Percent:
         return readPercent(text);
     case UserDefinedType::Currency:
-        return textToMoney(trimmed(text));
+        return textToMoney(trimmed(text, kXmlSpace));
     case UserDefinedType::Boolean:
         return readBoolean(text);
     case UserDefinedType::Number:
