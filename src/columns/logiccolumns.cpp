@@ -52,22 +52,8 @@ wxString relationshipText(std::vector<Relationship> const& relationships, bool p
             predecessors ? relationship.getPredecessor() : relationship.getSuccessor();
         if (other != nullptr)
             text += other->getId();
-        switch (relationship.getType()) {
-        case Relationship::StartToStart:
-            text += "SS";
-            break;
-        case Relationship::StartToFinish:
-            text += "SF";
-            break;
-        case Relationship::FinishToStart:
-            text += "FS";
-            break;
-        case Relationship::FinishToFinish:
-            text += "FF";
-            break;
-        default:
-            break;
-        }
+        if (char const* const code = Relationship::typeCode(relationship.getType()))
+            text += code;
         schedule::BaseSpan const& lag = relationship.getLag();
         if (lag.count != 0)
             text += wxString::Format("%s%d%s", lag.count > 0 ? "+" : "", lag.count, lagUnitSuffix(lag.unit));

@@ -6,15 +6,6 @@ namespace qvlexch {
 
 namespace {
 
-struct TypeCode {
-    char const* code;
-    Relationship::Type type;
-};
-TypeCode const kTypeCodes[] = {{"SS", Relationship::StartToStart},
-                               {"SF", Relationship::StartToFinish},
-                               {"FS", Relationship::FinishToStart},
-                               {"FF", Relationship::FinishToFinish}};
-
 // The longest lag looked for at the end of an entry (+2d, -1.5 days, +480 minutes): an entry of thousands of
 // type codes must not be tried at every one of them.
 std::size_t const kLongestLag = 40;
@@ -55,9 +46,9 @@ bool isLag(std::string const& text, bool signRequired)
     return i == text.size();
 }
 
-TypeCode const* typeCodeAt(std::string const& text, std::size_t at)
+RelationshipTypeCode const* typeCodeAt(std::string const& text, std::size_t at)
 {
-    for (TypeCode const& code : kTypeCodes) {
+    for (RelationshipTypeCode const& code : kRelationshipTypeCodes) {
         if (text.compare(at, 2, code.code) == 0)
             return &code;
     }
@@ -70,7 +61,7 @@ bool readTail(std::string const& tail, CsvRelationshipEntry& reading)
     std::string const rest = trimmed(tail);
     if (rest.empty())
         return true;
-    if (TypeCode const* code = typeCodeAt(rest, 0)) {
+    if (RelationshipTypeCode const* code = typeCodeAt(rest, 0)) {
         std::string const lag = trimmed(rest.substr(2));
         if (!lag.empty() && !isLag(lag, false))
             return false;
@@ -114,11 +105,8 @@ bool needsQuotes(std::string const& id)
 
 char const* csvRelationshipTypeCode(Relationship::Type type)
 {
-    for (TypeCode const& code : kTypeCodes) {
-        if (code.type == type)
-            return code.code;
-    }
-    return "FS";
+    char const* const code = Relationship::typeCode(type);
+    return code != nullptr ? code : "FS";
 }
 
 std::string csvRelationshipEntry(std::string const& id, Relationship::Type type, std::string const& lag)
@@ -175,7 +163,7 @@ std::vector<CsvRelationshipEntry> csvRelationshipReadings(std::string const& tex
     // Lags hold no type code, so the last code that only a lag follows ends the ID the export wrote.
     for (std::size_t at = entry.size() >= 2 ? entry.size() - 2 : 0;
          at > 0 && entry.size() - at <= kLongestLag + 2; --at) {
-        TypeCode const* const code = typeCodeAt(entry, at);
+        RelationshipTypeCode const* const code = typeCodeAt(entry, at);
         if (!code)
             continue;
         CsvRelationshipEntry reading;

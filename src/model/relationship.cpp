@@ -58,19 +58,24 @@ wxString Relationship::typeToString(Type type)
     return "Unknown";
 }
 
+RelationshipTypeCode const kRelationshipTypeCodes[4] = {{"SS", Relationship::StartToStart},
+                                                        {"SF", Relationship::StartToFinish},
+                                                        {"FS", Relationship::FinishToStart},
+                                                        {"FF", Relationship::FinishToFinish}};
+
+char const* Relationship::typeCode(Type type)
+{
+    for (RelationshipTypeCode const& code : kRelationshipTypeCodes) {
+        if (code.type == type)
+            return code.code;
+    }
+    return nullptr;
+}
+
 wxString Relationship::typeToStringCode(Type type)
 {
-    switch (type) {
-    case StartToStart:
-        return "SS";
-    case StartToFinish:
-        return "SF";
-    case FinishToStart:
-        return "FS";
-    case FinishToFinish:
-        return "FF";
-    }
-    return "Unknown";
+    char const* const code = typeCode(type);
+    return code != nullptr ? code : "Unknown";
 }
 
 wxString Relationship::toString() const

@@ -1,5 +1,7 @@
 #include "model/relationship.h"
 
+#include <iterator>
+
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
@@ -58,6 +60,34 @@ TEST(RelationshipTest, NamesAndDefaults)
     Relationship r;
     r.setSuccessor(nullptr);
     EXPECT_TRUE(logs.contains(google::GLOG_ERROR, "null successor"));
+}
+
+// Files, columns and messages all take a type's code from this one table.
+TEST(RelationshipTest, TypeCodesNameTheEndsTheyJoin)
+{
+    struct {
+        Relationship::Type type;
+        char const* code;
+        bool predecessorStart;
+        bool successorStart;
+    } const cases[] = {
+        {Relationship::StartToStart, "SS", true, true},
+        {Relationship::StartToFinish, "SF", true, false},
+        {Relationship::FinishToStart, "FS", false, true},
+        {Relationship::FinishToFinish, "FF", false, false},
+    };
+    ASSERT_EQ(std::size(kRelationshipTypeCodes), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto const& c = cases[i];
+        EXPECT_STREQ(Relationship::typeCode(c.type), c.code);
+        EXPECT_EQ(Relationship::typeToStringCode(c.type), c.code);
+        EXPECT_EQ(Relationship::getType(c.predecessorStart, c.successorStart), c.type) << c.code;
+        EXPECT_STREQ(kRelationshipTypeCodes[i].code, c.code);
+        EXPECT_EQ(kRelationshipTypeCodes[i].type, c.type);
+    }
+    EXPECT_EQ(Relationship::typeCode(Relationship::NoType), nullptr);
+    EXPECT_EQ(Relationship::typeCode(Relationship::Type(7)), nullptr);
+    EXPECT_EQ(Relationship::typeToStringCode(Relationship::Type(7)), "Unknown");
 }
 
 TEST(RelationshipTest, EqualityComparesTheLagButTheHashDoesNot)
