@@ -10,14 +10,6 @@
 #include "model/activitymanager.h"
 #include "model/showntext.h"
 
-bool isStorableCharacter(wxUniChar c)
-{
-    auto const code = static_cast<unsigned long>(c.GetValue());
-    if (code < 0x20)
-        return code == '\t' || code == '\n' || code == '\r';
-    return !(code >= 0xD800 && code < 0xE000) && code < 0x110000;
-}
-
 bool removeUnstorableCharacters(wxString& text)
 {
     bool const any =
@@ -39,7 +31,7 @@ bool removeUnstorableCharacters(std::string& utf8)
     // Every byte of a multi-byte UTF-8 sequence is 0x80 or more: the control characters stand alone.
     auto const unstorable = [](char c) {
         auto const byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+        return byte < 0x80 && !isStorableCode(byte);
     };
     auto const end = std::remove_if(utf8.begin(), utf8.end(), unstorable);
     if (end == utf8.end())

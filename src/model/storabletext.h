@@ -14,9 +14,20 @@
 class Activity;
 class ActivityManager;
 
-// Whether a project file can keep the character: not a control character other than tab, line feed and
-// carriage return, and a character at all (not half of a surrogate pair, not past U+10FFFF).
-bool isStorableCharacter(wxUniChar c);
+// Whether a project file (XML 1.0) can keep the character of this code: not a control character other than
+// tab, line feed and carriage return, and a character at all (not half of a surrogate pair, not past
+// U+10FFFF). The project's texts and the XML writer both follow this one rule.
+constexpr bool isStorableCode(unsigned long code)
+{
+    if (code < 0x20)
+        return code == '\t' || code == '\n' || code == '\r';
+    return !(code >= 0xD800 && code < 0xE000) && code < 0x110000;
+}
+
+inline bool isStorableCharacter(wxUniChar c)
+{
+    return isStorableCode(c.GetValue());
+}
 // Removes the characters a project file cannot keep; true when there were any.
 bool removeUnstorableCharacters(wxString& text);
 bool removeUnstorableCharacters(std::string& utf8);

@@ -51,6 +51,25 @@ TEST(StorableTextTest, OnlyWhatAProjectFileCannotKeepIsRemoved)
     }
 }
 
+// The one rule of what a project file can keep, at the edges of each range.
+TEST(StorableTextTest, TheCodesXmlCanHold)
+{
+    struct {
+        unsigned long code;
+        bool storable;
+    } const cases[] = {
+        {0x00, false},   {0x08, false},  {0x09, true},   {0x0A, true},     {0x0B, false},     {0x0C, false},
+        {0x0D, true},    {0x1F, false},  {0x20, true},   {0x7F, true},     {0xD7FF, true},    {0xD800, false},
+        {0xDFFF, false}, {0xE000, true}, {0xFFFE, true}, {0x10FFFF, true}, {0x110000, false}, {~0UL, false},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(isStorableCode(c.code), c.storable) << std::hex << c.code;
+        if (c.code <= 0x10FFFF)
+            EXPECT_EQ(isStorableCharacter(wxUniChar(static_cast<wxUint32>(c.code))), c.storable)
+                << std::hex << c.code;
+    }
+}
+
 TEST(StorableTextTest, AnActivityLosesThemFromEveryText)
 {
     Activity activity(wxString("A1000\x0B"), schedule::Days);
