@@ -18,6 +18,7 @@
 #include <wx/progdlg.h>
 
 #include "document/backup.h"
+#include "document/cleanedtexts.h"
 #include "document/documentview.h"
 #include "document/exchangedispatch.h"
 #include "document/filelocked.h"

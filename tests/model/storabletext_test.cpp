@@ -87,7 +87,8 @@ TEST(StorableTextTest, AnActivityLosesThemFromEveryText)
     EXPECT_EQ(boost::get<double>(*activity.userDefinedData(number)), 12.5);
     EXPECT_EQ(record.id, "A1000");
     EXPECT_EQ(record.previousId, "A1000<U+000B>");
-    EXPECT_EQ(record.texts, (std::vector<wxString>{"ID", "description", "a user-defined field"}));
+    EXPECT_EQ(record.texts, (std::vector<CleanedText>{CleanedText::Id, CleanedText::Description,
+                                                      CleanedText::UserDefinedField}));
 
     Activity clean(wxString("A2000"), schedule::Days);
     EXPECT_TRUE(cleanActivityTexts(clean).texts.empty());
@@ -114,12 +115,11 @@ TEST(StorableTextTest, ASchedulesCleanedIdsNeverCollide)
                                         Relationship::FinishToStart));
     EXPECT_FALSE(manager.hasRelationship(*manager.getActivityPtr("A1000"), *manager.getActivityPtr("A1010"),
                                          Relationship::FinishToStart));
-
-    wxString const message = cleanedTextsMessage(cleaned);
-    EXPECT_NE(message.find("A1000_1: ID (the ID was A1000<U+000B>)"), wxString::npos) << message;
-    EXPECT_NE(message.find("\nID: ID (the ID was <U+0001><U+0002>)"), wxString::npos) << message;
-    std::vector<CleanedActivity> many(25, cleaned.front());
-    EXPECT_NE(cleanedTextsMessage(many).find("and 5 more."), wxString::npos);
+    EXPECT_EQ(cleaned[0].id, "A1000_1");
+    EXPECT_EQ(cleaned[0].previousId, "A1000<U+000B>");
+    EXPECT_EQ(cleaned[0].texts, std::vector<CleanedText>{CleanedText::Id});
+    EXPECT_EQ(cleaned[2].id, "ID");
+    EXPECT_EQ(cleaned[2].previousId, "<U+0001><U+0002>");
 }
 
 TEST(ShownTextTest, ALineHoldsAFewHundredCharacters)
