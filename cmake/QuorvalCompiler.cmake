@@ -101,10 +101,10 @@ endfunction()
 
 # quorval_library(<name> SOURCES ... DEPENDS ... [PCH header...])
 # One static library per source folder; the include roots are the repository root and src/. A library
-# reuses its layer's precompiled headers, or, given headers of its own, precompiles them for itself. Its files
-# are compiled six at a time, so that the templates they all instantiate are compiled once a batch; a file
-# whose file-local helpers share names with a neighbour's is marked SKIP_UNITY_BUILD_INCLUSION where its
-# library lists it.
+# reuses the precompiled headers of its folder's layer, or, given headers of its own, precompiles them for itself. Its files
+# are compiled six at a time, so that the templates they all instantiate are compiled once a batch; the files
+# of cmake/separate-files.txt are compiled alone, and scripts/batchnames stops the build where two files of a
+# batch share a file-local helper's name.
 function(quorval_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PCH" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})

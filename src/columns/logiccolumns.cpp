@@ -10,7 +10,7 @@
 
 namespace {
 
-bool isKnownType(Relationship::Type type)
+bool isKnownRelationshipType(Relationship::Type type)
 {
     return type >= Relationship::StartToStart && type <= Relationship::FinishToFinish;
 }
@@ -20,7 +20,7 @@ bool isDriving(Relationship const& relationship, ActivityManager const& manager)
     Activity const* const predecessor = relationship.getPredecessor();
     Activity const* const successor = relationship.getSuccessor();
     // A link without a type never drives; asking would only log about it on every paint.
-    if (predecessor == nullptr || successor == nullptr || !isKnownType(relationship.getType()))
+    if (predecessor == nullptr || successor == nullptr || !isKnownRelationshipType(relationship.getType()))
         return false;
     try {
         return relationship.isDriving(manager.assignedCalendar(predecessor),

@@ -23,7 +23,7 @@ namespace {
 // A lock is three short lines; anything beyond this is not read.
 constexpr std::size_t kMaximumLockSize = 64 * 1024;
 
-std::string narrow(wxString const& path)
+std::string narrowLockPath(wxString const& path)
 {
     return std::string(path.fn_str());
 }
@@ -129,7 +129,7 @@ wxString lockFilePath(wxString const& projectPath)
 int createLockFile(wxString const& projectPath, bool& heldElsewhere)
 {
     heldElsewhere = false;
-    std::string const path = narrow(lockFilePath(projectPath));
+    std::string const path = narrowLockPath(lockFilePath(projectPath));
     int const fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         int const error = errno;
@@ -156,7 +156,7 @@ int createLockFile(wxString const& projectPath)
 
 boost::optional<LockFileData> lockFileData(wxString const& projectPath)
 {
-    std::string const path = narrow(lockFilePath(projectPath));
+    std::string const path = narrowLockPath(lockFilePath(projectPath));
     int const fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         struct stat entry {};
@@ -205,7 +205,7 @@ bool removeLockFile(int fd, wxString const& projectPath)
     if (fd == -1)
         return false;
     ::close(fd);
-    if (::unlink(narrow(lockFilePath(projectPath)).c_str()) != 0) {
+    if (::unlink(narrowLockPath(lockFilePath(projectPath)).c_str()) != 0) {
         LOG(ERROR) << "Could not remove lock file.";
         return false;
     }
@@ -214,7 +214,7 @@ bool removeLockFile(int fd, wxString const& projectPath)
 
 bool forcedRemoveLockFile(wxString const& projectPath)
 {
-    if (::unlink(narrow(lockFilePath(projectPath)).c_str()) != 0) {
+    if (::unlink(narrowLockPath(lockFilePath(projectPath)).c_str()) != 0) {
         LOG(ERROR) << "Could not remove lock file.";
         return false;
     }

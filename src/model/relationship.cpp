@@ -10,7 +10,7 @@ namespace pt = boost::posix_time;
 
 namespace {
 
-bool isSet(pt::ptime const& t)
+bool isSetTime(pt::ptime const& t)
 {
     return !t.is_special();
 }
@@ -121,8 +121,8 @@ bool Relationship::isDriving(std::shared_ptr<schedule::Calendar> const& predeces
 {
     Activity const& predecessor = *m_predecessor;
     Activity const& successor = *m_successor;
-    if (!isSet(predecessor.getEarlyStart()) || !isSet(predecessor.getEarlyFinish()) ||
-        !isSet(successor.getEarlyStart()) || !isSet(successor.getEarlyFinish()))
+    if (!isSetTime(predecessor.getEarlyStart()) || !isSetTime(predecessor.getEarlyFinish()) ||
+        !isSetTime(successor.getEarlyStart()) || !isSetTime(successor.getEarlyFinish()))
         return false;
 
     pt::ptime const from =
@@ -154,7 +154,7 @@ bool Relationship::isDriving(std::shared_ptr<schedule::Calendar> const& predeces
         LOG(ERROR) << "Invalid relationship type in isDriving()";
         return false;
     }
-    if (!isSet(from) || !isSet(to))
+    if (!isSetTime(from) || !isSetTime(to))
         return false;
 
     auto drivesOn = [&](std::shared_ptr<schedule::Calendar> const& calendar) {

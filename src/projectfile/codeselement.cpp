@@ -21,10 +21,10 @@
 
 namespace {
 
-char const* const kTypeTexts[] = {"Text", "Date", "Duration", "Percent", "Currency", "Boolean", "Number"};
-constexpr int kTypeCount = sizeof kTypeTexts / sizeof kTypeTexts[0];
+char const* const kCodeTypeTexts[] = {"Text", "Date", "Duration", "Percent", "Currency", "Boolean", "Number"};
+constexpr int kTypeCount = sizeof kCodeTypeTexts / sizeof kCodeTypeTexts[0];
 
-template <typename Target> [[noreturn]] void refuse()
+template <typename Target> [[noreturn]] void refuseCodeText()
 {
     throw boost::bad_lexical_cast(typeid(std::string), typeid(Target));
 }
@@ -48,14 +48,14 @@ bool readBoolean(std::string const& text)
         i = 1;
     }
     if (i >= text.size())
-        refuse<bool>();
+        refuseCodeText<bool>();
     for (; i + 1 < text.size(); ++i) {
         if (text[i] != '0')
-            refuse<bool>();
+            refuseCodeText<bool>();
     }
     char const last = text.back();
     if (last != '0' && (last != '1' || negative))
-        refuse<bool>();
+        refuseCodeText<bool>();
     return last == '1';
 }
 
@@ -159,16 +159,16 @@ std::string udf_data_string::operator()(double number) const
 std::string userDefinedTypeToText(UserDefinedType type)
 {
     auto const index = static_cast<int>(type);
-    return index >= 0 && index < kTypeCount ? kTypeTexts[index] : std::string();
+    return index >= 0 && index < kTypeCount ? kCodeTypeTexts[index] : std::string();
 }
 
 UserDefinedType textToUserDefinedType(std::string const& text)
 {
     for (int index = 0; index < kTypeCount; ++index) {
-        if (text == kTypeTexts[index])
+        if (text == kCodeTypeTexts[index])
             return static_cast<UserDefinedType>(index);
     }
-    refuse<UserDefinedType>();
+    refuseCodeText<UserDefinedType>();
 }
 
 UserDefinedValue textToUserDefinedValue(std::string const& text, UserDefinedType type)
@@ -189,7 +189,7 @@ UserDefinedValue textToUserDefinedValue(std::string const& text, UserDefinedType
     case UserDefinedType::Number:
         return textToReal(text);
     }
-    refuse<UserDefinedValue>();
+    refuseCodeText<UserDefinedValue>();
 }
 
 void writeUserDefinedValues(XmlWriter& out, UserDefinedData const& data)

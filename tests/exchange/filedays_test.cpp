@@ -20,7 +20,7 @@ namespace {
 
 using schedule::BaseSpan;
 
-class AcceptingDialog : public qvlimp::PrjconvImportDialog {
+class AcceptingFileDaysDialog : public qvlimp::PrjconvImportDialog {
 public:
     bool choose(wxString const&, mpp::project_file const&, qvlimp::PrjconvImportChoices&) override
     {
@@ -86,7 +86,7 @@ std::unique_ptr<ProjectManager> importInto(ImportFormat format, std::string cons
 }
 
 // Each task's duration and the lag into it.
-std::map<std::string, std::pair<BaseSpan, BaseSpan>> lengths(ProjectManager const& project)
+std::map<std::string, std::pair<BaseSpan, BaseSpan>> fileDayLengths(ProjectManager const& project)
 {
     ActivityManager const& manager = *project.getActiveLayout()->SP()->activityManager();
     std::map<std::string, std::pair<BaseSpan, BaseSpan>> out;
@@ -116,14 +116,14 @@ TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
         {"3", {BaseSpan(4, schedule::Hours), BaseSpan(0, schedule::Days)}},
     };
     ScopedFakeExchangeUi fake;
-    auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingDialog>());
+    auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingFileDaysDialog>());
     exchangetest::TempFolder folder;
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         std::string const path = folder.path("days.xml");
         std::ofstream(path, std::ios::binary) << fileOfDays(c.minutesPerDay, c.dayEnd);
         auto const project = importInto(IMPORT_MSXML, path);
-        EXPECT_EQ(lengths(*project), expected);
+        EXPECT_EQ(fileDayLengths(*project), expected);
 
         for (ExportFormat format : {EXPORT_MSXML, EXPORT_MPX}) {
             SCOPED_TRACE(format == EXPORT_MPX ? "MPX" : "XML");
@@ -161,7 +161,7 @@ TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
             EXPECT_DOUBLE_EQ(days[2], 1.0);
 
             auto const back = importInto(format == EXPORT_MPX ? IMPORT_MPX : IMPORT_MSXML, again);
-            EXPECT_EQ(lengths(*back), expected);
+            EXPECT_EQ(fileDayLengths(*back), expected);
         }
     }
     qvlimp::setPrjconvImportDialog(previous);
