@@ -26,25 +26,35 @@ set(QUORVAL_PCH_MODEL ${QUORVAL_PCH_BASE} <wx/string.h> <glog/logging.h>
     <boost/container_hash/hash.hpp> <boost/container/flat_map.hpp> <boost/signals2/signal.hpp>)
 set(QUORVAL_PCH_GUI ${QUORVAL_PCH_MODEL} <tinyxml2.h> <wx/wx.h> <wx/cmdproc.h> <wx/docview.h> <wx/grid.h>
     <cairo.h>)
-set(_quorval_pch_layers
-    MODEL model projectfile exchangeoptions
-    GUI style controls layout columns document commands xer exchange visualizer interaction editing format
-        exchangedialogs view manage projectsettings resources reports app)
+# Which set a library reuses stands beside its folder's layer in cmake/layers.txt.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/layers.txt _quorval_layer_lines REGEX "^[^#]")
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_LIST_DIR}/layers.txt)
+
+# quorval_folder_pch(<variable> <folder>): the set (BASE, MODEL or GUI) of the folder's layer.
+function(quorval_folder_pch variable folder)
+    foreach(line IN LISTS _quorval_layer_lines)
+        if(line MATCHES "^([^:]*):[ ]*([A-Z]+)[ ]*$")
+            set(set_of_line ${CMAKE_MATCH_2})
+            separate_arguments(folders UNIX_COMMAND "${CMAKE_MATCH_1}")
+            if(folder IN_LIST folders)
+                set(${variable} ${set_of_line} PARENT_SCOPE)
+                return()
+            endif()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "The folder ${folder} has no layer in cmake/layers.txt")
+endfunction()
 
 # quorval_pch_layer(<variable> <library>...): the highest layer among the libraries (BASE, MODEL or GUI).
 function(quorval_pch_layer variable)
     set(layers BASE MODEL GUI)
     set(rank 0)
     foreach(library ${ARGN})
-        set(layer BASE)
-        set(current BASE)
-        foreach(word ${_quorval_pch_layers})
-            if(word MATCHES "^[A-Z]+$")
-                set(current ${word})
-            elseif(word STREQUAL library)
-                set(layer ${current})
-            endif()
-        endforeach()
+        get_property(layer GLOBAL PROPERTY QUORVAL_PCH_OF_${library})
+        if(NOT layer)
+            set(layer BASE)
+        endif()
         list(FIND layers ${layer} index)
         if(index GREATER rank)
             set(rank ${index})
@@ -91,13 +101,17 @@ endfunction()
 
 # quorval_library(<name> SOURCES ... DEPENDS ... [PCH header...])
 # One static library per source folder; the include roots are the repository root and src/. A library
-# reuses its layer's precompiled headers, or, given headers of its own, precompiles them for itself. Its files
-# are compiled six at a time, so that the templates they all instantiate are compiled once a batch; a file
-# whose file-local helpers share names with a neighbour's is marked SKIP_UNITY_BUILD_INCLUSION where its
-# library lists it.
+# reuses the precompiled headers of its folder's layer, or, given headers of its own, precompiles them for itself. Its files
+# are compiled six at a time, so that the templates they all instantiate are compiled once a batch; the files
+# of cmake/separate-files.txt are compiled alone, and scripts/batchnames stops the build where two files of a
+# batch share a file-local helper's name.
 function(quorval_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PCH" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "^src/" "" folder "${folder}")
+    quorval_folder_pch(pch ${folder})
+    set_property(GLOBAL PROPERTY QUORVAL_PCH_OF_${name} ${pch})
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)

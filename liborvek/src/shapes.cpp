@@ -16,12 +16,12 @@ bool insideBounds(Actor const& actor, double px, double py)
 }
 
 // Saves the context's state for the length of a scope.
-class SavedState {
+class SavedCairoState {
 public:
-    explicit SavedState(cairo_t* context) : m_context(context) { cairo_save(m_context); }
-    ~SavedState() { cairo_restore(m_context); }
-    SavedState(SavedState const&) = delete;
-    SavedState& operator=(SavedState const&) = delete;
+    explicit SavedCairoState(cairo_t* context) : m_context(context) { cairo_save(m_context); }
+    ~SavedCairoState() { cairo_restore(m_context); }
+    SavedCairoState(SavedCairoState const&) = delete;
+    SavedCairoState& operator=(SavedCairoState const&) = delete;
 
 private:
     cairo_t* m_context;
@@ -47,7 +47,7 @@ void Rectangle::setFillColour(rgba_t const& colour)
 int Rectangle::fixedPaint(SurfaceBase& surface)
 {
     cairo_t* const cr = surface.context();
-    SavedState const saved(cr);
+    SavedCairoState const saved(cr);
     // The path runs 1 unit inside the bounds, so that the 2-unit outline ends exactly on them.
     cairo_rectangle(cr, x() + 1, y() + 1, width() - 2, height() - 2);
     m_fill.apply(surface);
@@ -145,7 +145,7 @@ void SimpleText::recalculateExtents()
 int SimpleText::fixedPaint(SurfaceBase& surface)
 {
     cairo_t* const cr = surface.context();
-    SavedState const saved(cr);
+    SavedCairoState const saved(cr);
     setUpFont(cr);
     if (m_outline) {
         // A light halo behind the letters keeps them legible over anything.

@@ -12,12 +12,12 @@ namespace pt = boost::posix_time;
 
 namespace {
 
-std::int64_t const kDayTicks = 86400000000LL;
+std::int64_t const kTicksPerDay = 86400000000LL;
 std::int64_t const kUnitTicks[] = {1000000LL, 60000000LL, 3600000000LL};
 // Days counted at least at a time: a walk along a schedule asks for a day or two more at a time.
 std::int32_t const kBlock = 1024;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+std::int64_t floorQuotient(std::int64_t a, std::int64_t b)
 {
     std::int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
@@ -31,14 +31,14 @@ PartialDayCounts::PartialDayCounts(BaseUnit unit, pt::ptime const& origin, std::
                                    std::int32_t firstDay, std::int32_t lastDay, std::int32_t searchDays,
                                    MarkDaysOff markDaysOff, Refuse refuse)
     : m_origin(origin), m_rules(std::move(rules)), m_unitTicks(kUnitTicks[unit]),
-      m_perDay(kDayTicks / m_unitTicks), m_firstDay(firstDay), m_lastDay(lastDay), m_searchDays(searchDays),
+      m_perDay(kTicksPerDay / m_unitTicks), m_firstDay(firstDay), m_lastDay(lastDay), m_searchDays(searchDays),
       m_markDaysOff(std::move(markDaysOff)), m_refuse(std::move(refuse))
 {
 }
 
 std::int64_t PartialDayCounts::floorDay(std::int64_t real) const
 {
-    return floorDiv(real, m_perDay);
+    return floorQuotient(real, m_perDay);
 }
 
 std::int64_t PartialDayCounts::afterDay(std::int32_t index) const
@@ -182,7 +182,7 @@ void PartialDayCounts::countStretch(std::int32_t from, std::int32_t to, std::vec
     for (std::int32_t const d : hit) {
         auto const i = static_cast<std::size_t>(d - from);
         auto const first = static_cast<std::int32_t>(m_runs.size());
-        findRuns(m_origin + pt::microseconds(std::int64_t(d) * kDayTicks), 0,
+        findRuns(m_origin + pt::microseconds(std::int64_t(d) * kTicksPerDay), 0,
                  static_cast<std::int32_t>(m_perDay));
         // Halving finds a run in pieces where it crosses a half: join the touching ones.
         auto const begin = m_runs.begin() + first;
@@ -223,7 +223,7 @@ void PartialDayCounts::findHitDays(std::int32_t from, std::int32_t to, std::vect
     // Halves the stretch while the short rules meet it, down to a few days, whose working ones are each
     // asked about; a day they meet is asked about its units.
     auto const midnight = [this](std::int32_t day) {
-        return m_origin + pt::microseconds(std::int64_t(day) * kDayTicks);
+        return m_origin + pt::microseconds(std::int64_t(day) * kTicksPerDay);
     };
     std::vector<std::pair<std::int32_t, std::int32_t>>& pending = m_pending;
     pending.assign(1, {from, to});

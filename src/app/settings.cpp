@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include "app/settingsfile.h"
+#include "model/texttrim.h"
 #include "projectfile/projectcontainer.h"
 
 namespace {
@@ -87,7 +88,7 @@ boost::optional<T> Settings::get(std::string const& key) const
 
 bool Settings::set(std::string const& key, std::string const& value)
 {
-    m_user.put(key, trimSettingValue(value));
+    m_user.put(key, trimmed(value, kXmlSpace));
     m_unsaved = true;
     return m_path.empty() || save();
 }

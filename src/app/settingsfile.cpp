@@ -6,6 +6,7 @@
 
 #include <expat.h>
 
+#include "model/texttrim.h"
 #include "projectfile/xmlwriter.h"
 
 namespace pt = boost::property_tree;
@@ -15,11 +16,6 @@ namespace {
 // A settings file names a few levels of groups; a file nested deeper is none, and the tree's own
 // recursion must never meet a depth that a file could push without bound.
 constexpr std::size_t kMostLevels = 32;
-
-bool isXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 struct Reading {
     XML_Parser parser = nullptr;
@@ -55,7 +51,7 @@ void XMLCALL endElement(void* data, XML_Char const*)
 {
     auto& reading = *static_cast<Reading*>(data);
     pt::ptree& closed = *reading.open.back();
-    closed.data() = trimSettingValue(closed.data());
+    closed.data() = trimmed(closed.data(), kXmlSpace);
     reading.open.pop_back();
 }
 
@@ -107,7 +103,7 @@ void writeElement(XmlWriter& out, std::string const& name, pt::ptree const& node
     if (!isName(name) || level > kMostLevels)
         return;
     out.open(name.c_str());
-    std::string const value = trimSettingValue(node.data());
+    std::string const value = trimmed(node.data(), kXmlSpace);
     if (!value.empty())
         out.text(value.c_str());
     for (auto const& child : node)
@@ -116,17 +112,6 @@ void writeElement(XmlWriter& out, std::string const& name, pt::ptree const& node
 }
 
 } // namespace
-
-std::string trimSettingValue(std::string const& value)
-{
-    std::size_t begin = 0;
-    std::size_t end = value.size();
-    while (begin < end && isXmlSpace(value[begin]))
-        ++begin;
-    while (end > begin && isXmlSpace(value[end - 1]))
-        --end;
-    return value.substr(begin, end - begin);
-}
 
 pt::ptree readSettingsText(std::string const& text)
 {

@@ -21,6 +21,3 @@ boost::property_tree::ptree readSettingsText(std::string const& text);
 // The text of the settings. Elements whose names XML cannot hold, and characters XML 1.0 cannot hold,
 // are left out.
 std::string writeSettingsText(boost::property_tree::ptree const& settings);
-
-// The value with the white space at its ends removed, as reading leaves every value.
-std::string trimSettingValue(std::string const& value);

@@ -14,12 +14,12 @@
 
 namespace {
 
-template <typename T> T const* valueAs(boost::optional<CellValue> const& value)
+template <typename T> T const* attributeValueAs(boost::optional<CellValue> const& value)
 {
     return value ? std::get_if<T>(&*value) : nullptr;
 }
 
-ActivityManager* managerOf(std::shared_ptr<Storepoint> const& storepoint)
+ActivityManager* attributeManagerOf(std::shared_ptr<Storepoint> const& storepoint)
 {
     return storepoint ? storepoint->activityManager().get() : nullptr;
 }
@@ -27,7 +27,7 @@ ActivityManager* managerOf(std::shared_ptr<Storepoint> const& storepoint)
 // The activity as the storepoint holds it. The Fill Cell and Copy Cells To commands edit working copies,
 // which carry the held activity's uuid but none of the data the manager keys by the activity object (its
 // calendar assignment among them). Null when the storepoint has no activity with that uuid.
-Activity const* heldActivity(ActivityManager const& manager, Activity const* activity)
+Activity const* storedActivityOf(ActivityManager const& manager, Activity const* activity)
 {
     if (manager.findActivity(activity) != manager.activitiesEnd())
         return activity;
@@ -38,7 +38,7 @@ Activity const* heldActivity(ActivityManager const& manager, Activity const* act
 // A stable sort by a key computed once per activity. Activities without a key (and rows without an
 // activity) go last in both directions, in the order they came; ties keep their order in both directions.
 template <typename Key, typename KeyOf>
-void sortByKey(std::vector<Activity const*>& activities, bool ascending, KeyOf const& keyOf)
+void sortAttributesByKey(std::vector<Activity const*>& activities, bool ascending, KeyOf const& keyOf)
 {
     // A flag beside a plain key rather than an optional key: GCC's flow analysis takes an optional moved
     // around by the sort for an uninitialised one and warns.
@@ -64,7 +64,7 @@ void sortByKey(std::vector<Activity const*>& activities, bool ascending, KeyOf c
         activities[i] = rows[i].activity;
 }
 
-bool isKnownType(Activity::Type type)
+bool isKnownActivityType(Activity::Type type)
 {
     return type >= Activity::Task && type <= Activity::Hammock;
 }
@@ -73,7 +73,7 @@ bool isKnownType(Activity::Type type)
 char const* const kTypeNames[] = {"Task",       "Start Milestone", "Finish Milestone",
                                   "Start Flag", "Finish Flag",     "Hammock"};
 
-CellData moneyCell(currency_t amount)
+CellData attributeMoneyCell(currency_t amount)
 {
     return CellData(formatMoney(amount, true), CellValue(amount), false, false, HAlign::Right);
 }
@@ -96,7 +96,7 @@ CellData combinedMoneyCell(std::vector<Activity const*> const& activities, Figur
         any = true;
         sum = sum + figure(activity);
     }
-    return any ? moneyCell(sum) : null_cell_data;
+    return any ? attributeMoneyCell(sum) : null_cell_data;
 }
 
 template <typename Figure>
@@ -104,7 +104,7 @@ CellData moneyVarianceCell(Activity const* activity, Activity const* other, Figu
 {
     if (activity == nullptr || other == nullptr)
         return null_cell_data;
-    return moneyCell(figure(activity) - figure(other));
+    return attributeMoneyCell(figure(activity) - figure(other));
 }
 
 bool activity_type_less(Activity const* a, Activity const* b)
@@ -151,7 +151,7 @@ CellData ActivityTypeColumn::getCell(Activity const* activity, std::shared_ptr<S
         return null_cell_data;
     Activity::Type const type = activity->getType();
     // The table paints every cell; a kind no reader can produce shows nothing rather than ending the paint.
-    if (!isKnownType(type)) {
+    if (!isKnownActivityType(type)) {
         LOG(ERROR) << "Invalid activity type in getCell";
         return null_cell_data;
     }
@@ -175,8 +175,8 @@ CellData ActivityTypeColumn::getVarianceCell(Activity const*, std::shared_ptr<St
 bool ActivityTypeColumn::apply(Activity* activity, std::shared_ptr<Storepoint> const&,
                                boost::optional<CellValue> const& value) const
 {
-    Activity::Type const* type = valueAs<Activity::Type>(value);
-    if (activity == nullptr || type == nullptr || !isKnownType(*type) || *type == activity->getType())
+    Activity::Type const* type = attributeValueAs<Activity::Type>(value);
+    if (activity == nullptr || type == nullptr || !isKnownActivityType(*type) || *type == activity->getType())
         return false;
     activity->setType(*type);
     return true;
@@ -200,7 +200,7 @@ char const* BudgetedCostColumn::defaultLabel() const
 CellData BudgetedCostColumn::getCell(Activity const* activity, std::shared_ptr<Storepoint> const&,
                                      std::shared_ptr<LayoutData> const&) const
 {
-    return activity ? moneyCell(activity->getBudget()) : null_cell_data;
+    return activity ? attributeMoneyCell(activity->getBudget()) : null_cell_data;
 }
 
 CellData BudgetedCostColumn::getCombinedCell(std::vector<Activity const*> const& activities,
@@ -220,7 +220,7 @@ CellData BudgetedCostColumn::getVarianceCell(Activity const* activity, std::shar
 bool BudgetedCostColumn::apply(Activity* activity, std::shared_ptr<Storepoint> const&,
                                boost::optional<CellValue> const& value) const
 {
-    currency_t const* amount = valueAs<currency_t>(value);
+    currency_t const* amount = attributeValueAs<currency_t>(value);
     if (activity == nullptr || amount == nullptr || *amount == activity->getBudget())
         return false;
     return activity->setCost(*amount);
@@ -244,7 +244,7 @@ char const* CostToDateColumn::defaultLabel() const
 CellData CostToDateColumn::getCell(Activity const* activity, std::shared_ptr<Storepoint> const&,
                                    std::shared_ptr<LayoutData> const&) const
 {
-    return activity ? moneyCell(activity->getBilled()) : null_cell_data;
+    return activity ? attributeMoneyCell(activity->getBilled()) : null_cell_data;
 }
 
 CellData CostToDateColumn::getCombinedCell(std::vector<Activity const*> const& activities,
@@ -264,7 +264,7 @@ CellData CostToDateColumn::getVarianceCell(Activity const* activity, std::shared
 bool CostToDateColumn::apply(Activity* activity, std::shared_ptr<Storepoint> const&,
                              boost::optional<CellValue> const& value) const
 {
-    currency_t const* amount = valueAs<currency_t>(value);
+    currency_t const* amount = attributeValueAs<currency_t>(value);
     // The amount the cell already shows changes nothing, and a calculated amount stays calculated.
     if (activity == nullptr || amount == nullptr || *amount == activity->getBilled())
         return false;
@@ -314,7 +314,7 @@ CellData CostToDateCalculatedColumn::getVarianceCell(Activity const*, std::share
 bool CostToDateCalculatedColumn::apply(Activity* activity, std::shared_ptr<Storepoint> const&,
                                        boost::optional<CellValue> const& value) const
 {
-    bool const* calculated = valueAs<bool>(value);
+    bool const* calculated = attributeValueAs<bool>(value);
     if (activity == nullptr || calculated == nullptr || *calculated == !activity->isBilledExplicit())
         return false;
     // "No" keeps the amount shown now as an entered one; "Yes" lets progress earn it again.
@@ -340,7 +340,7 @@ char const* CostToCompleteColumn::defaultLabel() const
 CellData CostToCompleteColumn::getCell(Activity const* activity, std::shared_ptr<Storepoint> const&,
                                        std::shared_ptr<LayoutData> const&) const
 {
-    return activity ? moneyCell(costToComplete(activity)) : null_cell_data;
+    return activity ? attributeMoneyCell(costToComplete(activity)) : null_cell_data;
 }
 
 CellData CostToCompleteColumn::getCombinedCell(std::vector<Activity const*> const& activities,
@@ -382,10 +382,10 @@ char const* CalendarColumn::defaultLabel() const
 CellData CalendarColumn::getCell(Activity const* activity, std::shared_ptr<Storepoint> const& storepoint,
                                  std::shared_ptr<LayoutData> const&) const
 {
-    ActivityManager const* manager = managerOf(storepoint);
+    ActivityManager const* manager = attributeManagerOf(storepoint);
     if (activity == nullptr || manager == nullptr)
         return null_cell_data;
-    Activity const* held = heldActivity(*manager, activity);
+    Activity const* held = storedActivityOf(*manager, activity);
     if (held == nullptr)
         held = activity;
     std::shared_ptr<schedule::Calendar> const calendar = manager->assignedCalendar(held);
@@ -414,8 +414,8 @@ CellData CalendarColumn::getVarianceCell(Activity const*, std::shared_ptr<Storep
 bool CalendarColumn::apply(Activity* activity, std::shared_ptr<Storepoint> const& storepoint,
                            boost::optional<CellValue> const& value) const
 {
-    auto const* calendar = valueAs<std::shared_ptr<schedule::Calendar>>(value);
-    ActivityManager* manager = managerOf(storepoint);
+    auto const* calendar = attributeValueAs<std::shared_ptr<schedule::Calendar>>(value);
+    ActivityManager* manager = attributeManagerOf(storepoint);
     if (activity == nullptr || calendar == nullptr || !*calendar || manager == nullptr)
         return false;
     // Assignments are saved by calendar name, so a calendar this storepoint does not hold would be lost
@@ -441,13 +441,13 @@ void CalendarColumn::sort(std::vector<Activity const*>& activities, bool ascendi
                           std::shared_ptr<Storepoint> const& storepoint,
                           std::shared_ptr<LayoutData> const&) const
 {
-    ActivityManager const* manager = managerOf(storepoint);
+    ActivityManager const* manager = attributeManagerOf(storepoint);
     if (manager == nullptr)
         return;
     // activity_calendar_less: the bare name, so the default calendar sorts with its explicit users; UTF-8
     // bytes compared unsigned, the shorter name first.
-    sortByKey<std::string>(activities, ascending, [manager](Activity const* activity) {
-        Activity const* held = heldActivity(*manager, activity);
+    sortAttributesByKey<std::string>(activities, ascending, [manager](Activity const* activity) {
+        Activity const* held = storedActivityOf(*manager, activity);
         std::shared_ptr<schedule::Calendar> const calendar =
             manager->assignedCalendar(held ? held : activity);
         return calendar ? boost::make_optional(calendar->name()) : boost::none;
@@ -466,7 +466,7 @@ char const* CostAccountColumn::defaultLabel() const
 CellData CostAccountColumn::getCell(Activity const* activity, std::shared_ptr<Storepoint> const& storepoint,
                                     std::shared_ptr<LayoutData> const&) const
 {
-    ActivityManager const* manager = managerOf(storepoint);
+    ActivityManager const* manager = attributeManagerOf(storepoint);
     if (activity == nullptr || manager == nullptr || !manager->getRootCostAccount())
         return null_cell_data;
     std::shared_ptr<CostAccount> const account =
@@ -493,8 +493,8 @@ CellData CostAccountColumn::getVarianceCell(Activity const*, std::shared_ptr<Sto
 bool CostAccountColumn::apply(Activity* activity, std::shared_ptr<Storepoint> const& storepoint,
                               boost::optional<CellValue> const& value) const
 {
-    auto const* given = valueAs<std::shared_ptr<CostAccount>>(value);
-    ActivityManager const* manager = managerOf(storepoint);
+    auto const* given = attributeValueAs<std::shared_ptr<CostAccount>>(value);
+    ActivityManager const* manager = attributeManagerOf(storepoint);
     if (activity == nullptr || given == nullptr || !*given || manager == nullptr ||
         !manager->getRootCostAccount())
         return false;
@@ -522,12 +522,12 @@ void CostAccountColumn::sort(std::vector<Activity const*>& activities, bool asce
                              std::shared_ptr<Storepoint> const& storepoint,
                              std::shared_ptr<LayoutData> const&) const
 {
-    ActivityManager const* manager = managerOf(storepoint);
+    ActivityManager const* manager = attributeManagerOf(storepoint);
     if (manager == nullptr || !manager->getRootCostAccount())
         return;
     std::shared_ptr<CostAccount> const& root = manager->getRootCostAccount();
     // activity_cost_account_less: the account names by wide character code.
-    sortByKey<wxString>(activities, ascending, [&root](Activity const* activity) {
+    sortAttributesByKey<wxString>(activities, ascending, [&root](Activity const* activity) {
         std::shared_ptr<CostAccount> const account = root->findAccount(activity->getCostAccount());
         return account ? boost::make_optional(account->getName()) : boost::none;
     });

@@ -17,7 +17,7 @@
 
 namespace {
 
-ActivityManager const* managerOf(std::shared_ptr<Storepoint> const& storepoint)
+ActivityManager const* codeManagerOf(std::shared_ptr<Storepoint> const& storepoint)
 {
     return storepoint ? storepoint->activityManager().get() : nullptr;
 }
@@ -32,7 +32,7 @@ ActivityManager* mutableManagerOf(std::shared_ptr<Storepoint> const& storepoint)
 // after the others, and rows without an activity come last of all, in both directions. Descending sorts the
 // reversed sequence, so equal keys keep their order either way.
 template <typename Key, typename KeyOf, typename Less>
-void sortByKey(std::vector<Activity const*>& activities, bool ascending, KeyOf keyOf, Less less)
+void sortCodesByKey(std::vector<Activity const*>& activities, bool ascending, KeyOf keyOf, Less less)
 {
     std::vector<std::pair<Key, Activity const*>> keyed;
     std::vector<Activity const*> unkeyed;
@@ -232,7 +232,7 @@ char const* ActivityCodeColumn::defaultLabel() const
 CellData ActivityCodeColumn::getCell(Activity const* activity, std::shared_ptr<Storepoint> const& storepoint,
                                      std::shared_ptr<LayoutData> const&) const
 {
-    ActivityManager const* const manager = managerOf(storepoint);
+    ActivityManager const* const manager = codeManagerOf(storepoint);
     if (activity == nullptr || manager == nullptr || !manager->hasActivityCode(m_code))
         return null_cell_data;
     wxString const value = manager->getAssignedCodeValue(activity->getId(), m_code);
@@ -278,10 +278,10 @@ void ActivityCodeColumn::sort(std::vector<Activity const*>& activities, bool asc
                               std::shared_ptr<Storepoint> const& storepoint,
                               std::shared_ptr<LayoutData> const&) const
 {
-    ActivityManager const* const manager = managerOf(storepoint);
+    ActivityManager const* const manager = codeManagerOf(storepoint);
     if (manager == nullptr)
         return;
-    sortByKey<wxString>(
+    sortCodesByKey<wxString>(
         activities, ascending,
         [&](Activity const* activity) {
             return boost::make_optional(manager->getAssignedCodeValue(activity->getId(), m_code));
@@ -305,7 +305,7 @@ char const* UserDefinedColumn::defaultLabel() const
 CellData UserDefinedColumn::getCell(Activity const* activity, std::shared_ptr<Storepoint> const& storepoint,
                                     std::shared_ptr<LayoutData> const& layout) const
 {
-    ActivityManager const* const manager = managerOf(storepoint);
+    ActivityManager const* const manager = codeManagerOf(storepoint);
     if (activity == nullptr || manager == nullptr || !manager->hasUserDefinedField(m_fieldId))
         return null_cell_data;
     boost::optional<UserDefinedValue> const value = shownValue(activity, m_fieldId);
@@ -331,7 +331,7 @@ CellData UserDefinedColumn::getVarianceCell(Activity const*, std::shared_ptr<Sto
 bool UserDefinedColumn::apply(Activity* activity, std::shared_ptr<Storepoint> const& storepoint,
                               boost::optional<CellValue> const& value) const
 {
-    ActivityManager const* const manager = managerOf(storepoint);
+    ActivityManager const* const manager = codeManagerOf(storepoint);
     if (activity == nullptr || manager == nullptr || !value)
         return false;
     // The type the field has now: the user may have changed it since the column was made.
@@ -350,7 +350,7 @@ bool UserDefinedColumn::apply(Activity* activity, std::shared_ptr<Storepoint> co
 void UserDefinedColumn::sort(std::vector<Activity const*>& activities, bool ascending,
                              std::shared_ptr<Storepoint> const&, std::shared_ptr<LayoutData> const&) const
 {
-    sortByKey<UserDefinedValue>(
+    sortCodesByKey<UserDefinedValue>(
         activities, ascending, [this](Activity const* activity) { return shownValue(activity, m_fieldId); },
         userDefinedValueLess);
 }
@@ -382,7 +382,7 @@ bool UserDefinedColumn::typeApplies(std::shared_ptr<Column> other) const
 std::vector<std::shared_ptr<Column>> activityCodeColumns(std::shared_ptr<Storepoint> const& storepoint)
 {
     std::vector<std::shared_ptr<Column>> columns;
-    ActivityManager const* const manager = managerOf(storepoint);
+    ActivityManager const* const manager = codeManagerOf(storepoint);
     if (manager == nullptr)
         return columns;
     for (auto const& code : manager->getActivityCodes()) {
@@ -395,7 +395,7 @@ std::vector<std::shared_ptr<Column>> activityCodeColumns(std::shared_ptr<Storepo
 std::vector<std::shared_ptr<Column>> userDefinedColumns(std::shared_ptr<Storepoint> const& storepoint)
 {
     std::vector<std::shared_ptr<Column>> columns;
-    ActivityManager const* const manager = managerOf(storepoint);
+    ActivityManager const* const manager = codeManagerOf(storepoint);
     if (manager == nullptr)
         return columns;
     UserDefinedFieldLibrary const& library = manager->getUserDefinedFieldsLibrary();

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool isKnownType(Relationship::Type type)
+bool isKnownRelationshipType(Relationship::Type type)
 {
     return type >= Relationship::StartToStart && type <= Relationship::FinishToFinish;
 }
@@ -20,7 +20,7 @@ bool isDriving(Relationship const& relationship, ActivityManager const& manager)
     Activity const* const predecessor = relationship.getPredecessor();
     Activity const* const successor = relationship.getSuccessor();
     // A link without a type never drives; asking would only log about it on every paint.
-    if (predecessor == nullptr || successor == nullptr || !isKnownType(relationship.getType()))
+    if (predecessor == nullptr || successor == nullptr || !isKnownRelationshipType(relationship.getType()))
         return false;
     try {
         return relationship.isDriving(manager.assignedCalendar(predecessor),
@@ -52,22 +52,8 @@ wxString relationshipText(std::vector<Relationship> const& relationships, bool p
             predecessors ? relationship.getPredecessor() : relationship.getSuccessor();
         if (other != nullptr)
             text += other->getId();
-        switch (relationship.getType()) {
-        case Relationship::StartToStart:
-            text += "SS";
-            break;
-        case Relationship::StartToFinish:
-            text += "SF";
-            break;
-        case Relationship::FinishToStart:
-            text += "FS";
-            break;
-        case Relationship::FinishToFinish:
-            text += "FF";
-            break;
-        default:
-            break;
-        }
+        if (char const* const code = Relationship::typeCode(relationship.getType()))
+            text += code;
         schedule::BaseSpan const& lag = relationship.getLag();
         if (lag.count != 0)
             text += wxString::Format("%s%d%s", lag.count > 0 ? "+" : "", lag.count, lagUnitSuffix(lag.unit));

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char const* commandName = "activity codes manipulation command";
+constexpr char const* activityCodesManipulationCommandName = "activity codes manipulation command";
 
 } // namespace
 
@@ -58,7 +58,7 @@ bool ActivityCodesManipCommand::changesSomething(ActivityManager const& manager)
 
 bool ActivityCodesManipCommand::Do()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, activityCodesManipulationCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
@@ -94,7 +94,7 @@ bool ActivityCodesManipCommand::Do()
 
 bool ActivityCodesManipCommand::Undo()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, activityCodesManipulationCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;

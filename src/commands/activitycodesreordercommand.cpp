@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char const* commandName = "activity codes reorder command";
+constexpr char const* activityCodesReorderCommandName = "activity codes reorder command";
 
 } // namespace
 
@@ -38,7 +38,7 @@ void ActivityCodesReorderCommand::replaceCodes(ActivityManager& manager, std::ve
 
 bool ActivityCodesReorderCommand::Do()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, activityCodesReorderCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
@@ -76,7 +76,7 @@ bool ActivityCodesReorderCommand::Do()
 
 bool ActivityCodesReorderCommand::Undo()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, activityCodesReorderCommandName);
     if (!schedule)
         return false;
     replaceCodes(*schedule.manager, m_savedCodes);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char const* commandName = "activity create command";
+constexpr char const* activityCreateCommandName = "activity create command";
 
 } // namespace
 
@@ -25,10 +25,10 @@ bool ActivityCreateCommand::Do()
         m_valid = false;
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, activityCreateCommandName);
     if (!schedule)
         return false;
-    if (!createAndSelectOnly(m_context, schedule, m_activity, commandName))
+    if (!createAndSelectOnly(m_context, schedule, m_activity, activityCreateCommandName))
         return false;
     for (auto const& codeValue : m_codes)
         schedule.manager->assignCode(m_activity.getId(), codeValue.first, codeValue.second);
@@ -43,7 +43,7 @@ bool ActivityCreateCommand::Undo()
         m_valid = false;
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, activityCreateCommandName);
     if (!schedule)
         return false;
     moveSelectionOffCreated(m_context, schedule, m_activity.getId());

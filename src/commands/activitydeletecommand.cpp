@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char const* commandName = "activity delete command";
+constexpr char const* activityDeleteCommandName = "activity delete command";
 
 // How far ahead a walk over many activities fetches the activity that holds an ID, and half as far the ID's
 // characters: each is a cache miss of its own, which the walk otherwise waits for activity by activity.
@@ -98,7 +98,7 @@ bool ActivityDeleteCommand::Do()
     m_change = 0;
     if (!m_context)
         return false;
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, activityDeleteCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
@@ -302,7 +302,7 @@ bool ActivityDeleteCommand::Undo()
         LOG(ERROR) << "Null view in delete command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, activityDeleteCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char const* commandName = "activity manip command";
+constexpr char const* activityManipCommandName = "activity manip command";
 
 template <typename Kind> bool is(SortColumn const& key)
 {
@@ -66,7 +66,7 @@ bool ActivityManipCommand::Do()
     m_createdCodeValues.clear();
     m_oldCodeValues.clear();
     m_retyping.clear();
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, activityManipCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
@@ -121,7 +121,7 @@ bool ActivityManipCommand::Do()
 
 bool ActivityManipCommand::Undo()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, activityManipCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;

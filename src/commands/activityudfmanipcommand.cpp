@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char const* commandName = "activity udf manip command";
+constexpr char const* activityUdfManipCommandName = "activity udf manip command";
 
 } // namespace
 
@@ -16,7 +16,7 @@ ActivityUDFManipCommand::ActivityUDFManipCommand(std::vector<Activity const*> co
     : wxCommand(true, "Activity User Defined Field Change"), m_context(context)
 {
     // The copies come from the schedule shown now, so the command belongs to it.
-    m_schedule.resolve(context, commandName);
+    m_schedule.resolve(context, activityUdfManipCommandName);
     for (Activity const* activity : activities) {
         m_old.push_back(*activity);
         m_new.push_back(*activity);
@@ -28,7 +28,7 @@ ActivityUDFManipCommand::ActivityUDFManipCommand(std::vector<Activity const*> co
                                                  boost::uuids::uuid const& field, CommandContext* context)
     : wxCommand(true, "Activity User Defined Field Clear"), m_context(context)
 {
-    m_schedule.resolve(context, commandName);
+    m_schedule.resolve(context, activityUdfManipCommandName);
     for (Activity const* activity : activities) {
         m_old.push_back(*activity);
         m_new.push_back(*activity);
@@ -38,7 +38,7 @@ ActivityUDFManipCommand::ActivityUDFManipCommand(std::vector<Activity const*> co
 
 bool ActivityUDFManipCommand::writeBack(std::vector<Activity> const& snapshots)
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, activityUdfManipCommandName);
     if (!schedule)
         return false;
     for (Activity const& snapshot : snapshots)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char const* commandName = "bulk relationship manip command";
+constexpr char const* bulkRelationshipManipCommandName = "bulk relationship manip command";
 
 } // namespace
 
@@ -28,7 +28,7 @@ bool BulkRelationshipManipCommand::Do()
         LOG(ERROR) << "Invalid view in bulk relationship manip command Do";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, bulkRelationshipManipCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
@@ -58,7 +58,7 @@ bool BulkRelationshipManipCommand::Undo()
         LOG(ERROR) << "Invalid view in bulk relationship manip command Undo";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, bulkRelationshipManipCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char const* commandName = "change network line command";
+constexpr char const* changeNetworkLineCommandName = "change network line command";
 // The old line of an activity that had none.
 constexpr int noLine = -3;
 
@@ -59,7 +59,7 @@ ChangeNetworkLineCommand::ChangeNetworkLineCommand(LineMap const& lines, Command
 
 void ChangeNetworkLineCommand::record(std::vector<wxString> const& ids, std::vector<int> const& lines)
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, changeNetworkLineCommandName);
     if (!schedule) {
         m_valid = false;
         return;
@@ -76,7 +76,7 @@ void ChangeNetworkLineCommand::record(std::vector<wxString> const& ids, std::vec
 
 bool ChangeNetworkLineCommand::apply(bool forward)
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, changeNetworkLineCommandName);
     if (!schedule)
         return false;
     for (std::size_t i = 0; i < m_ids.size(); ++i) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char const* commandName = "copy cells to command";
+constexpr char const* copyCellsToCommandName = "copy cells to command";
 
 wxString label(std::shared_ptr<Column> const& column)
 {
@@ -25,7 +25,7 @@ CopyCellsToCommand::CopyCellsToCommand(std::shared_ptr<Column> const& target, Co
     m_valid = context && supportedColumns(m_source, m_target);
     if (!m_valid)
         return;
-    m_schedule.resolve(context, commandName);
+    m_schedule.resolve(context, copyCellsToCommandName);
     for (Activity const* activity : context->selectedActivities())
         m_ids.push_back(activity->getId());
 }
@@ -43,7 +43,7 @@ bool CopyCellsToCommand::Do()
         return false;
     }
     m_records.clear();
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, copyCellsToCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
@@ -70,7 +70,7 @@ bool CopyCellsToCommand::Undo()
         LOG(ERROR) << "Invalid copy cells to command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, copyCellsToCommandName);
     if (!schedule)
         return false;
     CalendarRestore calendars(*schedule.manager);

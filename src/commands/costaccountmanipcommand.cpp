@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char const* commandName = "cost account manipulation command";
+constexpr char const* costAccountManipulationCommandName = "cost account manipulation command";
 
 } // namespace
 
@@ -20,7 +20,7 @@ CostAccountManipCommand::CostAccountManipCommand(CommandContext* context,
     : wxCommand(true, wxGetTranslation("Cost Account Change(s)")), m_context(context), m_newRoot(root),
       m_newActivities(std::move(activities))
 {
-    Schedule const schedule = m_schedule.resolve(context, commandName);
+    Schedule const schedule = m_schedule.resolve(context, costAccountManipulationCommandName);
     if (!schedule)
         return;
     m_oldRoot = schedule.manager->getRootCostAccount();
@@ -34,7 +34,7 @@ CostAccountManipCommand::CostAccountManipCommand(CommandContext* context,
 
 bool CostAccountManipCommand::Do()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, costAccountManipulationCommandName);
     if (!schedule)
         return false;
     schedule.manager->setRootCostAccount(m_newRoot);
@@ -46,7 +46,7 @@ bool CostAccountManipCommand::Do()
 
 bool CostAccountManipCommand::Undo()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, costAccountManipulationCommandName);
     if (!schedule)
         return false;
     schedule.manager->setRootCostAccount(m_oldRoot);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char const* commandName = "create related activity command";
+constexpr char const* createRelatedActivityCommandName = "create related activity command";
 
 void place(LayoutData& layout, wxString const& id, CreateRelatedActivityCommand::NetworkPlacement const& placement)
 {
@@ -46,11 +46,11 @@ bool CreateRelatedActivityCommand::Do()
         m_valid = false;
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, createRelatedActivityCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
-    if (!createAndSelectOnly(m_context, schedule, m_activity, commandName))
+    if (!createAndSelectOnly(m_context, schedule, m_activity, createRelatedActivityCommandName))
         return false;
     for (auto const& codeValue : m_codes)
         manager.assignCode(m_activity.getId(), codeValue.first, codeValue.second);
@@ -94,7 +94,7 @@ bool CreateRelatedActivityCommand::Undo()
         m_valid = false;
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, createRelatedActivityCommandName);
     if (!schedule)
         return false;
     moveSelectionOffCreated(m_context, schedule, m_activity.getId());

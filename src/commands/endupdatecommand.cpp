@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char const* commandName = "end update command";
+constexpr char const* endUpdateCommandName = "end update command";
 
 } // namespace
 
@@ -19,7 +19,7 @@ EndUpdateCommand::EndUpdateCommand(CommandContext* context)
 
 bool EndUpdateCommand::Do()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, endUpdateCommandName);
     if (!schedule)
         return false;
     if (!schedule.project->isUpdateMode()) {
@@ -38,7 +38,7 @@ bool EndUpdateCommand::Do()
 
 bool EndUpdateCommand::Undo()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, endUpdateCommandName);
     if (!schedule)
         return false;
     schedule.project->setUpdateMode(true);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char const* commandName = "fill cell command";
+constexpr char const* fillCellCommandName = "fill cell command";
 
 wxString nameFor(std::shared_ptr<Column> const& column)
 {
@@ -28,7 +28,7 @@ FillCellCommand::FillCellCommand(CommandContext* context)
     m_valid = context && m_column && source;
     if (!m_valid)
         return;
-    m_schedule.resolve(context, commandName);
+    m_schedule.resolve(context, fillCellCommandName);
     m_sourceId = source->getId();
     for (Activity const* activity : context->selectedActivities()) {
         if (activity->getId() != m_sourceId)
@@ -50,7 +50,7 @@ bool FillCellCommand::Do()
         return false;
     }
     m_records.clear();
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, fillCellCommandName);
     if (!schedule || !schedule.manager->hasActivity(m_sourceId))
         return false;
     ActivityManager& manager = *schedule.manager;
@@ -78,7 +78,7 @@ bool FillCellCommand::Undo()
         LOG(ERROR) << "Invalid fill cell command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, fillCellCommandName);
     if (!schedule)
         return false;
     CalendarRestore calendars(*schedule.manager);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char const* commandName = "insert network lines command";
+constexpr char const* insertNetworkLinesCommandName = "insert network lines command";
 
 } // namespace
 
@@ -23,7 +23,7 @@ bool InsertNetworkLinesCommand::Do()
         LOG(ERROR) << "Invalid insert network lines command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, insertNetworkLinesCommandName);
     if (!schedule)
         return false;
     for (auto const& entry : schedule.layout->networkLines)
@@ -39,7 +39,7 @@ bool InsertNetworkLinesCommand::Undo()
         LOG(ERROR) << "Invalid insert network lines command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, insertNetworkLinesCommandName);
     if (!schedule)
         return false;
     for (auto const& entry : m_saved)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char const* commandName = "loose image create command";
+constexpr char const* looseImageCreateCommandName = "loose image create command";
 
 } // namespace
 
@@ -24,7 +24,7 @@ bool LooseImageCreateCommand::Do()
         LOG(ERROR) << "Invalid loose image create command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, looseImageCreateCommandName);
     if (!schedule)
         return false;
     m_id = restoreLooseImage(*schedule.layout, m_id, *m_image);
@@ -41,7 +41,7 @@ bool LooseImageCreateCommand::Undo()
         LOG(ERROR) << "Invalid loose image create command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, looseImageCreateCommandName);
     if (!schedule)
         return false;
     if (schedule.isLayoutShown())

@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr char const* commandName = "loose image delete command";
+constexpr char const* looseImageDeleteCommandName = "loose image delete command";
 
 } // namespace
 
 LooseImageDeleteCommand::LooseImageDeleteCommand(int id, CommandContext* context)
     : wxCommand(true, "Delete image"), m_id(id), m_context(context)
 {
-    Schedule const schedule = m_schedule.resolve(context, commandName);
+    Schedule const schedule = m_schedule.resolve(context, looseImageDeleteCommandName);
     if (std::shared_ptr<LooseImage> const image = schedule ? schedule.layout->getLooseImage(id) : nullptr) {
         m_image = std::make_unique<LooseImage>(*image);
         m_valid = true;
@@ -29,7 +29,7 @@ bool LooseImageDeleteCommand::Do()
         LOG(ERROR) << "Invalid loose image delete command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, looseImageDeleteCommandName);
     if (!schedule || !schedule.layout->getLooseImage(m_id))
         return false;
     if (schedule.isLayoutShown())
@@ -45,7 +45,7 @@ bool LooseImageDeleteCommand::Undo()
         LOG(ERROR) << "Invalid loose image delete command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, looseImageDeleteCommandName);
     if (!schedule)
         return false;
     int const id = restoreLooseImage(*schedule.layout, m_id, *m_image);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char const* commandName = "loose text create command";
+constexpr char const* looseTextCreateCommandName = "loose text create command";
 
 } // namespace
 
@@ -24,7 +24,7 @@ bool LooseTextCreateCommand::Do()
         LOG(ERROR) << "Invalid loose text create command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, looseTextCreateCommandName);
     if (!schedule)
         return false;
     m_id = restoreLooseText(*schedule.layout, m_id, *m_text);
@@ -46,7 +46,7 @@ bool LooseTextCreateCommand::Undo()
         LOG(ERROR) << "Invalid loose text create command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, looseTextCreateCommandName);
     if (!schedule)
         return false;
     bool const shown = schedule.isLayoutShown();

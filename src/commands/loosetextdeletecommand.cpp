@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr char const* commandName = "loose text delete command";
+constexpr char const* looseTextDeleteCommandName = "loose text delete command";
 
 } // namespace
 
 LooseTextDeleteCommand::LooseTextDeleteCommand(int id, CommandContext* context)
     : wxCommand(true, "Delete text"), m_id(id), m_context(context)
 {
-    Schedule const schedule = m_schedule.resolve(context, commandName);
+    Schedule const schedule = m_schedule.resolve(context, looseTextDeleteCommandName);
     if (schedule && schedule.layout->hasLooseText(id)) {
         m_text = std::make_shared<LooseText>(schedule.layout->getLooseText(id));
         m_valid = true;
@@ -29,7 +29,7 @@ bool LooseTextDeleteCommand::Do()
         LOG(ERROR) << "Invalid loose text delete command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, looseTextDeleteCommandName);
     if (!schedule || !schedule.layout->hasLooseText(m_id))
         return false;
     if (schedule.isLayoutShown())
@@ -45,7 +45,7 @@ bool LooseTextDeleteCommand::Undo()
         LOG(ERROR) << "Invalid loose text delete command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, looseTextDeleteCommandName);
     if (!schedule)
         return false;
     int const id = restoreLooseText(*schedule.layout, m_id, *m_text);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char const* commandName = "loose text manip command";
+constexpr char const* looseTextManipCommandName = "loose text manip command";
 
 } // namespace
 
@@ -16,7 +16,7 @@ LooseTextManipCommand::LooseTextManipCommand(LooseText const& newText, int id, C
     : wxCommand(true, "Change text"), m_id(id), m_new(std::make_shared<LooseText>(newText)),
       m_context(context)
 {
-    Schedule const schedule = m_schedule.resolve(context, commandName);
+    Schedule const schedule = m_schedule.resolve(context, looseTextManipCommandName);
     if (schedule && schedule.layout->hasLooseText(id)) {
         m_old = std::make_shared<LooseText>(schedule.layout->getLooseText(id));
         m_valid = true;
@@ -36,7 +36,7 @@ bool LooseTextManipCommand::apply(std::shared_ptr<LooseText> const& text, char c
         LOG(ERROR) << "Invalid loose text manip command";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, looseTextManipCommandName);
     if (!schedule || !schedule.layout->setLooseText(m_id, *text))
         return false;
     updateAndModify(m_context, 0x100, reason);

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr char const* commandName = "multiple activity code assignment command";
+constexpr char const* multipleActivityCodeAssignmentCommandName = "multiple activity code assignment command";
 
 bool holdsAll(ActivityManager::CodeValueMap const& assigned, ActivityManager::CodeValueMap const& values)
 {
@@ -34,7 +34,7 @@ bool MultiActivityCodeAssignCommand::Do()
 {
     m_previous.clear();
     m_created.clear();
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, multipleActivityCodeAssignmentCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
@@ -58,7 +58,7 @@ bool MultiActivityCodeAssignCommand::Do()
 
 bool MultiActivityCodeAssignCommand::Undo()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, multipleActivityCodeAssignmentCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;

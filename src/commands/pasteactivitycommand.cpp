@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr char const* commandName = "paste activity command";
+constexpr char const* pasteActivityCommandName = "paste activity command";
 
 } // namespace
 
@@ -31,7 +31,7 @@ PasteActivityCommand::PasteActivityCommand(
     : wxCommand(true, activities.size() == 1 ? "Paste Activity" : "Paste Activities"), m_context(context),
       m_activities(activities), m_fields(fields), m_options(options)
 {
-    Schedule const schedule = m_schedule.resolve(context, commandName);
+    Schedule const schedule = m_schedule.resolve(context, pasteActivityCommandName);
     if (!schedule) {
         m_valid = false;
         return;
@@ -85,7 +85,7 @@ bool PasteActivityCommand::Do()
     }
     if (m_activities.empty())
         return false;
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, pasteActivityCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
@@ -241,7 +241,7 @@ void PasteActivityCommand::pasteCalendars(ActivityManager& manager)
 
 bool PasteActivityCommand::Undo()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, pasteActivityCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include <boost/algorithm/string/trim.hpp>
+#include "model/texttrim.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::string freeCalendarName(std::string const& name, std::function<bool(std::st
         ++number;
     else
         base = name;
-    boost::algorithm::trim(base);
+    base = trimmed(base);
     while (true) {
         std::string const candidate = base + " " + std::to_string(number);
         if (!taken(candidate))

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char const* commandName = "relationship create command";
+constexpr char const* relationshipCreateCommandName = "relationship create command";
 
 wxString refusalText(int answer)
 {
@@ -42,7 +42,7 @@ bool RelationshipCreateCommand::Do()
     }
     if (m_relationships.empty())
         return false;
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, relationshipCreateCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
@@ -87,7 +87,7 @@ bool RelationshipCreateCommand::Undo()
         LOG(ERROR) << "Invalid data in relationship create command Undo";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, relationshipCreateCommandName);
     if (!schedule)
         return false;
     for (IndirectRelationship const& relationship : m_relationships)

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr char const* commandName = "relationship delete command";
+constexpr char const* relationshipDeleteCommandName = "relationship delete command";
 
 } // namespace
 
@@ -24,7 +24,7 @@ bool RelationshipDeleteCommand::Do()
         m_valid = false;
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, relationshipDeleteCommandName);
     if (!schedule)
         return false;
     m_deleted.clear();
@@ -47,7 +47,7 @@ bool RelationshipDeleteCommand::Undo()
         m_valid = false;
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, relationshipDeleteCommandName);
     if (!schedule)
         return false;
     for (IndirectRelationship const& relationship : m_deleted)

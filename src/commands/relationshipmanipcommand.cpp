@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char const* commandName = "relationship manip command";
+constexpr char const* relationshipManipCommandName = "relationship manip command";
 
 } // namespace
 
@@ -29,7 +29,7 @@ bool RelationshipManipCommand::Do()
     }
     if (m_new == m_old)
         return false;
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, relationshipManipCommandName);
     if (!schedule)
         return false;
     ActivityManager& manager = *schedule.manager;
@@ -61,7 +61,7 @@ bool RelationshipManipCommand::Undo()
         LOG(ERROR) << "Invalid view in relationship manip command Undo";
         return false;
     }
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, relationshipManipCommandName);
     if (!schedule)
         return false;
     deleteIndirect(*schedule.manager, m_created);

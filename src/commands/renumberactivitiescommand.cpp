@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char const* commandName = "renumber activities command";
+constexpr char const* renumberActivitiesCommandName = "renumber activities command";
 
 wxString temporaryId(ActivityManager const& manager)
 {
@@ -43,7 +43,7 @@ wxString temporaryId(ActivityManager const& manager)
 RenumberActivitiesCommand::RenumberActivitiesCommand(CommandContext* context, IdMap newIds)
     : wxCommand(true, "Renumber Activities"), m_context(context), m_newIds(std::move(newIds))
 {
-    Schedule const schedule = m_schedule.resolve(context, commandName);
+    Schedule const schedule = m_schedule.resolve(context, renumberActivitiesCommandName);
     if (!schedule)
         return;
     for (auto const& entry : m_newIds) {
@@ -96,7 +96,7 @@ void RenumberActivitiesCommand::renumber(ActivityManager& manager, IdMap const& 
 
 bool RenumberActivitiesCommand::apply(IdMap const& ids, bool forward, char const* reason)
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, renumberActivitiesCommandName);
     if (!schedule)
         return false;
     renumber(*schedule.manager, ids);
@@ -117,7 +117,7 @@ bool RenumberActivitiesCommand::Do()
         return false;
     // A target that another activity carries, or that two activities would share, would leave an activity
     // on its temporary ID; such a request changes nothing.
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, renumberActivitiesCommandName);
     if (!schedule)
         return false;
     std::unordered_map<wxString, int, boost::hash<wxString>> targets;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char const* commandName = "resources manipulation command";
+constexpr char const* resourcesManipulationCommandName = "resources manipulation command";
 
 bool byName(std::shared_ptr<Resource> const& a, std::shared_ptr<Resource> const& b)
 {
@@ -92,7 +92,7 @@ bool ResourcesManipCommand::fitsLibrary(ResourceLibrary const& library, bool und
 
 bool ResourcesManipCommand::Do()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, resourcesManipulationCommandName);
     if (!schedule)
         return false;
     bool const changes = !m_added.empty() || !m_removed.empty() ||
@@ -120,7 +120,7 @@ bool ResourcesManipCommand::Do()
 
 bool ResourcesManipCommand::Undo()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, resourcesManipulationCommandName);
     if (!schedule)
         return false;
     ResourceLibrary& library = schedule.manager->resourceLibrary();

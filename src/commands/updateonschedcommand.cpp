@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr char const* commandName = "update on schedule command";
+constexpr char const* updateOnScheduleCommandName = "update on schedule command";
 
 } // namespace
 
 UpdateOnSchedCommand::UpdateOnSchedCommand(CommandContext* context, boost::posix_time::ptime const& date)
     : wxCommand(true, "Update on Schedule"), m_context(context), m_newDataDate(date)
 {
-    Schedule const schedule = m_schedule.resolve(context, commandName);
+    Schedule const schedule = m_schedule.resolve(context, updateOnScheduleCommandName);
     if (!schedule)
         return;
     for (auto it = schedule.manager->activitiesBegin(); it != schedule.manager->activitiesEnd(); ++it)
@@ -24,7 +24,7 @@ UpdateOnSchedCommand::UpdateOnSchedCommand(CommandContext* context, boost::posix
 
 bool UpdateOnSchedCommand::Do()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, updateOnScheduleCommandName);
     if (!schedule || m_newDataDate.is_special())
         return false;
     schedule.manager->updateOnSchedule(m_newDataDate);
@@ -37,7 +37,7 @@ bool UpdateOnSchedCommand::Do()
 
 bool UpdateOnSchedCommand::Undo()
 {
-    Schedule const schedule = m_schedule.resolve(m_context, commandName);
+    Schedule const schedule = m_schedule.resolve(m_context, updateOnScheduleCommandName);
     if (!schedule)
         return false;
     for (Activity const& activity : m_oldActivities)

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <sstream>
 
-#include <boost/algorithm/string/trim.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <boost/format.hpp>
 #include <boost/regex.hpp>
@@ -17,6 +16,7 @@
 
 #include "document/useridentity.h"
 #include "libschedule/src/clock.h"
+#include "model/texttrim.h"
 #include "projectfile/wholewrite.h"
 
 namespace pt = boost::posix_time;
@@ -26,7 +26,7 @@ namespace {
 // A lock is three short lines; anything beyond this is not read.
 constexpr std::size_t kMaximumLockSize = 64 * 1024;
 
-std::string narrow(wxString const& path)
+std::string narrowLockPath(wxString const& path)
 {
     return std::string(path.fn_str());
 }
@@ -86,7 +86,7 @@ void parseLock(std::string const& text, LockFileData& data)
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        std::string const piece = boost::algorithm::trim_copy(text.substr(start, end - start));
+        std::string const piece = trimmed(text.substr(start, end - start));
         start = end + 1;
         boost::smatch match;
         if (!boost::regex_match(piece, match, line))
@@ -121,7 +121,7 @@ wxString lockFilePath(wxString const& projectPath)
 int createLockFile(wxString const& projectPath, bool& heldElsewhere)
 {
     heldElsewhere = false;
-    std::string const path = narrow(lockFilePath(projectPath));
+    std::string const path = narrowLockPath(lockFilePath(projectPath));
     int const fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         int const error = errno;
@@ -153,7 +153,7 @@ int createLockFile(wxString const& projectPath)
 
 boost::optional<LockFileData> lockFileData(wxString const& projectPath)
 {
-    std::string const path = narrow(lockFilePath(projectPath));
+    std::string const path = narrowLockPath(lockFilePath(projectPath));
     int const fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         struct stat entry {};
@@ -204,7 +204,7 @@ bool removeLockFile(int fd, wxString const& projectPath)
 {
     if (fd == -1)
         return false;
-    std::string const path = narrow(lockFilePath(projectPath));
+    std::string const path = narrowLockPath(lockFilePath(projectPath));
     struct stat own {};
     struct stat named {};
     bool const same = ::fstat(fd, &own) == 0 && ::lstat(path.c_str(), &named) == 0 &&
@@ -224,7 +224,7 @@ bool removeLockFile(int fd, wxString const& projectPath)
 
 bool forcedRemoveLockFile(wxString const& projectPath)
 {
-    if (::unlink(narrow(lockFilePath(projectPath)).c_str()) != 0) {
+    if (::unlink(narrowLockPath(lockFilePath(projectPath)).c_str()) != 0) {
         LOG(ERROR) << "Could not remove lock file.";
         return false;
     }

@@ -19,6 +19,7 @@
 
 #include "document/autosave.h"
 #include "document/backup.h"
+#include "document/cleanedtexts.h"
 #include "document/documentview.h"
 #include "document/exchangedispatch.h"
 #include "document/filelocked.h"

@@ -74,7 +74,7 @@ private:
     std::vector<Mark> m_marks;
 };
 
-class Stopwatch {
+class SerializerStopwatch {
 public:
     long milliseconds() const
     {
@@ -92,7 +92,7 @@ char const* text(bool flag)
     return flag ? "true" : "false";
 }
 
-std::string utf8(wxString const& text)
+std::string serializedUtf8(wxString const& text)
 {
     return text.utf8_string();
 }
@@ -249,7 +249,7 @@ bool ProjectSerializer::serializeToBytes(bool compressed, std::string& bytes)
 
 bool ProjectSerializer::serialize(wxString const& path, bool compressed)
 {
-    Stopwatch const watch;
+    SerializerStopwatch const watch;
     ModifiedMarks const marks(*m_project);
     std::string bytes;
     if (!serializeToBytes(compressed, bytes) || !projectfile::writeProjectFile(path, bytes)) {
@@ -262,7 +262,7 @@ bool ProjectSerializer::serialize(wxString const& path, bool compressed)
 
 bool ProjectSerializer::serialize(int fd, bool compressed)
 {
-    Stopwatch const watch;
+    SerializerStopwatch const watch;
     if (fd < 0) {
         LOG(ERROR) << "File descriptor not ok while serializing";
         return false;
@@ -291,7 +291,7 @@ bool ProjectSerializer::deserialize(wxString const& path, Progress progress, IdT
 
 bool ProjectSerializer::deserialize(int fd, Progress progress, IdToUuid ids)
 {
-    Stopwatch const watch;
+    SerializerStopwatch const watch;
     if (fd < 0) {
         LOG(ERROR) << "File descriptor not ok while deserializing";
         return false;
@@ -632,7 +632,7 @@ bool ProjectSerializer::writeLayouts(XmlWriter& out)
         XMLElement* element = document.NewElement("layout");
         document.InsertEndChild(element);
         SchedulingOptions const& options = layout->schedulingOptions();
-        element->SetAttribute("name", utf8(layout->name()).c_str());
+        element->SetAttribute("name", serializedUtf8(layout->name()).c_str());
         element->SetAttribute("active", text(active && active->name() == layout->name()));
         element->SetAttribute("status_on_master", text(options.method == SchedulingMethod::StatusOnMaster));
         element->SetAttribute("ignore_actuals", text(!options.useActuals));
@@ -755,12 +755,12 @@ bool ProjectSerializer::loadStorepoints(XMLElement const* project, QuorvalVersio
         pt::ptime const created = storepoint->creationTime();
         if (current && !created.is_special()) {
             if (wxString const* other = taken.holder(created)) {
-                LOG(ERROR) << "Storepoint '" << utf8(storepoint->name())
-                           << "' has identical creation time to '" << utf8(*other)
+                LOG(ERROR) << "Storepoint '" << serializedUtf8(storepoint->name())
+                           << "' has identical creation time to '" << serializedUtf8(*other)
                            << "': " << pt::to_iso_string(created) << ". Shifting down a microsecond.";
                 pt::ptime const shifted = taken.freeAtOrBefore(created);
                 if (shifted != created - pt::microseconds(1))
-                    LOG(ERROR) << "Storepoint '" << utf8(storepoint->name()) << "' shifted further, to "
+                    LOG(ERROR) << "Storepoint '" << serializedUtf8(storepoint->name()) << "' shifted further, to "
                                << pt::to_iso_string(shifted);
                 storepoint->setCreationTime(shifted);
             }

@@ -104,14 +104,14 @@ void EditActivity::refreshFinishBox(Activity const& trial)
 
 void EditActivity::onId(wxCommandEvent&)
 {
-    keepStorableField(m_id, m_activity.getId(), _("ID"), this);
+    keepStorableField(m_id, m_activity.getId(), CleanedText::Id, this);
     updateIdLabel();
     updateButtons();
 }
 
 void EditActivity::onDescription(wxCommandEvent&)
 {
-    keepStorableField(m_description, m_activity.getId(), _("description"), this);
+    keepStorableField(m_description, m_activity.getId(), CleanedText::Description, this);
     updateDescriptionLabel();
     updateButtons();
 }

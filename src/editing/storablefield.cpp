@@ -6,10 +6,11 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
+#include "document/cleanedtexts.h"
 #include "document/messagebox.h"
 #include "model/storabletext.h"
 
-bool keepStorableField(wxTextCtrl* field, wxString const& activityId, wxString const& what, wxWindow* parent)
+bool keepStorableField(wxTextCtrl* field, wxString const& activityId, CleanedText what, wxWindow* parent)
 {
     if (field == nullptr)
         return false;
@@ -27,8 +28,8 @@ bool keepStorableField(wxTextCtrl* field, wxString const& activityId, wxString c
     field->ChangeValue(kept);
     field->MarkDirty();
     field->SetInsertionPoint(std::max(0L, std::min(caret - removedBefore, static_cast<long>(kept.length()))));
-    LOG(WARNING) << "Removed control characters from the " << what.utf8_string() << " typed for activity "
-                 << activityId.utf8_string();
+    LOG(WARNING) << "Removed control characters from the " << cleanedTextName(what).utf8_string()
+                 << " typed for activity " << activityId.utf8_string();
     showMessageBox(cleanedTypedTextMessage(activityId, what, typed, kept), cleanedTextsCaption(),
                    wxOK | wxICON_INFORMATION, parent);
     return true;

@@ -5,10 +5,12 @@
 
 #include <wx/string.h>
 
+#include "model/storabletext.h"
+
 class wxTextCtrl;
 class wxWindow;
 
 // Removes from the field the characters a project file cannot keep, leaving the caret where it was, keeps
 // the field marked as edited and tells the user what `what` of the activity of that ID lost. True when the
 // field's text changed.
-bool keepStorableField(wxTextCtrl* field, wxString const& activityId, wxString const& what, wxWindow* parent);
+bool keepStorableField(wxTextCtrl* field, wxString const& activityId, CleanedText what, wxWindow* parent);

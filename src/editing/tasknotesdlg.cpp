@@ -102,7 +102,8 @@ void TaskNotes::enableButtonsByText()
 void TaskNotes::OnTnTxtnotesUpdated(wxCommandEvent& event)
 {
     Activity const* const activity = m_view != nullptr ? m_view->focusedSelectedActivity() : nullptr;
-    keepStorableField(m_notes, activity != nullptr ? activity->getId() : wxString(), _("notes"), this);
+    keepStorableField(m_notes, activity != nullptr ? activity->getId() : wxString(), CleanedText::Notes,
+                      this);
     enableButtonsByText();
     event.Skip();
 }

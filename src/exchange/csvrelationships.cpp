@@ -1,27 +1,14 @@
 #include "exchange/csvrelationships.h"
 
+#include "model/texttrim.h"
+
 namespace qvlexch {
 
 namespace {
 
-struct TypeCode {
-    char const* code;
-    Relationship::Type type;
-};
-TypeCode const kTypeCodes[] = {{"SS", Relationship::StartToStart},
-                               {"SF", Relationship::StartToFinish},
-                               {"FS", Relationship::FinishToStart},
-                               {"FF", Relationship::FinishToFinish}};
-
 // The longest lag looked for at the end of an entry (+2d, -1.5 days, +480 minutes): an entry of thousands of
 // type codes must not be tried at every one of them.
 std::size_t const kLongestLag = 40;
-
-// ASCII only, whatever the user's locale: the file's letters are the same everywhere.
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool isDigit(char c)
 {
@@ -31,17 +18,6 @@ bool isDigit(char c)
 bool isWordCharacter(char c)
 {
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-std::string trimmed(std::string const& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && isSpace(text[first]))
-        ++first;
-    while (last > first && isSpace(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
 }
 
 // A lag as the duration parser takes it: a sign, digits, a point and more digits, white space and a unit of
@@ -63,16 +39,16 @@ bool isLag(std::string const& text, bool signRequired)
         while (i < text.size() && isDigit(text[i]))
             ++i;
     }
-    while (i < text.size() && isSpace(text[i]))
+    while (i < text.size() && isAsciiSpace(text[i]))
         ++i;
     while (i < text.size() && isWordCharacter(text[i]))
         ++i;
     return i == text.size();
 }
 
-TypeCode const* typeCodeAt(std::string const& text, std::size_t at)
+RelationshipTypeCode const* typeCodeAt(std::string const& text, std::size_t at)
 {
-    for (TypeCode const& code : kTypeCodes) {
+    for (RelationshipTypeCode const& code : kRelationshipTypeCodes) {
         if (text.compare(at, 2, code.code) == 0)
             return &code;
     }
@@ -85,7 +61,7 @@ bool readTail(std::string const& tail, CsvRelationshipEntry& reading)
     std::string const rest = trimmed(tail);
     if (rest.empty())
         return true;
-    if (TypeCode const* code = typeCodeAt(rest, 0)) {
+    if (RelationshipTypeCode const* code = typeCodeAt(rest, 0)) {
         std::string const lag = trimmed(rest.substr(2));
         if (!lag.empty() && !isLag(lag, false))
             return false;
@@ -121,19 +97,16 @@ std::size_t quotedEnd(std::string const& text, std::size_t at, std::string* id)
 
 bool needsQuotes(std::string const& id)
 {
-    return id.empty() || id.find_first_of(",\"") != std::string::npos || isSpace(id.front()) ||
-           isSpace(id.back());
+    return id.empty() || id.find_first_of(",\"") != std::string::npos || isAsciiSpace(id.front()) ||
+           isAsciiSpace(id.back());
 }
 
 } // namespace
 
 char const* csvRelationshipTypeCode(Relationship::Type type)
 {
-    for (TypeCode const& code : kTypeCodes) {
-        if (code.type == type)
-            return code.code;
-    }
-    return "FS";
+    char const* const code = Relationship::typeCode(type);
+    return code != nullptr ? code : "FS";
 }
 
 std::string csvRelationshipEntry(std::string const& id, Relationship::Type type, std::string const& lag)
@@ -159,7 +132,7 @@ std::vector<std::string> csvRelationshipEntries(std::string const& list)
     std::size_t begin = 0;
     while (begin <= list.size()) {
         std::size_t at = begin;
-        while (at < list.size() && isSpace(list[at]))
+        while (at < list.size() && isAsciiSpace(list[at]))
             ++at;
         if (at < list.size() && list[at] == '"')
             at = quotedEnd(list, at, nullptr);
@@ -190,7 +163,7 @@ std::vector<CsvRelationshipEntry> csvRelationshipReadings(std::string const& tex
     // Lags hold no type code, so the last code that only a lag follows ends the ID the export wrote.
     for (std::size_t at = entry.size() >= 2 ? entry.size() - 2 : 0;
          at > 0 && entry.size() - at <= kLongestLag + 2; --at) {
-        TypeCode const* const code = typeCodeAt(entry, at);
+        RelationshipTypeCode const* const code = typeCodeAt(entry, at);
         if (!code)
             continue;
         CsvRelationshipEntry reading;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/texttrim.h"
+
 namespace qvlexch {
 
 namespace {
@@ -20,16 +22,6 @@ bool needsGuard(std::string const& text, std::size_t at = 0)
     while (at < text.size() && text[at] == '\'')
         ++at;
     return at < text.size() && isFormulaStart(text[at]);
-}
-
-std::string trimmed(std::string const& text)
-{
-    char const* const spaces = " \t\n\v\f\r";
-    std::size_t const first = text.find_first_not_of(spaces);
-    if (first == std::string::npos)
-        return std::string();
-    std::size_t const last = text.find_last_not_of(spaces);
-    return text.substr(first, last - first + 1);
 }
 
 std::string undoubled(std::string const& text)

@@ -25,9 +25,9 @@ namespace qvlexp {
 
 namespace {
 
-char const* const kWrongOptions = "Export failure: Could not get the export options";
+char const* const kWrongCsvOptions = "Export failure: Could not get the export options";
 
-std::string utf8(wxString const& text)
+std::string csvUtf8(wxString const& text)
 {
     return text.utf8_string();
 }
@@ -55,13 +55,13 @@ std::string predecessors(ActivityManager const& manager, Activity const* activit
             list += ',';
         schedule::BaseSpan const& lag = relationship.getLag();
         list += qvlexch::csvRelationshipEntry(
-            utf8(relationship.getPredecessor()->getId()), relationship.getType(),
+            csvUtf8(relationship.getPredecessor()->getId()), relationship.getType(),
             lag.count == 0 ? std::string() : (lag.count > 0 ? "+" : "") + csvSpan(lag));
     }
     return list;
 }
 
-CsvExportOptions* checkedOptions(std::shared_ptr<ExportOptions> const& options)
+CsvExportOptions* checkedCsvOptions(std::shared_ptr<ExportOptions> const& options)
 {
     if (!options || options->format() != EXPORT_CSV)
         return nullptr;
@@ -99,11 +99,11 @@ std::string csvSpan(schedule::BaseSpan const& span)
 }
 
 CsvExportEngine::CsvExportEngine(ProjectManager const* manager, std::shared_ptr<ExportOptions> options)
-    : ExportEngine(manager, options), m_csvOptions(checkedOptions(options))
+    : ExportEngine(manager, options), m_csvOptions(checkedCsvOptions(options))
 {
     if (!m_csvOptions) {
-        LOG(ERROR) << kWrongOptions;
-        throw std::runtime_error(kWrongOptions);
+        LOG(ERROR) << kWrongCsvOptions;
+        throw std::runtime_error(kWrongCsvOptions);
     }
 }
 
@@ -150,9 +150,9 @@ void CsvExportEngine::writeLines(std::ostream& out, ActivityManager const& manag
     std::string line;
     for (Activity const* activity : qvlexch::activitiesInIdOrder(manager)) {
         line.clear();
-        line += qvlexch::csvTextField(utf8(activity->getId()));
+        line += qvlexch::csvTextField(csvUtf8(activity->getId()));
         line += ',';
-        line += qvlexch::csvTextField(utf8(activity->getDescription()));
+        line += qvlexch::csvTextField(csvUtf8(activity->getDescription()));
         line += ',';
         line += csvSpan(activity->getOriginalDuration());
         line += ',';
@@ -173,7 +173,7 @@ void CsvExportEngine::writeLines(std::ostream& out, ActivityManager const& manag
         line += ',';
         Constraint const& constraint = activity->getConstraint();
         if (constraint.type != AsSoonAsPossible) {
-            line += utf8(Constraint::typeToString(constraint.type));
+            line += csvUtf8(Constraint::typeToString(constraint.type));
             line += ',';
             line += isoDate(constraint.date);
         } else {
@@ -187,7 +187,7 @@ void CsvExportEngine::writeLines(std::ostream& out, ActivityManager const& manag
         line += ',';
         if (root) {
             if (auto const account = root->findAccount(activity->getCostAccount()))
-                line += qvlexch::csvTextField(utf8(account->getName()));
+                line += qvlexch::csvTextField(csvUtf8(account->getName()));
         }
         line += ',';
         line += money(activity->getBudget());

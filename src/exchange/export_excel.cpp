@@ -32,7 +32,7 @@ namespace {
 
 std::size_t const kBaseNameLength = 17;
 
-std::string utf8(wxString const& text)
+std::string excelUtf8(wxString const& text)
 {
     return text.utf8_string();
 }
@@ -48,17 +48,17 @@ bool excel_column_visitor::operator()(boost::uuids::uuid const& value) const
 
 bool excel_column_visitor::operator()(wxString const& value) const
 {
-    return sheet.writeText(row, column, utf8(value));
+    return sheet.writeText(row, column, excelUtf8(value));
 }
 
 bool excel_column_visitor::operator()(ConstraintType) const
 {
-    return sheet.writeText(row, column, utf8(cell.text));
+    return sheet.writeText(row, column, excelUtf8(cell.text));
 }
 
 bool excel_column_visitor::operator()(std::shared_ptr<Storepoint> const& value) const
 {
-    return !value || sheet.writeText(row, column, utf8(value->name()));
+    return !value || sheet.writeText(row, column, excelUtf8(value->name()));
 }
 
 bool excel_column_visitor::operator()(schedule::BaseSpan const& value) const
@@ -83,7 +83,7 @@ bool excel_column_visitor::operator()(boost::posix_time::ptime const& value) con
 
 bool excel_column_visitor::operator()(Activity::Type) const
 {
-    return sheet.writeText(row, column, utf8(cell.text));
+    return sheet.writeText(row, column, excelUtf8(cell.text));
 }
 
 bool excel_column_visitor::operator()(percent_t value) const
@@ -103,7 +103,7 @@ bool excel_column_visitor::operator()(std::shared_ptr<schedule::Calendar> const&
 
 bool excel_column_visitor::operator()(std::shared_ptr<CostAccount> const& value) const
 {
-    return !value || sheet.writeText(row, column, utf8(value->getName()));
+    return !value || sheet.writeText(row, column, excelUtf8(value->getName()));
 }
 
 bool excel_column_visitor::operator()(double value) const
@@ -113,7 +113,7 @@ bool excel_column_visitor::operator()(double value) const
 
 bool excel_column_visitor::operator()(std::vector<Relationship> const& value) const
 {
-    return value.empty() || sheet.writeText(row, column, utf8(cell.text));
+    return value.empty() || sheet.writeText(row, column, excelUtf8(cell.text));
 }
 
 bool excel_column_visitor::operator()(bool value) const
@@ -143,7 +143,7 @@ bool writeStorepoint(qvlexch::XlsxBook& book, ExcelFormats const& formats,
                      std::vector<std::shared_ptr<Column>> const& columns,
                      std::shared_ptr<LayoutData> const& layout)
 {
-    std::string const base = utf8(excelSheetBaseName(storepoint->name()));
+    std::string const base = excelUtf8(excelSheetBaseName(storepoint->name()));
     qvlexch::XlsxBook::Sheet* const activities = book.addSheet(qvlexch::validSheetName(base + " activities"));
     if (!activities)
         return false;
@@ -166,7 +166,7 @@ bool writeStorepoint(qvlexch::XlsxBook& book, ExcelFormats const& formats,
                 return false;
             if (book.cutTexts().size() != cutBefore)
                 book.cutTexts().back().what =
-                    std::string(column.defaultLabel()) + " of activity " + utf8(activity->getId());
+                    std::string(column.defaultLabel()) + " of activity " + excelUtf8(activity->getId());
         }
     }
     // The lookups need the IDs in the range's first column and the descriptions in its second.
@@ -195,13 +195,13 @@ bool writeStorepoint(qvlexch::XlsxBook& book, ExcelFormats const& formats,
                 continue;
             std::string const spreadsheetRow = std::to_string(r + 1);
             bool const written =
-                relationships->writeText(r, 0, utf8(activity->getId())) &&
+                relationships->writeText(r, 0, excelUtf8(activity->getId())) &&
                 relationships->writeFormula(
                     r, 1, "VLOOKUP(A" + spreadsheetRow + ", " + activitiesSheet + "!Activities, 2, FALSE)") &&
-                relationships->writeText(r, 2, utf8(successor->getId())) &&
+                relationships->writeText(r, 2, excelUtf8(successor->getId())) &&
                 relationships->writeFormula(
                     r, 3, "VLOOKUP(C" + spreadsheetRow + ", " + activitiesSheet + "!Activities, 2, FALSE)") &&
-                relationships->writeText(r, 4, utf8(relationship.typeToString())) &&
+                relationships->writeText(r, 4, excelUtf8(relationship.typeToString())) &&
                 relationships->writeNumber(r, 5, relationship.getLag().count) &&
                 relationships->writeBoolean(
                     r, 6, relationship.isDriving(predecessorCalendar, manager.assignedCalendar(successor)));

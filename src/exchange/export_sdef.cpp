@@ -28,13 +28,13 @@ namespace qvlexp {
 
 namespace {
 
-char const* const kWrongOptions = "Export failure: Could not get the export options";
+char const* const kWrongSdefOptions = "Export failure: Could not get the export options";
 // Calendar codes are one character: 1 to 9, then the letters A to Z.
 int const kMostAlphanumericCalendars = 35;
 std::size_t const kIdWidth = 10;
 char const* const kControlsReplaced = " holds line breaks or control characters, which are written as spaces";
 
-SdefExportOptions* checkedOptions(std::shared_ptr<ExportOptions> const& options)
+SdefExportOptions* checkedSdefOptions(std::shared_ptr<ExportOptions> const& options)
 {
     if (!options || options->format() != EXPORT_SDEF)
         return nullptr;
@@ -102,9 +102,9 @@ bool toOneLine(std::string& value)
 SdefExportEngine::SdefExportEngine(ProjectManager const* manager, std::shared_ptr<ExportOptions> options)
     : ExportEngine(manager, options)
 {
-    if (!checkedOptions(m_options)) {
-        LOG(ERROR) << kWrongOptions;
-        throw std::runtime_error(kWrongOptions);
+    if (!checkedSdefOptions(m_options)) {
+        LOG(ERROR) << kWrongSdefOptions;
+        throw std::runtime_error(kWrongSdefOptions);
     }
 }
 
@@ -115,7 +115,7 @@ ExportOptions* SdefExportEngine::options() const
 
 SdefExportOptions const& SdefExportEngine::sdefOptions() const
 {
-    return *checkedOptions(m_options);
+    return *checkedSdefOptions(m_options);
 }
 
 Storepoint const& SdefExportEngine::storepoint() const

@@ -30,7 +30,7 @@ namespace qvlimp {
 
 namespace {
 
-char const* const kWrongOptions = "Import failure: Could not get the import options";
+char const* const kWrongCsvOptions = "Import failure: Could not get the import options";
 char const* const kCannotOpen = "Import failure: Could not open the specified file for reading";
 
 // The columns the dialog offers, with their names.
@@ -61,20 +61,20 @@ public:
     bool choose(wxString const&, CsvImportChoices&) override { return false; }
 };
 
-std::shared_ptr<CsvImportDialog>& installedDialog()
+std::shared_ptr<CsvImportDialog>& installedCsvDialog()
 {
     static std::shared_ptr<CsvImportDialog> dialog = std::make_shared<CancellingCsvDialog>();
     return dialog;
 }
 
-CsvImportOptions* checkedOptions(std::shared_ptr<ImportOptions> const& options)
+CsvImportOptions* checkedCsvOptions(std::shared_ptr<ImportOptions> const& options)
 {
     if (!options || options->format() != IMPORT_CSV)
         return nullptr;
     return dynamic_cast<CsvImportOptions*>(options.get());
 }
 
-wxString text(std::string const& utf8)
+wxString csvText(std::string const& utf8)
 {
     return wxString::FromUTF8(utf8);
 }
@@ -116,24 +116,24 @@ CsvImportChoices CsvImportChoices::forFile(wxString const& path)
 
 CsvImportDialog& csvImportDialog()
 {
-    return *installedDialog();
+    return *installedCsvDialog();
 }
 
 std::shared_ptr<CsvImportDialog> setCsvImportDialog(std::shared_ptr<CsvImportDialog> dialog)
 {
     if (!dialog)
         dialog = std::make_shared<CancellingCsvDialog>();
-    installedDialog().swap(dialog);
+    installedCsvDialog().swap(dialog);
     return dialog;
 }
 
 CsvImportEngine::CsvImportEngine(ProjectManager* manager, std::shared_ptr<ImportOptions> options)
-    : ImportEngine(manager, options), m_csvOptions(checkedOptions(options)),
+    : ImportEngine(manager, options), m_csvOptions(checkedCsvOptions(options)),
       m_earliestStart(pt::ptime(schedule::today()))
 {
     if (!m_csvOptions) {
         LOG(ERROR) << "CSV Import failure: Could not get the import options";
-        throw std::runtime_error(kWrongOptions);
+        throw std::runtime_error(kWrongCsvOptions);
     }
 }
 
@@ -211,7 +211,7 @@ Activity CsvImportEngine::makeActivity(ParsedLine const& line)
     ActivityManager& manager = *sp.activityManager();
     std::string const* const idText = field(line, CSV_ACTIVITY_ID);
     // A line without an ID gets the one the storepoint proposes; looking for it costs a sort, so only then.
-    wxString const id = idText ? text(qvlexch::unguardFormula(*idText)) : sp.getNewActivityIdAfterId("0");
+    wxString const id = idText ? csvText(qvlexch::unguardFormula(*idText)) : sp.getNewActivityIdAfterId("0");
     // Durations of part of a day keep their hours: the activity then counts in hours (or finer) too.
     std::string const* const durationText = field(line, CSV_ORIGINAL_DURATION);
     std::string const* const remainingText = field(line, CSV_REMAINING_DURATION);
@@ -234,7 +234,7 @@ Activity CsvImportEngine::makeActivity(ParsedLine const& line)
         // one, as the other formats read such a row.
         activity.setType(field(line, CSV_FINISH_DATE) ? Activity::FinishMilestone : Activity::StartMilestone);
     if (std::string const* description = field(line, CSV_DESCRIPTION))
-        activity.setDescription(text(qvlexch::unguardFormula(*description)));
+        activity.setDescription(csvText(qvlexch::unguardFormula(*description)));
     std::string const* const start = field(line, CSV_START_DATE);
     std::string const* const finish = field(line, CSV_FINISH_DATE);
     // A milestone or flag has one date: a start type opens the day of its start field, a finish type closes
@@ -327,7 +327,7 @@ bool CsvImportEngine::run()
             manager.createActivity(makeActivity(CsvParseLine(record, m_delimiter)));
         } catch (std::exception const& error) {
             wxString const message =
-                "Import Error: " + text(error.what()) + wxString::Format(" on line %d", lineNumber);
+                "Import Error: " + csvText(error.what()) + wxString::Format(" on line %d", lineNumber);
             LOG(ERROR) << message.utf8_string();
             if (!exchangeUi().askYesNo("CSV Import Error",
                                        message + "\n\nWould you like to continue importing?"))
@@ -337,7 +337,7 @@ bool CsvImportEngine::run()
     m_relationshipProblems.clear();
     for (auto const& entry : m_relationships) {
         // The keyed activity is the line's own; a line whose activity was refused (its ID taken) has none.
-        if (manager.hasActivity(text(entry.first)))
+        if (manager.hasActivity(csvText(entry.first)))
             makeRelationships(entry.first, entry.second);
     }
     qvlexch::showExchangeProblems(
@@ -353,13 +353,13 @@ void CsvImportEngine::makeRelationships(std::string const& id, std::string const
 {
     ActivityManager& manager = *m_manager->getActiveLayout()->SP()->activityManager();
     bool const predecessors = isMapped(CSV_PREDECESSORS);
-    wxString const self = text(id);
+    wxString const self = csvText(id);
     for (std::string const& entry : qvlexch::csvRelationshipEntries(relationships)) {
         // The first reading that names an activity of the file and whose lag reads is the one meant.
         wxString problem = "cannot be read";
         boost::optional<Relationship> made;
         for (qvlexch::CsvRelationshipEntry const& reading : qvlexch::csvRelationshipReadings(entry)) {
-            wxString const other = text(reading.id);
+            wxString const other = csvText(reading.id);
             if (!manager.hasActivity(other)) {
                 problem = "names no activity of the file";
                 continue;
@@ -394,7 +394,7 @@ void CsvImportEngine::makeRelationships(std::string const& id, std::string const
                    << "' left out: " << problem.utf8_string();
         m_relationshipProblems.push_back("Activity " + self +
                                          (predecessors ? ", predecessor \"" : ", successor \"") +
-                                         text(entry) + "\": " + problem);
+                                         csvText(entry) + "\": " + problem);
     }
 }
 

@@ -19,7 +19,7 @@ namespace qvlexp {
 
 namespace {
 
-std::string utf8(wxString const& text)
+std::string taskUtf8(wxString const& text)
 {
     return text.utf8_string();
 }
@@ -111,7 +111,7 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
     t.id = id;
     t.uid = uid;
     t.mpx_outline_number = id;
-    t.name = utf8(activity.getDescription());
+    t.name = taskUtf8(activity.getDescription());
     t.outline_level = "1";
     t.priority = 500;
     t.type = mpp::fixed_duration;
@@ -167,10 +167,10 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
         t.constraint_date = convertConstraintDate(constraint);
     }
 
-    std::string notes = utf8(activity.getNotes());
+    std::string notes = taskUtf8(activity.getNotes());
     std::string previous;
     qvlexch::takeIdLine(notes, {qvlexch::kXmlIdLabel, qvlexch::kMpxIdLabel}, previous);
-    t.notes = qvlexch::appendIdLine(notes, qvlexch::kQuorvalIdLabel, utf8(activity.getId()));
+    t.notes = qvlexch::appendIdLine(notes, qvlexch::kQuorvalIdLabel, taskUtf8(activity.getId()));
 
     for (Relationship const& relationship : predecessors) {
         Activity const* const predecessor = relationship.getPredecessor();
@@ -178,8 +178,8 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
             continue;
         if (relationship.getType() < Relationship::StartToStart ||
             relationship.getType() > Relationship::FinishToFinish) {
-            LOG(WARNING) << "MS Project export: the relationship from '" << utf8(predecessor->getId())
-                         << "' to '" << utf8(activity.getId()) << "' has no type and is left out";
+            LOG(WARNING) << "MS Project export: the relationship from '" << taskUtf8(predecessor->getId())
+                         << "' to '" << taskUtf8(activity.getId()) << "' has no type and is left out";
             continue;
         }
         auto const found = predecessorUids.find(predecessor->getId());
@@ -228,7 +228,7 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
                 if (own != m_calendarWorking.end())
                     working = &own->second;
             } else {
-                LOG(WARNING) << "MS Project export: the calendar of activity '" << utf8(activity->getId())
+                LOG(WARNING) << "MS Project export: the calendar of activity '" << taskUtf8(activity->getId())
                              << "' is not among the calendars exported; the task works on the project's";
             }
         }

@@ -26,7 +26,7 @@ namespace {
 // Of the extra task fields, the first six are looked at; those that hold the user's own texts become codes.
 std::size_t const kCodeFields = 6;
 
-wxString text(std::string const& utf8)
+wxString taskText(std::string const& utf8)
 {
     return wxString::FromUTF8(utf8);
 }
@@ -200,8 +200,8 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     std::string notes = task.notes;
     std::string carried;
     wxString id = fileId;
-    if (qvlexch::takeIdLine(notes, {qvlexch::kQuorvalIdLabel}, carried) && !text(carried).empty())
-        id = text(carried);
+    if (qvlexch::takeIdLine(notes, {qvlexch::kQuorvalIdLabel}, carried) && !taskText(carried).empty())
+        id = taskText(carried);
     if (manager.hasActivity(id))
         id = freeId(id);
     if (id != fileId)
@@ -216,8 +216,8 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     schedule::BaseUnit const unit =
         qvlexch::wholeUnit({original, remaining, actual}, working, m_manager->baseUnit());
     Activity activity(id, unit);
-    activity.setDescription(text(task.name));
-    activity.setNotes(text(notes));
+    activity.setDescription(taskText(task.name));
+    activity.setNotes(taskText(notes));
     if (isXml())
         activity.setCreationTime(qvlexch::modelTime(task.create_date));
 
@@ -298,7 +298,7 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     for (std::size_t i = 0; i < fields; ++i) {
         std::string const& name = m_file->extra_task_field_names[i];
         if (isTextField(name) && !task.extra_fields[i].empty())
-            m_codes[text(name)].insert(text(task.extra_fields[i]));
+            m_codes[taskText(name)].insert(taskText(task.extra_fields[i]));
     }
     return activity;
 }
@@ -462,8 +462,8 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
             for (std::size_t i = 0; i < fields; ++i) {
                 if (!isTextField(names[i]) || values[i].empty())
                     continue;
-                if (manager.setActivityCode(activity->second, text(names[i]), text(values[i])))
-                    used.insert(text(names[i]));
+                if (manager.setActivityCode(activity->second, taskText(names[i]), taskText(values[i])))
+                    used.insert(taskText(names[i]));
             }
         }
     }

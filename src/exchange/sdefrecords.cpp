@@ -30,7 +30,7 @@ namespace {
 
 std::size_t const kHolidaysPerLine = 15;
 
-std::string utf8(wxString const& text)
+std::string sdefUtf8(wxString const& text)
 {
     return text.utf8_string();
 }
@@ -99,7 +99,7 @@ std::string unitOfMeasure(ResourceLibrary::Assignments const& assignments)
     std::string label;
     bool same = !assignments.empty();
     for (ResourceAssignment const& assignment : assignments) {
-        std::string const own = assignment.resource() ? utf8(assignment.resource()->getUnitsLabel()) : "";
+        std::string const own = assignment.resource() ? sdefUtf8(assignment.resource()->getUnitsLabel()) : "";
         if (&assignment == &assignments.front())
             label = own;
         else if (own != label)
@@ -260,11 +260,11 @@ bool SdefExportEngine::writeActivityRecords(std::ostream& out) const
                     continue;
                 if (mapping.first == SDEF_WORKERS_PER_DAY) {
                     long number = 0;
-                    workers = wholeNumber(utf8(value->second), number) ? std::min(number, 999L) : 0;
+                    workers = wholeNumber(sdefUtf8(value->second), number) ? std::min(number, 999L) : 0;
                 } else if (mapping.first > SDEF_WORKERS_PER_DAY && mapping.first <= SDEF_FEATURE_OF_WORK &&
                            !ActivityCode::isReservedValue(value->second)) {
                     codes[mapping.first] = fitted(
-                        utf8(value->second),
+                        sdefUtf8(value->second),
                         static_cast<std::size_t>(SdefExportOptions::codeMappingMaximumLength(mapping.first)),
                         SdefExportOptions::codeMappingString(mapping.first) + " of activity " + id);
                 }
@@ -277,7 +277,7 @@ bool SdefExportEngine::writeActivityRecords(std::ostream& out) const
         put(out,
             SdefLine("ACTV")
                 .left(sdefId(activity), 10)
-                .left(fitted(utf8(activity->getDescription()), 30, "The description of activity " + id), 30)
+                .left(fitted(sdefUtf8(activity->getDescription()), 30, "The description of activity " + id), 30)
                 .right(number(days(activity->getOriginalDuration(), "The duration of activity " + id), 3,
                               "The duration of activity " + id),
                        3)

@@ -25,7 +25,7 @@ wxEND_EVENT_TABLE()
 namespace {
 
 // The font list's font with the picker font's size, family, style, weight, underline and face.
-wxFont const* listed(wxFont const& font)
+wxFont const* listedNetworkFont(wxFont const& font)
 {
     return wxTheFontList->FindOrCreateFont(font.GetPointSize(), font.GetFamily(), font.GetStyle(), font.GetWeight(),
                                            font.GetUnderlined(), font.GetFaceName());
@@ -134,7 +134,7 @@ bool FormatNetworkDiagram::onOK()
     if (!layout)
         return false;
     bool changed = false;
-    wxFont const* description = listed(m_descriptionFont->GetSelectedFont());
+    wxFont const* description = listedNetworkFont(m_descriptionFont->GetSelectedFont());
     if (!(*description == network_description_font(*layout))) {
         layout->setNetworkDescriptionFont(description);
         changed = true;
@@ -143,7 +143,7 @@ bool FormatNetworkDiagram::onOK()
         layout->networkNodesVisible = m_nodes->GetValue();
         changed = true;
     }
-    wxFont const* node = listed(m_nodeFont->GetSelectedFont());
+    wxFont const* node = listedNetworkFont(m_nodeFont->GetSelectedFont());
     if (!(*node == network_node_font(*layout))) {
         layout->setNetworkNodeFont(node);
         changed = true;

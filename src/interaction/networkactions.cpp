@@ -39,7 +39,7 @@ namespace pt = boost::posix_time;
 
 namespace {
 
-dpoint user_point(InteractionView* view, wxMouseEvent const& event)
+dpoint network_user_point(InteractionView* view, wxMouseEvent const& event)
 {
     dpoint const device{static_cast<double>(event.GetX()), static_cast<double>(event.GetY())};
     ChartCanvas* const canvas = view->chartCanvas();
@@ -98,14 +98,14 @@ MA_NetworkDragBar::~MA_NetworkDragBar()
 void MA_NetworkDragBar::floatAt(wxMouseEvent& event)
 {
     if (m_organization != nullptr)
-        m_organization->floatActivities(m_activities, user_point(m_view, event));
+        m_organization->floatActivities(m_activities, network_user_point(m_view, event));
 }
 
 void MA_NetworkDragBar::follow(wxMouseEvent& event)
 {
     if (m_organization == nullptr)
         return;
-    double const y = user_point(m_view, event).y;
+    double const y = network_user_point(m_view, event).y;
     int const pitch = network_line_pitch(m_view);
     for (OrganizedLooseNetworkActivity* copy : m_organization->getFloatItems(m_activities)) {
         copy->m_position.y = copy->m_offset.y + y;
@@ -236,7 +236,7 @@ MA_DrawNetworkActivity::MA_DrawNetworkActivity(InteractionView* view, wxMouseEve
     : MouseAction(view, MAT_DRAW_NETWORK_ACTIVITY)
 {
     focus_canvas(view);
-    dpoint const press = user_point(view, event);
+    dpoint const press = network_user_point(view, event);
     pt::ptime const pressDate = pointer_date(view, press.x);
     ProjectManager* const project = view->commandContext()->projectManager();
     schedule::BaseUnit const unit = project != nullptr ? project->baseUnit() : schedule::Days;
@@ -319,7 +319,7 @@ int MA_DrawNetworkActivity::relatingNode(MouseRegion* region, pt::ptime const& d
 
 bool MA_DrawNetworkActivity::handleEvent(wxMouseEvent& event, MouseRegion* region)
 {
-    dpoint const pointer = user_point(m_view, event);
+    dpoint const pointer = network_user_point(m_view, event);
     pt::ptime const date = pointer_date(m_view, pointer.x);
     bool finished = false;
     if (!date.is_special() && pointer.y >= 0 && !m_anchorDate.is_special()) {
@@ -370,7 +370,7 @@ void MA_DrawNetworkActivity::preview(ChartActionPreview& preview) const
 MA_DrawNetworkText::MA_DrawNetworkText(InteractionView* view, wxMouseEvent& event, MouseRegion* region)
     : MouseAction(view, MAT_DRAW_NETWORK_TEXT)
 {
-    dpoint const press = user_point(view, event);
+    dpoint const press = network_user_point(view, event);
     int const pitch = network_line_pitch(view);
     m_date = pointer_date(view, press.x);
     m_line = network_line_at(press.y, pitch);
@@ -423,7 +423,7 @@ MA_DrawNetworkText::~MA_DrawNetworkText()
 
 bool MA_DrawNetworkText::handleEvent(wxMouseEvent& event, MouseRegion*)
 {
-    dpoint const pointer = user_point(m_view, event);
+    dpoint const pointer = network_user_point(m_view, event);
     dpoint const a{pointer.x + m_grabOffset.x, pointer.y + m_grabOffset.y};
     pt::ptime const date = pointer_date(m_view, a.x);
     auto const layout = m_view->activeLayout();
@@ -488,7 +488,7 @@ wxString load_loose_picture(wxString const& path, wxImage& picture)
 MA_DrawNetworkImage::MA_DrawNetworkImage(InteractionView* view, wxMouseEvent& event, MouseRegion* region)
     : MouseAction(view, MAT_DRAW_NETWORK_IMAGE)
 {
-    dpoint const press = user_point(view, event);
+    dpoint const press = network_user_point(view, event);
     auto const layout = view->activeLayout();
     ScheduleVisualizer* const visualizer = view->visualizer();
     int const pitch = network_line_pitch(view);
@@ -577,7 +577,7 @@ int MA_DrawNetworkImage::resizedWidth(int width, int delta, int orientation)
 
 bool MA_DrawNetworkImage::handleEvent(wxMouseEvent& event, MouseRegion*)
 {
-    dpoint const pointer = user_point(m_view, event);
+    dpoint const pointer = network_user_point(m_view, event);
     dpoint const a{pointer.x + m_grabOffset.x, pointer.y + m_grabOffset.y};
     auto const layout = m_view->activeLayout();
     ScheduleVisualizer* const visualizer = m_view->visualizer();

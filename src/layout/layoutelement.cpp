@@ -55,12 +55,12 @@ char const* flag(bool value)
     return value ? "true" : "false";
 }
 
-std::string utf8(wxString const& text)
+std::string elementUtf8(wxString const& text)
 {
     return text.utf8_string();
 }
 
-wxString fromUtf8(char const* text)
+wxString elementFromUtf8(char const* text)
 {
     return text == nullptr ? wxString() : wxString::FromUTF8(text);
 }
@@ -75,12 +75,12 @@ std::string lowered(char const* text)
     return asciiLowered(text == nullptr ? std::string() : std::string(text));
 }
 
-std::string colourText(wxColour const& colour)
+std::string elementColourText(wxColour const& colour)
 {
     return colorToString(toRgba(colour));
 }
 
-wxColour textColour(char const* text)
+wxColour elementTextColour(char const* text)
 {
     return toWxColour(stringToColor(text == nullptr ? std::string() : std::string(text)));
 }
@@ -142,11 +142,11 @@ bool constructNodeDates(XMLElement* layoutElement, char const* name, NodeDates c
     std::sort(entries.begin(), entries.end(), [](auto a, auto b) { return a->first < b->first; });
     for (auto const& entry : entries) {
         XMLElement* date = list->InsertNewChildElement("node_date");
-        date->SetAttribute("id", utf8(entry->first).c_str());
-        date->SetAttribute("alignment", utf8(entry->second.alignmentString()).c_str());
+        date->SetAttribute("id", elementUtf8(entry->first).c_str());
+        date->SetAttribute("alignment", elementUtf8(entry->second.alignmentString()).c_str());
         if (entry->second.font != nullptr)
             serializeChildFont(date, *entry->second.font);
-        date->SetAttribute("foreground_color", colourText(entry->second.foregroundColour).c_str());
+        date->SetAttribute("foreground_color", elementColourText(entry->second.foregroundColour).c_str());
     }
     return true;
 }
@@ -169,8 +169,8 @@ bool loadNodeDates(XMLElement const* layoutElement, char const* name, NodeDates&
                 options.alignment = static_cast<NodeDateOptions::Alignment>(i);
         }
         options.font = deserializeChildFont(date);
-        options.foregroundColour = textColour(date->Attribute("foreground_color"));
-        dates[fromUtf8(date->Attribute("id"))] = options;
+        options.foregroundColour = elementTextColour(date->Attribute("foreground_color"));
+        dates[elementFromUtf8(date->Attribute("id"))] = options;
         read = true;
     }
     return read;
@@ -202,8 +202,8 @@ void writeText(XMLElement* group, char const* name, BarDrawingInfo::TextInfo con
         return;
     XMLElement* element = group->InsertNewChildElement("text");
     element->SetAttribute("name", name);
-    element->SetAttribute("type", utf8(BarDrawingInfo::TextInfo::typeToString(text.getType())).c_str());
-    element->SetAttribute("color", colourText(text.getColor()).c_str());
+    element->SetAttribute("type", elementUtf8(BarDrawingInfo::TextInfo::typeToString(text.getType())).c_str());
+    element->SetAttribute("color", elementColourText(text.getColor()).c_str());
     writeFontAttribute(element, "font", text.getFont());
 }
 
@@ -214,10 +214,10 @@ void writeEndpoint(XMLElement* group, char const* name, BarDrawingInfo::Endpoint
         return;
     XMLElement* element = group->InsertNewChildElement("endpoint");
     element->SetAttribute("name", name);
-    element->SetAttribute("type", utf8(Info::typeToString(endpoint.getType())).c_str());
+    element->SetAttribute("type", elementUtf8(Info::typeToString(endpoint.getType())).c_str());
     element->SetAttribute("width", endpoint.getSize().GetWidth());
     element->SetAttribute("height", endpoint.getSize().GetHeight());
-    element->SetAttribute("shape", utf8(Info::shapeToString(endpoint.getVectorShape())).c_str());
+    element->SetAttribute("shape", elementUtf8(Info::shapeToString(endpoint.getVectorShape())).c_str());
     serializePen(element, endpoint.getVectorPen(), "outline_");
     serializeBrush(element, endpoint.getVectorBrush(), "body_");
 }
@@ -318,8 +318,8 @@ bool serializeDateFormat(DateFormat const& format, XMLElement* parent)
     }
     element->SetAttribute("order", order);
     element->SetAttribute("military", flag(format.getMilitary()));
-    element->SetAttribute("date_separator", utf8(format.getDateSeparator()).c_str());
-    element->SetAttribute("time_separator", utf8(format.getTimeSeparator()).c_str());
+    element->SetAttribute("date_separator", elementUtf8(format.getDateSeparator()).c_str());
+    element->SetAttribute("time_separator", elementUtf8(format.getTimeSeparator()).c_str());
     element->SetAttribute("full_year", flag(format.getFourDigitYear()));
     element->SetAttribute("month_format", month);
     return true;
@@ -348,8 +348,8 @@ DateFormat deserializeDateFormat(XMLElement const* parent, QuorvalVersion const&
             format.setDateOrder(entry.order);
     }
     format.setMilitary(!equals(military, "false"));
-    format.setDateSeperator(fromUtf8(dateSeparator));
-    format.setTimeSeparator(fromUtf8(timeSeparator));
+    format.setDateSeperator(elementFromUtf8(dateSeparator));
+    format.setTimeSeparator(elementFromUtf8(timeSeparator));
     format.setFourDigitYear(!equals(fullYear, "false"));
     for (MonthText const& entry : kMonths) {
         if (equals(month, entry.text))
@@ -403,7 +403,7 @@ void writeLogo(XMLElement* pageLayout, int id, wxString const& path, wxImage con
         return;
     XMLElement* logo = pageLayout->InsertNewChildElement("logo");
     logo->SetAttribute("id", id);
-    logo->SetAttribute("original_path", utf8(path).c_str());
+    logo->SetAttribute("original_path", elementUtf8(path).c_str());
     if (path == "default")
         return;
     std::string const data = pngBytes(image);
@@ -431,8 +431,8 @@ bool PageLayoutSettings::serialize(XMLElement* parent) const
     using P = PageLayoutSettings;
     P const& settings = *this;
     XMLElement* element = parent->InsertNewChildElement("page_layout");
-    element->SetAttribute("range_start", utf8(P::DateRangeEndToString(settings.getRangeStart())).c_str());
-    element->SetAttribute("range_finish", utf8(P::DateRangeEndToString(settings.getRangeFinish())).c_str());
+    element->SetAttribute("range_start", elementUtf8(P::DateRangeEndToString(settings.getRangeStart())).c_str());
+    element->SetAttribute("range_finish", elementUtf8(P::DateRangeEndToString(settings.getRangeFinish())).c_str());
     if (settings.getRangeStart() == P::Custom)
         element->SetAttribute("custom_start_date", looseDateText(settings.getCustomStartDate()).c_str());
     if (settings.getRangeFinish() == P::Custom)
@@ -449,9 +449,9 @@ bool PageLayoutSettings::serialize(XMLElement* parent) const
     int const pages = settings.getFooterPages();
     element->SetAttribute("footer_pages",
                           pages >= 0 && pages < 4 ? kFooterPages[pages] : std::to_string(pages).c_str());
-    element->SetAttribute("description", utf8(settings.getDescription()).c_str());
+    element->SetAttribute("description", elementUtf8(settings.getDescription()).c_str());
     writeFontAttribute(element, "description_font", settings.getDescriptionFont());
-    element->SetAttribute("description_foreground", colourText(settings.getDescriptionColour()).c_str());
+    element->SetAttribute("description_foreground", elementColourText(settings.getDescriptionColour()).c_str());
     element->SetAttribute("description_horizontal_align",
                           alignmentText(settings.getHorizontalAlignment()).c_str());
     element->SetAttribute("description_vertical_align",
@@ -472,7 +472,7 @@ bool PageLayoutSettings::deserialize(XMLElement const* parent, SharedText const&
         settings.setRangeStart(P::Custom);
         settings.setCustomStartDate(looseDate(start));
     } else {
-        settings.setRangeStart(P::StringToDateRangeEnd(fromUtf8(element->Attribute("range_start"))));
+        settings.setRangeStart(P::StringToDateRangeEnd(elementFromUtf8(element->Attribute("range_start"))));
         if (settings.getRangeStart() == P::Custom)
             settings.setCustomStartDate(looseDate(element->Attribute("custom_start_date")));
     }
@@ -480,7 +480,7 @@ bool PageLayoutSettings::deserialize(XMLElement const* parent, SharedText const&
         settings.setRangeFinish(P::Custom);
         settings.setCustomFinishDate(looseDate(finish));
     } else {
-        settings.setRangeFinish(P::StringToDateRangeEnd(fromUtf8(element->Attribute("range_finish"))));
+        settings.setRangeFinish(P::StringToDateRangeEnd(elementFromUtf8(element->Attribute("range_finish"))));
         if (settings.getRangeFinish() == P::Custom)
             settings.setCustomFinishDate(looseDate(element->Attribute("custom_finish_date")));
     }
@@ -503,7 +503,7 @@ bool PageLayoutSettings::deserialize(XMLElement const* parent, SharedText const&
     if (element->Attribute("description_font") != nullptr)
         settings.setDescriptionFont(listFont(deserializeAttributeFont(element, "description_font")));
     if (char const* text = element->Attribute("description_foreground"))
-        settings.setDescriptionColour(textColour(text));
+        settings.setDescriptionColour(elementTextColour(text));
     if (char const* text = element->Attribute("description_horizontal_align"))
         settings.setHorizontalAlignment(boost::lexical_cast<HAlign>(std::string(text)));
     if (char const* text = element->Attribute("description_vertical_align"))
@@ -517,7 +517,7 @@ bool PageLayoutSettings::deserialize(XMLElement const* parent, SharedText const&
         if (logo->QueryIntAttribute("id", &id) != tinyxml2::XML_SUCCESS || id == 0)
             continue;
         int const index = id == 1 ? 0 : 1;
-        paths[index] = fromUtf8(logo->Attribute("original_path"));
+        paths[index] = elementFromUtf8(logo->Attribute("original_path"));
         images[index] = paths[index] == "default" ? builtInLogoImage() : wxImage();
         std::int64_t length = 0;
         if (paths[index] == "default" ||
@@ -536,7 +536,7 @@ bool PageLayoutSettings::deserialize(XMLElement const* parent, SharedText const&
     // logo keeps its path and no picture until the user picks the file again.
     char const* older[2] = {element->Attribute("logo1path"), element->Attribute("logo2path")};
     for (int i = 0; i < 2; ++i) {
-        wxString const path = !paths[i].empty() ? paths[i] : fromUtf8(older[i]);
+        wxString const path = !paths[i].empty() ? paths[i] : elementFromUtf8(older[i]);
         if (path.empty() && older[i] == nullptr)
             continue;
         if (i == 0) {
@@ -597,9 +597,9 @@ bool LayoutData::constructTimescale(XMLElement* layoutElement) const
         element->SetAttribute("level", level);
         element->SetAttribute("unit", baseUnitToText(tier.unit).c_str());
         element->SetAttribute("show", flag(tier.shown));
-        element->SetAttribute("background_color", colourText(tier.backgroundColour).c_str());
+        element->SetAttribute("background_color", elementColourText(tier.backgroundColour).c_str());
         writeFontAttribute(element, "font", tier.font);
-        element->SetAttribute("font_color", colourText(tier.fontColour).c_str());
+        element->SetAttribute("font_color", elementColourText(tier.fontColour).c_str());
     }
     return true;
 }
@@ -624,8 +624,8 @@ bool LayoutData::loadTimescale(XMLElement const* layoutElement)
                                  ? listFont(deserializeAttributeFont(element, "font"))
                                  : deserializeChildFont(element);
         read.emplace_back(textToBaseUnit(unit),
-                          textColour(firstAttribute(element, "background_color", "backgroundcolor")), font,
-                          textColour(firstAttribute(element, "font_color", "fontcolor")),
+                          elementTextColour(firstAttribute(element, "background_color", "backgroundcolor")), font,
+                          elementTextColour(firstAttribute(element, "font_color", "fontcolor")),
                           lowered(element->Attribute("show")) == "true");
     }
     // A short list replaces only the bands it has; the others stay as they were.
@@ -645,12 +645,12 @@ bool LayoutData::constructLooseTexts(XMLElement* layoutElement) const
     for (auto const& entry : m_looseTexts) {
         LooseText const& text = *entry.second;
         XMLElement* element = list->InsertNewChildElement("loose_text");
-        element->SetAttribute("text", utf8(text.getText()).c_str());
+        element->SetAttribute("text", elementUtf8(text.getText()).c_str());
         element->SetAttribute("date", looseDateText(text.getAnchorDate()).c_str());
         element->SetAttribute("line", text.getLine());
         if (text.getFont() != nullptr)
             serializeChildFont(element, *text.getFont());
-        element->SetAttribute("color", colourText(text.getColour()).c_str());
+        element->SetAttribute("color", elementColourText(text.getColour()).c_str());
     }
     return true;
 }
@@ -663,9 +663,9 @@ bool LayoutData::loadLooseTexts(XMLElement const* layoutElement)
     for (XMLElement const* element = list->FirstChildElement("loose_text"); element != nullptr;
          element = element->NextSiblingElement("loose_text")) {
         auto text = std::make_shared<LooseText>(
-            fromUtf8(element->Attribute("text")), looseDate(element->Attribute("date")),
+            elementFromUtf8(element->Attribute("text")), looseDate(element->Attribute("date")),
             leadingInteger(element->Attribute("line")), deserializeChildFont(element), LooseObject::TopLeft);
-        text->setColour(textColour(element->Attribute("color")));
+        text->setColour(elementTextColour(element->Attribute("color")));
         int const id = static_cast<int>(m_looseTexts.size());
         m_looseTexts[id] = std::move(text);
     }
@@ -696,7 +696,7 @@ bool LayoutData::constructLooseImages(XMLElement* layoutElement) const
         std::string text;
         base64::encode(data.begin(), data.end(), std::back_inserter(text));
         XMLElement* element = list->InsertNewChildElement("loose_image");
-        element->SetAttribute("filename", utf8(image.getFileName().GetFullPath()).c_str());
+        element->SetAttribute("filename", elementUtf8(image.getFileName().GetFullPath()).c_str());
         wxImage const& shown = image.getImage(1);
         element->SetAttribute("width", shown.IsOk() ? shown.GetWidth() : 0);
         element->SetAttribute("height", shown.IsOk() ? shown.GetHeight() : 0);
@@ -758,7 +758,7 @@ bool LayoutData::loadLooseImages(XMLElement const* layoutElement)
         element->QueryIntAttribute("height", &height);
         width = std::clamp(width, 0, kMaxImageWidth);
         auto image =
-            std::make_shared<LooseImage>(wxFileName(fromUtf8(element->Attribute("filename"))), picture, date,
+            std::make_shared<LooseImage>(wxFileName(elementFromUtf8(element->Attribute("filename"))), picture, date,
                                          line, wxSize(width, height), LooseObject::TopLeft);
         int const id = static_cast<int>(m_looseImages.size());
         m_looseImages[id] = std::move(image);
@@ -773,8 +773,8 @@ bool LayoutData::constructBars(XMLElement* layoutElement) const
     XMLElement* list = layoutElement->InsertNewChildElement("bars");
     for (auto const& bar : m_bars) {
         XMLElement* group = list->InsertNewChildElement("bar_group");
-        group->SetAttribute("name", utf8(bar->getName()).c_str());
-        group->SetAttribute("description", utf8(bar->getDescription()).c_str());
+        group->SetAttribute("name", elementUtf8(bar->getName()).c_str());
+        group->SetAttribute("description", elementUtf8(bar->getDescription()).c_str());
         group->SetAttribute("comparison", flag(bar->isComparison()));
         for (TextSlot const& slot : kTopSlots)
             writeText(group, slot.name, (*bar.*slot.get)());
@@ -784,7 +784,7 @@ bool LayoutData::constructBars(XMLElement* layoutElement) const
             XMLElement* element = group->InsertNewChildElement("bar");
             element->SetAttribute("name", "center");
             element->SetAttribute("type",
-                                  utf8(BarDrawingInfo::BarInfo::typeToString(centre.getType())).c_str());
+                                  elementUtf8(BarDrawingInfo::BarInfo::typeToString(centre.getType())).c_str());
             std::ostringstream behaviour;
             behaviour << centre.getNonWorkBehavior();
             element->SetAttribute("non_works", behaviour.str().c_str());
@@ -823,8 +823,8 @@ bool LayoutData::loadBars(XMLElement const* layoutElement, QuorvalVersion const&
     std::regex const legacyName("^Comparison ([0-9]+)\\.([0-9]+) (.*)$");
     for (XMLElement const* group = firstElement(list, "bar_group", "bar"); group != nullptr;
          group = nextSiblingElement(group, "bar_group", "bar")) {
-        auto bar = std::make_shared<BarDrawingInfo>(fromUtf8(group->Attribute("name")),
-                                                    fromUtf8(group->Attribute("description")));
+        auto bar = std::make_shared<BarDrawingInfo>(elementFromUtf8(group->Attribute("name")),
+                                                    elementFromUtf8(group->Attribute("description")));
         char const* comparison = group->Attribute("comparison");
         if (comparison == nullptr)
             comparison = group->Attribute("temporary");
@@ -832,7 +832,7 @@ bool LayoutData::loadBars(XMLElement const* layoutElement, QuorvalVersion const&
         if (legacy && bar->isComparison()) {
             if (!legacyComparisonsUsable)
                 continue;
-            std::string const name = utf8(bar->getName());
+            std::string const name = elementUtf8(bar->getName());
             std::smatch match;
             if (!std::regex_match(name, match, legacyName))
                 continue;
@@ -852,7 +852,7 @@ bool LayoutData::loadBars(XMLElement const* layoutElement, QuorvalVersion const&
             if (!found)
                 continue;
             bar->setName(
-                wxString::Format("%s (comparison) %s", found->name(), fromUtf8(match[3].str().c_str())));
+                wxString::Format("%s (comparison) %s", found->name(), elementFromUtf8(match[3].str().c_str())));
         }
         for (XMLElement const* text = firstElement(group, "text", "textinfo"); text != nullptr;
              text = nextSiblingElement(text, "text", "textinfo")) {
@@ -862,8 +862,8 @@ bool LayoutData::loadBars(XMLElement const* layoutElement, QuorvalVersion const&
                     if (!equals(name, slots[i].name))
                         continue;
                     BarDrawingInfo::TextInfo info((*bar.*slots[i].get)());
-                    info.setType(BarDrawingInfo::TextInfo::stringToType(fromUtf8(text->Attribute("type"))));
-                    info.setColor(textColour(text->Attribute("color")));
+                    info.setType(BarDrawingInfo::TextInfo::stringToType(elementFromUtf8(text->Attribute("type"))));
+                    info.setColor(elementTextColour(text->Attribute("color")));
                     if (fonts) {
                         wxFont const* font = text->Attribute("font") != nullptr
                                                  ? listFont(deserializeAttributeFont(text, "font"))
@@ -883,10 +883,10 @@ bool LayoutData::loadBars(XMLElement const* layoutElement, QuorvalVersion const&
             if (!left && !equals(name, "right"))
                 continue;
             Info info(left ? bar->getLeftEndpointInfo() : bar->getRightEndpointInfo());
-            info.setType(Info::stringToType(fromUtf8(mark->Attribute("type"))));
+            info.setType(Info::stringToType(elementFromUtf8(mark->Attribute("type"))));
             info.setSize(
                 wxSize(leadingInteger(mark->Attribute("width")), leadingInteger(mark->Attribute("height"))));
-            info.setVectorShape(Info::stringToShape(fromUtf8(mark->Attribute("shape"))));
+            info.setVectorShape(Info::stringToShape(elementFromUtf8(mark->Attribute("shape"))));
             info.setVectorPen(deserializePen(mark, "outline_"));
             info.setVectorBrush(deserializeBrush(mark, "body_"));
             if (left)
@@ -898,7 +898,7 @@ bool LayoutData::loadBars(XMLElement const* layoutElement, QuorvalVersion const&
         if (centre != nullptr && equals(centre->Attribute("name"), "center")) {
             using Info = BarDrawingInfo::BarInfo;
             Info info;
-            info.setType(Info::stringToType(fromUtf8(centre->Attribute("type"))));
+            info.setType(Info::stringToType(elementFromUtf8(centre->Attribute("type"))));
             if (char const* word = centre->Attribute("non_works")) {
                 std::istringstream in(word);
                 Info::NonWorkBehavior behaviour = Info::NonWorkBehavior::Ignored;
@@ -922,11 +922,11 @@ bool LayoutData::loadBars(XMLElement const* layoutElement, QuorvalVersion const&
 bool LayoutData::constructCurrencyOptions(XMLElement* layoutElement) const
 {
     XMLElement* currency = layoutElement->InsertNewChildElement("currency");
-    currency->SetAttribute("symbol", utf8(currencySymbol).c_str());
+    currency->SetAttribute("symbol", elementUtf8(currencySymbol).c_str());
     currency->SetAttribute("position", currencySymbolPosition);
     currency->SetAttribute("digits", currencyDigits);
-    currency->SetAttribute("thousands", utf8(currencyThousandsSeparator).c_str());
-    currency->SetAttribute("decimal", utf8(currencyDecimalSeparator).c_str());
+    currency->SetAttribute("thousands", elementUtf8(currencyThousandsSeparator).c_str());
+    currency->SetAttribute("decimal", elementUtf8(currencyDecimalSeparator).c_str());
     return true;
 }
 
@@ -935,11 +935,11 @@ bool LayoutData::loadCurrencyOptions(XMLElement const* layoutElement)
     XMLElement const* currency = firstElement(layoutElement, "currency", "currencyoptions");
     if (currency == nullptr)
         return true;
-    currencySymbol = fromUtf8(currency->Attribute("symbol"));
+    currencySymbol = elementFromUtf8(currency->Attribute("symbol"));
     currencyDigits = cast<std::int32_t>(currency->Attribute("digits"));
     currencySymbolPosition = cast<std::int32_t>(currency->Attribute("position"));
-    currencyThousandsSeparator = fromUtf8(currency->Attribute("thousands"));
-    currencyDecimalSeparator = fromUtf8(currency->Attribute("decimal"));
+    currencyThousandsSeparator = elementFromUtf8(currency->Attribute("thousands"));
+    currencyDecimalSeparator = elementFromUtf8(currency->Attribute("decimal"));
     return true;
 }
 
@@ -949,9 +949,9 @@ bool LayoutData::constructNetworkFormatting(XMLElement* layoutElement) const
     layoutElement->SetAttribute("network_nodes_visible", flag(networkNodesVisible));
     writeFontAttribute(layoutElement, "network_node_font", networkNodeFont);
     layoutElement->SetAttribute("network_completed_duration_color",
-                                colourText(networkCompletedColour).c_str());
+                                elementColourText(networkCompletedColour).c_str());
     layoutElement->SetAttribute("network_noncritical_duration_color",
-                                colourText(networkNonCriticalColour).c_str());
+                                elementColourText(networkNonCriticalColour).c_str());
     layoutElement->SetAttribute("network_line_height", networkLineHeight);
     return true;
 }
@@ -966,9 +966,9 @@ bool LayoutData::loadNetworkFormatting(XMLElement const* layoutElement)
     if (layoutElement->Attribute("network_node_font") != nullptr)
         networkNodeFont = listFont(deserializeAttributeFont(layoutElement, "network_node_font"));
     if (char const* text = layoutElement->Attribute("network_completed_duration_color"))
-        networkCompletedColour = textColour(text);
+        networkCompletedColour = elementTextColour(text);
     if (char const* text = layoutElement->Attribute("network_noncritical_duration_color"))
-        networkNonCriticalColour = textColour(text);
+        networkNonCriticalColour = elementTextColour(text);
     if (char const* text = layoutElement->Attribute("network_line_height"))
         networkLineHeight =
             std::clamp(cast<std::uint32_t>(text), kMinNetworkLineHeight, kMaxNetworkLineHeight);

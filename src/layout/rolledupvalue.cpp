@@ -7,12 +7,12 @@
 
 namespace {
 
-wxString fromUtf8(char const* text)
+wxString rolledFromUtf8(char const* text)
 {
     return text == nullptr ? wxString() : wxString::FromUTF8(text);
 }
 
-bool isTrueText(char const* text)
+bool isTrueRolledText(char const* text)
 {
     return text != nullptr && asciiLowered(text) == "true";
 }
@@ -135,8 +135,8 @@ void RolledUpValue::deserialize(tinyxml2::XMLElement const* element)
 {
     for (auto const* child = element->FirstChildElement("rolledup"); child != nullptr;
          child = child->NextSiblingElement("rolledup")) {
-        RolledUpValue node(fromUtf8(child->Attribute("code")), fromUtf8(child->Attribute("value")),
-                           isTrueText(child->Attribute("rolledup")));
+        RolledUpValue node(rolledFromUtf8(child->Attribute("code")), rolledFromUtf8(child->Attribute("value")),
+                           isTrueRolledText(child->Attribute("rolledup")));
         node.deserialize(child);
         m_children.push_back(std::move(node));
     }

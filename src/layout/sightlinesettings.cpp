@@ -17,7 +17,7 @@ namespace {
 wxColour const kProjectFinishColour(213, 95, 74);
 wxColour const kTodayColour(164, 173, 147);
 
-std::string colourText(wxColour const& colour)
+std::string sightlineColourText(wxColour const& colour)
 {
     RgbaColour rgba;
     if (colour.IsOk()) {
@@ -108,7 +108,7 @@ bool SightlineSettings::serializeSightline(tinyxml2::XMLElement* layoutElement) 
         element->SetAttribute(name, flagToText(value).c_str());
     };
     auto colour = [element](char const* name, wxColour const& value) {
-        element->SetAttribute(name, colourText(value).c_str());
+        element->SetAttribute(name, sightlineColourText(value).c_str());
     };
     auto text = [element](char const* name, wxString const& value) {
         element->SetAttribute(name, value.utf8_string().c_str());

@@ -28,7 +28,7 @@ auto lastNumberIn(Components& components) -> decltype(std::get_if<std::uint32_t>
 }
 
 // The ID as UTF-8: an ASCII one (most are) narrowed as it is, without the converter.
-std::string utf8(wxString const& id)
+std::string idUtf8(wxString const& id)
 {
     std::wstring const& wide = id.ToStdWstring();
     if (std::all_of(wide.begin(), wide.end(), [](wchar_t c) { return c > 0 && c < 0x80; }))
@@ -40,7 +40,7 @@ std::string utf8(wxString const& id)
 
 ActivityIdComponents ActivityIdComponents::split(wxString const& id)
 {
-    std::string const text = utf8(id);
+    std::string const text = idUtf8(id);
     if (text.empty()) {
         LOG(ERROR) << "Could not split id '" << text << "'";
         throw std::runtime_error("Could not split id");

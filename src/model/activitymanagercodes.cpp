@@ -12,7 +12,7 @@ namespace {
 using CodeList = std::vector<std::shared_ptr<ActivityCode>>;
 using IdList = std::vector<wxString>;
 
-ActivityCode* findCode(CodeList const& codes, wxString const& name)
+ActivityCode* findManagedCode(CodeList const& codes, wxString const& name)
 {
     for (auto const& code : codes) {
         if (code->getCode() == name)
@@ -48,12 +48,12 @@ bool ActivityManager::addNewCode(ActivityCode const& code)
 
 bool ActivityManager::hasActivityCode(wxString const& name) const
 {
-    return findCode(m_activityCodes, name) != nullptr;
+    return findManagedCode(m_activityCodes, name) != nullptr;
 }
 
 ActivityCode& ActivityManager::getActCode(wxString const& name) const
 {
-    ActivityCode* const code = findCode(m_activityCodes, name);
+    ActivityCode* const code = findManagedCode(m_activityCodes, name);
     if (!code) {
         LOG(ERROR) << "Invalid code requested";
         throw std::runtime_error("Invalid code requested");
@@ -63,7 +63,7 @@ ActivityCode& ActivityManager::getActCode(wxString const& name) const
 
 bool ActivityManager::setActCode(ActivityCode const& code)
 {
-    ActivityCode* const stored = findCode(m_activityCodes, code.getCode());
+    ActivityCode* const stored = findManagedCode(m_activityCodes, code.getCode());
     if (!stored)
         return false;
     *stored = code;
@@ -134,7 +134,7 @@ void ActivityManager::setActivityCodeValueOrdering(CodeOrdering const& ordering)
 
 std::vector<wxString> ActivityManager::getActivityCodeValues(wxString const& name) const
 {
-    ActivityCode const* const code = findCode(m_activityCodes, name);
+    ActivityCode const* const code = findManagedCode(m_activityCodes, name);
     if (!code) {
         LOG(ERROR) << "Code \"" << name.utf8_string() << "\" not found while trying to retrieve values";
         return std::vector<wxString>();
@@ -188,7 +188,7 @@ ActivityManager::RenameMap ActivityManager::renameActivityCodes(RenameMap const&
 
 bool ActivityManager::addNewValue(wxString const& code, wxString const& value)
 {
-    ActivityCode* const stored = findCode(m_activityCodes, code);
+    ActivityCode* const stored = findManagedCode(m_activityCodes, code);
     if (!stored) {
         LOG(ERROR) << "Attempt to add value '" << value.utf8_string() << "' to non-existant activity code '"
                    << code.utf8_string() << "'";
@@ -200,7 +200,7 @@ bool ActivityManager::addNewValue(wxString const& code, wxString const& value)
 wxString ActivityManager::deleteActivityCodeValue(wxString const& code, wxString const& value)
 {
     wxString result;
-    if (ActivityCode* const stored = findCode(m_activityCodes, code)) {
+    if (ActivityCode* const stored = findManagedCode(m_activityCodes, code)) {
         result = value;
         stored->removeValue(value);
     }
@@ -211,7 +211,7 @@ wxString ActivityManager::deleteActivityCodeValue(wxString const& code, wxString
 ActivityManager::RenameMap ActivityManager::renameActivityCodeValues(wxString const& code,
                                                                      RenameMap const& renames)
 {
-    ActivityCode* const stored = findCode(m_activityCodes, code);
+    ActivityCode* const stored = findManagedCode(m_activityCodes, code);
     if (!stored)
         return RenameMap();
     RenameMap const result = stored->renameValues(renames);

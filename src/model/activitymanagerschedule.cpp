@@ -33,7 +33,7 @@ using schedule::BaseSpan;
 
 namespace {
 
-bool isSet(pt::ptime const& t)
+bool isScheduleTimeSet(pt::ptime const& t)
 {
     return !t.is_special();
 }
@@ -659,7 +659,7 @@ bool ActivityManager::nodeForward(ScheduleNode& node, ScheduleNode const* predec
 
     // A mandatory constraint fixes the dates on the first visit; logic does not move them afterwards.
     bool const mandatory = node.constraint == MustStartOn || node.constraint == MustFinishOn;
-    if (options.constraints() && mandatory && isSet(node.constraintDate) && !node.hasActualStart &&
+    if (options.constraints() && mandatory && isScheduleTimeSet(node.constraintDate) && !node.hasActualStart &&
         !node.hasActualFinish) {
         if (visits != 0)
             return false;
@@ -724,7 +724,7 @@ bool ActivityManager::nodeForwardDetails(ScheduleNode& node, Relationship::Type 
     BaseSpan const duration = node.duration;
 
     pt::ptime floor(pt::neg_infin);
-    if (options.constraints() && visits == 0 && isSet(node.constraintDate)) {
+    if (options.constraints() && visits == 0 && isScheduleTimeSet(node.constraintDate)) {
         if (node.constraint == FinishNoEarlier) {
             pt::ptime const finish = calendar.dateToNextWorkableFinishDate(node.constraintDate, m_baseUnit);
             floor = node.singleDated() ? finish : calendar.virtualSpanToStartDate(finish, negated(duration));
@@ -826,13 +826,13 @@ void ActivityManager::nodeHammock(ScheduleNode& hammock,
     bool started = false;
     bool finished = false;
     auto earlier = [&](pt::ptime const& t) {
-        if (isSet(t) && (!started || t < start)) {
+        if (isScheduleTimeSet(t) && (!started || t < start)) {
             start = t;
             started = true;
         }
     };
     auto later = [&](pt::ptime const& t) {
-        if (isSet(t) && (!finished || finish < t)) {
+        if (isScheduleTimeSet(t) && (!finished || finish < t)) {
             finish = t;
             finished = true;
         }
@@ -1102,7 +1102,7 @@ std::pair<BaseSpan, BaseSpan> ActivityManager::nodeBackwardRoot(ScheduleNode& no
     BaseSpan const path = free;
 
     // Late-side constraints limit the total float whatever the forward pass made of constraints.
-    if (isSet(node.constraintDate)) {
+    if (isScheduleTimeSet(node.constraintDate)) {
         boost::optional<BaseSpan> limit;
         if (node.constraint == FinishNoLater || node.constraint == MustFinishOn)
             limit = unitsBetween(calendar, node.earlyFinish, node.constraintDate + BaseSpan(1, m_baseUnit),
@@ -1276,7 +1276,7 @@ ActivityManager::nodeBackwardLink(ScheduleNode& predecessor, ScheduleNode& succe
             total = toProjectFinish();
         if (pathBeyond)
             path = toProjectFinish();
-        if (isSet(predecessor.constraintDate)) {
+        if (isScheduleTimeSet(predecessor.constraintDate)) {
             boost::optional<BaseSpan> limit;
             if (predecessor.constraint == FinishNoLater || predecessor.constraint == MustFinishOn)
                 limit = unitsBetween(calendar, pt::ptime(Activity::lastOf(predecessor.earlyFinish).date()),

@@ -10,7 +10,7 @@ namespace pt = boost::posix_time;
 
 namespace {
 
-bool isSet(pt::ptime const& t)
+bool isSetTime(pt::ptime const& t)
 {
     return !t.is_special();
 }
@@ -58,19 +58,24 @@ wxString Relationship::typeToString(Type type)
     return "Unknown";
 }
 
+RelationshipTypeCode const kRelationshipTypeCodes[4] = {{"SS", Relationship::StartToStart},
+                                                        {"SF", Relationship::StartToFinish},
+                                                        {"FS", Relationship::FinishToStart},
+                                                        {"FF", Relationship::FinishToFinish}};
+
+char const* Relationship::typeCode(Type type)
+{
+    for (RelationshipTypeCode const& code : kRelationshipTypeCodes) {
+        if (code.type == type)
+            return code.code;
+    }
+    return nullptr;
+}
+
 wxString Relationship::typeToStringCode(Type type)
 {
-    switch (type) {
-    case StartToStart:
-        return "SS";
-    case StartToFinish:
-        return "SF";
-    case FinishToStart:
-        return "FS";
-    case FinishToFinish:
-        return "FF";
-    }
-    return "Unknown";
+    char const* const code = typeCode(type);
+    return code != nullptr ? code : "Unknown";
 }
 
 wxString Relationship::toString() const
@@ -116,8 +121,8 @@ bool Relationship::isDriving(std::shared_ptr<schedule::Calendar> const& predeces
 {
     Activity const& predecessor = *m_predecessor;
     Activity const& successor = *m_successor;
-    if (!isSet(predecessor.getEarlyStart()) || !isSet(predecessor.getEarlyFinish()) ||
-        !isSet(successor.getEarlyStart()) || !isSet(successor.getEarlyFinish()))
+    if (!isSetTime(predecessor.getEarlyStart()) || !isSetTime(predecessor.getEarlyFinish()) ||
+        !isSetTime(successor.getEarlyStart()) || !isSetTime(successor.getEarlyFinish()))
         return false;
 
     pt::ptime const from =
@@ -149,7 +154,7 @@ bool Relationship::isDriving(std::shared_ptr<schedule::Calendar> const& predeces
         LOG(ERROR) << "Invalid relationship type in isDriving()";
         return false;
     }
-    if (!isSet(from) || !isSet(to))
+    if (!isSetTime(from) || !isSetTime(to))
         return false;
 
     auto drivesOn = [&](std::shared_ptr<schedule::Calendar> const& calendar) {

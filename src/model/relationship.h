@@ -50,6 +50,9 @@ public:
 
     static Type getType(bool predecessorStart, bool successorStart);
     static wxString typeToString(Type type);
+    // "SS", "SF", "FS" or "FF": the code of the type in files, columns and messages; null for no type.
+    static char const* typeCode(Type type);
+    // "Unknown" where typeCode has none.
     static wxString typeToStringCode(Type type);
     wxString typeToString() const { return typeToString(m_type); }
     wxString typeToStringCode() const { return typeToStringCode(m_type); }
@@ -70,6 +73,13 @@ public:
     Activity const* m_successor = nullptr;
     schedule::BaseSpan m_lag{0, schedule::Days};
 };
+
+// The four types with their codes, in the order of the enumeration: readers look codes up here.
+struct RelationshipTypeCode {
+    char const* code;
+    Relationship::Type type;
+};
+extern RelationshipTypeCode const kRelationshipTypeCodes[4];
 
 // Links that differ only in lag share a hash and are told apart by operator==.
 std::size_t hash_value(Relationship const& relationship);

@@ -4,19 +4,9 @@
 #include <utility>
 
 #include <boost/variant/get.hpp>
-#include <wx/translation.h>
 
 #include "model/activity.h"
 #include "model/activitymanager.h"
-#include "model/showntext.h"
-
-bool isStorableCharacter(wxUniChar c)
-{
-    auto const code = static_cast<unsigned long>(c.GetValue());
-    if (code < 0x20)
-        return code == '\t' || code == '\n' || code == '\r';
-    return !(code >= 0xD800 && code < 0xE000) && code < 0x110000;
-}
 
 bool removeUnstorableCharacters(wxString& text)
 {
@@ -39,7 +29,7 @@ bool removeUnstorableCharacters(std::string& utf8)
     // Every byte of a multi-byte UTF-8 sequence is 0x80 or more: the control characters stand alone.
     auto const unstorable = [](char c) {
         auto const byte = static_cast<unsigned char>(c);
-        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+        return byte < 0x80 && !isStorableCode(byte);
     };
     auto const end = std::remove_if(utf8.begin(), utf8.end(), unstorable);
     if (end == utf8.end())
@@ -66,18 +56,18 @@ CleanedActivity cleanActivityTexts(Activity& activity)
     wxString id = activity.getId();
     if (removeUnstorableCharacters(id)) {
         record.previousId = visibleUnstorable(activity.getId());
-        record.texts.push_back(_("ID"));
+        record.texts.push_back(CleanedText::Id);
         // An activity always has an ID.
         activity.setId(id.empty() ? wxString("ID") : id);
     }
     wxString description = activity.getDescription();
     if (removeUnstorableCharacters(description)) {
-        record.texts.push_back(_("description"));
+        record.texts.push_back(CleanedText::Description);
         activity.setDescription(description);
     }
     wxString notes = activity.getNotes();
     if (removeUnstorableCharacters(notes)) {
-        record.texts.push_back(_("notes"));
+        record.texts.push_back(CleanedText::Notes);
         activity.setNotes(notes);
     }
     std::vector<std::pair<boost::uuids::uuid, std::string>> fields;
@@ -90,7 +80,7 @@ CleanedActivity cleanActivityTexts(Activity& activity)
     for (auto const& field : fields)
         activity.setUserDefinedData(field.first, UserDefinedValue(field.second));
     if (!fields.empty())
-        record.texts.push_back(_("a user-defined field"));
+        record.texts.push_back(CleanedText::UserDefinedField);
     record.id = activity.getId();
     return record;
 }
@@ -119,38 +109,4 @@ std::vector<CleanedActivity> cleanScheduleTexts(ActivityManager& manager)
             changed.push_back(record);
     }
     return changed;
-}
-
-wxString cleanedTypedTextMessage(wxString const& activityId, wxString const& what, wxString const& typed,
-                                 wxString const& kept)
-{
-    return wxString::Format(
-        _("A project file cannot keep control characters, so they were removed from the %s "
-          "typed for activity %s:\n\n%s\nis now\n%s"),
-        what, activityId, shownText(visibleUnstorable(typed)), shownText(kept));
-}
-
-wxString cleanedTextsCaption()
-{
-    return _("Control Characters Removed");
-}
-
-wxString cleanedTextsMessage(std::vector<CleanedActivity> const& cleaned)
-{
-    wxString message = _("A project file cannot keep control characters, so they were removed from these "
-                         "activities' texts:") +
-                       "\n";
-    std::size_t const shown = std::min<std::size_t>(cleaned.size(), 20);
-    for (std::size_t i = 0; i < shown; ++i) {
-        CleanedActivity const& record = cleaned[i];
-        wxString line = "\n" + record.id + ": ";
-        for (std::size_t k = 0; k < record.texts.size(); ++k)
-            line += (k == 0 ? "" : ", ") + record.texts[k];
-        if (!record.previousId.empty())
-            line += wxString::Format(_(" (the ID was %s)"), record.previousId);
-        message += line;
-    }
-    if (cleaned.size() > shown)
-        message += "\n" + wxString::Format(_("and %zu more."), cleaned.size() - shown);
-    return message;
 }

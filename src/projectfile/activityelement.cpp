@@ -37,7 +37,7 @@ namespace {
 
 using CalendarPtr = std::shared_ptr<schedule::Calendar>;
 
-std::string utf8(wxString const& text)
+std::string activityUtf8(wxString const& text)
 {
     return text.utf8_string();
 }
@@ -258,17 +258,17 @@ DatePairs readDates(ActivityAttributes const& a, wxString const& id, bool startA
     dates.lateStart = isoDate(a, kLateStart, kLateStartOlder);
     dates.lateFinish = isoDate(a, kLateFinish, kLateFinishOlder);
     if (startActual && dates.actualStart.is_not_a_date_time()) {
-        LOG(INFO) << "Repairing missing actual start for activity " << utf8(id) << " ("
+        LOG(INFO) << "Repairing missing actual start for activity " << activityUtf8(id) << " ("
                   << dateTimeToText(dates.currentStart) << ")";
         dates.actualStart = dates.currentStart;
     }
     if (finishActual && dates.actualFinish.is_not_a_date_time()) {
-        LOG(INFO) << "Repairing missing actual finish for activity " << utf8(id) << " ("
+        LOG(INFO) << "Repairing missing actual finish for activity " << activityUtf8(id) << " ("
                   << dateTimeToText(dates.currentFinish) << ")";
         dates.actualFinish = dates.currentFinish;
     }
     if (!dates.actualFinish.is_not_a_date_time() && dates.actualStart.is_not_a_date_time()) {
-        LOG(WARNING) << "Repairing actual finish with no actual start for activity " << utf8(id);
+        LOG(WARNING) << "Repairing actual finish with no actual start for activity " << activityUtf8(id);
         dates.actualFinish = pt::ptime(pt::not_a_date_time);
     }
     return dates;
@@ -309,7 +309,7 @@ void requireCountable(wxString const& id, pt::ptime const& projectStart, pt::pti
     for (pt::ptime const& from : {projectStart, todayAtMidnight()}) {
         if (!from.is_special() && (unitsApart(from, time, schedule::Days) > kMostCountedDays ||
                                    (unitByUnit && unitsApart(from, time, unit) > kMostCountedUnits)))
-            throw std::runtime_error("Activity " + utf8(id) + " has a date (" + dateTimeToText(time) +
+            throw std::runtime_error("Activity " + activityUtf8(id) + " has a date (" + dateTimeToText(time) +
                                      ") too far away to count on its calendar");
     }
 }
@@ -322,7 +322,7 @@ void requireCountable(wxString const& id, schedule::BaseSpan const& span, schedu
     bool const known = span.unit >= schedule::Seconds && span.unit <= schedule::Years;
     if (!known || (count > kMostCountedUnits && !calendar.countsByWholeDays(span.unit)) ||
         double(count) * kDaysPerUnit[span.unit] > double(kMostCountedDays))
-        throw std::runtime_error("Activity " + utf8(id) + " has a float too long to count on its calendar");
+        throw std::runtime_error("Activity " + activityUtf8(id) + " has a float too long to count on its calendar");
 }
 
 DatePairs readLegacyDates(ActivityAttributes const& a, wxString const& id, schedule::BaseUnit unit,
@@ -768,7 +768,7 @@ bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersio
             id = freeIdFor("ID_MISSING_", 2);
         } else if (manager.hasActivity(id)) {
             wxString const renamed = freeIdFor(id + "_DUPLICATE_", 1);
-            LOG(ERROR) << "Duplicate activity ID '" << utf8(id) << "' renamed to '" << utf8(renamed) << "'";
+            LOG(ERROR) << "Duplicate activity ID '" << activityUtf8(id) << "' renamed to '" << activityUtf8(renamed) << "'";
             id = renamed;
         }
 
@@ -781,18 +781,18 @@ bool loadActivities(tinyxml2::XMLElement const* storepointElement, QuorvalVersio
         if (stored == nullptr) {
             // The ID is free, so the uuid is another activity's: a copied element, most likely.
             activity.setUuid(randomUuid());
-            LOG(WARNING) << "Activity '" << utf8(id) << "' given the new uuid "
+            LOG(WARNING) << "Activity '" << activityUtf8(id) << "' given the new uuid "
                          << uuidToText(activity.getUuid());
             stored = manager.createActivity(activity);
             if (stored == nullptr)
-                throw std::runtime_error("Activity " + utf8(id) + " could not be added");
+                throw std::runtime_error("Activity " + activityUtf8(id) + " could not be added");
         }
 
         if (namedCalendars && !calendarName.empty()) {
             if (CalendarPtr const calendar = manager.lookupCalendar(calendarName))
                 manager.assignCalendar(stored, calendar);
             else
-                LOG(ERROR) << "No calendar named '" << calendarName << "' for activity '" << utf8(id)
+                LOG(ERROR) << "No calendar named '" << calendarName << "' for activity '" << activityUtf8(id)
                            << "', it stays on the default calendar";
         }
         manager.assignCodes(id, codes);

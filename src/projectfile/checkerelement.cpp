@@ -69,12 +69,12 @@ ExplanationType const kWrittenTypes[] = {ExcessiveDurationExplanation,   Excessi
                                          NonExemptConstraintExplanation, OpenStartExplanation,
                                          OpenFinishExplanation};
 
-std::string utf8(wxString const& text)
+std::string checkerUtf8(wxString const& text)
 {
     return text.utf8_string();
 }
 
-wxString textAttribute(tinyxml2::XMLElement const* element, char const* name)
+wxString checkerTextAttribute(tinyxml2::XMLElement const* element, char const* name)
 {
     char const* text = element->Attribute(name);
     return text ? wxString::FromUTF8(text) : wxString();
@@ -152,7 +152,7 @@ void writeExplanations(XmlWriter& out, ActivityManager const& manager)
         std::vector<std::pair<Activity const*, Explanation const*>> entries;
         for (auto const& [activity, explanation] : manager.explanationTable(type)) {
             if (activity == nullptr || manager.findActivity(activity) == manager.activitiesEnd()) {
-                LOG(ERROR) << "Explanation \"" << utf8(explanation.m_text)
+                LOG(ERROR) << "Explanation \"" << checkerUtf8(explanation.m_text)
                            << "\" of an activity no longer in the schedule not saved";
                 continue;
             }
@@ -227,18 +227,18 @@ bool loadExplanations(tinyxml2::XMLElement const* storepointElement, QuorvalVers
         return true;
     for (auto const* item = firstElement(list, "explanation", "explaination"); item != nullptr;
          item = nextSiblingElement(item, "explanation", "explaination")) {
-        wxString const id = textAttribute(item, "id");
+        wxString const id = checkerTextAttribute(item, "id");
         char const* typeText = item->Attribute("type");
         ExplanationType const type = explanationType(typeText ? typeText : "");
         boost::optional<Activity const*> const activity = manager.getActivityPtr(id);
         // Only the manager's own activities may key an explanation: any other pointer could dangle.
         if (!activity || *activity == nullptr) {
-            LOG(WARNING) << "Explanation of unknown activity \"" << utf8(id) << "\" not loaded";
+            LOG(WARNING) << "Explanation of unknown activity \"" << checkerUtf8(id) << "\" not loaded";
             continue;
         }
-        if (!manager.setExplanation(*activity, Explanation(textAttribute(item, "text"), type)))
+        if (!manager.setExplanation(*activity, Explanation(checkerTextAttribute(item, "text"), type)))
             LOG(WARNING) << "Explanation of type \"" << (typeText ? typeText : "") << "\" for activity \""
-                         << utf8(id) << "\" not loaded";
+                         << checkerUtf8(id) << "\" not loaded";
     }
     return true;
 }

@@ -16,41 +16,26 @@
 #include "projectfile/xmlwriter.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/texttrim.h"
 #include "model/userdefinedlibrary.h"
 
 namespace {
 
-char const* const kTypeTexts[] = {"Text", "Date", "Duration", "Percent", "Currency", "Boolean", "Number"};
-constexpr int kTypeCount = sizeof kTypeTexts / sizeof kTypeTexts[0];
+char const* const kCodeTypeTexts[] = {"Text", "Date", "Duration", "Percent", "Currency", "Boolean", "Number"};
+constexpr int kTypeCount = sizeof kCodeTypeTexts / sizeof kCodeTypeTexts[0];
 
-template <typename Target> [[noreturn]] void refuse()
+template <typename Target> [[noreturn]] void refuseCodeText()
 {
     throw boost::bad_lexical_cast(typeid(std::string), typeid(Target));
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::string trimmed(std::string const& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
 }
 
 // Older files wrote the percent sign ("50%", "50 %"); the number before it is read exactly as the current
 // form is.
 percent_t readPercent(std::string const& text)
 {
-    std::string number = trimmed(text);
+    std::string number = trimmed(text, kXmlSpace);
     if (!number.empty() && number.back() == '%')
-        number = trimmed(number.substr(0, number.size() - 1));
+        number = trimmed(number.substr(0, number.size() - 1), kXmlSpace);
     return textToPercent(number);
 }
 
@@ -63,14 +48,14 @@ bool readBoolean(std::string const& text)
         i = 1;
     }
     if (i >= text.size())
-        refuse<bool>();
+        refuseCodeText<bool>();
     for (; i + 1 < text.size(); ++i) {
         if (text[i] != '0')
-            refuse<bool>();
+            refuseCodeText<bool>();
     }
     char const last = text.back();
     if (last != '0' && (last != '1' || negative))
-        refuse<bool>();
+        refuseCodeText<bool>();
     return last == '1';
 }
 
@@ -174,16 +159,16 @@ std::string udf_data_string::operator()(double number) const
 std::string userDefinedTypeToText(UserDefinedType type)
 {
     auto const index = static_cast<int>(type);
-    return index >= 0 && index < kTypeCount ? kTypeTexts[index] : std::string();
+    return index >= 0 && index < kTypeCount ? kCodeTypeTexts[index] : std::string();
 }
 
 UserDefinedType textToUserDefinedType(std::string const& text)
 {
     for (int index = 0; index < kTypeCount; ++index) {
-        if (text == kTypeTexts[index])
+        if (text == kCodeTypeTexts[index])
             return static_cast<UserDefinedType>(index);
     }
-    refuse<UserDefinedType>();
+    refuseCodeText<UserDefinedType>();
 }
 
 UserDefinedValue textToUserDefinedValue(std::string const& text, UserDefinedType type)
@@ -198,13 +183,13 @@ UserDefinedValue textToUserDefinedValue(std::string const& text, UserDefinedType
     case UserDefinedType::Percent:
         return readPercent(text);
     case UserDefinedType::Currency:
-        return textToMoney(trimmed(text));
+        return textToMoney(trimmed(text, kXmlSpace));
     case UserDefinedType::Boolean:
         return readBoolean(text);
     case UserDefinedType::Number:
         return textToReal(text);
     }
-    refuse<UserDefinedValue>();
+    refuseCodeText<UserDefinedValue>();
 }
 
 void writeUserDefinedValues(XmlWriter& out, UserDefinedData const& data)

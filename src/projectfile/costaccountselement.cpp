@@ -23,7 +23,7 @@ namespace {
 // opened again.
 std::size_t const kMaxLegacyDepth = 64;
 
-std::string utf8(wxString const& text)
+std::string accountUtf8(wxString const& text)
 {
     return text.utf8_string();
 }
@@ -92,11 +92,11 @@ void writeCostAccount(XmlWriter& out, std::shared_ptr<CostAccount> const& accoun
         }
         std::shared_ptr<CostAccount> const& child = children[top.next++];
         if (!child) {
-            LOG(ERROR) << "Null child of cost account \"" << utf8(top.account->getName()) << "\" not saved";
+            LOG(ERROR) << "Null child of cost account \"" << accountUtf8(top.account->getName()) << "\" not saved";
             continue;
         }
         if (!written.insert(child.get()).second) {
-            LOG(ERROR) << "Cost account \"" << utf8(child->getName()) << "\" ("
+            LOG(ERROR) << "Cost account \"" << accountUtf8(child->getName()) << "\" ("
                        << uuidToText(child->getUuid()) << ") met twice in the tree, saved once";
             continue;
         }
@@ -197,19 +197,19 @@ std::shared_ptr<CostAccount> loadLegacyCostAccount(tinyxml2::XMLElement const* c
         LegacyEntry const& entry = entries[index];
         if (read[index]) {
             // Only a number shared by two accounts brings an entry back: it was read under the first.
-            LOG(WARNING) << "Cost account \"" << utf8(entry.description) << "\" (id " << entry.id
+            LOG(WARNING) << "Cost account \"" << accountUtf8(entry.description) << "\" (id " << entry.id
                          << ") lies under a repeated account number, read once";
             continue;
         }
         read[index] = true;
         if (onPath.count(entry.id) != 0) {
-            LOG(ERROR) << "Cost account \"" << utf8(entry.description) << "\" (id " << entry.id
+            LOG(ERROR) << "Cost account \"" << accountUtf8(entry.description) << "\" (id " << entry.id
                        << ") is its own ancestor through parentid " << entry.parentId << ", not loaded";
             continue;
         }
         if (stack.size() >= kMaxLegacyDepth) {
             std::string const reason = "Cost accounts nested deeper than " + std::to_string(kMaxLegacyDepth) +
-                                       " levels at \"" + utf8(entry.description) + "\" (id " +
+                                       " levels at \"" + accountUtf8(entry.description) + "\" (id " +
                                        std::to_string(entry.id) + ")";
             LOG(ERROR) << reason;
             throw std::runtime_error(reason);

@@ -11,6 +11,8 @@
 #include <glog/logging.h>
 #include <zlib.h>
 
+#include "model/texttrim.h"
+
 namespace projectfile {
 
 namespace {
@@ -143,11 +145,6 @@ namespace {
 // Leading white space longer than this cannot start a project file; a bomb of blanks can.
 constexpr std::size_t kMostLeadingBlank = 1 << 20;
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 void appendLatin1(std::string& utf8, char const* data, std::size_t size)
 {
     for (std::size_t i = 0; i < size; ++i) {
@@ -177,7 +174,7 @@ public:
             }
             if (c == '<')
                 m_started = true;
-            else if (!isBlank(c) || m_seen >= kMostLeadingBlank)
+            else if (!isXmlSpace(c) || m_seen >= kMostLeadingBlank)
                 return false;
         }
         return true;

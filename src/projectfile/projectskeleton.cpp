@@ -5,18 +5,15 @@
 
 #include <tinyxml2.h>
 
+#include "model/texttrim.h"
+
 namespace {
 
 // Far below the parser's own limit, so that a child parsed on its own never meets that limit either.
 std::size_t const kDeepest = 64;
 
-// The parser's character classes: its whitespace is ASCII only, and every byte from 128 up may be part of a
-// name.
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
+// The parser's character classes: its whitespace is ASCII's (isAsciiSpace), and every byte from 128 up may be
+// part of a name.
 bool isNameStart(char c)
 {
     unsigned char const u = static_cast<unsigned char>(c);
@@ -30,7 +27,7 @@ bool isNameChar(char c)
 
 char const* skipSpace(char const* p)
 {
-    while (isSpace(*p))
+    while (isAsciiSpace(*p))
         ++p;
     return p;
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string utf8(wxString const& text)
+std::string resourceUtf8(wxString const& text)
 {
     return text.utf8_string();
 }
@@ -34,7 +34,7 @@ wxString textAttribute(tinyxml2::XMLElement const* element, char const* name)
     return text ? wxString::FromUTF8(text) : wxString();
 }
 
-template <typename Value> std::string wordOf(Value value)
+template <typename Value> std::string resourceWordOf(Value value)
 {
     std::ostringstream os;
     os.imbue(std::locale::classic());
@@ -75,10 +75,10 @@ void writeAssignment(XmlWriter& out, ResourceAssignment const& assignment)
     // The words directly: a string stream per assignment cost more than the rest of the element. A value
     // without a word goes to the stream output, which refuses it.
     char const* const fixed = fixedTypeWord(assignment.fixedType());
-    out.attribute("fixedfield", fixed ? fixed : wordOf(assignment.fixedType()));
+    out.attribute("fixedfield", fixed ? fixed : resourceWordOf(assignment.fixedType()));
     out.attribute("allocation", realToText(assignment.allocation()));
     char const* const accrual = accrualWord(assignment.accrual());
-    out.attribute("accrueat", accrual ? accrual : wordOf(assignment.accrual()));
+    out.attribute("accrueat", accrual ? accrual : resourceWordOf(assignment.accrual()));
     out.close();
 }
 
@@ -106,7 +106,7 @@ void writeResource(XmlWriter& out, std::shared_ptr<Resource> const& resource,
     out.open("resource");
     out.attribute("name", resource->getName());
     out.attribute("uuid", uuidToText(resource->getUuid()));
-    out.attribute("type", wordOf(resource->getType()));
+    out.attribute("type", resourceWordOf(resource->getType()));
     out.attribute("unitslabel", resource->getUnitsLabel());
     out.attribute("maximum", realToText(resource->getMaximum()));
     out.attribute("monetarybase", baseUnitToText(resource->getMonetaryBase()));
@@ -131,8 +131,8 @@ void loadAssignments(tinyxml2::XMLElement const* resourceElement, ResourceLibrar
         wxString const id = textAttribute(element, "activity");
         Activity const* activity = extractor.find(id);
         if (activity == nullptr) {
-            LOG(WARNING) << "Assignment of resource \"" << utf8(resource->getName())
-                         << "\" to unknown activity \"" << utf8(id) << "\" not loaded";
+            LOG(WARNING) << "Assignment of resource \"" << resourceUtf8(resource->getName())
+                         << "\" to unknown activity \"" << resourceUtf8(id) << "\" not loaded";
             continue;
         }
         auto const fixed =
@@ -173,7 +173,7 @@ void loadResource(tinyxml2::XMLElement const* element, ResourceLibrary& library,
 
     if (!library.addResource(resource)) {
         // Their resource is not in the library; assignments to it would point at nothing the user can see.
-        LOG(ERROR) << "Assignments of refused resource \"" << utf8(name) << "\" not loaded";
+        LOG(ERROR) << "Assignments of refused resource \"" << resourceUtf8(name) << "\" not loaded";
         return;
     }
     loadAssignments(element, library, resource, extractor);

@@ -38,7 +38,7 @@ char const* const kLegacyRevision = "legacy-revision";
 // A required attribute under its current or older name, converted. A missing one is a damaged file in the
 // same way as a text that does not convert, and leaves the same way, so that no caller reads past it.
 template <typename Convert>
-auto requiredEither(tinyxml2::XMLElement const* element, char const* name, char const* olderName,
+auto requiredEitherOfStorepoint(tinyxml2::XMLElement const* element, char const* name, char const* olderName,
                     Convert convert) -> decltype(convert(std::string()))
 {
     using Value = decltype(convert(std::string()));
@@ -54,7 +54,7 @@ template <typename Convert>
 auto requiredOne(tinyxml2::XMLElement const* element, char const* name, Convert convert)
     -> decltype(convert(std::string()))
 {
-    return requiredEither(element, name, name, convert);
+    return requiredEitherOfStorepoint(element, name, name, convert);
 }
 
 // A data date of a current file; none when it is missing or its text does not convert, which the caller
@@ -239,7 +239,7 @@ std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepoin
 
     if (identified) {
         storepoint->setUuid(requiredOne(element, "uuid", textToUuid));
-        storepoint->setParentUuid(requiredEither(element, "parent_uuid", "parentuuid", textToUuid));
+        storepoint->setParentUuid(requiredEitherOfStorepoint(element, "parent_uuid", "parentuuid", textToUuid));
     } else {
         storepoint->metadata(kLegacyVersion) = int(requiredOne(element, "version", textToInt));
         storepoint->metadata(kLegacyRevision) = int(requiredOne(element, "revision", textToInt));

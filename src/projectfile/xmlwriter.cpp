@@ -6,6 +6,7 @@
 
 #include <tinyxml2.h>
 
+#include "model/storabletext.h"
 #include "projectfile/xmlprinter.h"
 
 namespace {
@@ -44,26 +45,28 @@ char const* entity(char c)
     }
 }
 
+// The reference of a control character XML can hold; null for the others, which are dropped.
 char const* reference(char c)
 {
+    if (!isStorableCode(static_cast<unsigned char>(c)))
+        return nullptr;
     switch (c) {
     case '\t':
         return "&#9;";
     case '\n':
         return "&#10;";
-    case '\r':
-        return "&#13;";
     default:
-        return nullptr;
+        return "&#13;";
     }
 }
 
-// Code points that encode as UTF-8 on their own; anything else (a lone surrogate half, a value past the
-// last code point) is left to the toolkit's conversion, so that such a text gives the bytes it always gave.
+// Code points that encode as UTF-8 on their own: the control characters (referenced or dropped by
+// encodeWide) and every character XML can hold. Anything else (a lone surrogate half, a value past the last
+// code point) is left to the toolkit's conversion, so that such a text gives the bytes it always gave.
 bool encodable(wchar_t c)
 {
     auto const code = static_cast<unsigned long>(c);
-    return code < 0xD800 || (code >= 0xE000 && code < 0x110000);
+    return code < 0x20 || isStorableCode(code);
 }
 
 // The most bytes a character of a wide text takes in an attribute value: an entity (&quot;).

@@ -7,6 +7,8 @@
 
 #include <glog/logging.h>
 
+#include "model/texttrim.h"
+
 // The two grammars are parsed by hand rather than by a backtracking regular expression: a template's option
 // text then costs one pass whatever it holds, and a text that does not fit is refused instead of stalling
 // the rendering.
@@ -16,11 +18,6 @@ namespace {
 bool isNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // A double-quoted string with backslash escapes starting at pos; false when it is not closed.
@@ -40,17 +37,6 @@ bool skipQuoted(std::string const& text, size_t& pos)
         }
     }
     return false;
-}
-
-std::string trimmed(std::string const& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    while (end > begin && isSpace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
 }
 
 // Splits one value into its settings; a value that does not fit the settings grammar as a whole gives none.
@@ -74,7 +60,7 @@ wxArrayString splitSettings(std::string const& value)
         if (item.empty()) {
             // White space alone before a comma or the end is no item.
             pos = start;
-            while (pos < value.size() && isSpace(value[pos]))
+            while (pos < value.size() && isAsciiSpace(value[pos]))
                 ++pos;
             break;
         }
@@ -100,14 +86,14 @@ ReportTemplateOptions::ReportTemplateOptions(wxString const& text) : m_text(text
     size_t pos = 0;
     if (pos < utf8.size() && utf8[pos] == '=')
         ++pos;
-    while (pos < utf8.size() && isSpace(utf8[pos]))
+    while (pos < utf8.size() && isAsciiSpace(utf8[pos]))
         ++pos;
     while (pos < utf8.size() && isNameChar(utf8[pos])) {
         size_t const nameStart = pos;
         while (pos < utf8.size() && isNameChar(utf8[pos]))
             ++pos;
         std::string const name = utf8.substr(nameStart, pos - nameStart);
-        while (pos < utf8.size() && isSpace(utf8[pos]))
+        while (pos < utf8.size() && isAsciiSpace(utf8[pos]))
             ++pos;
         size_t const valueStart = pos;
         if (pos < utf8.size() && utf8[pos] == '[') {
@@ -144,7 +130,7 @@ ReportTemplateOptions::ReportTemplateOptions(wxString const& text) : m_text(text
         while (pos < utf8.size() && !isNameChar(utf8[pos]))
             ++pos;
     }
-    while (pos < utf8.size() && isSpace(utf8[pos]))
+    while (pos < utf8.size() && isAsciiSpace(utf8[pos]))
         ++pos;
     if (pos != utf8.size())
         return;

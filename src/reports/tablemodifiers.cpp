@@ -22,7 +22,7 @@ CostAccountTableModifier g_cost_account_table_modifier;
 
 namespace {
 
-wxString const tableOpening = "<table width=\"100%\" border=\"0\" cellspacing=\"2\" cellpadding=\"1\">\n";
+wxString const modifierTableOpening = "<table width=\"100%\" border=\"0\" cellspacing=\"2\" cellpadding=\"1\">\n";
 
 wxString separator(size_t columns)
 {
@@ -73,7 +73,7 @@ wxString ActivityCodeTableModifier::table(ProjectManager const& project) const
     ActivityManager::CodeOrdering values;
     manager.getActivityCodes(names, values);
 
-    wxString out = tableOpening;
+    wxString out = modifierTableOpening;
     out << "<tr><td><b>Code</b></td><td><b>Value</b></td><td><b>Assigned Activities</b></td></tr>\n"
         << separator(3);
     if (names.empty())
@@ -133,7 +133,7 @@ wxString CPMCheckerTableModifier::table(ProjectManager const& project) const
     CPMResults const& results = const_cast<ProjectManager&>(project).getCPMResults();
     // Until the checker has run, the limits shown are the defaults.
     CPMParams const params = results.m_date.is_not_a_date_time() ? CPMParams() : results.m_params;
-    wxString out = tableOpening;
+    wxString out = modifierTableOpening;
     out << "<tr><td><b>Parameter</b></td><td><b>Limit</b></td><td><b>Result</b></td></tr>\n" << separator(3);
     struct Row {
         char const* parameter;
@@ -258,7 +258,7 @@ wxString CostAccountTableModifier::table(ProjectManager const& project, wxString
         ColumnType const type = keyword_to_type(parts.first);
         columns.emplace_back(type, parts.second.empty() ? default_column_label(type) : parts.second);
     }
-    wxString out = tableOpening;
+    wxString out = modifierTableOpening;
     out << "<tr><td><b>Account Name</b></td>";
     for (auto const& column : columns)
         out << "<td><b>" << QuorvalHtmlEscape(column.second) << "</b></td>";

@@ -24,7 +24,7 @@ namespace {
 wxColour const addedColour(240, 255, 240);
 wxColour const editedColour(240, 240, 255);
 
-int typeImage(Resource::Type type)
+int libraryTypeImage(Resource::Type type)
 {
     switch (type) {
     case Resource::NonLabor:
@@ -36,7 +36,7 @@ int typeImage(Resource::Type type)
     }
 }
 
-wxString typeText(Resource::Type type)
+wxString libraryTypeText(Resource::Type type)
 {
     switch (type) {
     case Resource::NonLabor:
@@ -233,8 +233,8 @@ void ResourceLibraryDialog::populateResources()
 
     long row = 0;
     for (ResourcePtr const& resource : shown) {
-        long const item = m_list->InsertItem(row++, resource->getName(), typeImage(resource->getType()));
-        m_list->SetItem(item, 1, typeText(resource->getType()));
+        long const item = m_list->InsertItem(row++, resource->getName(), libraryTypeImage(resource->getType()));
+        m_list->SetItem(item, 1, libraryTypeText(resource->getType()));
         if (std::fabs(resource->getMaximum()) >= 0.000001)
             m_list->SetItem(item, 2,
                             losslessNumberText(resource->getMaximum()) + " " + resource->getUnitsLabel());

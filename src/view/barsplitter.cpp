@@ -17,7 +17,7 @@ wxEND_EVENT_TABLE()
 namespace {
 
 // The window resolution over the toolkit's 96 dots per inch; this platform always answers 96.
-constexpr double kResolution = 1.0;
+constexpr double kSplitterResolution = 1.0;
 
 } // namespace
 
@@ -56,7 +56,7 @@ int BarSplitter::tableWidth() const
 
 int BarSplitter::maximumDeviceSpacePosition() const
 {
-    return maximumPosition(tableWidth(), zoom(), kResolution);
+    return maximumPosition(tableWidth(), zoom(), kSplitterResolution);
 }
 
 void BarSplitter::doOnSashPosChanged()
@@ -67,7 +67,7 @@ void BarSplitter::doOnSashPosChanged()
     // A position the zoom or the window's width forced is not the user's: back at the old zoom the divider
     // returns to where the user left it.
     if (!m_placing)
-        m_userSpaceSashPosition = userSpacePosition(GetSashPosition(), zoom(), kResolution);
+        m_userSpaceSashPosition = userSpacePosition(GetSashPosition(), zoom(), kSplitterResolution);
 }
 
 void BarSplitter::onSashPosChanged(wxSplitterEvent& event)
@@ -97,7 +97,7 @@ void BarSplitter::setSashUserSpacePosition(int position)
 
 void BarSplitter::recalculateSashPosition()
 {
-    int const wanted = deviceSpacePosition(m_userSpaceSashPosition, zoom(), kResolution);
+    int const wanted = deviceSpacePosition(m_userSpaceSashPosition, zoom(), kSplitterResolution);
     bool const placing = m_placing;
     m_placing = true;
     SetSashPositionAndNotify(std::min(wanted, maximumDeviceSpacePosition()));

@@ -13,6 +13,7 @@
 #include <wx/valtext.h>
 
 #include "commands/activitymanipcommand.h"
+#include "document/cleanedtexts.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
@@ -173,7 +174,7 @@ void ProjectView::doOnDirectVisualTextBoxCommandEnter()
     document->GetCommandProcessor()->Submit(command, true);
     // Told once the box is gone: a message box would take the focus from it and commit it again.
     if (!typed.empty())
-        showMessageBox(cleanedTypedTextMessage(edited.getId(), _("description"), typed, kept), cleanedTextsCaption(),
+        showMessageBox(cleanedTypedTextMessage(edited.getId(), CleanedText::Description, typed, kept), cleanedTextsCaption(),
                        wxOK | wxICON_INFORMATION, m_frame);
 }
 

@@ -31,7 +31,7 @@ namespace {
 
 // Room for the pens, the dotted trace line and the joins of relationship lines beyond what they join.
 constexpr int kInkMargin = 4;
-constexpr double kResolution = 1.0;
+constexpr double kGestureResolution = 1.0;
 
 } // namespace
 
@@ -216,7 +216,7 @@ bool ProjectViewVisualWindow::stretchLineColumns(long& left, long& right)
     ActivityCodeBarOrganization const& bars = document->PM()->barOrganization();
     // The activity's lines all reach its own row; they are sought once a gesture, among the many that cross it.
     if (m_frameLines.empty() || m_frameLinesVersion != bars.relationshipsVersion()) {
-        double const scale = zoom() * kResolution;
+        double const scale = zoom() * kGestureResolution;
         double const top = m_frameOwnTop / scale, bottom = m_frameOwnBottom / scale;
         // The lines are picked from the organisation's items by their ends, in the order of their numbers: the
         // lines crossing the row are far more than its own.
@@ -240,7 +240,7 @@ bool ProjectViewVisualWindow::stretchLineColumns(long& left, long& right)
         left = right = 0;
         return true;
     }
-    double const scale = zoom() * kResolution;
+    double const scale = zoom() * kGestureResolution;
     left = static_cast<long>(std::floor(box.x * scale)) - kInkMargin;
     right = static_cast<long>(std::ceil((box.x + box.width) * scale)) + kInkMargin + 1;
     return true;
@@ -258,7 +258,7 @@ bool ProjectViewVisualWindow::paintSelectionChange(int height)
     cairo_t* const context = m_offscreen.resume();
     // The labels of the vertical lines at the foot of the window are placed from the whole window.
     int const labels = static_cast<int>(
-        std::ceil(m_visualizer->verticalLineLabelsHeight(context) * zoom() * kResolution));
+        std::ceil(m_visualizer->verticalLineLabelsHeight(context) * zoom() * kGestureResolution));
     if (bottom > height - labels)
         bottom = height;
     paintStrip(context, top, bottom, KeptRoutes::JoinedInk);
@@ -386,7 +386,7 @@ bool ProjectViewVisualWindow::refreshGestureFrame()
     // that reaches them draws them whole.
     cairo_t* const context = m_offscreen.resume();
     int const labels = static_cast<int>(
-        std::ceil(m_visualizer->verticalLineLabelsHeight(context) * zoom() * kResolution));
+        std::ceil(m_visualizer->verticalLineLabelsHeight(context) * zoom() * kGestureResolution));
     // A stretch changes its activity's own row across the window; in the other rows, only the columns its
     // lines covered at the last frame and cover now. Those rows are drawn at those columns alone, the foot
     // of the window whole when they reach it.
@@ -447,7 +447,7 @@ bool ProjectViewVisualWindow::refreshNetworkDragFrame(std::shared_ptr<MouseActio
     // some zooms), cairo composites what crosses its edges otherwise than what lies within: rows drawn alone
     // would not match a whole paint there.
     wxSize const client = GetClientSize();
-    double const scale = zoom() * kResolution;
+    double const scale = zoom() * kGestureResolution;
     auto onPixels = [scale](double scrolled, int size) {
         auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
         return whole(std::floor(scrolled / scale) * scale - scrolled) &&

@@ -5,6 +5,7 @@
 
 #include "commands/pasteactivitycommand.h"
 #include "document/activitybundle.h"
+#include "document/cleanedtexts.h"
 #include "editing/pastedialog.h"
 #include "model/storabletext.h"
 #include "view/customchildframe.h"

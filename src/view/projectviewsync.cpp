@@ -36,7 +36,7 @@
 
 namespace {
 
-void enableItem(wxMenu* menu, int id, bool enable)
+void enableSyncItem(wxMenu* menu, int id, bool enable)
 {
     if (menu != nullptr && menu->FindItem(id) != nullptr)
         menu->Enable(id, enable);
@@ -162,8 +162,8 @@ bool ProjectView::updateLayout()
             m_chartSizer->Hide(m_networkLineWindow);
             m_chartSizer->Layout();
         }
-        enableItem(m_insertMenu, ID_INSERT_TEXT, false);
-        enableItem(m_insertMenu, ID_INSERT_IMAGE, false);
+        enableSyncItem(m_insertMenu, ID_INSERT_TEXT, false);
+        enableSyncItem(m_insertMenu, ID_INSERT_IMAGE, false);
     } else if (layout->currentView == NETWORK_VIEW) {
         if (m_barSplitter != nullptr) {
             if (!m_barSplitter->IsSplit())
@@ -177,8 +177,8 @@ bool ProjectView::updateLayout()
             m_chartSizer->Show(m_networkLineWindow);
             m_chartSizer->Layout();
         }
-        enableItem(m_insertMenu, ID_INSERT_TEXT, true);
-        enableItem(m_insertMenu, ID_INSERT_IMAGE, true);
+        enableSyncItem(m_insertMenu, ID_INSERT_TEXT, true);
+        enableSyncItem(m_insertMenu, ID_INSERT_IMAGE, true);
     }
 
     if (!m_firstLayoutUpdate) {
@@ -286,24 +286,24 @@ void ProjectView::syncActivitySelection()
     std::size_t const count = m_selection ? m_selection->activityCount() : 0;
     bool const barChart = getLayoutStyle() == BAR_CHART_VIEW;
     if (count < 2)
-        enableItem(m_editMenu, ID_FILL_CELL, false);
+        enableSyncItem(m_editMenu, ID_FILL_CELL, false);
     else if (barChart)
-        enableItem(m_editMenu, ID_FILL_CELL, true);
+        enableSyncItem(m_editMenu, ID_FILL_CELL, true);
     if (count >= 1 && barChart) {
-        enableItem(m_editMenu, ID_COPY_CELLS_TO, true);
+        enableSyncItem(m_editMenu, ID_COPY_CELLS_TO, true);
         if (auto const layout = activeLayout())
             m_copyColumns = update_copy_columns(m_copyCellsToMenu, *layout, m_selection->m_focusedColumn, m_copyColumns);
     } else if (count == 0) {
-        enableItem(m_editMenu, ID_COPY_CELLS_TO, false);
+        enableSyncItem(m_editMenu, ID_COPY_CELLS_TO, false);
     }
-    enableItem(m_editMenu, ID_LINK_SELECTION, count >= 2);
+    enableSyncItem(m_editMenu, ID_LINK_SELECTION, count >= 2);
     if (m_userDefinedFieldsPane != nullptr)
         m_userDefinedFieldsPane->syncActivitySelection();
     syncRelationshipPanes();
     syncResourcePanes(*this);
-    enableItem(m_editMenu, ID_UNLINK_SELECTION, count >= 2);
-    enableItem(m_insertMenu, ID_INSERT_RELATED, count == 1);
-    enableItem(m_editMenu, ID_EDIT_DELETE, count >= 1);
+    enableSyncItem(m_editMenu, ID_UNLINK_SELECTION, count >= 2);
+    enableSyncItem(m_insertMenu, ID_INSERT_RELATED, count == 1);
+    enableSyncItem(m_editMenu, ID_EDIT_DELETE, count >= 1);
     if (m_editActivity != nullptr)
         m_editActivity->setToSelection();
     m_syncingSelection = false;
@@ -319,16 +319,16 @@ std::vector<std::shared_ptr<ColumnLayout>> const& ProjectView::refreshCopyColumn
 
 void ProjectView::switchToUpdateGUI()
 {
-    enableItem(m_scheduleMenu, ID_BEGIN_UPDATE, false);
-    enableItem(m_scheduleMenu, ID_UPDATE_ON_SCHEDULE, false);
-    enableItem(m_scheduleMenu, ID_END_UPDATE, true);
-    enableItem(m_scheduleMenu, ID_CANCEL_UPDATE, true);
+    enableSyncItem(m_scheduleMenu, ID_BEGIN_UPDATE, false);
+    enableSyncItem(m_scheduleMenu, ID_UPDATE_ON_SCHEDULE, false);
+    enableSyncItem(m_scheduleMenu, ID_END_UPDATE, true);
+    enableSyncItem(m_scheduleMenu, ID_CANCEL_UPDATE, true);
 }
 
 void ProjectView::switchToDesignGUI()
 {
-    enableItem(m_scheduleMenu, ID_BEGIN_UPDATE, true);
-    enableItem(m_scheduleMenu, ID_UPDATE_ON_SCHEDULE, true);
-    enableItem(m_scheduleMenu, ID_END_UPDATE, false);
-    enableItem(m_scheduleMenu, ID_CANCEL_UPDATE, false);
+    enableSyncItem(m_scheduleMenu, ID_BEGIN_UPDATE, true);
+    enableSyncItem(m_scheduleMenu, ID_UPDATE_ON_SCHEDULE, true);
+    enableSyncItem(m_scheduleMenu, ID_END_UPDATE, false);
+    enableSyncItem(m_scheduleMenu, ID_CANCEL_UPDATE, false);
 }

@@ -72,7 +72,7 @@ std::vector<wxEventTypeTag<wxMouseEvent>> button_and_motion_events()
     return std::vector<wxEventTypeTag<wxMouseEvent>>(std::begin(types), std::end(types));
 }
 
-bool any_button_down(wxMouseEvent const& event)
+bool any_table_button_down(wxMouseEvent const& event)
 {
     return event.LeftIsDown() || event.MiddleIsDown() || event.RightIsDown() || event.Aux1IsDown() ||
            event.Aux2IsDown();
@@ -93,7 +93,7 @@ bool feed_action(wxWindow& window, ProjectView& view, MouseWindow kind, wxMouseE
                 window.ReleaseMouse();
         }
     }
-    if (handler.hasAction() && !any_button_down(event)) {
+    if (handler.hasAction() && !any_table_button_down(event)) {
         view.clearMouseCapture();
         handler.clearAction();
     }

@@ -38,11 +38,11 @@ wxEND_EVENT_TABLE()
 namespace {
 
 // The window resolution over the toolkit's 96 dots per inch; this platform always answers 96.
-constexpr double kResolution = 1.0;
+constexpr double kTableResolution = 1.0;
 
 // User units above and below a strip whose rows are queued with it: a cell's outline falls half a pen past
 // its row, onto the neighbour's first pixels, and must be drawn there in a strip as in a whole paint.
-constexpr double kReachMargin = 4.0;
+constexpr double kTableReachMargin = 4.0;
 
 // One display for every table window of the process.
 FrameRateDisplay& tableFrameRate()
@@ -79,14 +79,14 @@ int ChartSideWindow::paneScroll() const
 
 dpoint ChartSideWindow::deviceToUser(dpoint point) const
 {
-    double const scale = zoom() * kResolution;
+    double const scale = zoom() * kTableResolution;
     dpoint const shift = offset();
     return dpoint{(point.x + shift.x) / scale, (point.y + shift.y) / scale};
 }
 
 dpoint ChartSideWindow::userToDevice(dpoint point) const
 {
-    double const scale = zoom() * kResolution;
+    double const scale = zoom() * kTableResolution;
     dpoint const shift = offset();
     return dpoint{point.x * scale - shift.x, point.y * scale - shift.y};
 }
@@ -95,7 +95,7 @@ PaintData ChartSideWindow::preparePainting(cairo_t* context)
 {
     m_regions.beginList();
     wxSize const client = GetClientSize();
-    return prepare_paint(context, zoom(), kResolution, kResolution, offset(), client.GetWidth(), client.GetHeight());
+    return prepare_paint(context, zoom(), kTableResolution, kTableResolution, offset(), client.GetWidth(), client.GetHeight());
 }
 
 unsigned ChartSideWindow::renderOffscreen()
@@ -193,7 +193,7 @@ bool ChartSideWindow::selectionShownNow(SelectionShown& shown) const
     auto const layout = m_view != nullptr ? m_view->activeLayout() : nullptr;
     if (document == nullptr || !layout || m_view->getLayoutStyle() != BAR_CHART_VIEW)
         return false;
-    double const scale = m_image.zoom * kResolution;
+    double const scale = m_image.zoom * kTableResolution;
     shown.offset = m_image.offset;
     shown.column = m_view->focusedColumn().get();
     shown.rows.clear();
@@ -201,7 +201,7 @@ bool ChartSideWindow::selectionShownNow(SelectionShown& shown) const
     std::deque<ComparedStorepoint> const& comparisons = layout->getComparisons();
     ActivityCodeBarOrganization const& bars = document->PM()->barOrganization();
     for (OrganizedItem* item :
-         bars.rowsReaching(m_image.offset.y / scale - kReachMargin, (m_image.offset.y + m_image.height) / scale + kReachMargin)) {
+         bars.rowsReaching(m_image.offset.y / scale - kTableReachMargin, (m_image.offset.y + m_image.height) / scale + kTableReachMargin)) {
         if (item->type() != ORGANIZED_BARACTIVITY)
             continue;
         auto const* const row = static_cast<OrganizedBarActivity const*>(item);
@@ -231,7 +231,7 @@ bool ChartSideWindow::refreshSelectionRows()
     if (!selectionShownNow(now) || now.rows.size() != m_selectionShown.rows.size())
         return false;
     bool const columnMoved = now.column != m_selectionShown.column;
-    double const scale = m_image.zoom * kResolution;
+    double const scale = m_image.zoom * kTableResolution;
     double top = 0, bottom = 0;
     bool any = false;
     for (std::size_t n = 0; n < now.rows.size(); ++n) {
@@ -252,8 +252,8 @@ bool ChartSideWindow::refreshSelectionRows()
     if (!any)
         return true;
     // A cell's outline falls half a pen past its row, onto its neighbours' first pixels.
-    int const from = static_cast<int>(std::floor(top * scale - m_image.offset.y)) - static_cast<int>(kReachMargin);
-    int const to = static_cast<int>(std::ceil(bottom * scale - m_image.offset.y)) + static_cast<int>(kReachMargin);
+    int const from = static_cast<int>(std::floor(top * scale - m_image.offset.y)) - static_cast<int>(kTableReachMargin);
+    int const to = static_cast<int>(std::ceil(bottom * scale - m_image.offset.y)) + static_cast<int>(kTableReachMargin);
     if (!refreshRows(from, to))
         return false;
     m_selectionShown = std::move(now);
@@ -269,12 +269,12 @@ unsigned ChartSideWindow::paintStrip(cairo_t* context, int top, int bottom)
     cairo_set_source_rgb(context, 1, 1, 1);
     cairo_paint(context);
     PaintData paint =
-        prepare_paint(context, zoom(), kResolution, kResolution, m_image.offset, m_image.width, m_image.height);
+        prepare_paint(context, zoom(), kTableResolution, kTableResolution, m_image.offset, m_image.width, m_image.height);
     // Rows are looked up for the strip alone; what places itself across the window (the code bands' labels)
     // keeps the whole window as its area, as in a whole paint.
-    double const scale = zoom() * kResolution;
-    double const first = std::floor((m_image.offset.y + top) / scale) - kReachMargin;
-    double const last = std::ceil((m_image.offset.y + bottom) / scale) + kReachMargin;
+    double const scale = zoom() * kTableResolution;
+    double const first = std::floor((m_image.offset.y + top) / scale) - kTableReachMargin;
+    double const last = std::ceil((m_image.offset.y + bottom) / scale) + kTableReachMargin;
     paint.area.y = first;
     paint.area.height = last - first;
     enqueue(paint, m_stripRegions);

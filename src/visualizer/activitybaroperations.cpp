@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kSin60 = 0.8660254037844386;
-
 int channel(double c, double offset)
 {
     double const v = std::trunc(c * 255 + offset + 0.5);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kWrapWidth = 350.0;
 
 // The application's small bold font, the one the colour settings hold: the font list returns that object.

@@ -30,12 +30,12 @@
 
 namespace {
 
-wxPen const* pen(wxColour const& colour, int width = 1)
+wxPen const* listPenOf(wxColour const& colour, int width = 1)
 {
     return wxThePenList->FindOrCreatePen(colour, width, wxPENSTYLE_SOLID);
 }
 
-wxBrush const* brush(wxColour const& colour)
+wxBrush const* listBrushOf(wxColour const& colour)
 {
     return wxTheBrushList->FindOrCreateBrush(colour, wxBRUSHSTYLE_SOLID);
 }
@@ -201,16 +201,16 @@ bool ScheduleVisualizer::drawListActivity(PaintData const& paint, OrganizedBarAc
                                  m_view->focusedActivity() == activity;
             if (activeLine) {
                 drect const box{x, double(top), width, double(h)};
-                queue<RO_Rectangle>(paint.context, box, 10, pen(grid), wxTRANSPARENT_BRUSH);
+                queue<RO_Rectangle>(paint.context, box, 10, listPenOf(grid), wxTRANSPARENT_BRUSH);
                 if (focused)
                     queue<RO_Rectangle>(paint.context, drect{x + 1, top + 1.0, width - 3, h - 3.0}, 9,
-                                        pen(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT), 2),
+                                        listPenOf(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT), 2),
                                         wxTRANSPARENT_BRUSH);
-                queue<RO_Rectangle>(paint.context, box, 12, wxTRANSPARENT_PEN, brush(fill));
+                queue<RO_Rectangle>(paint.context, box, 12, wxTRANSPARENT_PEN, listBrushOf(fill));
             } else if (!focused) {
                 wxColour const lineFill = selected ? fill : comparisonColour(compared.colour);
                 queue<RO_Rectangle>(paint.context, drect{x, top + 1.0 + k * L, width, L - 1.0}, 11, wxTRANSPARENT_PEN,
-                                    brush(lineFill));
+                                    listBrushOf(lineFill));
             }
             wxFont const* const font = cell.bold ? boldFont : rowFont;
             queue<RO_ClippedText>(paint.context, x + 3, std::trunc(row->m_y + k * L), width - 6, double(L), cell.text, 1,
@@ -245,8 +245,8 @@ bool ScheduleVisualizer::drawActivityCodeValue(PaintData const& paint, Organized
         B, [](double L) { return std::max(0.0, L - 0.15 * (1 - L * L * L)); }, 0.5);
     int const height = static_cast<int>(band->m_height);
     drect const box{double(p * level), double(band->m_y), double(columns.getWidth() - 1 - p * level), double(height)};
-    queue<RO_Rectangle>(paint.context, box, 500 - level, pen(outline), wxTRANSPARENT_BRUSH);
-    queue<RO_Rectangle>(paint.context, box, 1000 - level, wxTRANSPARENT_PEN, brush(B));
+    queue<RO_Rectangle>(paint.context, box, 500 - level, listPenOf(outline), wxTRANSPARENT_BRUSH);
+    queue<RO_Rectangle>(paint.context, box, 1000 - level, wxTRANSPARENT_PEN, listBrushOf(B));
     int const heading = static_cast<int>(band->m_headingHeight);
     wxColour const muted((B.Red() + F.Red()) / 2, (B.Green() + F.Green()) / 2, (B.Blue() + F.Blue()) / 2);
 
@@ -254,7 +254,7 @@ bool ScheduleVisualizer::drawActivityCodeValue(PaintData const& paint, Organized
         int const m = band->m_y + heading / 2;
         double const e = paint.visible.x + p * level + 5;
         queue<RO_RoundedRectangle>(paint.context, dpoint{e, m - 4.0}, dsize{8, 8}, 1.0, 4, wxBLACK_PEN,
-                                   brush(wxColour(255, 255, 255)));
+                                   listBrushOf(wxColour(255, 255, 255)));
         queue<RO_Line>(paint.context, e + 2, m, e + 6, m, 3, wxBLACK_PEN);
         queue<RO_Line>(paint.context, e + 4, m - 2.0, e + 4, m + 2.0, 3, wxBLACK_PEN);
 
@@ -297,12 +297,12 @@ bool ScheduleVisualizer::drawActivityCodeValue(PaintData const& paint, Organized
                 cell.text = shownText(cell.text);
                 if (activeLine) {
                     queue<RO_Rectangle>(paint.context, drect{x, S, width, summaryHeight}, 10,
-                                        pen(isBlocked ? blockedOutline : plainOutline), wxTRANSPARENT_BRUSH);
+                                        listPenOf(isBlocked ? blockedOutline : plainOutline), wxTRANSPARENT_BRUSH);
                     queue<RO_Rectangle>(paint.context, drect{x, S, width + 1, summaryHeight}, 12, wxTRANSPARENT_PEN,
-                                        brush(isBlocked ? blockedFill : R));
+                                        listBrushOf(isBlocked ? blockedFill : R));
                 } else if (!isBlocked) {
                     queue<RO_Rectangle>(paint.context, drect{x, S + k * L, width + 1, double(L)}, 11, wxTRANSPARENT_PEN,
-                                        brush(comparisonColour(compared.colour)));
+                                        listBrushOf(comparisonColour(compared.colour)));
                 }
                 queue<RO_ClippedText>(paint.context, x + 3, std::trunc(S + k * L), width - 6, double(L), cell.text, 1,
                                       alignmentFlags(cell.alignment, VAlign::Center),
@@ -347,8 +347,8 @@ bool ScheduleVisualizer::queueListControlHeader(PaintData const& paint, MouseReg
     wxColour const border = withLightness(
         background,
         [](double L) { return L > 0.97 ? L - 0.2 : L < 0.2 ? L + 0.2 : L - 0.1; }, 0.0);
-    wxPen const* const borderPen = pen(border);
-    wxBrush const* const fill = brush(background);
+    wxPen const* const borderPen = listPenOf(border);
+    wxBrush const* const fill = listBrushOf(background);
     queue<RO_Rectangle>(paint.context, drect{0, 0, M, h}, 10, borderPen, fill);
     long const flags = alignmentFlags(columns.horizontalAlignment, columns.verticalAlignment);
     double x = M;

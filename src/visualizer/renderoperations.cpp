@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kSin60 = 0.8660254037844386;
-
 void fillAndStroke(cairo_t* context, wxPen const* pen, wxBrush const* brush)
 {
     if (draws_fill(brush)) {

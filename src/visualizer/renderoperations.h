@@ -22,6 +22,11 @@ class wxBrush;
 class wxFont;
 class wxPen;
 
+// For the operations that draw arcs and triangles: the circle's constant, and the sine of 60 degrees (an
+// equilateral triangle's height over its side).
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSin60 = 0.8660254037844386;
+
 class RenderOperation {
 public:
     RenderOperation(cairo_t* context, int layer) : m_context(context), m_layer(layer) {}

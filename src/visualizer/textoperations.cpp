@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Every text the charts, the table, the timescale and the network lay out is measured here, once per face,
 // size and text. The number of texts is bounded so that a long session of scrolling through a large
 // schedule cannot grow it without end: past the limit the cache starts over.

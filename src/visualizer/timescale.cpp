@@ -27,7 +27,7 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-orvek::rgba_t withLightness(hsl_t hsl, double lightness)
+orvek::rgba_t timescaleWithLightness(hsl_t hsl, double lightness)
 {
     hsl.lightness = lightness;
     rgb_t const rgb = hsl_to_rgb(hsl);
@@ -65,9 +65,9 @@ TierActor::Colours TierActor::tierColours(wxColour const& background)
     hsl_t const hsl = rgb_to_hsl(background.Red() / 255.0, background.Green() / 255.0, background.Blue() / 255.0);
     double const l = hsl.lightness;
     Colours colours;
-    colours.border = withLightness(hsl, l > 0.97 ? l - 0.2 : l < 0.2 ? l + 0.2 : l - 0.1);
-    colours.halo = withLightness(hsl, l > 0.97 ? l - 0.03 : l + 0.03);
-    colours.minor = withLightness(hsl, l > 0.975 ? l - 0.1 : l < 0.2 ? l + 0.1 : l - 0.05);
+    colours.border = timescaleWithLightness(hsl, l > 0.97 ? l - 0.2 : l < 0.2 ? l + 0.2 : l - 0.1);
+    colours.halo = timescaleWithLightness(hsl, l > 0.97 ? l - 0.03 : l + 0.03);
+    colours.minor = timescaleWithLightness(hsl, l > 0.975 ? l - 0.1 : l < 0.2 ? l + 0.1 : l - 0.05);
     return colours;
 }
 

@@ -40,7 +40,7 @@
 
 namespace {
 
-struct PasteAsOffered : wxExpectModalBase<PasteDialog, PasteAsOffered> {
+struct PasteCharsAsOffered : wxExpectModalBase<PasteDialog, PasteCharsAsOffered> {
     int OnInvoked(PasteDialog*) const override { return wxID_OK; }
 };
 
@@ -219,7 +219,7 @@ TEST_F(ControlCharsJourney, PastedActivitiesLoseTheirControlCharactersAndStayApa
     m_clipboard.held.reset(SimpleActivityDataObject::overText(std::move(text)));
 
     wxCommandEvent paste(wxEVT_MENU, 1040);
-    wxTEST_DIALOG(send(*m_view->m_frame, paste), PasteAsOffered());
+    wxTEST_DIALOG(send(*m_view->m_frame, paste), PasteCharsAsOffered());
     std::vector<std::string> const pasted = ids();
     ASSERT_EQ(pasted.size(), 4u) << ::testing::PrintToString(pasted);
     for (std::string const& id : pasted)

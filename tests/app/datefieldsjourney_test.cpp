@@ -51,7 +51,7 @@ namespace gr = boost::gregorian;
 
 namespace {
 
-void settle(int turns = 10)
+void settleDates(int turns = 10)
 {
     for (int turn = 0; turn < turns; ++turn) {
         wxTheApp->Yield(true);
@@ -66,7 +66,7 @@ void takeKeyboard(wxWindow* window)
     ASSERT_NE(top, nullptr);
     top->Raise();
     gdk_window_focus(gtk_widget_get_window(top->GetHandle()), GDK_CURRENT_TIME);
-    settle(30);
+    settleDates(30);
 }
 
 wxTextCtrl* textOf(DateField* field)
@@ -81,7 +81,7 @@ void enterField(DateField* field)
     wxTextCtrl* const text = textOf(field);
     ASSERT_NE(text, nullptr);
     text->SetFocus();
-    settle();
+    settleDates();
     wxWindow* const focus = wxWindow::FindFocus();
     ASSERT_TRUE(focus != nullptr && (focus == field || field->IsDescendant(focus)))
         << "the date field did not get the keyboard: "
@@ -94,7 +94,7 @@ void typeKeys(DateField* field, wxString const& keys, std::function<void(wxStrin
     wxUIActionSimulator keyboard;
     for (wxUniChar const key : keys) {
         ASSERT_TRUE(keyboard.Char(static_cast<int>(key.GetValue())));
-        settle(3);
+        settleDates(3);
         check(field->text());
     }
 }
@@ -103,7 +103,7 @@ void pressKey(int code, int modifiers = wxMOD_NONE)
 {
     wxUIActionSimulator keyboard;
     ASSERT_TRUE(keyboard.Char(code, modifiers));
-    settle(5);
+    settleDates(5);
 }
 
 // The day as the field shows it, in the user's short form.
@@ -131,7 +131,7 @@ protected:
         }
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
-        settle();
+        settleDates();
     }
     void TearDown() override
     {
@@ -139,7 +139,7 @@ protected:
             m_document->Modify(false);
             wxGetApp().m_docManager->CloseDocument(m_document, true);
         }
-        settle();
+        settleDates();
         setMessageBoxHandler(m_previous);
     }
 
@@ -150,7 +150,7 @@ protected:
         m_view->selectActivity(activity(id));
         m_view->setFocusedActivity(activity(id));
         m_view->syncActivitySelection();
-        settle();
+        settleDates();
     }
     EditActivity& editor() const { return *m_view->m_editActivity; }
     bool invalidLook(wxStaticText* label) const
@@ -162,7 +162,7 @@ protected:
         wxCommandEvent click(wxEVT_BUTTON, id);
         click.SetEventObject(dialog->FindWindow(id));
         dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(click);
-        settle();
+        settleDates();
     }
     std::size_t invalidDateMessages() const
     {
@@ -244,7 +244,7 @@ TEST_F(DateFieldsJourney, TheConstraintDateTakesAYearTypedDigitByDigit)
     chosen.SetEventObject(type);
     chosen.SetInt(item);
     type->GetEventHandler()->ProcessEvent(chosen);
-    settle();
+    settleDates();
     DateField* const date = editor().m_constraintDate;
     ASSERT_TRUE(date->IsShownOnScreen());
     wxString const whole = shown(date, gr::date(2027, 1, 18));
@@ -271,7 +271,7 @@ protected:
     int OnInvoked(Dialog* dialog) const override
     {
         dialog->Show();
-        settle(20);
+        settleDates(20);
         int const result = m_run(dialog);
         // Shown without its modal loop, the dialog ends by hiding itself.
         bool const ended = !dialog->IsShown();

@@ -40,7 +40,7 @@ namespace {
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
 
-void press(wxDialog& dialog, int id)
+void pressInFilters(wxDialog& dialog, int id)
 {
     journey::sendButton(dialog, id);
 }
@@ -65,13 +65,13 @@ protected:
     int OnInvoked(EditFilterWnd* editor) const override
     {
         editor->nameText()->SetValue(m_name);
-        press(*editor, EditFilterWnd::ID_ADD_NEW);
+        pressInFilters(*editor, EditFilterWnd::ID_ADD_NEW);
         FieldListCtrl& list = *editor->criteriaList();
         FieldListCtrl::Row* const row = list.row(list.rowIndexId(0));
         choose(wxDynamicCast(row->control("Field"), wxChoice), "ID");
         choose(wxDynamicCast(row->control("Equality"), wxChoice), "Contains");
         wxDynamicCast(row->control("Value 1"), wxTextCtrl)->SetValue(m_contains);
-        press(*editor, wxID_OK);
+        pressInFilters(*editor, wxID_OK);
         return wxID_OK;
     }
 
@@ -131,18 +131,18 @@ public:
 protected:
     int OnInvoked(Filters* dialog) const override
     {
-        wxTEST_DIALOG(press(*dialog, Filters::ID_AVAIL_NEW), DefineFilter("Second tens", "11"));
+        wxTEST_DIALOG(pressInFilters(*dialog, Filters::ID_AVAIL_NEW), DefineFilter("Second tens", "11"));
         dialog->availableList()->SetSelection(0);
         wxCommandEvent selected(wxEVT_LISTBOX, Filters::ID_AVAILABLE);
         selected.SetEventObject(dialog->availableList());
         selected.SetInt(0);
         dialog->ProcessWindowEvent(selected);
-        press(*dialog, Filters::ID_ADD_ACTIVE);
-        press(*dialog, wxID_APPLY);
+        pressInFilters(*dialog, Filters::ID_ADD_ACTIVE);
+        pressInFilters(*dialog, wxID_APPLY);
         m_afterApply();
         // A change after Apply that Cancel throws away.
-        press(*dialog, Filters::ID_CLEAR);
-        press(*dialog, wxID_CANCEL);
+        pressInFilters(*dialog, Filters::ID_CLEAR);
+        pressInFilters(*dialog, wxID_CANCEL);
         return wxID_CANCEL;
     }
 
@@ -172,15 +172,15 @@ protected:
             {
                 FieldListCtrl& list = *editor->criteriaList();
                 wxDynamicCast(list.row(list.rowIndexId(0))->control("Value 1"), wxTextCtrl)->SetValue(m_text);
-                press(*editor, wxID_OK);
+                pressInFilters(*editor, wxID_OK);
                 return wxID_OK;
             }
 
         private:
             wxString m_text;
         };
-        wxTEST_DIALOG(press(*dialog, Filters::ID_AVAIL_EDIT), Retype(m_contains));
-        press(*dialog, wxID_OK);
+        wxTEST_DIALOG(pressInFilters(*dialog, Filters::ID_AVAIL_EDIT), Retype(m_contains));
+        pressInFilters(*dialog, wxID_OK);
         return wxID_OK;
     }
 

@@ -66,7 +66,7 @@ using journey::press;
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
 
-struct PasteAsOffered : wxExpectModalBase<PasteDialog, PasteAsOffered> {
+struct PasteAsOfferedInHistory : wxExpectModalBase<PasteDialog, PasteAsOfferedInHistory> {
     int OnInvoked(PasteDialog*) const override { return wxID_OK; }
 };
 
@@ -79,13 +79,13 @@ struct BeginAWeekLater : wxExpectModalBase<BeginUpdateDlg, BeginAWeekLater> {
     }
 };
 
-void choose(wxChoice* choice, wxString const& text)
+void chooseInHistory(wxChoice* choice, wxString const& text)
 {
     chooseText(choice, text);
 }
 
 // What a file does not carry back as it was held: the late-path dates, which are the scheduling run's.
-ProjectState asFileKeepsIt(ProjectState state)
+ProjectState historyAsFileKeepsIt(ProjectState state)
 {
     static std::regex const latePath(" path=.*? od=");
     for (auto& entry : state)
@@ -168,7 +168,7 @@ protected:
     ProjectState saveAndReopen()
     {
         EXPECT_TRUE(m_document->Save());
-        ProjectState const saved = asFileKeepsIt(captureProject(*m_document->PM()));
+        ProjectState const saved = historyAsFileKeepsIt(captureProject(*m_document->PM()));
         journey::closeProject(m_document);
         m_document = nullptr;
         open();
@@ -297,8 +297,8 @@ TEST_F(HistoryJourney, UndoWhileTheEditorHoldsTypedEditsKeepsTheHistoryWhole)
     command(wxID_UNDO);
     ASSERT_NE(activity("A1000"), nullptr);
     ProjectState const saved = saveAndReopen();
-    EXPECT_TRUE(sameState(asFileKeepsIt(m_fixture), saved));
-    EXPECT_TRUE(sameState(saved, asFileKeepsIt(captureProject(*m_document->PM()))));
+    EXPECT_TRUE(sameState(historyAsFileKeepsIt(m_fixture), saved));
+    EXPECT_TRUE(sameState(saved, historyAsFileKeepsIt(captureProject(*m_document->PM()))));
 }
 
 // Paste, Undo, pick another activity, type into its description without Enter, Redo: the Redo pastes again
@@ -307,7 +307,7 @@ TEST_F(HistoryJourney, RedoWhileTheEditorHoldsTypedEditsKeepsTheHistoryWhole)
 {
     pick("A1000");
     command(1039);
-    wxTEST_DIALOG(command(1040), PasteAsOffered());
+    wxTEST_DIALOG(command(1040), PasteAsOfferedInHistory());
     ASSERT_EQ(manager().getActivityCount(), 4u);
     ASSERT_EQ(history().GetCommands().GetCount(), 1u);
     ProjectState const pasted = captureProject(*m_document->PM());
@@ -329,7 +329,7 @@ TEST_F(HistoryJourney, RedoWhileTheEditorHoldsTypedEditsKeepsTheHistoryWhole)
     command(wxID_UNDO);
     EXPECT_TRUE(sameState(m_fixture, captureProject(*m_document->PM())));
     ProjectState const saved = saveAndReopen();
-    EXPECT_TRUE(sameState(saved, asFileKeepsIt(captureProject(*m_document->PM()))));
+    EXPECT_TRUE(sameState(saved, historyAsFileKeepsIt(captureProject(*m_document->PM()))));
 }
 
 // With Auto Scheduling on, every change leaves the dates Schedule Now would give: a calendar chosen in the
@@ -356,7 +356,7 @@ TEST_F(HistoryJourney, AutoSchedulingShowsTheDatesScheduleNowGives)
     expectScheduled("duration undone");
     ASSERT_EQ(activity("A1000")->getCurrentFinish(), pt::ptime(gr::date(2024, 6, 10)));
     pick("A1000");
-    choose(editor().m_calendar, "5 Day");
+    chooseInHistory(editor().m_calendar, "5 Day");
     click(editor().m_enter);
     ASSERT_EQ(calendarOf("A1000"), "5 Day");
     EXPECT_EQ(activity("A1000")->getCurrentFinish(), pt::ptime(gr::date(2024, 6, 12)));
@@ -367,7 +367,7 @@ TEST_F(HistoryJourney, AutoSchedulingShowsTheDatesScheduleNowGives)
 
     pick("A1020");
     command(1039);
-    wxTEST_DIALOG(command(1040), PasteAsOffered());
+    wxTEST_DIALOG(command(1040), PasteAsOfferedInHistory());
     ASSERT_EQ(manager().getActivityCount(), 4u);
     expectScheduled("pasted");
 
@@ -384,7 +384,7 @@ TEST_F(HistoryJourney, AutoSchedulingShowsTheDatesScheduleNowGives)
 TEST_F(HistoryJourney, UndoNeverGivesBackARemovedCalendar)
 {
     pick("A1010");
-    choose(editor().m_calendar, "7 Day");
+    chooseInHistory(editor().m_calendar, "7 Day");
     click(editor().m_enter);
     ASSERT_EQ(calendarOf("A1010"), "7 Day");
     ASSERT_EQ(history().GetCommands().GetCount(), 1u);
@@ -408,7 +408,7 @@ TEST_F(HistoryJourney, UndoNeverGivesBackARemovedCalendar)
     EXPECT_TRUE(!m_texts.empty() && m_texts.back().Find("A1010") != wxNOT_FOUND);
 
     ProjectState const saved = saveAndReopen();
-    EXPECT_TRUE(sameState(saved, asFileKeepsIt(captureProject(*m_document->PM()))));
+    EXPECT_TRUE(sameState(saved, historyAsFileKeepsIt(captureProject(*m_document->PM()))));
     EXPECT_EQ(calendarOf("A1010"), "7 Day");
     EXPECT_EQ(manager().lookupCalendar("6 Day"), nullptr);
 }
@@ -443,7 +443,7 @@ TEST_F(HistoryJourney, CancelUpdateCancelsTheUpdateTheUndosLeftRunning)
 
     ProjectState const saved = saveAndReopen();
     EXPECT_FALSE(m_document->PM()->isUpdateMode());
-    EXPECT_TRUE(sameState(saved, asFileKeepsIt(captureProject(*m_document->PM()))));
+    EXPECT_TRUE(sameState(saved, historyAsFileKeepsIt(captureProject(*m_document->PM()))));
 }
 
 } // namespace

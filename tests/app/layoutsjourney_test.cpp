@@ -44,7 +44,7 @@ namespace {
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
 
-void press(wxDialog& dialog, int id)
+void pressInLayouts(wxDialog& dialog, int id)
 {
     journey::sendButton(dialog, id);
 }
@@ -131,7 +131,7 @@ protected:
         int OnInvoked(CreateLayoutDlg* dialog) const override
         {
             dialog->name()->SetValue(m_name);
-            press(*dialog, wxID_OK);
+            pressInLayouts(*dialog, wxID_OK);
             return wxID_OK;
         }
 
@@ -141,12 +141,12 @@ protected:
 
     int OnInvoked(LayoutManager* dialog) const override
     {
-        wxTEST_DIALOG(press(*dialog, LayoutManager::ID_CREATE), Name(m_name));
+        wxTEST_DIALOG(pressInLayouts(*dialog, LayoutManager::ID_CREATE), Name(m_name));
         wxListCtrl* const list = dialog->list();
         long const row = list->FindItem(-1, m_name);
         EXPECT_GE(row, 0);
         list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        press(*dialog, LayoutManager::ID_MAKE_ACTIVE);
+        pressInLayouts(*dialog, LayoutManager::ID_MAKE_ACTIVE);
         return wxID_OK;
     }
 
@@ -184,16 +184,16 @@ protected:
     {
         EXPECT_EQ(dialog->GetTitle(), "Comparisons");
         dialog->choice()->SetSelection(dialog->choice()->FindString("Baseline"));
-        press(*dialog, ComparisonWnd::ID_ADD);
+        pressInLayouts(*dialog, ComparisonWnd::ID_ADD);
         FieldListCtrl* const list = dialog->list();
         static_cast<wxTextCtrl*>(list->row(list->rowIndexId(1))->control("Display Name"))->ChangeValue("Plan");
         dialog->matcher()->SetSelection(1);
-        press(*dialog, wxID_OK);
+        pressInLayouts(*dialog, wxID_OK);
         return wxID_OK;
     }
 };
 
-class StartUpdate : public wxExpectModalBase<BeginUpdateDlg, StartUpdate> {
+class StartLayoutsUpdate : public wxExpectModalBase<BeginUpdateDlg, StartLayoutsUpdate> {
 protected:
     int OnInvoked(BeginUpdateDlg* dialog) const override
     {
@@ -217,7 +217,7 @@ TEST_F(LayoutsJourney, ComparisonsSurviveAnUndoneUpdateAndTheFile)
     // Writing the element cleared the layout's change mark, which is what makes the save write it.
     layout().setModified(true);
 
-    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE), StartUpdate());
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE), StartLayoutsUpdate());
     EXPECT_TRUE(project().isUpdateMode());
     ASSERT_TRUE(history().Undo());
     EXPECT_FALSE(project().isUpdateMode());

@@ -47,7 +47,7 @@
 
 namespace {
 
-void press(wxWindow& window, int id)
+void pressInPrint(wxWindow& window, int id)
 {
     journey::sendButton(window, id);
 }
@@ -119,7 +119,7 @@ TEST_F(PrintJourney, PageLayoutPreviewSaveReopenAndPrintToPdf)
                       dialog->m_footerLocation->SetSelection(PageLayoutSettings::FooterRight);
                       dialog->m_description->SetValue("Issued for review");
                       EXPECT_TRUE(dialog->loadLogo(1, m_logo));
-                      press(*dialog, wxID_OK);
+                      pressInPrint(*dialog, wxID_OK);
                       return wxID_OK;
                   }));
     EXPECT_TRUE(m_document->IsModified());
@@ -138,12 +138,12 @@ TEST_F(PrintJourney, PageLayoutPreviewSaveReopenAndPrintToPdf)
     ASSERT_EQ(printout->fitPages(), 2);
     ASSERT_GE(printout->rows(), 2);
     EXPECT_EQ(bar->m_currentPageLabel->GetLabel(), "1A");
-    press(*bar, PrintPreviewControlBar::ID_RIGHT);
+    pressInPrint(*bar, PrintPreviewControlBar::ID_RIGHT);
     EXPECT_EQ(bar->m_currentPageLabel->GetLabel(), "1B");
-    press(*bar, PrintPreviewControlBar::ID_DOWN);
+    pressInPrint(*bar, PrintPreviewControlBar::ID_DOWN);
     EXPECT_EQ(bar->m_currentPageLabel->GetLabel(), "2B");
     EXPECT_EQ(frame->preview()->GetCurrentPage(), printout->rows() + 2);
-    press(*bar, wxID_PREVIEW_CLOSE);
+    pressInPrint(*bar, wxID_PREVIEW_CLOSE);
     settle();
     EXPECT_TRUE(QuorvalPreviewFrame::openOn(m_view).empty());
     EXPECT_TRUE(m_view->m_frame->IsEnabled());
@@ -215,7 +215,7 @@ TEST_F(PrintJourney, PageLayoutPreviewSaveReopenAndPrintToPdf)
                       selected.SetEventObject(dialog->m_reportList);
                       selected.SetInt(listing);
                       dialog->m_reportList->ProcessWindowEvent(selected);
-                      press(*dialog, ReportsDlg::ID_SAVE);
+                      pressInPrint(*dialog, ReportsDlg::ID_SAVE);
                       EXPECT_TRUE(dialog->SaveSelectedReport(wxString::FromUTF8(report.c_str())));
                       return wxID_CANCEL;
                   }),

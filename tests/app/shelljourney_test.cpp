@@ -53,13 +53,13 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-QuorvalApp& app()
+QuorvalApp& shellApp()
 {
     return wxGetApp();
 }
 
 // Lets the display and the toolkit catch up with what was sent to them.
-void settle(int turns = 30)
+void settleShell(int turns = 30)
 {
     for (int turn = 0; turn < turns; ++turn) {
         wxTheApp->Yield(true);
@@ -75,24 +75,24 @@ protected:
         if (g_mouseHandler != nullptr)
             g_mouseHandler->clearAction();
         if (m_document != nullptr)
-            app().m_docManager->CloseDocument(m_document, true);
-        app().ProcessPendingEvents();
-        app().ProcessIdle();
+            shellApp().m_docManager->CloseDocument(m_document, true);
+        shellApp().ProcessPendingEvents();
+        shellApp().ProcessIdle();
         setMessageBoxHandler(m_previous);
     }
     void open(std::string const& path)
     {
-        m_document = dynamic_cast<ProjectDocument*>(app().m_docManager->CreateDocument(path, wxDOC_SILENT));
+        m_document = dynamic_cast<ProjectDocument*>(shellApp().m_docManager->CreateDocument(path, wxDOC_SILENT));
         ASSERT_NE(m_document, nullptr);
         m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
         ASSERT_NE(m_view, nullptr);
         m_view->Activate(true);
-        settle(5);
+        settleShell(5);
         repaint();
     }
     void repaint()
     {
-        app().ProcessPendingEvents();
+        shellApp().ProcessPendingEvents();
         ASSERT_GT(canvas().renderOffscreen(), 0u);
     }
     void menu(int id)
@@ -100,7 +100,7 @@ protected:
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(m_view->m_frame);
         m_view->m_frame->GetEventHandler()->ProcessEvent(event);
-        app().ProcessPendingEvents();
+        shellApp().ProcessPendingEvents();
     }
     ProjectViewVisualWindow& canvas() { return *m_view->m_visualWindow; }
     LayoutData& layout() { return *m_document->PM()->getActiveLayout(); }
@@ -113,7 +113,7 @@ protected:
         top->Raise();
         // No window manager runs on the test display: the main window takes the keyboard focus itself.
         gdk_window_focus(gtk_widget_get_window(top->GetHandle()), GDK_CURRENT_TIME);
-        settle();
+        settleShell();
     }
 
     ProjectDocument* m_document = nullptr;
@@ -151,7 +151,7 @@ protected:
                 event.SetEventObject(&canvas());
                 canvas().GetEventHandler()->ProcessEvent(event);
             }
-            app().ProcessPendingEvents();
+            shellApp().ProcessPendingEvents();
             return;
         }
         ADD_FAILURE() << "no Skip button on the chart";
@@ -270,7 +270,7 @@ TEST_F(TimescaleJourney, UnderTheMouseTheStripShowsTheSizingCursor)
     TimescaleWindow* const strip = m_view->m_timescaleWindow;
     wxUIActionSimulator mouse;
     ASSERT_TRUE(mouse.MouseMove(insideStrip()));
-    settle();
+    settleShell();
     GdkWindow* const window = gtk_widget_get_window(strip->GetHandle());
     ASSERT_NE(window, nullptr);
     GdkCursor* const shown = gdk_window_get_cursor(window);
@@ -294,12 +294,12 @@ TEST_F(TimescaleJourney, APointerThatCrossedTheTableHeaderLeavesEveryStripItsSiz
     wxSize const tableSize = table->GetClientSize();
     ASSERT_TRUE(mouse.MouseMove(
         header->ClientToScreen(wxPoint(headerSize.GetWidth() / 2, headerSize.GetHeight() / 2))));
-    settle();
+    settleShell();
     ASSERT_TRUE(
         mouse.MouseMove(table->ClientToScreen(wxPoint(tableSize.GetWidth() / 2, tableSize.GetHeight() / 2))));
-    settle();
+    settleShell();
     ASSERT_TRUE(mouse.MouseMove(insideStrip()));
-    settle();
+    settleShell();
     EXPECT_TRUE(sizing(m_view->m_timescaleWindow)) << "the strip of the project shows another cursor";
 
     // Another project, opened afterwards.
@@ -310,15 +310,15 @@ TEST_F(TimescaleJourney, APointerThatCrossedTheTableHeaderLeavesEveryStripItsSiz
         ASSERT_TRUE(project.serializer().serialize(wxString(path), false));
     }
     auto* const other =
-        dynamic_cast<ProjectDocument*>(app().m_docManager->CreateDocument(path, wxDOC_SILENT));
+        dynamic_cast<ProjectDocument*>(shellApp().m_docManager->CreateDocument(path, wxDOC_SILENT));
     ASSERT_NE(other, nullptr);
     auto* const otherView = dynamic_cast<ProjectView*>(other->GetFirstView());
     ASSERT_NE(otherView, nullptr);
     otherView->Activate(true);
-    settle();
+    settleShell();
     EXPECT_TRUE(sizing(otherView->m_timescaleWindow)) << "the strip of the next project shows another cursor";
-    app().m_docManager->CloseDocument(other, true);
-    settle(5);
+    shellApp().m_docManager->CloseDocument(other, true);
+    settleShell(5);
 }
 
 // Notes the page the Format window opened on and closes it with Cancel.
@@ -368,11 +368,11 @@ TEST_F(TimescaleJourney, ARightClickOffersFormatTimescaleWhichOpensTheTimescaleP
         {
             wxUIActionSimulator mouse;
             ASSERT_TRUE(mouse.MouseMove(insideStrip()));
-            settle(5);
+            settleShell(5);
             ASSERT_TRUE(mouse.MouseClick(wxMOUSE_BTN_RIGHT));
             for (int turn = 0; turn < 300 && !log.contains(google::GLOG_INFO, "Leaving Format > Timescale");
                  ++turn)
-                settle(1);
+                settleShell(1);
         },
         NotePage(&page));
     strip->Unbind(wxEVT_MENU_OPEN, onOpen);
@@ -409,14 +409,14 @@ private:
 
 TEST_F(ShellJourney, FileNewShowsTheTitleUntilTheFirstSaveThenTheFileAndNoProjectShowsTheProduct)
 {
-    MainQuorvalFrame* const frame = app().m_mainFrame;
-    std::size_t const before = app().m_docManager->GetDocumentsVector().size();
+    MainQuorvalFrame* const frame = shellApp().m_mainFrame;
+    std::size_t const before = shellApp().m_docManager->GetDocumentsVector().size();
     wxCommandEvent fileNew(wxEVT_MENU, wxID_NEW);
     fileNew.SetEventObject(frame);
     wxTEST_DIALOG(frame->ProcessWindowEvent(fileNew), TitleTheProject("Harbour Wall"));
-    app().ProcessPendingEvents();
-    ASSERT_EQ(app().m_docManager->GetDocumentsVector().size(), before + 1);
-    m_document = dynamic_cast<ProjectDocument*>(app().m_docManager->GetDocumentsVector().back());
+    shellApp().ProcessPendingEvents();
+    ASSERT_EQ(shellApp().m_docManager->GetDocumentsVector().size(), before + 1);
+    m_document = dynamic_cast<ProjectDocument*>(shellApp().m_docManager->GetDocumentsVector().back());
     ASSERT_NE(m_document, nullptr);
     m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
     ASSERT_NE(m_view, nullptr);
@@ -431,10 +431,10 @@ TEST_F(ShellJourney, FileNewShowsTheTitleUntilTheFirstSaveThenTheFileAndNoProjec
     EXPECT_EQ(frame->GetTitle(), "Harbour.qvx - Quorval");
 
     // With no project the window shows the product's name, with no version number of 0 after it.
-    app().m_docManager->CloseDocument(m_document, true);
+    shellApp().m_docManager->CloseDocument(m_document, true);
     m_document = nullptr;
-    app().ProcessPendingEvents();
-    EXPECT_EQ(frame->GetTitle(), app().getProductName());
+    shellApp().ProcessPendingEvents();
+    EXPECT_EQ(frame->GetTitle(), shellApp().getProductName());
     EXPECT_FALSE(frame->GetTitle().EndsWith(" 0")) << frame->GetTitle();
 }
 
@@ -477,7 +477,7 @@ protected:
 
 TEST_F(ShellJourney, EveryHelpSectionTheProgramAsksForHasItsPage)
 {
-    wxHtmlHelpController* const help = app().m_helpController;
+    wxHtmlHelpController* const help = shellApp().m_helpController;
     ASSERT_NE(help, nullptr);
     std::set<int> const sections = helpSectionsTheCodeAsksFor();
     // The dialogs named in the help book's contents ask for these at least.
@@ -527,7 +527,7 @@ ProjectState shownState(ProjectManager const& project)
 
 TEST_F(ShellJourney, TheSamplesAreScheduledComparedToABaselineAndPassTheChecker)
 {
-    fs::path const folder = fs::path(app().m_installationPath.utf8_string()) / "Resources" / "samples";
+    fs::path const folder = fs::path(shellApp().m_installationPath.utf8_string()) / "Resources" / "samples";
     std::vector<fs::path> samples;
     for (fs::directory_iterator it(folder), end; it != end; ++it) {
         if (it->path().extension() == ".qvx")
@@ -590,9 +590,9 @@ TEST_F(ShellJourney, TheSamplesAreScheduledComparedToABaselineAndPassTheChecker)
         for (std::string const& line : log.messages(google::GLOG_ERROR))
             ADD_FAILURE() << "scheduling and checking logged: " << line;
 
-        app().m_docManager->CloseDocument(m_document, true);
+        shellApp().m_docManager->CloseDocument(m_document, true);
         m_document = nullptr;
-        app().ProcessPendingEvents();
+        shellApp().ProcessPendingEvents();
     }
 }
 

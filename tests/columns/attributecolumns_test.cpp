@@ -13,7 +13,7 @@ namespace {
 
 namespace pt = boost::posix_time;
 
-std::vector<wxString> ids(std::vector<Activity const*> const& activities)
+std::vector<wxString> attributeIds(std::vector<Activity const*> const& activities)
 {
     std::vector<wxString> result;
     for (Activity const* activity : activities)
@@ -28,7 +28,7 @@ template <typename T> T valueOf(CellData const& cell)
     return cell.value && std::holds_alternative<T>(*cell.value) ? std::get<T>(*cell.value) : T();
 }
 
-void expectEmpty(CellData const& cell, char const* what)
+void expectAttributeEmpty(CellData const& cell, char const* what)
 {
     EXPECT_TRUE(cell.text.empty()) << what;
     EXPECT_FALSE(cell.value.is_initialized()) << what;
@@ -138,7 +138,7 @@ TEST_F(AttributeColumnsTest, ActivityTypeCellsAndWrites)
     odd.setType(Activity::Type(9));
     CellData cell;
     EXPECT_NO_THROW(cell = column.getCell(&odd, storepoint, nullptr));
-    expectEmpty(cell, "out-of-range type");
+    expectAttributeEmpty(cell, "out-of-range type");
 }
 
 TEST_F(AttributeColumnsTest, MoneyCellsGroupsAndVariances)
@@ -182,8 +182,8 @@ TEST_F(AttributeColumnsTest, MoneyCellsGroupsAndVariances)
         EXPECT_EQ(cell.alignment, HAlign::Right);
     }
     for (auto const& column : allColumns()) {
-        expectEmpty(column->getCombinedCell({}, storepoint, nullptr), column->defaultLabel());
-        expectEmpty(column->getCombinedCell({nullptr}, storepoint, nullptr), column->defaultLabel());
+        expectAttributeEmpty(column->getCombinedCell({}, storepoint, nullptr), column->defaultLabel());
+        expectAttributeEmpty(column->getCombinedCell({nullptr}, storepoint, nullptr), column->defaultLabel());
     }
 
     // The same activity in a compared storepoint with a smaller budget and more spent.
@@ -205,7 +205,7 @@ TEST_F(AttributeColumnsTest, MoneyCellsGroupsAndVariances)
     for (auto const& column : {std::shared_ptr<Column>(std::make_shared<ActivityTypeColumn>()),
                                std::shared_ptr<Column>(std::make_shared<CalendarColumn>()),
                                std::shared_ptr<Column>(std::make_shared<CostAccountColumn>())})
-        expectEmpty(column->getVarianceCell(a, storepoint, &compared, storepoint, nullptr),
+        expectAttributeEmpty(column->getVarianceCell(a, storepoint, &compared, storepoint, nullptr),
                     column->defaultLabel());
 }
 
@@ -285,7 +285,7 @@ TEST_F(AttributeColumnsTest, ValueSortsAreStableBothWays)
     for (auto const& s : cases) {
         std::vector<Activity const*> activities{a, b, c, d};
         s.column->sort(activities, s.ascending, storepoint, nullptr);
-        EXPECT_EQ(ids(activities), s.expected) << s.column->defaultLabel() << " ascending " << s.ascending;
+        EXPECT_EQ(attributeIds(activities), s.expected) << s.column->defaultLabel() << " ascending " << s.ascending;
     }
 }
 
@@ -328,7 +328,7 @@ TEST_F(AttributeColumnsTest, CalendarCellsAndWrites)
     // Without a default calendar an activity without its own shows nothing.
     Activity* third = add("A3");
     manager.setDefaultCalendar(nullptr);
-    expectEmpty(column.getCell(third, storepoint, nullptr), "no default calendar");
+    expectAttributeEmpty(column.getCell(third, storepoint, nullptr), "no default calendar");
 }
 
 TEST_F(AttributeColumnsTest, CalendarSortsByBareNameWithTheDefaultAmongItsUsers)
@@ -347,7 +347,7 @@ TEST_F(AttributeColumnsTest, CalendarSortsByBareNameWithTheDefaultAmongItsUsers)
     for (auto const& c : cases) {
         std::vector<Activity const*> activities{six, onDefault, seven, five};
         CalendarColumn().sort(activities, c.ascending, storepoint, nullptr);
-        EXPECT_EQ(ids(activities), c.expected) << "ascending " << c.ascending;
+        EXPECT_EQ(attributeIds(activities), c.expected) << "ascending " << c.ascending;
     }
 }
 
@@ -391,7 +391,7 @@ TEST_F(AttributeColumnsTest, CostAccountCellsWritesAndSort)
     Activity* lost = add("A3");
     Activity* onRoot = add("A4");
     lost->setCostAccount(foreign->getUuid());
-    expectEmpty(column.getCell(lost, storepoint, nullptr), "unknown account");
+    expectAttributeEmpty(column.getCell(lost, storepoint, nullptr), "unknown account");
     struct {
         bool ascending;
         std::vector<wxString> expected;
@@ -399,7 +399,7 @@ TEST_F(AttributeColumnsTest, CostAccountCellsWritesAndSort)
     for (auto const& c : cases) {
         std::vector<Activity const*> activities{lost, onRoot, held, other};
         column.sort(activities, c.ascending, storepoint, nullptr);
-        EXPECT_EQ(ids(activities), c.expected) << "ascending " << c.ascending;
+        EXPECT_EQ(attributeIds(activities), c.expected) << "ascending " << c.ascending;
     }
 }
 

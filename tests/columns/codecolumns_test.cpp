@@ -37,7 +37,7 @@ bool sameValue(boost::optional<CellValue> const& value, CellValue const& expecte
         *value);
 }
 
-std::vector<wxString> ids(std::vector<Activity const*> const& activities)
+std::vector<wxString> codeIds(std::vector<Activity const*> const& activities)
 {
     std::vector<wxString> result;
     for (Activity const* activity : activities)
@@ -185,10 +185,10 @@ TEST_F(CodeColumnsTest, CodeSortGoesByTheShownTextAndKeepsTiesInBothDirections)
     // "<" comes before the letters, so the unassigned activity A2 sorts among the values by its text.
     std::vector<Activity const*> ascending = all(4);
     m_phase.sort(ascending, true, m_storepoint, m_layout);
-    EXPECT_EQ(ids(ascending), (std::vector<wxString>{"A2", "A3", "A4", "A1"}));
+    EXPECT_EQ(codeIds(ascending), (std::vector<wxString>{"A2", "A3", "A4", "A1"}));
     std::vector<Activity const*> descending = all(4);
     m_phase.sort(descending, false, m_storepoint, m_layout);
-    EXPECT_EQ(ids(descending), (std::vector<wxString>{"A1", "A3", "A4", "A2"}));
+    EXPECT_EQ(codeIds(descending), (std::vector<wxString>{"A1", "A3", "A4", "A2"}));
 }
 
 TEST_F(CodeColumnsTest, ColumnsPerItemFollowTheCodeOrderAndTheFieldNamesBytes)
@@ -349,10 +349,10 @@ TEST_F(CodeColumnsTest, UserDefinedSortKeepsTiesAndPutsActivitiesWithoutAValueLa
 
     std::vector<Activity const*> ascending = all(6);
     weight.sort(ascending, true, m_storepoint, m_layout);
-    EXPECT_EQ(ids(ascending), (std::vector<wxString>{"A5", "A3", "A1", "A4", "A6", "A2"}));
+    EXPECT_EQ(codeIds(ascending), (std::vector<wxString>{"A5", "A3", "A1", "A4", "A6", "A2"}));
     std::vector<Activity const*> descending = all(6);
     weight.sort(descending, false, m_storepoint, m_layout);
-    EXPECT_EQ(ids(descending), (std::vector<wxString>{"A6", "A1", "A4", "A3", "A5", "A2"}));
+    EXPECT_EQ(codeIds(descending), (std::vector<wxString>{"A6", "A1", "A4", "A3", "A5", "A2"}));
 }
 
 } // namespace

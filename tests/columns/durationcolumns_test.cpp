@@ -53,7 +53,7 @@ Activity task(char const* id, int firstDay, int lastDay, int duration)
     return activity;
 }
 
-std::vector<wxString> ids(std::vector<Activity const*> const& activities)
+std::vector<wxString> durationIds(std::vector<Activity const*> const& activities)
 {
     std::vector<wxString> result;
     for (Activity const* activity : activities)
@@ -212,7 +212,7 @@ TEST_F(DurationColumnsTest, GroupRowCountsTheWorkingDaysOfTheUnionOfTheMembersSp
             continue;
         for (auto const& c : cases) {
             CellData const cell = column->getCombinedCell(c.group, m_storepoint, nullptr);
-            EXPECT_EQ(cell.text, std::to_string(c.count)) << column->defaultLabel() << " " << ids(c.group)[0];
+            EXPECT_EQ(cell.text, std::to_string(c.count)) << column->defaultLabel() << " " << durationIds(c.group)[0];
             ASSERT_TRUE(cell.value.is_initialized());
             EXPECT_EQ(std::get<BaseSpan>(*cell.value), days(c.count));
             EXPECT_EQ(cell.alignment, HAlign::Right);
@@ -371,7 +371,7 @@ TEST(DurationColumnsSortTest, SortsByTheSignedCountInBothDirectionsTiesKeepingTh
     for (auto const& c : cases) {
         std::vector<Activity const*> activities{&fiveHours, &threeDays, &negative, &threeDaysToo};
         OriginalDurationColumn().sort(activities, c.ascending, nullptr, nullptr);
-        EXPECT_EQ(ids(activities), c.expected) << "ascending " << c.ascending;
+        EXPECT_EQ(durationIds(activities), c.expected) << "ascending " << c.ascending;
     }
 }
 
@@ -386,9 +386,9 @@ TEST(DurationColumnsSortTest, ActualDurationSortsByTheWorkDoneNotTheDurationAtCo
 
     std::vector<Activity const*> activities{&shortButDone, &longButFresh};
     ActualDurationColumn().sort(activities, true, nullptr, nullptr);
-    EXPECT_EQ(ids(activities), (std::vector<wxString>{"LONG", "SHORT"}));
+    EXPECT_EQ(durationIds(activities), (std::vector<wxString>{"LONG", "SHORT"}));
     DurationAtCompletionColumn().sort(activities, true, nullptr, nullptr);
-    EXPECT_EQ(ids(activities), (std::vector<wxString>{"SHORT", "LONG"}));
+    EXPECT_EQ(durationIds(activities), (std::vector<wxString>{"SHORT", "LONG"}));
 }
 
 } // namespace

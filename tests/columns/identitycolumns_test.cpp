@@ -21,7 +21,7 @@ boost::uuids::uuid uuidStartingWith(std::uint8_t first)
     return uuidOf({first, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
 }
 
-std::vector<wxString> ids(std::vector<Activity const*> const& activities)
+std::vector<wxString> identityIds(std::vector<Activity const*> const& activities)
 {
     std::vector<wxString> result;
     for (Activity const* activity : activities)
@@ -137,7 +137,7 @@ TEST(IdentityColumnsTest, IdSortsInNaturalOrder)
         for (Activity const& activity : activities)
             pointers.push_back(&activity);
         IdColumn().sort(pointers, c.ascending, nullptr, nullptr);
-        EXPECT_EQ(ids(pointers), c.expected) << c.given.front() << " ascending " << c.ascending;
+        EXPECT_EQ(identityIds(pointers), c.expected) << c.given.front() << " ascending " << c.ascending;
     }
 }
 
@@ -162,7 +162,7 @@ TEST(IdentityColumnsTest, UuidSortsByUnsignedBytesFirstByteFirst)
     for (auto const& c : cases) {
         std::vector<Activity const*> activities{&high, &low, &late, &twin};
         UuidColumn().sort(activities, c.ascending, nullptr, nullptr);
-        EXPECT_EQ(ids(activities), c.expected) << "ascending " << c.ascending;
+        EXPECT_EQ(identityIds(activities), c.expected) << "ascending " << c.ascending;
     }
 }
 
@@ -268,7 +268,7 @@ TEST(ConstraintColumnsTest, DateWritesAndSorts)
     early.setId("C");
     std::vector<Activity const*> order = {&unset, &activity, &early};
     column.sort(order, true, nullptr, nullptr);
-    EXPECT_EQ((std::vector<wxString>{"C", "A1", "B"}), ids(order));
+    EXPECT_EQ((std::vector<wxString>{"C", "A1", "B"}), identityIds(order));
 }
 
 TEST(DescriptionAndStorepointColumnsTest, CellsEditsAndOrder)
@@ -282,7 +282,7 @@ TEST(DescriptionAndStorepointColumnsTest, CellsEditsAndOrder)
     EXPECT_FALSE(description.apply(&a, nullptr, CellValue(wxString("alpha"))));
     std::vector<Activity const*> order = {&a, &b};
     description.sort(order, true, nullptr, nullptr);
-    EXPECT_EQ((std::vector<wxString>{"A2", "A1"}), ids(order)) << "upper case first";
+    EXPECT_EQ((std::vector<wxString>{"A2", "A1"}), identityIds(order)) << "upper case first";
 
     StorepointColumn const storepoint;
     auto const sp = std::make_shared<Storepoint>("Baseline", nullptr, false);

@@ -21,20 +21,20 @@ using schedule::BaseSpan;
 using schedule::RealBasePeriod;
 
 // The project starts on Monday 2 March 2015.
-pt::ptime march(int day, int hour = 0)
+pt::ptime ordinalMarch(int day, int hour = 0)
 {
     return pt::ptime(gr::date(2015, 3, day), pt::hours(hour));
 }
 
-pt::ptime february(int day)
+pt::ptime ordinalFebruary(int day)
 {
     return pt::ptime(gr::date(2015, 2, day));
 }
 
-pt::ptime const projectStart = march(2);
+pt::ptime const projectStart = ordinalMarch(2);
 
 // A Task with its current, early and late dates over one span.
-Activity task(wxString const& id, pt::ptime const& start, pt::ptime const& finish,
+Activity ordinalTask(wxString const& id, pt::ptime const& start, pt::ptime const& finish,
               schedule::BaseUnit unit = schedule::Days)
 {
     Activity activity(id, unit);
@@ -51,7 +51,7 @@ Activity task(wxString const& id, pt::ptime const& start, pt::ptime const& finis
 
 Activity ofType(Activity::Type type)
 {
-    Activity activity = task("K", march(2), march(7));
+    Activity activity = ordinalTask("K", ordinalMarch(2), ordinalMarch(7));
     activity.setType(type);
     return activity;
 }
@@ -59,8 +59,8 @@ Activity ofType(Activity::Type type)
 Activity neverScheduled()
 {
     Activity activity("N");
-    activity.setCurrentStart(march(2));
-    activity.setCurrentFinish(march(7));
+    activity.setCurrentStart(ordinalMarch(2));
+    activity.setCurrentFinish(ordinalMarch(7));
     return activity;
 }
 
@@ -72,7 +72,7 @@ std::vector<Activity const*> pointers(std::vector<Activity> const& activities)
     return result;
 }
 
-std::vector<wxString> ids(std::vector<Activity const*> const& activities)
+std::vector<wxString> ordinalIds(std::vector<Activity const*> const& activities)
 {
     std::vector<wxString> result;
     for (Activity const* activity : activities)
@@ -156,26 +156,26 @@ TEST_F(OrdinalColumnsTest, LabelsFlagsAndValueTypes)
 
 TEST_F(OrdinalColumnsTest, CalendarOrdinalsCountCalendarUnitsFromTheProjectStart)
 {
-    Activity started = task("A", march(14), march(20));
-    started.setActualStart(march(14));
+    Activity started = ordinalTask("A", ordinalMarch(14), ordinalMarch(20));
+    started.setActualStart(ordinalMarch(14));
     struct {
         char const* name;
         Activity activity;
         std::shared_ptr<Column> column;
         char const* text;
     } const cases[] = {
-        {"on the project start's day", task("A", march(2, 17), march(7)),
+        {"on the project start's day", ordinalTask("A", ordinalMarch(2, 17), ordinalMarch(7)),
          std::make_shared<CurrentStartCalendarOrdinalColumn>(), "0"},
-        {"the next day", task("A", march(3), march(7)), std::make_shared<CurrentStartCalendarOrdinalColumn>(),
+        {"the next day", ordinalTask("A", ordinalMarch(3), ordinalMarch(7)), std::make_shared<CurrentStartCalendarOrdinalColumn>(),
          "1"},
-        {"the day before", task("A", march(1), march(7)),
+        {"the day before", ordinalTask("A", ordinalMarch(1), ordinalMarch(7)),
          std::make_shared<CurrentStartCalendarOrdinalColumn>(), "-1"},
-        {"weeks, ten days on", task("A", march(12), march(20), schedule::Weeks),
+        {"weeks, ten days on", ordinalTask("A", ordinalMarch(12), ordinalMarch(20), schedule::Weeks),
          std::make_shared<CurrentStartCalendarOrdinalColumn>(), "1"},
-        {"a finish counts its last instant", task("A", march(2), march(12)),
+        {"a finish counts its last instant", ordinalTask("A", ordinalMarch(2), ordinalMarch(12)),
          std::make_shared<CurrentFinishCalendarOrdinalColumn>(), "9"},
         {"actual mark", started, std::make_shared<CurrentStartCalendarOrdinalColumn>(), "12A"},
-        {"early start", task("A", march(4), march(7)), std::make_shared<EarlyStartCalendarOrdinalColumn>(),
+        {"early start", ordinalTask("A", ordinalMarch(4), ordinalMarch(7)), std::make_shared<EarlyStartCalendarOrdinalColumn>(),
          "2"},
         {"never scheduled", neverScheduled(), std::make_shared<LateFinishCalendarOrdinalColumn>(),
          "Unscheduled"},
@@ -191,12 +191,12 @@ TEST_F(OrdinalColumnsTest, CalendarOrdinalsCountCalendarUnitsFromTheProjectStart
         EXPECT_EQ(shown.value.is_initialized(), !placeholder && !shown.text.empty()) << c.name;
     }
 
-    Activity const activity = task("A", march(12, 8), march(20));
+    Activity const activity = ordinalTask("A", ordinalMarch(12, 8), ordinalMarch(20));
     CellData const shown = cell(CurrentStartCalendarOrdinalColumn(), activity);
     ASSERT_TRUE(shown.value.is_initialized());
     RealBasePeriod const value = std::get<RealBasePeriod>(*shown.value);
     EXPECT_EQ(value.begin, projectStart);
-    EXPECT_EQ(value.end, march(12, 8));
+    EXPECT_EQ(value.end, ordinalMarch(12, 8));
     EXPECT_EQ(value.unit, schedule::Days);
     EXPECT_EQ(value.count, 10);
     EXPECT_EQ(shown.alignment, HAlign::Right);
@@ -204,7 +204,7 @@ TEST_F(OrdinalColumnsTest, CalendarOrdinalsCountCalendarUnitsFromTheProjectStart
 
 TEST_F(OrdinalColumnsTest, CalendarOrdinalGroupsVariancesAndMissingProjectStart)
 {
-    std::vector<Activity> group = {task("A", march(5), march(7)), task("B", march(3), march(12))};
+    std::vector<Activity> group = {ordinalTask("A", ordinalMarch(5), ordinalMarch(7)), ordinalTask("B", ordinalMarch(3), ordinalMarch(12))};
     CurrentStartCalendarOrdinalColumn const start;
     CurrentFinishCalendarOrdinalColumn const finish;
     EXPECT_EQ(start.getCombinedCell(pointers(group), m_storepoint, m_layout).text, "1");
@@ -212,13 +212,13 @@ TEST_F(OrdinalColumnsTest, CalendarOrdinalGroupsVariancesAndMissingProjectStart)
     EXPECT_TRUE(start.getCombinedCell({}, m_storepoint, m_layout).text.empty());
 
     // Two calendar days from Friday to Sunday, although neither weekend day works.
-    Activity const active = task("A", march(6), march(7));
-    Activity const compared = task("A", march(8), march(9));
+    Activity const active = ordinalTask("A", ordinalMarch(6), ordinalMarch(7));
+    Activity const compared = ordinalTask("A", ordinalMarch(8), ordinalMarch(9));
     CellData const variance = start.getVarianceCell(&active, m_storepoint, &compared, m_storepoint, m_layout);
     EXPECT_EQ(variance.text, "2");
     RealBasePeriod const value = std::get<RealBasePeriod>(*variance.value);
-    EXPECT_EQ(value.begin, march(6));
-    EXPECT_EQ(value.end, march(8));
+    EXPECT_EQ(value.begin, ordinalMarch(6));
+    EXPECT_EQ(value.end, ordinalMarch(8));
     EXPECT_EQ(value.count, 2);
 
     m_storepoint->setProjectStart(pt::ptime(pt::not_a_date_time));
@@ -232,24 +232,24 @@ TEST_F(OrdinalColumnsTest, CalendarOrdinalGroupsVariancesAndMissingProjectStart)
 // arrives without losing a microsecond on each copy.
 TEST_F(OrdinalColumnsTest, CalendarOrdinalCellsCopyTheirDates)
 {
-    Activity complete = task("A", march(10), march(17));
-    complete.setActualStart(march(10));
-    complete.setActualFinish(march(17));
+    Activity complete = ordinalTask("A", ordinalMarch(10), ordinalMarch(17));
+    complete.setActualStart(ordinalMarch(10));
+    complete.setActualFinish(ordinalMarch(17));
     Activity* source = add(complete);
     for (auto const& column : calendarOrdinalColumns()) {
-        Activity* target = add(task(wxString("B") + column->defaultLabel(), march(2), march(7)));
+        Activity* target = add(ordinalTask(wxString("B") + column->defaultLabel(), ordinalMarch(2), ordinalMarch(7)));
         bool const writable = column->flags & Column::Writable;
         EXPECT_EQ(column->apply(source, target, m_storepoint, m_layout), writable) << column->defaultLabel();
-        EXPECT_FALSE(column->apply(target, m_storepoint, CellValue(march(10)))) << column->defaultLabel();
+        EXPECT_FALSE(column->apply(target, m_storepoint, CellValue(ordinalMarch(10)))) << column->defaultLabel();
         EXPECT_FALSE(column->apply(target, m_storepoint, CellValue(BaseSpan(5, schedule::Days))));
     }
-    Activity* target = add(task("C", march(2), march(7)));
+    Activity* target = add(ordinalTask("C", ordinalMarch(2), ordinalMarch(7)));
     ASSERT_TRUE(CurrentStartCalendarOrdinalColumn().apply(source, target, m_storepoint, m_layout));
-    EXPECT_EQ(target->getCurrentStart(), march(10));
+    EXPECT_EQ(target->getCurrentStart(), ordinalMarch(10));
     for (int copy = 0; copy < 3; ++copy) {
-        Activity* next = add(task(wxString::Format("D%d", copy), march(2), march(7)));
+        Activity* next = add(ordinalTask(wxString::Format("D%d", copy), ordinalMarch(2), ordinalMarch(7)));
         ASSERT_TRUE(CurrentFinishCalendarOrdinalColumn().apply(target, next, m_storepoint, m_layout));
-        EXPECT_EQ(next->getCurrentFinish(), march(17)) << copy;
+        EXPECT_EQ(next->getCurrentFinish(), ordinalMarch(17)) << copy;
         target = next;
     }
     EXPECT_FALSE(CurrentFinishCalendarOrdinalColumn().apply(target, target, m_storepoint, m_layout));
@@ -257,13 +257,13 @@ TEST_F(OrdinalColumnsTest, CalendarOrdinalCellsCopyTheirDates)
 
 TEST_F(OrdinalColumnsTest, CalendarOrdinalsSortByInstantsWithinAUnit)
 {
-    std::vector<Activity> activities = {task("LATE", march(3, 14), march(7)),
-                                        task("EARLY", march(3, 8), march(7)), neverScheduled()};
+    std::vector<Activity> activities = {ordinalTask("LATE", ordinalMarch(3, 14), ordinalMarch(7)),
+                                        ordinalTask("EARLY", ordinalMarch(3, 8), ordinalMarch(7)), neverScheduled()};
     activities[2].setEarlyStart(pt::ptime(pt::not_a_date_time));
     for (bool ascending : {true, false}) {
         auto order = pointers(activities);
         EarlyStartCalendarOrdinalColumn().sort(order, ascending, m_storepoint, m_layout);
-        EXPECT_EQ(ids(order), ascending ? std::vector<wxString>({"EARLY", "LATE", "N"})
+        EXPECT_EQ(ordinalIds(order), ascending ? std::vector<wxString>({"EARLY", "LATE", "N"})
                                         : std::vector<wxString>({"LATE", "EARLY", "N"}));
     }
     EXPECT_TRUE(activity_early_start_calendar_ordinal_less(&activities[1], &activities[0]));
@@ -273,31 +273,31 @@ TEST_F(OrdinalColumnsTest, CalendarOrdinalsSortByInstantsWithinAUnit)
 
 TEST_F(OrdinalColumnsTest, WorkingOrdinalCells)
 {
-    Activity actual = task("A", march(2), march(7));
-    actual.setActualStart(march(2));
+    Activity actual = ordinalTask("A", ordinalMarch(2), ordinalMarch(7));
+    actual.setActualStart(ordinalMarch(2));
     Activity moved = actual;
-    moved.setCurrentStart(march(2, 8));
+    moved.setCurrentStart(ordinalMarch(2, 8));
     struct {
         char const* name;
         Activity activity;
         std::shared_ptr<Column> column;
         char const* text;
     } const cases[] = {
-        {"Monday", task("A", march(2), march(7)), std::make_shared<CurrentStartWorkingOrdinalColumn>(), "0"},
-        {"Friday", task("A", march(6), march(7)), std::make_shared<CurrentStartWorkingOrdinalColumn>(), "4"},
-        {"next Monday", task("A", march(9), march(14)), std::make_shared<CurrentStartWorkingOrdinalColumn>(),
+        {"Monday", ordinalTask("A", ordinalMarch(2), ordinalMarch(7)), std::make_shared<CurrentStartWorkingOrdinalColumn>(), "0"},
+        {"Friday", ordinalTask("A", ordinalMarch(6), ordinalMarch(7)), std::make_shared<CurrentStartWorkingOrdinalColumn>(), "4"},
+        {"next Monday", ordinalTask("A", ordinalMarch(9), ordinalMarch(14)), std::make_shared<CurrentStartWorkingOrdinalColumn>(),
          "5"},
-        {"Saturday", task("A", march(7), march(14)), std::make_shared<CurrentStartWorkingOrdinalColumn>(),
+        {"Saturday", ordinalTask("A", ordinalMarch(7), ordinalMarch(14)), std::make_shared<CurrentStartWorkingOrdinalColumn>(),
          "5"},
-        {"Friday before", task("A", february(27), march(7)),
+        {"Friday before", ordinalTask("A", ordinalFebruary(27), ordinalMarch(7)),
          std::make_shared<CurrentStartWorkingOrdinalColumn>(), "-1"},
-        {"Saturday before", task("A", february(28), march(7)),
+        {"Saturday before", ordinalTask("A", ordinalFebruary(28), ordinalMarch(7)),
          std::make_shared<CurrentStartWorkingOrdinalColumn>(), "0"},
-        {"Sunday before", task("A", march(1), march(7)), std::make_shared<CurrentStartWorkingOrdinalColumn>(),
+        {"Sunday before", ordinalTask("A", ordinalMarch(1), ordinalMarch(7)), std::make_shared<CurrentStartWorkingOrdinalColumn>(),
          "0"},
-        {"ends with Friday", task("A", march(2), march(7)),
+        {"ends with Friday", ordinalTask("A", ordinalMarch(2), ordinalMarch(7)),
          std::make_shared<CurrentFinishWorkingOrdinalColumn>(), "4"},
-        {"ends with Thursday", task("A", march(2), march(6)),
+        {"ends with Thursday", ordinalTask("A", ordinalMarch(2), ordinalMarch(6)),
          std::make_shared<CurrentFinishWorkingOrdinalColumn>(), "3"},
         {"actual", actual, std::make_shared<CurrentStartWorkingOrdinalColumn>(), "0A"},
         {"no longer actual", moved, std::make_shared<CurrentStartWorkingOrdinalColumn>(), "0"},
@@ -326,8 +326,8 @@ TEST_F(OrdinalColumnsTest, WorkingOrdinalCells)
 
 TEST_F(OrdinalColumnsTest, WorkingOrdinalsFollowEachActivitysCalendar)
 {
-    Activity* fiveDay = add(task("A", march(9), march(14)));
-    Activity* sevenDay = add(task("B", march(9), march(14)));
+    Activity* fiveDay = add(ordinalTask("A", ordinalMarch(9), ordinalMarch(14)));
+    Activity* sevenDay = add(ordinalTask("B", ordinalMarch(9), ordinalMarch(14)));
     m_manager.assignCalendar(sevenDay, m_sevenDay);
     CurrentStartWorkingOrdinalColumn const column;
     EXPECT_EQ(column.getCell(fiveDay, m_storepoint, m_layout).text, "5");
@@ -335,7 +335,7 @@ TEST_F(OrdinalColumnsTest, WorkingOrdinalsFollowEachActivitysCalendar)
 
     std::vector<Activity const*> order = {sevenDay, fiveDay};
     column.sort(order, true, m_storepoint, m_layout);
-    EXPECT_EQ(ids(order), std::vector<wxString>({"A", "B"}));
+    EXPECT_EQ(ordinalIds(order), std::vector<wxString>({"A", "B"}));
     EXPECT_TRUE(activity_current_start_working_ordinal_less(m_storepoint, fiveDay, sevenDay));
     EXPECT_FALSE(activity_current_start_working_ordinal_less(m_storepoint, sevenDay, fiveDay));
 
@@ -348,10 +348,10 @@ TEST_F(OrdinalColumnsTest, WorkingOrdinalsFollowEachActivitysCalendar)
 
 TEST_F(OrdinalColumnsTest, WorkingOrdinalSortKeepsTiesAndPutsUnsetDatesLast)
 {
-    Activity* afternoon = add(task("PM", march(3, 14), march(7)));
-    Activity* morning = add(task("AM", march(3, 8), march(7)));
+    Activity* afternoon = add(ordinalTask("PM", ordinalMarch(3, 14), ordinalMarch(7)));
+    Activity* morning = add(ordinalTask("AM", ordinalMarch(3, 8), ordinalMarch(7)));
     Activity* unscheduled = add(neverScheduled());
-    Activity* earlier = add(task("E", march(2), march(7)));
+    Activity* earlier = add(ordinalTask("E", ordinalMarch(2), ordinalMarch(7)));
     EarlyStartWorkingOrdinalColumn const column;
     struct {
         bool ascending;
@@ -360,21 +360,21 @@ TEST_F(OrdinalColumnsTest, WorkingOrdinalSortKeepsTiesAndPutsUnsetDatesLast)
     for (auto const& c : cases) {
         std::vector<Activity const*> order = {afternoon, unscheduled, morning, earlier};
         column.sort(order, c.ascending, m_storepoint, m_layout);
-        EXPECT_EQ(ids(order), c.expected) << c.ascending;
+        EXPECT_EQ(ordinalIds(order), c.expected) << c.ascending;
     }
 }
 
 TEST_F(OrdinalColumnsTest, WorkingOrdinalGroupsAreEmptyAndVariancesCountWorkingDays)
 {
-    std::vector<Activity> group = {task("A", march(2), march(7)), task("B", march(3), march(7))};
+    std::vector<Activity> group = {ordinalTask("A", ordinalMarch(2), ordinalMarch(7)), ordinalTask("B", ordinalMarch(3), ordinalMarch(7))};
     for (auto const& column : workingOrdinalColumns())
         EXPECT_TRUE(column->getCombinedCell(pointers(group), m_storepoint, m_layout).text.empty());
 
     // From Friday to Tuesday: Friday and Monday work. The compared storepoint's project start plays no part.
     auto other = std::make_shared<Storepoint>("Other", nullptr, false);
-    other->setProjectStart(march(20));
-    Activity* active = add(task("A", march(6), march(7)));
-    Activity const compared = task("A", march(10), march(11));
+    other->setProjectStart(ordinalMarch(20));
+    Activity* active = add(ordinalTask("A", ordinalMarch(6), ordinalMarch(7)));
+    Activity const compared = ordinalTask("A", ordinalMarch(10), ordinalMarch(11));
     CellData const variance =
         CurrentStartWorkingOrdinalColumn().getVarianceCell(active, m_storepoint, &compared, other, m_layout);
     EXPECT_EQ(variance.text, "2");
@@ -385,37 +385,37 @@ TEST_F(OrdinalColumnsTest, WorkingOrdinalGroupsAreEmptyAndVariancesCountWorkingD
 
 TEST_F(OrdinalColumnsTest, WorkingOrdinalsWriteBackOnTheCalendar)
 {
-    Activity* activity = add(task("A", march(3), march(10)));
+    Activity* activity = add(ordinalTask("A", ordinalMarch(3), ordinalMarch(10)));
     ASSERT_TRUE(CurrentStartWorkingOrdinalColumn().apply(activity, m_storepoint,
                                                          CellValue(BaseSpan(5, schedule::Days))));
-    EXPECT_EQ(activity->getCurrentStart(), march(9));
-    EXPECT_EQ(activity->getCurrentFinish(), march(14));
+    EXPECT_EQ(activity->getCurrentStart(), ordinalMarch(9));
+    EXPECT_EQ(activity->getCurrentFinish(), ordinalMarch(14));
     EXPECT_EQ(activity->getOriginalDuration(), BaseSpan(5, schedule::Days));
 
     ASSERT_TRUE(CurrentFinishWorkingOrdinalColumn().apply(activity, m_storepoint,
                                                           CellValue(BaseSpan(4, schedule::Days))));
-    EXPECT_EQ(activity->getCurrentFinish(), march(7));
-    EXPECT_EQ(activity->getCurrentStart(), march(2));
+    EXPECT_EQ(activity->getCurrentFinish(), ordinalMarch(7));
+    EXPECT_EQ(activity->getCurrentStart(), ordinalMarch(2));
 
     // The finish cell written back, or copied on, leaves the finish where it was.
     CurrentFinishWorkingOrdinalColumn const finish;
     EXPECT_FALSE(finish.apply(activity, activity, m_storepoint, m_layout));
-    EXPECT_EQ(activity->getCurrentFinish(), march(7));
-    Activity* other = add(task("B", march(16), march(21)));
+    EXPECT_EQ(activity->getCurrentFinish(), ordinalMarch(7));
+    Activity* other = add(ordinalTask("B", ordinalMarch(16), ordinalMarch(21)));
     EXPECT_TRUE(finish.apply(activity, other, m_storepoint, m_layout));
-    EXPECT_EQ(other->getCurrentFinish(), march(7));
+    EXPECT_EQ(other->getCurrentFinish(), ordinalMarch(7));
 
     ASSERT_TRUE(ActualStartWorkingOrdinalColumn().apply(activity, m_storepoint,
                                                         CellValue(BaseSpan(1, schedule::Days))));
-    EXPECT_EQ(activity->getActualStart(), march(3));
+    EXPECT_EQ(activity->getActualStart(), ordinalMarch(3));
 
     boost::optional<CellValue> const refused[] = {
-        boost::none, CellValue(march(9)), CellValue(RealBasePeriod(projectStart, march(9), schedule::Days))};
+        boost::none, CellValue(ordinalMarch(9)), CellValue(RealBasePeriod(projectStart, ordinalMarch(9), schedule::Days))};
     for (auto const& value : refused)
         EXPECT_FALSE(CurrentStartWorkingOrdinalColumn().apply(activity, m_storepoint, value));
     EXPECT_FALSE(EarlyStartWorkingOrdinalColumn().apply(activity, m_storepoint,
                                                         CellValue(BaseSpan(5, schedule::Days))));
-    EXPECT_EQ(activity->getCurrentStart(), march(2));
+    EXPECT_EQ(activity->getCurrentStart(), ordinalMarch(2));
 }
 
 } // namespace

@@ -22,32 +22,32 @@ using schedule::Days;
 using schedule::Hours;
 
 // 1 June 2015 is a Monday; the storepoint's calendar works Monday to Friday.
-pt::ptime june(int day)
+pt::ptime progressJune(int day)
 {
     return pt::ptime(gr::date(2015, 6, day));
 }
 
-BaseSpan days(int count)
+BaseSpan progressDays(int count)
 {
     return BaseSpan(count, Days);
 }
 
 // An unstarted Task planned from the start of one day to the end of another.
-Activity task(char const* id, int firstDay, int lastDay, int duration)
+Activity progressTask(char const* id, int firstDay, int lastDay, int duration)
 {
     Activity activity(id);
-    activity.setCurrentStart(june(firstDay));
-    activity.setCurrentFinish(june(lastDay + 1));
-    activity.setOriginalDuration(days(duration));
-    activity.setDurationAtCompletion(days(duration));
-    activity.setRemainingDuration(days(duration));
+    activity.setCurrentStart(progressJune(firstDay));
+    activity.setCurrentFinish(progressJune(lastDay + 1));
+    activity.setOriginalDuration(progressDays(duration));
+    activity.setDurationAtCompletion(progressDays(duration));
+    activity.setRemainingDuration(progressDays(duration));
     return activity;
 }
 
 Activity started(Activity activity, int remaining)
 {
     activity.setActualStart(activity.getCurrentStart());
-    activity.setRemainingDuration(days(remaining));
+    activity.setRemainingDuration(progressDays(remaining));
     return activity;
 }
 
@@ -58,20 +58,20 @@ Activity complete(Activity activity)
     return activity;
 }
 
-Activity ofType(char const* id, Activity::Type type)
+Activity progressOfType(char const* id, Activity::Type type)
 {
-    Activity activity = task(id, 1, 3, 3);
+    Activity activity = progressTask(id, 1, 3, 3);
     activity.setType(type);
     return activity;
 }
 
 Activity withTotalFloat(Activity activity, int count)
 {
-    activity.setTotalFloat(days(count));
+    activity.setTotalFloat(progressDays(count));
     return activity;
 }
 
-std::vector<wxString> ids(std::vector<Activity const*> const& activities)
+std::vector<wxString> progressIds(std::vector<Activity const*> const& activities)
 {
     std::vector<wxString> result;
     for (Activity const* activity : activities)
@@ -79,7 +79,7 @@ std::vector<wxString> ids(std::vector<Activity const*> const& activities)
     return result;
 }
 
-void expectEmpty(CellData const& cell, std::string const& what)
+void expectProgressEmpty(CellData const& cell, std::string const& what)
 {
     EXPECT_TRUE(cell.text.empty()) << what << ": " << cell.text;
     EXPECT_FALSE(cell.value.is_initialized()) << what;
@@ -99,7 +99,7 @@ void expectSpan(CellData const& cell, int count, std::string const& what)
     EXPECT_EQ(cell.text, std::to_string(count)) << what;
     ASSERT_TRUE(cell.value.is_initialized()) << what;
     ASSERT_TRUE(std::holds_alternative<BaseSpan>(*cell.value)) << what;
-    EXPECT_EQ(std::get<BaseSpan>(*cell.value), days(count)) << what;
+    EXPECT_EQ(std::get<BaseSpan>(*cell.value), progressDays(count)) << what;
     EXPECT_EQ(cell.alignment, HAlign::Right) << what;
     EXPECT_FALSE(cell.dimmed) << what;
 }
@@ -185,52 +185,52 @@ TEST(ProgressColumnsLabelsTest, LabelsFlagsAndValueTypes)
 
 TEST(ProgressColumnsCellTest, FloatCellsByProgressAndKind)
 {
-    Activity const negative = withTotalFloat(task("A1", 1, 3, 3), -3);
-    Activity const done = complete(task("A2", 1, 3, 3));
-    Activity const doneHammock = complete(ofType("H2", Activity::Hammock));
-    Activity const unknownKind = ofType("X1", static_cast<Activity::Type>(17));
+    Activity const negative = withTotalFloat(progressTask("A1", 1, 3, 3), -3);
+    Activity const done = complete(progressTask("A2", 1, 3, 3));
+    Activity const doneHammock = complete(progressOfType("H2", Activity::Hammock));
+    Activity const unknownKind = progressOfType("X1", static_cast<Activity::Type>(17));
 
     expectSpan(TotalFloatColumn().getCell(&negative, nullptr, nullptr), -3, "negative total float");
     for (auto const& column : floatColumns()) {
         std::string const label = column->defaultLabel();
         expectSpan(column->getCell(&negative, nullptr, nullptr), label == "Total Float" ? -3 : 1, label);
-        expectEmpty(column->getCell(&done, nullptr, nullptr), label + " of a complete task");
+        expectProgressEmpty(column->getCell(&done, nullptr, nullptr), label + " of a complete task");
         // The completeness test comes first.
-        expectEmpty(column->getCell(&doneHammock, nullptr, nullptr), label + " of a complete hammock");
-        expectEmpty(column->getCell(&unknownKind, nullptr, nullptr), label + " of an unknown kind");
+        expectProgressEmpty(column->getCell(&doneHammock, nullptr, nullptr), label + " of a complete hammock");
+        expectProgressEmpty(column->getCell(&unknownKind, nullptr, nullptr), label + " of an unknown kind");
         for (Activity::Type type : {Activity::StartFlag, Activity::FinishFlag, Activity::Hammock}) {
-            Activity const noFloat = ofType("F1", type);
+            Activity const noFloat = progressOfType("F1", type);
             expectNotApplicable(column->getCell(&noFloat, nullptr, nullptr),
                                 label + " of kind " + std::to_string(int(type)));
         }
-        Activity const milestone = ofType("M1", Activity::StartMilestone);
+        Activity const milestone = progressOfType("M1", Activity::StartMilestone);
         EXPECT_EQ(column->getCell(&milestone, nullptr, nullptr).text, "1") << label;
     }
 }
 
 TEST(ProgressColumnsCellTest, FloatVariance)
 {
-    Activity const four = withTotalFloat(task("A1", 1, 3, 3), 4);
-    Activity const one = withTotalFloat(task("A1", 1, 3, 3), 1);
+    Activity const four = withTotalFloat(progressTask("A1", 1, 3, 3), 4);
+    Activity const one = withTotalFloat(progressTask("A1", 1, 3, 3), 1);
     Activity const doneOne = complete(one);
     Activity const doneFour = complete(four);
-    Activity const flag = withTotalFloat(ofType("A1", Activity::FinishFlag), 1);
+    Activity const flag = withTotalFloat(progressOfType("A1", Activity::FinishFlag), 1);
     TotalFloatColumn const column;
 
     expectSpan(column.getVarianceCell(&four, nullptr, &one, nullptr, nullptr), 3, "incomplete pair");
     expectSpan(column.getVarianceCell(&one, nullptr, &four, nullptr, nullptr), -3, "reversed");
     // One complete side still has its stored float.
     expectSpan(column.getVarianceCell(&four, nullptr, &doneOne, nullptr, nullptr), 3, "one complete");
-    expectEmpty(column.getVarianceCell(&doneFour, nullptr, &doneOne, nullptr, nullptr), "both complete");
+    expectProgressEmpty(column.getVarianceCell(&doneFour, nullptr, &doneOne, nullptr, nullptr), "both complete");
     expectNotApplicable(column.getVarianceCell(&four, nullptr, &flag, nullptr, nullptr), "other a flag");
     expectNotApplicable(column.getVarianceCell(&flag, nullptr, &four, nullptr, nullptr), "this a flag");
 }
 
 TEST(ProgressColumnsCellTest, RemainingAndPercentCells)
 {
-    Activity const inProgress = started(task("A1", 1, 5, 5), 2);
-    Activity const done = complete(task("A2", 1, 5, 5));
-    Activity physical = task("A3", 1, 5, 5);
+    Activity const inProgress = started(progressTask("A1", 1, 5, 5), 2);
+    Activity const done = complete(progressTask("A2", 1, 5, 5));
+    Activity physical = progressTask("A3", 1, 5, 5);
     physical.setPhysicalPercentComplete(percent_t(0.456));
 
     expectSpan(RemainingDurationColumn().getCell(&inProgress, nullptr, nullptr), 2, "in progress");
@@ -244,27 +244,27 @@ TEST(ProgressColumnsCellTest, RemainingAndPercentCells)
 
     // A fraction that is no number has nothing to show.
     physical.setPhysicalPercentComplete(percent_t(std::numeric_limits<double>::quiet_NaN()));
-    expectEmpty(PhysicalPercentCompleteColumn().getCell(&physical, nullptr, nullptr), "physical NaN");
+    expectProgressEmpty(PhysicalPercentCompleteColumn().getCell(&physical, nullptr, nullptr), "physical NaN");
 }
 
 TEST(ProgressColumnsCellTest, RemainingAndPercentVariances)
 {
-    Activity const five = started(task("A1", 1, 8, 6), 5);
-    Activity const three = started(task("A1", 1, 8, 6), 3);
+    Activity const five = started(progressTask("A1", 1, 8, 6), 5);
+    Activity const three = started(progressTask("A1", 1, 8, 6), 3);
     expectSpan(RemainingDurationColumn().getVarianceCell(&five, nullptr, &three, nullptr, nullptr), 2,
                "remaining");
 
-    Activity half = task("A1", 1, 3, 3);
+    Activity half = progressTask("A1", 1, 3, 3);
     half.setPhysicalPercentComplete(percent_t(0.5));
-    Activity threeQuarters = task("A1", 1, 3, 3);
+    Activity threeQuarters = progressTask("A1", 1, 3, 3);
     threeQuarters.setPhysicalPercentComplete(percent_t(0.75));
     expectPercent(
         PhysicalPercentCompleteColumn().getVarianceCell(&half, nullptr, &threeQuarters, nullptr, nullptr),
         "-25%", -0.25, "physical");
 
     // Six days at completion: one left of six against five of six.
-    Activity const nearlyDone = started(task("A1", 1, 8, 6), 1);
-    Activity const justBegun = started(task("A1", 1, 8, 6), 5);
+    Activity const nearlyDone = started(progressTask("A1", 1, 8, 6), 1);
+    Activity const justBegun = started(progressTask("A1", 1, 8, 6), 5);
     CellData const atCompletion = AtCompletionPercentCompleteColumn().getVarianceCell(
         &justBegun, nullptr, &nearlyDone, nullptr, nullptr);
     expectPercent(atCompletion, "-67%", 1.0 / 6.0 - 5.0 / 6.0, "at completion");
@@ -273,13 +273,13 @@ TEST(ProgressColumnsCellTest, RemainingAndPercentVariances)
 // A task working Monday to Wednesday, and groups of such tasks, on a Monday-to-Friday calendar.
 TEST_F(ProgressColumnsTest, FloatGroupRowCountsTheWorkingUnitsBetweenTheWorkAndTheEndOfTheFloat)
 {
-    Activity const* const twoDays = add(withTotalFloat(task("A1", 1, 3, 3), 2));
+    Activity const* const twoDays = add(withTotalFloat(progressTask("A1", 1, 3, 3), 2));
     // Thursday, Friday, the next Monday and Tuesday: the weekend is not counted.
-    Activity const* const fourDays = add(withTotalFloat(task("A2", 1, 3, 3), 4));
-    Activity const* const monTueNoFloat = add(withTotalFloat(task("A3", 1, 2, 2), 0));
-    Activity const* const threeDays = add(withTotalFloat(task("A4", 1, 3, 3), 3));
-    Activity const* const negative = add(withTotalFloat(task("A5", 1, 2, 2), -2));
-    Activity const* const wedNoFloat = add(withTotalFloat(task("A6", 1, 3, 3), 0));
+    Activity const* const fourDays = add(withTotalFloat(progressTask("A2", 1, 3, 3), 4));
+    Activity const* const monTueNoFloat = add(withTotalFloat(progressTask("A3", 1, 2, 2), 0));
+    Activity const* const threeDays = add(withTotalFloat(progressTask("A4", 1, 3, 3), 3));
+    Activity const* const negative = add(withTotalFloat(progressTask("A5", 1, 2, 2), -2));
+    Activity const* const wedNoFloat = add(withTotalFloat(progressTask("A6", 1, 3, 3), 0));
 
     struct {
         char const* name;
@@ -295,22 +295,22 @@ TEST_F(ProgressColumnsTest, FloatGroupRowCountsTheWorkingUnitsBetweenTheWorkAndT
     for (auto const& c : cases)
         expectSpan(group(column, c.members), c.count, c.name);
 
-    Activity path = task("A7", 1, 3, 3);
-    path.setPathFloat(days(2));
+    Activity path = progressTask("A7", 1, 3, 3);
+    path.setPathFloat(progressDays(2));
     expectSpan(group(PathFloatColumn(), {add(path)}), 2, "path float");
     // Free float belongs to single activities.
-    expectEmpty(group(FreeFloatColumn(), {twoDays}), "free float");
+    expectProgressEmpty(group(FreeFloatColumn(), {twoDays}), "free float");
 }
 
 TEST_F(ProgressColumnsTest, RemainingGroupRowCountsEachDayWithWorkLeftOnce)
 {
     // Tuesday and Wednesday, unstarted: its remaining duration is its original duration.
-    Activity const* const tueWed = add(task("A1", 2, 3, 2));
-    Activity const* const monToWedTwoLeft = add(started(task("A2", 1, 3, 3), 2));
+    Activity const* const tueWed = add(progressTask("A1", 2, 3, 2));
+    Activity const* const monToWedTwoLeft = add(started(progressTask("A2", 1, 3, 3), 2));
     // Finishing at the end of a Monday, two days left: the Friday before and the Monday.
-    Activity const* const overWeekend = add(started(task("A3", 3, 8, 4), 2));
-    Activity const* const done = add(complete(task("A4", 1, 3, 3)));
-    Activity const* const alsoDone = add(complete(task("A5", 1, 5, 5)));
+    Activity const* const overWeekend = add(started(progressTask("A3", 3, 8, 4), 2));
+    Activity const* const done = add(complete(progressTask("A4", 1, 3, 3)));
+    Activity const* const alsoDone = add(complete(progressTask("A5", 1, 5, 5)));
 
     struct {
         char const* name;
@@ -328,10 +328,10 @@ TEST_F(ProgressColumnsTest, RemainingGroupRowCountsEachDayWithWorkLeftOnce)
 
 TEST_F(ProgressColumnsTest, MaskGroupRowsThatCannotBeCountedAreEmpty)
 {
-    Activity const* const days3 = add(withTotalFloat(task("A1", 1, 3, 3), 2));
+    Activity const* const days3 = add(withTotalFloat(progressTask("A1", 1, 3, 3), 2));
     Activity hoursTask("A2", Hours);
-    hoursTask.setCurrentStart(june(1));
-    hoursTask.setCurrentFinish(june(1) + pt::hours(5));
+    hoursTask.setCurrentStart(progressJune(1));
+    hoursTask.setCurrentFinish(progressJune(1) + pt::hours(5));
     Activity const* const hours5 = add(hoursTask);
     Activity const* const unscheduled = add(Activity("A3"));
 
@@ -339,10 +339,10 @@ TEST_F(ProgressColumnsTest, MaskGroupRowsThatCannotBeCountedAreEmpty)
                                std::shared_ptr<Column>(std::make_shared<PathFloatColumn>()),
                                std::shared_ptr<Column>(std::make_shared<RemainingDurationColumn>())}) {
         std::string const label = column->defaultLabel();
-        expectEmpty(column->getCombinedCell({}, m_storepoint, nullptr), label + ": empty group");
-        expectEmpty(column->getCombinedCell({days3, hours5}, m_storepoint, nullptr), label + ": mixed units");
-        expectEmpty(column->getCombinedCell({days3}, nullptr, nullptr), label + ": no storepoint");
-        expectEmpty(column->getCombinedCell({unscheduled}, m_storepoint, nullptr), label + ": unscheduled");
+        expectProgressEmpty(column->getCombinedCell({}, m_storepoint, nullptr), label + ": empty group");
+        expectProgressEmpty(column->getCombinedCell({days3, hours5}, m_storepoint, nullptr), label + ": mixed units");
+        expectProgressEmpty(column->getCombinedCell({days3}, nullptr, nullptr), label + ": no storepoint");
+        expectProgressEmpty(column->getCombinedCell({unscheduled}, m_storepoint, nullptr), label + ": unscheduled");
     }
     expectSpan(group(TotalFloatColumn(), {unscheduled, days3}), 2, "an unscheduled member adds nothing");
 }
@@ -350,15 +350,15 @@ TEST_F(ProgressColumnsTest, MaskGroupRowsThatCannotBeCountedAreEmpty)
 TEST_F(ProgressColumnsTest, DurationWeightedPercentGroupRows)
 {
     // Durations at completion 10, 10 and 0 with 5, 0 and 0 left: 75 %, whatever the milestones.
-    Activity const* const halfDone = add(started(task("A1", 1, 12, 10), 5));
-    Activity const* const done = add(complete(task("A2", 1, 12, 10)));
-    Activity const* const empty = add(task("A3", 1, 1, 0));
-    Activity const* const milestone = add(ofType("M1", Activity::FinishMilestone));
-    Activity finishedMilestone = ofType("M2", Activity::FinishMilestone);
-    finishedMilestone.setActualFinish(june(4));
+    Activity const* const halfDone = add(started(progressTask("A1", 1, 12, 10), 5));
+    Activity const* const done = add(complete(progressTask("A2", 1, 12, 10)));
+    Activity const* const empty = add(progressTask("A3", 1, 1, 0));
+    Activity const* const milestone = add(progressOfType("M1", Activity::FinishMilestone));
+    Activity finishedMilestone = progressOfType("M2", Activity::FinishMilestone);
+    finishedMilestone.setActualFinish(progressJune(4));
     Activity const* const milestoneDone = add(finishedMilestone);
     // Three days planned, four left: more work left than planned.
-    Activity const* const overrun = add(started(task("A4", 1, 5, 3), 4));
+    Activity const* const overrun = add(started(progressTask("A4", 1, 5, 3), 4));
     Activity hoursTask("A5", Hours);
     hoursTask.setOriginalDuration(BaseSpan(5, Hours));
     hoursTask.setDurationAtCompletion(BaseSpan(5, Hours));
@@ -398,17 +398,17 @@ TEST_F(ProgressColumnsTest, DurationWeightedPercentGroupRows)
     // Days and hours cannot be added up.
     for (auto const& column : percentColumns()) {
         if (dynamic_cast<PhysicalPercentCompleteColumn const*>(column.get()) == nullptr)
-            expectEmpty(group(*column, {halfDone, hours}),
+            expectProgressEmpty(group(*column, {halfDone, hours}),
                         std::string(column->defaultLabel()) + ": mixed units");
-        expectEmpty(group(*column, {}), std::string(column->defaultLabel()) + ": empty group");
+        expectProgressEmpty(group(*column, {}), std::string(column->defaultLabel()) + ": empty group");
     }
 }
 
 TEST_F(ProgressColumnsTest, PhysicalPercentGroupRowIsThePlainMean)
 {
-    Activity low = task("A1", 1, 3, 3);
+    Activity low = progressTask("A1", 1, 3, 3);
     low.setPhysicalPercentComplete(percent_t(0.2));
-    Activity high = task("A2", 1, 12, 10);
+    Activity high = progressTask("A2", 1, 12, 10);
     high.setPhysicalPercentComplete(percent_t(0.5));
     // Not weighed by duration: 35 %, not 45 %.
     expectPercent(group(PhysicalPercentCompleteColumn(), {add(low), add(high)}), "35%", 0.35, "mean");
@@ -416,73 +416,73 @@ TEST_F(ProgressColumnsTest, PhysicalPercentGroupRowIsThePlainMean)
 
 TEST_F(ProgressColumnsTest, FloatColumnsTakeNoValue)
 {
-    Activity* const activity = m_manager.createActivity(withTotalFloat(task("A1", 1, 3, 3), 2));
+    Activity* const activity = m_manager.createActivity(withTotalFloat(progressTask("A1", 1, 3, 3), 2));
     for (auto const& column : floatColumns()) {
         for (boost::optional<CellValue> const& value :
-             {boost::optional<CellValue>(), boost::optional<CellValue>(CellValue(days(5))),
+             {boost::optional<CellValue>(), boost::optional<CellValue>(CellValue(progressDays(5))),
               boost::optional<CellValue>(CellValue(percent_t(0.5)))})
             EXPECT_FALSE(column->apply(activity, m_storepoint, value)) << column->defaultLabel();
     }
-    EXPECT_EQ(activity->getTotalFloat(), days(2));
+    EXPECT_EQ(activity->getTotalFloat(), progressDays(2));
 }
 
 // A write that changes nothing reports false, so that the command records no empty undo step.
 TEST_F(ProgressColumnsTest, RemainingDurationWrites)
 {
-    Activity* const activity = m_manager.createActivity(started(task("A1", 1, 5, 5), 3));
+    Activity* const activity = m_manager.createActivity(started(progressTask("A1", 1, 5, 5), 3));
     RemainingDurationColumn const column;
 
-    EXPECT_TRUE(column.apply(activity, m_storepoint, CellValue(days(2))));
-    EXPECT_EQ(activity->getRemainingDuration(), days(2));
+    EXPECT_TRUE(column.apply(activity, m_storepoint, CellValue(progressDays(2))));
+    EXPECT_EQ(activity->getRemainingDuration(), progressDays(2));
 
     struct {
         char const* name;
         boost::optional<CellValue> value;
     } const refused[] = {
-        {"the same value", CellValue(days(2))},
+        {"the same value", CellValue(progressDays(2))},
         // The setter refuses a negative duration with its log line.
-        {"a negative span", CellValue(days(-2))},
+        {"a negative span", CellValue(progressDays(-2))},
         {"another unit", CellValue(BaseSpan(2, Hours))},
         {"a percent", CellValue(percent_t(0.5))},
         {"no value", boost::none},
     };
     for (auto const& c : refused) {
         EXPECT_FALSE(column.apply(activity, m_storepoint, c.value)) << c.name;
-        EXPECT_EQ(activity->getRemainingDuration(), days(2)) << c.name;
+        EXPECT_EQ(activity->getRemainingDuration(), progressDays(2)) << c.name;
         EXPECT_FALSE(activity->hasActualFinish()) << c.name;
     }
 
     // A complete activity keeps nothing left, whatever it is given.
-    Activity* const done = m_manager.createActivity(complete(task("A2", 1, 5, 5)));
-    EXPECT_FALSE(column.apply(done, m_storepoint, CellValue(days(4))));
-    EXPECT_EQ(done->getRemainingDuration(), days(0));
+    Activity* const done = m_manager.createActivity(complete(progressTask("A2", 1, 5, 5)));
+    EXPECT_FALSE(column.apply(done, m_storepoint, CellValue(progressDays(4))));
+    EXPECT_EQ(done->getRemainingDuration(), progressDays(0));
 
     // An unstarted activity keeps reading its original duration as the work left: nothing it shows changes.
-    Activity* const unstarted = m_manager.createActivity(task("A3", 1, 5, 5));
-    EXPECT_FALSE(column.apply(unstarted, m_storepoint, CellValue(days(3))));
-    EXPECT_EQ(unstarted->getRemainingDuration(), days(5));
+    Activity* const unstarted = m_manager.createActivity(progressTask("A3", 1, 5, 5));
+    EXPECT_FALSE(column.apply(unstarted, m_storepoint, CellValue(progressDays(3))));
+    EXPECT_EQ(unstarted->getRemainingDuration(), progressDays(5));
 }
 
 TEST_F(ProgressColumnsTest, PercentWrites)
 {
-    Activity* const activity = m_manager.createActivity(started(task("A1", 1, 4, 4), 4));
+    Activity* const activity = m_manager.createActivity(started(progressTask("A1", 1, 4, 4), 4));
     AtCompletionPercentCompleteColumn const atCompletion;
     EXPECT_TRUE(atCompletion.apply(activity, m_storepoint, CellValue(percent_t(0.5))));
-    EXPECT_EQ(activity->getRemainingDuration(), days(2));
+    EXPECT_EQ(activity->getRemainingDuration(), progressDays(2));
     EXPECT_FALSE(atCompletion.apply(activity, m_storepoint, CellValue(percent_t(0.5)))) << "the same value";
 
     OriginalDurationPercentCompleteColumn const original;
     EXPECT_TRUE(original.apply(activity, m_storepoint, CellValue(percent_t(0.75))));
-    EXPECT_EQ(activity->getRemainingDuration(), days(1));
+    EXPECT_EQ(activity->getRemainingDuration(), progressDays(1));
 
     // Out of range: the setter logs the value and changes nothing, so nothing is reported changed.
-    Activity* const unstarted = m_manager.createActivity(task("A2", 1, 4, 4));
+    Activity* const unstarted = m_manager.createActivity(progressTask("A2", 1, 4, 4));
     for (Column const* column :
          {static_cast<Column const*>(&atCompletion), static_cast<Column const*>(&original)}) {
         EXPECT_FALSE(column->apply(unstarted, m_storepoint, CellValue(percent_t(1.5))))
             << column->defaultLabel();
         EXPECT_TRUE(unstarted->isUnstarted());
-        EXPECT_EQ(unstarted->getStoredRemainingDuration(), days(4));
+        EXPECT_EQ(unstarted->getStoredRemainingDuration(), progressDays(4));
     }
 
     // The physical percent is the user's to state, in any range.
@@ -496,19 +496,19 @@ TEST_F(ProgressColumnsTest, PercentWrites)
         EXPECT_FALSE(column->apply(unstarted, m_storepoint,
                                    CellValue(percent_t(std::numeric_limits<double>::quiet_NaN()))))
             << column->defaultLabel();
-        EXPECT_FALSE(column->apply(unstarted, m_storepoint, CellValue(days(1)))) << column->defaultLabel();
+        EXPECT_FALSE(column->apply(unstarted, m_storepoint, CellValue(progressDays(1)))) << column->defaultLabel();
         EXPECT_FALSE(column->apply(unstarted, m_storepoint, boost::none)) << column->defaultLabel();
     }
     EXPECT_DOUBLE_EQ(unstarted->getPhysicalPercentComplete().value(), 1.5);
-    EXPECT_EQ(unstarted->getStoredRemainingDuration(), days(4));
+    EXPECT_EQ(unstarted->getStoredRemainingDuration(), progressDays(4));
 }
 
 TEST(ProgressColumnsSortTest, FloatsSortByTheStoredCountWhateverTheCellShows)
 {
-    Activity const flag = withTotalFloat(ofType("FLAG", Activity::StartFlag), 5);
-    Activity const hammock = withTotalFloat(ofType("HAMMOCK", Activity::Hammock), 1);
-    Activity const done = withTotalFloat(complete(task("DONE", 1, 3, 3)), 3);
-    Activity const task3 = withTotalFloat(task("TASK", 1, 3, 3), 3);
+    Activity const flag = withTotalFloat(progressOfType("FLAG", Activity::StartFlag), 5);
+    Activity const hammock = withTotalFloat(progressOfType("HAMMOCK", Activity::Hammock), 1);
+    Activity const done = withTotalFloat(complete(progressTask("DONE", 1, 3, 3)), 3);
+    Activity const task3 = withTotalFloat(progressTask("TASK", 1, 3, 3), 3);
 
     struct {
         bool ascending;
@@ -521,23 +521,23 @@ TEST(ProgressColumnsSortTest, FloatsSortByTheStoredCountWhateverTheCellShows)
     for (auto const& c : cases) {
         std::vector<Activity const*> activities{&flag, &done, &hammock, &task3};
         TotalFloatColumn().sort(activities, c.ascending, nullptr, nullptr);
-        EXPECT_EQ(ids(activities), c.expected) << "ascending " << c.ascending;
+        EXPECT_EQ(progressIds(activities), c.expected) << "ascending " << c.ascending;
     }
 }
 
 TEST(ProgressColumnsSortTest, RemainingAndPercentSorts)
 {
-    Activity const twoLeft = started(task("TWO", 1, 5, 5), 2);
-    Activity const fourLeft = started(task("FOUR", 1, 5, 5), 4);
-    Activity const twoLeftToo = started(task("TWO2", 1, 5, 5), 2);
+    Activity const twoLeft = started(progressTask("TWO", 1, 5, 5), 2);
+    Activity const fourLeft = started(progressTask("FOUR", 1, 5, 5), 4);
+    Activity const twoLeftToo = started(progressTask("TWO2", 1, 5, 5), 2);
 
     std::vector<Activity const*> activities{&fourLeft, &twoLeft, &twoLeftToo};
     RemainingDurationColumn().sort(activities, true, nullptr, nullptr);
-    EXPECT_EQ(ids(activities), (std::vector<wxString>{"TWO", "TWO2", "FOUR"}));
+    EXPECT_EQ(progressIds(activities), (std::vector<wxString>{"TWO", "TWO2", "FOUR"}));
     AtCompletionPercentCompleteColumn().sort(activities, false, nullptr, nullptr);
-    EXPECT_EQ(ids(activities), (std::vector<wxString>{"TWO", "TWO2", "FOUR"}));
+    EXPECT_EQ(progressIds(activities), (std::vector<wxString>{"TWO", "TWO2", "FOUR"}));
     AtCompletionPercentCompleteColumn().sort(activities, true, nullptr, nullptr);
-    EXPECT_EQ(ids(activities), (std::vector<wxString>{"FOUR", "TWO", "TWO2"}));
+    EXPECT_EQ(progressIds(activities), (std::vector<wxString>{"FOUR", "TWO", "TWO2"}));
 }
 
 TEST(ProgressColumnsSortTest, PercentThatIsNoNumberSortsLastInBothDirections)
@@ -559,7 +559,7 @@ TEST(ProgressColumnsSortTest, PercentThatIsNoNumberSortsLastInBothDirections)
     for (auto const& c : cases) {
         std::vector<Activity const*> activities{&broken, nullptr, &high, &low};
         PhysicalPercentCompleteColumn().sort(activities, c.ascending, nullptr, nullptr);
-        EXPECT_EQ(ids(activities), c.expected) << "ascending " << c.ascending;
+        EXPECT_EQ(progressIds(activities), c.expected) << "ascending " << c.ascending;
     }
     EXPECT_TRUE(activity_physical_percent_complete_less(&high, &broken));
     EXPECT_FALSE(activity_physical_percent_complete_less(&broken, &low));

@@ -26,7 +26,7 @@ std::shared_ptr<Resource> crane()
                                       currency_t(10000), currency_t(25000));
 }
 
-std::vector<wxString> ids(std::vector<Activity const*> const& activities)
+std::vector<wxString> resourceIds(std::vector<Activity const*> const& activities)
 {
     std::vector<wxString> result;
     for (Activity const* activity : activities)
@@ -34,7 +34,7 @@ std::vector<wxString> ids(std::vector<Activity const*> const& activities)
     return result;
 }
 
-void expectEmpty(CellData const& cell, char const* what)
+void expectResourceEmpty(CellData const& cell, char const* what)
 {
     EXPECT_TRUE(cell.text.empty()) << what;
     EXPECT_FALSE(cell.value.is_initialized()) << what;
@@ -212,10 +212,10 @@ TEST_F(ResourceColumnsTest, WithoutTheAssignmentOrInAGroupRowNothingShows)
 {
     std::vector<Activity const*> const group{a1, a2, a3, a4};
     for (auto const& column : makeResourceColumns(resource)) {
-        expectEmpty(column->getCell(a3, storepoint, nullptr), column->defaultLabel());
-        expectEmpty(column->getCell(a1, nullptr, nullptr), column->defaultLabel());
-        expectEmpty(column->getCombinedCell(group, storepoint, nullptr), column->defaultLabel());
-        expectEmpty(column->getCombinedCell({}, storepoint, nullptr), column->defaultLabel());
+        expectResourceEmpty(column->getCell(a3, storepoint, nullptr), column->defaultLabel());
+        expectResourceEmpty(column->getCell(a1, nullptr, nullptr), column->defaultLabel());
+        expectResourceEmpty(column->getCombinedCell(group, storepoint, nullptr), column->defaultLabel());
+        expectResourceEmpty(column->getCombinedCell({}, storepoint, nullptr), column->defaultLabel());
     }
 }
 
@@ -346,7 +346,7 @@ TEST_F(ResourceColumnsTest, SortsAreStableWithoutTheAssignmentLast)
     for (auto const& c : cases) {
         std::vector<Activity const*> activities{a1, a2, a3, a4};
         column(c.words)->sort(activities, c.ascending, storepoint, nullptr);
-        EXPECT_EQ(ids(activities), c.expected) << c.words << " ascending " << c.ascending;
+        EXPECT_EQ(resourceIds(activities), c.expected) << c.words << " ascending " << c.ascending;
     }
 }
 

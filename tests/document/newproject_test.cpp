@@ -29,11 +29,11 @@ namespace {
 
 using NewProjectTest = DocumentFixture;
 
-pt::ptime const kNow(boost::gregorian::date(2024, 3, 5), pt::hours(15));
+pt::ptime const kNewProjectNow(boost::gregorian::date(2024, 3, 5), pt::hours(15));
 
 TEST_F(NewProjectTest, ConfirmingTheDialogBuildsTheDefaultProject)
 {
-    schedule::ScopedClock const clock(kNow);
+    schedule::ScopedClock const clock(kNewProjectNow);
     struct Confirm : wxExpectModalBase<NewProject> {
         int OnInvoked(NewProject* dialog) const override
         {

@@ -56,7 +56,7 @@ private:
     rlimit m_previous{};
 };
 
-off_t sizeOf(std::string const& path)
+off_t documentSizeOf(std::string const& path)
 {
     struct stat entry {};
     return ::stat(path.c_str(), &entry) == 0 ? entry.st_size : -1;
@@ -225,7 +225,7 @@ TEST_F(ProjectDocumentTest, SavingKeepsNoBackupOnceTheNewFileIsComplete)
 TEST_F(ProjectDocumentTest, AFullDiskKeepsTheBackupTheMarkAndTheFile)
 {
     std::string const file = writeProject("Plan.qvx");
-    off_t const original = sizeOf(file);
+    off_t const original = documentSizeOf(file);
     ProjectDocument* const document = open(file);
     ASSERT_NE(document, nullptr);
     growProject(document, 2000);
@@ -236,7 +236,7 @@ TEST_F(ProjectDocumentTest, AFullDiskKeepsTheBackupTheMarkAndTheFile)
     EXPECT_TRUE(shown("Save Error"));
     EXPECT_TRUE(document->IsModified());
     ASSERT_TRUE(exists("Plan.backup.qvx"));
-    EXPECT_EQ(sizeOf(path("Plan.backup.qvx")), original);
+    EXPECT_EQ(documentSizeOf(path("Plan.backup.qvx")), original);
     EXPECT_NE(document->projectDescriptor(), -1);
     EXPECT_TRUE(exists("Plan.qvx.lock"));
 
@@ -245,7 +245,7 @@ TEST_F(ProjectDocumentTest, AFullDiskKeepsTheBackupTheMarkAndTheFile)
     EXPECT_TRUE(document->Save());
     EXPECT_TRUE(m_messages.empty());
     EXPECT_FALSE(document->IsModified());
-    EXPECT_GT(sizeOf(file), original);
+    EXPECT_GT(documentSizeOf(file), original);
     EXPECT_FALSE(exists("Plan.backup1.qvx"));
     close(document);
     ProjectDocument* const again = open(file);

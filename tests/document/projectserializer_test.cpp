@@ -453,7 +453,7 @@ TEST(ProjectSerializerVersions, OldCompressedFilesAreLatin1)
 
 namespace {
 
-pt::ptime at(int y, int m, int d, int h = 0, int min = 0)
+pt::ptime serializedAt(int y, int m, int d, int h = 0, int min = 0)
 {
     return pt::ptime(boost::gregorian::date(y, m, d), pt::hours(h) + pt::minutes(min));
 }
@@ -469,10 +469,10 @@ void fillRichProject(ProjectManager& project)
     project.setCPMParams(params);
 
     auto const base = project.createBlankStorepoint("Baseline", true);
-    base->setCreationTime(at(2024, 3, 1, 9));
-    base->setDataDate(at(2024, 3, 4));
-    base->setProposedDataDate(at(2024, 3, 11));
-    base->setProjectStart(at(2024, 3, 1));
+    base->setCreationTime(serializedAt(2024, 3, 1, 9));
+    base->setDataDate(serializedAt(2024, 3, 4));
+    base->setProposedDataDate(serializedAt(2024, 3, 11));
+    base->setProjectStart(serializedAt(2024, 3, 1));
     base->setIDIncrement(5);
     ActivityManager& manager = *base->activityManager();
     manager.setDefaultCalendar(manager.lookupCalendar("5 Day"));
@@ -520,24 +520,24 @@ void fillRichProject(ProjectManager& project)
         Activity activity(spec.id);
         activity.setType(spec.type);
         activity.setDescription(wxString::Format("Step %s", spec.id));
-        activity.setCreationTime(at(2024, 2, 1, 9));
-        activity.setCurrentStart(at(2024, 3, spec.startDay, 8));
-        activity.setCurrentFinish(at(2024, 3, spec.startDay + std::max(spec.days, 1) - 1, 17));
+        activity.setCreationTime(serializedAt(2024, 2, 1, 9));
+        activity.setCurrentStart(serializedAt(2024, 3, spec.startDay, 8));
+        activity.setCurrentFinish(serializedAt(2024, 3, spec.startDay + std::max(spec.days, 1) - 1, 17));
         activity.setOriginalDuration(schedule::BaseSpan(spec.days, schedule::Days));
         activity.setDurationAtCompletion(schedule::BaseSpan(spec.days, schedule::Days));
         activity.setRemainingDuration(schedule::BaseSpan(spec.days, schedule::Days));
         activity.setCost(currency_t(2010));
         activity.setUserDefinedData(rate.id(), percent_t(0.00256));
         activity.setUserDefinedData(price.id(), currency_t(2010));
-        activity.setUserDefinedData(due.id(), at(2024, 4, 1));
+        activity.setUserDefinedData(due.id(), serializedAt(2024, 4, 1));
         activity.setNotes("first line\nsecond line");
         stored.push_back(manager.createActivity(activity));
     }
     Activity a10 = *stored[0];
-    a10.setActualStart(at(2024, 3, 4, 8));
+    a10.setActualStart(serializedAt(2024, 3, 4, 8));
     a10.setPhysicalPercentComplete(percent_t(0.256));
     a10.setRemainingDuration(schedule::BaseSpan(3, schedule::Days));
-    a10.setConstraint(Constraint{StartNoEarlier, at(2024, 3, 4)});
+    a10.setConstraint(Constraint{StartNoEarlier, serializedAt(2024, 3, 4)});
     manager.setActivity(a10, "-1");
     manager.assignCalendar(stored[1], manager.lookupCalendar("7 Day"));
     manager.assignCode("A10", "Phase", "Design");
@@ -558,7 +558,7 @@ void fillRichProject(ProjectManager& project)
 
     // A later version, then an update on a branch of it.
     auto const second = project.branchStorepoint("Update 1", base);
-    second->setCreationTime(at(2024, 3, 12, 10));
+    second->setCreationTime(serializedAt(2024, 3, 12, 10));
     second->activityManager()->deleteActivity(wxString("A50"));
     project.getActiveLayout()->setNewestAsActive();
     project.beginUpdate("Update 2", true);
@@ -628,7 +628,7 @@ void fillRichProject(ProjectManager& project)
 
 TEST(ProjectSerializerRoundTrip, RichProjectSavesReopensAndSavesTheSameBytes)
 {
-    schedule::ScopedClock clock(at(2024, 3, 12, 11));
+    schedule::ScopedClock clock(serializedAt(2024, 3, 12, 11));
     ProjectManager project;
     fillRichProject(project);
     for (bool const compressed : {false, true}) {
@@ -697,7 +697,7 @@ TEST(ProjectSerializerRoundTrip, RichProjectSavesReopensAndSavesTheSameBytes)
 // first way, a comment before the root takes the second.
 TEST(ProjectSerializerRoundTrip, ListsReadElementByElementGiveTheProjectTheWholeTreeGives)
 {
-    schedule::ScopedClock clock(at(2024, 3, 12, 11));
+    schedule::ScopedClock clock(serializedAt(2024, 3, 12, 11));
     ProjectManager project;
     fillRichProject(project);
     std::string saved;
@@ -963,7 +963,7 @@ TEST(ProjectSerializerRoot, EqualCreationTimesAreShiftedApart)
         "</storepoints><layouts/>");
     ASSERT_TRUE(project);
     ASSERT_EQ(5u, project->storepoints().size());
-    pt::ptime const nine = at(2024, 3, 1, 9);
+    pt::ptime const nine = serializedAt(2024, 3, 1, 9);
     EXPECT_EQ(nine, project->storepoints()[0]->creationTime());
     EXPECT_EQ(nine - pt::microseconds(1), project->storepoints()[1]->creationTime());
     EXPECT_EQ(nine - pt::microseconds(2), project->storepoints()[2]->creationTime());
@@ -1102,7 +1102,7 @@ TEST(ProjectSerializerRoot, ManyEqualCreationTimesAreShiftedApartInOneStepEach)
         openRoot(kSettings + "<storepoints>" + manyStorepoints(count, "20240301T090000") + "</storepoints><layouts/>");
     ASSERT_TRUE(project);
     ASSERT_EQ(std::size_t(count), project->storepoints().size());
-    pt::ptime const nine = at(2024, 3, 1, 9);
+    pt::ptime const nine = serializedAt(2024, 3, 1, 9);
     for (int i = 0; i < count; ++i)
         ASSERT_EQ(nine - pt::microseconds(i), project->storepoints()[std::size_t(i)]->creationTime()) << i;
     // Each storepoint reports its clash once, not once per storepoint it passes.

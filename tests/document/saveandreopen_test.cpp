@@ -30,7 +30,7 @@ namespace pt = boost::posix_time;
 
 namespace {
 
-pt::ptime day(int month, int dayOfMonth)
+pt::ptime monthDay(int month, int dayOfMonth)
 {
     return pt::ptime(boost::gregorian::date(2024, month, dayOfMonth));
 }
@@ -73,8 +73,8 @@ void fillConstrainedProject(ProjectManager& project, bool useConstraints)
     auto const storepoint = project.createBlankStorepoint("S", true);
     ActivityManager& manager = *storepoint->activityManager();
     manager.setDefaultCalendar(manager.lookupCalendar("5 Day"));
-    storepoint->setProjectStart(day(3, 4));
-    storepoint->setDataDate(day(3, 4));
+    storepoint->setProjectStart(monthDay(3, 4));
+    storepoint->setDataDate(monthDay(3, 4));
     auto const layout = project.getActiveLayout();
     layout->setNewestAsActive();
     // Under Status on Master the flag is the user's choice.
@@ -93,7 +93,7 @@ void fillConstrainedProject(ProjectManager& project, bool useConstraints)
             activity.setRemainingDuration(schedule::BaseSpan(5, schedule::Days));
             activity.setDurationAtCompletion(schedule::BaseSpan(5, schedule::Days));
             activity.setConstraint(
-                Constraint{static_cast<ConstraintType>(type), dated ? day(3, 20) : pt::ptime()});
+                Constraint{static_cast<ConstraintType>(type), dated ? monthDay(3, 20) : pt::ptime()});
             Activity const* stored = manager.createActivity(activity);
             manager.createRelationship(Relationship(lead, stored, Relationship::FinishToStart), true);
         }
@@ -117,7 +117,7 @@ TEST(ReopenedSchedule, ConstraintsWithAndWithoutDatesAndTheirSwitchScheduleAlike
         EXPECT_EQ(useConstraints, reopened.getActiveLayout()->schedulingOptions().useConstraints);
         ActivityManager const& manager = *reopened.getActiveLayout()->SP()->activityManager();
         EXPECT_TRUE((*manager.getActivityPtr("C4N"))->getConstraint().date.is_not_a_date_time());
-        EXPECT_EQ(day(3, 20), (*manager.getActivityPtr("C4D"))->getConstraint().date);
+        EXPECT_EQ(monthDay(3, 20), (*manager.getActivityPtr("C4D"))->getConstraint().date);
 
         std::map<wxString, Dates> const after = schedule(reopened);
         ASSERT_EQ(before.size(), after.size());

@@ -27,13 +27,13 @@ namespace {
 using schedule::BaseSpan;
 
 // A link as the tests compare them: predecessor, type, successor, lag.
-using Link = std::tuple<std::string, int, std::string, std::string>;
+using CsvLink = std::tuple<std::string, int, std::string, std::string>;
 
-std::set<Link> linksOf(ActivityManager const& manager)
+std::set<CsvLink> linksOf(ActivityManager const& manager)
 {
     std::vector<Relationship> all;
     manager.getAllRelationships(all);
-    std::set<Link> out;
+    std::set<CsvLink> out;
     for (Relationship const& r : all)
         out.emplace(r.getPredecessor()->getId().utf8_string(), static_cast<int>(r.getType()),
                     r.getSuccessor()->getId().utf8_string(), qvlexp::csvSpan(r.getLag()));
@@ -41,7 +41,7 @@ std::set<Link> linksOf(ActivityManager const& manager)
 }
 
 // Takes the dialog's first state (the columns its header names), with the given changes.
-class ChoosingCsvDialog : public qvlimp::CsvImportDialog {
+class ChoosingRelationshipsCsvDialog : public qvlimp::CsvImportDialog {
 public:
     bool choose(wxString const&, qvlimp::CsvImportChoices& choices) override
     {
@@ -84,7 +84,7 @@ protected:
 
     ScopedFakeExchangeUi m_fake;
     exchangetest::TempFolder m_folder;
-    std::shared_ptr<ChoosingCsvDialog> m_dialog = std::make_shared<ChoosingCsvDialog>();
+    std::shared_ptr<ChoosingRelationshipsCsvDialog> m_dialog = std::make_shared<ChoosingRelationshipsCsvDialog>();
     std::shared_ptr<qvlimp::CsvImportDialog> m_previous;
 };
 
@@ -129,7 +129,7 @@ TEST_F(CsvRelationshipsTest, EveryIdComesBackThroughExportAndImport)
         return am.createActivity(activity);
     };
     Activity* const all = add("ALL");
-    std::set<Link> expected;
+    std::set<CsvLink> expected;
     int n = 0;
     for (Case const& c : cases) {
         Activity* const predecessor = add(c.id);
@@ -166,7 +166,7 @@ TEST_F(CsvRelationshipsTest, ListsOfOtherProgramsAreReadByTheSameRules)
                                                 "T1,Test,10-2\n");
     auto project = importCsv(path);
     EXPECT_TRUE(m_fake.ui->boxes.empty());
-    std::set<Link> const expected = {
+    std::set<CsvLink> const expected = {
         {"EXC-100", Relationship::FinishToStart, "1.2.3", "0d"},
         {"1.2.3", Relationship::StartToStart, "A 10", "2d"},
         {"A 10", Relationship::FinishToFinish, "C-MOB-100", "-1d"},
@@ -187,7 +187,7 @@ TEST_F(CsvRelationshipsTest, AnEntryThatCannotBePlacedIsLeftOutWithANotice)
     auto project = importCsv(path);
     ActivityManager& result = managerOf(*project);
     EXPECT_EQ(result.getActivityCount(), 3u);
-    std::set<Link> const expected = {
+    std::set<CsvLink> const expected = {
         {"A1", Relationship::StartToStart, "A2", "0d"},
         {"A2", Relationship::FinishToStart, "A3", "1d"},
     };

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What openpyxl reads from the workbook, one fact a line; empty when python3 with openpyxl is not there.
-std::set<std::string> readBack(std::string const& workbook, std::string const& folder)
+std::set<std::string> excelReadBack(std::string const& workbook, std::string const& folder)
 {
     std::string const python = QUORVAL_SYSTEM_PYTHON;
     if (python.empty() || std::system((python + " -c 'import openpyxl' 2>/dev/null").c_str()) != 0)
@@ -72,7 +72,7 @@ TEST_F(ExcelExport, TheWorkbookOthersRead)
     std::string const path = m_folder.path("plan.xlsx");
     ASSERT_TRUE(fs::exists(path));
     EXPECT_TRUE(m_fake.ui->boxes.empty());
-    std::set<std::string> const facts = readBack(path, m_folder.path(""));
+    std::set<std::string> const facts = excelReadBack(path, m_folder.path(""));
     if (facts.empty())
         GTEST_SKIP() << "python3 with openpyxl is not installed";
     for (char const* fact : {
@@ -109,7 +109,7 @@ TEST_F(ExcelExport, AStorepointNameNoSheetMayHaveStillLooksUp)
 {
     m_sample.storepoint().setName("'Bob's [plan]: 24/5?");
     ASSERT_TRUE(exportTo("odd.xlsx"));
-    std::set<std::string> const facts = readBack(m_folder.path("odd.xlsx"), m_folder.path(""));
+    std::set<std::string> const facts = excelReadBack(m_folder.path("odd.xlsx"), m_folder.path(""));
     if (facts.empty())
         GTEST_SKIP() << "python3 with openpyxl is not installed";
     for (char const* fact : {

@@ -20,7 +20,7 @@ namespace {
 
 using schedule::BaseSpan;
 
-class AcceptingDialog : public qvlimp::PrjconvImportDialog {
+class AcceptingFileDaysDialog : public qvlimp::PrjconvImportDialog {
 public:
     bool choose(wxString const&, mpp::project_file const&, qvlimp::PrjconvImportChoices&) override
     {
@@ -86,7 +86,7 @@ std::unique_ptr<ProjectManager> importInto(ImportFormat format, std::string cons
 }
 
 // Each task's duration and the lag into it.
-std::map<std::string, std::pair<BaseSpan, BaseSpan>> lengths(ProjectManager const& project)
+std::map<std::string, std::pair<BaseSpan, BaseSpan>> fileDayLengths(ProjectManager const& project)
 {
     ActivityManager const& manager = *project.getActiveLayout()->SP()->activityManager();
     std::map<std::string, std::pair<BaseSpan, BaseSpan>> out;
@@ -116,7 +116,7 @@ TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
         {"8-hour file day, 8-hour calendar", 480, "17:00:00", BaseSpan(4, schedule::Hours)},
     };
     ScopedFakeExchangeUi fake;
-    auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingDialog>());
+    auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingFileDaysDialog>());
     exchangetest::TempFolder folder;
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +128,7 @@ TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
             {"2", {BaseSpan(1, schedule::Days), BaseSpan(1, schedule::Days)}},
             {"3", {c.fourHours, BaseSpan(0, schedule::Days)}},
         };
-        EXPECT_EQ(lengths(*project), expected);
+        EXPECT_EQ(fileDayLengths(*project), expected);
 
         for (ExportFormat format : {EXPORT_MSXML, EXPORT_MPX}) {
             SCOPED_TRACE(format == EXPORT_MPX ? "MPX" : "XML");
@@ -168,7 +168,7 @@ TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
             EXPECT_NEAR(days[3], 240.0 / c.minutesPerDay, 1e-9);
 
             auto const back = importInto(format == EXPORT_MPX ? IMPORT_MPX : IMPORT_MSXML, again);
-            EXPECT_EQ(lengths(*back), expected);
+            EXPECT_EQ(fileDayLengths(*back), expected);
         }
     }
     qvlimp::setPrjconvImportDialog(previous);
@@ -190,14 +190,14 @@ TEST(FileDays, LagsInHoursAreWorkingDaysOfTheFilesDay)
         {"days, 8-hour day", 480, "17:00:00", 7},
     };
     ScopedFakeExchangeUi fake;
-    auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingDialog>());
+    auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingFileDaysDialog>());
     exchangetest::TempFolder folder;
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         std::string const path = folder.path("lags.xml");
         std::ofstream(path, std::ios::binary) << fileOfDays(c.minutesPerDay, c.dayEnd, c.lagFormat);
         auto const project = importInto(IMPORT_MSXML, path);
-        EXPECT_EQ(lengths(*project).at("2").second, BaseSpan(1, schedule::Days));
+        EXPECT_EQ(fileDayLengths(*project).at("2").second, BaseSpan(1, schedule::Days));
         Storepoint& sp = *project->getActiveLayout()->SP();
         ActivityManager& manager = *sp.activityManager();
         ASSERT_TRUE(

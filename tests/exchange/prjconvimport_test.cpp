@@ -21,7 +21,7 @@ namespace pt = boost::posix_time;
 using exchangetest::at;
 using schedule::BaseSpan;
 
-std::int64_t fileTime(int year, int month, int day, int hour = 0)
+std::int64_t importFileTime(int year, int month, int day, int hour = 0)
 {
     return qvlexch::fileTime(at(year, month, day, hour));
 }
@@ -40,8 +40,8 @@ std::shared_ptr<mpp::project_task> addTask(mpp::project_file& file, int uid, int
     task->name = name;
     task->duration = seconds(duration);
     task->remaining_duration = seconds(duration);
-    task->start = fileTime(2024, 3, 4, 8);
-    task->finish = fileTime(2024, 3, 5, 17);
+    task->start = importFileTime(2024, 3, 4, 8);
+    task->finish = importFileTime(2024, 3, 5, 17);
     file.tasks[uid] = task;
     return task;
 }
@@ -67,15 +67,15 @@ protected:
         m_file.minutes_per_week = seconds(144000);
         m_file.days_per_month = 20;
         m_file.title = "Bridge";
-        m_file.start_date = fileTime(2024, 3, 4, 8);
-        m_file.status_date = fileTime(2024, 3, 11, 17);
+        m_file.start_date = importFileTime(2024, 3, 4, 8);
+        m_file.status_date = importFileTime(2024, 3, 11, 17);
         auto standard = addCalendar(m_file, 1, "Standard");
         standard->is_base_calendar = true;
         standard->week_days[0].day_type = 0;
         standard->week_days[6].day_type = 0;
         auto christmas = std::make_shared<mpp::calendar_exclusion>();
-        christmas->from_date = fileTime(2024, 12, 24);
-        christmas->to_date = fileTime(2024, 12, 26, 23);
+        christmas->from_date = importFileTime(2024, 12, 24);
+        christmas->to_date = importFileTime(2024, 12, 26, 23);
         standard->exceptions.push_back(christmas);
         auto night = addCalendar(m_file, 2, "Night");
         night->base_calendar_uid = 1;
@@ -97,7 +97,7 @@ protected:
         word2->notes = "Quorval ID: START";
         auto done = addTask(m_file, 6, 6, "Done", 0);
         done->milestone = true;
-        done->start = done->finish = fileTime(2024, 3, 8, 17);
+        done->start = done->finish = importFileTime(2024, 3, 8, 17);
         auto flat = addTask(m_file, 7, 12, "Zero", 0);
 
         mpp::task_dep lag;
@@ -237,11 +237,11 @@ TEST_F(PrjconvImportTest, MilestonesMarkTheEndOfTheDayTheirFileMeans)
     };
     // A day of work whose date, like an MPX date, has no time: it finishes on Monday 11 March.
     auto monday = addTask(m_file, 50, 50, "Monday", 28800);
-    monday->start = monday->finish = fileTime(2024, 3, 11);
+    monday->start = monday->finish = importFileTime(2024, 3, 11);
     for (Case const& c : cases) {
         auto task = addTask(m_file, c.id, c.id, "Milestone", 0);
         task->milestone = c.flagged;
-        task->start = task->finish = c.hour < 0 ? fileTime(2024, 3, 11) : fileTime(2024, 3, 8, c.hour);
+        task->start = task->finish = c.hour < 0 ? importFileTime(2024, 3, 11) : importFileTime(2024, 3, 8, c.hour);
         if (c.followsMonday) {
             mpp::task_dep link;
             link.uid = 50;

@@ -95,7 +95,7 @@ std::vector<std::string> childNames(XMLElement const* element)
     return names;
 }
 
-std::string print(tinyxml2::XMLDocument const& document)
+std::string printElement(tinyxml2::XMLDocument const& document)
 {
     tinyxml2::XMLPrinter printer(nullptr, true);
     document.Print(&printer);
@@ -219,7 +219,7 @@ TEST_F(LayoutElementTest, PopulatedLayoutReadsBackAndWritesTheSameText)
     FakeViewState const view;
 
     XMLElement* element = write(l, &view);
-    std::string const first = print(m_document);
+    std::string const first = printElement(m_document);
     auto const r = read(element);
     EXPECT_FALSE(r->isModified());
     EXPECT_FALSE(r->getTrackNewest());
@@ -261,7 +261,7 @@ TEST_F(LayoutElementTest, PopulatedLayoutReadsBackAndWritesTheSameText)
     EXPECT_STREQ("A", dates->FirstChildElement("node_date")->Attribute("id"));
     XMLElement* again = write(*r, &view);
     (void)again;
-    EXPECT_EQ(first, print(m_document));
+    EXPECT_EQ(first, printElement(m_document));
 }
 
 TEST_F(LayoutElementTest, TrackNewestFromAttributeOrFromTheActiveStorepoint)

@@ -34,7 +34,7 @@ namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
 using namespace schedule;
 
-pt::ptime at(int year, int month, int day, int hour = 0)
+pt::ptime memberAt(int year, int month, int day, int hour = 0)
 {
     return pt::ptime(gr::date(year, month, day), pt::hours(hour));
 }
@@ -526,9 +526,9 @@ TEST(NodeDateOptionsTest, EqualityLooksAtEveryFieldAndTheFontObject)
 
 TEST(LooseTextTest, FieldsValidityAndEquality)
 {
-    LooseText const text("Two\nlines", at(2015, 3, 2), 4, arial(10), LooseObject::TopLeft);
+    LooseText const text("Two\nlines", memberAt(2015, 3, 2), 4, arial(10), LooseObject::TopLeft);
     EXPECT_EQ(text.getText(), "Two\nlines");
-    EXPECT_EQ(text.getAnchorDate(), at(2015, 3, 2));
+    EXPECT_EQ(text.getAnchorDate(), memberAt(2015, 3, 2));
     EXPECT_EQ(text.getLine(), 4);
     EXPECT_EQ(text.getFont(), arial(10));
     EXPECT_EQ(text.getAnchorPosition(), LooseObject::TopLeft);
@@ -540,7 +540,7 @@ TEST(LooseTextTest, FieldsValidityAndEquality)
     EXPECT_TRUE(copy == text);
     std::vector<LooseText> changed(6, text);
     changed[0].setText("two\nlines");
-    changed[1].setAnchorDate(at(2015, 3, 2, 1));
+    changed[1].setAnchorDate(memberAt(2015, 3, 2, 1));
     changed[2].setLine(5);
     changed[3].setFont(arial(11));
     changed[4].setColour(wxColour(0, 0, 1));
@@ -559,7 +559,7 @@ wxImage picture(int width, int height)
 
 LooseImage image(wxImage const& source, int width)
 {
-    return LooseImage(wxFileName("/tmp/logo.png"), source, at(2015, 3, 2), 1, wxSize(width, 999),
+    return LooseImage(wxFileName("/tmp/logo.png"), source, memberAt(2015, 3, 2), 1, wxSize(width, 999),
                       LooseObject::TopLeft);
 }
 
@@ -571,7 +571,7 @@ TEST(LooseImageTest, AWidthRescalesTheShownPictureButNotTheSource)
     EXPECT_EQ(scaled.getImage(1.0).GetSize(), wxSize(100, 75));
     EXPECT_EQ(scaled.getSourceImage().GetSize(), wxSize(400, 300));
     EXPECT_EQ(scaled.getFileName().GetFullPath(), "/tmp/logo.png");
-    EXPECT_EQ(scaled.getAnchorDate(), at(2015, 3, 2));
+    EXPECT_EQ(scaled.getAnchorDate(), memberAt(2015, 3, 2));
     EXPECT_EQ(scaled.getLine(), 1);
 
     for (int width : {0, -1}) {
@@ -632,13 +632,13 @@ TEST(LooseImageTest, ReducedCopiesAreKeptUntilTheZoomOrThePictureChanges)
 
 TEST(PageLayoutSettingsTest, NewSettingsAreMarkedAsNeverSet)
 {
-    ScopedClock const clock(at(2016, 2, 29, 15));
+    ScopedClock const clock(memberAt(2016, 2, 29, 15));
     PageLayoutSettings const s;
     EXPECT_FALSE(s.isValid());
     EXPECT_EQ(s.getRangeStart(), PageLayoutSettings::ProjectStart);
     EXPECT_EQ(s.getRangeFinish(), PageLayoutSettings::ProjectFinish);
-    EXPECT_EQ(s.getCustomStartDate(), at(2016, 2, 29));
-    EXPECT_EQ(s.getCustomFinishDate(), at(2016, 2, 29));
+    EXPECT_EQ(s.getCustomStartDate(), memberAt(2016, 2, 29));
+    EXPECT_EQ(s.getCustomFinishDate(), memberAt(2016, 2, 29));
     EXPECT_EQ(s.getFitPages(), 1);
     EXPECT_EQ(s.getUserScale(), 100);
     EXPECT_EQ(s.getBuffer(), 7);
@@ -658,27 +658,27 @@ TEST(PageLayoutSettingsTest, NewSettingsAreMarkedAsNeverSet)
 
 TEST(PageLayoutSettingsTest, EndsOfThePrintedRange)
 {
-    ScopedClock const clock(at(2016, 2, 29, 15));
+    ScopedClock const clock(memberAt(2016, 2, 29, 15));
     Storepoint storepoint("S", nullptr, false);
-    storepoint.setProjectStart(at(2015, 6, 1));
-    storepoint.setDataDate(at(2015, 7, 1));
+    storepoint.setProjectStart(memberAt(2015, 6, 1));
+    storepoint.setDataDate(memberAt(2015, 7, 1));
     Activity values("A", Days);
-    values.setCurrentStart(at(2015, 6, 3));
-    values.setCurrentFinish(at(2015, 8, 6));
+    values.setCurrentStart(memberAt(2015, 6, 3));
+    values.setCurrentFinish(memberAt(2015, 8, 6));
     storepoint.activityManager()->createActivity(values);
 
     PageLayoutSettings s;
-    s.setCustomStartDate(at(2014, 1, 1));
-    s.setCustomFinishDate(at(2014, 2, 2));
+    s.setCustomStartDate(memberAt(2014, 1, 1));
+    s.setCustomFinishDate(memberAt(2014, 2, 2));
     using P = PageLayoutSettings;
     struct {
         P::DateRangeEnd end;
         pt::ptime start;
         pt::ptime finish;
     } const cases[] = {
-        {P::ProjectStart, at(2015, 6, 1), at(2014, 2, 2)}, {P::ProjectFinish, at(2014, 1, 1), at(2015, 8, 6)},
-        {P::DataDate, at(2015, 7, 1), at(2015, 7, 1)},     {P::Today, at(2016, 2, 29), at(2016, 2, 29)},
-        {P::Custom, at(2014, 1, 1), at(2014, 2, 2)},
+        {P::ProjectStart, memberAt(2015, 6, 1), memberAt(2014, 2, 2)}, {P::ProjectFinish, memberAt(2014, 1, 1), memberAt(2015, 8, 6)},
+        {P::DataDate, memberAt(2015, 7, 1), memberAt(2015, 7, 1)},     {P::Today, memberAt(2016, 2, 29), memberAt(2016, 2, 29)},
+        {P::Custom, memberAt(2014, 1, 1), memberAt(2014, 2, 2)},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(P::DateRangeEndToString(c.end).utf8_string());

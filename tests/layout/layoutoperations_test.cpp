@@ -23,7 +23,7 @@ using boost::posix_time::time_from_string;
 
 ptime const kAnchor = time_from_string("2024-03-04 00:00:00");
 
-wxFont const* font(int points)
+wxFont const* operationsFont(int points)
 {
     return findListFont(points, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                         "DejaVu Sans");
@@ -31,10 +31,10 @@ wxFont const* font(int points)
 
 LooseText text(wxString const& words, ptime const& date = kAnchor, int line = 1)
 {
-    return LooseText(words, date, line, font(8), LooseObject::TopLeft);
+    return LooseText(words, date, line, operationsFont(8), LooseObject::TopLeft);
 }
 
-LooseImage image(int width = 40, int height = 30)
+LooseImage operationsImage(int width = 40, int height = 30)
 {
     wxImage picture(width, height);
     return LooseImage(wxFileName("logo.png"), picture, kAnchor, 2, wxSize(0, 0), LooseObject::TopLeft);
@@ -133,7 +133,7 @@ TEST_F(LayoutOperationsTest, InvalidImagesAndUnknownIdsAreRefusedWithTheirLogLin
     EXPECT_TRUE(log.contains(google::GLOG_ERROR, "Attempt to add invalid loose image"));
     EXPECT_FALSE(m_layout->setLooseImage(0, broken));
     EXPECT_TRUE(log.contains(google::GLOG_ERROR, "Attempt to set invalid loose image"));
-    EXPECT_FALSE(m_layout->setLooseImage(4, image()));
+    EXPECT_FALSE(m_layout->setLooseImage(4, operationsImage()));
     EXPECT_TRUE(log.contains(google::GLOG_ERROR, "Could not find requested loose image: 4"));
     EXPECT_FALSE(m_layout->deleteLooseImage(4));
     EXPECT_EQ(nullptr, m_layout->getLooseImage(4));
@@ -143,8 +143,8 @@ TEST_F(LayoutOperationsTest, InvalidImagesAndUnknownIdsAreRefusedWithTheirLogLin
 
 TEST_F(LayoutOperationsTest, ImagesLeaveAsTheStoredObjectAndSettingInstallsANewOne)
 {
-    EXPECT_EQ(0, m_layout->addLooseImage(image()));
-    EXPECT_EQ(1, m_layout->addLooseImage(image(80, 60)));
+    EXPECT_EQ(0, m_layout->addLooseImage(operationsImage()));
+    EXPECT_EQ(1, m_layout->addLooseImage(operationsImage(80, 60)));
     EXPECT_TRUE(m_layout->isModified());
 
     std::shared_ptr<LooseImage> const held = m_layout->getLooseImage(1);
@@ -162,7 +162,7 @@ TEST_F(LayoutOperationsTest, ImagesLeaveAsTheStoredObjectAndSettingInstallsANewO
     EXPECT_EQ(40, m_layout->getLooseImage(1)->getImage(1).GetWidth());
 
     EXPECT_TRUE(m_layout->deleteLooseImage(1));
-    EXPECT_EQ(1, m_layout->addLooseImage(image()));
+    EXPECT_EQ(1, m_layout->addLooseImage(operationsImage()));
     // Texts and images are numbered independently.
     EXPECT_EQ(0, m_layout->addLooseText(text("first text")));
 }
@@ -170,7 +170,7 @@ TEST_F(LayoutOperationsTest, ImagesLeaveAsTheStoredObjectAndSettingInstallsANewO
 TEST_F(LayoutOperationsTest, ACopiedLayoutOwnsItsOwnLooseObjects)
 {
     int const textId = m_layout->addLooseText(text("shared?"));
-    int const imageId = m_layout->addLooseImage(image());
+    int const imageId = m_layout->addLooseImage(operationsImage());
     auto const copy = m_layout->branch("Copy");
     EXPECT_TRUE(copy->setLooseText(textId, text("only in the copy")));
     EXPECT_TRUE(copy->deleteLooseImage(imageId));
@@ -224,7 +224,7 @@ TEST_F(LayoutOperationsTest, TheCurrentViewKindStandsForMinusOne)
 
 TEST_F(LayoutOperationsTest, NodeDatesAreShownHiddenAndReadPerActivityAndKind)
 {
-    NodeDateOptions const shown{true, NodeDateOptions::Left, font(9), wxColour(10, 20, 30)};
+    NodeDateOptions const shown{true, NodeDateOptions::Left, operationsFont(9), wxColour(10, 20, 30)};
     EXPECT_TRUE(m_layout->getNetworkStartNodeDate("A") == HiddenNodeDate);
 
     m_layout->showNetworkStartNodeDate("A", shown);
@@ -260,13 +260,13 @@ TEST_F(LayoutOperationsTest, NetworkFormattingHasNewLayoutValuesAndItsSettersLea
     EXPECT_EQ(7, m_layout->getNetworkDescriptionFont()->GetPointSize());
     EXPECT_EQ(7, m_layout->getNetworkNodeFont()->GetPointSize());
 
-    m_layout->setNetworkDescriptionFont(font(11));
-    m_layout->setNetworkNodeFont(font(12));
+    m_layout->setNetworkDescriptionFont(operationsFont(11));
+    m_layout->setNetworkNodeFont(operationsFont(12));
     m_layout->setNetworkCompletedDurationColor(wxColour(1, 2, 3));
     m_layout->setNetworkNonCriticalDurationColor(wxColour(4, 5, 6));
     m_layout->setNetworkLineHeight(55);
-    EXPECT_EQ(font(11), m_layout->getNetworkDescriptionFont());
-    EXPECT_EQ(font(12), m_layout->getNetworkNodeFont());
+    EXPECT_EQ(operationsFont(11), m_layout->getNetworkDescriptionFont());
+    EXPECT_EQ(operationsFont(12), m_layout->getNetworkNodeFont());
     EXPECT_EQ(wxColour(1, 2, 3), m_layout->getNetworkCompletedDurationColor());
     EXPECT_EQ(wxColour(4, 5, 6), m_layout->getNetworkNonCriticalDurationColor());
     EXPECT_EQ(55u, m_layout->getNetworkLineHeight());

@@ -376,9 +376,9 @@ public:
     }
 };
 
-class Note : public CpmNoteAnchor {
+class NetworkNote : public CpmNoteAnchor {
 public:
-    explicit Note(Activity const* activity) : m_activity(activity) {}
+    explicit NetworkNote(Activity const* activity) : m_activity(activity) {}
     Activity const* activity() const override { return m_activity; }
     void setOrigin(int y, ViewLayout view) override
     {
@@ -458,9 +458,9 @@ TEST_F(NetworkOrganizationTest, NodesWithoutALineAreRankedBelowAllLines)
     Activity const* a2 = add("A2", 1, 2);
     Activity const* a3 = add("A3", 1, 2);
     setLines({{"A1", -1}, {"A2", 4}, {"A3", -5}});
-    Note first(a1);
-    Note second(a3);
-    Note onLine(a2);
+    NetworkNote first(a1);
+    NetworkNote second(a3);
+    NetworkNote onLine(a2);
     m_context.notes = {&first, &second, &onLine};
     ASSERT_TRUE(m_organization.organize());
     EXPECT_EQ(0, node(a1)->m_unassignedIndex);

@@ -15,7 +15,7 @@ BandPath path(std::initializer_list<std::pair<char const*, char const*>> bands)
     return result;
 }
 
-std::string print(RolledUpValue const& root)
+std::string printRolled(RolledUpValue const& root)
 {
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* parent = document.NewElement("rolledup_states");
@@ -41,7 +41,7 @@ TEST(RolledUpValue, RollUpAddsEntriesOnTheWay)
         "<rolledup_states><rolledup code=\"\" value=\"\" rolledup=\"false\"><rolledup code=\"Phase\" "
         "value=\"Design\" rolledup=\"false\"><rolledup code=\"Area\" value=\"North\" rolledup=\"true\"/>"
         "</rolledup></rolledup></rolledup_states>",
-        print(root));
+        printRolled(root));
 }
 
 TEST(RolledUpValue, UnrollPrunesOnlyWhatIsNoLongerNeeded)
@@ -59,9 +59,9 @@ TEST(RolledUpValue, UnrollPrunesOnlyWhatIsNoLongerNeeded)
 
     // Unrolling a band that is not rolled up changes nothing.
     root.rollUp(path({{"Phase", "Build"}}), true);
-    std::string const before = print(root);
+    std::string const before = printRolled(root);
     root.unroll(path({{"Phase", "Build"}, {"Area", "South"}}), true);
-    EXPECT_EQ(before, print(root));
+    EXPECT_EQ(before, printRolled(root));
 }
 
 TEST(RolledUpValue, EmptyPathNamesNoBand)
@@ -79,10 +79,10 @@ TEST(RolledUpValue, ReadsBackWhatItWrote)
     root.rollUp(path({{"Phase", "Design"}, {"Area", "North"}}), true);
     root.rollUp(path({{"Phase", "Build"}}), true);
     tinyxml2::XMLDocument document;
-    ASSERT_EQ(tinyxml2::XML_SUCCESS, document.Parse(print(root).c_str()));
+    ASSERT_EQ(tinyxml2::XML_SUCCESS, document.Parse(printRolled(root).c_str()));
     RolledUpValue read;
     read.deserialize(document.RootElement()->FirstChildElement("rolledup"));
-    EXPECT_EQ(print(root), print(read));
+    EXPECT_EQ(printRolled(root), printRolled(read));
 
     ASSERT_EQ(tinyxml2::XML_SUCCESS,
               document.Parse("<r><rolledup code=\"A\" value=\"1\" rolledup=\"TRUE\"/><rolledup/></r>"));

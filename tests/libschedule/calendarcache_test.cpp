@@ -14,7 +14,7 @@ namespace gr = boost::gregorian;
 
 namespace {
 
-std::shared_ptr<Calendar> withHolidays()
+std::shared_ptr<Calendar> cacheWithHolidays()
 {
     auto calendar = std::make_shared<Calendar>("Holidays");
     calendar->addNonWork(std::make_shared<InternalWeekly>(gr::Saturday));
@@ -29,7 +29,7 @@ std::shared_ptr<Calendar> withHolidays()
 TEST(CalendarCaches, TheOriginIsTheFirstQuerysDayAndAnswersDoNotDependOnIt)
 {
     ScopedClock clock(at(2026, 12, 13, 9));
-    auto const late = withHolidays();
+    auto const late = cacheWithHolidays();
     EXPECT_FALSE(late->hasCaches());
     late->clearCaches();
     EXPECT_FALSE(late->hasCaches());
@@ -37,7 +37,7 @@ TEST(CalendarCaches, TheOriginIsTheFirstQuerysDayAndAnswersDoNotDependOnIt)
     late->dateToNextWorkableStartDate(at(2015, 3, 15, 10), Days);
     EXPECT_EQ(late->cacheOrigin(), at(2015, 3, 16));
 
-    auto const early = withHolidays();
+    auto const early = cacheWithHolidays();
     // 4 January 2010 is the first Monday of its month, a day off: the origin is the first workable day.
     early->dateToNextWorkableStartDate(at(2010, 1, 4, 8), Days);
     EXPECT_EQ(early->cacheOrigin(), at(2010, 1, 5));
@@ -83,7 +83,7 @@ TEST(CalendarCaches, MonthBoundariesStepFromTheOrigin)
 
 TEST(CalendarCaches, OrdinalsAndRealIndexesTranslateBothWays)
 {
-    auto const calendar = withHolidays();
+    auto const calendar = cacheWithHolidays();
     calendar->dateToNextWorkableStartDate(at(2015, 6, 1), Days);
     for (int ordinal = -30; ordinal <= 30; ++ordinal) {
         BasePoint const real = calendar->cacheToReal(BasePoint(ordinal, Days));
@@ -101,7 +101,7 @@ TEST(CalendarCaches, OrdinalsAndRealIndexesTranslateBothWays)
 TEST(CalendarCaches, WorkMasksReachFromTheAskedPeriodToToday)
 {
     ScopedClock clock(at(2026, 12, 13, 9));
-    auto const calendar = withHolidays();
+    auto const calendar = cacheWithHolidays();
     // Monday 1 June 2015 is the first Monday of its month.
     EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 6, 8), Days)),
               BaseSpan(4, Days));
@@ -124,7 +124,7 @@ TEST(CalendarCaches, WorkMasksReachFromTheAskedPeriodToToday)
 TEST(CalendarCaches, SubDayMasksAgreeWithTheDayRules)
 {
     ScopedClock clock(at(2015, 6, 10, 9));
-    auto const calendar = withHolidays();
+    auto const calendar = cacheWithHolidays();
     // 1 June 2015 is the first Monday of its month, so that whole week has four working days.
     EXPECT_EQ(calendar->virtualWithinPeriod(RealBasePeriod(at(2015, 6, 1), at(2015, 6, 8), Hours)),
               BaseSpan(96, Hours));

@@ -20,7 +20,7 @@ pt::time_duration hm(int h, int m = 0)
     return pt::hours(h) + pt::minutes(m);
 }
 
-std::shared_ptr<Calendar> weekdays(std::string const& name, DayWorkingTimes const& times)
+std::shared_ptr<Calendar> dailyWeekdays(std::string const& name, DayWorkingTimes const& times)
 {
     auto calendar = std::make_shared<Calendar>(name);
     calendar->addNonWork(std::make_shared<InternalWeekly>(gr::Saturday));
@@ -74,19 +74,19 @@ TEST(DailyPartTest, EqualsClonesAndWorkingTimesComeBack)
     EXPECT_FALSE(evening == DailyPart(hm(16, 30), hm(24), gr::Friday));
 
     DayWorkingTimes const day = {{hm(13), hm(16, 30)}, {hm(8), hm(12)}};
-    auto const calendar = weekdays("7.5h", day);
+    auto const calendar = dailyWeekdays("7.5h", day);
     EXPECT_EQ(calendar->nonWork().size(), 3u + 3u);
     EXPECT_EQ(dailyWorkingTimes(*calendar), (DayWorkingTimes{{hm(8), hm(12)}, {hm(13), hm(16, 30)}}));
     // Touching and overlapping times join; a day to midnight needs no evening part.
     EXPECT_EQ(partsOutside({{hm(6), hm(14)}, {hm(14), hm(24)}}).size(), 1u);
-    EXPECT_EQ(dailyWorkingTimes(*weekdays("whole", {})), DayWorkingTimes{});
+    EXPECT_EQ(dailyWorkingTimes(*dailyWeekdays("whole", {})), DayWorkingTimes{});
 }
 
 TEST(DailyPartTest, HoursCountWithinTheDayAndDaysStayAsTheyWere)
 {
-    auto const plain = weekdays("plain", {});
-    auto const shortDay = weekdays("7.5h", {{hm(8), hm(12)}, {hm(13), hm(16, 30)}});
-    auto const longDay = weekdays("10h", {{hm(7), hm(17)}});
+    auto const plain = dailyWeekdays("plain", {});
+    auto const shortDay = dailyWeekdays("7.5h", {{hm(8), hm(12)}, {hm(13), hm(16, 30)}});
+    auto const longDay = dailyWeekdays("10h", {{hm(7), hm(17)}});
     pt::ptime const monday = at(2015, 6, 8);
     pt::ptime const nextMonday = at(2015, 6, 15);
 
@@ -118,7 +118,7 @@ TEST(DailyPartTest, HoursCountWithinTheDayAndDaysStayAsTheyWere)
 TEST(DailyPartTest, AWeekdayCanWorkHoursOfItsOwn)
 {
     // Ten hours a day, five of them on Fridays.
-    auto const calendar = weekdays("4x10+5", {{hm(7), hm(17)}});
+    auto const calendar = dailyWeekdays("4x10+5", {{hm(7), hm(17)}});
     for (auto const& part : partsOutside({{hm(7), hm(12)}}, gr::Friday))
         calendar->addNonWork(part);
     EXPECT_EQ(dailyWorkingTimes(*calendar, gr::Friday), (DayWorkingTimes{{hm(7), hm(12)}}));
@@ -144,7 +144,7 @@ TEST(DailyPartTest, AWeekOfMixedDaysKeepsTheStandardDaysHours)
     EXPECT_TRUE(weekParts(week, standard).empty());
 
     week[gr::Friday] = {{hm(8), hm(12)}};
-    auto calendar = weekdays("Short Fridays", {});
+    auto calendar = dailyWeekdays("Short Fridays", {});
     for (auto const& part : weekParts(week, standard))
         calendar->addNonWork(part);
     EXPECT_EQ(dailyWorkingTimes(*calendar, gr::Monday), standard);

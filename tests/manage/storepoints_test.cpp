@@ -61,7 +61,7 @@ private:
     int m_code;
 };
 
-pt::ptime at(int year, int month, int day, int hour = 0)
+pt::ptime moment(int year, int month, int day, int hour = 0)
 {
     return pt::ptime(gr::date(year, month, day), pt::hours(hour));
 }
@@ -75,9 +75,9 @@ TEST(StorepointOrderTest, HeaderClicksAlternateAndEqualKeysStayInCreationOrder)
         storepoint->setDataDate(dataDate);
         return storepoint;
     };
-    StorepointPtr const a = make("Beta", at(2024, 1, 1), at(2024, 3, 3));
-    StorepointPtr const b = make("Alpha", at(2024, 1, 2), at(2024, 3, 1));
-    StorepointPtr const c = make("Beta", at(2024, 1, 3), at(2024, 3, 2));
+    StorepointPtr const a = make("Beta", moment(2024, 1, 1), moment(2024, 3, 3));
+    StorepointPtr const b = make("Alpha", moment(2024, 1, 2), moment(2024, 3, 1));
+    StorepointPtr const c = make("Beta", moment(2024, 1, 3), moment(2024, 3, 2));
     struct Case {
         std::vector<int> clicks;
         std::string order;
@@ -118,9 +118,9 @@ protected:
         int month = 1;
         for (std::string const& name : names) {
             auto const storepoint = project.createBlankStorepoint(wxString::FromUTF8(name), true);
-            storepoint->setCreationTime(at(2023, month, 1, 9));
-            storepoint->setProjectStart(at(2024, 3, 2));
-            storepoint->setDataDate(at(2024, 3, month));
+            storepoint->setCreationTime(moment(2023, month, 1, 9));
+            storepoint->setProjectStart(moment(2024, 3, 2));
+            storepoint->setDataDate(moment(2024, 3, month));
             ++month;
         }
         project.getActiveLayout()->setTrackNewest(false);
@@ -334,8 +334,8 @@ TEST_F(StorepointDialogsTest, DeleteAsksFirstAndTheNewestRemainingTakesOverTheAc
 TEST_F(StorepointDialogsTest, DeleteConfirmationShowsTheDataDateAndTheCreationTime)
 {
     auto const storepoint = std::make_shared<Storepoint>("Week 9", nullptr, false);
-    storepoint->setDataDate(at(2024, 3, 4));
-    storepoint->setCreationTime(at(2024, 3, 1, 15));
+    storepoint->setDataDate(moment(2024, 3, 4));
+    storepoint->setCreationTime(moment(2024, 3, 1, 15));
     DeleteStorepointDlg dialog(storepoint, nullptr);
     EXPECT_EQ(dialog.nameLabel()->GetLabel(), "Week 9");
     EXPECT_EQ(dialog.nameLabel()->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
@@ -385,16 +385,16 @@ TEST_F(StorepointDialogsTest, CreateProposesTheNextFreeNameAndEnablesCreateByThe
 
 TEST_F(StorepointDialogsTest, CreateCopiesOrStartsBlankOnTheCalendarsFirstWorkingDay)
 {
-    schedule::ScopedClock clock(at(2024, 3, 6, 10));
+    schedule::ScopedClock clock(moment(2024, 3, 6, 10));
     struct Case {
         char const* what;
         bool blank;
         char const* calendar;
         pt::ptime start;
     } const cases[] = {
-        {"copy", false, "", at(2024, 3, 2)},
-        {"blank on 5 Day: Saturday to Monday", true, "5 Day", at(2024, 3, 4)},
-        {"blank on 7 Day: the Saturday", true, "7 Day", at(2024, 3, 2)},
+        {"copy", false, "", moment(2024, 3, 2)},
+        {"blank on 5 Day: Saturday to Monday", true, "5 Day", moment(2024, 3, 4)},
+        {"blank on 7 Day: the Saturday", true, "7 Day", moment(2024, 3, 2)},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -463,24 +463,24 @@ TEST_F(StorepointDialogsTest, CreateFromTheManageDialogAndTheScheduleMenu)
 
 TEST(ImportStorepointsTest, CopiesTakeNewIdentitiesKeepParentsAmongThemAndShiftClashingTimes)
 {
-    schedule::ScopedClock clock(at(2024, 5, 1, 8));
+    schedule::ScopedClock clock(moment(2024, 5, 1, 8));
     LogCapture log;
     ProjectManager project;
     auto const here = project.createBlankStorepoint("Here", false);
-    here->setCreationTime(at(2024, 3, 1, 9));
+    here->setCreationTime(moment(2024, 3, 1, 9));
     auto const before = project.createBlankStorepoint("Before", false);
-    before->setCreationTime(at(2024, 3, 1, 9) - pt::microseconds(1));
+    before->setCreationTime(moment(2024, 3, 1, 9) - pt::microseconds(1));
 
     ProjectManager other;
     auto const parent = other.createBlankStorepoint("Parent", false);
-    parent->setCreationTime(at(2024, 3, 1, 9));
+    parent->setCreationTime(moment(2024, 3, 1, 9));
     auto const child = other.createBlankStorepoint("Child", false);
     child->setParentUuid(parent->uuid());
-    child->setCreationTime(at(2024, 2, 1));
+    child->setCreationTime(moment(2024, 2, 1));
     auto const orphan = other.createBlankStorepoint("Orphan", false);
     orphan->setParentUuid(here->uuid());
     orphan->setCreationTime(pt::ptime(pt::not_a_date_time));
-    orphan->activityManager()->setProjectStart(at(2024, 3, 4));
+    orphan->activityManager()->setProjectStart(moment(2024, 3, 4));
 
     auto const added = import_storepoints(project, {child, parent, orphan});
     ASSERT_EQ(added.size(), 3u);
@@ -496,22 +496,22 @@ TEST(ImportStorepointsTest, CopiesTakeNewIdentitiesKeepParentsAmongThemAndShiftC
     }
     EXPECT_EQ(added[0]->parentUuid(), added[1]->uuid());
     EXPECT_EQ(added[2]->parentUuid(), boost::uuids::nil_uuid());
-    EXPECT_EQ(added[0]->creationTime(), at(2024, 2, 1));
+    EXPECT_EQ(added[0]->creationTime(), moment(2024, 2, 1));
     // Two clashes: with Here, then with Before.
-    EXPECT_EQ(added[1]->creationTime(), at(2024, 3, 1, 9) - pt::microseconds(2));
+    EXPECT_EQ(added[1]->creationTime(), moment(2024, 3, 1, 9) - pt::microseconds(2));
     EXPECT_EQ(log.count("identical creation time"), 2u);
     EXPECT_TRUE(log.contains(google::GLOG_ERROR, "Storepoint 'Parent' has identical creation time to 'Here': "
                                                  "20240301T090000. Shifting down a microsecond."));
     EXPECT_TRUE(log.contains(google::GLOG_ERROR, "Storepoint 'Parent' has identical creation time to 'Before': "
                                                  "20240301T085959.999999. Shifting down a microsecond."));
     // A time that cannot be moved takes the clock's.
-    EXPECT_EQ(added[2]->creationTime(), at(2024, 5, 1, 8));
-    EXPECT_EQ(added[2]->getProjectStart(), at(2024, 3, 4));
+    EXPECT_EQ(added[2]->creationTime(), moment(2024, 5, 1, 8));
+    EXPECT_EQ(added[2]->getProjectStart(), moment(2024, 3, 4));
 
     // The same storepoint imported again lands a microsecond before its twin.
     auto const again = import_storepoints(project, {child});
     ASSERT_EQ(again.size(), 1u);
-    EXPECT_EQ(again[0]->creationTime(), at(2024, 2, 1) - pt::microseconds(1));
+    EXPECT_EQ(again[0]->creationTime(), moment(2024, 2, 1) - pt::microseconds(1));
     EXPECT_NE(again[0]->uuid(), added[0]->uuid());
 }
 
@@ -522,7 +522,7 @@ TEST_F(StorepointDialogsTest, ImportPickerKeepsTicksWhenSortedAndListsThemInTheO
         other.createBlankStorepoint(name, false);
     int second = 0;
     for (auto const& storepoint : other.storepoints())
-        storepoint->setCreationTime(at(2024, 1, 1) + pt::seconds(second++));
+        storepoint->setCreationTime(moment(2024, 1, 1) + pt::seconds(second++));
     struct Case {
         char const* title;
         bool labelShown;
@@ -587,7 +587,7 @@ TEST_F(StorepointDialogsTest, ImportFromAnotherFileAddsTheTickedStorepointsOrNot
     other.m_title = "Other";
     for (char const* name : {"Week 1", "Week 2", "Week 3"}) {
         auto const storepoint = other.createBlankStorepoint(name, true);
-        storepoint->setProjectStart(at(2024, 3, 4));
+        storepoint->setProjectStart(moment(2024, 3, 4));
     }
     std::string const otherPath = path("Other.qvx");
     ASSERT_TRUE(other.serializer().serialize(wxString(otherPath), false));

@@ -16,7 +16,7 @@ namespace pt = boost::posix_time;
 using schedule::BaseSpan;
 using schedule::Days;
 
-pt::ptime at(int y, int m, int d)
+pt::ptime managerAt(int y, int m, int d)
 {
     return pt::ptime(boost::gregorian::date(y, m, d));
 }
@@ -43,7 +43,7 @@ protected:
         return m_manager->createActivity(activity);
     }
 
-    schedule::ScopedClock m_clock{at(2015, 6, 1) + pt::hours(9)};
+    schedule::ScopedClock m_clock{managerAt(2015, 6, 1) + pt::hours(9)};
     std::shared_ptr<ActivityManager> m_manager = std::make_shared<ActivityManager>(Days);
 };
 
@@ -71,7 +71,7 @@ TEST_F(ActivityManagerTest, ActivitiesAreFoundByIdUuidAndObject)
     EXPECT_EQ(m_manager->getActivity(a->getUuid()).value(), a);
     ASSERT_NE(add("A11"), nullptr);
     EXPECT_EQ(m_manager->getActivityCount(), 2u);
-    EXPECT_EQ(m_manager->getProjectStart(), at(2015, 6, 1));
+    EXPECT_EQ(m_manager->getProjectStart(), managerAt(2015, 6, 1));
 }
 
 TEST_F(ActivityManagerTest, AnActivityHandedOverJoinsItselfAndARefusedOneStaysWithTheCaller)
@@ -291,23 +291,23 @@ TEST_F(ActivityManagerTest, ListingRelationshipsAndPaths)
 
 TEST_F(ActivityManagerTest, EarliestAndLatestDatesFollowEdits)
 {
-    EXPECT_EQ(m_manager->getEarliestDate(), at(2015, 6, 1));
-    EXPECT_EQ(m_manager->getLatestDate(), at(2015, 6, 1));
+    EXPECT_EQ(m_manager->getEarliestDate(), managerAt(2015, 6, 1));
+    EXPECT_EQ(m_manager->getLatestDate(), managerAt(2015, 6, 1));
     Activity values("A", Days);
-    values.setCurrentStart(at(2015, 6, 3));
-    values.setCurrentFinish(at(2015, 6, 6));
+    values.setCurrentStart(managerAt(2015, 6, 3));
+    values.setCurrentFinish(managerAt(2015, 6, 6));
     m_manager->createActivity(values);
     Activity* b = add("B");
-    EXPECT_EQ(m_manager->getLatestDate(), at(2015, 6, 6));
+    EXPECT_EQ(m_manager->getLatestDate(), managerAt(2015, 6, 6));
 
     Activity later = *b;
-    later.setCurrentStart(at(2015, 6, 2));
-    later.setCurrentFinish(at(2015, 7, 1));
+    later.setCurrentStart(managerAt(2015, 6, 2));
+    later.setCurrentFinish(managerAt(2015, 7, 1));
     ASSERT_TRUE(m_manager->setActivity(later, "-1"));
-    EXPECT_EQ(m_manager->getEarliestDate(), at(2015, 6, 2));
-    EXPECT_EQ(m_manager->getLatestDate(), at(2015, 7, 1));
+    EXPECT_EQ(m_manager->getEarliestDate(), managerAt(2015, 6, 2));
+    EXPECT_EQ(m_manager->getLatestDate(), managerAt(2015, 7, 1));
     m_manager->deleteActivity("B");
-    EXPECT_EQ(m_manager->getLatestDate(), at(2015, 6, 6));
+    EXPECT_EQ(m_manager->getLatestDate(), managerAt(2015, 6, 6));
 }
 
 TEST_F(ActivityManagerTest, ChangingAnIdMovesEverythingKeyedByIt)

@@ -21,17 +21,17 @@ using schedule::Days;
 using CalendarPtr = ActivityManager::CalendarPtr;
 
 // 1 June 2015 is a Monday.
-pt::ptime june(int day)
+pt::ptime calendarsJune(int day)
 {
     return pt::ptime(gr::date(2015, 6, day));
 }
 
 pt::time_period wholeDay(int day)
 {
-    return pt::time_period(june(day), june(day + 1));
+    return pt::time_period(calendarsJune(day), calendarsJune(day + 1));
 }
 
-std::vector<std::string> names(std::vector<CalendarPtr> const& calendars)
+std::vector<std::string> managerCalendarNames(std::vector<CalendarPtr> const& calendars)
 {
     std::vector<std::string> result;
     for (auto const& calendar : calendars)
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(ActivityManagerCalendarsTest, StandardCalendarsAreFiveSixAndSevenDayWeeks)
 {
-    EXPECT_EQ(names(m_standard), (std::vector<std::string>{"5 Day", "6 Day", "7 Day"}));
+    EXPECT_EQ(managerCalendarNames(m_standard), (std::vector<std::string>{"5 Day", "6 Day", "7 Day"}));
     // Saturday 6 and Sunday 7 June.
     EXPECT_TRUE(m_fiveDay->interrupted(wholeDay(6), Days));
     EXPECT_FALSE(m_sixDay->interrupted(wholeDay(6), Days));
@@ -93,7 +93,7 @@ TEST_F(ActivityManagerCalendarsTest, ListRefusesTheSameObjectTwiceAndLooksUpExac
 
     auto const namesake = std::make_shared<schedule::Calendar>("5 Day");
     EXPECT_TRUE(m_manager->addCalendar(namesake));
-    EXPECT_EQ(names(m_manager->getCalendars()),
+    EXPECT_EQ(managerCalendarNames(m_manager->getCalendars()),
               (std::vector<std::string>{"5 Day", "6 Day", "7 Day", "5 Day"}));
     EXPECT_EQ(m_manager->lookupCalendar("5 Day"), m_fiveDay);
     EXPECT_EQ(m_manager->lookupCalendar("6 Day"), m_sixDay);
@@ -187,7 +187,7 @@ TEST_F(ActivityManagerCalendarsTest, RemovingACalendarHandsItsActivitiesToTheDef
         ASSERT_TRUE(m_manager->assignCalendar(activity, m_sixDay));
 
     EXPECT_TRUE(m_manager->removeCalendar(m_sixDay));
-    EXPECT_EQ(names(m_manager->getCalendars()), (std::vector<std::string>{"5 Day", "7 Day"}));
+    EXPECT_EQ(managerCalendarNames(m_manager->getCalendars()), (std::vector<std::string>{"5 Day", "7 Day"}));
     for (Activity* activity : activities) {
         EXPECT_TRUE(m_manager->usesDefaultCalendar(activity));
         EXPECT_EQ(m_manager->assignedCalendar(activity), m_fiveDay);
@@ -258,22 +258,22 @@ protected:
         addStandardCalendars();
         // Complete: the first working week.
         Activity a10("A10");
-        a10.setCurrentStart(june(1));
-        a10.setCurrentFinish(june(6));
+        a10.setCurrentStart(calendarsJune(1));
+        a10.setCurrentFinish(calendarsJune(6));
         a10.setOriginalDuration(BaseSpan(5, Days));
-        a10.setActualStart(june(1));
-        a10.setActualFinish(june(6));
+        a10.setActualStart(calendarsJune(1));
+        a10.setActualFinish(calendarsJune(6));
         // In progress: the second week, 4 days left, which reach back to Tuesday 9.
         Activity a20("A20");
-        a20.setCurrentStart(june(8));
-        a20.setCurrentFinish(june(13));
+        a20.setCurrentStart(calendarsJune(8));
+        a20.setCurrentFinish(calendarsJune(13));
         a20.setOriginalDuration(BaseSpan(5, Days));
-        a20.setActualStart(june(8));
+        a20.setActualStart(calendarsJune(8));
         a20.setRemainingDuration(BaseSpan(4, Days));
         // Unstarted: the closing milestone on Monday 15, the latest date.
         Activity a30("A30");
         a30.setType(Activity::FinishMilestone);
-        a30.setCurrentFinish(june(15));
+        a30.setCurrentFinish(calendarsJune(15));
         for (Activity const* activity : {&a10, &a20, &a30})
             ASSERT_NE(m_manager->createActivity(*activity), nullptr);
     }
@@ -281,20 +281,20 @@ protected:
 
 TEST_F(ActivityManagerStatisticsTest, DaysCounts)
 {
-    ASSERT_EQ(m_manager->getProjectStart(), june(1));
-    ASSERT_EQ(m_manager->getLatestDate(), june(15));
+    ASSERT_EQ(m_manager->getProjectStart(), calendarsJune(1));
+    ASSERT_EQ(m_manager->getLatestDate(), calendarsJune(15));
     EXPECT_EQ(m_manager->getTotalCalendarDays(), 14);
     EXPECT_EQ(m_manager->getTotalWorkDays(), 10);
     // From Wednesday 10: Wednesday to Friday work, then the weekend.
-    EXPECT_EQ(m_manager->getCalendarDaysRemaining(june(10)), 5);
-    EXPECT_EQ(m_manager->getWorkDaysRemaining(june(10)), 3);
-    EXPECT_EQ(m_manager->getCalendarDaysRemaining(june(16)), 0);
-    EXPECT_EQ(m_manager->getWorkDaysRemaining(june(16)), 0);
+    EXPECT_EQ(m_manager->getCalendarDaysRemaining(calendarsJune(10)), 5);
+    EXPECT_EQ(m_manager->getWorkDaysRemaining(calendarsJune(10)), 3);
+    EXPECT_EQ(m_manager->getCalendarDaysRemaining(calendarsJune(16)), 0);
+    EXPECT_EQ(m_manager->getWorkDaysRemaining(calendarsJune(16)), 0);
 
     // Without a default calendar every day is a working day.
     m_manager->clearCalendars();
     EXPECT_EQ(m_manager->getTotalWorkDays(), 14);
-    EXPECT_EQ(m_manager->getWorkDaysRemaining(june(10)), 5);
+    EXPECT_EQ(m_manager->getWorkDaysRemaining(calendarsJune(10)), 5);
 }
 
 TEST_F(ActivityManagerStatisticsTest, ActivityCountsAndCrewDays)
@@ -308,10 +308,10 @@ TEST_F(ActivityManagerStatisticsTest, ActivityCountsAndCrewDays)
 
     // More left than planned is nothing done, not a negative fraction.
     Activity late("A40");
-    late.setCurrentStart(june(8));
-    late.setCurrentFinish(june(30));
+    late.setCurrentStart(calendarsJune(8));
+    late.setCurrentFinish(calendarsJune(30));
     late.setOriginalDuration(BaseSpan(1, Days));
-    late.setActualStart(june(8));
+    late.setActualStart(calendarsJune(8));
     late.setRemainingDuration(BaseSpan(20, Days));
     ASSERT_NE(m_manager->createActivity(late), nullptr);
     EXPECT_EQ(m_manager->getManDays(), 11);
@@ -324,15 +324,15 @@ TEST_F(ActivityManagerCalendarsTest, StatisticsOfAnEmptySchedule)
     addStandardCalendars();
     EXPECT_EQ(m_manager->getTotalCalendarDays(), 0);
     EXPECT_EQ(m_manager->getTotalWorkDays(), 0);
-    EXPECT_EQ(m_manager->getCalendarDaysRemaining(june(1)), 0);
-    EXPECT_EQ(m_manager->getWorkDaysRemaining(june(1)), 0);
+    EXPECT_EQ(m_manager->getCalendarDaysRemaining(calendarsJune(1)), 0);
+    EXPECT_EQ(m_manager->getWorkDaysRemaining(calendarsJune(1)), 0);
     EXPECT_EQ(m_manager->getTotalActivities(), 0);
     EXPECT_EQ(m_manager->getPercentComplete(), 0.0);
 
     // Only milestones: no crew days, and no 0 / 0 either.
     Activity milestone("M10");
     milestone.setType(Activity::StartMilestone);
-    milestone.setCurrentStart(june(3));
+    milestone.setCurrentStart(calendarsJune(3));
     ASSERT_NE(m_manager->createActivity(milestone), nullptr);
     EXPECT_EQ(m_manager->getManDays(), 0);
     EXPECT_EQ(m_manager->getPercentComplete(), 0.0);

@@ -18,17 +18,17 @@ using schedule::BaseSpan;
 using schedule::Days;
 
 // 1 June 2015 is a Monday; a date alone is its midnight.
-pt::ptime june(int day)
+pt::ptime updateJune(int day)
 {
     return pt::ptime(gr::date(2015, 6, day));
 }
 
-pt::ptime may(int day)
+pt::ptime updateMay(int day)
 {
     return pt::ptime(gr::date(2015, 5, day));
 }
 
-pt::ptime const none(pt::not_a_date_time);
+pt::ptime const noTime(pt::not_a_date_time);
 
 class UpdateOnScheduleTest : public ::testing::Test {
 protected:
@@ -46,7 +46,7 @@ protected:
         return m_manager->createActivity(activity);
     }
 
-    schedule::ScopedClock m_clock{june(1) + pt::hours(9)};
+    schedule::ScopedClock m_clock{updateJune(1) + pt::hours(9)};
     std::shared_ptr<ActivityManager> m_manager = std::make_shared<ActivityManager>(Days);
 };
 
@@ -58,23 +58,23 @@ TEST_F(UpdateOnScheduleTest, ProgressIsRecordedAsPlannedUpToTheDate)
     ASSERT_TRUE(m_manager->addCalendar(calendars[2]));
 
     // The five-day weeks from Monday 1 and Monday 8 June; a finish is the midnight after the last day.
-    add("LATER", june(8), june(13), 5);
-    add("STARTS", june(4), june(11), 5);
-    add("MIDWAY", june(1), june(6), 5);
-    add("DONE", may(26), june(2), 5);
-    add("ENDS", june(1), june(4), 3);
-    Activity* before = add("BEFORE", june(1), june(6), 5);
+    add("LATER", updateJune(8), updateJune(13), 5);
+    add("STARTS", updateJune(4), updateJune(11), 5);
+    add("MIDWAY", updateJune(1), updateJune(6), 5);
+    add("DONE", updateMay(26), updateJune(2), 5);
+    add("ENDS", updateJune(1), updateJune(4), 3);
+    Activity* before = add("BEFORE", updateJune(1), updateJune(6), 5);
     Activity copy = *before;
-    copy.setActualStart(may(29));
+    copy.setActualStart(updateMay(29));
     copy.setRemainingDuration(BaseSpan(4, Days));
     ASSERT_TRUE(m_manager->setActivity(copy, "-1"));
     // Every day of the week is work on its own calendar: Thursday to Sunday are left.
-    ASSERT_TRUE(m_manager->assignCalendar(add("WEEK", june(1), june(8), 7), calendars[2]));
-    add("MS1", june(2), june(2), 0, Activity::StartMilestone);
-    add("MS2", june(5), june(5), 0, Activity::FinishMilestone);
+    ASSERT_TRUE(m_manager->assignCalendar(add("WEEK", updateJune(1), updateJune(8), 7), calendars[2]));
+    add("MS1", updateJune(2), updateJune(2), 0, Activity::StartMilestone);
+    add("MS2", updateJune(5), updateJune(5), 0, Activity::FinishMilestone);
     m_manager->createActivity(Activity("NEVER", Days));
 
-    m_manager->updateOnSchedule(june(4));
+    m_manager->updateOnSchedule(updateJune(4));
 
     struct Case {
         char const* id;
@@ -82,10 +82,10 @@ TEST_F(UpdateOnScheduleTest, ProgressIsRecordedAsPlannedUpToTheDate)
         pt::ptime actualFinish;
         int remaining;
     } const cases[] = {
-        {"LATER", none, none, 5},      {"STARTS", june(4), none, 5},  {"MIDWAY", june(1), none, 2},
-        {"DONE", may(26), june(2), 0}, {"ENDS", june(1), june(4), 0}, {"BEFORE", may(29), none, 2},
-        {"WEEK", june(1), none, 4},    {"MS1", june(2), june(2), 0},  {"MS2", none, none, 0},
-        {"NEVER", none, none, 1},
+        {"LATER", noTime, noTime, 5},      {"STARTS", updateJune(4), noTime, 5},  {"MIDWAY", updateJune(1), noTime, 2},
+        {"DONE", updateMay(26), updateJune(2), 0}, {"ENDS", updateJune(1), updateJune(4), 0}, {"BEFORE", updateMay(29), noTime, 2},
+        {"WEEK", updateJune(1), noTime, 4},    {"MS1", updateJune(2), updateJune(2), 0},  {"MS2", noTime, noTime, 0},
+        {"NEVER", noTime, noTime, 1},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.id);
@@ -99,8 +99,8 @@ TEST_F(UpdateOnScheduleTest, ProgressIsRecordedAsPlannedUpToTheDate)
 TEST_F(UpdateOnScheduleTest, WorkLeftIsCountedFromTheDateOnTheActivitysCalendar)
 {
     // Thursday 4 to Tuesday 9 June, five days of plain time when no calendar is set at all.
-    Activity const* plain = add("PLAIN", june(4), june(9), 5);
-    m_manager->updateOnSchedule(june(6));
+    Activity const* plain = add("PLAIN", updateJune(4), updateJune(9), 5);
+    m_manager->updateOnSchedule(updateJune(6));
     // Saturday, Sunday and Monday.
     EXPECT_EQ(plain->getRemainingDuration(), BaseSpan(3, Days));
 
@@ -108,16 +108,16 @@ TEST_F(UpdateOnScheduleTest, WorkLeftIsCountedFromTheDateOnTheActivitysCalendar)
     auto const fiveDay = ActivityManager::standardCalendars()[0];
     ASSERT_TRUE(m_manager->addCalendar(fiveDay));
     ASSERT_TRUE(m_manager->setDefaultCalendar(fiveDay));
-    Activity const* weekend = add("WEEKEND", june(4), june(11), 5);
-    m_manager->updateOnSchedule(june(6) + pt::hours(12));
+    Activity const* weekend = add("WEEKEND", updateJune(4), updateJune(11), 5);
+    m_manager->updateOnSchedule(updateJune(6) + pt::hours(12));
     EXPECT_EQ(weekend->getRemainingDuration(), BaseSpan(3, Days));
 }
 
 TEST_F(UpdateOnScheduleTest, NoDateChangesNothing)
 {
-    Activity const* activity = add("A1", june(1), june(6), 5);
+    Activity const* activity = add("A1", updateJune(1), updateJune(6), 5);
     LogCapture logs;
-    m_manager->updateOnSchedule(none);
+    m_manager->updateOnSchedule(noTime);
     EXPECT_FALSE(activity->hasActualStart());
     EXPECT_EQ(activity->getRemainingDuration(), BaseSpan(5, Days));
     EXPECT_TRUE(logs.contains(google::GLOG_ERROR, "Attempt to update on schedule without a date."));

@@ -36,7 +36,7 @@ BaseSpan days(int count)
     return BaseSpan(count, Days);
 }
 
-std::shared_ptr<schedule::Calendar> fiveDay()
+std::shared_ptr<schedule::Calendar> fiveDayCalendar()
 {
     auto calendar = std::make_shared<schedule::Calendar>("5 Day");
     calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Sunday));
@@ -65,7 +65,7 @@ Activity weekTask(Progress progress, pt::ptime const& finish = june(6))
 
 class CalendarActivityTest : public ::testing::Test {
 protected:
-    std::shared_ptr<schedule::Calendar> m_calendar = fiveDay();
+    std::shared_ptr<schedule::Calendar> m_calendar = fiveDayCalendar();
 };
 
 // What each lock keeps, for every kind of edit and progress state.

@@ -1,5 +1,7 @@
 #include "model/relationship.h"
 
+#include <iterator>
+
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@ namespace pt = boost::posix_time;
 using schedule::BaseSpan;
 using schedule::Days;
 
-pt::ptime at(int y, int m, int d)
+pt::ptime linkDay(int y, int m, int d)
 {
     return pt::ptime(boost::gregorian::date(y, m, d));
 }
@@ -60,6 +62,34 @@ TEST(RelationshipTest, NamesAndDefaults)
     EXPECT_TRUE(logs.contains(google::GLOG_ERROR, "null successor"));
 }
 
+// Files, columns and messages all take a type's code from this one table.
+TEST(RelationshipTest, TypeCodesNameTheEndsTheyJoin)
+{
+    struct {
+        Relationship::Type type;
+        char const* code;
+        bool predecessorStart;
+        bool successorStart;
+    } const cases[] = {
+        {Relationship::StartToStart, "SS", true, true},
+        {Relationship::StartToFinish, "SF", true, false},
+        {Relationship::FinishToStart, "FS", false, true},
+        {Relationship::FinishToFinish, "FF", false, false},
+    };
+    ASSERT_EQ(std::size(kRelationshipTypeCodes), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto const& c = cases[i];
+        EXPECT_STREQ(Relationship::typeCode(c.type), c.code);
+        EXPECT_EQ(Relationship::typeToStringCode(c.type), c.code);
+        EXPECT_EQ(Relationship::getType(c.predecessorStart, c.successorStart), c.type) << c.code;
+        EXPECT_STREQ(kRelationshipTypeCodes[i].code, c.code);
+        EXPECT_EQ(kRelationshipTypeCodes[i].type, c.type);
+    }
+    EXPECT_EQ(Relationship::typeCode(Relationship::NoType), nullptr);
+    EXPECT_EQ(Relationship::typeCode(Relationship::Type(7)), nullptr);
+    EXPECT_EQ(Relationship::typeToStringCode(Relationship::Type(7)), "Unknown");
+}
+
 TEST(RelationshipTest, EqualityComparesTheLagButTheHashDoesNot)
 {
     Activity const a("A1", Days);
@@ -79,8 +109,8 @@ TEST(RelationshipTest, ActiveEndsFollowProgress)
 {
     Activity predecessor("P", Days);
     Activity successor("S", Days);
-    predecessor.setActualStart(at(2015, 6, 1));
-    successor.setActualStart(at(2015, 6, 2));
+    predecessor.setActualStart(linkDay(2015, 6, 1));
+    successor.setActualStart(linkDay(2015, 6, 2));
     Relationship const fs(&predecessor, &successor, Relationship::FinishToStart);
     Relationship const ss(&predecessor, &successor, Relationship::StartToStart);
     Relationship const ff(&predecessor, &successor, Relationship::FinishToFinish);
@@ -98,7 +128,7 @@ TEST(RelationshipTest, DrivingLinksMeetTheLaggedPredecessorDate)
 {
     auto const calendar = fiveDay();
     // P finishes at the end of Friday 5 June 2015.
-    Activity const predecessor = scheduled("P", at(2015, 6, 1), at(2015, 6, 6));
+    Activity const predecessor = scheduled("P", linkDay(2015, 6, 1), linkDay(2015, 6, 6));
     struct Case {
         Relationship::Type type;
         BaseSpan lag;
@@ -106,13 +136,13 @@ TEST(RelationshipTest, DrivingLinksMeetTheLaggedPredecessorDate)
         pt::ptime successorFinish;
         bool driving;
     } const cases[] = {
-        {Relationship::FinishToStart, {0, Days}, at(2015, 6, 8), at(2015, 6, 10), true},
-        {Relationship::FinishToStart, {0, Days}, at(2015, 6, 9), at(2015, 6, 11), false},
-        {Relationship::FinishToStart, {2, Days}, at(2015, 6, 10), at(2015, 6, 12), true},
-        {Relationship::StartToStart, {1, Days}, at(2015, 6, 2), at(2015, 6, 4), true},
-        {Relationship::FinishToFinish, {1, Days}, at(2015, 6, 2), at(2015, 6, 9), true},
-        {Relationship::FinishToFinish, {0, Days}, at(2015, 6, 2), at(2015, 6, 9), false},
-        {Relationship::StartToFinish, {2, Days}, at(2015, 6, 1), at(2015, 6, 3), true},
+        {Relationship::FinishToStart, {0, Days}, linkDay(2015, 6, 8), linkDay(2015, 6, 10), true},
+        {Relationship::FinishToStart, {0, Days}, linkDay(2015, 6, 9), linkDay(2015, 6, 11), false},
+        {Relationship::FinishToStart, {2, Days}, linkDay(2015, 6, 10), linkDay(2015, 6, 12), true},
+        {Relationship::StartToStart, {1, Days}, linkDay(2015, 6, 2), linkDay(2015, 6, 4), true},
+        {Relationship::FinishToFinish, {1, Days}, linkDay(2015, 6, 2), linkDay(2015, 6, 9), true},
+        {Relationship::FinishToFinish, {0, Days}, linkDay(2015, 6, 2), linkDay(2015, 6, 9), false},
+        {Relationship::StartToFinish, {2, Days}, linkDay(2015, 6, 1), linkDay(2015, 6, 3), true},
     };
     for (auto const& c : cases) {
         Activity const successor = scheduled("S", c.successorStart, c.successorFinish);
@@ -122,9 +152,9 @@ TEST(RelationshipTest, DrivingLinksMeetTheLaggedPredecessorDate)
     }
 
     // A started successor is driven when the start its remaining work implies meets the link.
-    Activity started = scheduled("S", at(2015, 6, 3), at(2015, 6, 10));
+    Activity started = scheduled("S", linkDay(2015, 6, 3), linkDay(2015, 6, 10));
     started.setOriginalDuration(BaseSpan(5, Days));
-    started.setActualStart(at(2015, 6, 3));
+    started.setActualStart(linkDay(2015, 6, 3));
     started.setRemainingDuration(BaseSpan(2, Days));
     EXPECT_TRUE(
         Relationship(&predecessor, &started, Relationship::FinishToStart).isDriving(calendar, calendar));

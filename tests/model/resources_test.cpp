@@ -67,7 +67,7 @@ struct SignalLog {
     std::vector<std::string> lines;
 };
 
-template <class Enum> std::string written(Enum value)
+template <class Enum> std::string resourcesWritten(Enum value)
 {
     std::ostringstream os;
     os << value;
@@ -86,16 +86,16 @@ TEST(ResourceTextTest, EveryValueWritesItsWordAndReadsBackInAnyCase)
     for (Case const& c :
          {Case{Resource::Labor, "Labor", "LABOR"}, Case{Resource::NonLabor, "Non-Labor", "non-LABOR"},
           Case{Resource::Material, "Material", "material"}}) {
-        EXPECT_EQ(written(c.value), c.text);
+        EXPECT_EQ(resourcesWritten(c.value), c.text);
         EXPECT_EQ(boost::lexical_cast<Resource::Type>(c.typed), c.value) << c.typed;
     }
-    EXPECT_EQ(written(ResourceAssignment::Total), "Total");
-    EXPECT_EQ(written(ResourceAssignment::Base), "Base");
+    EXPECT_EQ(resourcesWritten(ResourceAssignment::Total), "Total");
+    EXPECT_EQ(resourcesWritten(ResourceAssignment::Base), "Base");
     EXPECT_EQ(boost::lexical_cast<ResourceAssignment::FixedType>("TOTAL"), ResourceAssignment::Total);
     EXPECT_EQ(boost::lexical_cast<ResourceAssignment::FixedType>("base"), ResourceAssignment::Base);
-    EXPECT_EQ(written(ResourceAssignment::Start), "Start");
-    EXPECT_EQ(written(ResourceAssignment::End), "End");
-    EXPECT_EQ(written(ResourceAssignment::Prorated), "Prorated");
+    EXPECT_EQ(resourcesWritten(ResourceAssignment::Start), "Start");
+    EXPECT_EQ(resourcesWritten(ResourceAssignment::End), "End");
+    EXPECT_EQ(resourcesWritten(ResourceAssignment::Prorated), "Prorated");
     EXPECT_EQ(boost::lexical_cast<ResourceAssignment::AccrueAt>("start"), ResourceAssignment::Start);
     EXPECT_EQ(boost::lexical_cast<ResourceAssignment::AccrueAt>("END"), ResourceAssignment::End);
     EXPECT_EQ(boost::lexical_cast<ResourceAssignment::AccrueAt>("ProRated"), ResourceAssignment::Prorated);
@@ -120,13 +120,13 @@ TEST(ResourceTextTest, UnknownValuesAndWordsAreLoggedAndThrown)
     ResourceAssignment const bad(&activity, resource, ResourceAssignment::Total, 1.0,
                                  static_cast<ResourceAssignment::AccrueAt>(7));
     std::vector<Case> const cases = {
-        {[] { written(static_cast<Resource::Type>(3)); }, "cannot convert unknown Resource type to string"},
+        {[] { resourcesWritten(static_cast<Resource::Type>(3)); }, "cannot convert unknown Resource type to string"},
         {read(Resource::Labor, "Labour"), "cannot convert unknown string to Resource type"},
-        {[] { written(static_cast<ResourceAssignment::FixedType>(-1)); },
+        {[] { resourcesWritten(static_cast<ResourceAssignment::FixedType>(-1)); },
          "cannot convert unknown ResourceAssignment::FixedType to string"},
         {read(ResourceAssignment::Total, ""),
          "cannot convert unknown string to ResourceAssignment::FixedType"},
-        {[] { written(static_cast<ResourceAssignment::AccrueAt>(3)); },
+        {[] { resourcesWritten(static_cast<ResourceAssignment::AccrueAt>(3)); },
          "cannot convert unknown ResourceAssignment::AccrueAt type to string"},
         // The conversion does not skip blanks, so a leading one leaves no word to read.
         {[] { boost::lexical_cast<ResourceAssignment::AccrueAt>(" end"); },

@@ -17,7 +17,7 @@ using schedule::BaseSpan;
 using schedule::Days;
 
 // June 2015: Monday the 1st, weekends on the 6th-7th, 13th-14th, 20th-21st.
-pt::ptime june(int day)
+pt::ptime scheduleJune(int day)
 {
     return pt::ptime(boost::gregorian::date(2015, 6, day));
 }
@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         m_previousNotifier = setModelNotifier(m_notifier);
-        m_manager->setProjectStart(june(1));
+        m_manager->setProjectStart(scheduleJune(1));
         useCalendar(true);
     }
     void TearDown() override { setModelNotifier(m_previousNotifier); }
@@ -83,12 +83,12 @@ protected:
         ASSERT_TRUE(m_manager->setActivity(values, "-1"));
     }
 
-    bool schedule(SchedulingOptions const& options = masterOptions(), pt::ptime const& dataDate = june(1))
+    bool schedule(SchedulingOptions const& options = masterOptions(), pt::ptime const& dataDate = scheduleJune(1))
     {
         return m_manager->scheduleActivities(dataDate, options);
     }
 
-    schedule::ScopedClock m_clock{june(1) + pt::hours(9)};
+    schedule::ScopedClock m_clock{scheduleJune(1) + pt::hours(9)};
     std::shared_ptr<RecordingNotifier> m_notifier = std::make_shared<RecordingNotifier>();
     std::shared_ptr<ModelNotifier> m_previousNotifier;
     std::shared_ptr<ActivityManager> m_manager = std::make_shared<ActivityManager>(Days);
@@ -100,7 +100,7 @@ TEST_F(ScheduleTest, AnEmptyScheduleRunsAndLogsItsPhases)
 {
     LogCapture logs;
     EXPECT_TRUE(schedule());
-    EXPECT_EQ(m_manager->getLatestDate(), june(1));
+    EXPECT_EQ(m_manager->getLatestDate(), scheduleJune(1));
     EXPECT_TRUE(m_notifier->messages.empty());
 }
 
@@ -143,7 +143,7 @@ TEST_F(ScheduleTest, TextbookNetworkDatesAndFloats)
     link(a["I"], a["M"], R::FinishToFinish, 2);
 
     ASSERT_TRUE(schedule());
-    auto day = [](int offset) { return june(1) + pt::hours(24 * offset); };
+    auto day = [](int offset) { return scheduleJune(1) + pt::hours(24 * offset); };
     for (auto const& row : rows) {
         Activity const* x = a[row.id];
         EXPECT_EQ(x->getEarlyStart(), day(row.es)) << row.id;
@@ -166,7 +166,7 @@ TEST_F(ScheduleTest, TheSameNetworkInAnyOrderGivesTheSameSchedule)
 {
     auto build = [](bool reversed) {
         auto manager = std::make_shared<ActivityManager>(Days);
-        manager->setProjectStart(june(1));
+        manager->setProjectStart(scheduleJune(1));
         auto calendar = ActivityManager::standardCalendars()[0];
         manager->addCalendar(calendar);
         manager->setDefaultCalendar(calendar);
@@ -179,7 +179,7 @@ TEST_F(ScheduleTest, TheSameNetworkInAnyOrderGivesTheSameSchedule)
             Activity activity(wxString::Format("A%d", i), Days);
             activity.setOriginalDuration(BaseSpan(1 + (i * 7) % 9, Days));
             if (i % 11 == 5)
-                activity.setConstraint(Constraint{StartNoEarlier, june(8 + i % 5)});
+                activity.setConstraint(Constraint{StartNoEarlier, scheduleJune(8 + i % 5)});
             manager->createActivity(activity);
         }
         std::vector<std::tuple<int, int, int, int>> links;
@@ -198,7 +198,7 @@ TEST_F(ScheduleTest, TheSameNetworkInAnyOrderGivesTheSameSchedule)
             r.m_lag = BaseSpan(lag, Days);
             manager->createRelationship(r, true);
         }
-        EXPECT_TRUE(manager->scheduleActivities(june(1), masterOptions()));
+        EXPECT_TRUE(manager->scheduleActivities(scheduleJune(1), masterOptions()));
         return manager;
     };
     auto const forward = build(false);
@@ -240,9 +240,9 @@ TEST_F(ScheduleTest, LinkTypesAndLagsOnAFiveDayCalendar)
         Activity* s = add("S", 2);
         link(p, s, c.type, c.lag);
         ASSERT_TRUE(schedule());
-        EXPECT_EQ(s->getEarlyStart(), june(c.start))
+        EXPECT_EQ(s->getEarlyStart(), scheduleJune(c.start))
             << Relationship::typeToStringCode(c.type) << " " << c.lag;
-        EXPECT_EQ(s->getEarlyFinish(), june(c.finish))
+        EXPECT_EQ(s->getEarlyFinish(), scheduleJune(c.finish))
             << Relationship::typeToStringCode(c.type) << " " << c.lag;
     }
 }
@@ -254,19 +254,19 @@ TEST_F(ScheduleTest, MilestonesTakeTheirLinkedDate)
     link(p, m, Relationship::StartToFinish, 2);
     ASSERT_TRUE(schedule());
     // Two working days from P's start, as a finish.
-    EXPECT_EQ(m->getEarlyFinish(), june(3));
-    EXPECT_EQ(m->getEarlyStart(), june(3));
+    EXPECT_EQ(m->getEarlyFinish(), scheduleJune(3));
+    EXPECT_EQ(m->getEarlyStart(), scheduleJune(3));
 }
 
 TEST_F(ScheduleTest, ALoneActivityStartsAtTheProjectStartEvenOnADayOff)
 {
-    m_manager->setProjectStart(june(6));
+    m_manager->setProjectStart(scheduleJune(6));
     Activity* a = add("A", 2);
     ASSERT_TRUE(schedule());
-    EXPECT_EQ(a->getEarlyStart(), june(6));
-    EXPECT_EQ(a->getEarlyFinish(), june(10));
+    EXPECT_EQ(a->getEarlyStart(), scheduleJune(6));
+    EXPECT_EQ(a->getEarlyFinish(), scheduleJune(10));
     EXPECT_EQ(a->getTotalFloat(), BaseSpan(0, Days));
-    EXPECT_EQ(a->getLateFinish(), june(10));
+    EXPECT_EQ(a->getLateFinish(), scheduleJune(10));
     EXPECT_FALSE(a->isNegativePath());
 }
 
@@ -287,16 +287,16 @@ TEST_F(ScheduleTest, ForwardConstraintsOnTheFirstVisit)
     for (auto const& c : cases) {
         m_manager->clearActivities();
         Activity* a = add("A", 3);
-        edit(a, [&](Activity& x) { x.setConstraint(Constraint{c.type, june(c.date)}); });
+        edit(a, [&](Activity& x) { x.setConstraint(Constraint{c.type, scheduleJune(c.date)}); });
         ASSERT_TRUE(schedule());
-        EXPECT_EQ(a->getEarlyStart(), june(c.start)) << Constraint::typeToString(c.type);
-        EXPECT_EQ(a->getEarlyFinish(), june(c.finish)) << Constraint::typeToString(c.type);
+        EXPECT_EQ(a->getEarlyStart(), scheduleJune(c.start)) << Constraint::typeToString(c.type);
+        EXPECT_EQ(a->getEarlyFinish(), scheduleJune(c.finish)) << Constraint::typeToString(c.type);
 
         // Ignoring constraints under Status on Master leaves the activity at the project start.
         SchedulingOptions ignoring = masterOptions();
         ignoring.useConstraints = false;
         ASSERT_TRUE(schedule(ignoring));
-        EXPECT_EQ(a->getEarlyStart(), june(1)) << Constraint::typeToString(c.type);
+        EXPECT_EQ(a->getEarlyStart(), scheduleJune(1)) << Constraint::typeToString(c.type);
     }
 }
 
@@ -305,10 +305,10 @@ TEST_F(ScheduleTest, AMandatoryStartIsNotMovedByALatePredecessor)
     Activity* x = add("X", 5);
     Activity* p = add("P", 2);
     link(x, p, Relationship::FinishToStart);
-    edit(p, [](Activity& a) { a.setConstraint(Constraint{MustStartOn, june(3)}); });
+    edit(p, [](Activity& a) { a.setConstraint(Constraint{MustStartOn, scheduleJune(3)}); });
     ASSERT_TRUE(schedule());
-    EXPECT_EQ(p->getEarlyStart(), june(3));
-    EXPECT_EQ(p->getEarlyFinish(), june(5));
+    EXPECT_EQ(p->getEarlyStart(), scheduleJune(3));
+    EXPECT_EQ(p->getEarlyFinish(), scheduleJune(5));
     EXPECT_EQ(x->getFreeFloat(), BaseSpan(-3, Days));
     EXPECT_EQ(x->getTotalFloat(), BaseSpan(-3, Days));
     EXPECT_EQ(x->getPathFloat(), BaseSpan(-2, Days));
@@ -334,7 +334,7 @@ TEST_F(ScheduleTest, LateSideConstraintsLimitTheTotalFloat)
         m_manager->clearActivities();
         add("A", 5);
         Activity* b = add("B", 2);
-        edit(b, [&](Activity& x) { x.setConstraint(Constraint{c.type, june(c.date)}); });
+        edit(b, [&](Activity& x) { x.setConstraint(Constraint{c.type, scheduleJune(c.date)}); });
         SchedulingOptions options = masterOptions();
         options.useConstraints = !c.ignoreConstraints;
         ASSERT_TRUE(schedule(options));
@@ -358,11 +358,11 @@ TEST_F(ScheduleTest, AsLateAsPossibleFinishesWithTheProjectOrItsSuccessor)
     options.useConstraints = false;
     ASSERT_TRUE(schedule(options));
     // B ends with the project; C waits as long as both its successors allow (D has no float).
-    EXPECT_EQ(b->getEarlyStart(), june(4));
-    EXPECT_EQ(b->getEarlyFinish(), june(6));
+    EXPECT_EQ(b->getEarlyStart(), scheduleJune(4));
+    EXPECT_EQ(b->getEarlyFinish(), scheduleJune(6));
     EXPECT_EQ(b->getFreeFloat(), BaseSpan(0, Days));
-    EXPECT_EQ(c->getEarlyStart(), june(1));
-    EXPECT_EQ(d->getEarlyStart(), june(2));
+    EXPECT_EQ(c->getEarlyStart(), scheduleJune(1));
+    EXPECT_EQ(d->getEarlyStart(), scheduleJune(2));
 }
 
 // ---- Progress
@@ -389,17 +389,17 @@ TEST_F(ScheduleTest, WorkInProgressUnderEachMethodAndLogic)
         Activity* a = add("A", 5);
         link(p, a, Relationship::FinishToStart);
         edit(a, [](Activity& x) {
-            x.setActualStart(june(8));
+            x.setActualStart(scheduleJune(8));
             x.setRemainingDuration(BaseSpan(3, Days));
         });
         SchedulingOptions options;
         options.method = c.method;
         options.outOfSequenceLogic = c.logic;
         options.useDataDate = c.useDataDate;
-        ASSERT_TRUE(schedule(options, june(10)));
-        EXPECT_EQ(p->getEarlyStart(), options.dataDate() ? june(10) : june(1));
-        EXPECT_EQ(a->getEarlyStart(), june(c.start)) << int(c.method) << " " << int(c.logic);
-        EXPECT_EQ(a->getEarlyFinish(), june(c.finish)) << int(c.method) << " " << int(c.logic);
+        ASSERT_TRUE(schedule(options, scheduleJune(10)));
+        EXPECT_EQ(p->getEarlyStart(), options.dataDate() ? scheduleJune(10) : scheduleJune(1));
+        EXPECT_EQ(a->getEarlyStart(), scheduleJune(c.start)) << int(c.method) << " " << int(c.logic);
+        EXPECT_EQ(a->getEarlyFinish(), scheduleJune(c.finish)) << int(c.method) << " " << int(c.logic);
     }
 }
 
@@ -409,21 +409,21 @@ TEST_F(ScheduleTest, CompleteWorkKeepsItsActualDates)
     Activity* a = add("A", 2);
     link(p, a, Relationship::FinishToStart);
     edit(a, [](Activity& x) {
-        x.setActualStart(june(1));
-        x.setActualFinish(june(4));
+        x.setActualStart(scheduleJune(1));
+        x.setActualFinish(scheduleJune(4));
     });
     for (auto method : {SchedulingMethod::StatusOnCurrent, SchedulingMethod::StatusOnMaster}) {
         SchedulingOptions options;
         options.method = method;
-        ASSERT_TRUE(schedule(options, june(10)));
-        EXPECT_EQ(a->getEarlyStart(), june(1));
-        EXPECT_EQ(a->getEarlyFinish(), june(4));
+        ASSERT_TRUE(schedule(options, scheduleJune(10)));
+        EXPECT_EQ(a->getEarlyStart(), scheduleJune(1));
+        EXPECT_EQ(a->getEarlyFinish(), scheduleJune(4));
     }
     // Without actuals the plan is scheduled from its logic alone.
     SchedulingOptions plan = masterOptions();
     plan.useActuals = false;
     ASSERT_TRUE(schedule(plan));
-    EXPECT_EQ(a->getEarlyStart(), june(8));
+    EXPECT_EQ(a->getEarlyStart(), scheduleJune(8));
 }
 
 TEST_F(ScheduleTest, EveryPredecessorCountsForAnInactiveSuccessorThatActualsDoNotPin)
@@ -435,12 +435,12 @@ TEST_F(ScheduleTest, EveryPredecessorCountsForAnInactiveSuccessorThatActualsDoNo
     Activity* s = add("S", 1);
     link(early, s, Relationship::FinishToStart);
     link(late, s, Relationship::FinishToStart);
-    edit(s, [](Activity& x) { x.setActualStart(june(1)); });
+    edit(s, [](Activity& x) { x.setActualStart(scheduleJune(1)); });
     SchedulingOptions options = masterOptions();
     options.useActuals = false;
     options.outOfSequenceLogic = OutOfSequenceLogic::ProgressOverride;
     ASSERT_TRUE(schedule(options));
-    EXPECT_EQ(s->getEarlyStart(), june(5));
+    EXPECT_EQ(s->getEarlyStart(), scheduleJune(5));
 }
 
 TEST_F(ScheduleTest, RetainedLogicBridgesOverFinishedWork)
@@ -451,11 +451,11 @@ TEST_F(ScheduleTest, RetainedLogicBridgesOverFinishedWork)
     link(a, b, Relationship::FinishToStart, 2);
     link(b, c, Relationship::StartToStart);
     edit(b, [](Activity& x) {
-        x.setActualStart(june(1));
-        x.setActualFinish(june(2));
+        x.setActualStart(scheduleJune(1));
+        x.setActualFinish(scheduleJune(2));
     });
     SchedulingOptions options;
-    ASSERT_TRUE(schedule(options, june(1)));
+    ASSERT_TRUE(schedule(options, scheduleJune(1)));
     ASSERT_EQ(m_manager->retainedLogicRelationships().size(), 1u);
     Relationship const bridge = *m_manager->retainedLogicRelationships().begin();
     EXPECT_EQ(bridge.m_predecessor, a);
@@ -465,13 +465,13 @@ TEST_F(ScheduleTest, RetainedLogicBridgesOverFinishedWork)
     EXPECT_TRUE(m_manager->ignoredRelationship(a->getSuccessors()[0]));
     EXPECT_TRUE(m_manager->ignoredRelationship(b->getSuccessors()[0]));
     // A ends on Thursday 4 at 00:00; two days on is Monday 8.
-    EXPECT_EQ(c->getEarlyStart(), june(8));
+    EXPECT_EQ(c->getEarlyStart(), scheduleJune(8));
     EXPECT_EQ(a->getTotalFloat(), BaseSpan(0, Days));
 
     options.outOfSequenceLogic = OutOfSequenceLogic::ProgressOverride;
-    ASSERT_TRUE(schedule(options, june(1)));
+    ASSERT_TRUE(schedule(options, scheduleJune(1)));
     EXPECT_TRUE(m_manager->retainedLogicRelationships().empty());
-    EXPECT_EQ(c->getEarlyStart(), june(1));
+    EXPECT_EQ(c->getEarlyStart(), scheduleJune(1));
     ASSERT_TRUE(schedule(masterOptions()));
     EXPECT_TRUE(m_manager->retainedLogicRelationships().empty());
 }
@@ -483,12 +483,12 @@ TEST_F(ScheduleTest, AFinishedSuccessorLeavesItsPredecessorAtTheEnd)
     add("Z", 8);
     link(p, s, Relationship::FinishToStart);
     edit(s, [](Activity& x) {
-        x.setActualStart(june(1));
-        x.setActualFinish(june(2));
+        x.setActualStart(scheduleJune(1));
+        x.setActualFinish(scheduleJune(2));
     });
     SchedulingOptions options;
     options.outOfSequenceLogic = OutOfSequenceLogic::ProgressOverride;
-    ASSERT_TRUE(schedule(options, june(1)));
+    ASSERT_TRUE(schedule(options, scheduleJune(1)));
     // Measured to the project's early finish (end of Wednesday 10), not to S.
     EXPECT_EQ(p->getTotalFloat(), BaseSpan(6, Days));
 }
@@ -501,10 +501,10 @@ TEST_F(ScheduleTest, InterruptibleWorkIsOnlyStretchedByItsFinishLinks)
     SchedulingOptions options = masterOptions();
     options.durationMode = DurationMode::Interruptible;
     ASSERT_TRUE(schedule(options));
-    EXPECT_EQ(s->getEarlyStart(), june(1));
-    EXPECT_EQ(s->getEarlyFinish(), june(6));
+    EXPECT_EQ(s->getEarlyStart(), scheduleJune(1));
+    EXPECT_EQ(s->getEarlyFinish(), scheduleJune(6));
     ASSERT_TRUE(schedule());
-    EXPECT_EQ(s->getEarlyStart(), june(4));
+    EXPECT_EQ(s->getEarlyStart(), scheduleJune(4));
 }
 
 // ---- Hammocks
@@ -518,21 +518,21 @@ TEST_F(ScheduleTest, HammocksSpanTheirLinks)
     link(a, h, Relationship::FinishToStart);
     link(b, h, Relationship::FinishToFinish);
     ASSERT_TRUE(schedule());
-    EXPECT_EQ(h->getEarlyStart(), june(8));
-    EXPECT_EQ(h->getEarlyFinish(), june(11));
+    EXPECT_EQ(h->getEarlyStart(), scheduleJune(8));
+    EXPECT_EQ(h->getEarlyFinish(), scheduleJune(11));
     EXPECT_EQ(h->getOriginalDuration(), BaseSpan(3, Days));
     EXPECT_EQ(h->getRemainingDuration(), BaseSpan(3, Days));
-    EXPECT_EQ(lone->getEarlyStart(), june(1));
-    EXPECT_EQ(lone->getEarlyFinish(), june(1));
+    EXPECT_EQ(lone->getEarlyStart(), scheduleJune(1));
+    EXPECT_EQ(lone->getEarlyFinish(), scheduleJune(1));
     EXPECT_EQ(lone->getOriginalDuration(), BaseSpan(0, Days));
     // A's only successor is the hammock: it is an end activity, measured to the project's finish.
     EXPECT_EQ(a->getTotalFloat(), BaseSpan(3, Days));
-    EXPECT_EQ(m_manager->getLatestEarlyFinish(), june(11));
+    EXPECT_EQ(m_manager->getLatestEarlyFinish(), scheduleJune(11));
 
     // Under Status on Current a hammock without links starts at the data date.
     SchedulingOptions current;
-    ASSERT_TRUE(schedule(current, june(10)));
-    EXPECT_EQ(lone->getEarlyStart(), june(10));
+    ASSERT_TRUE(schedule(current, scheduleJune(10)));
+    EXPECT_EQ(lone->getEarlyStart(), scheduleJune(10));
 }
 
 // ---- Loops
@@ -558,7 +558,7 @@ TEST_F(ScheduleTest, ALoopNoRootReachesFailsTheRunAndKeepsTheDates)
     EXPECT_TRUE(m_notifier->messages[0].second.StartsWith(
         "A loop has been detected in your schedule at the activity\n"));
     EXPECT_TRUE(m_notifier->messages[0].second.EndsWith("You can turn it back on in the Schedule menu."));
-    EXPECT_EQ(x->getEarlyStart(), june(1));
+    EXPECT_EQ(x->getEarlyStart(), scheduleJune(1));
     EXPECT_EQ(z->getCurrentStart(), before);
 }
 
@@ -604,12 +604,12 @@ TEST_F(ScheduleTest, ProgressCountsLinksAgainstThePreviousRun)
         calls.emplace_back(done, total, phase);
         return true;
     };
-    ASSERT_TRUE(m_manager->scheduleActivities(june(1), masterOptions(), record));
+    ASSERT_TRUE(m_manager->scheduleActivities(scheduleJune(1), masterOptions(), record));
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0], std::make_tuple(1, 0, std::string("Scheduling (Early Dates)")));
     EXPECT_EQ(calls[3], std::make_tuple(4, 0, std::string("Scheduling (Late Dates)")));
     calls.clear();
-    ASSERT_TRUE(m_manager->scheduleActivities(june(1), masterOptions(), record));
+    ASSERT_TRUE(m_manager->scheduleActivities(scheduleJune(1), masterOptions(), record));
     EXPECT_EQ(std::get<1>(calls.back()), 4);
     EXPECT_EQ(m_manager->getForwardComplexity(), 2);
     EXPECT_EQ(m_manager->getBackwardComplexity(), 2);
@@ -637,13 +637,13 @@ TEST_F(ScheduleTest, ALadderOfReconvergingPathsStaysLinear)
         right = nextRight;
     }
     std::int64_t calls = 0;
-    ASSERT_TRUE(m_manager->scheduleActivities(june(1), masterOptions(), [&](int, int, std::string const&) {
+    ASSERT_TRUE(m_manager->scheduleActivities(scheduleJune(1), masterOptions(), [&](int, int, std::string const&) {
         ++calls;
         return true;
     }));
     // Each relationship once per pass.
     EXPECT_EQ(calls, 2 * 4 * 60);
-    EXPECT_EQ(right->getEarlyFinish(), june(1) + pt::hours(24 * 2 * 61));
+    EXPECT_EQ(right->getEarlyFinish(), scheduleJune(1) + pt::hours(24 * 2 * 61));
     EXPECT_EQ(left->getTotalFloat(), BaseSpan(1, Days));
 }
 
@@ -689,7 +689,7 @@ TEST_F(ScheduleTest, DatesBeyondTheCalendarAreACleanErrorAndNeverLeaveTheRange)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         m_manager = std::make_shared<ActivityManager>(Days);
-        m_manager->setProjectStart(june(1));
+        m_manager->setProjectStart(scheduleJune(1));
         useCalendar(c.fiveDay);
         Activity* a = add("A", 3);
         Activity* b = add("B", 3);
@@ -715,6 +715,6 @@ TEST_F(ScheduleTest, DatesBeyondTheCalendarAreACleanErrorAndNeverLeaveTheRange)
             EXPECT_FALSE(m_notifier->messages.empty());
         }
         // The unrelated activity is scheduled in every case.
-        EXPECT_EQ(d->getEarlyStart(), june(1));
+        EXPECT_EQ(d->getEarlyStart(), scheduleJune(1));
     }
 }

@@ -27,12 +27,12 @@ namespace gr = boost::gregorian;
 using schedule::BaseSpan;
 using schedule::Days;
 
-pt::ptime const kStart(gr::date(2024, 1, 8));
+pt::ptime const kChangeMarkStart(gr::date(2024, 1, 8));
 
-std::shared_ptr<ActivityManager> network(unsigned seed)
+std::shared_ptr<ActivityManager> changeMarkNetwork(unsigned seed)
 {
     auto manager = std::make_shared<ActivityManager>(Days);
-    manager->setProjectStart(kStart);
+    manager->setProjectStart(kChangeMarkStart);
     auto week = schedulenetwork::fiveDay("5 Day");
     manager->addCalendar(week);
     manager->addCalendar(std::make_shared<schedule::Calendar>("7 Day"));
@@ -63,14 +63,14 @@ Activity& stored(ActivityManager& manager, char const* id)
 }
 
 // Changes an activity through a copy handed back to the manager, as an edit (and its undo) does.
-void edit(ActivityManager& manager, char const* id, std::function<void(Activity&)> const& change)
+void changeMarkEdit(ActivityManager& manager, char const* id, std::function<void(Activity&)> const& change)
 {
     Activity values(stored(manager, id));
     change(values);
     ASSERT_TRUE(manager.setActivity(values, "-1"));
 }
 
-std::vector<std::string> results(ActivityManager const& manager)
+std::vector<std::string> changeMarkResults(ActivityManager const& manager)
 {
     std::vector<std::string> lines = schedulenetwork::results(manager);
     std::sort(lines.begin(), lines.end());
@@ -98,20 +98,20 @@ TEST_P(ScheduleChangeMarkTest, ARunAfterTheEditEqualsARunOnAFreshCopy)
             SCOPED_TRACE(seed);
             SchedulingOptions options;
             options.method = method;
-            auto const manager = network(seed);
+            auto const manager = changeMarkNetwork(seed);
             std::size_t const taken = wholeDayRunsTaken();
-            ASSERT_TRUE(manager->scheduleActivities(kStart, options));
-            ASSERT_TRUE(manager->scheduleActivities(kStart, options));
+            ASSERT_TRUE(manager->scheduleActivities(kChangeMarkStart, options));
+            ASSERT_TRUE(manager->scheduleActivities(kChangeMarkStart, options));
             ASSERT_EQ(wholeDayRunsTaken(), taken + 2) << "the runs before the edit must be whole-day runs";
-            GetParam().apply(*manager, [&] { manager->scheduleActivities(kStart, options); });
+            GetParam().apply(*manager, [&] { manager->scheduleActivities(kChangeMarkStart, options); });
             // The run after the edit, then one more with nothing changed in between.
             for (int round = 0; round < 2; ++round) {
                 SCOPED_TRACE(round);
-                bool const scheduled = manager->scheduleActivities(kStart, options);
+                bool const scheduled = manager->scheduleActivities(kChangeMarkStart, options);
                 auto const fresh = std::make_shared<ActivityManager>(Days);
                 *fresh = *manager;
-                EXPECT_EQ(fresh->scheduleActivities(kStart, options), scheduled);
-                EXPECT_EQ(results(*manager), results(*fresh));
+                EXPECT_EQ(fresh->scheduleActivities(kChangeMarkStart, options), scheduled);
+                EXPECT_EQ(changeMarkResults(*manager), changeMarkResults(*fresh));
             }
         }
     }
@@ -123,12 +123,12 @@ Edit const kEdits[] = {
      [](ActivityManager& m, auto const&) { stored(m, "A12").setOriginalDuration(BaseSpan(40, Days)); }},
     {"duration through a copy",
      [](ActivityManager& m, auto const&) {
-         edit(m, "A12", [](Activity& a) { a.setOriginalDuration(BaseSpan(40, Days)); });
+         changeMarkEdit(m, "A12", [](Activity& a) { a.setOriginalDuration(BaseSpan(40, Days)); });
      }},
     {"duration undone",
      [](ActivityManager& m, auto const& run) {
          Activity const before(stored(m, "A12"));
-         edit(m, "A12", [](Activity& a) { a.setOriginalDuration(BaseSpan(40, Days)); });
+         changeMarkEdit(m, "A12", [](Activity& a) { a.setOriginalDuration(BaseSpan(40, Days)); });
          run();
          ASSERT_TRUE(m.setActivity(before, "-1"));
      }},
@@ -140,13 +140,13 @@ Edit const kEdits[] = {
      }},
     {"actual start and back",
      [](ActivityManager& m, auto const& run) {
-         stored(m, "A4").setActualStart(kStart + gr::days(1));
+         stored(m, "A4").setActualStart(kChangeMarkStart + gr::days(1));
          run();
          stored(m, "A4").setStartEarly();
      }},
     {"constraint and back",
      [](ActivityManager& m, auto const& run) {
-         stored(m, "A44").setConstraint(Constraint{StartNoEarlier, kStart + gr::days(60)});
+         stored(m, "A44").setConstraint(Constraint{StartNoEarlier, kChangeMarkStart + gr::days(60)});
          run();
          stored(m, "A44").clearConstraint();
      }},
@@ -171,7 +171,7 @@ Edit const kEdits[] = {
          m.getDefaultCalendar()->addNonWork(
              std::make_shared<schedule::Daily>(gr::date(2024, 1, 22), gr::date(2024, 1, 26), 1, 0));
      }},
-    {"project start", [](ActivityManager& m, auto const&) { m.setProjectStart(kStart + gr::days(3)); }},
+    {"project start", [](ActivityManager& m, auto const&) { m.setProjectStart(kChangeMarkStart + gr::days(3)); }},
     {"relationship added",
      [](ActivityManager& m, auto const&) {
          Relationship link(&stored(m, "A2"), &stored(m, "A97"), Relationship::FinishToStart);
@@ -188,10 +188,10 @@ Edit const kEdits[] = {
     // Each on an activity of its own, so that every setter must leave its mark.
     {"results overwritten",
      [](ActivityManager& m, auto const&) {
-         stored(m, "A60").setEarlyStart(kStart + gr::days(400));
-         stored(m, "A61").setLateFinish(kStart + gr::days(2));
-         stored(m, "A62").setLatePathStart(kStart + gr::days(300));
-         stored(m, "A63").setCurrentStart(kStart - gr::days(5));
+         stored(m, "A60").setEarlyStart(kChangeMarkStart + gr::days(400));
+         stored(m, "A61").setLateFinish(kChangeMarkStart + gr::days(2));
+         stored(m, "A62").setLatePathStart(kChangeMarkStart + gr::days(300));
+         stored(m, "A63").setCurrentStart(kChangeMarkStart - gr::days(5));
          stored(m, "A64").setTotalFloat(BaseSpan(-9, Days));
          stored(m, "A65").setFreeFloat(BaseSpan(123, Days));
          stored(m, "A66").setPathFloat(BaseSpan(55, Days));
@@ -202,13 +202,13 @@ Edit const kEdits[] = {
      }},
     {"results overwritten through a copy",
      [](ActivityManager& m, auto const&) {
-         edit(m, "A61", [](Activity& a) {
-             a.setLatePathStart(kStart + gr::days(300));
+         changeMarkEdit(m, "A61", [](Activity& a) {
+             a.setLatePathStart(kChangeMarkStart + gr::days(300));
              a.setFreeFloat(BaseSpan(123, Days));
              a.backwardVisits() = 0;
          });
      }},
-    {"progress recorded", [](ActivityManager& m, auto const&) { m.updateOnSchedule(kStart + gr::days(20)); }},
+    {"progress recorded", [](ActivityManager& m, auto const&) { m.updateOnSchedule(kChangeMarkStart + gr::days(20)); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, ScheduleChangeMarkTest, ::testing::ValuesIn(kEdits),

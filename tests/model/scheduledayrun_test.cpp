@@ -27,7 +27,7 @@ namespace gr = boost::gregorian;
 using schedule::BaseSpan;
 using schedule::Days;
 
-pt::ptime const kStart(gr::date(2024, 1, 8));
+pt::ptime const kDayRunStart(gr::date(2024, 1, 8));
 
 std::shared_ptr<schedule::Calendar> weekdays(char const* name, std::vector<gr::greg_weekday> const& off)
 {
@@ -78,10 +78,10 @@ SchedulingOptions optionsOf(RunSetup const& setup)
 
 // Layers of tasks linked by every type, with lags of both signs and durations of none to many days, on the
 // calendars the setup asks for.
-std::shared_ptr<ActivityManager> network(RunSetup const& setup, unsigned seed)
+std::shared_ptr<ActivityManager> dayRunNetwork(RunSetup const& setup, unsigned seed)
 {
     auto manager = std::make_shared<ActivityManager>(Days);
-    manager->setProjectStart(kStart + gr::days(setup.startDays));
+    manager->setProjectStart(kDayRunStart + gr::days(setup.startDays));
     std::vector<std::shared_ptr<schedule::Calendar>> calendars = {
         weekdays("5 Day", {gr::Saturday, gr::Sunday}), std::make_shared<schedule::Calendar>("7 Day"),
         withHolidays("Holidays"), weekdays("4 Day", {gr::Friday, gr::Saturday, gr::Sunday})};
@@ -140,11 +140,11 @@ TEST_P(WholeDayRunTest, GivesWhatTheGeneralPassesGive)
     schedule::ScopedClock clock(pt::ptime(gr::date(2024, 1, 8), pt::hours(9)));
     RunSetup const& setup = GetParam();
     SchedulingOptions const options = optionsOf(setup);
-    pt::ptime const dataDate = kStart + gr::days(setup.dataDateDays);
+    pt::ptime const dataDate = kDayRunStart + gr::days(setup.dataDateDays);
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        auto const fast = network(setup, seed);
-        auto const general = network(setup, seed);
+        auto const fast = dayRunNetwork(setup, seed);
+        auto const general = dayRunNetwork(setup, seed);
         std::size_t const taken = wholeDayRunsTaken();
         // A first run on calendars that have answered nothing yet, then a re-run, then one after an edit.
         for (int round = 0; round < 3; ++round) {
@@ -232,12 +232,12 @@ TEST_P(PreparedRunTest, GivesWhatAnUnpreparedRunGives)
     schedule::ScopedClock clock(pt::ptime(gr::date(2024, 1, 8), pt::hours(9)));
     RunSetup const& setup = GetParam();
     SchedulingOptions const options = optionsOf(setup);
-    pt::ptime const dataDate = kStart + gr::days(setup.dataDateDays);
+    pt::ptime const dataDate = kDayRunStart + gr::days(setup.dataDateDays);
     auto const nothing = [](ActivityManager&) {};
     std::vector<AfterOpen> const cases = {
         {"results as run", nothing, nothing, true},
         {"results out of date",
-         [](ActivityManager& m) { heldBy(m, "A40").setEarlyStart(kStart + gr::days(400)); }, nothing, false},
+         [](ActivityManager& m) { heldBy(m, "A40").setEarlyStart(kDayRunStart + gr::days(400)); }, nothing, false},
         {"a result not at midnight",
          [](ActivityManager& m) {
              Activity& a = heldBy(m, "A41");
@@ -262,14 +262,14 @@ TEST_P(PreparedRunTest, GivesWhatAnUnpreparedRunGives)
         {"a constraint, outside whole days",
          [](ActivityManager& m) {
              edit(m, "A30", [](Activity& a) {
-                 a.setConstraint(Constraint{StartNoEarlier, kStart + gr::days(40)});
+                 a.setConstraint(Constraint{StartNoEarlier, kDayRunStart + gr::days(40)});
              });
          },
          nothing, false},
     };
     for (AfterOpen const& c : cases) {
         SCOPED_TRACE(c.what);
-        auto const saved = network(setup, 5);
+        auto const saved = dayRunNetwork(setup, 5);
         run(*saved, dataDate, options);
         c.beforeOpen(*saved);
         auto const prepared = reopened(*saved);
@@ -305,11 +305,11 @@ TEST(WholeDayRunFallbackTest, ScheduleOutsideWholeDaysTakesTheGeneralPasses)
     std::vector<std::function<void(ActivityManager&)>> const changes = {
         [](ActivityManager& m) { edit(m, "A30", [](Activity& a) { a.setType(Activity::FinishMilestone); }); },
         [](ActivityManager& m) {
-            edit(m, "A30", [](Activity& a) { a.setActualStart(kStart + gr::days(2)); });
+            edit(m, "A30", [](Activity& a) { a.setActualStart(kDayRunStart + gr::days(2)); });
         },
         [](ActivityManager& m) {
             edit(m, "A30", [](Activity& a) {
-                a.setConstraint(Constraint{StartNoEarlier, kStart + gr::days(40)});
+                a.setConstraint(Constraint{StartNoEarlier, kDayRunStart + gr::days(40)});
             });
         },
         [](ActivityManager& m) { edit(m, "A30", [](Activity& a) { a.setType(Activity::Hammock); }); },
@@ -318,14 +318,14 @@ TEST(WholeDayRunFallbackTest, ScheduleOutsideWholeDaysTakesTheGeneralPasses)
     options.method = setup.method;
     for (std::size_t i = 0; i < changes.size(); ++i) {
         SCOPED_TRACE(i);
-        auto const fast = network(setup, 4);
-        auto const general = network(setup, 4);
+        auto const fast = dayRunNetwork(setup, 4);
+        auto const general = dayRunNetwork(setup, 4);
         changes[i](*fast);
         changes[i](*general);
         std::size_t const taken = wholeDayRunsTaken();
-        Outcome const a = run(*fast, kStart, options);
+        Outcome const a = run(*fast, kDayRunStart, options);
         allowWholeDayRuns(false);
-        Outcome const b = run(*general, kStart, options);
+        Outcome const b = run(*general, kDayRunStart, options);
         allowWholeDayRuns(true);
         EXPECT_EQ(wholeDayRunsTaken(), taken);
         EXPECT_EQ(a.ok, b.ok);

@@ -61,7 +61,7 @@ Activity const* activity(ActivityManager const& manager, char const* id)
     return found ? *found : nullptr;
 }
 
-Relationship link(Activity const* predecessor, Activity const* successor, BaseSpan lag = BaseSpan(0, Days))
+Relationship rerunLink(Activity const* predecessor, Activity const* successor, BaseSpan lag = BaseSpan(0, Days))
 {
     Relationship made(predecessor, successor, Relationship::FinishToStart);
     made.m_lag = lag;
@@ -129,7 +129,7 @@ NetworkChange const kChanges[] = {
     {"link added",
      [](ActivityManager& m) {
          ASSERT_EQ(
-             m.createRelationship(link(activity(m, "A0"), activity(m, "A119"), BaseSpan(60, Days)), false),
+             m.createRelationship(rerunLink(activity(m, "A0"), activity(m, "A119"), BaseSpan(60, Days)), false),
              4);
      }},
     {"link removed",
@@ -145,7 +145,7 @@ NetworkChange const kChanges[] = {
          Activity added("B1", Days);
          added.setOriginalDuration(BaseSpan(90, Days));
          Activity* const made = m.createActivity(added);
-         ASSERT_EQ(m.createRelationship(link(made, activity(m, "A115")), false), 4);
+         ASSERT_EQ(m.createRelationship(rerunLink(made, activity(m, "A115")), false), 4);
      }},
     {"calendar assigned",
      [](ActivityManager& m) {

@@ -51,6 +51,25 @@ TEST(StorableTextTest, OnlyWhatAProjectFileCannotKeepIsRemoved)
     }
 }
 
+// The one rule of what a project file can keep, at the edges of each range.
+TEST(StorableTextTest, TheCodesXmlCanHold)
+{
+    struct {
+        unsigned long code;
+        bool storable;
+    } const cases[] = {
+        {0x00, false},   {0x08, false},  {0x09, true},   {0x0A, true},     {0x0B, false},     {0x0C, false},
+        {0x0D, true},    {0x1F, false},  {0x20, true},   {0x7F, true},     {0xD7FF, true},    {0xD800, false},
+        {0xDFFF, false}, {0xE000, true}, {0xFFFE, true}, {0x10FFFF, true}, {0x110000, false}, {~0UL, false},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(isStorableCode(c.code), c.storable) << std::hex << c.code;
+        if (c.code <= 0x10FFFF)
+            EXPECT_EQ(isStorableCharacter(wxUniChar(static_cast<wxUint32>(c.code))), c.storable)
+                << std::hex << c.code;
+    }
+}
+
 TEST(StorableTextTest, AnActivityLosesThemFromEveryText)
 {
     Activity activity(wxString("A1000\x0B"), schedule::Days);
@@ -68,7 +87,8 @@ TEST(StorableTextTest, AnActivityLosesThemFromEveryText)
     EXPECT_EQ(boost::get<double>(*activity.userDefinedData(number)), 12.5);
     EXPECT_EQ(record.id, "A1000");
     EXPECT_EQ(record.previousId, "A1000<U+000B>");
-    EXPECT_EQ(record.texts, (std::vector<wxString>{"ID", "description", "a user-defined field"}));
+    EXPECT_EQ(record.texts, (std::vector<CleanedText>{CleanedText::Id, CleanedText::Description,
+                                                      CleanedText::UserDefinedField}));
 
     Activity clean(wxString("A2000"), schedule::Days);
     EXPECT_TRUE(cleanActivityTexts(clean).texts.empty());
@@ -95,12 +115,11 @@ TEST(StorableTextTest, ASchedulesCleanedIdsNeverCollide)
                                         Relationship::FinishToStart));
     EXPECT_FALSE(manager.hasRelationship(*manager.getActivityPtr("A1000"), *manager.getActivityPtr("A1010"),
                                          Relationship::FinishToStart));
-
-    wxString const message = cleanedTextsMessage(cleaned);
-    EXPECT_NE(message.find("A1000_1: ID (the ID was A1000<U+000B>)"), wxString::npos) << message;
-    EXPECT_NE(message.find("\nID: ID (the ID was <U+0001><U+0002>)"), wxString::npos) << message;
-    std::vector<CleanedActivity> many(25, cleaned.front());
-    EXPECT_NE(cleanedTextsMessage(many).find("and 5 more."), wxString::npos);
+    EXPECT_EQ(cleaned[0].id, "A1000_1");
+    EXPECT_EQ(cleaned[0].previousId, "A1000<U+000B>");
+    EXPECT_EQ(cleaned[0].texts, std::vector<CleanedText>{CleanedText::Id});
+    EXPECT_EQ(cleaned[2].id, "ID");
+    EXPECT_EQ(cleaned[2].previousId, "<U+0001><U+0002>");
 }
 
 TEST(ShownTextTest, ALineHoldsAFewHundredCharacters)

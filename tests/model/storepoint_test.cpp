@@ -25,7 +25,7 @@ namespace {
 namespace pt = boost::posix_time;
 using schedule::Days;
 
-pt::ptime at(int y, int m, int d, int h = 0, int min = 0, int s = 0)
+pt::ptime storepointAt(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 {
     return pt::ptime(boost::gregorian::date(y, m, d), pt::time_duration(h, min, s));
 }
@@ -81,8 +81,8 @@ protected:
     }
 
     // Microseconds on the clock, so that the creation time has something to drop.
-    schedule::ScopedClock m_clock{at(2024, 3, 5, 14, 30, 10) + pt::microseconds(750000)};
-    pt::ptime const m_today = at(2024, 3, 5);
+    schedule::ScopedClock m_clock{storepointAt(2024, 3, 5, 14, 30, 10) + pt::microseconds(750000)};
+    pt::ptime const m_today = storepointAt(2024, 3, 5);
 };
 
 TEST_F(StorepointTest, ConstructionStartsTodayWithOrWithoutTheStandardCalendars)
@@ -94,7 +94,7 @@ TEST_F(StorepointTest, ConstructionStartsTodayWithOrWithoutTheStandardCalendars)
         EXPECT_EQ(storepoint.projectManager(), nullptr);
         EXPECT_TRUE(isVersion4(storepoint.uuid()));
         EXPECT_TRUE(storepoint.parentUuid().is_nil());
-        EXPECT_EQ(storepoint.creationTime(), at(2024, 3, 5, 14, 30, 10));
+        EXPECT_EQ(storepoint.creationTime(), storepointAt(2024, 3, 5, 14, 30, 10));
         EXPECT_EQ(storepoint.dataDate(), m_today);
         EXPECT_EQ(storepoint.proposedDataDate(), m_today);
         EXPECT_EQ(storepoint.getProjectStart(), m_today);
@@ -125,9 +125,9 @@ TEST_F(StorepointTest, DateSettersKeepTheDayAtMidnightAndSpecialValuesAsTheyAre)
         pt::ptime given;
         pt::ptime stored;
     } const cases[] = {
-        {at(2024, 3, 5, 14, 30, 10), at(2024, 3, 5)},
-        {at(2023, 12, 31, 23, 59, 59) + pt::microseconds(999999), at(2023, 12, 31)},
-        {at(2024, 2, 29), at(2024, 2, 29)},
+        {storepointAt(2024, 3, 5, 14, 30, 10), storepointAt(2024, 3, 5)},
+        {storepointAt(2023, 12, 31, 23, 59, 59) + pt::microseconds(999999), storepointAt(2023, 12, 31)},
+        {storepointAt(2024, 2, 29), storepointAt(2024, 2, 29)},
         {pt::ptime(pt::not_a_date_time), pt::ptime(pt::not_a_date_time)},
         {pt::ptime(pt::neg_infin), pt::ptime(pt::neg_infin)},
         {pt::ptime(pt::pos_infin), pt::ptime(pt::pos_infin)},
@@ -162,23 +162,23 @@ TEST_F(StorepointTest, BranchIsANewVersionWithItsOwnCopyOfTheSchedule)
     add(source, "A10");
     add(source, "A20");
     source.setIDIncrement(5);
-    source.setDataDate(at(2024, 2, 1));
-    source.setProposedDataDate(at(2024, 2, 15));
-    source.setProjectStart(at(2024, 1, 8));
+    source.setDataDate(storepointAt(2024, 2, 1));
+    source.setProposedDataDate(storepointAt(2024, 2, 15));
+    source.setProjectStart(storepointAt(2024, 1, 8));
     source.metadata("legacy-version") = 7;
 
-    schedule::ScopedClock later(at(2024, 3, 6, 8, 0, 0) + pt::microseconds(1));
+    schedule::ScopedClock later(storepointAt(2024, 3, 6, 8, 0, 0) + pt::microseconds(1));
     auto const branch = source.branch("Update 1");
     ASSERT_TRUE(branch);
     EXPECT_EQ(branch->name(), "Update 1");
     EXPECT_TRUE(isVersion4(branch->uuid()));
     EXPECT_NE(branch->uuid(), source.uuid());
     EXPECT_EQ(branch->parentUuid(), source.uuid());
-    EXPECT_EQ(branch->creationTime(), at(2024, 3, 6, 8));
+    EXPECT_EQ(branch->creationTime(), storepointAt(2024, 3, 6, 8));
     EXPECT_EQ(branch->IDIncrement(), 5);
-    EXPECT_EQ(branch->dataDate(), at(2024, 2, 1));
-    EXPECT_EQ(branch->proposedDataDate(), at(2024, 2, 15));
-    EXPECT_EQ(branch->getProjectStart(), at(2024, 1, 8));
+    EXPECT_EQ(branch->dataDate(), storepointAt(2024, 2, 1));
+    EXPECT_EQ(branch->proposedDataDate(), storepointAt(2024, 2, 15));
+    EXPECT_EQ(branch->getProjectStart(), storepointAt(2024, 1, 8));
     ASSERT_TRUE(branch->hasMetadata("legacy-version"));
     EXPECT_EQ(boost::any_cast<int>(branch->metadata("legacy-version")), 7);
 
@@ -197,11 +197,11 @@ TEST_F(StorepointTest, BranchIsANewVersionWithItsOwnCopyOfTheSchedule)
     // Editing either version leaves the other as it was.
     ASSERT_TRUE(copy.deleteActivity(wxString("A10")));
     add(source, "A30");
-    branch->setDataDate(at(2024, 3, 1));
+    branch->setDataDate(storepointAt(2024, 3, 1));
     branch->metadata("legacy-version") = 8;
     EXPECT_EQ(activityIds(source), (std::vector<wxString>{"A10", "A20", "A30"}));
     EXPECT_EQ(activityIds(*branch), (std::vector<wxString>{"A20"}));
-    EXPECT_EQ(source.dataDate(), at(2024, 2, 1));
+    EXPECT_EQ(source.dataDate(), storepointAt(2024, 2, 1));
     EXPECT_EQ(boost::any_cast<int>(source.metadata("legacy-version")), 7);
     EXPECT_TRUE(source.parentUuid().is_nil());
 }
@@ -212,20 +212,20 @@ TEST_F(StorepointTest, CloneKeepsTheIdentityAndCopiesTheSchedule)
     auto const source = root.branch("Update 1");
     add(*source, "A10");
     source->setIDIncrement(3);
-    source->setDataDate(at(2024, 2, 1));
-    source->setProposedDataDate(at(2024, 2, 15));
+    source->setDataDate(storepointAt(2024, 2, 1));
+    source->setProposedDataDate(storepointAt(2024, 2, 15));
     source->metadata("legacy-revision") = 2;
 
-    schedule::ScopedClock later(at(2024, 4, 1, 9));
+    schedule::ScopedClock later(storepointAt(2024, 4, 1, 9));
     auto const clone = source->clone();
     ASSERT_TRUE(clone);
     EXPECT_EQ(clone->name(), "Update 1");
     EXPECT_EQ(clone->uuid(), source->uuid());
     EXPECT_EQ(clone->parentUuid(), root.uuid());
-    EXPECT_EQ(clone->creationTime(), at(2024, 3, 5, 14, 30, 10));
+    EXPECT_EQ(clone->creationTime(), storepointAt(2024, 3, 5, 14, 30, 10));
     EXPECT_EQ(clone->IDIncrement(), 3);
-    EXPECT_EQ(clone->dataDate(), at(2024, 2, 1));
-    EXPECT_EQ(clone->proposedDataDate(), at(2024, 2, 15));
+    EXPECT_EQ(clone->dataDate(), storepointAt(2024, 2, 1));
+    EXPECT_EQ(clone->proposedDataDate(), storepointAt(2024, 2, 15));
     EXPECT_EQ(boost::any_cast<int>(clone->metadata("legacy-revision")), 2);
     EXPECT_NE(clone->activityManager(), source->activityManager());
     EXPECT_EQ(activityIds(*clone), (std::vector<wxString>{"A10"}));
@@ -328,21 +328,21 @@ TEST_F(StorepointTest, UpdateRangeHoldsWhatRunsIntoThePeriodOrShouldHaveFinished
         pt::ptime actualFinish;
         bool inRange;
     } const cases[] = {
-        {"finished before the data date", at(2024, 2, 20), at(2024, 2, 25), at(2024, 2, 20), at(2024, 2, 25),
+        {"finished before the data date", storepointAt(2024, 2, 20), storepointAt(2024, 2, 25), storepointAt(2024, 2, 20), storepointAt(2024, 2, 25),
          false},
-        {"finishing at the data date", at(2024, 2, 20), at(2024, 3, 4), at(2024, 2, 20), at(2024, 3, 4),
+        {"finishing at the data date", storepointAt(2024, 2, 20), storepointAt(2024, 3, 4), storepointAt(2024, 2, 20), storepointAt(2024, 3, 4),
          false},
-        {"not started, should have finished", at(2024, 2, 20), at(2024, 2, 25), none, none, true},
-        {"started, should have finished", at(2024, 2, 20), at(2024, 2, 25), at(2024, 2, 20), none, true},
-        {"spanning the whole period", at(2024, 2, 20), at(2024, 3, 20), at(2024, 2, 20), none, true},
-        {"starting inside", at(2024, 3, 6), at(2024, 3, 20), none, none, true},
-        {"starting on the proposed data date", at(2024, 3, 11), at(2024, 3, 20), none, none, true},
-        {"finishing inside", at(2024, 2, 20), at(2024, 3, 8), at(2024, 2, 20), none, true},
-        {"starting after the period", at(2024, 3, 12), at(2024, 3, 20), none, none, false},
+        {"not started, should have finished", storepointAt(2024, 2, 20), storepointAt(2024, 2, 25), none, none, true},
+        {"started, should have finished", storepointAt(2024, 2, 20), storepointAt(2024, 2, 25), storepointAt(2024, 2, 20), none, true},
+        {"spanning the whole period", storepointAt(2024, 2, 20), storepointAt(2024, 3, 20), storepointAt(2024, 2, 20), none, true},
+        {"starting inside", storepointAt(2024, 3, 6), storepointAt(2024, 3, 20), none, none, true},
+        {"starting on the proposed data date", storepointAt(2024, 3, 11), storepointAt(2024, 3, 20), none, none, true},
+        {"finishing inside", storepointAt(2024, 2, 20), storepointAt(2024, 3, 8), storepointAt(2024, 2, 20), none, true},
+        {"starting after the period", storepointAt(2024, 3, 12), storepointAt(2024, 3, 20), none, none, false},
     };
     Storepoint storepoint("Baseline", nullptr, false);
-    storepoint.setDataDate(at(2024, 3, 4));
-    storepoint.setProposedDataDate(at(2024, 3, 11));
+    storepoint.setDataDate(storepointAt(2024, 3, 4));
+    storepoint.setProposedDataDate(storepointAt(2024, 3, 11));
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         Activity activity("A10", Days);
@@ -363,11 +363,11 @@ TEST_F(StorepointTest, SortPredicatesOrderByNameDataDateAndCreationTime)
         return storepoint;
     };
     std::vector<std::shared_ptr<Storepoint>> const storepoints = {
-        make("b", at(2024, 3, 2), at(2024, 1, 10)),
-        make("B", at(2024, 3, 3), at(2024, 1, 1)),
-        make("a", at(2024, 3, 1), at(2024, 1, 20)),
+        make("b", storepointAt(2024, 3, 2), storepointAt(2024, 1, 10)),
+        make("B", storepointAt(2024, 3, 3), storepointAt(2024, 1, 1)),
+        make("a", storepointAt(2024, 3, 1), storepointAt(2024, 1, 20)),
         // Ties with "b" in data date and creation time keep their place.
-        make("c", at(2024, 3, 2), at(2024, 1, 10)),
+        make("c", storepointAt(2024, 3, 2), storepointAt(2024, 1, 10)),
     };
     using Predicate = bool (*)(std::shared_ptr<Storepoint> const&, std::shared_ptr<Storepoint> const&);
     struct Case {

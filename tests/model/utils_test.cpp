@@ -209,7 +209,7 @@ TEST(AddExtensionTest, OnlyNamesWithoutExtensionGetOne)
     }
 }
 
-template <typename Align> std::string written(Align align)
+template <typename Align> std::string utilsWritten(Align align)
 {
     std::ostringstream os;
     os << align;
@@ -218,14 +218,14 @@ template <typename Align> std::string written(Align align)
 
 TEST(AlignmentTest, WritesAndMapsToToolkitFlags)
 {
-    EXPECT_EQ(written(VAlign::Top), "top");
-    EXPECT_EQ(written(VAlign::Center), "center");
-    EXPECT_EQ(written(VAlign::Bottom), "bottom");
-    EXPECT_EQ(written(HAlign::Left), "left");
-    EXPECT_EQ(written(HAlign::Center), "center");
-    EXPECT_EQ(written(HAlign::Right), "right");
-    EXPECT_EQ(written(static_cast<VAlign>(3)), "");
-    EXPECT_EQ(written(static_cast<HAlign>(-1)), "");
+    EXPECT_EQ(utilsWritten(VAlign::Top), "top");
+    EXPECT_EQ(utilsWritten(VAlign::Center), "center");
+    EXPECT_EQ(utilsWritten(VAlign::Bottom), "bottom");
+    EXPECT_EQ(utilsWritten(HAlign::Left), "left");
+    EXPECT_EQ(utilsWritten(HAlign::Center), "center");
+    EXPECT_EQ(utilsWritten(HAlign::Right), "right");
+    EXPECT_EQ(utilsWritten(static_cast<VAlign>(3)), "");
+    EXPECT_EQ(utilsWritten(static_cast<HAlign>(-1)), "");
 
     EXPECT_EQ(to_wx(VAlign::Top), 0);
     EXPECT_EQ(to_wx(VAlign::Center), wxALIGN_CENTER_VERTICAL);

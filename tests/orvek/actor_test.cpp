@@ -14,7 +14,7 @@
 
 namespace {
 
-class Plain : public orvek::Actor {
+class PlainActor : public orvek::Actor {
 public:
     using Actor::Actor;
     int fixedPaint(orvek::SurfaceBase& surface) override
@@ -67,7 +67,7 @@ struct Recorder {
 
 TEST(Actor, SettersSignalRealChangesWithTheOldValue)
 {
-    auto actor = std::make_shared<Plain>(orvek::ActorOptions{nullptr, 10.0});
+    auto actor = std::make_shared<PlainActor>(orvek::ActorOptions{nullptr, 10.0});
     Recorder record;
     record.watch(*actor);
     actor->setX(10);
@@ -87,11 +87,11 @@ TEST(Actor, MinimumGrowsTheSizeButNeverShrinksIt)
     orvek::ActorOptions options;
     options.width = 5;
     options.minimumWidth = 30;
-    EXPECT_EQ(std::make_shared<Plain>(options)->width(), 30);
+    EXPECT_EQ(std::make_shared<PlainActor>(options)->width(), 30);
 
     options.width = 20;
     options.minimumWidth = 0;
-    auto actor = std::make_shared<Plain>(options);
+    auto actor = std::make_shared<PlainActor>(options);
     Recorder record;
     record.watch(*actor);
     actor->setMinimumWidth(50);
@@ -107,9 +107,9 @@ TEST(Actor, DepthChangeSignalsOnlyWhenTheResolvedDepthMoves)
 {
     orvek::ActorOptions options;
     options.z = 4;
-    auto reference = std::make_shared<Plain>(options);
+    auto reference = std::make_shared<PlainActor>(options);
     options.z = 5;
-    auto actor = std::make_shared<Plain>(options);
+    auto actor = std::make_shared<PlainActor>(options);
     std::vector<int> olds;
     actor->subscribeToZChange(
         [&](orvek::Actor::Ptr const&, orvek::zpos_t const& old) { olds.push_back(old.num()); });
@@ -122,7 +122,7 @@ TEST(Actor, DepthChangeSignalsOnlyWhenTheResolvedDepthMoves)
 
 TEST(Actor, BlockingSparesHoverAndUnownedActorsCannotSignal)
 {
-    auto actor = std::make_shared<Plain>(orvek::ActorOptions{});
+    auto actor = std::make_shared<PlainActor>(orvek::ActorOptions{});
     Recorder record;
     record.watch(*actor);
     actor->blockSignals();
@@ -138,14 +138,14 @@ TEST(Actor, BlockingSparesHoverAndUnownedActorsCannotSignal)
     actor->setX(8);
     EXPECT_EQ(record.olds, std::vector<double>{7});
 
-    Plain unowned{orvek::ActorOptions{}};
+    PlainActor unowned{orvek::ActorOptions{}};
     EXPECT_THROW(unowned.setX(3), std::bad_weak_ptr);
     EXPECT_EQ(unowned.x(), 3);
 }
 
 TEST(Actor, Metadata)
 {
-    auto actor = std::make_shared<Plain>(orvek::ActorOptions{});
+    auto actor = std::make_shared<PlainActor>(orvek::ActorOptions{});
     try {
         actor->metadata("row");
         ADD_FAILURE() << "no exception";
@@ -160,7 +160,7 @@ TEST(Actor, Metadata)
 TEST(Actor, GeometryIsReadThroughDecoratorsAndWrittenBack)
 {
     std::vector<std::string> log;
-    auto actor = std::make_shared<Plain>(orvek::ActorOptions{nullptr, 5.0});
+    auto actor = std::make_shared<PlainActor>(orvek::ActorOptions{nullptr, 5.0});
     actor->applyDecorator(Shift(10, &log));
     actor->applyDecorator(Shift(100));
     EXPECT_EQ(actor->x(), 115);
@@ -209,13 +209,13 @@ TEST(Actor, DepthOrderIsDepthThenCreation)
 {
     orvek::ActorOptions options;
     options.z = 5;
-    auto high = std::make_shared<Plain>(options);
+    auto high = std::make_shared<PlainActor>(options);
     options.z = 3;
-    auto low = std::make_shared<Plain>(options);
+    auto low = std::make_shared<PlainActor>(options);
     EXPECT_TRUE(*low < *high);
     EXPECT_FALSE(*high < *low);
     options.z = 5;
-    auto later = std::make_shared<Plain>(options);
+    auto later = std::make_shared<PlainActor>(options);
     EXPECT_TRUE(*high < *later);
     EXPECT_FALSE(*later < *high);
     EXPECT_FALSE(*high < *high);
@@ -229,9 +229,9 @@ TEST(ShrinkWrapCollection, BoundsAreThoseOfItsMembers)
     EXPECT_EQ(collection->fixedWidth(), 0);
     EXPECT_EQ(collection->fixedHeight(), 0);
 
-    auto a = std::make_shared<Plain>(orvek::ActorOptions{nullptr, 10, 20, 0, 30, 40});
-    auto b = std::make_shared<Plain>(orvek::ActorOptions{nullptr, 50, 5, 0, 10, 10});
-    auto c = std::make_shared<Plain>(orvek::ActorOptions{nullptr, 0, 0, 0, 1, 1});
+    auto a = std::make_shared<PlainActor>(orvek::ActorOptions{nullptr, 10, 20, 0, 30, 40});
+    auto b = std::make_shared<PlainActor>(orvek::ActorOptions{nullptr, 50, 5, 0, 10, 10});
+    auto c = std::make_shared<PlainActor>(orvek::ActorOptions{nullptr, 0, 0, 0, 1, 1});
     collection->add(a);
     EXPECT_FALSE(collection->insert(b, c));
     EXPECT_TRUE(collection->insert(b, a));

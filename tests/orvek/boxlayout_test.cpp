@@ -10,7 +10,7 @@ using namespace orvek;
 
 namespace {
 
-class Block : public Actor {
+class BoxBlock : public Actor {
 public:
     using Actor::Actor;
     int fixedPaint(SurfaceBase&) override { return 1; }
@@ -44,10 +44,10 @@ protected:
     {
         return std::make_shared<VBox>(options(stage, x, y, width, height));
     }
-    std::shared_ptr<Block> block(double width = 0, double height = 0, double minimumWidth = 0,
+    std::shared_ptr<BoxBlock> block(double width = 0, double height = 0, double minimumWidth = 0,
                                  double minimumHeight = 0)
     {
-        return std::make_shared<Block>(options(stage, 0, 0, width, height, minimumWidth, minimumHeight));
+        return std::make_shared<BoxBlock>(options(stage, 0, 0, width, height, minimumWidth, minimumHeight));
     }
 
     std::shared_ptr<MemoryStage> stage = std::make_shared<MemoryStage>(rgb(1, 1, 1));
@@ -65,7 +65,7 @@ TEST_F(BoxLayoutTest, WeightedChildrenShareTheSpareLengthWithRoundedShares)
     for (Case const& c : {Case{45, {15, 15, 15}, {100, 115, 130}}, Case{46, {15, 16, 15}, {100, 115, 131}},
                           Case{47, {16, 16, 15}, {100, 116, 132}}}) {
         auto box = makeBox(10, 100, 50, c.boxHeight);
-        std::vector<std::shared_ptr<Block>> children;
+        std::vector<std::shared_ptr<BoxBlock>> children;
         for (int i = 0; i < 3; ++i) {
             children.push_back(block());
             box->add(children.back(), weighted(1));
@@ -80,7 +80,7 @@ TEST_F(BoxLayoutTest, WeightedChildrenShareTheSpareLengthWithRoundedShares)
 TEST_F(BoxLayoutTest, ResizingOrMovingTheBoxLaysItOutAgain)
 {
     auto box = makeBox(10, 100, 50, 45);
-    std::vector<std::shared_ptr<Block>> children{block(), block(), block()};
+    std::vector<std::shared_ptr<BoxBlock>> children{block(), block(), block()};
     for (auto const& child : children)
         box->add(child, weighted(1));
     box->setHeight(46);
@@ -242,7 +242,7 @@ TEST_F(BoxLayoutTest, BoxFillingTheStageSharesItsHeightAmongTiers)
 {
     stage->setDeviceSize(300, 45);
     auto box = makeBox(0, 0, 0, 0);
-    std::vector<std::shared_ptr<Block>> tiers{block(), block(), block()};
+    std::vector<std::shared_ptr<BoxBlock>> tiers{block(), block(), block()};
     for (auto const& tier : tiers)
         box->add(tier, weighted(1));
     ChildAttributes fill;

@@ -34,10 +34,10 @@ public:
 
 // Decorators whose apply and strip are inverse but do not commute with each other, so that reading and
 // writing in the wrong order would show.
-class Shift : public Decorator {
+class ShiftDecorator : public Decorator {
 public:
-    explicit Shift(double by) : m_by(by) {}
-    std::shared_ptr<Decorator> clone() const override { return std::make_shared<Shift>(*this); }
+    explicit ShiftDecorator(double by) : m_by(by) {}
+    std::shared_ptr<Decorator> clone() const override { return std::make_shared<ShiftDecorator>(*this); }
     double applyX(double v) const override { return v + m_by; }
     double stripX(double v) const override { return v - m_by; }
     double applyWidth(double v) const override { return v + m_by; }
@@ -119,7 +119,7 @@ TEST_F(DecoratorTest, EmptyChainChangesNothingDrawsNothingAndIsNeverHit)
 TEST_F(DecoratorTest, ChainReadsFirstToLastAndWritesLastToFirst)
 {
     auto actor = swatch(0, 0, 10, 10);
-    Shift const shift(5);
+    ShiftDecorator const shift(5);
     actor->applyDecorator(shift);
     actor->applyDecorator(Double());
     actor->setX(30);

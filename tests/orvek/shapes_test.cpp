@@ -13,7 +13,7 @@ namespace {
 
 std::string const face = "DejaVu Sans";
 
-ActorOptions at(double x, double y, double width, double height)
+ActorOptions placedAt(double x, double y, double width, double height)
 {
     ActorOptions o;
     o.x = x;
@@ -23,7 +23,7 @@ ActorOptions at(double x, double y, double width, double height)
     return o;
 }
 
-std::uint32_t pixelAt(image::Surface& surface, int px, int py)
+std::uint32_t shapePixelAt(image::Surface& surface, int px, int py)
 {
     cairo_surface_flush(surface.cairoSurface());
     unsigned char const* data = cairo_image_surface_get_data(surface.cairoSurface());
@@ -58,22 +58,22 @@ std::vector<std::string> lineTexts(WrappedText const& text)
 TEST(ShapesTest, RectangleFillsInsideAndOutlinesJustWithinItsBounds)
 {
     image::Surface surface(CAIRO_FORMAT_ARGB32, 20, 20);
-    auto rectangle = std::make_shared<Rectangle>(at(0, 0, 10, 10));
+    auto rectangle = std::make_shared<Rectangle>(placedAt(0, 0, 10, 10));
     EXPECT_EQ(rectangle->fillColour(), rgba(1, 1, 1, 1));
     rectangle->setFillColour(rgb(0, 0, 1));
     rectangle->paint(surface);
     std::uint32_t const black = 0xff000000;
     std::uint32_t const blue = 0xff0000ff;
     for (int i : {0, 1, 8, 9}) {
-        EXPECT_EQ(pixelAt(surface, i, 5), black) << i;
-        EXPECT_EQ(pixelAt(surface, 5, i), black) << i;
+        EXPECT_EQ(shapePixelAt(surface, i, 5), black) << i;
+        EXPECT_EQ(shapePixelAt(surface, 5, i), black) << i;
     }
-    EXPECT_EQ(pixelAt(surface, 0, 0), black);
-    EXPECT_EQ(pixelAt(surface, 9, 9), black);
-    EXPECT_EQ(pixelAt(surface, 2, 2), blue);
-    EXPECT_EQ(pixelAt(surface, 7, 5), blue);
-    EXPECT_EQ(pixelAt(surface, 10, 5), 0u);
-    EXPECT_EQ(pixelAt(surface, 5, 10), 0u);
+    EXPECT_EQ(shapePixelAt(surface, 0, 0), black);
+    EXPECT_EQ(shapePixelAt(surface, 9, 9), black);
+    EXPECT_EQ(shapePixelAt(surface, 2, 2), blue);
+    EXPECT_EQ(shapePixelAt(surface, 7, 5), blue);
+    EXPECT_EQ(shapePixelAt(surface, 10, 5), 0u);
+    EXPECT_EQ(shapePixelAt(surface, 5, 10), 0u);
     EXPECT_TRUE(rectangle->hitTest(10, 10));
     EXPECT_FALSE(rectangle->hitTest(10.5, 5));
 }
@@ -81,11 +81,11 @@ TEST(ShapesTest, RectangleFillsInsideAndOutlinesJustWithinItsBounds)
 TEST(ShapesTest, SimpleTextIsAsLargeAsItsInkAndNeverShrinks)
 {
     // Made without an owner: the first measurement must not try to announce the new size.
-    SimpleText empty(at(0, 0, 0, 0), "", face, 12, rgb(0, 0, 0), false);
+    SimpleText empty(placedAt(0, 0, 0, 0), "", face, 12, rgb(0, 0, 0), false);
     EXPECT_EQ(empty.minimumWidth(), 0);
     EXPECT_EQ(empty.minimumHeight(), 0);
 
-    auto text = std::make_shared<SimpleText>(at(0, 0, 0, 0), "Quorval", face, 12, rgb(0, 0, 0), false);
+    auto text = std::make_shared<SimpleText>(placedAt(0, 0, 0, 0), "Quorval", face, 12, rgb(0, 0, 0), false);
     cairo_text_extents_t const at12 = measure("Quorval", 12);
     EXPECT_GT(at12.width, 0);
     EXPECT_EQ(text->minimumWidth(), at12.width);
@@ -111,15 +111,15 @@ TEST(ShapesTest, SimpleTextIsAsLargeAsItsInkAndNeverShrinks)
 TEST(ShapesTest, SimpleTextPaintsOnItsBottomEdge)
 {
     image::Surface surface(CAIRO_FORMAT_ARGB32, 200, 60);
-    auto text = std::make_shared<SimpleText>(at(10, 10, 0, 0), "HHHH", face, 20, rgb(0, 0, 0), true);
+    auto text = std::make_shared<SimpleText>(placedAt(10, 10, 0, 0), "HHHH", face, 20, rgb(0, 0, 0), true);
     text->paint(surface);
     // Capitals stand on the baseline: ink just above the bottom edge, none below it.
     int const bottom = static_cast<int>(text->y() + text->height());
     int inkAbove = 0;
     int inkBelow = 0;
     for (int x = 10; x < 10 + static_cast<int>(text->width()); ++x) {
-        inkAbove += (pixelAt(surface, x, bottom - 2) >> 24) == 0xff;
-        inkBelow += (pixelAt(surface, x, bottom + 4) >> 24) != 0;
+        inkAbove += (shapePixelAt(surface, x, bottom - 2) >> 24) == 0xff;
+        inkBelow += (shapePixelAt(surface, x, bottom + 4) >> 24) != 0;
     }
     EXPECT_GT(inkAbove, 0);
     EXPECT_EQ(inkBelow, 0);
@@ -127,7 +127,7 @@ TEST(ShapesTest, SimpleTextPaintsOnItsBottomEdge)
 
 TEST(ShapesTest, WrappedTextTokensAndMinimumWidth)
 {
-    auto text = std::make_shared<WrappedText>(at(0, 0, 0, 30), "a  bb\n", face, 12, rgb(0, 0, 0));
+    auto text = std::make_shared<WrappedText>(placedAt(0, 0, 0, 30), "a  bb\n", face, 12, rgb(0, 0, 0));
     std::vector<std::string> tokens;
     for (auto const& token : text->tokens())
         tokens.push_back(token.text);
@@ -150,7 +150,7 @@ TEST(ShapesTest, WrappedTextTokensAndMinimumWidth)
 
 TEST(ShapesTest, WrappedTextBreaksAtSpacesAndLineFeeds)
 {
-    auto text = std::make_shared<WrappedText>(at(0, 0, 0, 50), "a b", face, 12, rgb(0, 0, 0));
+    auto text = std::make_shared<WrappedText>(placedAt(0, 0, 0, 50), "a b", face, 12, rgb(0, 0, 0));
     auto const& t = text->tokens();
     double const fitsBoth = t[0].xAdvance + t[1].xAdvance + t[2].inkRight;
 
@@ -183,7 +183,7 @@ TEST(ShapesTest, WrappedTextBreaksAtSpacesAndLineFeeds)
 // report the width of what is drawn, not the width with the space less some other token's ink.
 TEST(ShapesTest, TrimmedLineHasItsTrueWidth)
 {
-    auto text = std::make_shared<WrappedText>(at(0, 0, 0, 50), "Wo  b", face, 12, rgb(0, 0, 0));
+    auto text = std::make_shared<WrappedText>(placedAt(0, 0, 0, 50), "Wo  b", face, 12, rgb(0, 0, 0));
     auto const& t = text->tokens();
     ASSERT_EQ(t.size(), 5u); // "Wo", " ", "", " ", "b"
     text->setWidth(t[0].xAdvance + 2 * t[1].xAdvance + t[4].inkRight - 0.5);
@@ -201,7 +201,7 @@ TEST(ShapesTest, TrimmedLineHasItsTrueWidth)
     int rightmostInk = -1;
     for (int x = 0; x < 200; ++x)
         for (int y = 0; y < 20; ++y)
-            if ((pixelAt(surface, x, y) >> 24) != 0)
+            if ((shapePixelAt(surface, x, y) >> 24) != 0)
                 rightmostInk = std::max(rightmostInk, x);
     cairo_text_extents_t const wo = measure("Wo", 12);
     double const inkEnd = text->x() + text->width() - wo.x_advance + wo.x_bearing + wo.width;

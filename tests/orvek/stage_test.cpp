@@ -325,7 +325,7 @@ TEST_F(StageTest, AnActorOutlivingItsStageNeverReachesIt)
     EXPECT_EQ(child->stage(), nullptr);
 }
 
-std::uint32_t pixel(orvek::image::Surface& surface, int x, int y)
+std::uint32_t surfacePixel(orvek::image::Surface& surface, int x, int y)
 {
     cairo_surface_flush(surface.cairoSurface());
     unsigned char const* data = cairo_image_surface_get_data(surface.cairoSurface());
@@ -339,8 +339,8 @@ TEST(StagePaint, BackgroundThenActorsInDepthOrder)
     stage->setDeviceSize(40, 20);
     orvek::image::Surface surface(CAIRO_FORMAT_ARGB32, 40, 20);
     stage->paint(surface);
-    EXPECT_EQ(pixel(surface, 0, 0), 0xff00ff00u);
-    EXPECT_EQ(pixel(surface, 39, 19), 0xff00ff00u);
+    EXPECT_EQ(surfacePixel(surface, 0, 0), 0xff00ff00u);
+    EXPECT_EQ(surfacePixel(surface, 39, 19), 0xff00ff00u);
     EXPECT_EQ(stage->actorsPainted(), 0);
 
     auto red = std::make_shared<Block>(at(stage, 0, 0, 10, 10, 5), orvek::rgb(1, 0, 0));
@@ -350,10 +350,10 @@ TEST(StagePaint, BackgroundThenActorsInDepthOrder)
     stage->paint(surface, {{0, 0, 5, 5}, {10, 10, 20, 20}});
     EXPECT_EQ(stage->damageRectangles(), 2);
     EXPECT_EQ(stage->actorsPainted(), 4);
-    EXPECT_EQ(pixel(surface, 7, 5), 0xffff0000u); // depth 5 over depth 3
-    EXPECT_EQ(pixel(surface, 12, 5), 0xff0000ffu);
-    EXPECT_EQ(pixel(surface, 27, 5), 0xff0000ffu); // equal depth: the later one on top
-    EXPECT_EQ(pixel(surface, 37, 5), 0xff00ff00u);
+    EXPECT_EQ(surfacePixel(surface, 7, 5), 0xffff0000u); // depth 5 over depth 3
+    EXPECT_EQ(surfacePixel(surface, 12, 5), 0xff0000ffu);
+    EXPECT_EQ(surfacePixel(surface, 27, 5), 0xff0000ffu); // equal depth: the later one on top
+    EXPECT_EQ(surfacePixel(surface, 37, 5), 0xff00ff00u);
 }
 
 TEST(StagePaint, ScaleThenScrollAsADeviceOffset)
@@ -366,10 +366,10 @@ TEST(StagePaint, ScaleThenScrollAsADeviceOffset)
     orvek::image::Surface surface(CAIRO_FORMAT_ARGB32, 40, 20);
     stage->paint(surface);
     // Stage x 10..15 lands on device 2 * x - 4 = 16..26.
-    EXPECT_EQ(pixel(surface, 15, 2), 0xffffffffu);
-    EXPECT_EQ(pixel(surface, 16, 2), 0xffff0000u);
-    EXPECT_EQ(pixel(surface, 25, 9), 0xffff0000u);
-    EXPECT_EQ(pixel(surface, 26, 2), 0xffffffffu);
+    EXPECT_EQ(surfacePixel(surface, 15, 2), 0xffffffffu);
+    EXPECT_EQ(surfacePixel(surface, 16, 2), 0xffff0000u);
+    EXPECT_EQ(surfacePixel(surface, 25, 9), 0xffff0000u);
+    EXPECT_EQ(surfacePixel(surface, 26, 2), 0xffffffffu);
     // The context is left as it was found.
     cairo_matrix_t matrix;
     cairo_get_matrix(surface.context(), &matrix);
@@ -396,11 +396,11 @@ TEST(StagePaint, BorrowedWindowContextKeepsItsOwnOffset)
         stage->paint(surface);
     }
     cairo_destroy(widget);
-    EXPECT_EQ(pixel(window, 9, 2), 0u);           // outside the widget: untouched
-    EXPECT_EQ(pixel(window, 25, 7), 0xffffffffu); // widget x 15: background
-    EXPECT_EQ(pixel(window, 26, 7), 0xffff0000u); // widget x 16 = 2 * 10 - 4
-    EXPECT_EQ(pixel(window, 35, 14), 0xffff0000u);
-    EXPECT_EQ(pixel(window, 36, 7), 0xffffffffu);
+    EXPECT_EQ(surfacePixel(window, 9, 2), 0u);           // outside the widget: untouched
+    EXPECT_EQ(surfacePixel(window, 25, 7), 0xffffffffu); // widget x 15: background
+    EXPECT_EQ(surfacePixel(window, 26, 7), 0xffff0000u); // widget x 16 = 2 * 10 - 4
+    EXPECT_EQ(surfacePixel(window, 35, 14), 0xffff0000u);
+    EXPECT_EQ(surfacePixel(window, 36, 7), 0xffffffffu);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-class Block : public orvek::Actor {
+class OverlayBlock : public orvek::Actor {
 public:
     using Actor::Actor;
     int fixedPaint(orvek::SurfaceBase&) override { return 1; }
@@ -30,7 +30,7 @@ TEST(StatusOverlay, ReportsEachFrameWithTheSameFiveLines)
 {
     auto stage = std::make_shared<orvek::MemoryStage>(orvek::rgb(1, 1, 1));
     stage->setDeviceSize(300, 200);
-    auto actor = std::make_shared<Block>(orvek::ActorOptions{stage, 0, 0, 0, 10, 10});
+    auto actor = std::make_shared<OverlayBlock>(orvek::ActorOptions{stage, 0, 0, 0, 10, 10});
     stage->showStatus();
     auto const status = stage->statusActor();
     ASSERT_NE(status, nullptr);

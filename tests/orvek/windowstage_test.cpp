@@ -20,7 +20,7 @@ namespace {
 
 using orvek::ActorOptions;
 
-class Block : public orvek::Actor {
+class WindowBlock : public orvek::Actor {
 public:
     using Actor::Actor;
     int fixedPaint(orvek::SurfaceBase& surface) override
@@ -184,7 +184,7 @@ TEST_F(WindowStageTest, EveryButtonReachesTheStageAsButtonZeroAndTheWindowStillS
 
 TEST_F(WindowStageTest, LeavingTheWindowUnhoversAndResizingPlacesChildrenAtOnce)
 {
-    auto actor = std::make_shared<Block>(ActorOptions{stage, 0, 0, 0, 20, 20});
+    auto actor = std::make_shared<WindowBlock>(ActorOptions{stage, 0, 0, 0, 20, 20});
     orvek::ChildAttributes fill;
     fill.horizontalAlignment = orvek::ChildAttributes::Fill;
     fill.verticalAlignment = orvek::ChildAttributes::Keep;
@@ -238,7 +238,7 @@ TEST_F(WindowStageTest, ShownStageRepaintsItsDamageAndRoutesAPress)
 {
     panel->stage = stage.get();
     stage->setScale(2, 2);
-    auto actor = std::make_shared<Block>(ActorOptions{stage, 10, 10, 0, 10, 10});
+    auto actor = std::make_shared<WindowBlock>(ActorOptions{stage, 10, 10, 0, 10, 10});
     frame->Show();
     ASSERT_TRUE(runUntil([&] { return panel->paints > 0; }));
     EXPECT_EQ(stage->actorsPainted(), 1);

@@ -12,7 +12,7 @@ namespace {
 
 using mpp::xml_export;
 
-std::string write(const mpp::project_file& p)
+std::string exportedXml(const mpp::project_file& p)
 {
     std::ostringstream out;
     mpp::exportProjectXml(out, p);
@@ -102,7 +102,7 @@ TEST(XmlExport, EmptyProjectGivesFrameFieldCodesAndSevenEmptySections)
                                  "  <Assignments>\n"
                                  "  </Assignments>\n"
                                  "</Project>\n";
-    EXPECT_EQ(write(mpp::project_file()), expected);
+    EXPECT_EQ(exportedXml(mpp::project_file()), expected);
 }
 
 // ---- value texts
@@ -246,7 +246,7 @@ TEST(XmlExport, ExtraFieldsAreWrittenAsElementsOfTheFormatOnce)
     auto task = addTask(p, 1);
     task->summary = true;
     task->extra_fields = {"x", "y", "z", "site", "12", "Yes", "0", ""};
-    const std::string xml = write(p);
+    const std::string xml = exportedXml(p);
     EXPECT_NE(xml.find("<Hyperlink>site</Hyperlink>"), std::string::npos);
     EXPECT_NE(xml.find("<ACWP>12</ACWP>"), std::string::npos);
     for (const char* gone : {"TwoWords", "_1stfield", "<_>", "Empty", "Yes"})
@@ -258,14 +258,14 @@ TEST(XmlExport, ExtraFieldsAreWrittenAsElementsOfTheFormatOnce)
     // A task with fewer values than names writes the ones it has.
     p.extra_task_field_names = {"Hyperlink", "ACWP"};
     task->extra_fields = {"only"};
-    EXPECT_NE(write(p).find("<Hyperlink>only</Hyperlink>"), std::string::npos);
+    EXPECT_NE(exportedXml(p).find("<Hyperlink>only</Hyperlink>"), std::string::npos);
 
     auto resource = std::make_shared<mpp::project_resource>();
     resource->uid = 1;
     p.resources[1] = resource;
     p.extra_resource_field_names = {"Work Group", "Text1"};
     resource->extra_fields = {"crew", "t"};
-    const std::string withResource = write(p);
+    const std::string withResource = exportedXml(p);
     EXPECT_NE(withResource.find("<WorkGroup>crew</WorkGroup>"), std::string::npos);
     EXPECT_EQ(withResource.find("Text1"), std::string::npos);
 }
@@ -278,12 +278,12 @@ TEST(XmlExport, PredecessorsComeFirst)
     addTask(p, 1, {2});
     addTask(p, 2, {3});
     addTask(p, 3);
-    EXPECT_EQ(taskOrder(write(p)), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(taskOrder(exportedXml(p)), (std::vector<int>{3, 2, 1}));
 
     mpp::project_file missing;
     addTask(missing, 1, {99});
     addTask(missing, 2);
-    EXPECT_EQ(taskOrder(write(missing)), (std::vector<int>{1, 2}));
+    EXPECT_EQ(taskOrder(exportedXml(missing)), (std::vector<int>{1, 2}));
 }
 
 TEST(XmlExport, PredecessorCycleWritesEveryTaskOnce)
@@ -294,7 +294,7 @@ TEST(XmlExport, PredecessorCycleWritesEveryTaskOnce)
     addTask(p, 3, {2, 4});
     addTask(p, 4, {4});
     addTask(p, 5, {1});
-    std::vector<int> order = taskOrder(write(p));
+    std::vector<int> order = taskOrder(exportedXml(p));
     ASSERT_EQ(order.size(), 5u);
     std::sort(order.begin(), order.end());
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
@@ -307,7 +307,7 @@ TEST(XmlExport, LongPredecessorChainWritesInOrder)
     mpp::project_file p;
     for (int uid = 1; uid <= count; ++uid)
         addTask(p, uid, uid < count ? std::vector<int>{uid + 1} : std::vector<int>{});
-    const std::vector<int> order = taskOrder(write(p));
+    const std::vector<int> order = taskOrder(exportedXml(p));
     ASSERT_EQ(order.size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         ASSERT_EQ(order[static_cast<size_t>(i)], count - i);
@@ -333,7 +333,7 @@ TEST(XmlExport, TaskFieldsLinksAndBaselines)
     baseline->number = 1;
     baseline->cost = 50000;
     task->baselines[1] = baseline;
-    const std::string xml = write(p);
+    const std::string xml = exportedXml(p);
     EXPECT_EQ(xml.find("<Duration>"), std::string::npos);
     EXPECT_NE(xml.find("      <DurationFormat>7</DurationFormat>\n"), std::string::npos);
     EXPECT_NE(xml.find("<PercentComplete>33.333333</PercentComplete>"), std::string::npos);
@@ -363,7 +363,7 @@ TEST(XmlExport, CalendarsAndResourcesWriteTheirGroupsEvenEmpty)
     auto resource = std::make_shared<mpp::project_resource>();
     resource->uid = 1;
     p.resources[1] = resource;
-    std::string xml = write(p);
+    std::string xml = exportedXml(p);
     EXPECT_NE(xml.find("      <WeekDays>\n      </WeekDays>\n"), std::string::npos);
     EXPECT_EQ(xml.find("<Resource>\n      <CalendarUID>"), std::string::npos);
     EXPECT_EQ(xml.find("      <CalendarUID>"), std::string::npos);
@@ -373,7 +373,7 @@ TEST(XmlExport, CalendarsAndResourcesWriteTheirGroupsEvenEmpty)
 
     calendar->week_days[1].day_type = 1;
     calendar->week_days[0].day_type = 0;
-    xml = write(p);
+    xml = exportedXml(p);
     EXPECT_NE(xml.find("        <WeekDay>\n"
                        "          <DayType>1</DayType>\n"
                        "          <DayWorking>0</DayWorking>\n"

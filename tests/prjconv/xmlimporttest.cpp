@@ -13,7 +13,7 @@ namespace {
 
 using mpp::xml_import;
 
-void read(const std::string& text, mpp::project_file& p)
+void readXmlInto(const std::string& text, mpp::project_file& p)
 {
     std::istringstream in(text);
     mpp::importProjectXml(in, p);
@@ -30,7 +30,7 @@ std::string taskFieldError(const std::string& element, const std::string& text)
 {
     mpp::project_file p;
     try {
-        read(doc("<Tasks><Task><" + element + ">" + text + "</" + element + "></Task></Tasks>"), p);
+        readXmlInto(doc("<Tasks><Task><" + element + ">" + text + "</" + element + "></Task></Tasks>"), p);
     } catch (const mpp::format_error& e) {
         return e.expected;
     }
@@ -148,7 +148,7 @@ TEST(XmlImport, BadValueReportsItsPlace)
 {
     mpp::project_file p;
     try {
-        read("<Project>\n<Tasks>\n<Task>\n  <UID>x1</UID>\n</Task></Tasks></Project>", p);
+        readXmlInto("<Project>\n<Tasks>\n<Task>\n  <UID>x1</UID>\n</Task></Tasks></Project>", p);
         FAIL();
     } catch (const mpp::format_error& e) {
         EXPECT_EQ(e.line, 4);
@@ -167,7 +167,7 @@ TEST(XmlImport, BadValueReportsItsPlace)
 TEST(XmlImport, EmptyProjectGivesPresets)
 {
     mpp::project_file p;
-    read("<Project/>", p);
+    readXmlInto("<Project/>", p);
     EXPECT_EQ(p.program_name, "Microsoft Project");
     EXPECT_EQ(p.minutes_per_day.seconds, 28800);
     EXPECT_EQ(p.default_finish_time.seconds, 61200);
@@ -195,7 +195,7 @@ TEST(XmlImport, MalformedDocumentsFailAtTheParsersPlace)
     for (const auto& c : cases) {
         mpp::project_file p;
         try {
-            read(c.text, p);
+            readXmlInto(c.text, p);
             ADD_FAILURE() << c.text;
         } catch (const mpp::format_error& e) {
             EXPECT_EQ(e.line, c.line) << c.text;
@@ -222,20 +222,20 @@ TEST(XmlImport, ElementCaseAndNamespacePrefixesDoNotMatter)
         "<ms:Task><ms:UID>4</ms:UID><ms:Name>A</ms:Name></ms:Task></ms:Tasks></ms:Project>";
     for (const std::string& text : {mixed, prefixed}) {
         mpp::project_file p;
-        read(text, p);
+        readXmlInto(text, p);
         ASSERT_EQ(p.tasks.count(4), 1u) << text;
         EXPECT_EQ(p.tasks[4]->name, "A");
     }
     // Elements count only at their place: a task under another root is not read.
     mpp::project_file other;
-    read("<Other><Tasks><Task><UID>4</UID></Task></Tasks></Other>", other);
+    readXmlInto("<Other><Tasks><Task><UID>4</UID></Task></Tasks></Other>", other);
     EXPECT_TRUE(other.tasks.empty());
 }
 
 TEST(XmlImport, TasksAreNumberedAndKeyedByUid)
 {
     mpp::project_file p;
-    read(
+    readXmlInto(
         doc("<Tasks><Task><Name>a</Name></Task><Task><Name>b</Name></Task><Task><ID>7</ID></Task>"
             "<Task><UID>1</UID><Name>dup</Name></Task>"
             "<Task><UID>9</UID><Name>first</Name><Name>second</Name><Recurring>1</Recurring></Task></Tasks>"),
@@ -255,7 +255,7 @@ TEST(XmlImport, LinksAreMirroredAndADanglingOneIsSkipped)
     WarningSink sink;
     google::AddLogSink(&sink);
     mpp::project_file p;
-    read(doc("<Tasks><Task><UID>1</UID></Task>\n"
+    readXmlInto(doc("<Tasks><Task><UID>1</UID></Task>\n"
              "<Task><UID>2</UID>"
              "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>1</Type><LinkLag>-4800</LinkLag>"
              "</PredecessorLink>\n"
@@ -297,7 +297,7 @@ TEST(XmlImport, CalendarWeekDaysAndExceptions)
         sixTimes += "<WorkingTime><FromTime>0" + std::to_string(h) + ":00:00</FromTime><ToTime>0" +
                     std::to_string(h) + ":30:00</ToTime></WorkingTime>";
     mpp::project_file p;
-    read(doc("<Calendars><Calendar><UID>1</UID><Name>Std</Name><WeekDays>"
+    readXmlInto(doc("<Calendars><Calendar><UID>1</UID><Name>Std</Name><WeekDays>"
              "<WeekDay><DayType>2</DayType><DayWorking>1</DayWorking><WorkingTimes>"
              "<WorkingTime><FromTime>08:00:00</FromTime><ToTime>12:00:00</ToTime></WorkingTime>"
              "<WorkingTime><FromTime>13:00:00</FromTime><ToTime>17:00:00</ToTime></WorkingTime>"
@@ -331,7 +331,7 @@ TEST(XmlImport, CalendarWeekDaysAndExceptions)
 TEST(XmlImport, ResourcesRatesCalendarsAndExtraFields)
 {
     mpp::project_file p;
-    read(doc("<Calendars><Calendar><UID>1</UID><Name>Base</Name><IsBaseCalendar>1</IsBaseCalendar></Calendar>"
+    readXmlInto(doc("<Calendars><Calendar><UID>1</UID><Name>Base</Name><IsBaseCalendar>1</IsBaseCalendar></Calendar>"
              "<Calendar><UID>5</UID><Name>Own</Name><BaseCalendarUID>1</BaseCalendarUID></Calendar></"
              "Calendars>"
              "<Resources><Resource><UID>3</UID><Name>R</Name><StandardRate>10</StandardRate>"
@@ -361,7 +361,7 @@ TEST(XmlImport, ResourcesRatesCalendarsAndExtraFields)
 TEST(XmlImport, AbsurdWorkingTimesSaturateRates)
 {
     mpp::project_file p;
-    read(doc("<MinutesPerDay>9223372036854775807</MinutesPerDay><DaysPerMonth>2147483647</DaysPerMonth>"
+    readXmlInto(doc("<MinutesPerDay>9223372036854775807</MinutesPerDay><DaysPerMonth>2147483647</DaysPerMonth>"
              "<Resources><Resource><UID>1</UID><StandardRate>922337203685477</StandardRate>"
              "<StandardRateFormat>5</StandardRateFormat><OvertimeRate>-922337203685477</OvertimeRate>"
              "<OvertimeRateFormat>5</OvertimeRateFormat></Resource></Resources>"),
@@ -373,7 +373,7 @@ TEST(XmlImport, AbsurdWorkingTimesSaturateRates)
 TEST(XmlImport, TaskExtraFieldsAndAssignments)
 {
     mpp::project_file p;
-    read(doc("<Tasks><Task><UID>1</UID><CalendarUID>3</CalendarUID><DurationFormat>7</DurationFormat>"
+    readXmlInto(doc("<Tasks><Task><UID>1</UID><CalendarUID>3</CalendarUID><DurationFormat>7</DurationFormat>"
              "<Hyperlink>h<Anything>x</Anything></Hyperlink><FreeSlack>4800</FreeSlack>"
              "<WorkVariance>1234.9</WorkVariance></Task></Tasks>"
              "<Assignments><Assignment><UID>1</UID><TaskUID>1</TaskUID><ResourceUID>2</ResourceUID>"
@@ -397,7 +397,7 @@ TEST(XmlImport, TaskExtraFieldsAndAssignments)
 TEST(XmlImport, ProjectFields)
 {
     mpp::project_file p;
-    read(doc("<UID>abc</UID><MinutesPerDay>480</MinutesPerDay><ScheduleFromStart>0</ScheduleFromStart>"
+    readXmlInto(doc("<UID>abc</UID><MinutesPerDay>480</MinutesPerDay><ScheduleFromStart>0</ScheduleFromStart>"
              "<MicrosoftProjectServerURL>1</MicrosoftProjectServerURL><CalendarUID>2</CalendarUID>"
              "<DefaultStandardRate>12.5</DefaultStandardRate><WorkFormat>6</WorkFormat>"
              "<CurrencySymbolPosition>3</CurrencySymbolPosition><LastSaved>2015-03-02T08:00:00</LastSaved>"),
@@ -411,7 +411,7 @@ TEST(XmlImport, ProjectFields)
     EXPECT_EQ(p.work_format, mpp::unit_hours);
     EXPECT_EQ(p.currency_symbol_position, mpp::symbol_after_space);
     EXPECT_EQ(p.current_date, 1425254400LL + 8 * 3600);
-    EXPECT_THROW(read(doc("<CalendarUID>x</CalendarUID>"), p), mpp::format_error);
+    EXPECT_THROW(readXmlInto(doc("<CalendarUID>x</CalendarUID>"), p), mpp::format_error);
 }
 
 // ---- the element map

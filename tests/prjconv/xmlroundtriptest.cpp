@@ -13,14 +13,14 @@
 
 namespace {
 
-std::string write(const mpp::project_file& p)
+std::string writeRoundTrip(const mpp::project_file& p)
 {
     std::ostringstream out;
     mpp::exportProjectXml(out, p);
     return out.str();
 }
 
-void read(const std::string& text, mpp::project_file& p)
+void readRoundTrip(const std::string& text, mpp::project_file& p)
 {
     std::istringstream in(text);
     mpp::importProjectXml(in, p);
@@ -245,14 +245,14 @@ TEST(XmlRoundTrip, RichScheduleComesBackUnchanged)
     for (const char* zone : {"America/New_York", "Asia/Kolkata"}) {
         ZoneGuard guard(zone);
         const mpp::project_file original = richFixture();
-        const std::string xml = write(original);
+        const std::string xml = writeRoundTrip(original);
         if (first.empty())
             first = xml;
         EXPECT_EQ(xml, first) << "the text depends on the machine's zone";
         mpp::project_file back;
-        read(xml, back);
+        readRoundTrip(xml, back);
         // The whole document, the project's own fields included.
-        EXPECT_EQ(write(back), xml) << zone;
+        EXPECT_EQ(writeRoundTrip(back), xml) << zone;
 
         EXPECT_EQ(back.name, "plant.xml");
         EXPECT_EQ(back.title, original.title);
@@ -324,9 +324,9 @@ TEST(XmlRoundTrip, ResourceCalendarsOfAnMpxFileAreWrittenAndLinked)
     ASSERT_TRUE(p.resources.at(5)->calendar);
     ASSERT_EQ(p.calendars.size(), 1u);
 
-    const std::string xml = write(p);
+    const std::string xml = writeRoundTrip(p);
     mpp::project_file back;
-    read(xml, back);
+    readRoundTrip(xml, back);
     ASSERT_EQ(back.calendars.size(), 3u);
     const mpp::shared_ptr<mpp::project_calendar> fitter = back.resources.at(5)->calendar;
     ASSERT_TRUE(fitter);
@@ -355,16 +355,16 @@ TEST(XmlRoundTrip, XmllintAcceptsWhatIsWritten)
     p.tasks[1]->name = std::string("ctrl \x02\x1b and bytes \xff\xfe\xc3 ]]> <&>\"'", 31);
     p.extra_task_field_names[0] = "9 odd name!";
     p.tasks[1]->extra_fields[0] = "x";
-    EXPECT_TRUE(xmllintAccepts(write(p)));
-    EXPECT_TRUE(xmllintAccepts(write(mpp::project_file())));
+    EXPECT_TRUE(xmllintAccepts(writeRoundTrip(p)));
+    EXPECT_TRUE(xmllintAccepts(writeRoundTrip(mpp::project_file())));
 }
 
 TEST(XmlRoundTrip, CutDocumentsFailCleanly)
 {
-    const std::string xml = write(richFixture());
+    const std::string xml = writeRoundTrip(richFixture());
     for (size_t length = 0; length < xml.size(); length += 5) {
         mpp::project_file p;
-        EXPECT_THROW(read(xml.substr(0, length), p), mpp::format_error) << length;
+        EXPECT_THROW(readRoundTrip(xml.substr(0, length), p), mpp::format_error) << length;
     }
 }
 
@@ -372,7 +372,7 @@ TEST(XmlRoundTrip, CutDocumentsFailCleanly)
 // format only writes.
 TEST(XmlRoundTrip, TheReaderKnowsTheWritersVocabulary)
 {
-    const std::string xml = write(richFixture());
+    const std::string xml = writeRoundTrip(richFixture());
     std::istringstream lines(xml);
     std::string line, path;
     std::map<std::string, int> unknown;
@@ -461,10 +461,10 @@ TEST(XmlSamples, SavedFilesAreRead)
         ASSERT_FALSE(p.calendars.empty());
 
         // What was read writes a document that reads back to the same document.
-        const std::string xml = write(p);
+        const std::string xml = writeRoundTrip(p);
         mpp::project_file back;
-        read(xml, back);
-        EXPECT_EQ(write(back), xml);
+        readRoundTrip(xml, back);
+        EXPECT_EQ(writeRoundTrip(back), xml);
         if (xmllintAvailable()) {
             EXPECT_TRUE(xmllintAccepts(xml));
         }

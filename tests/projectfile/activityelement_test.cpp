@@ -34,12 +34,12 @@ char const* const kRoot = "10000000-0000-0000-0000-000000000000";
 char const* const kChild = "20000000-0000-0000-0000-000000000000";
 char const* const kUuidA1 = "a1000000-0000-4000-8000-000000000001";
 
-pt::ptime at(int y, int m, int d, int h = 0, int min = 0)
+pt::ptime activityAt(int y, int m, int d, int h = 0, int min = 0)
 {
     return pt::ptime(gr::date(y, m, d), pt::hours(h) + pt::minutes(min));
 }
 
-std::string print(tinyxml2::XMLNode const* node)
+std::string printActivities(tinyxml2::XMLNode const* node)
 {
     tinyxml2::XMLPrinter printer(nullptr, true);
     node->Accept(&printer);
@@ -119,10 +119,10 @@ protected:
         tinyxml2::XMLElement* storepoint = doc.NewElement("storepoint");
         doc.InsertEndChild(storepoint);
         constructActivities(storepoint, manager);
-        return print(storepoint);
+        return printActivities(storepoint);
     }
 
-    schedule::ScopedClock m_clock{at(2020, 6, 15, 10, 30)};
+    schedule::ScopedClock m_clock{activityAt(2020, 6, 15, 10, 30)};
     tinyxml2::XMLDocument m_doc;
     std::shared_ptr<ActivityManager> m_manager = context();
     ActivityCodeMap m_codes;
@@ -135,10 +135,10 @@ TEST_F(ActivityElementTest, WritesTheCurrentForm)
 {
     Activity activity("A1", schedule::Hours);
     activity.setUuid(textToUuid(kUuidA1));
-    activity.setCreationTime(at(2015, 3, 1, 9));
+    activity.setCreationTime(activityAt(2015, 3, 1, 9));
     activity.setDescription(wxString::FromUTF8("Pour \xc3\xa9"));
-    activity.setCurrentStart(at(2015, 3, 2, 8));
-    activity.setCurrentFinish(at(2015, 3, 2, 12));
+    activity.setCurrentStart(activityAt(2015, 3, 2, 8));
+    activity.setCurrentFinish(activityAt(2015, 3, 2, 12));
     activity.setOriginalDuration(BaseSpan(4, schedule::Hours));
     activity.setDurationAtCompletion(BaseSpan(4, schedule::Hours));
     activity.setRemainingDuration(BaseSpan(0, schedule::Days));
@@ -148,7 +148,7 @@ TEST_F(ActivityElementTest, WritesTheCurrentForm)
     activity.setNegativePath(true);
     // An AsSoonAsPossible constraint is no constraint, date or not; a dateless one is written without a
     // date, so that reopening does not pin it to the day of the save.
-    activity.setConstraint({AsSoonAsPossible, at(2015, 3, 9)});
+    activity.setConstraint({AsSoonAsPossible, activityAt(2015, 3, 9)});
     tinyxml2::XMLElement* list = parse("<activities/>");
     constructActivity(list, activity, {{"Area", ActivityCode::s_unassignedString}, {"Phase", "Design"}},
                       m_manager->lookupCalendar("6 Day"));
@@ -163,7 +163,7 @@ TEST_F(ActivityElementTest, WritesTheCurrentForm)
     std::string const tail = " cost_account=\"20000000-0000-0000-0000-000000000000\" notes=\"\" "
                              "free_float=\"1 hour\" total_float=\"1 hour\" path_float=\"1 hour\" "
                              "path_float_invalid=\"true\" baseunit=\"Hours\"";
-    EXPECT_EQ(print(list), "<activities>"
+    EXPECT_EQ(printActivities(list), "<activities>"
                            "<activity " +
                                attributes + "calendar=\"6 Day\"" + tail +
                                "><code_assignment code=\"Phase\" value=\"Design\"/><user_defined/></activity>"
@@ -181,13 +181,13 @@ TEST_F(ActivityElementTest, RichActivitiesRoundTripAndSaveToTheSameBytes)
     task.setCreationTime(pt::ptime(gr::date(2015, 3, 1), pt::microseconds(1500)));
     task.setDescription(wxString::FromUTF8("Pour <slab> & \"cure\" \xe2\x9c\x93"));
     task.setNotes("line 1\nline 2");
-    task.setCurrentStart(at(2015, 3, 2, 8));
-    task.setCurrentFinish(at(2015, 3, 4, 17));
-    task.setEarlyStart(at(2015, 3, 2, 8));
-    task.setEarlyFinish(at(2015, 3, 4, 17));
-    task.setLateStart(at(2015, 3, 3, 8));
-    task.setLateFinish(at(2015, 3, 5, 17));
-    task.setActualStart(at(2015, 3, 2, 9));
+    task.setCurrentStart(activityAt(2015, 3, 2, 8));
+    task.setCurrentFinish(activityAt(2015, 3, 4, 17));
+    task.setEarlyStart(activityAt(2015, 3, 2, 8));
+    task.setEarlyFinish(activityAt(2015, 3, 4, 17));
+    task.setLateStart(activityAt(2015, 3, 3, 8));
+    task.setLateFinish(activityAt(2015, 3, 5, 17));
+    task.setActualStart(activityAt(2015, 3, 2, 9));
     task.setOriginalDuration(BaseSpan(20, schedule::Hours));
     task.setDurationAtCompletion(BaseSpan(22, schedule::Hours));
     task.setRemainingDuration(BaseSpan(7, schedule::Hours));
@@ -198,10 +198,10 @@ TEST_F(ActivityElementTest, RichActivitiesRoundTripAndSaveToTheSameBytes)
     task.setTotalFloat(BaseSpan(-3, schedule::Hours));
     task.setPathFloat(BaseSpan(0, schedule::Hours));
     task.setNegativePath(true);
-    task.setConstraint({MustStartOn, at(2015, 3, 2, 8)});
+    task.setConstraint({MustStartOn, activityAt(2015, 3, 2, 8)});
     task.setCostAccount(textToUuid(kChild));
     task.setUserDefinedData(fieldUuid(0), std::string("x<&>\"y"));
-    task.setUserDefinedData(fieldUuid(1), at(2016, 2, 29, 23, 59));
+    task.setUserDefinedData(fieldUuid(1), activityAt(2016, 2, 29, 23, 59));
     task.setUserDefinedData(fieldUuid(2), BaseSpan(-1, schedule::Weeks));
     task.setUserDefinedData(fieldUuid(3), percent_t(0.256));
     task.setUserDefinedData(fieldUuid(4), currency_t(2010));
@@ -210,15 +210,15 @@ TEST_F(ActivityElementTest, RichActivitiesRoundTripAndSaveToTheSameBytes)
 
     Activity milestone("M1");
     milestone.setType(Activity::FinishMilestone);
-    milestone.setCurrentStart(at(2015, 3, 6));
-    milestone.setActualFinish(at(2015, 3, 6));
-    milestone.setConstraint({FinishNoLater, at(2015, 3, 7)});
+    milestone.setCurrentStart(activityAt(2015, 3, 6));
+    milestone.setActualFinish(activityAt(2015, 3, 6));
+    milestone.setConstraint({FinishNoLater, activityAt(2015, 3, 7)});
     milestone.setCost(currency_t(1));
 
     Activity hammock("H1", schedule::Weeks);
     hammock.setType(Activity::Hammock);
-    hammock.setCurrentStart(at(2015, 3, 2));
-    hammock.setCurrentFinish(at(2015, 3, 16));
+    hammock.setCurrentStart(activityAt(2015, 3, 2));
+    hammock.setCurrentFinish(activityAt(2015, 3, 16));
 
     m_manager->createActivity(task);
     m_manager->createActivity(milestone);
@@ -272,7 +272,7 @@ TEST_F(ActivityElementTest, RichActivitiesRoundTripAndSaveToTheSameBytes)
     Activity const& m = **read->getActivityPtr("M1");
     EXPECT_EQ(m.getType(), Activity::FinishMilestone);
     EXPECT_TRUE(m.hasActualFinish());
-    EXPECT_EQ(m.getActualFinish(), at(2015, 3, 6));
+    EXPECT_EQ(m.getActualFinish(), activityAt(2015, 3, 6));
     EXPECT_EQ(m.getConstraint(), milestone.getConstraint());
     EXPECT_EQ(m.getCostAccount(), textToUuid(kRoot));
     EXPECT_TRUE(read->usesDefaultCalendar(&m));
@@ -296,11 +296,11 @@ TEST_F(ActivityElementTest, ReadsProgressRepairsAndDerivedValues)
         pt::ptime finish;
     } const replaced[] = {
         {"current_start='20150302T080000' actual_start='20150301T080000' actual_finish='20150305T080000'",
-         at(2015, 3, 1, 8), at(2015, 3, 5, 8)},
+         activityAt(2015, 3, 1, 8), activityAt(2015, 3, 5, 8)},
         {"current_start='20150302T080000' early_start='20150303T080000' early_finish='20150304T080000'",
-         at(2015, 3, 3, 8), at(2015, 3, 4, 8)},
-        {"current_start='20150302T080000'", at(2020, 6, 15), at(2020, 6, 16)},
-        {"current_start='+infinity' current_finish='20150304T080000'", at(2020, 6, 15), at(2020, 6, 16)},
+         activityAt(2015, 3, 3, 8), activityAt(2015, 3, 4, 8)},
+        {"current_start='20150302T080000'", activityAt(2020, 6, 15), activityAt(2020, 6, 16)},
+        {"current_start='+infinity' current_finish='20150304T080000'", activityAt(2020, 6, 15), activityAt(2020, 6, 16)},
     };
     for (auto const& c : replaced) {
         Activity const read = readOne(std::string("<activity id='A1' total_cost='0' billed='0' "
@@ -313,7 +313,7 @@ TEST_F(ActivityElementTest, ReadsProgressRepairsAndDerivedValues)
 
     LogCapture logs;
     Activity const started = readOne(element("startType='Actual' finishType='Early'"));
-    EXPECT_EQ(started.getActualStart(), at(2015, 3, 2, 8));
+    EXPECT_EQ(started.getActualStart(), activityAt(2015, 3, 2, 8));
     EXPECT_TRUE(
         logs.contains(google::GLOG_INFO, "Repairing missing actual start for activity A1 (20150302T080000)"));
     Activity const finishedOnly = readOne(element("actual_finish='20150303T080000'"));
@@ -342,9 +342,9 @@ TEST_F(ActivityElementTest, ReadsProgressRepairsAndDerivedValues)
     EXPECT_EQ(older.getBilled(), currency_t(500));
     EXPECT_EQ(older.getOriginalDuration(), BaseSpan(2, schedule::Days));
     EXPECT_EQ(older.getDurationAtCompletion(), BaseSpan(3, schedule::Days));
-    EXPECT_EQ(older.getCurrentFinish(), at(2015, 3, 4));
-    EXPECT_EQ(older.getCreationTime(), at(2014, 1, 1));
-    EXPECT_EQ(older.getConstraint(), (Constraint{FinishNoLater, at(2015, 3, 10)}));
+    EXPECT_EQ(older.getCurrentFinish(), activityAt(2015, 3, 4));
+    EXPECT_EQ(older.getCreationTime(), activityAt(2014, 1, 1));
+    EXPECT_EQ(older.getConstraint(), (Constraint{FinishNoLater, activityAt(2015, 3, 10)}));
     EXPECT_EQ(m_calendarName, "6 Day");
     EXPECT_EQ(m_codes, (ActivityCodeMap{{"Area", "N"}, {"Phase", ActivityCode::s_unassignedString}}));
     EXPECT_EQ(
@@ -390,15 +390,15 @@ TEST_F(ActivityElementTest, OlderDateAndConstraintForms)
                 "start='Mon, 05 Jan 2009 08:00:00' finish='Wed, 07 Jan 2009 17:00:00' totalFloat='d1' "
                 "startType='Actual' finishType='Early' baseunit='days'/>",
                 "0.52");
-    EXPECT_EQ(legacy.getCurrentStart(), at(2009, 1, 5, 8));
-    EXPECT_EQ(legacy.getCurrentFinish(), at(2009, 1, 8));
-    EXPECT_EQ(legacy.getEarlyStart(), at(2009, 1, 5, 8));
-    EXPECT_EQ(legacy.getActualStart(), at(2009, 1, 5, 8));
+    EXPECT_EQ(legacy.getCurrentStart(), activityAt(2009, 1, 5, 8));
+    EXPECT_EQ(legacy.getCurrentFinish(), activityAt(2009, 1, 8));
+    EXPECT_EQ(legacy.getEarlyStart(), activityAt(2009, 1, 5, 8));
+    EXPECT_EQ(legacy.getActualStart(), activityAt(2009, 1, 5, 8));
     EXPECT_FALSE(legacy.hasActualFinish());
     EXPECT_EQ(legacy.getOriginalDuration(), BaseSpan(3, schedule::Days));
     EXPECT_EQ(legacy.getDurationAtCompletion(), BaseSpan(3, schedule::Days));
     EXPECT_EQ(legacy.getTotalFloat(), BaseSpan(1, schedule::Days));
-    EXPECT_EQ(legacy.getLateStart(), at(2009, 1, 6, 0));
+    EXPECT_EQ(legacy.getLateStart(), activityAt(2009, 1, 6, 0));
 
     struct {
         char const* version;
@@ -407,17 +407,17 @@ TEST_F(ActivityElementTest, OlderDateAndConstraintForms)
     } const constraints[] = {
         {"0.49",
          "type='EarlyConstraint' Mandatory='true' datetime='Tue, 06 Jan 2009 00:00:00'",
-         {MustStartOn, at(2009, 1, 6)}},
+         {MustStartOn, activityAt(2009, 1, 6)}},
         {"0.49",
          "type='EarlyConstraint' Mandatory='false' datetime='Tue, 06 Jan 2009 00:00:00'",
-         {StartNoEarlier, at(2009, 1, 6)}},
+         {StartNoEarlier, activityAt(2009, 1, 6)}},
         {"0.49",
          "type='LateConstraint' Mandatory='true' datetime='Tue, 06 Jan 2009 00:00:00'",
-         {MustFinishOn, at(2009, 1, 6)}},
+         {MustFinishOn, activityAt(2009, 1, 6)}},
         {"0.49", "type='NoConstraint'", {AsSoonAsPossible, pt::ptime(pt::not_a_date_time)}},
         {"0.50",
          "type='StartNoLater' datetime='Tue, 06 Jan 2009 08:30:00'",
-         {StartNoLater, at(2009, 1, 6, 8, 30)}},
+         {StartNoLater, activityAt(2009, 1, 6, 8, 30)}},
         {"0.50", "type='StartNoLater' datetime='garbage'", {StartNoLater, pt::ptime(pt::not_a_date_time)}},
     };
     for (auto const& c : constraints) {
@@ -444,11 +444,11 @@ TEST_F(ActivityElementTest, OlderActivitiesInSecondsOpenYearsAwayFromToday)
                         unit + "'/>",
                     "0.52");
         EXPECT_EQ(schedule::Seconds, read.getBaseUnit());
-        EXPECT_EQ(at(2009, 1, 7) + pt::seconds(1), read.getCurrentFinish());
+        EXPECT_EQ(activityAt(2009, 1, 7) + pt::seconds(1), read.getCurrentFinish());
         // Monday from 08:00, all of Tuesday and the first second of Wednesday.
         EXPECT_EQ(BaseSpan(16 * 3600 + 86400 + 1, schedule::Seconds), read.getDurationAtCompletion());
-        EXPECT_EQ(at(2009, 1, 5, 10), read.getLateStart());
-        EXPECT_EQ(at(2009, 1, 7, 2) + pt::seconds(1), read.getLateFinish());
+        EXPECT_EQ(activityAt(2009, 1, 5, 10), read.getLateStart());
+        EXPECT_EQ(activityAt(2009, 1, 7, 2) + pt::seconds(1), read.getLateFinish());
     }
     // A float of 200 working days in seconds, from a start twelve years before today.
     Activity const floating =
@@ -457,7 +457,7 @@ TEST_F(ActivityElementTest, OlderActivitiesInSecondsOpenYearsAwayFromToday)
                 "baseunit='seconds'/>",
                 "0.52");
     // 200 working days of the five-day week are 40 weeks.
-    EXPECT_EQ(at(2009, 10, 12, 8), floating.getLateStart());
+    EXPECT_EQ(activityAt(2009, 10, 12, 8), floating.getLateStart());
 }
 
 TEST_F(ActivityElementTest, MalformedElementsFailCleanly)
@@ -603,8 +603,8 @@ TEST_F(ActivityElementTest, UnstartedMilestonesAndFlagsStayUnstarted)
          {Activity::StartMilestone, Activity::FinishMilestone, Activity::StartFlag, Activity::FinishFlag}) {
         Activity milestone("M1");
         milestone.setType(type);
-        milestone.setCurrentStart(at(2015, 3, 4, 17));
-        milestone.setCurrentFinish(at(2015, 3, 4, 17));
+        milestone.setCurrentStart(activityAt(2015, 3, 4, 17));
+        milestone.setCurrentFinish(activityAt(2015, 3, 4, 17));
         milestone.setOriginalDuration(BaseSpan(0, schedule::Days));
         milestone.setDurationAtCompletion(BaseSpan(0, schedule::Days));
         milestone.setRemainingDuration(BaseSpan(0, schedule::Days));
@@ -613,8 +613,8 @@ TEST_F(ActivityElementTest, UnstartedMilestonesAndFlagsStayUnstarted)
         tinyxml2::XMLElement* parent = doc.NewElement("activities");
         doc.InsertEndChild(parent);
         constructActivity(parent, milestone, {}, nullptr);
-        Activity const read = readOne(print(parent->FirstChildElement()));
+        Activity const read = readOne(printActivities(parent->FirstChildElement()));
         EXPECT_EQ(type, read.getType());
-        EXPECT_TRUE(read.isUnstarted()) << print(parent->FirstChildElement());
+        EXPECT_TRUE(read.isUnstarted()) << printActivities(parent->FirstChildElement());
     }
 }

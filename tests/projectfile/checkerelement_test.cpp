@@ -21,7 +21,7 @@ namespace {
 
 namespace pt = boost::posix_time;
 
-std::string print(tinyxml2::XMLNode const* node)
+std::string printChecker(tinyxml2::XMLNode const* node)
 {
     tinyxml2::XMLPrinter printer(nullptr, true);
     node->Accept(&printer);
@@ -47,7 +47,7 @@ protected:
         tinyxml2::XMLElement* root = doc.NewElement("project");
         doc.InsertEndChild(root);
         constructCPMChecker(root, params, results);
-        return print(root);
+        return printChecker(root);
     }
 
     // Reads a project element; the limits and results start as markers that show what the reader changed.
@@ -242,7 +242,7 @@ protected:
         tinyxml2::XMLElement* storepoint = doc.NewElement("storepoint");
         doc.InsertEndChild(storepoint);
         constructExplanations(storepoint, manager);
-        return print(storepoint);
+        return printChecker(storepoint);
     }
 
     void read(std::string const& explanations)

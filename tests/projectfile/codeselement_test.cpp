@@ -27,7 +27,7 @@ char const* const kFieldA = "00000000-0000-0000-0000-00000000000a";
 char const* const kFieldB = "00000000-0000-0000-0000-00000000000b";
 char const* const kFieldC = "00000000-0000-0000-0000-00000000000c";
 
-std::string print(tinyxml2::XMLNode const* node)
+std::string printCodes(tinyxml2::XMLNode const* node)
 {
     tinyxml2::XMLPrinter printer(nullptr, true);
     node->Accept(&printer);
@@ -168,7 +168,7 @@ TEST_F(CodesElementTest, LibrariesWriteInOrderAndReadBack)
     std::string const fields =
         "<field uuid=\"00000000-0000-0000-0000-00000000000b\" name=\"Zone\" type=\"Text\"/>"
         "<field uuid=\"00000000-0000-0000-0000-00000000000a\" name=\"Rate\" type=\"Currency\"/>";
-    EXPECT_EQ(print(storepoint), "<storepoint><user_defined>" + fields +
+    EXPECT_EQ(printCodes(storepoint), "<storepoint><user_defined>" + fields +
                                      "</user_defined><codes_user_defined/><code_values_user_defined>" +
                                      fields + "</code_values_user_defined></storepoint>");
 
@@ -250,7 +250,7 @@ TEST_F(CodesElementTest, CodesWriteValuesAndUserDefinedDataButNoReservedNames)
 
     tinyxml2::XMLElement* storepoint = parse("<storepoint/>");
     EXPECT_TRUE(constructActivityCodes(storepoint, *m_manager));
-    std::string const written = print(storepoint);
+    std::string const written = printCodes(storepoint);
     EXPECT_EQ(written, "<storepoint><activity_codes>"
                        "<code name=\"Phase\"><value name=\"Design\"/><value name=\"Build\"><user_defined>"
                        "<field uuid=\"00000000-0000-0000-0000-00000000000b\" data=\"25.600000000000001\"/>"
@@ -274,7 +274,7 @@ TEST_F(CodesElementTest, CodesWriteValuesAndUserDefinedDataButNoReservedNames)
                 UserDefinedValue(std::string("Ann")));
     tinyxml2::XMLElement* again = parse("<storepoint/>");
     constructActivityCodes(again, *m_manager);
-    EXPECT_EQ(print(again), written);
+    EXPECT_EQ(printCodes(again), written);
 }
 
 TEST_F(CodesElementTest, ReadsOlderNamesSkipsReservedValuesAndUnknownFields)

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string print(tinyxml2::XMLNode const* node)
+std::string printAccounts(tinyxml2::XMLNode const* node)
 {
     tinyxml2::XMLPrinter printer(nullptr, true);
     node->Accept(&printer);
@@ -65,7 +65,7 @@ protected:
         tinyxml2::XMLElement* storepoint = doc.NewElement("storepoint");
         doc.InsertEndChild(storepoint);
         constructCostAccounts(storepoint, *m_manager);
-        return print(storepoint);
+        return printAccounts(storepoint);
     }
 
     tinyxml2::XMLDocument m_doc;

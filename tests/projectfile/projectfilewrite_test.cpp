@@ -26,16 +26,16 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-struct TempFolder {
+struct WriteTempFolder {
     fs::path path;
-    TempFolder()
+    WriteTempFolder()
     {
         std::string name = (fs::temp_directory_path() / "qvx-save-XXXXXX").string();
         path = ::mkdtemp(&name[0]);
         // Open to every user, so that a child running as another user can save there.
         fs::permissions(path, fs::perms::all);
     }
-    ~TempFolder() { fs::remove_all(path); }
+    ~WriteTempFolder() { fs::remove_all(path); }
     std::size_t entries() const
     {
         return static_cast<std::size_t>(
@@ -43,7 +43,7 @@ struct TempFolder {
     }
 };
 
-std::string fileText(fs::path const& path)
+std::string writtenFileText(fs::path const& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -93,7 +93,7 @@ std::string const kLarge(200000, 'n');
 
 TEST(ProjectFileWrite, PastTheFileSizeLimitTheLastGoodFileStays)
 {
-    TempFolder folder;
+    WriteTempFolder folder;
     fs::path const file = folder.path / "project.qvx";
     writeText(file, kLastGood);
     auto const limit = [] { return withFileSizeLimit(100000); };
@@ -104,20 +104,20 @@ TEST(ProjectFileWrite, PastTheFileSizeLimitTheLastGoodFileStays)
                           return writeProjectFile(fd, kLarge);
                       }),
               Refused);
-    EXPECT_EQ(fileText(file), kLastGood);
+    EXPECT_EQ(writtenFileText(file), kLastGood);
 
     EXPECT_EQ(inChild(limit, [&] { return writeProjectFile(wxString(file.string()), kLarge); }), Refused);
-    EXPECT_EQ(fileText(file), kLastGood);
+    EXPECT_EQ(writtenFileText(file), kLastGood);
     EXPECT_EQ(folder.entries(), 1u);
 
     // Within the limit the same process saves.
     EXPECT_EQ(inChild(limit, [&] { return writeProjectFile(wxString(file.string()), "fits"); }), Saved);
-    EXPECT_EQ(fileText(file), "fits");
+    EXPECT_EQ(writtenFileText(file), "fits");
 }
 
 TEST(ProjectFileWrite, AFullDiskLeavesTheLastGoodFile)
 {
-    TempFolder folder;
+    WriteTempFolder folder;
     fs::path const mount = folder.path / "small";
     fs::create_directory(mount);
     fs::path const file = mount / "project.qvx";
@@ -147,7 +147,7 @@ TEST(ProjectFileWrite, AFullDiskLeavesTheLastGoodFile)
 
 TEST(ProjectFileWrite, AFileTheUserMayNotWriteIsRefused)
 {
-    TempFolder folder;
+    WriteTempFolder folder;
     fs::path const file = folder.path / "project.qvx";
     writeText(file, kLastGood);
     ::chown(file.c_str(), kNobody, kNobody);
@@ -156,13 +156,13 @@ TEST(ProjectFileWrite, AFileTheUserMayNotWriteIsRefused)
     if (outcome == Unavailable)
         GTEST_SKIP() << "cannot run as another user";
     EXPECT_EQ(outcome, Refused);
-    EXPECT_EQ(fileText(file), kLastGood);
+    EXPECT_EQ(writtenFileText(file), kLastGood);
     EXPECT_EQ(folder.entries(), 1u);
 }
 
 TEST(ProjectFileWrite, ADanglingLinkMakesTheFileItNames)
 {
-    TempFolder folder;
+    WriteTempFolder folder;
     fs::path const link = folder.path / "link.qvx";
     fs::path const second = folder.path / "second.qvx";
     fs::create_symlink("second.qvx", link);
@@ -170,13 +170,13 @@ TEST(ProjectFileWrite, ADanglingLinkMakesTheFileItNames)
     ASSERT_TRUE(writeProjectFile(wxString(link.string()), "made"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(fs::is_symlink(second));
-    EXPECT_EQ(fileText(folder.path / "target.qvx"), "made");
+    EXPECT_EQ(writtenFileText(folder.path / "target.qvx"), "made");
     EXPECT_EQ(folder.entries(), 3u);
 }
 
 TEST(ProjectFileWrite, ALinkLoopIsRefused)
 {
-    TempFolder folder;
+    WriteTempFolder folder;
     fs::path const a = folder.path / "a.qvx";
     fs::path const b = folder.path / "b.qvx";
     fs::create_symlink(b, a);
@@ -189,13 +189,13 @@ TEST(ProjectFileWrite, ALinkLoopIsRefused)
 
 TEST(ProjectFileWrite, HardLinksStayOneFile)
 {
-    TempFolder folder;
+    WriteTempFolder folder;
     fs::path const file = folder.path / "project.qvx";
     fs::path const other = folder.path / "other-name.qvx";
     writeText(file, kLastGood);
     fs::create_hard_link(file, other);
     ASSERT_TRUE(writeProjectFile(wxString(file.string()), "both names"));
-    EXPECT_EQ(fileText(other), "both names");
+    EXPECT_EQ(writtenFileText(other), "both names");
     EXPECT_EQ(fs::hard_link_count(file), 2u);
     // The backup is gone once the save is complete.
     EXPECT_EQ(folder.entries(), 2u);
@@ -203,7 +203,7 @@ TEST(ProjectFileWrite, HardLinksStayOneFile)
 
 TEST(ProjectFileWrite, TheOwnerStays)
 {
-    TempFolder folder;
+    WriteTempFolder folder;
     fs::path const file = folder.path / "project.qvx";
     // Saved by a user who may change the owner back: the replacement takes it over.
     writeText(file, kLastGood);
@@ -213,7 +213,7 @@ TEST(ProjectFileWrite, TheOwnerStays)
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, kNobody);
-    EXPECT_EQ(fileText(file), "kept");
+    EXPECT_EQ(writtenFileText(file), "kept");
 
     // Saved by a user who may write the file but not own it: written in place.
     fs::path const owned = folder.path / "owned.qvx";
@@ -229,13 +229,13 @@ TEST(ProjectFileWrite, TheOwnerStays)
     EXPECT_EQ(outcome, Saved);
     ASSERT_EQ(::stat(owned.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, before.st_uid);
-    EXPECT_EQ(fileText(owned), "in place");
+    EXPECT_EQ(writtenFileText(owned), "in place");
     EXPECT_EQ(folder.entries(), 2u);
 }
 
 TEST(ProjectFileWrite, ANewFileFollowsTheUmask)
 {
-    TempFolder folder;
+    WriteTempFolder folder;
     fs::path const file = folder.path / "new.qvx";
     mode_t const previous = ::umask(077);
     bool const saved = writeProjectFile(wxString(file.string()), "private");

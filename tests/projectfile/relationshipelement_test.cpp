@@ -21,7 +21,7 @@ namespace {
 using schedule::BaseSpan;
 using Link = std::tuple<std::string, std::string, Relationship::Type, BaseSpan>;
 
-std::string print(tinyxml2::XMLNode const* node)
+std::string printRelationships(tinyxml2::XMLNode const* node)
 {
     tinyxml2::XMLPrinter printer(nullptr, true);
     node->Accept(&printer);
@@ -84,7 +84,7 @@ TEST_F(RelationshipElementTest, WritesFourAttributes)
     relationship.m_type = Relationship::StartToFinish;
     relationship.m_lag = BaseSpan(-1, schedule::Hours);
     EXPECT_TRUE(constructRelationship(list, relationship));
-    EXPECT_EQ(print(list),
+    EXPECT_EQ(printRelationships(list),
               "<relationships>"
               "<relationship predecessor=\"A1\" successor=\"A2\" lag=\"2 days\" type=\"FinishToStart\"/>"
               "<relationship predecessor=\"A1\" successor=\"A2\" lag=\"-1 hour\" type=\"StartToFinish\"/>"
@@ -198,11 +198,11 @@ TEST(RelationshipsListTest, RoundTripThroughAManager)
     tinyxml2::XMLElement* storepoint = doc.NewElement("storepoint");
     doc.InsertEndChild(storepoint);
     EXPECT_TRUE(constructRelationships(storepoint, *source));
-    std::string const text = print(&doc);
+    std::string const text = printRelationships(&doc);
     tinyxml2::XMLDocument again;
     again.InsertEndChild(again.NewElement("storepoint"));
     constructRelationships(again.FirstChildElement(), *source);
-    EXPECT_EQ(print(&again), text);
+    EXPECT_EQ(printRelationships(&again), text);
 
     auto target = managerWith(activities);
     EXPECT_TRUE(loadRelationships(storepoint, QuorvalVersion("4.5"), *target));

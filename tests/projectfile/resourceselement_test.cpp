@@ -19,14 +19,14 @@
 
 namespace {
 
-std::string print(tinyxml2::XMLNode const* node)
+std::string printResources(tinyxml2::XMLNode const* node)
 {
     tinyxml2::XMLPrinter printer(nullptr, true);
     node->Accept(&printer);
     return printer.CStr();
 }
 
-std::shared_ptr<ActivityManager> managerWith(std::initializer_list<char const*> ids)
+std::shared_ptr<ActivityManager> resourceManagerWith(std::initializer_list<char const*> ids)
 {
     auto manager = std::make_shared<ActivityManager>(schedule::Days);
     for (char const* id : ids)
@@ -53,7 +53,7 @@ protected:
         tinyxml2::XMLElement* storepoint = doc.NewElement("storepoint");
         doc.InsertEndChild(storepoint);
         constructResources(storepoint, manager);
-        return print(storepoint);
+        return printResources(storepoint);
     }
 
     // Reads a storepoint element's resources into the manager.
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(ResourcesElementTest, WritesEveryAttributeInOrder)
 {
-    auto manager = managerWith({"A1"});
+    auto manager = resourceManagerWith({"A1"});
     auto crane = std::make_shared<Resource>(wxString::FromUTF8("Crane \xc3\xa9"), Resource::NonLabor, "lifts",
                                             8.0, schedule::Days, 8.9, currency_t(12500), currency_t(0));
     crane->setUuid(textToUuid("0123abcd-4567-89ab-cdef-0123456789ab"));
@@ -97,7 +97,7 @@ TEST_F(ResourcesElementTest, WritesEveryAttributeInOrder)
 
 TEST_F(ResourcesElementTest, RoundTripKeepsEveryValueAndTheText)
 {
-    auto source = managerWith({"A2", "A10"});
+    auto source = resourceManagerWith({"A2", "A10"});
     auto crane = std::make_shared<Resource>("Crane", Resource::Material, "t", 2.5, schedule::Weeks, 3.0,
                                             currency_t(256), currency_t(2010));
     source->resourceLibrary().addResource(crane);
@@ -107,7 +107,7 @@ TEST_F(ResourcesElementTest, RoundTripKeepsEveryValueAndTheText)
         activity(*source, "A2"), crane, ResourceAssignment::Base, 2.0, ResourceAssignment::Start));
     std::string const first = write(*source);
 
-    auto copy = managerWith({"A2", "A10"});
+    auto copy = resourceManagerWith({"A2", "A10"});
     read(first, *copy);
     std::string const second = write(*copy);
     EXPECT_EQ(second, first);
@@ -132,7 +132,7 @@ TEST_F(ResourcesElementTest, MoneyTextsReadToTheExactThousandth)
                        {"12.5", 12500}, {"0.001", 1},   {"-1.5", -1500},
                        {"0", 0}};
     for (Case const& c : cases) {
-        auto manager = managerWith({});
+        auto manager = resourceManagerWith({});
         readResource(std::string("<resource name=\"R\" type=\"Labor\" maximum=\"1\" unitsperbase=\"1\" "
                                  "monetaryrate=\"") +
                          c.text + "\" monetarycostperuse=\"" + c.text + "\"/>",
@@ -146,7 +146,7 @@ TEST_F(ResourcesElementTest, MoneyTextsReadToTheExactThousandth)
 
 TEST_F(ResourcesElementTest, OrderDoesNotDependOnInsertion)
 {
-    auto manager = managerWith({"A2", "A10", "B1"});
+    auto manager = resourceManagerWith({"A2", "A10", "B1"});
     auto& library = manager->resourceLibrary();
     auto zed = resource("Zed", currency_t(1));
     auto abe = resource("Abe", currency_t(1));
@@ -165,13 +165,13 @@ TEST_F(ResourcesElementTest, ReadsOlderForms)
 {
     std::string const plain = "<resource name=\"Crew\" type=\"Labor\" maximum=\"1\" unitsperbase=\"8.9\" "
                               "monetaryrate=\"1\" monetarycostperuse=\"0\"/>";
-    auto early = managerWith({});
+    auto early = resourceManagerWith({});
     readResource(plain, *early, "0.28");
     EXPECT_EQ(early->resourceLibrary().resourceCount(), 0u);
 
     // Without monetarybase and uuid: hours, and one uuid per name across the storepoints of one file.
-    auto first = managerWith({});
-    auto second = managerWith({});
+    auto first = resourceManagerWith({});
+    auto second = resourceManagerWith({});
     readResource(plain, *first, "0.50");
     readResource(plain, *second, "0.50");
     auto const a = first->resourceLibrary()["Crew"];
@@ -185,7 +185,7 @@ TEST_F(ResourcesElementTest, ReadsOlderForms)
 TEST_F(ResourcesElementTest, SkipsAssignmentsOfUnknownActivities)
 {
     LogCapture log;
-    auto manager = managerWith({"A1", "A3"});
+    auto manager = resourceManagerWith({"A1", "A3"});
     readResource("<resource name=\"R\" type=\"Labor\" maximum=\"1\" unitsperbase=\"1\" monetaryrate=\"1\" "
                  "monetarycostperuse=\"0\">"
                  "<assignment activity=\"A1\" fixedfield=\"Total\" allocation=\"1\" accrueat=\"Start\"/>"
@@ -201,7 +201,7 @@ TEST_F(ResourcesElementTest, SkipsAssignmentsOfUnknownActivities)
 TEST_F(ResourcesElementTest, DuplicateNameKeepsTheFirstResourceAndItsAssignments)
 {
     LogCapture log;
-    auto manager = managerWith({"A1", "A2"});
+    auto manager = resourceManagerWith({"A1", "A2"});
     readResource(
         "<resource name=\"R\" type=\"Labor\" maximum=\"1\" unitsperbase=\"1\" monetaryrate=\"1\" "
         "monetarycostperuse=\"0\">"
@@ -227,7 +227,7 @@ TEST_F(ResourcesElementTest, TypeWordsInAnyCaseButNothingElse)
                        {"Labor", true, Resource::Labor},        {"non labor", false, Resource::Labor},
                        {"Labor ", false, Resource::Labor},      {"", false, Resource::Labor}};
     for (Case const& c : cases) {
-        auto manager = managerWith({});
+        auto manager = resourceManagerWith({});
         std::string const xml =
             std::string("<resource name=\"R\" type=\"") + c.text +
             "\" maximum=\"1\" unitsperbase=\"1\" monetaryrate=\"1\" monetarycostperuse=\"0\"/>";
@@ -276,7 +276,7 @@ TEST_F(ResourcesElementTest, MalformedInputFailsWithALoggedReason)
         ASSERT_NE(at, std::string::npos) << c.from;
         xml.replace(at, std::strlen(c.from), c.to);
         LogCapture log;
-        auto manager = managerWith({"A1"});
+        auto manager = resourceManagerWith({"A1"});
         EXPECT_ANY_THROW(readResource(xml, *manager)) << xml;
         EXPECT_TRUE(log.contains(google::GLOG_ERROR, c.logged)) << xml;
     }

@@ -36,16 +36,16 @@ using schedule::BaseSpan;
 
 char const* const kUuid = "5e000000-0000-4000-8000-000000000001";
 char const* const kParent = "5e000000-0000-4000-8000-000000000002";
-char const* const kRoot = "c0000000-0000-4000-8000-000000000001";
+char const* const kStorepointRoot = "c0000000-0000-4000-8000-000000000001";
 char const* const kCivil = "c0000000-0000-4000-8000-000000000002";
 char const* const kField = "f0000000-0000-4000-8000-000000000001";
 
-pt::ptime at(int y, int m, int d, int h = 0, int min = 0, int s = 0)
+pt::ptime storepointAt(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 {
     return pt::ptime(gr::date(y, m, d), pt::hours(h) + pt::minutes(min) + pt::seconds(s));
 }
 
-std::string print(tinyxml2::XMLNode const* node)
+std::string printStorepoints(tinyxml2::XMLNode const* node)
 {
     tinyxml2::XMLPrinter printer(nullptr, true);
     node->Accept(&printer);
@@ -58,10 +58,10 @@ std::string write(Storepoint const& storepoint)
     tinyxml2::XMLElement* element = doc.NewElement("storepoint");
     doc.InsertEndChild(element);
     EXPECT_TRUE(constructStorepoint(element, storepoint));
-    return print(element);
+    return printStorepoints(element);
 }
 
-Activity const* activity(Storepoint const& storepoint, char const* id)
+Activity const* storepointActivity(Storepoint const& storepoint, char const* id)
 {
     auto const found = storepoint.activityManager()->getActivityPtr(id);
     return found ? *found : nullptr;
@@ -75,10 +75,10 @@ std::shared_ptr<Storepoint> richStorepoint()
         std::make_shared<Storepoint>(wxString::FromUTF8("Baseline \xc3\xa9 <1>"), nullptr, true);
     storepoint->setUuid(textToUuid(kUuid));
     storepoint->setParentUuid(textToUuid(kParent));
-    storepoint->setCreationTime(at(2015, 2, 27, 16, 45, 12));
-    storepoint->setProjectStart(at(2015, 3, 2));
-    storepoint->setDataDate(at(2015, 3, 9));
-    storepoint->setProposedDataDate(at(2015, 3, 16));
+    storepoint->setCreationTime(storepointAt(2015, 2, 27, 16, 45, 12));
+    storepoint->setProjectStart(storepointAt(2015, 3, 2));
+    storepoint->setDataDate(storepointAt(2015, 3, 9));
+    storepoint->setProposedDataDate(storepointAt(2015, 3, 16));
     storepoint->setIDIncrement(5);
 
     std::shared_ptr<ActivityManager> const& manager = storepoint->activityManager();
@@ -88,7 +88,7 @@ std::shared_ptr<Storepoint> richStorepoint()
     manager->addCalendar(site);
     manager->setDefaultCalendar(manager->lookupCalendar("6 Day"));
 
-    auto root = std::make_shared<CostAccount>("Project", textToUuid(kRoot), manager);
+    auto root = std::make_shared<CostAccount>("Project", textToUuid(kStorepointRoot), manager);
     root->children().push_back(std::make_shared<CostAccount>("Civil", textToUuid(kCivil), manager));
     manager->setRootCostAccount(root);
 
@@ -108,10 +108,10 @@ std::shared_ptr<Storepoint> richStorepoint()
 
     Activity design("A10");
     design.setUuid(textToUuid("a0000000-0000-4000-8000-000000000010"));
-    design.setCreationTime(at(2015, 2, 1));
+    design.setCreationTime(storepointAt(2015, 2, 1));
     design.setDescription("Design");
-    design.setCurrentStart(at(2015, 3, 2, 8));
-    design.setCurrentFinish(at(2015, 3, 6, 17));
+    design.setCurrentStart(storepointAt(2015, 3, 2, 8));
+    design.setCurrentFinish(storepointAt(2015, 3, 6, 17));
     design.setOriginalDuration(BaseSpan(5, schedule::Days));
     design.setRemainingDuration(BaseSpan(5, schedule::Days));
     design.setDurationAtCompletion(BaseSpan(5, schedule::Days));
@@ -119,10 +119,10 @@ std::shared_ptr<Storepoint> richStorepoint()
     design.setUserDefinedData(textToUuid(kField), std::string("night shift"));
     Activity build("A20");
     build.setUuid(textToUuid("a0000000-0000-4000-8000-000000000020"));
-    build.setCreationTime(at(2015, 2, 1));
-    build.setCurrentStart(at(2015, 3, 9, 8));
-    build.setCurrentFinish(at(2015, 3, 13, 17));
-    build.setCostAccount(textToUuid(kRoot));
+    build.setCreationTime(storepointAt(2015, 2, 1));
+    build.setCurrentStart(storepointAt(2015, 3, 9, 8));
+    build.setCurrentFinish(storepointAt(2015, 3, 13, 17));
+    build.setCostAccount(textToUuid(kStorepointRoot));
     Activity const* a10 = manager->createActivity(design);
     Activity const* a20 = manager->createActivity(build);
     manager->assignCalendar(a20, site);
@@ -161,7 +161,7 @@ protected:
     {
         return "<storepoint name='S' uuid='" + std::string(kUuid) + "' parent_uuid='" + kParent + "' " +
                attributes + "><calendars><calendar name='5 Day'/>" + calendars +
-               "</calendars><cost_accounts><cost_account uuid='" + kRoot +
+               "</calendars><cost_accounts><cost_account uuid='" + kStorepointRoot +
                "' description='Project'/></cost_accounts></storepoint>";
     }
 
@@ -176,7 +176,7 @@ protected:
     tinyxml2::XMLDocument m_doc;
     StorepointReadTables m_tables;
     LogCapture m_log;
-    schedule::ScopedClock m_clock{at(2026, 3, 4, 15, 30, 0)};
+    schedule::ScopedClock m_clock{storepointAt(2026, 3, 4, 15, 30, 0)};
 };
 
 TEST_F(StorepointElementTest, WholeStorepointRoundTripsAndSavesToTheSameText)
@@ -189,10 +189,10 @@ TEST_F(StorepointElementTest, WholeStorepointRoundTripsAndSavesToTheSameText)
     EXPECT_EQ(back->name(), source->name());
     EXPECT_EQ(back->uuid(), source->uuid());
     EXPECT_EQ(back->parentUuid(), source->parentUuid());
-    EXPECT_EQ(back->creationTime(), at(2015, 2, 27, 16, 45, 12));
-    EXPECT_EQ(back->getProjectStart(), at(2015, 3, 2));
-    EXPECT_EQ(back->dataDate(), at(2015, 3, 9));
-    EXPECT_EQ(back->proposedDataDate(), at(2015, 3, 16));
+    EXPECT_EQ(back->creationTime(), storepointAt(2015, 2, 27, 16, 45, 12));
+    EXPECT_EQ(back->getProjectStart(), storepointAt(2015, 3, 2));
+    EXPECT_EQ(back->dataDate(), storepointAt(2015, 3, 9));
+    EXPECT_EQ(back->proposedDataDate(), storepointAt(2015, 3, 16));
     EXPECT_EQ(back->IDIncrement(), 5);
     EXPECT_TRUE(back->allMetadata().empty());
 
@@ -204,8 +204,8 @@ TEST_F(StorepointElementTest, WholeStorepointRoundTripsAndSavesToTheSameText)
     EXPECT_EQ(manager.getDefaultCalendar()->name(), "6 Day");
     EXPECT_EQ(manager.lookupCalendar("Site")->nonWork().size(), 1u);
 
-    Activity const* a10 = activity(*back, "A10");
-    Activity const* a20 = activity(*back, "A20");
+    Activity const* a10 = storepointActivity(*back, "A10");
+    Activity const* a20 = storepointActivity(*back, "A20");
     ASSERT_TRUE(a10 && a20);
     EXPECT_EQ(manager.getActivityCount(), 2u);
     EXPECT_EQ(a20->getUuid(), textToUuid("a0000000-0000-4000-8000-000000000020"));
@@ -229,7 +229,7 @@ TEST_F(StorepointElementTest, WholeStorepointRoundTripsAndSavesToTheSameText)
     EXPECT_EQ(assignments.front().resource()->getName(), "Crane");
     EXPECT_EQ(assignments.front().allocation(), 0.5);
     ASSERT_TRUE(manager.getRootCostAccount());
-    EXPECT_EQ(manager.getRootCostAccount()->getUuid(), textToUuid(kRoot));
+    EXPECT_EQ(manager.getRootCostAccount()->getUuid(), textToUuid(kStorepointRoot));
     ASSERT_EQ(manager.getRootCostAccount()->children().size(), 1u);
     EXPECT_EQ(manager.getExplanation(ExcessiveLagExplanation, a20).m_text, "waiting for the crane");
 
@@ -290,15 +290,15 @@ TEST_F(StorepointElementTest, WritesAttributesAndChildrenInOrder)
 {
     auto storepoint = std::make_shared<Storepoint>("Small", nullptr, false);
     storepoint->setUuid(textToUuid(kUuid));
-    storepoint->setCreationTime(at(2015, 2, 27, 16, 45, 12) + pt::microseconds(250));
-    storepoint->setProjectStart(at(2015, 3, 2));
+    storepoint->setCreationTime(storepointAt(2015, 2, 27, 16, 45, 12) + pt::microseconds(250));
+    storepoint->setProjectStart(storepointAt(2015, 3, 2));
     storepoint->setDataDate(pt::ptime(pt::not_a_date_time));
     storepoint->setProposedDataDate(pt::ptime(pt::pos_infin));
     auto const& manager = storepoint->activityManager();
     manager->addCalendar(std::make_shared<schedule::Calendar>(""));
     manager->addCalendar(std::make_shared<schedule::Calendar>("Night"));
     manager->setDefaultCalendar(manager->lookupCalendar("Night"));
-    manager->setRootCostAccount(std::make_shared<CostAccount>("Project", textToUuid(kRoot), manager));
+    manager->setRootCostAccount(std::make_shared<CostAccount>("Project", textToUuid(kStorepointRoot), manager));
 
     tinyxml2::XMLDocument doc;
     tinyxml2::XMLElement* element = doc.NewElement("storepoint");
@@ -325,7 +325,7 @@ TEST_F(StorepointElementTest, WritesAttributesAndChildrenInOrder)
                                         "code_values_user_defined", "activities", "resources",
                                         "relationships", "cost_accounts", "cpm_checker_explanations"}));
     // The storepoint names its default itself: only the calendar named like the empty default is marked.
-    EXPECT_EQ(print(element->FirstChildElement("calendars")),
+    EXPECT_EQ(printStorepoints(element->FirstChildElement("calendars")),
               "<calendars><calendar name=\"\" default=\"true\"/><calendar name=\"Night\"/></calendars>");
 }
 
@@ -352,10 +352,10 @@ TEST_F(StorepointElementTest, OlderFilesNamesVersionsAndMadeUpCreationTimes)
         EXPECT_EQ(storepoint->name(), c.expectedName);
         EXPECT_EQ(boost::any_cast<int>(storepoint->metadata("legacy-version")), 3);
         EXPECT_EQ(boost::any_cast<int>(storepoint->metadata("legacy-revision")), 7);
-        EXPECT_EQ(storepoint->getProjectStart(), at(2009, 1, 5));
-        EXPECT_EQ(storepoint->dataDate(), at(2009, 1, 12));
-        EXPECT_EQ(storepoint->creationTime(), at(2009, 1, 12, 0, 5, 7));
-        EXPECT_EQ(storepoint->proposedDataDate(), at(2009, 1, 19));
+        EXPECT_EQ(storepoint->getProjectStart(), storepointAt(2009, 1, 5));
+        EXPECT_EQ(storepoint->dataDate(), storepointAt(2009, 1, 12));
+        EXPECT_EQ(storepoint->creationTime(), storepointAt(2009, 1, 12, 0, 5, 7));
+        EXPECT_EQ(storepoint->proposedDataDate(), storepointAt(2009, 1, 19));
         // No uuid in these files: the storepoint keeps the one it was made with.
         EXPECT_NE(storepoint->uuid(), boost::uuids::nil_uuid());
         EXPECT_EQ(storepoint->parentUuid(), boost::uuids::nil_uuid());
@@ -369,8 +369,8 @@ TEST_F(StorepointElementTest, OlderFilesNamesVersionsAndMadeUpCreationTimes)
     ASSERT_TRUE(named);
     EXPECT_EQ(named->name(), "HEAD");
     EXPECT_FALSE(named->hasMetadata("legacy-version"));
-    EXPECT_GE(named->creationTime(), at(2009, 1, 12, 0, 0, 1));
-    EXPECT_LE(named->creationTime(), at(2009, 1, 12, 0, 16, 39));
+    EXPECT_GE(named->creationTime(), storepointAt(2009, 1, 12, 0, 0, 1));
+    EXPECT_LE(named->creationTime(), storepointAt(2009, 1, 12, 0, 16, 39));
 
     // Numbers that would put the creation time beyond the years the date library holds would make every
     // later save fail; the data date stands in.
@@ -379,7 +379,7 @@ TEST_F(StorepointElementTest, OlderFilesNamesVersionsAndMadeUpCreationTimes)
                                  "proposeddatadate='Mon, 12 Jan 2009 00:00:00'"),
                           "0.50");
     ASSERT_TRUE(far);
-    EXPECT_EQ(far->creationTime(), at(2009, 1, 12));
+    EXPECT_EQ(far->creationTime(), storepointAt(2009, 1, 12));
     EXPECT_NO_THROW(write(*far));
 }
 
@@ -391,17 +391,17 @@ TEST_F(StorepointElementTest, CurrentDataDatesThatDoNotConvertAreRepaired)
         pt::ptime proposed;
         char const* expectedLog;
     } const cases[] = {
-        {"data_date='not-a-date-time' proposed_data_date='20150316T000000'", at(2015, 3, 2), at(2015, 3, 16),
+        {"data_date='not-a-date-time' proposed_data_date='20150316T000000'", storepointAt(2015, 3, 2), storepointAt(2015, 3, 16),
          "Bad data date, repairing with start date (20150302T000000)"},
-        {"data_date='soon' proposed_data_date='20150316T000000'", at(2015, 3, 2), at(2015, 3, 16),
+        {"data_date='soon' proposed_data_date='20150316T000000'", storepointAt(2015, 3, 2), storepointAt(2015, 3, 16),
          "Bad data date, repairing with start date (20150302T000000)"},
-        {"proposed_data_date='20150316T000000'", at(2015, 3, 2), at(2015, 3, 16),
+        {"proposed_data_date='20150316T000000'", storepointAt(2015, 3, 2), storepointAt(2015, 3, 16),
          "Bad data date, repairing with start date (20150302T000000)"},
-        {"datadate='20150309T103000' proposed_data_date='+infinity'", at(2015, 3, 9), at(2015, 3, 9),
+        {"datadate='20150309T103000' proposed_data_date='+infinity'", storepointAt(2015, 3, 9), storepointAt(2015, 3, 9),
          "Bad proposed data date, repairing with current data date (20150309T000000)"},
-        {"data_date='20150309T000000'", at(2015, 3, 9), at(2015, 3, 9),
+        {"data_date='20150309T000000'", storepointAt(2015, 3, 9), storepointAt(2015, 3, 9),
          "Bad proposed data date, repairing with current data date (20150309T000000)"},
-        {"data_date='20150309T000000' proposeddatadate='20150323'", at(2015, 3, 9), at(2015, 3, 23), nullptr},
+        {"data_date='20150309T000000' proposeddatadate='20150323'", storepointAt(2015, 3, 9), storepointAt(2015, 3, 23), nullptr},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.dates);
@@ -484,7 +484,7 @@ TEST_F(StorepointElementTest, UnreadableOlderDatesGiveNoStorepoint)
     }
     auto const fine = read(legacy("name='S' version='1' revision='2' " + good), "0.50");
     ASSERT_TRUE(fine);
-    EXPECT_EQ(fine->creationTime(), at(2009, 1, 4, 10));
+    EXPECT_EQ(fine->creationTime(), storepointAt(2009, 1, 4, 10));
 
     // Files too old for the element readers.
     EXPECT_FALSE(read(legacy("name='S' version='1' revision='2' " + good), "0.20"));

@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 #include <zlib.h>
 
+#include "model/storabletext.h"
 #include "projectfile/projectcontainer.h"
 #include "projectfile/projectdeflater.h"
 #include "projectfile/xmlprinter.h"
@@ -166,6 +167,29 @@ TEST(XmlWriter, SmallTreesAndSinksInPieces)
     refused.close();
     EXPECT_FALSE(refused.flush());
     EXPECT_TRUE(refused.failed());
+}
+
+// The writer drops exactly the characters the project's texts are cleaned of, by narrow and wide texts alike.
+TEST(XmlWriter, KeepsEveryCharacterAProjectTextKeeps)
+{
+    for (unsigned long code : {0x01UL, 0x08UL, 0x09UL, 0x0AUL, 0x0BUL, 0x0DUL, 0x1FUL, 0x20UL, 0x41UL, 0x7FUL,
+                               0xE9UL, 0xFFFEUL, 0x1F600UL}) {
+        wxString value = "a";
+        value += wxUniChar(static_cast<wxUint32>(code));
+        std::string narrow;
+        std::string wide;
+        XmlWriter narrowOut(narrow);
+        XmlWriter wideOut(wide);
+        narrowOut.attribute("v", value.utf8_string());
+        wideOut.attribute("v", value);
+        narrowOut.flush();
+        wideOut.flush();
+        EXPECT_EQ(narrow, wide) << std::hex << code;
+        bool const storable = isStorableCode(code);
+        EXPECT_EQ(wideOut.droppedControlCharacters(), storable ? 0u : 1u) << std::hex << code;
+        EXPECT_EQ(narrowOut.droppedControlCharacters(), storable ? 0u : 1u) << std::hex << code;
+        EXPECT_EQ(wide == " v=\"a\"", !storable) << std::hex << code << " " << wide;
+    }
 }
 
 TEST(XmlWriter, ElementsWrittenApartJoinAsOneWriterWouldWriteThem)

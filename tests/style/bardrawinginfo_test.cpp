@@ -43,7 +43,7 @@ TextSlot const kTextSlots[] = {
     {"bottom right", &BarDrawingInfo::getBottomRightTextInfo, &BarDrawingInfo::setBottomRightTextInfo},
 };
 
-wxFont const* defaultFont()
+wxFont const* barDefaultFont()
 {
     return wxTheFontList->FindOrCreateFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
                                            false, ARIAL_FACE_NAME);
@@ -93,7 +93,7 @@ TEST(BarDrawingInfoTest, NewStylesDrawNothing)
     ASSERT_NE(defaultText.getFont(), nullptr);
     EXPECT_EQ(defaultText.getType(), TextType::None);
     EXPECT_EQ(defaultText.getColor(), wxColour(0, 0, 0, 255));
-    EXPECT_EQ(defaultText.getFont(), defaultFont());
+    EXPECT_EQ(defaultText.getFont(), barDefaultFont());
     EXPECT_EQ(defaultText.getFont()->GetPointSize(), 8);
     EXPECT_EQ(defaultText.getFont()->GetFaceName(), ARIAL_FACE_NAME);
     EXPECT_EQ(defaultText.getFont()->GetWeight(), wxFONTWEIGHT_NORMAL);
@@ -134,7 +134,7 @@ TEST(BarDrawingInfoTest, NewStylesDrawNothing)
 
     // The typed constructors change the type alone.
     EXPECT_EQ(TextInfo(TextType::Id).getType(), TextType::Id);
-    EXPECT_EQ(TextInfo(TextType::Id).getFont(), defaultFont());
+    EXPECT_EQ(TextInfo(TextType::Id).getFont(), barDefaultFont());
     EXPECT_EQ(EndpointInfo(EndpointType::Vector).getType(), EndpointType::Vector);
     EXPECT_EQ(EndpointInfo(EndpointType::Vector).getSize(), wxSize(12, 12));
     EXPECT_EQ(BarInfo(BarType::Rectangle).getType(), BarType::Rectangle);
@@ -387,7 +387,7 @@ TEST(BarDrawingInfoTest, TextFontComesFromTheFontList)
     // Setting the slot's own font keeps it.
     TextInfo plain;
     plain.setFont(*plain.getFont());
-    EXPECT_EQ(plain.getFont(), defaultFont());
+    EXPECT_EQ(plain.getFont(), barDefaultFont());
 
     wxFont const* before = text.getFont();
     text.setFont(wxNullFont);

@@ -23,12 +23,12 @@ using EndpointType = EndpointInfo::EndpointType;
 using VectorShape = EndpointInfo::VectorShape;
 using BarType = BarInfo::BarType;
 
-wxPen const* listPen(wxColour const& colour, int width)
+wxPen const* solidPen(wxColour const& colour, int width)
 {
     return wxThePenList->FindOrCreatePen(colour, width, wxPENSTYLE_SOLID);
 }
 
-wxBrush const* listBrush(wxColour const& colour)
+wxBrush const* solidBrush(wxColour const& colour)
 {
     return wxTheBrushList->FindOrCreateBrush(colour, wxBRUSHSTYLE_SOLID);
 }
@@ -75,9 +75,9 @@ protected:
 TEST_F(DefaultBarsTest, SevenStylesInTheirOrder)
 {
     wxColour const black(0, 0, 0);
-    wxBrush const* barFill = listBrush(wxColour(174, 250, 0));
-    wxPen const* thick = listPen(black, 3);
-    wxPen const* thin = listPen(black, 1);
+    wxBrush const* barFill = solidBrush(wxColour(174, 250, 0));
+    wxPen const* thick = solidPen(black, 3);
+    wxPen const* thin = solidPen(black, 1);
     wxPen const* stockBlack = wxBLACK_PEN;
     End const nothing{EndpointType::None, VectorShape::Rectangle, 12, nullptr, nullptr};
 
@@ -97,13 +97,13 @@ TEST_F(DefaultBarsTest, SevenStylesInTheirOrder)
         {"Finish Milestone",
          "A finish milestone",
          nothing,
-         {BarType::None, 10, thick, listBrush(wxColour(255, 0, 0))},
+         {BarType::None, 10, thick, solidBrush(wxColour(255, 0, 0))},
          {EndpointType::Vector, VectorShape::InvertedTriangle, 13, stockBlack, barFill},
          true},
         {"Completed Activity",
          "The completed portion of an activity.",
          nothing,
-         {BarType::Rectangle, 10, wxTRANSPARENT_PEN, listBrush(wxColour(0, 174, 250))},
+         {BarType::Rectangle, 10, wxTRANSPARENT_PEN, solidBrush(wxColour(0, 174, 250))},
          nothing,
          false},
         {"Start Flag",
@@ -121,7 +121,7 @@ TEST_F(DefaultBarsTest, SevenStylesInTheirOrder)
         {"Hammock",
          "The total span of a group of activities.",
          nothing,
-         {BarType::Rectangle, 10, thin, listBrush(wxColour(255, 174, 0))},
+         {BarType::Rectangle, 10, thin, solidBrush(wxColour(255, 174, 0))},
          nothing,
          true},
     };
@@ -169,17 +169,17 @@ TEST_F(DefaultBarsTest, SevenStylesInTheirOrder)
 TEST_F(DefaultBarsTest, StylesFollowTheSharedBarColours)
 {
     ColorSettings recoloured = m_colors;
-    recoloured.m_barPen = listPen(wxColour(10, 20, 30), 1);
-    recoloured.m_barBrush = listBrush(wxColour(40, 50, 60));
+    recoloured.m_barPen = solidPen(wxColour(10, 20, 30), 1);
+    recoloured.m_barBrush = solidBrush(wxColour(40, 50, 60));
     DefaultBarList const bars = buildDefaultBars(recoloured);
     ASSERT_EQ(bars.size(), 7u);
     BarDrawingInfo const& startMilestone = *bars[1];
-    EXPECT_EQ(startMilestone.getCenterBarInfo().getBarPen(), listPen(wxColour(10, 20, 30), 3));
+    EXPECT_EQ(startMilestone.getCenterBarInfo().getBarPen(), solidPen(wxColour(10, 20, 30), 3));
     EXPECT_EQ(startMilestone.getLeftEndpointInfo().getVectorBrush(), recoloured.m_barBrush);
     // The outline of the ends is the stock black pen whatever the bar pen.
     EXPECT_EQ(startMilestone.getLeftEndpointInfo().getVectorPen(), wxBLACK_PEN);
     EXPECT_EQ(bars[6]->getCenterBarInfo().getBarPen(), recoloured.m_barPen);
-    EXPECT_EQ(bars[6]->getCenterBarInfo().getBarBrush(), listBrush(wxColour(255, 174, 0)));
+    EXPECT_EQ(bars[6]->getCenterBarInfo().getBarBrush(), solidBrush(wxColour(255, 174, 0)));
 }
 
 TEST_F(DefaultBarsTest, UninitialisedColoursGiveNoStyles)

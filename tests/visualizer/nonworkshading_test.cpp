@@ -16,12 +16,12 @@ namespace {
 using Unit = NonWorkUnits::Unit;
 using Row = NonWorkUnits::Row;
 
-wxPen const* pen(wxColour const& colour, int width = 1)
+wxPen const* shadingPen(wxColour const& colour, int width = 1)
 {
     return wxThePenList->FindOrCreatePen(colour, width, wxPENSTYLE_SOLID);
 }
 
-wxBrush const* brush(wxColour const& colour)
+wxBrush const* shadingBrush(wxColour const& colour)
 {
     return wxTheBrushList->FindOrCreateBrush(colour, wxBRUSHSTYLE_SOLID);
 }
@@ -95,22 +95,22 @@ TEST(RO_NonWorkShading, DrawsTheRectanglesOfItsUnitsPixelForPixel)
     std::vector<Rows::RowShape> const upwards = {{50, 15, &kWeekends}, {35, 15, &kWeekends}};
     std::vector<Rows::RowShape> const fractional = {{20, 15, &kFractional}, {35, 15, &kFractional}};
     Case const cases[] = {
-        {"whole pixels", page, pen(border), brush(fill), 0, 0, 200, 120, 1, 0, 0, true},
-        {"shifted by whole pixels", page, pen(border), brush(fill), 5, 3, 150, 100, 1, -3, 7, true},
-        {"shifted by half a pixel", page, pen(border), brush(fill), 0, 0, 200, 120, 1, 0.5, 0, false},
-        {"zoomed", page, pen(border), brush(fill), 0, 0, 200, 120, 2, -20, -30, false},
-        {"no clip", page, pen(border), brush(fill), 0, 0, 0, 0, 1, 0, 0, true},
-        {"round clip", page, pen(border), brush(fill), 0, 0, 0, 0, 1, 0, 0, false, true},
-        {"clip off whole pixels", page, pen(border), brush(fill), 10.5, 0, 100, 120, 1, 0, 0, false},
-        {"units off whole pixels", fractional, pen(border), brush(fill), 0, 0, 200, 120, 1, 0, 0, false},
-        {"rows drawn upwards", upwards, pen(border), brush(fill), 0, 0, 200, 120, 1, 0, 0, false},
-        {"no outline", page, wxTRANSPARENT_PEN, brush(fill), 0, 0, 200, 120, 1, 0, 0, true},
-        {"no fill", page, pen(border), wxTRANSPARENT_BRUSH, 0, 0, 200, 120, 1, 0, 0, true},
-        {"translucent fill", page, pen(border), brush(wxColour(0, 0, 255, 90)), 0, 0, 200, 120, 1, 0, 0,
+        {"whole pixels", page, shadingPen(border), shadingBrush(fill), 0, 0, 200, 120, 1, 0, 0, true},
+        {"shifted by whole pixels", page, shadingPen(border), shadingBrush(fill), 5, 3, 150, 100, 1, -3, 7, true},
+        {"shifted by half a pixel", page, shadingPen(border), shadingBrush(fill), 0, 0, 200, 120, 1, 0.5, 0, false},
+        {"zoomed", page, shadingPen(border), shadingBrush(fill), 0, 0, 200, 120, 2, -20, -30, false},
+        {"no clip", page, shadingPen(border), shadingBrush(fill), 0, 0, 0, 0, 1, 0, 0, true},
+        {"round clip", page, shadingPen(border), shadingBrush(fill), 0, 0, 0, 0, 1, 0, 0, false, true},
+        {"clip off whole pixels", page, shadingPen(border), shadingBrush(fill), 10.5, 0, 100, 120, 1, 0, 0, false},
+        {"units off whole pixels", fractional, shadingPen(border), shadingBrush(fill), 0, 0, 200, 120, 1, 0, 0, false},
+        {"rows drawn upwards", upwards, shadingPen(border), shadingBrush(fill), 0, 0, 200, 120, 1, 0, 0, false},
+        {"no outline", page, wxTRANSPARENT_PEN, shadingBrush(fill), 0, 0, 200, 120, 1, 0, 0, true},
+        {"no fill", page, shadingPen(border), wxTRANSPARENT_BRUSH, 0, 0, 200, 120, 1, 0, 0, true},
+        {"translucent fill", page, shadingPen(border), shadingBrush(wxColour(0, 0, 255, 90)), 0, 0, 200, 120, 1, 0, 0,
          true},
-        {"translucent outline", page, pen(wxColour(255, 0, 0, 90)), brush(fill), 0, 0, 200, 120, 1, 0, 0,
+        {"translucent outline", page, shadingPen(wxColour(255, 0, 0, 90)), shadingBrush(fill), 0, 0, 200, 120, 1, 0, 0,
          false},
-        {"wide outline", page, pen(border, 2), brush(fill), 0, 0, 200, 120, 1, 0, 0, false},
+        {"wide outline", page, shadingPen(border, 2), shadingBrush(fill), 0, 0, 200, 120, 1, 0, 0, false},
     };
     for (Case const& c : cases) {
         Rows const rows(c.rows);
@@ -137,8 +137,8 @@ TEST(RO_NonWorkShading, DrawsOnlyItsOwnRows)
 {
     Rows const rows({{20, 15, &kWeekends}, {35, 15, &kOther}, {50, 15, &kWeekends}});
     Canvas canvas;
-    RO_NonWorkShading middle(canvas.cr(), rows.record, 1, 560, pen(wxColour(0, 0, 0)),
-                             brush(wxColour(0, 0, 255)));
+    RO_NonWorkShading middle(canvas.cr(), rows.record, 1, 560, shadingPen(wxColour(0, 0, 0)),
+                             shadingBrush(wxColour(0, 0, 255)));
     middle.draw(canvas.cr());
     EXPECT_TRUE(canvas.is(30, 40, 0, 0, 255)) << "a unit of the middle row";
     EXPECT_TRUE(canvas.white(20, 40)) << "work time of the middle row";

@@ -14,7 +14,7 @@
 
 namespace {
 
-wxPen const* pen(wxColour const& colour, wxPenStyle style)
+wxPen const* routePen(wxColour const& colour, wxPenStyle style)
 {
     return wxThePenList->FindOrCreatePen(colour, 2, style);
 }
@@ -30,10 +30,10 @@ void draw(Canvas& canvas, std::vector<RelationshipSegment> const& segments)
 // run.
 TEST(JoinedRelationshipSegments, DrawThePixelsOfTheirPieces)
 {
-    wxPen const* const grey = pen(wxColour(180, 180, 180), wxPENSTYLE_SOLID);
-    wxPen const* const red = pen(wxColour(213, 95, 74), wxPENSTYLE_SOLID);
-    wxPen const* const dotted = pen(wxColour(180, 180, 180), wxPENSTYLE_DOT);
-    wxPen const* const dashed = pen(wxColour(20, 40, 200), wxPENSTYLE_LONG_DASH);
+    wxPen const* const grey = routePen(wxColour(180, 180, 180), wxPENSTYLE_SOLID);
+    wxPen const* const red = routePen(wxColour(213, 95, 74), wxPENSTYLE_SOLID);
+    wxPen const* const dotted = routePen(wxColour(180, 180, 180), wxPENSTYLE_DOT);
+    wxPen const* const dashed = routePen(wxColour(20, 40, 200), wxPENSTYLE_LONG_DASH);
     struct Case {
         char const* name;
         std::vector<RelationshipSegment> pieces;
@@ -163,8 +163,8 @@ std::vector<RelationshipSegment> plainJoin(std::vector<RelationshipSegment> cons
 TEST(JoinedRelationshipSegments, GiveThePlainJoinsRunsInItsOrder)
 {
     wxPen const* const pens[] = {
-        pen(wxColour(180, 180, 180), wxPENSTYLE_SOLID),  pen(wxColour(180, 180, 180), wxPENSTYLE_DOT),
-        pen(wxColour(213, 95, 74), wxPENSTYLE_SOLID),     pen(wxColour(20, 40, 200), wxPENSTYLE_LONG_DASH),
+        routePen(wxColour(180, 180, 180), wxPENSTYLE_SOLID),  routePen(wxColour(180, 180, 180), wxPENSTYLE_DOT),
+        routePen(wxColour(213, 95, 74), wxPENSTYLE_SOLID),     routePen(wxColour(20, 40, 200), wxPENSTYLE_LONG_DASH),
         wxThePenList->FindOrCreatePen(wxColour(168, 57, 255), 1, wxPENSTYLE_SHORT_DASH),
         wxThePenList->FindOrCreatePen(wxColour(90, 90, 90), 3, wxPENSTYLE_DOT_DASH),
     };
@@ -211,7 +211,7 @@ TEST(JoinedRelationshipSegments, GiveThePlainJoinsRunsInItsOrder)
 // Kept ink answers for the rows its runs and arrowheads can reach, in the order it was kept.
 TEST(RelationshipRoutes, KeptInkIsFoundByTheRowsItReaches)
 {
-    wxPen const* const grey = pen(wxColour(180, 180, 180), wxPENSTYLE_SOLID);
+    wxPen const* const grey = routePen(wxColour(180, 180, 180), wxPENSTYLE_SOLID);
     RelationshipRoutes routes;
     EXPECT_FALSE(routes.holdsInk(0, 100));
     routes.keepInk(

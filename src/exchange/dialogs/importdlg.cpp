@@ -23,9 +23,9 @@ namespace {
 
 enum {
     ID_IMPORT_TASKS = 10046,
-    ID_TASK_RELATIONSHIPS = 10047,
+    ID_IMPORT_TASK_RELATIONSHIPS = 10047,
     ID_SCHEDULE = 10048,
-    ID_AVAILABLE_TASKS = 10049,
+    ID_IMPORT_AVAILABLE_TASKS = 10049,
 };
 
 char const* const InformationTexts[7] = {
@@ -159,12 +159,12 @@ void ImportDlg::CreateControls()
     auto* grid = new wxFlexGridSizer(2, 2, 0, 0);
     tasksSizer->Add(grid, 0, wxGROW | wxALL, 3);
     m_importTasks = new wxCheckBox(tasks, ID_IMPORT_TASKS, _("Import tasks"));
-    m_taskRelationships = new wxCheckBox(tasks, ID_TASK_RELATIONSHIPS, _("Task relationships"));
+    m_taskRelationships = new wxCheckBox(tasks, ID_IMPORT_TASK_RELATIONSHIPS, _("Task relationships"));
     grid->Add(m_importTasks, 0, wxALL, 3);
     grid->Add(m_taskRelationships, 0, wxALL, 3);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, tasks, _("Available tasks"));
     tasksSizer->Add(box, 1, wxGROW | wxALL, 3);
-    m_availableTasks = new VirtualRowList(box->GetStaticBox(), ID_AVAILABLE_TASKS,
+    m_availableTasks = new VirtualRowList(box->GetStaticBox(), ID_IMPORT_AVAILABLE_TASKS,
                                           wxSize(-1, ConvertDialogToPixels(wxSize(0, 123)).y));
     box->Add(m_availableTasks, 1, wxGROW | wxALL, 3);
     notebook->AddPage(tasks, _("Tasks"), false);

@@ -65,7 +65,7 @@ pt::ptime dayStart(pt::ptime const& t)
     return t.is_special() ? t : pt::ptime(t.date());
 }
 
-pt::ptime dayEnd(pt::ptime const& t)
+pt::ptime activityDayEnd(pt::ptime const& t)
 {
     return t.is_special() ? t : pt::ptime(t.date()) + pt::hours(24);
 }
@@ -399,14 +399,14 @@ bool XerImportEngine::importActivities()
             activity->setEarlyStart(dayStart(*earlyStart));
         }
         if (earlyEnd && !startMilestone) {
-            activity->setEarlyFinish(dayEnd(*earlyEnd));
+            activity->setEarlyFinish(activityDayEnd(*earlyEnd));
         }
         if (boost::optional<pt::ptime> const actualStart = readDate(column(ActStart))) {
             activity->setStartActual(dayStart(*actualStart));
         }
         if (!startMilestone) {
             if (boost::optional<pt::ptime> const actualEnd = readDate(column(ActEnd))) {
-                activity->setFinishActual(dayEnd(*actualEnd));
+                activity->setFinishActual(activityDayEnd(*actualEnd));
             }
         }
         if (activity->hasActualStart()) {
@@ -425,7 +425,7 @@ bool XerImportEngine::importActivities()
         } else if (boost::optional<pt::ptime> const remaining = readDate(column(RemainEnd))) {
             // The remaining work ends with its last day, as the early and actual finishes do: the day's start
             // would show a finish a day early, before the start of work that ends the day it starts.
-            activity->setCurrentFinish(startMilestone ? dayStart(*remaining) : dayEnd(*remaining));
+            activity->setCurrentFinish(startMilestone ? dayStart(*remaining) : activityDayEnd(*remaining));
         } else if (!startMilestone) {
             XER_LOG_WARNING << "XER import: no usable finish date" << activityText(id);
         }
@@ -444,7 +444,7 @@ bool XerImportEngine::importActivities()
                 missing("early finish (for original duration) column");
             } else if (earlyStart && earlyEnd) {
                 try {
-                    activity->setOriginalDuration(workingUnits(dayStart(*earlyStart), dayEnd(*earlyEnd)));
+                    activity->setOriginalDuration(workingUnits(dayStart(*earlyStart), activityDayEnd(*earlyEnd)));
                 } catch (std::exception const&) {
                 }
             }
@@ -472,7 +472,7 @@ bool XerImportEngine::importActivities()
             missing("late end date (for total float) column");
         } else if (boost::optional<pt::ptime> const lateEnd = readDate(column(LateEnd))) {
             try {
-                activity->setTotalFloat(workingUnits(activity->getCurrentFinish(), dayEnd(*lateEnd)));
+                activity->setTotalFloat(workingUnits(activity->getCurrentFinish(), activityDayEnd(*lateEnd)));
             } catch (std::exception const&) {
             }
         }

@@ -44,7 +44,7 @@ std::string randomBytes()
     return bytes;
 }
 
-struct Case {
+struct BadFileCase {
     char const* name;
     char const* file;
     std::string text;
@@ -54,14 +54,14 @@ struct Case {
     std::vector<char const*> said;
 };
 
-void PrintTo(Case const& c, std::ostream* out)
+void PrintTo(BadFileCase const& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-std::vector<Case> cases()
+std::vector<BadFileCase> cases()
 {
-    std::vector<Case> all;
+    std::vector<BadFileCase> all;
     all.push_back({"random bytes", "random.xer", randomBytes(), {}, {"no table"}});
     all.push_back({"cut inside its TASK table",
                    "cut.xer",
@@ -106,13 +106,13 @@ std::vector<Case> cases()
     return all;
 }
 
-class XerBadFilesTest : public ::testing::TestWithParam<Case>, public XerImportTestBase {};
+class XerBadFilesTest : public ::testing::TestWithParam<BadFileCase>, public XerImportTestBase {};
 
 } // namespace
 
 TEST_P(XerBadFilesTest, TheUserLearnsWhatIsWrongAndNothingIsMadeOfNoSchedule)
 {
-    Case const& c = GetParam();
+    BadFileCase const& c = GetParam();
     XerProject project;
     bool imported = false;
     std::string shown;
@@ -142,7 +142,7 @@ TEST_P(XerBadFilesTest, TheUserLearnsWhatIsWrongAndNothingIsMadeOfNoSchedule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, XerBadFilesTest, ::testing::ValuesIn(cases()),
-                         [](::testing::TestParamInfo<Case> const& info) {
+                         [](::testing::TestParamInfo<BadFileCase> const& info) {
                              std::string name;
                              for (char const* p = info.param.name; *p; ++p) {
                                  if (std::isalnum(static_cast<unsigned char>(*p)))

@@ -26,7 +26,7 @@ namespace gr = boost::gregorian;
 
 namespace {
 
-pt::ptime at(int y, int m, int d, int h = 0)
+pt::ptime xerAt(int y, int m, int d, int h = 0)
 {
     return pt::ptime(gr::date(y, m, d), pt::hours(h));
 }
@@ -44,8 +44,8 @@ protected:
             std::make_shared<schedule::Daily>(gr::date(2015, 3, 12), schedule::pos_infin_date, 1, 1));
         am.addCalendar(calendar);
         am.setDefaultCalendar(calendar);
-        project.sp().setProjectStart(at(2015, 3, 2));
-        project.sp().setDataDate(at(2015, 3, 2));
+        project.sp().setProjectStart(xerAt(2015, 3, 2));
+        project.sp().setDataDate(xerAt(2015, 3, 2));
         auto add = [&](char const* id, char const* description, Activity::Type type, int days) {
             Activity a(id);
             a.setDescription(wxString::FromUTF8(description));
@@ -67,7 +67,7 @@ protected:
         am.assignCode("A10", "Phase", "Design");
         am.assignCode("A20", "Phase", "Build");
         SchedulingOptions options;
-        ASSERT_TRUE(am.scheduleActivities(at(2015, 3, 2), options));
+        ASSERT_TRUE(am.scheduleActivities(xerAt(2015, 3, 2), options));
     }
 };
 
@@ -87,7 +87,7 @@ TEST_F(XerExchangeTest, AnEmptyScheduleWritesEveryTableWithNumbersFrom1000)
     XerProject project(false);
     project.am().addCalendar(std::make_shared<schedule::Calendar>("Only"));
     project.am().setDefaultCalendar(project.am().getCalendars().front());
-    schedule::ScopedClock clock(at(2024, 5, 6, 12));
+    schedule::ScopedClock clock(xerAt(2024, 5, 6, 12));
     std::string const text = exportText(project.pm);
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "ERMHDR\t5.0.0\t2024-05-06\tProject\tadmin\tPrimavera Admin\tERPM\tPrmConvert\tUSD");
@@ -242,10 +242,10 @@ TEST_F(XerExchangeTest, TheDataDatesTimeOfDayDecidesTheDayTheRemainingWorkStarts
         pt::ptime dataDate;
     };
     Case const cases[] = {
-        {"2025-09-02 17:00", "1", at(2025, 9, 3)}, {"2025-09-02 10:00", "1", at(2025, 9, 2)},
-        {"2025-09-02 16:00", "2", at(2025, 9, 3)}, {"2025-09-02 15:59", "2", at(2025, 9, 2)},
-        {"2025-09-02 17:00", "3", at(2025, 9, 2)}, {"2025-09-02 17:00", "", at(2025, 9, 3)},
-        {"2025-09-02 00:00", "1", at(2025, 9, 2)},
+        {"2025-09-02 17:00", "1", xerAt(2025, 9, 3)}, {"2025-09-02 10:00", "1", xerAt(2025, 9, 2)},
+        {"2025-09-02 16:00", "2", xerAt(2025, 9, 3)}, {"2025-09-02 15:59", "2", xerAt(2025, 9, 2)},
+        {"2025-09-02 17:00", "3", xerAt(2025, 9, 2)}, {"2025-09-02 17:00", "", xerAt(2025, 9, 3)},
+        {"2025-09-02 00:00", "1", xerAt(2025, 9, 2)},
     };
     auto week = [](char const* period) {
         std::string days;
@@ -348,7 +348,7 @@ TEST_F(XerExchangeTest, RelationshipLoopsFromAFileAreKeptAndNothingLaterHangs)
     ActivityManager& am = project.am();
     EXPECT_EQ((*am.getActivityPtr("A"))->getSuccessors().size(), 1u);
     EXPECT_EQ((*am.getActivityPtr("B"))->getSuccessors().size(), 1u);
-    EXPECT_FALSE(am.scheduleActivities(at(2015, 3, 2), SchedulingOptions()));
+    EXPECT_FALSE(am.scheduleActivities(xerAt(2015, 3, 2), SchedulingOptions()));
     EXPECT_NE(exportText(project.pm).find("%T\tTASKPRED"), std::string::npos);
 }
 
@@ -548,7 +548,7 @@ TEST_F(XerExchangeTest, ExportingAnImportOfAnExportGivesTheSameFile)
     ASSERT_TRUE(importFile(target.pm, writeFile("fixed.xer", first)));
     // The late dates are the schedule's: scheduled again, the import has them as the source had.
     SchedulingOptions options;
-    ASSERT_TRUE(target.am().scheduleActivities(at(2015, 3, 2), options));
+    ASSERT_TRUE(target.am().scheduleActivities(xerAt(2015, 3, 2), options));
     std::string const second = exportText(target.pm, qvlexp::XER_WBS_FROM_LEVEL_CODES);
     EXPECT_EQ(second, first);
     EXPECT_EQ(count(first, "\tPR_"), 3u);
