@@ -242,8 +242,8 @@ TEST_F(StorepointElementTest, WholeStorepointRoundTripsAndSavesToTheSameText)
 TEST_F(StorepointElementTest, ScheduleProjectsRoundTripAndTheOlderFieldBecomesThem)
 {
     std::shared_ptr<Storepoint> const source = richStorepoint();
-    ScheduleProjects const projects = {ScheduleProject{"EAST", "Phase", "Design", at(2015, 3, 2)},
-                                       ScheduleProject{"WEST", "Phase", "Build", at(2015, 5, 4)}};
+    ScheduleProjects const projects = {ScheduleProject{"EAST", "Phase", "Design", storepointAt(2015, 3, 2)},
+                                       ScheduleProject{"WEST", "Phase", "Build", storepointAt(2015, 5, 4)}};
     source->activityManager()->setScheduleProjects(projects);
     std::string const text = write(*source);
     EXPECT_NE(text.find("<projects><project name=\"EAST\" code=\"Phase\" value=\"Design\""),
@@ -261,16 +261,16 @@ TEST_F(StorepointElementTest, ScheduleProjectsRoundTripAndTheOlderFieldBecomesTh
     field.setId(textToUuid("f0000000-0000-4000-8000-000000000009"));
     manager.addCodeValuesUserDefinedField(field);
     ActivityCode phase = manager.getActCode("Phase");
-    phase.setUserDefinedValueData("Design", field.id(), UserDefinedValue(at(2015, 3, 2)));
-    phase.setUserDefinedValueData("Build", field.id(), UserDefinedValue(at(2015, 5, 4)));
+    phase.setUserDefinedValueData("Design", field.id(), UserDefinedValue(storepointAt(2015, 3, 2)));
+    phase.setUserDefinedValueData("Build", field.id(), UserDefinedValue(storepointAt(2015, 5, 4)));
     manager.setActCode(phase);
     std::string const olderText = write(*older);
     ASSERT_EQ(olderText.find("<projects>"), std::string::npos);
     std::shared_ptr<Storepoint> const opened = read(olderText);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->activityManager()->scheduleProjects(),
-              (ScheduleProjects{ScheduleProject{"Design", "Phase", "Design", at(2015, 3, 2)},
-                                ScheduleProject{"Build", "Phase", "Build", at(2015, 5, 4)}}));
+              (ScheduleProjects{ScheduleProject{"Design", "Phase", "Design", storepointAt(2015, 3, 2)},
+                                ScheduleProject{"Build", "Phase", "Build", storepointAt(2015, 5, 4)}}));
     EXPECT_EQ(
         opened->activityManager()->getCodeValuesUserDefinedFieldsLibrary().findByName("Project Data Date"),
         nullptr);
