@@ -205,4 +205,22 @@ TEST_F(SendReportTest, TheCrashReportSendsExactlyItsEntries)
     EXPECT_EQ(entries.size(), expected.size());
 }
 
+// A record that is a link is not the program's own: Send Report never uploads what the link names.
+TEST_F(SendReportTest, ALinkedRecordIsNotSent)
+{
+    fs::create_directories(path("crashes"));
+    std::ofstream(path("secret.txt")) << "not a record";
+    std::string const record = path("crashes/Quorval-20240101-120000-8.crash");
+    fs::create_symlink(path("secret.txt"), record);
+    m_server.setReply(httpReply(""));
+    bool sent = false;
+    wxTEST_DIALOG(sent = generateCrashReport(wxString::FromUTF8(record), context()),
+                  FillCrashReport("", false, wxID_OK), wxExpectModal<wxMessageDialog>(wxOK));
+    EXPECT_TRUE(sent);
+    ASSERT_EQ(m_server.requests().size(), 1u);
+    auto const entries = zipEntries(m_server.requests()[0]);
+    EXPECT_EQ(entries.count("Quorval-20240101-120000-8.crash"), 0u);
+    EXPECT_EQ(entries.count("secret.txt"), 0u);
+}
+
 } // namespace
