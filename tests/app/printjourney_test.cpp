@@ -4,11 +4,15 @@
 // then the view's printout is printed to a PDF and read back, and printed to a file through the toolkit's print
 // dialog.
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
@@ -255,8 +259,44 @@ std::vector<wxPreviewFrame*> reportPreviews()
     return found;
 }
 
+// A window manager on the test's display while it lives, as every desktop has one: it decides where windows
+// go, and the previews went wrong only under one. Stopped again, so that the journeys after it run as before.
+class WindowManager {
+public:
+    WindowManager()
+    {
+        char const* const program = "/usr/bin/openbox";
+        if (::access(program, X_OK) != 0)
+            return;
+        char* const argv[] = {const_cast<char*>(program), nullptr};
+        if (::posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ) != 0) {
+            m_pid = 0;
+            return;
+        }
+        // It takes the display within a second.
+        for (int turn = 0; turn < 10; ++turn)
+            realinput::settle(10);
+    }
+    ~WindowManager()
+    {
+        if (m_pid == 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        realinput::settle();
+    }
+    bool running() const { return m_pid != 0; }
+
+private:
+    pid_t m_pid = 0;
+};
+
 TEST_F(PrintJourney, EveryReportPreviewOpensAtTheSizeAndPlaceOfTheFirst)
 {
+    WindowManager const manager;
+    if (!manager.running())
+        GTEST_SKIP() << "no window manager installed (scripts/setup installs openbox)";
     // Tools > Reports..., Milestones, Preview, Close, Preview again, Close, and a third time, with the dialog
     // on the screen in its own modal loop, as the user has it.
     std::vector<wxRect> shown;
