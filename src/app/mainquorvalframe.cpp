@@ -18,6 +18,7 @@
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "exchangeoptions/impfile.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
@@ -341,7 +342,14 @@ void MainQuorvalFrame::OnHelpAutoSaves(wxCommandEvent&)
     // The folder itself is handed to the desktop's file manager: no command line is ever built from it.
     if (!wxFileName::DirExists(folder))
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    wxLaunchDefaultApplication(folder);
+    if (wxLaunchDefaultApplication(folder))
+        return;
+    // Without a file manager the desktop shows nothing: the user is told where the copies are instead.
+    LOG(WARNING) << "No program could show the auto-save folder " << folder.utf8_string();
+    showMessageBox(wxString::Format(_("The auto-save folder could not be shown: no file manager is available. "
+                                      "The auto-saved copies are in\n\n%s"),
+                                    folder),
+                   _("Show Auto-Saves"), wxOK | wxICON_INFORMATION, this);
 }
 
 void MainQuorvalFrame::OnHelpQuorvalWebsite(wxCommandEvent&)

@@ -10,6 +10,8 @@
 
 #include "commands/calendarrestore.h"
 #include "commands/commandcontext.h"
+#include "document/projectmanager.h"
+#include "layout/layout.h"
 #include "model/activitycode.h"
 #include "model/resources.h"
 
@@ -37,6 +39,13 @@ std::uint64_t newChange()
 }
 
 } // namespace
+
+struct ActivityDeleteCommand::KeptTraces {
+    std::weak_ptr<LayoutData> layout;
+    LayoutData::ActivityTraces traces;
+};
+
+ActivityDeleteCommand::~ActivityDeleteCommand() = default;
 
 ActivityDeleteCommand::ActivityDeleteCommand(std::vector<Activity const*> const& activities,
                                              CommandContext* context)
@@ -95,6 +104,7 @@ bool ActivityDeleteCommand::Do()
     m_valueNames.clear();
     m_calendars.clear();
     m_assignments.clear();
+    m_traces.clear();
     m_change = 0;
     if (!m_context)
         return false;
@@ -260,6 +270,15 @@ bool ActivityDeleteCommand::Do()
     } else if (everything && linksInOrder && schedule.isShown()) {
         m_change = newChange();
     }
+    // Every layout of this storepoint forgets the deleted activities' lines and node dates, which the
+    // project file would otherwise keep naming.
+    for (auto const& layout : schedule.project->layouts()) {
+        if (!layout || layout->getActiveStorepoint() != schedule.storepoint)
+            continue;
+        LayoutData::ActivityTraces traces = layout->takeTracesOfMissing(manager);
+        if (!traces.empty())
+            m_traces.push_back(KeptTraces{layout, std::move(traces)});
+    }
     m_context->modify(true);
     m_context->updateAllViewsSettingAside(0x180D, "activity delete command do", m_change);
     return true;
@@ -312,6 +331,12 @@ bool ActivityDeleteCommand::Undo()
     manager.reserveActivities(manager.activityCount() + m_deleted.size());
     // Null where the schedule refused one.
     std::vector<Activity const*> const restored = manager.createActivities(m_deleted);
+    // The activities are back on their network lines, with their node dates, before anything looks at them.
+    for (KeptTraces const& kept : m_traces) {
+        if (auto const layout = kept.layout.lock())
+            layout->restoreTraces(kept.traces);
+    }
+    m_traces.clear();
     exact = exact && std::find(restored.begin(), restored.end(), nullptr) == restored.end();
     if (schedule.isShown()) {
         std::vector<Activity const*> taken;

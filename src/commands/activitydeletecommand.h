@@ -24,6 +24,7 @@ class Calendar;
 class ActivityDeleteCommand : public wxCommand {
 public:
     ActivityDeleteCommand(std::vector<Activity const*> const& activities, CommandContext* context);
+    ~ActivityDeleteCommand() override;
 
     bool Do() override;
     bool Undo() override;
@@ -105,4 +106,8 @@ private:
         std::size_t place;
     };
     std::vector<KeptAssignment> m_assignments;
+    // What the layouts of the schedule kept of the deleted activities (network lines, node dates), taken out
+    // by Do and put back by Undo.
+    struct KeptTraces;
+    std::vector<KeptTraces> m_traces;
 };

@@ -17,6 +17,7 @@
 #include "editing/tasknotesdlg.h"
 #include "libschedule/src/calendar.h"
 #include "model/activitymanager.h"
+#include "model/showntext.h"
 #include "model/utils.h"
 
 namespace pt = boost::posix_time;
@@ -243,6 +244,7 @@ void EditActivity::updateControlData()
     if (!m_loaded) {
         for (wxTextCtrl* field : {m_id, m_description, m_originalDuration})
             field->ChangeValue(wxString());
+        m_description->SetEditable(true);
         m_startActual->SetValue(false);
         m_finishActual->SetValue(false);
         m_percentComplete->ChangeValue(wxString());
@@ -283,6 +285,8 @@ void EditActivity::updateControlData()
     populateCalendars();
     write(m_id, controlFormatId(activity.getId()));
     write(m_description, controlFormatDescription(activity.getDescription()));
+    // A description shown cut is not edited here: what the box holds would replace the whole of it.
+    m_description->SetEditable(editableWhole(activity.getDescription()));
     write(m_originalDuration, controlFormatOriginalDuration(activity.getOriginalDuration()));
 
     pt::ptime const start = activity.getCurrentStart();

@@ -20,6 +20,7 @@
 #include "model/activitymanager.h"
 #include "model/calendaractivity.h"
 #include "model/costaccount.h"
+#include "model/showntext.h"
 #include "model/utils.h"
 
 namespace pt = boost::posix_time;
@@ -107,7 +108,8 @@ wxString EditActivity::controlFormatId(wxString const& id)
 
 wxString EditActivity::controlFormatDescription(wxString const& description)
 {
-    return description;
+    // Too long to be laid out and edited in the box: shown cut, and the box is read-only for it.
+    return editableWhole(description) ? description : shownText(description, kEditableTextLength);
 }
 
 wxString EditActivity::controlFormatOriginalDuration(schedule::BaseSpan const& duration)
@@ -434,7 +436,7 @@ bool EditActivity::idModified() const
 
 bool EditActivity::descriptionModified() const
 {
-    return getDescription() != m_activity.getDescription();
+    return getDescription() != controlFormatDescription(m_activity.getDescription());
 }
 
 bool EditActivity::originalDurationModified() const

@@ -21,6 +21,7 @@
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
+#include "model/showntext.h"
 #include "model/storepoint.h"
 
 namespace {
@@ -251,7 +252,8 @@ void PredSuccPanel::fillRowCells(int row, Relationship const& relationship)
     Activity const* const successor = relationship.getSuccessor();
     m_grid->SetCellValue(row, COL_ID, other->getId());
     m_grid->SetReadOnly(row, COL_ID);
-    m_grid->SetCellValue(row, COL_DESCRIPTION, other->getDescription());
+    // A cell shows one line: a description of millions of characters is not laid out for it.
+    m_grid->SetCellValue(row, COL_DESCRIPTION, shownText(other->getDescription()));
     m_grid->SetReadOnly(row, COL_DESCRIPTION);
     m_grid->SetCellValue(row, COL_LAG, count_text(relationship.getLag().count));
 
@@ -318,9 +320,16 @@ bool PredSuccPanel::submit(wxCommand* command, bool keepRows)
         m_busy = true;
     bool const done = processor->Submit(command, true);
     m_busy = false;
-    // A refused change leaves the model as it was; show it so, not the refused text.
-    if (!done && keepRows)
+    // The view's update skipped this pane while it was busy. A refused change leaves the model as it was: show
+    // it so, not the refused text; a change that was made may have moved dates and floats of every row (the
+    // schedule runs with it): show them as they are now. The cell the user was on stays the current one.
+    if (keepRows) {
+        int const row = m_grid->GetGridCursorRow();
+        int const col = m_grid->GetGridCursorCol();
         syncFromData();
+        if (row >= 0 && col >= 0 && row < m_grid->GetNumberRows() && col < m_grid->GetNumberCols())
+            m_grid->SetGridCursor(row, col);
+    }
     return done;
 }
 
@@ -432,9 +441,7 @@ void PredSuccPanel::onLagCellChange(wxGridEvent& event)
     changed.m_lag = schedule::BaseSpan(count, old->getLag().unit);
     if (changed == *old)
         return;
-    if (submit(new RelationshipManipCommand(*old, changed, m_view->paneCommandContext()), true) &&
-        row < static_cast<int>(m_rowRelationships.size()))
-        m_rowRelationships[row] = changed;
+    submit(new RelationshipManipCommand(*old, changed, m_view->paneCommandContext()), true);
 }
 
 void PredSuccPanel::onTypeCellChange(wxGridEvent& event)
@@ -456,8 +463,7 @@ void PredSuccPanel::onTypeCellChange(wxGridEvent& event)
         return;
     Relationship changed = *old;
     changed.m_type = newType;
-    if (submit(new RelationshipManipCommand(*old, changed, m_view->paneCommandContext()), true))
-        m_rowRelationships[row].m_type = newType;
+    submit(new RelationshipManipCommand(*old, changed, m_view->paneCommandContext()), true);
 }
 
 void PredSuccPanel::deleteSelectedActivity()

@@ -9,6 +9,7 @@
 #include "editing/editingview.h"
 #include "editing/storablefield.h"
 #include "model/activity.h"
+#include "model/showntext.h"
 
 namespace {
 
@@ -74,14 +75,26 @@ void TaskNotes::CreateControls()
 
 wxString TaskNotes::GetNotes() const
 {
+    if (m_showsCut)
+        return m_storedNotes;
     return m_notes != nullptr ? m_notes->GetValue() : wxString();
 }
 
 void TaskNotes::SetNotes(wxString notes)
 {
     m_storedNotes = std::move(notes);
-    if (m_notes != nullptr)
-        m_notes->SetValue(m_storedNotes);
+    showStoredNotes();
+}
+
+void TaskNotes::showStoredNotes()
+{
+    if (m_notes == nullptr)
+        return;
+    bool const whole = editableWhole(m_storedNotes);
+    // Read-only first: the cut text is never taken for typing.
+    m_showsCut = !whole;
+    m_notes->SetEditable(whole);
+    m_notes->SetValue(whole ? m_storedNotes : shownText(m_storedNotes, kEditableTextLength));
 }
 
 void TaskNotes::keepTypedNotes(wxString notes)
@@ -92,7 +105,7 @@ void TaskNotes::keepTypedNotes(wxString notes)
 
 void TaskNotes::enableButtonsByText()
 {
-    bool const edited = m_notes != nullptr && m_notes->GetValue() != m_storedNotes;
+    bool const edited = m_notes != nullptr && GetNotes() != m_storedNotes;
     if (m_save != nullptr)
         m_save->Enable(edited);
     if (m_discard != nullptr)
@@ -116,8 +129,7 @@ void TaskNotes::OnOkClick(wxCommandEvent&)
 
 void TaskNotes::OnCancelClick(wxCommandEvent&)
 {
-    if (m_notes != nullptr)
-        m_notes->SetValue(m_storedNotes);
+    showStoredNotes();
 }
 
 void TaskNotes::OnKeyDown(wxKeyEvent& event)

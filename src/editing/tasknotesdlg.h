@@ -26,9 +26,10 @@ public:
                 long style);
     void CreateControls();
 
-    // The text as it stands, saved or not.
+    // The text as it stands, saved or not; the stored notes whole while the box shows them cut.
     wxString GetNotes() const;
-    // Stores the notes and shows them; both buttons end disabled.
+    // Stores the notes and shows them (cut, and not to be edited, when they are too long for the box); both
+    // buttons end disabled.
     void SetNotes(wxString notes);
     // Stores the notes but keeps the text the user typed (the activity was loaded again meanwhile).
     void keepTypedNotes(wxString notes);
@@ -52,6 +53,11 @@ private:
     // Save and Discard are enabled exactly while the text differs from the stored notes.
     void enableButtonsByText();
 
+    // Shows the stored notes in the box, cut and read-only when too long to be edited there.
+    void showStoredNotes();
+
     EditingView* m_view = nullptr;
     wxString m_storedNotes;
+    // The box shows the stored notes cut.
+    bool m_showsCut = false;
 };

@@ -374,6 +374,18 @@ public:
     void replaceNetworkLines(NetworkLineMap lines);
     bool eraseNetworkLine(Activity const* activity);
     bool eraseNetworkLines(std::vector<wxString> const& ids);
+    // What the layout keeps of single activities by their IDs: network lines and node dates.
+    struct ActivityTraces {
+        NetworkLineMap lines;
+        std::unordered_map<wxString, NodeDateOptions, boost::hash<wxString>> startNodeDates;
+        std::unordered_map<wxString, NodeDateOptions, boost::hash<wxString>> finishNodeDates;
+        bool empty() const { return lines.empty() && startNodeDates.empty() && finishNodeDates.empty(); }
+    };
+    // Takes out what the layout keeps of activities the schedule does not hold (those just deleted from
+    // it), so that nothing of them is written with the layout or handed to a later activity of the same ID.
+    ActivityTraces takeTracesOfMissing(ActivityManager const& schedule);
+    // Puts taken traces back, over any entry an activity of the same ID was given meanwhile.
+    void restoreTraces(ActivityTraces const& traces);
     // Opens count empty lines below (or above) line at; renumbers from 1 when lines would leave the top.
     void injectNetworkLines(int at, int count, bool below);
     static bool constructNetworkLines(tinyxml2::XMLElement* parent, NetworkLineMap const& lines);

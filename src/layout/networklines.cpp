@@ -183,6 +183,53 @@ bool LayoutData::eraseNetworkLines(std::vector<wxString> const& ids)
     return true;
 }
 
+namespace {
+
+// Moves the entries of IDs the schedule does not hold from one map into another.
+template <class Map> void moveMissingTraces(Map& from, Map& to, ActivityManager const& schedule)
+{
+    for (auto entry = from.begin(); entry != from.end();) {
+        if (schedule.hasActivity(entry->first)) {
+            ++entry;
+            continue;
+        }
+        to.insert(*entry);
+        entry = from.erase(entry);
+    }
+}
+
+} // namespace
+
+LayoutData::ActivityTraces LayoutData::takeTracesOfMissing(ActivityManager const& schedule)
+{
+    ActivityTraces taken;
+    // Everything deleted: the maps are taken whole rather than entry by entry.
+    if (schedule.activityCount() == 0) {
+        taken.lines.swap(networkLines);
+        taken.startNodeDates.swap(networkStartNodeDates);
+        taken.finishNodeDates.swap(networkFinishNodeDates);
+    } else {
+        moveMissingTraces(networkLines, taken.lines, schedule);
+        moveMissingTraces(networkStartNodeDates, taken.startNodeDates, schedule);
+        moveMissingTraces(networkFinishNodeDates, taken.finishNodeDates, schedule);
+    }
+    if (!taken.empty())
+        m_modified = true;
+    return taken;
+}
+
+void LayoutData::restoreTraces(ActivityTraces const& traces)
+{
+    for (auto const& entry : traces.lines)
+        networkLines[entry.first] = entry.second;
+    for (auto const& entry : traces.startNodeDates)
+        networkStartNodeDates[entry.first] = entry.second;
+    for (auto const& entry : traces.finishNodeDates)
+        networkFinishNodeDates[entry.first] = entry.second;
+    if (!traces.empty())
+        m_modified = true;
+}
+
 void LayoutData::injectNetworkLines(int at, int count, bool below)
 {
     if (below) {

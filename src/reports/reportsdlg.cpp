@@ -9,6 +9,8 @@
 #include <wx/filename.h>
 #include <wx/html/htmprint.h>
 #include <wx/listbox.h>
+#include <wx/print.h>
+#include <wx/weakref.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -17,6 +19,54 @@
 #include "document/messagebox.h"
 #include "model/utils.h"
 #include "reports/reporttemplate.h"
+
+namespace {
+
+// The HTML printing object of the dialog, whose previews all open where the first one opened: left to the
+// toolkit, every preview after the first came up in the screen's corner, one tool bar high, with no page.
+class ReportPrinting : public wxHtmlEasyPrinting {
+    // Where the first preview of the program opened.
+    static inline wxRect firstPlace;
+
+public:
+    using wxHtmlEasyPrinting::wxHtmlEasyPrinting;
+
+protected:
+    bool DoPreview(wxHtmlPrintout* forPreview, wxHtmlPrintout* forPrinting) override
+    {
+        wxPrintDialogData data(*GetPrintData());
+        auto* const preview = new wxPrintPreview(forPreview, forPrinting, &data);
+        if (!preview->IsOk()) {
+            delete preview;
+            return false;
+        }
+        // The first preview takes the toolkit's own place and size, centred over the dialog.
+        bool const first = firstPlace.IsEmpty();
+        auto* const frame = new wxPreviewFrame(preview, GetParentWindow(), GetName() + _(" Preview"),
+                                               first ? wxPoint(100, 100) : firstPlace.GetPosition(),
+                                               first ? wxSize(650, 500) : firstPlace.GetSize());
+        if (first)
+            frame->Centre(wxBOTH);
+        frame->Initialize();
+        if (!first)
+            frame->SetSize(firstPlace);
+        frame->Show(true);
+        if (first) {
+            firstPlace = frame->GetRect();
+            return true;
+        }
+        // Once the window manager has taken the window: it placed it in the corner, whatever was asked.
+        frame->SetSize(firstPlace);
+        wxWeakRef<wxPreviewFrame> const shown(frame);
+        frame->CallAfter([shown] {
+            if (shown)
+                shown->SetSize(firstPlace);
+        });
+        return true;
+    }
+};
+
+} // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(ReportsDlg, wxDialog);
 
@@ -36,7 +86,7 @@ ReportsDlg::ReportsDlg(ProjectManager const* project, wxWindow* parent, wxString
                        wxString const& caption, wxPoint const& pos, wxSize const& size, long style)
     : m_project(project)
 {
-    m_printing = new wxHtmlEasyPrinting("Report Printout", this);
+    m_printing = new ReportPrinting("Report Printout", this);
     wxPageSetupDialogData* setup = m_printing->GetPageSetupData();
     setup->SetMarginTopLeft(wxPoint(15, 15));
     setup->SetMarginBottomRight(wxPoint(15, 15));

@@ -198,6 +198,10 @@ void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
     if (flags & UH_SYNC_SELECTION) {
         LOG(INFO) << "  Sync selection";
         syncActivitySelection();
+    } else if (rescheduled) {
+        // The relationship panes show the dates and floats of the activities they list, which the schedule
+        // has just moved.
+        syncRelationshipPanes();
     }
 
     if (flags & UH_SCROLL_TO_SELECTION) {

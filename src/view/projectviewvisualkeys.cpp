@@ -25,7 +25,10 @@ void ProjectViewVisualWindow::onKeyDown(wxKeyEvent& event)
         return;
     }
     int const code = event.GetKeyCode();
-    if (code <= 32 || code > 126 || m_view == nullptr || currentView() != NETWORK_VIEW) {
+    // A key held with Ctrl or Alt is a shortcut (Ctrl+B switches to the bar chart), never typing: it goes on
+    // to the menus' accelerators.
+    if (code <= 32 || code > 126 || event.HasModifiers() || m_view == nullptr ||
+        currentView() != NETWORK_VIEW) {
         event.Skip();
         return;
     }

@@ -627,6 +627,25 @@ void ProjectViewVisualWindow::scrollBy(int columns, int rows)
     }
 }
 
+void ProjectViewVisualWindow::scrollByWheel(wxMouseEvent const& event)
+{
+    int const delta = event.GetWheelDelta();
+    if (delta <= 0)
+        return;
+    // A smooth wheel turns by less than a step at a time: the rest waits for the next turn.
+    m_wheelRest += event.GetWheelRotation();
+    int const steps = m_wheelRest / delta;
+    m_wheelRest -= steps * delta;
+    if (steps == 0)
+        return;
+    int const units = steps * std::max(1, event.GetLinesPerAction());
+    // Turned away from the user, the wheel shows earlier rows; tilted right, later columns.
+    if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL)
+        scrollBy(units, 0);
+    else
+        scrollBy(0, -units);
+}
+
 void ProjectViewVisualWindow::scrollToUnits(std::size_t row, std::size_t column)
 {
     ScrollToRowColumn(row, column);

@@ -71,6 +71,9 @@ public:
     // Scrolls to make the unit (row, column) the first one shown, as far as the scroll bars reach, and stores
     // the position reached; the timescale and the table follow.
     void scrollToUnits(std::size_t row, std::size_t column);
+    // A wheel turned over another window of the view (the table and its header show the chart's rows):
+    // the chart scrolls by the wheel's steps, and the windows that follow it follow.
+    void scrollByWheel(wxMouseEvent const& event);
 
     // ---- One paint pass, step by step
     PaintData preparePainting(cairo_t* context);
@@ -242,6 +245,8 @@ private:
     bool paintSelectionChange(int height);
 
     OffscreenBuffer m_offscreen;
+    // What the wheel turned over other windows short of a whole step, kept for its next turn.
+    int m_wheelRest = 0;
     unsigned m_barchartColumn = 0;
     unsigned m_barchartRow = 0;
     unsigned m_networkColumn = 0;

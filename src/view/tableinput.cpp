@@ -15,6 +15,7 @@
 #include "layout/layout.h"
 #include "view/activityeditorpane.h"
 #include "view/activityselection.h"
+#include "view/copycolumns.h"
 #include "view/projectview.h"
 #include "view/tablewindows.h"
 
@@ -83,14 +84,7 @@ wxMenu* ListControlView::buildContextMenu(ProjectView& view)
     // view on the same list, so it writes the column it names.
     auto* const copyCells = new wxMenu;
     std::vector<std::shared_ptr<ColumnLayout>> const targets = view.refreshCopyColumns();
-    for (std::size_t n = 0;
-         n < targets.size() && n + ProjectView::ID_COPY_CELLS_FIRST <= ProjectView::ID_COPY_CELLS_LAST; ++n) {
-        wxString label = targets[n]->label;
-        label.Replace("\n", " ");
-        copyCells->Append(static_cast<int>(ProjectView::ID_COPY_CELLS_FIRST + n), label,
-                          targets[n]->column ? wxString::FromUTF8(targets[n]->column->defaultLabel())
-                                             : wxString());
-    }
+    fill_copy_columns_menu(copyCells, targets);
     menu->Append(ProjectView::ID_COPY_CELLS_TO, _("Copy Cells To"), copyCells);
     menu->AppendSeparator();
     appendItems(menu, {{1062, "Renumber..."}});

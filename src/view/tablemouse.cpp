@@ -241,13 +241,13 @@ void ListControlView::onMouseEvent(wxMouseEvent& event)
 
 void ListControlView::onMouseWheel(wxMouseEvent& event)
 {
+    // The table shows the chart's rows: the chart scrolls, and the table follows it. Handing the event on to
+    // the chart would not do: the toolkit's scrolled window scrolls only for a wheel over itself.
     if (m_view == nullptr || m_view->m_visualWindow == nullptr) {
         event.Skip();
         return;
     }
-    wxMouseEvent copy(event);
-    copy.SetEventObject(m_view->m_visualWindow);
-    m_view->m_visualWindow->GetEventHandler()->ProcessEvent(copy);
+    m_view->m_visualWindow->scrollByWheel(event);
 }
 
 void ListControlView::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
@@ -261,7 +261,13 @@ void ListHeaderWindow::bindMouse()
 {
     for (auto const& type : button_and_motion_events())
         Bind(type, &ListHeaderWindow::onMouseEvent, this);
-    Bind(wxEVT_MOUSEWHEEL, &ListHeaderWindow::onMouseEvent, this);
+    // The header scrolls with the table under it.
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+        if (m_view != nullptr && m_view->m_visualWindow != nullptr)
+            m_view->m_visualWindow->scrollByWheel(event);
+        else
+            event.Skip();
+    });
     Bind(wxEVT_LEAVE_WINDOW, &ListHeaderWindow::OnMouseLeaveWindow, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &ListHeaderWindow::OnMouseCaptureLost, this);
 }

@@ -15,6 +15,7 @@
 #include "document/projectmanager.h"
 #include "layout/looseimage.h"
 #include "model/activity.h"
+#include "model/showntext.h"
 #include "visualizer/visualizerview.h"
 
 namespace {
@@ -371,7 +372,7 @@ wxString MR_NetworkActivity::getTooltip() const
         return id + " Finish: " + formatted(m_view, m_activity->getCurrentLast());
     if (m_activity->getDescription().empty())
         return wxString::Format("Activity %s", id);
-    return wxString::Format("Activity %s - %s", id, m_activity->getDescription());
+    return wxString::Format("Activity %s - %s", id, shownText(m_activity->getDescription()));
 }
 
 MouseRegion* MR_NetworkActivity::clone() const
@@ -446,7 +447,7 @@ wxString MR_BarchartActivity::getTooltip() const
         return id + " Finish: " + formatted(m_view, m_activity->getCurrentLast());
     if (m_activity->getDescription().empty())
         return wxString::Format("%s", id);
-    return wxString::Format("%s - %s", id, m_activity->getDescription());
+    return wxString::Format("%s - %s", id, shownText(m_activity->getDescription()));
 }
 
 MouseRegion* MR_BarchartActivity::clone() const

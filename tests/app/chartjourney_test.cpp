@@ -25,6 +25,7 @@
 #include "editing/virtuallist.h"
 #include "interaction/networkactions.h"
 #include "journeysupport.h"
+#include "realinput.h"
 #include "layout/looseimage.h"
 #include "model/cpmparams.h"
 #include "projectsettings/createexplanation.h"
@@ -198,6 +199,27 @@ TEST_F(ChartJourney, StretchABarTwoDaysUndoRedoSaveReopen)
     reopen();
     EXPECT_TRUE(sameState(stretched, state()));
     EXPECT_EQ(activity("A1000")->getCurrentFinish(), finish + boost::gregorian::days(2));
+}
+
+TEST_F(ChartJourney, CtrlBAfterANodeIsDraggedShowsTheBarChart)
+{
+    openFixture(true);
+    wxString const description = activity("A1010")->getDescription();
+    // A1010's node dragged one line down: it is then the one selected activity.
+    int const line = layout().getNetworkLine("A1010");
+    wxPoint const bar = nodePart("A1010", MR_NetworkActivity::NIT_BAR);
+    gesture(bar, wxPoint(bar.x, bar.y + static_cast<int>(1.4 * pitch())));
+    ASSERT_EQ(layout().getNetworkLine("A1010"), line + 1);
+    ASSERT_EQ(m_view->selectedActivities().size(), 1u);
+
+    // Ctrl+B pressed on the keyboard with the chart in focus: the view switches to the bar chart, and no
+    // description is typed over.
+    realinput::focusTopLevel(&canvas());
+    ASSERT_TRUE(realinput::focus(&canvas()));
+    realinput::press('b', wxMOD_CONTROL);
+    EXPECT_EQ(m_view->directVisualTextBox(), nullptr) << "Ctrl+B was taken for typing on the node";
+    EXPECT_EQ(m_view->getLayoutStyle(), BAR_CHART_VIEW) << "Ctrl+B was ignored";
+    EXPECT_EQ(activity("A1010")->getDescription(), description);
 }
 
 // The multi-relate dialog with its second item ticked.

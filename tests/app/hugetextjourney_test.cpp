@@ -6,7 +6,10 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <wx/cmdproc.h>
 #include <wx/docview.h>
+#include <wx/grid.h>
+#include <wx/textctrl.h>
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
@@ -15,11 +18,15 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "editing/editactivity.h"
+#include "editing/predsuccpanel.h"
+#include "editing/tasknotesdlg.h"
 #include "journeysupport.h"
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
+#include "model/relationship.h"
 #include "model/showntext.h"
 #include "model/storepoint.h"
 #include "view/customchildframe.h"
@@ -54,12 +61,20 @@ protected:
         storepoint->setDataDate(start);
         storepoint->setProposedDataDate(start);
         ActivityManager& manager = *storepoint->activityManager();
+        m_notes = "Huge notes\n" + wxString('n', kHuge);
+        // A chain: the huge description is listed in the panes of its neighbours.
+        Activity const* previous = nullptr;
         for (int n = 0; n < 3; ++n) {
             Activity activity(wxString::Format("A%d", 1000 + n * 10), schedule::Days);
             activity.setOriginalDuration(schedule::BaseSpan(2, schedule::Days));
             activity.setRemainingDuration(schedule::BaseSpan(2, schedule::Days));
             activity.setDescription(n == 1 ? m_description : wxString::Format("Step %d", n));
-            manager.createActivity(activity);
+            if (n == 1)
+                activity.setNotes(m_notes);
+            Activity const* const created = manager.createActivity(activity);
+            if (previous != nullptr)
+                manager.createRelationship(Relationship(previous, created, Relationship::FinishToStart), false);
+            previous = created;
         }
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
@@ -80,6 +95,7 @@ protected:
     }
 
     wxString m_description;
+    wxString m_notes;
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 3, 4), pt::hours(9))};
 };
 
@@ -160,6 +176,45 @@ TEST_F(HugeTextJourney, TheTabIsNamedByTheFile)
     EXPECT_LE(m_document->GetUserReadableName().length(), kShownTextLength + 1);
     EXPECT_TRUE(m_document->GetUserReadableName().StartsWith("Huge title ttt"));
     m_document->SetDocumentSaved(true);
+}
+
+TEST_F(HugeTextJourney, TheEditorThePanesAndTheNotesTakeWhatTheyCanShow)
+{
+    // The activity with the huge description and notes picked, then its successor.
+    pick("A1010");
+    wxGetApp().ProcessPendingEvents();
+    EditActivity& editor = *m_view->m_editActivity;
+    wxString const shownDescription = editor.m_description->GetValue();
+    // The box shows the start of the description and says that more follows.
+    EXPECT_EQ(shownDescription, shownText(m_description, kEditableTextLength));
+    // Shown cut, it cannot be edited there: the cut text would replace the whole.
+    EXPECT_FALSE(editor.m_description->IsEditable());
+    TaskNotes* const notes = m_view->taskNotes();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->m_notes->GetValue(), shownText(m_notes, kEditableTextLength)) << "the notes were shown whole";
+    EXPECT_FALSE(notes->m_notes->IsEditable());
+    // Committing the editor changes nothing of either text, and makes no step.
+    m_view->editActEnter();
+    wxGetApp().ProcessPendingEvents();
+    Activity const* const huge = *manager().getActivityPtr("A1010");
+    EXPECT_EQ(huge->getDescription(), m_description);
+    EXPECT_EQ(huge->getNotes(), m_notes);
+    EXPECT_EQ(m_document->GetCommandProcessor()->GetCommands().GetCount(), 0u);
+
+    pick("A1020");
+    wxGetApp().ProcessPendingEvents();
+    PredSuccPanel* const pane = m_view->predecessorsPanel();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_GE(pane->m_grid->GetNumberRows(), 2);
+    ASSERT_EQ(pane->m_grid->GetCellValue(0, PredSuccPanel::COL_ID), "A1010");
+    wxString const cell = pane->m_grid->GetCellValue(0, PredSuccPanel::COL_DESCRIPTION);
+    EXPECT_LE(cell.length(), kShownTextLength + 1) << "the pane was given the whole description";
+    EXPECT_TRUE(cell.StartsWith("Huge description ddd"));
+    // The short texts of the next activity are whole and editable again.
+    EXPECT_EQ(editor.m_description->GetValue(), "Step 2");
+    EXPECT_TRUE(editor.m_description->IsEditable());
+    EXPECT_TRUE(notes->m_notes->IsEditable());
+    EXPECT_EQ(huge->getDescription(), m_description);
 }
 
 } // namespace

@@ -4,15 +4,20 @@
 // then the view's printout is printed to a PDF and read back, and printed to a file through the toolkit's print
 // dialog.
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
+#include <wx/print.h>
 #include <wx/image.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
@@ -27,6 +32,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "journeysupport.h"
+#include "realinput.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -50,6 +56,18 @@ namespace {
 void pressInPrint(wxWindow& window, int id)
 {
     journey::sendButton(window, id);
+}
+
+// The report of that title clicked in the Reports dialog's list.
+void pickReport(ReportsDlg* dialog, wxString const& title)
+{
+    int const row = dialog->m_reportList->FindString(title);
+    EXPECT_NE(row, wxNOT_FOUND) << title;
+    dialog->m_reportList->SetSelection(row);
+    wxCommandEvent selected(wxEVT_LISTBOX, dialog->m_reportList->GetId());
+    selected.SetEventObject(dialog->m_reportList);
+    selected.SetInt(row);
+    dialog->m_reportList->ProcessWindowEvent(selected);
 }
 
 class PrintJourney : public ::testing::Test {
@@ -208,13 +226,7 @@ TEST_F(PrintJourney, PageLayoutPreviewSaveReopenAndPrintToPdf)
     std::string const report = testHome() + "/Printed activities";
     wxTEST_DIALOG(command(ProjectView::ID_TOOLS_REPORTS),
                   Drive<ReportsDlg>([&](ReportsDlg* dialog) {
-                      int const listing = dialog->m_reportList->FindString("Activity Listing");
-                      EXPECT_NE(listing, wxNOT_FOUND);
-                      dialog->m_reportList->SetSelection(listing);
-                      wxCommandEvent selected(wxEVT_LISTBOX, dialog->m_reportList->GetId());
-                      selected.SetEventObject(dialog->m_reportList);
-                      selected.SetInt(listing);
-                      dialog->m_reportList->ProcessWindowEvent(selected);
+                      pickReport(dialog, "Activity Listing");
                       pressInPrint(*dialog, ReportsDlg::ID_SAVE);
                       EXPECT_TRUE(dialog->SaveSelectedReport(wxString::FromUTF8(report.c_str())));
                       return wxID_CANCEL;
@@ -232,6 +244,112 @@ TEST_F(PrintJourney, PageLayoutPreviewSaveReopenAndPrintToPdf)
     EXPECT_NE(saved.find("<td>P040</td><td></td><td>FS</td><td>0</td>"), std::string::npos);
     EXPECT_NE(saved.find("<td></td><td>P042</td><td>FS</td><td>0</td>"), std::string::npos);
     wxRemoveFile(wxString::FromUTF8((report + ".html").c_str()));
+    EXPECT_TRUE(m_captions.empty());
+}
+
+// The report previews open as windows of their own, above everything until closed.
+std::vector<wxPreviewFrame*> reportPreviews()
+{
+    std::vector<wxPreviewFrame*> found;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* const frame = dynamic_cast<wxPreviewFrame*>(window);
+        if (frame != nullptr && dynamic_cast<QuorvalPreviewFrame*>(frame) == nullptr && !frame->IsBeingDeleted())
+            found.push_back(frame);
+    }
+    return found;
+}
+
+// A window manager on the test's display while it lives, as every desktop has one: it decides where windows
+// go, and the previews went wrong only under one. Stopped again, so that the journeys after it run as before.
+class WindowManager {
+public:
+    WindowManager()
+    {
+        char const* const program = "/usr/bin/openbox";
+        if (::access(program, X_OK) != 0)
+            return;
+        char* const argv[] = {const_cast<char*>(program), nullptr};
+        if (::posix_spawn(&m_pid, program, nullptr, nullptr, argv, environ) != 0) {
+            m_pid = 0;
+            return;
+        }
+        // It takes the display within a second.
+        for (int turn = 0; turn < 10; ++turn)
+            realinput::settle(10);
+    }
+    ~WindowManager()
+    {
+        if (m_pid == 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        realinput::settle();
+    }
+    bool running() const { return m_pid != 0; }
+
+private:
+    pid_t m_pid = 0;
+};
+
+TEST_F(PrintJourney, EveryReportPreviewOpensAtTheSizeAndPlaceOfTheFirst)
+{
+    WindowManager const manager;
+    if (!manager.running())
+        GTEST_SKIP() << "no window manager installed (scripts/setup installs openbox)";
+    // Tools > Reports..., Milestones, Preview, Close, Preview again, Close, and a third time, with the dialog
+    // on the screen in its own modal loop, as the user has it.
+    std::vector<wxRect> shown;
+    std::vector<wxSize> clients;
+    bool driven = false;
+    wxGetApp().CallAfter([&] {
+        ReportsDlg* dialog = nullptr;
+        for (int turn = 0; turn < 100 && dialog == nullptr; ++turn) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                if (auto* const found = dynamic_cast<ReportsDlg*>(window); found != nullptr && found->IsModal())
+                    dialog = found;
+            }
+            if (dialog == nullptr)
+                realinput::settle(1);
+        }
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the Reports dialog did not open";
+            return;
+        }
+        driven = true;
+        realinput::settle();
+        pickReport(dialog, "Milestones");
+        for (int round = 0; round < 3; ++round) {
+            pressInPrint(*dialog, ReportsDlg::ID_PREVIEW);
+            realinput::settle();
+            std::vector<wxPreviewFrame*> const previews = reportPreviews();
+            EXPECT_EQ(previews.size(), 1u);
+            if (previews.size() != 1)
+                break;
+            wxPreviewFrame* const preview = previews.front();
+            shown.push_back(preview->GetScreenRect());
+            clients.push_back(preview->GetClientSize());
+            // The control bar's Close button.
+            wxPreviewControlBar* const bar = preview->GetControlBar();
+            EXPECT_NE(bar, nullptr);
+            if (bar != nullptr)
+                journey::sendButton(*bar, wxID_PREVIEW_CLOSE);
+            else
+                preview->Close(true);
+            realinput::settle();
+            EXPECT_TRUE(reportPreviews().empty());
+        }
+        dialog->EndModal(wxID_CANCEL);
+    });
+    command(ProjectView::ID_TOOLS_REPORTS);
+    ASSERT_TRUE(driven);
+    ASSERT_EQ(shown.size(), 3u);
+    for (std::size_t n = 1; n < shown.size(); ++n) {
+        EXPECT_EQ(shown[n], shown[0]) << "preview " << n + 1 << " opened elsewhere than the first";
+        EXPECT_EQ(clients[n], clients[0]);
+    }
+    // Big enough to show a page under its tool bar.
+    EXPECT_GT(clients[0].y, 300);
     EXPECT_TRUE(m_captions.empty());
 }
 

@@ -71,10 +71,10 @@ void type(wxString const& text)
     settle();
 }
 
-void press(int key)
+void press(int key, int modifiers)
 {
     wxUIActionSimulator keyboard;
-    keyboard.Char(key);
+    keyboard.Char(key, modifiers);
     settle();
 }
 

@@ -20,7 +20,7 @@ void click(wxWindow* window, bool doubleClick = false);
 bool focus(wxWindow* window);
 // Types the text one key at a time.
 void type(wxString const& text);
-// One key press, by its key code (WXK_TAB, WXK_BACK, ' ' ...).
-void press(int key);
+// One key press, by its key code (WXK_TAB, WXK_BACK, ' ' ...), with the modifier keys held (wxMOD_CONTROL ...).
+void press(int key, int modifiers = 0);
 
 } // namespace realinput

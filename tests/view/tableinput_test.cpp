@@ -1,5 +1,7 @@
 // The activity table's keys and context menu, and sorting from the column header, on a real view.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
 #include <wx/menu.h>
@@ -192,7 +194,13 @@ TEST_F(TableInputTest, CopyCellsToOffersTheViewsOwnList)
     std::unique_ptr<wxMenu> const menu(ListControlView::buildContextMenu(*m_view));
     wxMenu* const copyCells = menu->FindItem(ProjectView::ID_COPY_CELLS_TO)->GetSubMenu();
     std::vector<std::shared_ptr<ColumnLayout>> const& list = m_view->m_copyColumns;
-    ASSERT_EQ(copyCells->GetMenuItemCount(), list.size());
+    // With nothing to offer, the one item the submenu holds says so and carries no command.
+    ASSERT_EQ(copyCells->GetMenuItemCount(), std::max<std::size_t>(list.size(), 1));
+    if (list.empty()) {
+        wxMenuItem const* const only = copyCells->FindItemByPosition(0);
+        EXPECT_FALSE(only->IsEnabled());
+        EXPECT_TRUE(only->GetId() < ProjectView::ID_COPY_CELLS_FIRST || only->GetId() > ProjectView::ID_COPY_CELLS_LAST);
+    }
     for (std::size_t n = 0; n < list.size(); ++n) {
         wxMenuItem const* const item =
             copyCells->FindItem(static_cast<int>(ProjectView::ID_COPY_CELLS_FIRST + n));
