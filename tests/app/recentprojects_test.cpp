@@ -52,8 +52,8 @@ TEST_F(RecentProjectsTest, EachSpellingOfAProjectsPathListsItOnceByItsFullPath)
     fs::current_path(m_folder + "/Schedules");
     RecentProjects recent;
     for (std::string const& spelling :
-         {std::string("Plan.qvx"), m_folder + "/Schedules/./Plan.qvx", m_folder + "/Schedules/sub/../Plan.qvx",
-          m_folder + "/Linked/Plan.qvx", m_plan}) {
+         {std::string("Plan.qvx"), m_folder + "/Schedules/./Plan.qvx",
+          m_folder + "/Schedules/sub/../Plan.qvx", m_folder + "/Linked/Plan.qvx", m_plan}) {
         SCOPED_TRACE(spelling);
         recent.AddFileToHistory(wxString(spelling));
         ASSERT_EQ(recent.GetCount(), 1u);
@@ -69,7 +69,8 @@ TEST_F(RecentProjectsTest, EachSpellingOfAProjectsPathListsItOnceByItsFullPath)
     recent.UseMenu(&menu);
     recent.AddFilesToMenu();
     ASSERT_EQ(menu.GetMenuItemCount(), 2u);
-    EXPECT_NE(menu.FindItemByPosition(0)->GetItemLabelText().Find(m_folder + "/Schedules/Gone.qvx"), wxNOT_FOUND);
+    EXPECT_NE(menu.FindItemByPosition(0)->GetItemLabelText().Find(m_folder + "/Schedules/Gone.qvx"),
+              wxNOT_FOUND);
     EXPECT_NE(menu.FindItemByPosition(1)->GetItemLabelText().Find(wxString(m_plan)), wxNOT_FOUND);
     recent.RemoveMenu(&menu);
 }

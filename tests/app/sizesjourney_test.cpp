@@ -49,8 +49,8 @@ bool shownIn(wxWindow const* window, wxWindow const* top)
 
 std::string describe(wxWindow const* window, wxString const& text, int has, int needs)
 {
-    return (window->GetClassInfo()->GetClassName() + wxString(" '") + text + "': " +
-            wxString::Format("%d < %d", has, needs))
+    return (window->GetClassInfo()->GetClassName() + wxString(" '") + text +
+            "': " + wxString::Format("%d < %d", has, needs))
         .utf8_string();
 }
 
@@ -78,7 +78,8 @@ void findClipped(wxWindow* window, wxWindow* top, std::vector<std::string>& foun
             int const has = child->GetSize().x;
             int const needs = child->GetBestSize().x;
             if (has < needs)
-                found.push_back(describe(child, labelled ? child->GetLabel() : wxString("value"), has, needs));
+                found.push_back(
+                    describe(child, labelled ? child->GetLabel() : wxString("value"), has, needs));
         }
         if (auto* const grid = wxDynamicCast(child, wxGrid)) {
             wxClientDC dc(grid->GetGridWindow());
@@ -97,8 +98,8 @@ void findClipped(wxWindow* window, wxWindow* top, std::vector<std::string>& foun
                 }
             }
         }
-        if (auto* const list = wxDynamicCast(child, wxListCtrl); list != nullptr && list->InReportView() &&
-                                                                  !list->HasFlag(wxLC_NO_HEADER)) {
+        if (auto* const list = wxDynamicCast(child, wxListCtrl);
+            list != nullptr && list->InReportView() && !list->HasFlag(wxLC_NO_HEADER)) {
             for (int col = 0; col < list->GetColumnCount(); ++col) {
                 wxListItem item;
                 item.SetMask(wxLIST_MASK_TEXT);
