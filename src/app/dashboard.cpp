@@ -40,6 +40,25 @@ wxBEGIN_EVENT_TABLE(Dashboard, wxDialog) EVT_CLOSE(Dashboard::OnCloseWindow) EVT
                             namespace
 {
 
+    // The project files directly inside the folder, in the order of their names; none when it cannot be read.
+    std::vector<wxString> dashboardProjectsIn(wxString const& folder)
+    {
+        std::vector<wxString> projects;
+        if (folder.empty() || !wxDirExists(folder))
+            return projects;
+        wxLogNull const quiet;
+        wxDir dir(folder);
+        wxString name;
+        if (dir.IsOpened()) {
+            for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name)) {
+                if (wxFileName(name).GetExt() == "qvx")
+                    projects.push_back(wxFileName(folder, name).GetFullPath());
+            }
+        }
+        std::sort(projects.begin(), projects.end());
+        return projects;
+    }
+
     // An address from the server, checked and rebuilt for the link.
     wxString linkAddress(std::string const& address)
     {
@@ -196,20 +215,12 @@ void Dashboard::refreshRecentProjects()
         syncRecentButtons();
         return;
     }
-    if (history->GetCount() == 0 && !m_context.samplesFolder.empty() &&
-        wxDirExists(m_context.samplesFolder)) {
-        wxLogNull const quiet;
-        wxDir dir(m_context.samplesFolder);
-        std::vector<wxString> samples;
-        wxString name;
-        if (dir.IsOpened()) {
-            for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more;
-                 more = dir.GetNext(&name)) {
-                if (wxFileName(name).GetExt() == "qvx")
-                    samples.push_back(wxFileName(m_context.samplesFolder, name).GetFullPath());
-            }
-        }
-        std::sort(samples.begin(), samples.end());
+    if (history->GetCount() == 0) {
+        // The user's own copies of the samples when there are any: those are the ones File > Open shows and
+        // the user works in, and listing the shipped files beside them would show every sample twice.
+        std::vector<wxString> samples = dashboardProjectsIn(m_context.userSamplesFolder);
+        if (samples.empty())
+            samples = dashboardProjectsIn(m_context.samplesFolder);
         for (wxString const& sample : samples)
             history->AddFileToHistory(sample);
     }

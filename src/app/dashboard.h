@@ -28,8 +28,10 @@ class wxPanel;
 struct DashboardContext {
     // Creates and opens documents; its file history is the list of recent projects.
     wxDocManager* documents = nullptr;
-    // The shipped sample projects, which seed an empty history.
+    // The shipped sample projects, which seed an empty history when the user has no copies of them.
     wxString samplesFolder;
+    // The user's copies of the samples in the schedules folder, which seed an empty history first.
+    wxString userSamplesFolder;
     // Whether and where to check for a newer version.
     bool checkForUpdates = true;
     HttpEndpoint updateServer;

@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include <glog/logging.h>
+#include <wx/button.h>
 #include <wx/cmndata.h>
+#include <wx/dialog.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
@@ -29,6 +31,7 @@
 #include "app/emergencycopies.h"
 #include "app/fatalsignals.h"
 #include "app/mainquorvalframe.h"
+#include "app/recentprojects.h"
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
@@ -160,7 +163,8 @@ bool QuorvalApp::OnInit()
         wxFileName::Mkdir(history.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     m_fileHistoryConfig = new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString,
                                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
-    m_docManager = new wxDocManager(0, true);
+    auto* const documents = new QuorvalDocManager;
+    m_docManager = documents;
     if (!m_defaultSchedulesPath.empty() && wxDirExists(m_defaultSchedulesPath)) {
         // On the first run File > Open shows the samples just copied; later it starts in the schedules folder.
         wxString const samples = m_defaultSchedulesPath + wxFILE_SEP_PATH + "Samples";
@@ -224,6 +228,8 @@ bool QuorvalApp::OnInit()
     g_pageSetupDialogData->SetPrintData(*g_printData);
     m_reportDialogs.setPrintData(g_printData, g_pageSetupDialogData);
 
+    // Each change of the list is written at once: a program that ends without a clean exit keeps it too.
+    documents->recentProjects()->keepIn(m_fileHistoryConfig);
     m_docManager->FileHistoryLoad(*m_fileHistoryConfig);
     m_dashboard = new Dashboard(dashboardContext(), m_mainFrame, 10000, _("Dashboard"), wxDefaultPosition,
                                 wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
@@ -261,8 +267,11 @@ int QuorvalApp::OnExit()
         ::unlink(crashRecordPath().c_str());
     // Only a change the user made is written; the file is otherwise left as the user wrote it.
     m_settings.saveChanges();
-    if (m_docManager != nullptr && m_fileHistoryConfig != nullptr)
+    if (m_docManager != nullptr && m_fileHistoryConfig != nullptr) {
         m_docManager->FileHistorySave(*m_fileHistoryConfig);
+        if (auto* const documents = dynamic_cast<QuorvalDocManager*>(m_docManager))
+            documents->recentProjects()->keepIn(nullptr);
+    }
     delete m_fileHistoryConfig;
     m_fileHistoryConfig = nullptr;
     delete m_docManager;
@@ -312,6 +321,29 @@ bool QuorvalApp::OnExceptionInMainLoop()
 void QuorvalApp::OnUnhandledException()
 {
     endForException("outside the event loop");
+}
+
+int QuorvalApp::FilterEvent(wxEvent& event)
+{
+    if (event.GetEventType() != wxEVT_CHAR_HOOK)
+        return Event_Skip;
+    auto const& key = static_cast<wxKeyEvent const&>(event);
+    if (key.GetKeyCode() != WXK_F1 || key.GetModifiers() != wxMOD_NONE)
+        return Event_Skip;
+    auto* const window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* const dialog = window != nullptr ? wxDynamicCast(wxGetTopLevelParent(window), wxDialog) : nullptr;
+    if (dialog == nullptr)
+        return Event_Skip;
+    // The dialog's Help button knows its page of the book; pressing it is what a click does.
+    auto* const help = wxDynamicCast(dialog->FindWindow(wxID_HELP), wxButton);
+    if (help != nullptr && help->IsShownOnScreen() && help->IsEnabled()) {
+        wxCommandEvent click(wxEVT_BUTTON, wxID_HELP);
+        click.SetEventObject(help);
+        help->GetEventHandler()->ProcessEvent(click);
+    } else if (m_helpController != nullptr) {
+        m_helpController->DisplayContents();
+    }
+    return Event_Processed;
 }
 
 void QuorvalApp::initApplicationDetails()
@@ -453,6 +485,8 @@ DashboardContext QuorvalApp::dashboardContext()
     DashboardContext context;
     context.documents = m_docManager;
     context.samplesFolder = m_installationPath + "Resources/samples";
+    if (!m_defaultSchedulesPath.empty())
+        context.userSamplesFolder = m_defaultSchedulesPath + wxFILE_SEP_PATH + "Samples";
     context.updateServer = serverSetting("update");
     context.runningVersion = getVersionString().utf8_string();
     context.openedFromCommandLine = [this] { return m_openedFromCommandLine; };

@@ -39,6 +39,9 @@ public:
     // fatal signal does: crash record, copies of the modified projects, the report.
     bool OnExceptionInMainLoop() override;
     void OnUnhandledException() override;
+    // F1 in a dialog: the dialog's own Help, or the help book when it has none (the main window's F1 is its
+    // Help menu's).
+    int FilterEvent(wxEvent& event) override;
 
     void initPaths();
     void initApplicationDetails();
@@ -96,6 +99,7 @@ public:
     bool spellCheckerReady() const override;
     wxSpellCheckEngineInterface* spellCheckEngine() override;
     void displayHelpSection(int section) override;
+    wxString schedulesFolder() const override { return m_defaultSchedulesPath; }
     wxToolBar* createProjectToolbar(wxFrame* frame) override;
     wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name) override;
 

@@ -13,6 +13,7 @@
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
@@ -535,6 +536,45 @@ bool ProjectDocument::Save()
     if (!IsModified() && layout && layout->hasChangesToSave())
         Modify(true);
     return wxDocument::Save();
+}
+
+namespace {
+
+// The project's title as a file name: one line of it, without the folder separator and without leading dots
+// (which would hide the file); empty when nothing of it is left.
+wxString fileNameOfProjectTitle(wxString const& title)
+{
+    wxString name = shownText(title);
+    for (wxUniCharRef character : name) {
+        wxUniChar const c = character;
+        if (c == '/' || c.GetValue() < 0x20)
+            character = '-';
+    }
+    name.Trim(true).Trim(false);
+    while (name.StartsWith("."))
+        name.erase(0, 1);
+    return name.Trim(false);
+}
+
+} // namespace
+
+bool ProjectDocument::SaveAs()
+{
+    // The toolkit offers the made-up "unnamed1" in the folder a file was last opened from.
+    ApplicationShell* const shell = applicationShell();
+    wxString const folder = shell != nullptr ? shell->schedulesFolder() : wxString();
+    wxString const current = GetFilename();
+    if (!wxPathOnly(current).empty() || folder.empty() || !wxDirExists(folder))
+        return wxDocument::SaveAs();
+    wxString name = m_project ? fileNameOfProjectTitle(m_project->m_title) : wxString();
+    if (name.empty())
+        name = wxFileName(current).GetName();
+    // The toolkit proposes the folder and name of the document's file; the project has none until it is saved.
+    SetFilename(wxFileName(folder, name + ".qvx").GetFullPath(), false);
+    bool const saved = wxDocument::SaveAs();
+    if (!saved)
+        SetFilename(current, false);
+    return saved;
 }
 
 bool ProjectDocument::OnSaveModified()

@@ -38,6 +38,8 @@ public:
     // A change to the active layout (not only a moved view) is a change a save must write, though no
     // command marked the document.
     bool Save() override;
+    // A project that has no file yet is offered under its title in the user's schedules folder.
+    bool SaveAs() override;
     bool OnCreate(wxString const& path, long flags) override;
     // The history that refuses a command handed in while another is done or undone.
     wxCommandProcessor* OnCreateCommandProcessor() override;

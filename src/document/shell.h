@@ -55,6 +55,9 @@ public:
     // The loaded spelling engine, for the spell check and the personal dictionary; null until
     // spellCheckerReady(), and in a shell that has none.
     virtual wxSpellCheckEngineInterface* spellCheckEngine() { return nullptr; }
+    // The folder where the user keeps schedules, where a project without a file is first saved; empty when
+    // the shell has none.
+    virtual wxString schedulesFolder() const { return wxString(); }
     // The help book at one of its numbered sections; a shell without the help book has nothing to show.
     virtual void displayHelpSection(int section) { (void)section; }
 

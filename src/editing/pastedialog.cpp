@@ -116,9 +116,8 @@ void PasteDialog::CreateControls()
     incrementRow->Add(m_incrementId, 1, wxALL, b1);
     m_incrementNumberLabel = new wxStaticText(boxWindow, wxID_STATIC, _("Increment:"));
     incrementRow->Add(m_incrementNumberLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, b1);
-    m_incrementNumber = new wxSpinCtrl(boxWindow, ID_INCREMENT_NUMBER, "10", wxDefaultPosition,
-                                       wxSize(ConvertDialogToPixels(wxSize(40, 0)).x, -1), wxSP_ARROW_KEYS, 1,
-                                       10000, 10);
+    m_incrementNumber = new wxSpinCtrl(boxWindow, ID_INCREMENT_NUMBER, "10", wxDefaultPosition, wxDefaultSize,
+                                       wxSP_ARROW_KEYS, 1, 10000, 10);
     incrementRow->Add(m_incrementNumber, 0, wxALL, b1);
 
     m_addTo = radio(ID_ADDTO, _("Add To ID"), _("Adds value to all activity IDs."));

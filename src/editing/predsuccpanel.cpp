@@ -1,6 +1,7 @@
 #include "editing/predsuccpanel.h"
 
 #include <glog/logging.h>
+#include <wx/wrapsizer.h>
 #include <wx/button.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -132,8 +133,10 @@ void PredSuccPanel::CreateControls()
     measure_grid_texts_once(*m_grid);
     top->Add(m_grid, 1, wxGROW, 0);
 
-    auto* const buttons = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 0);
+    // On the right; a pane narrower than the row puts the rest on a second row instead of squeezing them.
+    auto* const buttons = new wxWrapSizer(wxHORIZONTAL, 0);
+    top->Add(buttons, 0, wxEXPAND | wxALL, 0);
+    buttons->AddStretchSpacer(1);
     int const border = ConvertDialogToPixels(wxSize(3, 0)).x;
     buttons->Add(new wxButton(this, ID_RELATE_MULTIPLE, _("Relate multiple")), 0,
                  wxALIGN_CENTER_VERTICAL | wxALL, border);
@@ -220,10 +223,25 @@ void PredSuccPanel::syncFromData()
         for (int col = COL_DESCRIPTION; col <= COL_PATH_FLOAT - 1; ++col)
             m_grid->SetReadOnly(prompt, col);
         m_grid->SetCellAlignment(prompt, COL_DRIVING, wxALIGN_CENTRE, wxALIGN_CENTRE);
+        widenColumnsToTheirValues();
     }
     m_grid->AutoSizeRows(true);
     m_busy = false;
     --sync_guard;
+}
+
+void PredSuccPanel::widenColumnsToTheirValues()
+{
+    // A type cut to "Finish to St" or a date cut short reads as another; a column the user widened stays so.
+    // The description may be as long as a paragraph: it keeps the width it has.
+    for (int col = 0; col < COL_COUNT; ++col) {
+        if (col == COL_DESCRIPTION)
+            continue;
+        int const before = m_grid->GetColSize(col);
+        m_grid->AutoSizeColumn(col, false);
+        if (m_grid->GetColSize(col) < before)
+            m_grid->SetColSize(col, before);
+    }
 }
 
 bool PredSuccPanel::appendRelationship(Relationship const& relationship, bool replacement, bool ignored)

@@ -54,6 +54,8 @@ public:
     static bool ShowToolTips() { return true; }
 
     void syncFromData();
+    // Widens each column of bounded values (not the description) to its widest value; never narrows one.
+    void widenColumnsToTheirValues();
     bool appendRelationship(Relationship const& relationship, bool replacement, bool ignored);
     bool validRowSelected() const;
     void gotoSelectedActivity();

@@ -76,8 +76,8 @@ void RenumberDialog::CreateControls()
     row->Add(m_baseId, 1, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     row->Add(ConvertDialogToPixels(wxSize(7, 8)).x, ConvertDialogToPixels(wxSize(7, 8)).y, 0, wxALL, 5);
     row->Add(new wxStaticText(this, wxID_STATIC, _("Increment")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    m_increment = new wxSpinCtrl(this, ID_INCREMENT, "10", wxDefaultPosition,
-                                 wxSize(ConvertDialogToPixels(wxSize(35, 0)).x, -1), wxSP_ARROW_KEYS, 1, 100000, 10);
+    m_increment = new wxSpinCtrl(this, ID_INCREMENT, "10", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
+                                 100000, 10);
     row->Add(m_increment, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_preview = new VirtualList(this, ID_PREVIEW, ConvertDialogToPixels(wxSize(300, 100)), wxLC_SINGLE_SEL, false);
     top->Add(m_preview, 1, wxGROW | wxALL, 3);
@@ -139,7 +139,12 @@ void RenumberDialog::createPreview()
             return wxString();
         return column == 0 ? (*activity)->getId() : (*activity)->getDescription();
     });
+    // As wide as the longest description, and never narrower than the column's own title.
     m_preview->SetColumnWidth(2, wxLIST_AUTOSIZE);
+    int const descriptions = m_preview->GetColumnWidth(2);
+    m_preview->SetColumnWidth(2, wxLIST_AUTOSIZE_USEHEADER);
+    if (m_preview->GetColumnWidth(2) < descriptions)
+        m_preview->SetColumnWidth(2, descriptions);
 }
 
 void RenumberDialog::regeneratePreview() { m_preview->refreshRows(); }

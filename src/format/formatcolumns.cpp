@@ -289,8 +289,9 @@ void FormatColumns::CreateControls()
     row(rows, _("Background"), m_rowBackground);
     m_gridLines = colour(ID_GRID_LINES);
     row(rows, _("Grid Lines"), m_gridLines);
-    m_height = new wxSpinCtrl(this, ID_HEIGHT, wxEmptyString, wxDefaultPosition,
-                              ConvertDialogToPixels(wxSize(40, -1)), wxSP_ARROW_KEYS, 0, 10000, 0);
+    // As wide as the box needs for its largest number beside its buttons.
+    m_height = new wxSpinCtrl(this, ID_HEIGHT, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0,
+                              10000, 0);
     row(rows, _("Height"), m_height);
 }
 

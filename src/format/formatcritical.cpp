@@ -88,8 +88,8 @@ void FormatCritical::CreateControls()
         sizer->Add(line, 0, wxLEFT, indent);
         line->Add(18, 4, 0);
         line->Add(new wxStaticText(this, wxID_STATIC, _("At most")), 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
-        spin = new wxSpinCtrl(this, spinId, wxEmptyString, wxDefaultPosition,
-                              wxSize(ConvertDialogToPixels(wxSize(33, 0)).x, -1), wxSP_ARROW_KEYS, -10000, 10000, 0);
+        spin = new wxSpinCtrl(this, spinId, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                              -10000, 10000, 0);
         line->Add(spin, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
         unit = new wxStaticText(this, unitId, _("<base unit>"));
         line->Add(unit, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);

@@ -171,8 +171,7 @@ void SightlinesPanel::CreateControls()
         row.every = new wxStaticText(this, wxID_STATIC, _("Every"));
         cell->Add(row.every, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, border);
         row.interval = new wxSpinCtrl(this, intervalId, wxString::Format("%d", initialInterval), wxDefaultPosition,
-                                      ConvertDialogToPixels(wxSize(40, -1)), wxSP_ARROW_KEYS, 1, 10000,
-                                      initialInterval, "wxSpinCtrl");
+                                      wxDefaultSize, wxSP_ARROW_KEYS, 1, 10000, initialInterval, "wxSpinCtrl");
         cell->Add(row.interval, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM, border);
         row.unit = new wxChoice(this, unitId, wxDefaultPosition, wxDefaultSize, 4, unitWords, 0, wxDefaultValidator,
                                 "choice");

@@ -67,7 +67,7 @@ void CPMCheckerSettings::CreateControls()
         int const initial = defaults.*field.member;
         m_limitControls[n] = new wxSpinCtrl(
             this, ID_FIRST_LIMIT + static_cast<int>(n), wxString::Format("%d", initial), wxDefaultPosition,
-            ConvertDialogToPixels(wxSize(47, -1)), wxSP_ARROW_KEYS, field.minimum, field.maximum, initial);
+            wxDefaultSize, wxSP_ARROW_KEYS, field.minimum, field.maximum, initial);
         grid->Add(m_limitControls[n], 0, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     }
     top->AddStretchSpacer();

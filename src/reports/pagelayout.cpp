@@ -229,17 +229,16 @@ void PageLayout::CreateControls()
     sizing->Add(fitRow, 0, wxALL, b3);
     fitRow->Add(new wxStaticText(this, wxID_STATIC, _("Fit to"), wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT),
                 0, wxALIGN_CENTER_VERTICAL | wxALL, b3);
-    int const spinWidth = ConvertDialogToPixels(wxSize(37, 0)).x;
-    m_fitTo = new wxSpinCtrl(this, ID_FIT_TO, "1", wxDefaultPosition, wxSize(spinWidth, -1), wxSP_ARROW_KEYS, 1,
-                             100, 1);
+    // The spin boxes are as wide as their largest number beside their buttons need.
+    m_fitTo = new wxSpinCtrl(this, ID_FIT_TO, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 100, 1);
     fitRow->Add(m_fitTo, 0, wxALIGN_CENTER_VERTICAL | wxALL, b3);
     m_pagesWide = new wxStaticText(this, ID_PAGES_WIDE, "page wide");
     fitRow->Add(m_pagesWide, 0, wxALIGN_CENTER_VERTICAL | wxALL, b3);
     sizing->Add(new wxStaticText(this, wxID_STATIC, _("Scale printout to")), 0, wxALL, b3);
     auto* const scaleRow = new wxBoxSizer(wxHORIZONTAL);
     sizing->Add(scaleRow, 0, wxALL, b3);
-    m_scale = new wxSpinCtrl(this, ID_SCALE, "100", wxDefaultPosition, wxSize(spinWidth, -1), wxSP_ARROW_KEYS, 10,
-                             500, 100);
+    m_scale = new wxSpinCtrl(this, ID_SCALE, "100", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 10, 500,
+                             100);
     scaleRow->Add(m_scale, 0, wxALIGN_CENTER_VERTICAL | wxALL, b3);
     scaleRow->Add(new wxStaticText(this, wxID_STATIC, _("percent of the original size")), 0,
                   wxALIGN_CENTER_VERTICAL | wxALL, b3);

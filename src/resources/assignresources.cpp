@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <glog/logging.h>
+#include <wx/wrapsizer.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
@@ -105,7 +106,8 @@ void AssignResources::CreateControls()
     m_rows = new FieldListCtrl(this, ID_ROWS, wxDefaultPosition, ConvertDialogToPixels(wxSize(183, 77)),
                                wxBORDER_THEME, "panel");
     top->Add(m_rows, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
-    auto* const buttons = new wxBoxSizer(wxHORIZONTAL);
+    // A pane narrower than the row of buttons puts the rest on a second row instead of squeezing them.
+    auto* const buttons = new wxWrapSizer(wxHORIZONTAL, 0);
     top->Add(buttons, 0, wxEXPAND);
     m_library = new wxButton(this, ID_LIBRARY, _("Library..."));
     m_add = new wxButton(this, ID_ADD, _("Add..."));

@@ -11,6 +11,7 @@
 #include <wx/cmdproc.h>
 
 #include "commands/activitymanipcommand.h"
+#include "controls/fittedlabels.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "layout/organizations.h"
@@ -117,6 +118,8 @@ void CustomMDIChildFrame::openFindDialog()
     // The search always runs down the list; the dialog shows that direction, without the choice.
     m_findData.SetFlags(m_findData.GetFlags() | wxFR_DOWN);
     m_findDialog = new wxFindReplaceDialog(this, &m_findData, _("Find/Replace"), wxFR_REPLACEDIALOG | wxFR_NOUPDOWN);
+    // The toolkit gives its labels a fixed width that cuts "Replace with:" short.
+    fitClippedLabels(m_findDialog);
     // A dialog's parent is a top-level window: the toolkit makes it the main frame, not this tab, so the
     // dialog's events would never reach this frame. The dialog offers them to its own handlers first.
     m_findDialog->Bind(wxEVT_FIND, &CustomMDIChildFrame::onFindClick, this);

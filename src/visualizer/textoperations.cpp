@@ -223,9 +223,12 @@ void RO_ClippedText::doDraw(cairo_t* context)
         cairo_text_extents_t const& e = extents[i];
         double const baseline = std::round(top + (i + 1) * pitch - 1 - (e.y_bearing + pitch) / 2);
         double x = std::round(m_x);
-        if (m_alignment & wxALIGN_CENTER_HORIZONTAL)
+        // A line wider than the box shows its beginning, however it is aligned: an ID cut on both sides
+        // reads as another.
+        bool const fits = e.x_advance <= m_width;
+        if (fits && (m_alignment & wxALIGN_CENTER_HORIZONTAL))
             x = std::round(m_x + m_width / 2 - e.width / 2 + e.x_bearing);
-        else if (m_alignment & wxALIGN_RIGHT)
+        else if (fits && (m_alignment & wxALIGN_RIGHT))
             x = std::round(m_x + m_width - e.x_advance);
         cairo_move_to(context, x, baseline);
         showText(context, lines[i]);

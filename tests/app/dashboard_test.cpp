@@ -154,6 +154,19 @@ TEST_F(DashboardTest, AnEmptyHistoryIsSeededWithTheSampleProjects)
     EXPECT_FALSE(m_dashboard->m_showFolderButton->IsEnabled());
 }
 
+TEST_F(DashboardTest, TheUsersCopiesOfTheSamplesSeedAnEmptyHistoryInPlaceOfTheShippedOnes)
+{
+    file("samples/A.qvx");
+    file("samples/B.qvx");
+    std::string const copy = file("Schedules/Samples/A.qvx");
+    DashboardContext made = context();
+    made.userSamplesFolder = m_folder + "/Schedules/Samples";
+    open(std::move(made));
+    EXPECT_EQ(rows(), std::vector<wxString>{"A"});
+    ASSERT_EQ(m_documents.GetFileHistory()->GetCount(), 1u);
+    EXPECT_EQ(m_documents.GetFileHistory()->GetHistoryFile(0), wxString(copy));
+}
+
 TEST_F(DashboardTest, NoSamplesAndNoHistoryLeaveAnEmptyList)
 {
     open(context());

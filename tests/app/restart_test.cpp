@@ -5,11 +5,14 @@
 //
 //   restart_tests                                  the tests
 //   restart_tests --child REPORT [PROJECT...]      one day: start, report, open the projects, File > Exit
+//   restart_tests --child REPORT --kill PROJECT... the same day, killed after opening instead of exiting
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -124,8 +127,11 @@ void sendToMainFrame(int id)
     frame->ProcessWindowEvent(event);
 }
 
-int child(std::string const& reportPath, std::vector<std::string> const& projects, char* program)
+int child(std::string const& reportPath, std::vector<std::string> projects, char* program)
 {
+    bool const killed = !projects.empty() && projects.front() == "--kill";
+    if (killed)
+        projects.erase(projects.begin());
     wxApp::SetInstance(new QuorvalApp);
     // The application opens its first argument as a project: it sees only its own name.
     int argc = 1;
@@ -173,6 +179,9 @@ int child(std::string const& reportPath, std::vector<std::string> const& project
         }
         report << "opened " << app.m_docManager->GetDocumentsVector().size() << "\n";
         report.flush();
+        // The day ends as a crash or a power cut ends it: nothing of the program's own exit runs.
+        if (killed)
+            ::kill(::getpid(), SIGKILL);
         sendToMainFrame(wxID_EXIT);
     });
     int const loop = app.OnRun();
@@ -210,7 +219,8 @@ std::string windowManager()
 
 // Runs one day of the application in the test's home folder and reads its report. With a window manager the
 // day runs on a display of its own, where that window manager puts the windows on the screen.
-Day runDay(std::vector<std::string> const& projects, std::string const& manager = std::string())
+Day runDay(std::vector<std::string> const& projects, std::string const& manager = std::string(),
+           bool killed = false)
 {
     std::string const report = g_home + "/day-report.txt";
     fs::remove(report);
@@ -227,6 +237,8 @@ Day runDay(std::vector<std::string> const& projects, std::string const& manager 
                      "--"};
     }
     arguments.insert(arguments.end(), {g_program, "--child", report});
+    if (killed)
+        arguments.push_back("--kill");
     arguments.insert(arguments.end(), projects.begin(), projects.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments)
@@ -309,6 +321,55 @@ TEST(Restart, TheProjectsOpenedOnOneDayAreInRecentProjectsOnTheNext)
     EXPECT_NE(menu[0].find("Tunnel.qvx"), std::string::npos) << menu[0];
     EXPECT_NE(menu[1].find("Bridge.qvx"), std::string::npos) << menu[1];
     EXPECT_NE(menu[2].find("Harbour.qvx"), std::string::npos) << menu[2];
+}
+
+// A home folder of the test's own for the days of one test, which start in it as on a new computer.
+class FreshHome {
+public:
+    FreshHome()
+    {
+        std::string pattern = g_home + "/home-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_home = pattern;
+        ::setenv("HOME", m_home.c_str(), 1);
+    }
+    ~FreshHome() { ::setenv("HOME", g_home.c_str(), 1); }
+    std::string const& path() const { return m_home; }
+
+private:
+    std::string m_home;
+};
+
+TEST(Restart, TheProjectOpenedBeforeAKillIsInRecentProjectsOnceEachByItsFullPath)
+{
+    FreshHome const home;
+    ASSERT_FALSE(home.path().empty());
+    // The first start copies the samples into the schedules folder; the user opens the copy of one, then the
+    // program is killed.
+    std::string const samples = home.path() + "/Documents/Schedules/Samples/";
+    std::string const construction = samples + "Construction.qvx";
+    Day const day = runDay({construction}, std::string(), true);
+    EXPECT_EQ(day.values("opened"), std::vector<std::string>{"1"});
+    ASSERT_EQ(day.status, 128 + SIGKILL);
+
+    // The next start lists the project opened last first, each sample once (the user's copies, which are the
+    // ones File > Open shows), and the menu names every entry by its full path.
+    Day const next = runDay({});
+    ASSERT_EQ(next.status, 0);
+    std::vector<std::string> const history = next.values("history");
+    ASSERT_FALSE(history.empty()) << "the list was lost with the killed program";
+    EXPECT_EQ(history.front(), construction);
+    std::vector<std::string> names;
+    for (std::string const& entry : history) {
+        EXPECT_EQ(entry.rfind(samples, 0), 0u) << entry;
+        names.push_back(fs::path(entry).filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a sample is listed twice";
+    std::vector<std::string> const menu = next.values("menu");
+    ASSERT_EQ(menu.size(), history.size());
+    for (std::size_t n = 0; n < menu.size(); ++n)
+        EXPECT_NE(menu[n].find(history[n]), std::string::npos) << menu[n];
 }
 
 } // namespace

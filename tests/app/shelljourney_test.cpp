@@ -18,6 +18,7 @@
 #include <wx/button.h>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
+#include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
@@ -25,6 +26,7 @@
 #include <wx/menu.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -39,6 +41,7 @@
 #include "document/projectserializer.h"
 #include "format/optionswindow.h"
 #include "journeysupport.h"
+#include "realinput.h"
 #include "liborvek/src/stage.h"
 #include "model/cpmparams.h"
 #include "projectsettings/cpmcheckersettings.h"
@@ -438,7 +441,128 @@ TEST_F(ShellJourney, FileNewShowsTheTitleUntilTheFirstSaveThenTheFileAndNoProjec
     EXPECT_FALSE(frame->GetTitle().EndsWith(" 0")) << frame->GetTitle();
 }
 
+// Remembers the folder and the file name the Save As chooser proposes, and cancels it.
+class SeeProposal : public wxExpectModalBase<wxFileDialog, SeeProposal> {
+public:
+    SeeProposal(wxString* folder, wxString* name) : m_folder(folder), m_name(name) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        *m_folder = dialog->GetDirectory();
+        *m_name = dialog->GetFilename();
+        return wxID_CANCEL;
+    }
+
+private:
+    wxString* m_folder;
+    wxString* m_name;
+};
+
+TEST_F(ShellJourney, SaveAsOfANewProjectProposesItsTitleInTheSchedulesFolder)
+{
+    // On the first start File > Open showed the samples: the folder a file was last opened from is theirs.
+    wxString const schedules = app().m_defaultSchedulesPath;
+    ASSERT_TRUE(wxDirExists(schedules));
+    app().m_docManager->SetLastDirectory(schedules + "/Samples");
+    MainQuorvalFrame* const frame = app().m_mainFrame;
+    wxCommandEvent fileNew(wxEVT_MENU, wxID_NEW);
+    fileNew.SetEventObject(frame);
+    wxTEST_DIALOG(frame->ProcessWindowEvent(fileNew), TitleTheProject("Harbour Wall / Phase 2"));
+    app().ProcessPendingEvents();
+    m_document = dynamic_cast<ProjectDocument*>(app().m_docManager->GetDocumentsVector().back());
+    ASSERT_NE(m_document, nullptr);
+    m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
+    ASSERT_NE(m_view, nullptr);
+    wxString const before = m_document->GetFilename();
+
+    wxString folder, name;
+    wxTEST_DIALOG(menu(wxID_SAVEAS), SeeProposal(&folder, &name));
+    EXPECT_EQ(folder, schedules);
+    // The folder separator in the title would name a folder that is not there.
+    EXPECT_EQ(name, "Harbour Wall - Phase 2.qvx");
+    // Cancelled: the project still has no file and keeps its title in the window.
+    EXPECT_EQ(m_document->GetFilename(), before);
+    EXPECT_FALSE(m_document->GetDocumentSaved());
+    EXPECT_TRUE(frame->GetTitle().StartsWith("Harbour Wall / Phase 2")) << frame->GetTitle();
+}
+
 // ---- The help book
+
+// Shows the dialog as its modal run would, presses F1 on the keyboard, keeps the page the help book then
+// shows, and leaves the dialog with Cancel.
+class PressF1 : public wxExpectModalBase<wxDialog, PressF1> {
+public:
+    explicit PressF1(wxString* page) : m_page(page) {}
+
+protected:
+    int OnInvoked(wxDialog* dialog) const override
+    {
+        wxHtmlHelpController* const help = app().m_helpController;
+        // The book first shows a page of its own, so that a page shown afterwards is F1's.
+        help->DisplaySection(1003);
+        realinput::focusTopLevel(dialog);
+        realinput::press(WXK_F1);
+        settle(10);
+        *m_page = help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
+        dialog->Hide();
+        return wxID_CANCEL;
+    }
+
+private:
+    wxString* m_page;
+};
+
+// The tree of the help window's contents page.
+wxTreeCtrl* findContentsTree(wxWindow* window)
+{
+    if (window == nullptr)
+        return nullptr;
+    if (auto* const tree = wxDynamicCast(window, wxTreeCtrl))
+        return tree;
+    for (wxWindow* child : window->GetChildren()) {
+        if (wxTreeCtrl* const tree = findContentsTree(child))
+            return tree;
+    }
+    return nullptr;
+}
+
+TEST_F(ShellJourney, F1InADialogOpensItsHelpOrTheHelpBook)
+{
+    std::string const path = testHome() + "/HelpKey.qvx";
+    {
+        ProjectManager project;
+        chart::build(project, {5});
+        ASSERT_TRUE(project.serializer().serialize(wxString(path), false));
+    }
+    open(path);
+    struct Case {
+        int menu;
+        char const* dialog;
+        char const* page;
+    };
+    // Tools > CPM Checker Settings has a Help button of its own; File > Project Info has none.
+    for (Case const& c : {Case{1102, "CPM Checker Settings", "checker.html"}, Case{1031, "Project Info", "index.html"}}) {
+        SCOPED_TRACE(c.dialog);
+        wxString page;
+        wxTEST_DIALOG(menu(c.menu), PressF1(&page));
+        EXPECT_NE(page.Find(c.page), wxNOT_FOUND) << "F1 showed " << page;
+    }
+
+    // The contents name the book once: its pages stand under the book's title, not under a second one.
+    wxTreeCtrl* const contents = findContentsTree(app().m_helpController->GetHelpWindow());
+    ASSERT_NE(contents, nullptr);
+    wxTreeItemIdValue cookie;
+    wxTreeItemId const book = contents->GetFirstChild(contents->GetRootItem(), cookie);
+    ASSERT_TRUE(book.IsOk());
+    EXPECT_EQ(contents->GetItemText(book), "Quorval Help");
+    wxTreeItemIdValue inside;
+    for (wxTreeItemId item = contents->GetFirstChild(book, inside); item.IsOk();
+         item = contents->GetNextChild(book, inside))
+        EXPECT_NE(contents->GetItemText(item), contents->GetItemText(book));
+    if (wxFrame* const frame = app().m_helpController->GetFrame())
+        frame->Close(true);
+}
 
 // Every section of the help book the program's code asks for: the numbers given to the help controller
 // directly, as a dialog's HelpSection and in the Format window's table of pages.

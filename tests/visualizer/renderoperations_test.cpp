@@ -492,6 +492,24 @@ TEST(RO_ClippedText, AlignsInItsBoxAndNeverInksOutsideIt)
     ASSERT_FALSE(cut.empty());
     EXPECT_LE(cut.right, 69);
     EXPECT_LE(cut.bottom, 34);
+    // Centred or right-aligned, a text wider than its box shows its beginning (an ID such as "V.SB.FD.I"
+    // cut on both sides reads as another): the box shows what the left-aligned text shows.
+    Canvas leftAligned;
+    RO_ClippedText(leftAligned.cr(), 40, 20, 30, 15, "Mg Wi Mg Wi", 0, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL,
+                   black, f)
+        .draw(leftAligned.cr());
+    for (long const alignment : {long(wxALIGN_CENTER_HORIZONTAL), long(wxALIGN_RIGHT)}) {
+        SCOPED_TRACE(alignment);
+        Canvas wide;
+        RO_ClippedText(wide.cr(), 40, 20, 30, 15, "Mg Wi Mg Wi", 0, alignment | wxALIGN_CENTER_VERTICAL, black, f)
+            .draw(wide.cr());
+        int differing = 0;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 200; ++x)
+                differing += wide.white(x, y) != leftAligned.white(x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0);
+    }
     Canvas twoLines;
     RO_ClippedText(twoLines.cr(), 40, 10, 120, 100, "Mg\nMg", 0, wxALIGN_LEFT, black, f).draw(twoLines.cr());
     Ink const both = inkIn(twoLines, 0, 0, 200, 120);

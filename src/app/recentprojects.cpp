@@ -1,0 +1,78 @@
+#include "app/recentprojects.h"
+
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <wx/confbase.h>
+#include <wx/filename.h>
+
+RecentProjects::RecentProjects()
+{
+    // "1 Garage.qvx" beside "2 /home/.../Bridge.qvx" tells the user nothing about where Garage is.
+    SetMenuPathStyle(wxFH_PATH_SHOW_ALWAYS);
+}
+
+wxString RecentProjects::canonicalPath(wxString const& file)
+{
+    if (file.empty())
+        return file;
+    wxFileName name(file);
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE);
+    boost::system::error_code error;
+    boost::filesystem::path const resolved =
+        boost::filesystem::canonical(boost::filesystem::path(name.GetFullPath().fn_str().data()), error);
+    if (error)
+        return name.GetFullPath();
+    return wxString(resolved.c_str(), *wxConvFileName);
+}
+
+void RecentProjects::AddFileToHistory(wxString const& file)
+{
+    ++m_changing;
+    // The toolkit moves a file it already lists to the top, comparing paths as they are spelt.
+    wxFileHistory::AddFileToHistory(canonicalPath(file));
+    --m_changing;
+    keep();
+}
+
+void RecentProjects::RemoveFileFromHistory(size_t index)
+{
+    ++m_changing;
+    wxFileHistory::RemoveFileFromHistory(index);
+    --m_changing;
+    keep();
+}
+
+void RecentProjects::Load(wxConfigBase const& config)
+{
+    ++m_changing;
+    wxFileHistory::Load(config);
+    std::vector<wxString> stored;
+    for (size_t n = 0; n < GetCount(); ++n)
+        stored.push_back(GetHistoryFile(n));
+    while (GetCount() > 0)
+        RemoveFileFromHistory(GetCount() - 1);
+    // Oldest first, so that the most recent ends at the top and a later duplicate gives way to it.
+    for (auto entry = stored.rbegin(); entry != stored.rend(); ++entry)
+        AddFileToHistory(*entry);
+    bool changed = stored.size() != GetCount();
+    for (size_t n = 0; !changed && n < GetCount(); ++n)
+        changed = stored[n] != GetHistoryFile(n);
+    --m_changing;
+    if (changed)
+        keep();
+}
+
+void RecentProjects::keep()
+{
+    if (m_changing > 0 || m_config == nullptr)
+        return;
+    Save(*m_config);
+    m_config->Flush();
+}
+
+QuorvalDocManager::QuorvalDocManager() : wxDocManager(0, false)
+{
+    // Here, not in the toolkit's constructor, so that the list above is the one created.
+    Initialize();
+}

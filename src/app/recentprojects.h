@@ -1,0 +1,48 @@
+#pragma once
+
+// The list of recent projects behind File > Recent Projects and the dashboard. A project is listed once, by
+// its full path with every link and "." or ".." resolved, whatever spelling opened it (a name relative to
+// the folder the program started in, a path through a linked folder), and the menu shows every entry by
+// that full path. Each change is written to the list's configuration file at once, so that a program that
+// never reaches a clean exit (a crash, a kill, a power cut) still leaves the list as the user last saw it.
+
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+
+class wxConfigBase;
+
+class RecentProjects : public wxFileHistory {
+public:
+    RecentProjects();
+
+    // Where each change of the list is written; null keeps the list in memory only.
+    void keepIn(wxConfigBase* config) { m_config = config; }
+
+    void AddFileToHistory(wxString const& file) override;
+    void RemoveFileFromHistory(size_t index) override;
+    // Reads the list and brings what an older release wrote (relative names, one project under two
+    // spellings) to one full path per project.
+    void Load(wxConfigBase const& config) override;
+
+    // The one spelling of a project file's path: absolute, links and dots resolved while the file exists,
+    // else the absolute path with its dots resolved.
+    static wxString canonicalPath(wxString const& file);
+
+private:
+    void keep();
+
+    wxConfigBase* m_config = nullptr;
+    // While one change is made of several steps, only its end is written.
+    int m_changing = 0;
+};
+
+// The document manager whose file history is the list of recent projects above.
+class QuorvalDocManager : public wxDocManager {
+public:
+    QuorvalDocManager();
+
+    RecentProjects* recentProjects() { return static_cast<RecentProjects*>(GetFileHistory()); }
+
+protected:
+    wxFileHistory* OnCreateFileHistory() override { return new RecentProjects; }
+};

@@ -1,0 +1,117 @@
+// The list of recent projects: each project once by its one full path, whatever spelling opened it; the menu
+// names every entry by that path; each change is in the list's file at once; an older list is brought to
+// that form when it is read.
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+
+#include "app/recentprojects.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+class RecentProjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/quorval-recent-test-XXXXXX";
+        m_folder = fs::canonical(::mkdtemp(name)).string();
+        fs::create_directories(m_folder + "/Schedules/sub");
+        std::ofstream(m_folder + "/Schedules/Plan.qvx") << "x";
+        fs::create_directory_symlink(m_folder + "/Schedules", m_folder + "/Linked");
+        m_plan = m_folder + "/Schedules/Plan.qvx";
+    }
+    void TearDown() override
+    {
+        boost::system::error_code error;
+        fs::remove_all(m_folder, error);
+    }
+    // A configuration file of the list's own.
+    std::unique_ptr<wxFileConfig> config(std::string const& name = "recent.conf") const
+    {
+        return std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxString(m_folder + "/" + name),
+                                              wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    }
+
+    std::string m_folder;
+    std::string m_plan;
+};
+
+TEST_F(RecentProjectsTest, EachSpellingOfAProjectsPathListsItOnceByItsFullPath)
+{
+    std::string const cwd = fs::current_path().string();
+    fs::current_path(m_folder + "/Schedules");
+    RecentProjects recent;
+    for (std::string const& spelling :
+         {std::string("Plan.qvx"), m_folder + "/Schedules/./Plan.qvx",
+          m_folder + "/Schedules/sub/../Plan.qvx", m_folder + "/Linked/Plan.qvx", m_plan}) {
+        SCOPED_TRACE(spelling);
+        recent.AddFileToHistory(wxString(spelling));
+        ASSERT_EQ(recent.GetCount(), 1u);
+        EXPECT_EQ(recent.GetHistoryFile(0), wxString(m_plan));
+    }
+    fs::current_path(cwd);
+    // A project whose file is gone keeps its absolute path.
+    recent.AddFileToHistory(wxString(m_folder + "/Schedules/sub/../Gone.qvx"));
+    EXPECT_EQ(recent.GetHistoryFile(0), wxString(m_folder + "/Schedules/Gone.qvx"));
+
+    // The menu names every entry by its full path, also those in the folder of the first.
+    wxMenu menu;
+    recent.UseMenu(&menu);
+    recent.AddFilesToMenu();
+    ASSERT_EQ(menu.GetMenuItemCount(), 2u);
+    EXPECT_NE(menu.FindItemByPosition(0)->GetItemLabelText().Find(m_folder + "/Schedules/Gone.qvx"),
+              wxNOT_FOUND);
+    EXPECT_NE(menu.FindItemByPosition(1)->GetItemLabelText().Find(wxString(m_plan)), wxNOT_FOUND);
+    recent.RemoveMenu(&menu);
+}
+
+TEST_F(RecentProjectsTest, EachChangeIsInTheFileAtOnceAndAnOlderListIsReadInTheOneForm)
+{
+    auto kept = config();
+    {
+        RecentProjects recent;
+        recent.keepIn(kept.get());
+        recent.AddFileToHistory(wxString(m_plan));
+        // Read back by another reader of the same file, without this list ever being saved or destroyed.
+        auto reader = config();
+        wxString first;
+        EXPECT_TRUE(reader->Read("file1", &first));
+        EXPECT_EQ(first, wxString(m_plan));
+        recent.RemoveFileFromHistory(0);
+        auto again = config();
+        EXPECT_FALSE(again->Read("file1", &first) && !first.empty());
+        recent.keepIn(nullptr);
+    }
+
+    // A list an older release wrote: the same project under two spellings, and a linked folder.
+    {
+        auto old = config("old.conf");
+        old->Write("file1", wxString(m_folder + "/Linked/Plan.qvx"));
+        old->Write("file2", wxString(m_folder + "/Schedules/Other.qvx"));
+        old->Write("file3", wxString(m_plan));
+        old->Flush();
+    }
+    auto old = config("old.conf");
+    RecentProjects recent;
+    recent.keepIn(old.get());
+    recent.Load(*old);
+    ASSERT_EQ(recent.GetCount(), 2u);
+    EXPECT_EQ(recent.GetHistoryFile(0), wxString(m_plan));
+    EXPECT_EQ(recent.GetHistoryFile(1), wxString(m_folder + "/Schedules/Other.qvx"));
+    auto reread = config("old.conf");
+    wxString third;
+    EXPECT_FALSE(reread->Read("file3", &third) && !third.empty()) << third;
+    recent.keepIn(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// Every dialog and pane of a project window at the default font, opened as the user opens it: no label,
+// button, check box, radio button, spin box, choice, box title, grid cell or list header is narrower than
+// what it shows. Each control is compared with its own best size (or the measured text of a cell or header),
+// never with a width of the test's own.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/dialog.h>
+#include <wx/fdrepdlg.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+
+#include "../view/chartfixture.h"
+#include "app/quorvalapp.h"
+#include "apptest.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "journeysupport.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "realinput.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+namespace {
+
+// A window and every window it sits in are shown (a page of a notebook counts as shown).
+bool shownIn(wxWindow const* window, wxWindow const* top)
+{
+    for (wxWindow const* w = window; w != nullptr && w != top; w = w->GetParent()) {
+        if (!w->IsShown())
+            return false;
+    }
+    return true;
+}
+
+std::string describe(wxWindow const* window, wxString const& text, int has, int needs)
+{
+    return (window->GetClassInfo()->GetClassName() + wxString(" '") + text +
+            "': " + wxString::Format("%d < %d", has, needs))
+        .utf8_string();
+}
+
+// The width the text needs in the window's font.
+int textWidth(wxWindow* window, wxString const& text, wxFont const& font)
+{
+    wxClientDC dc(window);
+    dc.SetFont(font.IsOk() ? font : window->GetFont());
+    return dc.GetTextExtent(text).GetWidth();
+}
+
+void findClipped(wxWindow* window, wxWindow* top, std::vector<std::string>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !shownIn(child, top))
+            continue;
+        bool const labelled = wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxButton) ||
+                              wxDynamicCast(child, wxCheckBox) || wxDynamicCast(child, wxRadioButton) ||
+                              wxDynamicCast(child, wxStaticBox);
+        bool const valued = wxDynamicCast(child, wxSpinCtrl) || wxDynamicCast(child, wxSpinCtrlDouble) ||
+                            wxDynamicCast(child, wxChoice);
+        bool const ellipsized = (child->GetWindowStyle() & wxST_ELLIPSIZE_MASK) != 0 &&
+                                wxDynamicCast(child, wxStaticText) != nullptr;
+        if ((labelled && !child->GetLabel().empty() && !ellipsized) || valued) {
+            int const has = child->GetSize().x;
+            int const needs = child->GetBestSize().x;
+            if (has < needs)
+                found.push_back(
+                    describe(child, labelled ? child->GetLabel() : wxString("value"), has, needs));
+        }
+        if (auto* const grid = wxDynamicCast(child, wxGrid)) {
+            wxClientDC dc(grid->GetGridWindow());
+            for (int row = 0; row < grid->GetNumberRows(); ++row) {
+                for (int col = 0; col < grid->GetNumberCols(); ++col) {
+                    int rows = 1, cols = 1;
+                    grid->GetCellSize(row, col, &rows, &cols);
+                    wxString const text = grid->GetCellValue(row, col);
+                    if (rows != 1 || cols != 1 || text.empty() || grid->GetColSize(col) == 0)
+                        continue;
+                    wxGridCellAttrPtr const attr = grid->GetOrCreateCellAttrPtr(row, col);
+                    wxGridCellRendererPtr const renderer = attr->GetRendererPtr(grid, row, col);
+                    int const needs = renderer->GetBestSize(*grid, *attr, dc, row, col).x;
+                    if (grid->GetColSize(col) < needs)
+                        found.push_back(describe(grid, text, grid->GetColSize(col), needs));
+                }
+            }
+        }
+        if (auto* const list = wxDynamicCast(child, wxListCtrl);
+            list != nullptr && list->InReportView() && !list->HasFlag(wxLC_NO_HEADER)) {
+            for (int col = 0; col < list->GetColumnCount(); ++col) {
+                wxListItem item;
+                item.SetMask(wxLIST_MASK_TEXT);
+                list->GetColumn(col, item);
+                int const needs = textWidth(list, item.GetText(), list->GetFont());
+                if (list->GetColumnWidth(col) < needs)
+                    found.push_back(describe(list, item.GetText(), list->GetColumnWidth(col), needs));
+            }
+        }
+        findClipped(child, top, found);
+    }
+}
+
+// Every control of the window, on the screen, that is narrower than what it shows.
+std::vector<std::string> clippedControls(wxWindow* top)
+{
+    std::vector<std::string> found;
+    findClipped(top, top, found);
+    return found;
+}
+
+// Shows the dialog as its modal run would, keeps what of it is cut, and leaves it with Cancel.
+class CheckEveryControl : public wxExpectModalBase<wxDialog, CheckEveryControl> {
+public:
+    explicit CheckEveryControl(std::vector<std::string>* found) : m_found(found) {}
+
+protected:
+    int OnInvoked(wxDialog* dialog) const override
+    {
+        dialog->Show();
+        realinput::settle(10);
+        *m_found = clippedControls(dialog);
+        dialog->Hide();
+        return wxID_CANCEL;
+    }
+
+private:
+    std::vector<std::string>* m_found;
+};
+
+class SizesJourney : public ProjectJourney {
+protected:
+    void SetUp() override
+    {
+        m_previous = setMessageBoxHandler(journey::keepMessages(m_messages));
+        m_path = testHome() + "/Sizes.qvx";
+        ProjectManager project;
+        // Every kind of relationship around A1010, so that the panes show every type's name.
+        chart::build(project, {5, 4, 3, 2},
+                     {{0, 1, Relationship::FinishToStart},
+                      {1, 2, Relationship::StartToStart},
+                      {1, 3, Relationship::FinishToFinish},
+                      {0, 2, Relationship::StartToFinish}});
+        // The four codes a new project has.
+        ActivityManager& activities = *project.getActiveLayout()->SP()->activityManager();
+        for (wxString const code : {"Project", "Phase", "Responsibility", "Area/Location"}) {
+            activities.addNewCode(code);
+            for (wxString const value : {"Value 1", "Value 2", "Value 3"})
+                activities.addNewValue(code, value);
+        }
+        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
+        open();
+        pick("A1010");
+    }
+
+    std::vector<wxString> m_messages;
+};
+
+std::string joined(std::vector<std::string> const& lines)
+{
+    std::string text;
+    for (std::string const& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+TEST_F(SizesJourney, NoControlOfADialogIsNarrowerThanWhatItShows)
+{
+    struct Opened {
+        int menu;
+        char const* name;
+    };
+    for (Opened const& dialog :
+         {Opened{1031, "File > Project Info"}, Opened{1034, "File > Page Layout"},
+          Opened{1043, "Edit > Find Activity"}, Opened{1061, "Edit > Renumber All Activities"},
+          Opened{1065, "View > Manage Layouts"}, Opened{1092, "Format > Columns"},
+          Opened{1102, "Tools > CPM Checker Settings"}, Opened{1105, "Tools > Filters"},
+          Opened{1121, "Tools > Reports"}, Opened{1130, "Schedule > Sort"},
+          Opened{1137, "Schedule > Scheduling Options"}, Opened{1138, "Schedule > Create Storepoint"},
+          Opened{1139, "Schedule > Manage Storepoints"}, Opened{1140, "Schedule > Compare Storepoints"},
+          Opened{1141, "Info > Code Library"}, Opened{1142, "Info > Calendars"},
+          Opened{1143, "Info > Cost Accounts"}, Opened{1144, "Info > Resource Library"},
+          Opened{1145, "Info > User Defined Fields"}}) {
+        SCOPED_TRACE(dialog.name);
+        std::vector<std::string> found;
+        wxTEST_DIALOG(command(dialog.menu), CheckEveryControl(&found));
+        EXPECT_TRUE(found.empty()) << dialog.name << " cuts:" << joined(found);
+    }
+}
+
+TEST_F(SizesJourney, NoControlOfAPaneOrOfFindAndReplaceIsNarrowerThanWhatItShows)
+{
+    // Every pane the toolbar and the View menu switch on.
+    for (int pane : {1023, 1024, 1025, 1026, 1027, 1029, 1074})
+        command(pane);
+    pick("A1010");
+    realinput::settle(10);
+    std::vector<std::string> const found = clippedControls(m_view->m_frame);
+    EXPECT_TRUE(found.empty()) << "the project window's panes cut:" << joined(found);
+
+    command(1044);
+    wxFindReplaceDialog* dialog = nullptr;
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* const find = wxDynamicCast(window, wxFindReplaceDialog))
+            dialog = find;
+    }
+    ASSERT_NE(dialog, nullptr);
+    realinput::settle(10);
+    std::vector<std::string> const cut = clippedControls(dialog);
+    EXPECT_TRUE(cut.empty()) << "Find & Replace cuts:" << joined(cut);
+    dialog->Close(true);
+    realinput::settle(5);
+}
+
+} // namespace
