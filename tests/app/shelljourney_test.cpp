@@ -462,15 +462,15 @@ private:
 TEST_F(ShellJourney, SaveAsOfANewProjectProposesItsTitleInTheSchedulesFolder)
 {
     // On the first start File > Open showed the samples: the folder a file was last opened from is theirs.
-    wxString const schedules = app().m_defaultSchedulesPath;
+    wxString const schedules = shellApp().m_defaultSchedulesPath;
     ASSERT_TRUE(wxDirExists(schedules));
-    app().m_docManager->SetLastDirectory(schedules + "/Samples");
-    MainQuorvalFrame* const frame = app().m_mainFrame;
+    shellApp().m_docManager->SetLastDirectory(schedules + "/Samples");
+    MainQuorvalFrame* const frame = shellApp().m_mainFrame;
     wxCommandEvent fileNew(wxEVT_MENU, wxID_NEW);
     fileNew.SetEventObject(frame);
     wxTEST_DIALOG(frame->ProcessWindowEvent(fileNew), TitleTheProject("Harbour Wall / Phase 2"));
-    app().ProcessPendingEvents();
-    m_document = dynamic_cast<ProjectDocument*>(app().m_docManager->GetDocumentsVector().back());
+    shellApp().ProcessPendingEvents();
+    m_document = dynamic_cast<ProjectDocument*>(shellApp().m_docManager->GetDocumentsVector().back());
     ASSERT_NE(m_document, nullptr);
     m_view = dynamic_cast<ProjectView*>(m_document->GetFirstView());
     ASSERT_NE(m_view, nullptr);
@@ -498,12 +498,12 @@ public:
 protected:
     int OnInvoked(wxDialog* dialog) const override
     {
-        wxHtmlHelpController* const help = app().m_helpController;
+        wxHtmlHelpController* const help = shellApp().m_helpController;
         // The book first shows a page of its own, so that a page shown afterwards is F1's.
         help->DisplaySection(1003);
         realinput::focusTopLevel(dialog);
         realinput::press(WXK_F1);
-        settle(10);
+        settleShell(10);
         *m_page = help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
         dialog->Hide();
         return wxID_CANCEL;
@@ -550,7 +550,7 @@ TEST_F(ShellJourney, F1InADialogOpensItsHelpOrTheHelpBook)
     }
 
     // The contents name the book once: its pages stand under the book's title, not under a second one.
-    wxTreeCtrl* const contents = findContentsTree(app().m_helpController->GetHelpWindow());
+    wxTreeCtrl* const contents = findContentsTree(shellApp().m_helpController->GetHelpWindow());
     ASSERT_NE(contents, nullptr);
     wxTreeItemIdValue cookie;
     wxTreeItemId const book = contents->GetFirstChild(contents->GetRootItem(), cookie);
@@ -560,7 +560,7 @@ TEST_F(ShellJourney, F1InADialogOpensItsHelpOrTheHelpBook)
     for (wxTreeItemId item = contents->GetFirstChild(book, inside); item.IsOk();
          item = contents->GetNextChild(book, inside))
         EXPECT_NE(contents->GetItemText(item), contents->GetItemText(book));
-    if (wxFrame* const frame = app().m_helpController->GetFrame())
+    if (wxFrame* const frame = shellApp().m_helpController->GetFrame())
         frame->Close(true);
 }
 
