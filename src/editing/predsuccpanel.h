@@ -54,6 +54,8 @@ public:
     static bool ShowToolTips() { return true; }
 
     void syncFromData();
+    // A cell being typed (a lag, an ID) is stored as Enter stores it.
+    void commitTyping();
     bool appendRelationship(Relationship const& relationship, bool replacement, bool ignored);
     bool validRowSelected() const;
     void gotoSelectedActivity();

@@ -16,7 +16,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
 #include <wx/docview.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>

@@ -220,15 +220,15 @@ TEST_F(UdfPaneTest, ADateRowTakesOnlyWholeDatesOfTheSchedulesYears)
     ASSERT_TRUE(m_pane->m_grid->SelectProperty(row("Due"), true));
     auto* const field = wxDynamicCast(m_pane->m_grid->GetEditorControl(), DateField);
     ASSERT_NE(field, nullptr);
-    wxString const form = dateFieldFormat(wxDP_SHOWCENTURY);
+    wxString const form = DateField::longForm();
     wxString const partial = wxDateTime(18, wxDateTime::Jan, 2027).Format(form).Left(9);
     EXPECT_FALSE(m_pane->m_grid->ChangePropertyValue(row("Due"), wxVariant(partial)));
     EXPECT_FALSE(
         m_pane->m_grid->ChangePropertyValue(row("Due"), wxVariant(wxDateTime(18, wxDateTime::Jan, 202))));
     EXPECT_EQ(commands(), steps);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], dateFieldProblem(partial, form));
-    EXPECT_EQ(messages[1], dateFieldProblem(wxDateTime(18, wxDateTime::Jan, 202).Format(form), form));
+    EXPECT_EQ(messages[0], DateField::refusal(partial));
+    EXPECT_EQ(messages[1], DateField::refusal(wxDateTime(18, wxDateTime::Jan, 202).Format(form)));
     EXPECT_FALSE(value("A1", "Due"));
 
     EXPECT_TRUE(m_pane->m_grid->ChangePropertyValue(row("Due"), wxVariant(wxDateTime(18, wxDateTime::Jan, 2027))));

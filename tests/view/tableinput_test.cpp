@@ -1,5 +1,6 @@
 // The activity table's keys and context menu, and sorting from the column header, on a real view.
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
 #include <wx/menu.h>
@@ -32,6 +33,7 @@ public:
         keys.push_back(key != nullptr ? key->GetKeyCode() : 0);
     }
     bool editsColumn(Column const&) const override { return true; }
+    void setTabHandler(std::function<void(bool back)>) override {}
     int entered = 0;
     std::vector<std::shared_ptr<Column>> columns;
     std::vector<int> keys;
