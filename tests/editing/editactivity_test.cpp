@@ -654,16 +654,25 @@ TEST_F(EditActivityTest, EditsAreCommittedBeforeTheSelectionLeavesAndKeptWhenThe
     EXPECT_EQ(history().GetCommands().GetCount(), 2u);
 }
 
+// Undo with typing pending commits the typing first and takes back that step, not the rename before it; the
+// rename undone afterwards, a commit finds the activity by the ID it has again.
 TEST_F(EditActivityTest, ACommitFindsTheActivityAfterAnUndoneRename)
 {
     select("A1000");
+    wxString const described = activity("A1000")->getDescription();
     type(editor().m_id, "B1");
     press(editor().m_enter);
     ASSERT_NE(activity("B1"), nullptr);
     type(editor().m_description, "After the rename");
     history().Undo();
+    ASSERT_NE(activity("B1"), nullptr);
+    EXPECT_EQ(activity("B1")->getDescription(), described);
+    history().Redo();
+    EXPECT_EQ(activity("B1")->getDescription(), "After the rename");
+    history().Undo();
+    history().Undo();
     ASSERT_NE(activity("A1000"), nullptr);
-    EXPECT_EQ(editor().m_description->GetValue(), "After the rename");
+    type(editor().m_description, "After the rename");
     press(editor().m_enter);
     EXPECT_EQ(activity("A1000")->getDescription(), "After the rename");
     EXPECT_EQ(activity("B1"), nullptr);
@@ -837,10 +846,11 @@ TEST_F(EditActivityTest, EveryEditableColumnLeadsToItsFieldAndTabThereGoesToTheT
          [](EditActivity& e) -> wxWindow* { return e.m_type; }, ""},
         {std::make_shared<RemainingDurationColumn>(), ActivityEditorField::RemainingDuration,
          text(&EditActivity::m_remainingDuration), "7"},
+        // The percent of an activity not started is not typed in: the key is used only by an enabled field.
         {std::make_shared<OriginalDurationPercentCompleteColumn>(),
-         ActivityEditorField::OriginalPercentComplete, text(&EditActivity::m_percentComplete), "7"},
+         ActivityEditorField::OriginalPercentComplete, text(&EditActivity::m_percentComplete), ""},
         {std::make_shared<AtCompletionPercentCompleteColumn>(),
-         ActivityEditorField::AtCompletionPercentComplete, text(&EditActivity::m_percentComplete), "7"},
+         ActivityEditorField::AtCompletionPercentComplete, text(&EditActivity::m_percentComplete), ""},
         {std::make_shared<PhysicalPercentCompleteColumn>(), ActivityEditorField::PhysicalPercentComplete,
          text(&EditActivity::m_percentComplete), "7"},
         {std::make_shared<CurrentStartColumn>(), ActivityEditorField::None, nullptr, ""},
@@ -872,7 +882,8 @@ TEST_F(EditActivityTest, EveryEditableColumnLeadsToItsFieldAndTabThereGoesToTheT
             continue;
         }
         wxWindow* const field = c.control(editor());
-        if (auto* const typed = dynamic_cast<wxTextCtrl*>(field)) {
+        auto* const typed = dynamic_cast<wxTextCtrl*>(field);
+        if (typed != nullptr && !c.typed.empty()) {
             EXPECT_EQ(typed->GetValue(), c.typed);
             EXPECT_TRUE(typed->IsModified());
         }
