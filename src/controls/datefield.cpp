@@ -1,113 +1,265 @@
 #include "controls/datefield.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <wx/button.h>
 #include <wx/calctrl.h>
-#include <wx/combo.h>
+#include <wx/generic/calctrlg.h>
 #include <wx/intl.h>
+#include <wx/popupwin.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/uilocale.h>
 
-wxIMPLEMENT_DYNAMIC_CLASS(DateField, wxDatePickerCtrl);
+wxDEFINE_EVENT(DATE_FIELD_CHANGED, wxCommandEvent);
 
-DateField::DateField(wxWindow* parent, wxWindowID id, wxDateTime const& date, wxPoint const& pos,
-                     wxSize const& size, long style, wxValidator const& validator, wxString const& name)
+// The calendar a date field drops down. It belongs to the field, which shows it and hides it; a day
+// clicked in it becomes the field's date. Turning the month keeps it open, so that the user can go on.
+class DateFieldPopup : public wxPopupTransientWindow {
+public:
+    explicit DateFieldPopup(DateField* field) : wxPopupTransientWindow(field, wxBORDER_SIMPLE), m_field(field)
+    {
+        m_calendar =
+            new wxGenericCalendarCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                                      wxCAL_SHOW_HOLIDAYS | wxCAL_SHOW_SURROUNDING_WEEKS);
+        m_calendar->SetDateRange(DateField::firstDay(), DateField::lastDay());
+        auto* const sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_calendar, 1, wxEXPAND);
+        SetSizerAndFit(sizer);
+        m_calendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED, [this](wxCalendarEvent& event) {
+            m_turned = true;
+            event.Skip();
+        });
+        m_calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED, [this](wxCalendarEvent& event) {
+            bool const turned = m_turned;
+            m_turned = false;
+            m_field->pick(event.GetDate());
+            if (!turned)
+                m_field->hideCalendar();
+        });
+        m_calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED, [this](wxCalendarEvent& event) {
+            m_field->pick(event.GetDate());
+            m_field->hideCalendar();
+        });
+        m_calendar->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+            if (event.GetKeyCode() == WXK_ESCAPE)
+                m_field->hideCalendar();
+            else
+                event.Skip();
+        });
+    }
+
+    void showFor(wxDateTime const& date)
+    {
+        m_turned = false;
+        m_calendar->SetDate(date.IsValid() && DateField::inRange(date) ? date : wxDateTime::Today());
+        wxSize const size = m_field->GetSize();
+        Position(m_field->ClientToScreen(wxPoint(0, 0)), wxSize(0, size.GetHeight()));
+        Popup(m_calendar);
+    }
+    wxGenericCalendarCtrl* calendar() const { return m_calendar; }
+
+private:
+    DateField* m_field;
+    wxGenericCalendarCtrl* m_calendar = nullptr;
+    bool m_turned = false;
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(DateField, wxControl);
+
+DateField::DateField(wxWindow* parent, wxWindowID id, wxDateTime const& date, long options,
+                     wxPoint const& pos, wxSize const& size, wxString const& name)
 {
-    Create(parent, id, date, pos, size, style, validator, name);
+    Create(parent, id, date, options, pos, size, name);
 }
 
-bool DateField::Create(wxWindow* parent, wxWindowID id, wxDateTime const& date, wxPoint const& pos,
-                       wxSize const& size, long style, wxValidator const& validator, wxString const& name)
+DateField::~DateField()
 {
-    if (!wxDatePickerCtrl::Create(parent, id, date.IsValid() && inRange(date) ? date : wxDateTime::Today(),
-                                  pos, size, style, validator, name))
+    // The calendar is one of the field's children and goes with it; shown, it lets the pointer go first.
+    if (calendarShown())
+        m_popup->Dismiss();
+}
+
+bool DateField::Create(wxWindow* parent, wxWindowID id, wxDateTime const& date, long options,
+                       wxPoint const& pos, wxSize const& size, wxString const& name)
+{
+    if (!wxControl::Create(parent, id, pos, size, wxTAB_TRAVERSAL | wxBORDER_NONE, wxDefaultValidator, name))
         return false;
-    keepTypedText();
+    m_options = options;
+    // The entry carries the field's id, so that the owner's handlers of its text and Enter find the field.
+    long const frame = (options & Borderless) != 0 ? wxBORDER_NONE : 0;
+    m_entry =
+        new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | frame);
+    m_button = new wxButton(this, wxID_ANY, wxString::FromUTF8("\xE2\x96\xBE"), wxDefaultPosition,
+                            wxDefaultSize, wxBU_EXACTFIT);
+    // The keyboard stays in the text; Alt+Down drops the calendar down.
+    m_button->SetCanFocus(false);
+    m_button->SetToolTip(_("Choose the date in a calendar"));
+    auto* const sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(m_entry, 1, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(m_button, 0, wxEXPAND);
+    SetSizer(sizer);
+    fitWidth();
+
+    m_entry->Bind(wxEVT_TEXT, &DateField::onText, this);
+    m_entry->Bind(wxEVT_TEXT_ENTER, &DateField::onEnter, this);
+    m_entry->Bind(wxEVT_KILL_FOCUS, &DateField::onEntryFocusLost, this);
+    m_entry->Bind(wxEVT_KEY_DOWN, &DateField::onEntryKey, this);
+    m_button->Bind(wxEVT_BUTTON, &DateField::onButton, this);
+
+    wxDateTime const shown = date.IsValid() && inRange(date) ? date
+                             : allowsNone()                  ? wxInvalidDateTime
+                                                             : wxDateTime::Today();
+    SetValue(shown);
     return true;
 }
 
-void DateField::keepTypedText()
+void DateField::fitWidth()
 {
-    // When the keyboard leaves the entry, the picker (whose handler was bound first) rewrites the text from
-    // the date it made of it, and then the combo box hears of the focus loss. Handlers bound later run
-    // first: the entry's handler here sees the text as typed, the combo box's handler the picker's rewrite.
-    wxComboCtrl* const box = combo();
-    wxTextCtrl* const typed = entry();
-    if (box == nullptr || typed == nullptr)
+    if (m_entry == nullptr)
         return;
-    typed->Bind(wxEVT_KILL_FOCUS, &DateField::onEntryFocusLost, this);
-    box->Bind(wxEVT_KILL_FOCUS, &DateField::onFocusLeft, this);
-}
-
-void DateField::onEntryFocusLost(wxFocusEvent& event)
-{
-    event.Skip();
-    m_leaving = !acceptable();
-    m_leftText = m_leaving ? text() : wxString();
-}
-
-void DateField::onFocusLeft(wxFocusEvent& event)
-{
-    event.Skip();
-    if (!m_leaving)
-        return;
-    m_leaving = false;
-    // A text that is no date stays as the user left it; the owner hears nothing of it.
-    wxTextCtrl* const typed = entry();
-    if (typed != nullptr && typed->GetValue() != m_leftText)
-        typed->ChangeValue(m_leftText);
-    m_leftText.clear();
-}
-
-wxComboCtrl* DateField::combo() const
-{
-    for (wxWindow* child : GetChildren()) {
-        if (auto* const box = wxDynamicCast(child, wxComboCtrl))
-            return box;
+    // A whole date in the field's form with every digit the widest of the font: no date is wider.
+    wxString widest = "0";
+    int widestWidth = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        int const width = m_entry->GetTextExtent(wxString(digit)).GetWidth();
+        if (width > widestWidth) {
+            widestWidth = width;
+            widest = wxString(digit);
+        }
     }
-    return nullptr;
+    wxSize text;
+    for (int month = 0; month < 12; ++month) {
+        wxString sample = wxDateTime(28, static_cast<wxDateTime::Month>(month), 2888).Format(longForm());
+        for (std::size_t at = 0; at < sample.length(); ++at) {
+            if (sample[at] >= '0' && sample[at] <= '9')
+                sample[at] = widest[0];
+        }
+        wxSize const extent = m_entry->GetTextExtent(sample + " ");
+        text.SetWidth(std::max(text.GetWidth(), extent.GetWidth()));
+        text.SetHeight(std::max(text.GetHeight(), extent.GetHeight()));
+    }
+    wxSize const entrySize = m_entry->GetSizeFromTextSize(text);
+    m_entry->SetMinSize(wxSize(entrySize.GetWidth(), -1));
+    m_entry->SetInitialSize(wxSize(entrySize.GetWidth(), -1));
+    InvalidateBestSize();
+    SetMinSize(wxDefaultSize);
+    SetInitialSize(GetSizer() != nullptr ? GetSizer()->GetMinSize() : wxDefaultSize);
+    Layout();
+}
+
+bool DateField::SetFont(wxFont const& font)
+{
+    bool const changed = wxControl::SetFont(font);
+    if (m_entry != nullptr) {
+        m_entry->SetFont(font);
+        m_button->SetFont(font);
+        fitWidth();
+    }
+    return changed;
 }
 
 wxString DateField::text() const
 {
-    wxComboCtrl* const box = combo();
-    return box != nullptr ? box->GetValue() : wxString();
+    return m_entry != nullptr ? m_entry->GetValue() : wxString();
 }
 
-wxTextCtrl* DateField::entry() const
+wxString DateField::shortForm()
 {
-    wxComboCtrl* const box = combo();
-    return box != nullptr ? box->GetTextCtrl() : nullptr;
-}
-
-wxString DateField::format() const
-{
-    return dateFieldFormat(GetWindowStyle());
-}
-
-wxString dateFieldFormat(long style)
-{
-    // The picker's own choice: the user's short date form, the century shown on request, and the ISO form
-    // where the short form cannot be read back.
+    // The user's short date form as the program shows dates; the ISO form where it cannot be read back.
     wxString form = wxUILocale::GetCurrent().GetInfo(wxLOCALE_SHORT_DATE_FMT);
-    if ((style & wxDP_SHOWCENTURY) != 0)
-        form.Replace("%y", "%Y");
+    form.Replace("%Y", "%y");
     wxDateTime probe;
-    if (!probe.ParseFormat(wxDateTime::Now().Format(form), form))
-        form = (style & wxDP_SHOWCENTURY) != 0 ? "%Y-%m-%d" : "%y-%m-%d";
+    wxString const example = wxDateTime(18, wxDateTime::Jan, 2027).Format(form);
+    wxString::const_iterator end;
+    if (form.empty() || !probe.ParseFormat(example, form, &end) || end != example.end())
+        form = "%y-%m-%d";
     return form;
+}
+
+wxString DateField::longForm()
+{
+    wxString form = shortForm();
+    form.Replace("%y", "%Y");
+    return form;
+}
+
+namespace {
+
+// Whether the year of a text in the short form has its two digits: "1/1/20", not "1/1/2", which is a year
+// still being typed. Only forms made of numbers alone are checked this way; the digits of the text, run by
+// run, stand for the form's fields in their order.
+bool dateFieldYearHasTwoDigits(wxString const& text, wxString const& form)
+{
+    std::vector<wxUniChar> fields;
+    for (std::size_t at = 0; at + 1 < form.length(); ++at) {
+        if (form[at] != '%')
+            continue;
+        wxUniChar const field = form[++at];
+        if (field != 'd' && field != 'm' && field != 'y')
+            return true;
+        fields.push_back(field);
+    }
+    std::vector<std::size_t> runs;
+    bool inRun = false;
+    for (wxUniChar const c : text) {
+        bool const digit = c >= '0' && c <= '9';
+        if (digit && !inRun)
+            runs.push_back(0);
+        if (digit)
+            ++runs.back();
+        inRun = digit;
+    }
+    if (runs.size() != fields.size())
+        return true;
+    for (std::size_t field = 0; field < fields.size(); ++field) {
+        if (fields[field] == 'y' && runs[field] != 2)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+wxDateTime DateField::readDate(wxString const& text)
+{
+    wxString typed = text;
+    typed.Trim(true).Trim(false);
+    if (typed.empty())
+        return wxInvalidDateTime;
+    auto const whole = [&typed](wxString const& form, wxDateTime& date) {
+        wxString::const_iterator end;
+        return date.ParseFormat(typed, form, &end) && end == typed.end() && date.IsValid();
+    };
+    // With the century first: "1/1/2020". Then the short form the program shows, whose two digits name the
+    // years from 1969 to 2068 as the C library reads them: "1/1/20" is 2020, "12/31/69" is 1969.
+    wxDateTime date;
+    if (whole(longForm(), date) && inRange(date)) {
+        date.ResetTime();
+        return date;
+    }
+    if (!whole(shortForm(), date) || !dateFieldYearHasTwoDigits(typed, shortForm()))
+        return wxInvalidDateTime;
+    wxDateTime::Tm const read = date.GetTm();
+    int const twoDigits = read.year % 100;
+    int const year = twoDigits + (twoDigits < 69 ? 2000 : 1900);
+    if (read.mday > wxDateTime::GetNumberOfDays(read.mon, year))
+        return wxInvalidDateTime;
+    return wxDateTime(read.mday, read.mon, year);
 }
 
 wxDateTime DateField::GetValue() const
 {
-    wxString typed = text();
-    typed.Trim(true).Trim(false);
-    if (typed.empty())
-        return wxInvalidDateTime;
-    wxDateTime date;
-    wxString::const_iterator end;
-    // The whole text must be the date: "01/18/2027x" is not one.
-    if (!date.ParseFormat(typed, format(), &end) || end != typed.end() || !date.IsValid())
-        return wxInvalidDateTime;
-    date.ResetTime();
-    return inRange(date) ? date : wxInvalidDateTime;
+    return readDate(text());
+}
+
+void DateField::SetValue(wxDateTime const& date)
+{
+    bool const shown = date.IsValid() && inRange(date);
+    m_told = shown ? wxDateTime(date).ResetTime() : wxDateTime(wxInvalidDateTime);
+    if (m_entry != nullptr)
+        m_entry->ChangeValue(shown ? date.Format(longForm()) : wxString());
 }
 
 bool DateField::acceptable() const
@@ -115,12 +267,12 @@ bool DateField::acceptable() const
     if (holdsDate())
         return true;
     wxString typed = text();
-    return HasFlag(wxDP_ALLOWNONE) && typed.Trim(true).Trim(false).empty();
+    return allowsNone() && typed.Trim(true).Trim(false).empty();
 }
 
 wxString DateField::problem() const
 {
-    return acceptable() ? wxString() : dateFieldProblem(text(), format());
+    return acceptable() ? wxString() : refusal(text());
 }
 
 wxDateTime DateField::firstDay()
@@ -138,27 +290,18 @@ bool DateField::inRange(wxDateTime const& date)
     return date.IsValid() && date.GetYear() >= 1400 && date.GetYear() <= 9999;
 }
 
-bool DateField::TryBefore(wxEvent& event)
+wxDateTime DateField::dateOf(wxEvent const& event)
 {
-    wxEventType const type = event.GetEventType();
-    if ((type == wxEVT_DATE_CHANGED || type == wxEVT_CALENDAR_SEL_CHANGED) &&
-        event.GetEventObject() == this) {
-        // The picker tells of every date it can make of a partial text; the owner hears only of the date
-        // the whole text is.
-        wxDateTime const held = GetValue();
-        wxDateTime const told = static_cast<wxDateEvent&>(event).GetDate();
-        bool const none = !told.IsValid() && !held.IsValid() && acceptable();
-        if (!none && (!held.IsValid() || !told.IsValid() || !held.IsSameDate(told)))
-            return true;
-    }
-    return wxDatePickerCtrl::TryBefore(event);
+    auto const* const field = wxDynamicCast(event.GetEventObject(), DateField);
+    return field != nullptr ? field->GetValue() : wxDateTime(wxInvalidDateTime);
 }
 
-wxString dateFieldProblem(wxString const& text, wxString const& format)
+wxString DateField::refusal(wxString const& text)
 {
-    wxString const first = DateField::firstDay().Format(format);
-    wxString const last = DateField::lastDay().Format(format);
-    wxString const example = wxDateTime::Today().Format(format);
+    wxString const form = longForm();
+    wxString const first = firstDay().Format(form);
+    wxString const last = lastDay().Format(form);
+    wxString const example = wxDateTime::Today().Format(form);
     wxString typed = text;
     typed.Trim(true).Trim(false);
     if (typed.empty())
@@ -166,4 +309,116 @@ wxString dateFieldProblem(wxString const& text, wxString const& format)
                                 example);
     return wxString::Format(_("\"%s\" is not a date. Enter a date from %s to %s, such as %s."), typed, first,
                             last, example);
+}
+
+void DateField::tell(wxDateTime const& date, Change how, bool always)
+{
+    bool const same = date.IsValid() == m_told.IsValid() && (!date.IsValid() || date.IsSameDate(m_told));
+    if (same && !always)
+        return;
+    m_told = date;
+    wxCommandEvent changed(DATE_FIELD_CHANGED, GetId());
+    changed.SetEventObject(this);
+    changed.SetInt(how);
+    ProcessWindowEvent(changed);
+}
+
+void DateField::onText(wxCommandEvent& event)
+{
+    event.Skip();
+    // Only a whole date (or an empty text where none is allowed) is news for the owner; anything else waits,
+    // unjudged, for the end of the entry.
+    wxDateTime const date = GetValue();
+    if (date.IsValid() || acceptable())
+        tell(date, Typed);
+}
+
+void DateField::endEntry()
+{
+    wxDateTime const date = GetValue();
+    if (date.IsValid()) {
+        wxString const own = date.Format(longForm());
+        if (text() != own)
+            m_entry->ChangeValue(own);
+    } else if (acceptable() && !text().empty()) {
+        m_entry->ChangeValue(wxString());
+    }
+    if (acceptable())
+        tell(date, Ended);
+}
+
+void DateField::onEnter(wxCommandEvent& event)
+{
+    endEntry();
+    // The owner (or the dialog's default button) hears of Enter too.
+    event.Skip();
+}
+
+void DateField::onEntryFocusLost(wxFocusEvent& event)
+{
+    event.Skip();
+    if (!ownsWindow(event.GetWindow()))
+        endEntry();
+}
+
+bool DateField::ownsWindow(wxWindow const* window) const
+{
+    for (; window != nullptr; window = window->GetParent()) {
+        if (window == this || window == m_popup)
+            return true;
+    }
+    return false;
+}
+
+void DateField::onEntryKey(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_DOWN && event.AltDown()) {
+        showCalendar();
+        return;
+    }
+    event.Skip();
+}
+
+void DateField::onButton(wxCommandEvent&)
+{
+    if (calendarShown())
+        hideCalendar();
+    else
+        showCalendar();
+}
+
+void DateField::showCalendar()
+{
+    if (m_popup == nullptr)
+        m_popup = new DateFieldPopup(this);
+    m_popup->showFor(GetValue());
+}
+
+void DateField::hideCalendar()
+{
+    if (m_popup != nullptr && m_popup->IsShown())
+        m_popup->Dismiss();
+    if (m_entry != nullptr && IsShownOnScreen())
+        m_entry->SetFocus();
+}
+
+bool DateField::calendarShown() const
+{
+    return m_popup != nullptr && m_popup->IsShown();
+}
+
+wxWindow* DateField::calendar() const
+{
+    return calendarShown() ? m_popup->calendar() : nullptr;
+}
+
+void DateField::pick(wxDateTime const& date)
+{
+    if (!date.IsValid() || !inRange(date))
+        return;
+    wxDateTime day = date;
+    day.ResetTime();
+    m_entry->ChangeValue(day.Format(longForm()));
+    m_entry->SetInsertionPointEnd();
+    tell(day, Picked, true);
 }

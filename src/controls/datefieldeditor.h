@@ -1,9 +1,10 @@
 #pragma once
 
-// The property grid's date editor with a date field in place of the toolkit's picker: a partial or wrong
-// text changes nothing while it is typed, and when it is committed the property receives the text itself
-// (a string, not a date), which the owner refuses with dateFieldProblem(). Otherwise it edits a date
-// property as the toolkit's date editor does.
+// The property grid's editor of a date row, a date field in the cell: nothing typed is judged or stored
+// while it is being typed; Enter, or leaving the row, hands the text to the row, and a day picked in the
+// field's calendar at once. A text that is no date reaches the owner as a text (a string, not a date),
+// which the owner refuses with DateField::refusal(). A row whose attribute "AllowNone" is true takes an
+// empty text as no date.
 
 #include <wx/propgrid/editors.h>
 
@@ -15,7 +16,8 @@ public:
     wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, wxPoint const& pos,
                                   wxSize const& size) const override;
     void UpdateControl(wxPGProperty* property, wxWindow* control) const override;
-    bool OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxWindow* control, wxEvent& event) const override;
+    bool OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxWindow* control,
+                 wxEvent& event) const override;
     bool GetValueFromControl(wxVariant& variant, wxPGProperty* property, wxWindow* control) const override;
     void SetValueToUnspecified(wxPGProperty* property, wxWindow* control) const override;
 };

@@ -4,7 +4,6 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/icon.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -65,8 +64,7 @@ void NewProject::CreateControls()
     grid->AddGrowableCol(1);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Project Start:")), 0,
               wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_projectStart = new DateField(this, ID_START, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                   wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_projectStart = new DateField(this, ID_START, wxDefaultDateTime);
     grid->Add(m_projectStart, 0, wxGROW | wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Calendar:")), 0,
               wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);

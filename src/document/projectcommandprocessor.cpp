@@ -36,8 +36,20 @@ bool ProjectCommandProcessor::Submit(wxCommand* command, bool storeIt)
     return wxCommandProcessor::Submit(command, storeIt);
 }
 
+bool ProjectCommandProcessor::commitTypingFirst()
+{
+    if (!m_beforeStep || isRunning())
+        return true;
+    if (m_beforeStep())
+        return true;
+    LOG(WARNING) << "Undo or redo refused: typing that cannot be entered is pending";
+    return false;
+}
+
 bool ProjectCommandProcessor::Undo()
 {
+    if (!commitTypingFirst())
+        return false;
     wxCommand const* const command = GetCurrentCommand();
     if (command != nullptr && !mayStart("Undo of", command->GetName()))
         return false;
@@ -46,6 +58,8 @@ bool ProjectCommandProcessor::Undo()
 
 bool ProjectCommandProcessor::Redo()
 {
+    if (!commitTypingFirst())
+        return false;
     wxList::compatibility_iterator const next =
         m_currentCommand ? m_currentCommand->GetNext() : m_commands.GetFirst();
     wxCommand const* const command = next ? static_cast<wxCommand const*>(next->GetData()) : nullptr;

@@ -2,6 +2,8 @@
 
 // The undo history of one open project.
 
+#include <functional>
+
 #include <wx/cmdproc.h>
 
 // Commands are done, undone and redone one at a time. A command handed in while another one's Do or Undo runs
@@ -16,6 +18,11 @@ public:
 
     // True while a command's Do or Undo runs.
     bool isRunning() const { return m_running > 0; }
+    // What comes before an Undo or a Redo: the panes commit what the user has typed and not entered yet, so
+    // that the step acts on that typing (an Undo takes it back, where Redo brings it again) and none of it
+    // goes without a trace. An answer of false (typing that cannot be taken, left in its field to be mended)
+    // refuses the step. Null: nothing comes first.
+    void setBeforeStep(std::function<bool()> hook) { m_beforeStep = std::move(hook); }
 
 protected:
     bool DoCommand(wxCommand& command) override;
@@ -25,7 +32,11 @@ private:
     // False, logged, while a step runs.
     bool mayStart(char const* what, wxString const& name) const;
 
+    // The pending typing of the panes committed first; false when it was refused.
+    bool commitTypingFirst();
+
     int m_running = 0;
+    std::function<bool()> m_beforeStep;
 };
 
 // Whether the history is in the middle of a command's Do or Undo; false for a history of another kind.

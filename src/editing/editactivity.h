@@ -11,6 +11,7 @@
 // and what each field's change recomputes (editactivityinterplay.cpp).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,6 @@ class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
-class wxDateEvent;
 class wxGridBagSizer;
 class wxStaticText;
 class wxTextCtrl;
@@ -96,6 +96,9 @@ public:
     void cancel();
     // Moves the focus to the field that edits the table column and, with a key, starts the edit with it.
     void setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEvent* key);
+    // What Tab and Shift+Tab (back) do in the field that setColumnFocus gave the keyboard, while that field
+    // keeps it: the table stores the cell and moves on instead of the focus going to the next field.
+    void setTabHandler(std::function<void(bool back)> handler) { m_onTab = std::move(handler); }
     // Shows a match in the description: the characters from x to y.
     void setDescriptionTextSelection(wxPoint range);
     // Insert > Related Activity and Unrelated Activity: a new activity of one base unit after the focused
@@ -117,6 +120,7 @@ public:
     void OnEnter(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void onKeyDown(wxKeyEvent& event);
+    void onFieldFocusLost(wxFocusEvent& event);
     void onTextEnter(wxCommandEvent& event);
 
     // ---- Field states (editactivitystates.cpp)
@@ -273,16 +277,16 @@ public:
     void onId(wxCommandEvent& event);
     void onDescription(wxCommandEvent& event);
     void onDuration(wxCommandEvent& event);
-    void onStart(wxDateEvent& event);
+    void onStart(wxCommandEvent& event);
     void onStartActual(wxCommandEvent& event);
-    void onFinish(wxDateEvent& event);
+    void onFinish(wxCommandEvent& event);
     void onFinishActual(wxCommandEvent& event);
     void onPercentComplete(wxCommandEvent& event);
     void onPercentCompleteType(wxCommandEvent& event);
     void onOnSchedule(wxCommandEvent& event);
     void onRemaining(wxCommandEvent& event);
     void onType(wxCommandEvent& event);
-    void onConstraintDate(wxDateEvent& event);
+    void onConstraintDate(wxCommandEvent& event);
     // Typing into a date field: a text that is no whole date yet makes the field invalid at once; a whole
     // date comes as a date change.
     void onDateTyped(wxCommandEvent& event);
@@ -400,6 +404,9 @@ private:
     boost::uuids::uuid m_assignedCostAccount;
     // Whether the last load found exactly one selected activity.
     bool m_loaded = false;
+    // The field the table's typing went to, while it keeps the keyboard, and what Tab does there.
+    wxWindow* m_tabField = nullptr;
+    std::function<void(bool back)> m_onTab;
     // The time of day of the loaded start, and of the loaded finish counted from the day of its last instant
     // (a whole day for a finish at midnight), which picked days keep.
     boost::posix_time::time_duration m_startTimeOfDay;

@@ -7,8 +7,6 @@
 #include <glog/logging.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/textctrl.h>
 
 #include "controls/datefield.h"
@@ -27,7 +25,7 @@ namespace pt = boost::posix_time;
 
 namespace {
 
-pt::ptime pickerDay(wxDatePickerCtrl const* picker)
+pt::ptime pickerDay(DateField const* picker)
 {
     wxDateTime const value = picker->GetValue();
     return value.IsValid() ? day_of(ptime_from_wx(value)) : pt::ptime(pt::not_a_date_time);
@@ -133,7 +131,7 @@ void EditActivity::onDuration(wxCommandEvent&)
     updateButtons();
 }
 
-void EditActivity::onStart(wxDateEvent&)
+void EditActivity::onStart(wxCommandEvent&)
 {
     m_startUserModified = true;
     if (startValid()) {
@@ -162,7 +160,7 @@ void EditActivity::onStartActual(wxCommandEvent&)
     updateButtons();
 }
 
-void EditActivity::onFinish(wxDateEvent&)
+void EditActivity::onFinish(wxCommandEvent&)
 {
     m_finishUserModified = true;
     if (finishValid()) {
@@ -326,7 +324,7 @@ void EditActivity::onType(wxCommandEvent&)
     updateButtons();
 }
 
-void EditActivity::onConstraintDate(wxDateEvent&)
+void EditActivity::onConstraintDate(wxCommandEvent&)
 {
     m_constraintUserModified = true;
     if (updateConstraintControl())

@@ -10,22 +10,18 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/gbsizer.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
-#include "columns/attributecolumns.h"
-#include "columns/durationcolumns.h"
-#include "columns/identitycolumns.h"
-#include "columns/progresscolumns.h"
+#include "columns/column.h"
 #include "commands/activitymanipcommand.h"
 #include "commands/activityvalues.h"
 #include "controls/datefield.h"
 #include "document/projectcommandprocessor.h"
+#include "editing/editablecolumns.h"
 #include "editing/editactivity.h"
 #include "editing/editingview.h"
 #include "editing/tasknotesdlg.h"
@@ -50,16 +46,16 @@ wxBEGIN_EVENT_TABLE(EditActivity, wxScrolledWindow)
     EVT_TEXT(EditActivity::ID_ID, EditActivity::onId)
     EVT_TEXT(EditActivity::ID_DESCRIPTION, EditActivity::onDescription)
     EVT_TEXT(EditActivity::ID_ORIGINAL_DURATION, EditActivity::onDuration)
-    EVT_DATE_CHANGED(EditActivity::ID_START, EditActivity::onStart)
+    EVT_DATE_FIELD_CHANGED(EditActivity::ID_START, EditActivity::onStart)
     EVT_CHECKBOX(EditActivity::ID_START_ACTUAL, EditActivity::onStartActual)
-    EVT_DATE_CHANGED(EditActivity::ID_FINISH, EditActivity::onFinish)
+    EVT_DATE_FIELD_CHANGED(EditActivity::ID_FINISH, EditActivity::onFinish)
     EVT_CHECKBOX(EditActivity::ID_FINISH_ACTUAL, EditActivity::onFinishActual)
     EVT_TEXT(EditActivity::ID_PERCENT_COMPLETE, EditActivity::onPercentComplete)
     EVT_CHOICE(EditActivity::ID_PERCENT_KIND, EditActivity::onPercentCompleteType)
     EVT_BUTTON(EditActivity::ID_ON_SCHEDULE, EditActivity::onOnSchedule)
     EVT_TEXT(EditActivity::ID_REMAINING_DURATION, EditActivity::onRemaining)
     EVT_CHOICE(EditActivity::ID_TYPE, EditActivity::onType)
-    EVT_DATE_CHANGED(EditActivity::ID_CONSTRAINT_DATE, EditActivity::onConstraintDate)
+    EVT_DATE_FIELD_CHANGED(EditActivity::ID_CONSTRAINT_DATE, EditActivity::onConstraintDate)
     EVT_TEXT(EditActivity::ID_START, EditActivity::onDateTyped)
     EVT_TEXT(EditActivity::ID_FINISH, EditActivity::onDateTyped)
     EVT_TEXT(EditActivity::ID_CONSTRAINT_DATE, EditActivity::onDateTyped)
@@ -109,6 +105,17 @@ wxEND_EVENT_TABLE()
                               wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NUMERIC));
     }
 
+    // An amount field at least as wide as an amount of millions with its cents in the field's font, so that
+    // the whole amount can be read.
+    wxTextCtrl* amountField(wxWindow* parent, int id, int width)
+    {
+        wxTextCtrl* const field = numericField(parent, id, width);
+        int const whole = field->GetSizeFromTextSize(field->GetTextExtent("-00000000.00 ")).GetWidth();
+        if (whole > width)
+            field->SetInitialSize(wxSize(whole, -1));
+        return field;
+    }
+
 } // namespace
 
 EditActivity::EditActivity(wxWindow* parent, EditingView* editingView)
@@ -141,8 +148,10 @@ EditActivity::EditActivity(wxWindow* parent, EditingView* editingView)
     for (wxWindow* control : std::initializer_list<wxWindow*>{
              m_id, m_description, m_originalDuration, m_remainingDuration, m_percentComplete, m_budget,
              m_billed, m_startActual, m_finishActual, m_billedCalculated, m_type, m_constraintType,
-             m_constraintDate})
+             m_constraintDate}) {
         control->Bind(wxEVT_KEY_DOWN, &EditActivity::onKeyDown, this);
+        control->Bind(wxEVT_KILL_FOCUS, &EditActivity::onFieldFocusLost, this);
+    }
     // A date field's keys reach its entry, not the field.
     for (DateField* const field : {m_start, m_finish, m_constraintDate}) {
         if (wxTextCtrl* const entry = field->entry())
@@ -193,8 +202,7 @@ void EditActivity::createRow2()
     auto const dateRow = [this](DateField*& picker, wxChoice*& placeholder, wxCheckBox*& actual, int id,
                                 int actualId) {
         auto* const sizer = new wxBoxSizer(wxHORIZONTAL);
-        picker = new DateField(this, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                               wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+        picker = new DateField(this, id, wxDefaultDateTime);
         sizer->Add(picker, 0, wxALIGN_CENTER_VERTICAL);
         // A picker always shows some date: the empty choice stands in its place while no activity is shown.
         placeholder = new wxChoice(this, wxID_ANY);
@@ -224,8 +232,7 @@ void EditActivity::createRow2()
     m_constraintSizer = new wxBoxSizer(wxHORIZONTAL);
     m_constraintType = new wxChoice(this, ID_CONSTRAINT_TYPE);
     m_constraintSizer->Add(m_constraintType, 0, wxALIGN_CENTER_VERTICAL);
-    m_constraintDate = new DateField(this, ID_CONSTRAINT_DATE, wxDateTime::Today(), wxDefaultPosition,
-                                     wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_constraintDate = new DateField(this, ID_CONSTRAINT_DATE, wxDateTime::Today());
     m_constraintSizer->Add(m_constraintDate, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap);
     m_gridSizer->Add(m_constraintSizer, wxGBPosition(1, 5), wxDefaultSpan, fieldFlags);
     wxString const constraintTexts[] = {
@@ -306,12 +313,12 @@ void EditActivity::createRow4()
     setMinimumLabelSize(m_budgetLabel);
     m_gridSizer->Add(m_budgetLabel, wxGBPosition(3, 2), wxDefaultSpan, labelFlags);
     m_budgetSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_budget = numericField(this, ID_BUDGET, 55);
+    m_budget = amountField(this, ID_BUDGET, 55);
     m_budgetSizer->Add(m_budget, 0, wxALIGN_CENTER_VERTICAL);
     m_billedLabel = makeLabel(this, _("Cost To Date"));
     setMinimumLabelSize(m_billedLabel);
     m_budgetSizer->Add(m_billedLabel, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap);
-    m_billed = numericField(this, ID_BILLED, 55);
+    m_billed = amountField(this, ID_BILLED, 55);
     m_budgetSizer->Add(m_billed, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap);
     m_billedCalculated = new wxCheckBox(this, ID_BILLED_CALCULATED, _("Calculated"));
     m_budgetSizer->Add(m_billedCalculated, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap);
@@ -662,6 +669,16 @@ void EditActivity::onKeyDown(wxKeyEvent& event)
     case WXK_ESCAPE:
         cancel();
         break;
+    case WXK_TAB:
+    case WXK_NUMPAD_TAB:
+        if (m_onTab && m_tabField != nullptr && event.GetEventObject() == m_tabField &&
+            !event.ControlDown() && !event.AltDown()) {
+            m_tabField = nullptr;
+            m_onTab(event.ShiftDown());
+        } else {
+            event.Skip();
+        }
+        break;
     case WXK_UP:
         if (commit())
             view->selectPreviousActivity();
@@ -673,6 +690,13 @@ void EditActivity::onKeyDown(wxKeyEvent& event)
     default:
         event.Skip();
     }
+}
+
+void EditActivity::onFieldFocusLost(wxFocusEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() == m_tabField)
+        m_tabField = nullptr;
 }
 
 void EditActivity::onTextEnter(wxCommandEvent&)
@@ -708,27 +732,48 @@ void EditActivity::setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEv
             typeIn(m_percentComplete);
         }
     };
-    if (dynamic_cast<IdColumn const*>(kind) != nullptr) {
+    wxWindow* taken = nullptr;
+    switch (kind != nullptr ? activity_editor_field(*kind) : ActivityEditorField::None) {
+    case ActivityEditorField::Id:
+        taken = m_id;
         selectFocusType(m_id);
-    } else if (dynamic_cast<DescriptionColumn const*>(kind) != nullptr) {
+        break;
+    case ActivityEditorField::Description:
+        taken = m_description;
         selectFocusType(m_description);
-    } else if (dynamic_cast<OriginalDurationColumn const*>(kind) != nullptr) {
+        break;
+    case ActivityEditorField::OriginalDuration:
+        taken = m_originalDuration;
         m_originalDuration->SetFocus();
         m_originalDuration->SetSelection(-1, -1);
         typeIn(m_originalDuration);
-    } else if (dynamic_cast<BudgetedCostColumn const*>(kind) != nullptr) {
+        break;
+    case ActivityEditorField::Budget:
+        taken = m_budget;
         selectFocusType(m_budget);
-    } else if (dynamic_cast<CostToDateColumn const*>(kind) != nullptr) {
+        break;
+    case ActivityEditorField::CostToDate:
+        taken = m_billed;
         selectFocusType(m_billed);
-    } else if (dynamic_cast<ActivityTypeColumn const*>(kind) != nullptr) {
+        break;
+    case ActivityEditorField::Type:
+        taken = m_type;
         m_type->SetFocus();
-    } else if (dynamic_cast<RemainingDurationColumn const*>(kind) != nullptr) {
+        break;
+    case ActivityEditorField::RemainingDuration:
+        taken = m_remainingDuration;
         selectFocusType(m_remainingDuration);
-    } else if (dynamic_cast<OriginalDurationPercentCompleteColumn const*>(kind) != nullptr) {
+        break;
+    case ActivityEditorField::OriginalPercentComplete:
+        taken = m_percentComplete;
         typePercent(PERCENT_ORIGINAL);
-    } else if (dynamic_cast<AtCompletionPercentCompleteColumn const*>(kind) != nullptr) {
+        break;
+    case ActivityEditorField::AtCompletionPercentComplete:
+        taken = m_percentComplete;
         typePercent(PERCENT_AT_COMPLETION);
-    } else if (dynamic_cast<PhysicalPercentCompleteColumn const*>(kind) != nullptr) {
+        break;
+    case ActivityEditorField::PhysicalPercentComplete:
+        taken = m_percentComplete;
         m_percentComplete->SetSelection(-1, -1);
         m_percentComplete->SetFocus();
         m_percentKind->SetSelection(PERCENT_PHYSICAL);
@@ -740,7 +785,12 @@ void EditActivity::setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEv
             m_percentComplete->SetFocus();
             m_percentComplete->SetInsertionPointEnd();
         }
+        break;
+    case ActivityEditorField::None:
+        break;
     }
+    // Tab in the field that took the typing belongs to the table, while the field keeps the keyboard.
+    m_tabField = taken;
 }
 
 void EditActivity::OnNewRelated(wxCommandEvent&)

@@ -5,7 +5,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -32,7 +31,7 @@ void showIn(wxWindow* window, bool show)
         window->Show(show);
 }
 
-void showPicked(wxDatePickerCtrl* picker, pt::ptime const& day)
+void showPicked(DateField* picker, pt::ptime const& day)
 {
     // A picker always holds a valid date: a date the activity does not have shows as today.
     picker->SetValue(day.is_special() ? wxDateTime::Today() : wx_from_ptime(day_of(day)));

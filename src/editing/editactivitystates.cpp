@@ -6,7 +6,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -28,7 +27,7 @@ namespace pt = boost::posix_time;
 namespace {
 
 // The picker's day at midnight; not-a-date-time when it holds none.
-pt::ptime pickedDay(wxDatePickerCtrl const* picker)
+pt::ptime pickedDay(DateField const* picker)
 {
     wxDateTime const value = picker->GetValue();
     if (!value.IsValid())
@@ -36,7 +35,7 @@ pt::ptime pickedDay(wxDatePickerCtrl const* picker)
     return day_of(ptime_from_wx(value));
 }
 
-bool holdsDate(wxDatePickerCtrl const* picker)
+bool holdsDate(DateField const* picker)
 {
     return picker->GetValue().IsValid();
 }

@@ -27,6 +27,7 @@
 #include "controls/datefieldeditor.h"
 #include "document/messagebox.h"
 #include "document/projectmanager.h"
+#include "editing/activityfieldtext.h"
 #include "editing/adduserdefinedfield.h"
 #include "editing/editingpanehost.h"
 #include "layout/layout.h"
@@ -71,19 +72,35 @@ wxString number_text(double value, int digits)
     return shown;
 }
 
-// A float row that shows its value to full precision instead of the grid's few digits.
+// A float row that shows its value to full precision instead of the grid's few digits; a row of money shows
+// the program's money text ("$12,000.50"), and the amount with its cents while it is edited ("12000.50").
 class ExactFloatProperty : public wxFloatProperty {
 public:
-    ExactFloatProperty(wxString const& label, int digits) : wxFloatProperty(label, wxPG_LABEL, 0.0), m_digits(digits)
+    ExactFloatProperty(wxString const& label, int digits, bool money = false)
+        : wxFloatProperty(label, wxPG_LABEL, 0.0), m_digits(digits), m_money(money)
     {
     }
-    wxString ValueToString(wxVariant& value, int) const override
+    wxString ValueToString(wxVariant& value, int argFlags) const override
     {
-        return value.IsNull() ? wxString() : number_text(value.GetDouble(), m_digits);
+        if (value.IsNull())
+            return wxString();
+        double const units = value.GetDouble();
+        double const thousandths = std::round(units * 1000.0);
+        if (!m_money || !(std::fabs(thousandths) < 9.2e18))
+            return number_text(units, m_digits);
+        currency_t const amount(static_cast<std::int64_t>(thousandths));
+        if ((argFlags & wxPG_EDITABLE_VALUE) == 0)
+            return formatMoney(amount, false);
+        wxString typed = amount_text(amount);
+        wxChar const separator = wxNumberFormatter::GetDecimalSeparator();
+        if (separator != '.')
+            typed.Replace(".", wxString(separator));
+        return typed;
     }
 
 private:
     int m_digits;
+    bool m_money;
 };
 
 wxPGProperty* make_row(UserDefinedField const& field)
@@ -96,15 +113,18 @@ wxPGProperty* make_row(UserDefinedField const& field)
         break;
     case UserDefinedType::Date:
         row = new wxDateProperty(label, wxPG_LABEL, wxDateTime::Now());
-        row->SetAttribute(wxPG_DATE_PICKER_STYLE, 14L);
+        row->SetAttribute(wxPG_DATE_FORMAT, DateField::longForm());
+        row->SetAttribute("AllowNone", true);
         row->SetEditor(dateFieldEditor());
         break;
     case UserDefinedType::Duration:
         row = new wxIntProperty(label, wxPG_LABEL, 0L);
         break;
     case UserDefinedType::Percent:
-    case UserDefinedType::Currency:
         row = new ExactFloatProperty(label, 15);
+        break;
+    case UserDefinedType::Currency:
+        row = new ExactFloatProperty(label, 15, true);
         break;
     case UserDefinedType::Boolean:
         row = new wxBoolProperty(label, wxPG_LABEL, false);
@@ -172,14 +192,13 @@ UserDefinedEntry user_defined_entry(UserDefinedType type, wxVariant const& enter
     }
     case UserDefinedType::Date: {
         // The date editor hands over a text it cannot read as a date.
-        wxString const form = dateFieldFormat(wxDP_SHOWCENTURY);
         if (entered.GetType() != "datetime") {
-            entry.refusal = dateFieldProblem(entered.GetString(), form);
+            entry.refusal = DateField::refusal(entered.GetString());
             break;
         }
         wxDateTime const date = entered.GetDateTime();
         if (date.IsValid() && !DateField::inRange(date))
-            entry.refusal = dateFieldProblem(date.Format(form), form);
+            entry.refusal = DateField::refusal(date.Format(DateField::longForm()));
         else if (date.IsValid())
             entry.value = UserDefinedValue(ptime_from_wx(date));
         break;

@@ -351,6 +351,12 @@ bool PredSuccPanel::submit(wxCommand* command, bool keepRows)
     return done;
 }
 
+void PredSuccPanel::commitTyping()
+{
+    if (m_grid != nullptr && m_grid->IsCellEditControlEnabled())
+        m_grid->DisableCellEditControl();
+}
+
 void PredSuccPanel::OnCellChange(wxGridEvent& event)
 {
     if (m_busy)

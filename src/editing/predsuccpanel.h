@@ -56,6 +56,8 @@ public:
     void syncFromData();
     // Widens each column of bounded values (not the description) to its widest value; never narrows one.
     void widenColumnsToTheirValues();
+    // A cell being typed (a lag, an ID) is stored as Enter stores it.
+    void commitTyping();
     bool appendRelationship(Relationship const& relationship, bool replacement, bool ignored);
     bool validRowSelected() const;
     void gotoSelectedActivity();

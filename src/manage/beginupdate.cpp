@@ -5,8 +5,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -28,7 +26,7 @@
 wxIMPLEMENT_CLASS(BeginUpdateDlg, wxDialog);
 
 wxBEGIN_EVENT_TABLE(BeginUpdateDlg, wxDialog)
-    EVT_DATE_CHANGED(BeginUpdateDlg::ID_DATE, BeginUpdateDlg::OnDataDateChanged)
+    EVT_DATE_FIELD_CHANGED(BeginUpdateDlg::ID_DATE, BeginUpdateDlg::OnDataDateChanged)
     EVT_CHECKBOX(BeginUpdateDlg::ID_NEW_STOREPOINT, BeginUpdateDlg::OnCreateNewStorepointClick)
     EVT_BUTTON(wxID_OK, BeginUpdateDlg::OnOkClick)
 wxEND_EVENT_TABLE()
@@ -103,8 +101,7 @@ void BeginUpdateDlg::CreateControls()
     auto* const grid = new wxFlexGridSizer(0, 2, 0, 0);
     grid->AddGrowableCol(1);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Update data date to:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_picker = new DateField(this, ID_DATE, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
-                             wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_picker = new DateField(this, ID_DATE, wxDateTime::Today());
     grid->Add(m_picker, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Current data date:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_current = new wxStaticText(this, wxID_STATIC, _("<data date>"));
@@ -144,7 +141,7 @@ void BeginUpdateDlg::updateProgressBar()
     m_gauge->SetValue(gauge.value);
 }
 
-void BeginUpdateDlg::OnDataDateChanged(wxDateEvent&) { updateProgressBar(); }
+void BeginUpdateDlg::OnDataDateChanged(wxCommandEvent&) { updateProgressBar(); }
 
 void BeginUpdateDlg::OnCreateNewStorepointClick(wxCommandEvent&) { m_name->Enable(m_newStorepoint->GetValue()); }
 

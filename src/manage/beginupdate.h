@@ -14,7 +14,6 @@
 
 class ProjectView;
 class wxCheckBox;
-class wxDateEvent;
 class wxGauge;
 class wxStaticText;
 class wxTextCtrl;
@@ -48,7 +47,7 @@ public:
     void CreateControls();
     void updateProgressBar();
 
-    void OnDataDateChanged(wxDateEvent& event);
+    void OnDataDateChanged(wxCommandEvent& event);
     void OnCreateNewStorepointClick(wxCommandEvent& event);
     // A text in the date field that is no date is refused with a message; the dialog stays open.
     void OnOkClick(wxCommandEvent& event);

@@ -5,8 +5,6 @@
 #include <glog/logging.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -384,12 +382,12 @@ void EditFilterWnd::makeValueControl(FieldListCtrl::Row* row, Criteria* criteria
     }
     case CriteriaType::DateTime: {
         auto const* const date = static_cast<DateTimeCriteria const*>(criteria);
-        auto* const picker = new DateField(parent, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                           wxDP_DROPDOWN, wxDefaultValidator, "datectrl");
+        auto* const picker =
+            new DateField(parent, id, wxDefaultDateTime, 0, wxDefaultPosition, wxDefaultSize, "datectrl");
         show_date(picker, second ? date->getValue2() : date->getValue1());
         control = picker;
-        Bind(wxEVT_DATE_CHANGED, second ? &EditFilterWnd::OnDateVal2Click : &EditFilterWnd::OnDateVal1Click, this,
-             id);
+        Bind(DATE_FIELD_CHANGED, second ? &EditFilterWnd::OnDateVal2Click : &EditFilterWnd::OnDateVal1Click,
+             this, id);
         break;
     }
     case CriteriaType::Calendar: {
@@ -501,9 +499,9 @@ void EditFilterWnd::OnFieldSelection(wxCommandEvent& event)
     if (fresh->getType() == CriteriaType::DateTime) {
         // A new date criterion's picker starts without a preset date: it shows today.
         int const id = nextId();
-        auto* const picker = new DateField(row->controlParent(), id, wxDefaultDateTime, wxDefaultPosition,
-                                           wxDefaultSize, wxDP_DROPDOWN, wxDefaultValidator, "datectrl");
-        Bind(wxEVT_DATE_CHANGED, &EditFilterWnd::OnDateVal1Click, this, id);
+        auto* const picker = new DateField(row->controlParent(), id, wxDefaultDateTime, 0, wxDefaultPosition,
+                                           wxDefaultSize, "datectrl");
+        Bind(DATE_FIELD_CHANGED, &EditFilterWnd::OnDateVal1Click, this, id);
         row->insertColumnControl(columnValue1, picker);
     } else if (fresh->getType() == CriteriaType::String) {
         // The criterion holds a single space, the box starts empty.
@@ -549,9 +547,9 @@ void EditFilterWnd::changeRangeOperator(wxCommandEvent& event)
         default: {
             static_cast<DateTimeCriteria*>(criteria)->setValue2(today_at_midnight());
             int const id = nextId();
-            auto* const picker = new DateField(row->controlParent(), id, wxDefaultDateTime, wxDefaultPosition,
-                                               wxDefaultSize, wxDP_DROPDOWN, wxDefaultValidator, "datectrl");
-            Bind(wxEVT_DATE_CHANGED, &EditFilterWnd::OnDateVal2Click, this, id);
+            auto* const picker = new DateField(row->controlParent(), id, wxDefaultDateTime, 0,
+                                               wxDefaultPosition, wxDefaultSize, "datectrl");
+            Bind(DATE_FIELD_CHANGED, &EditFilterWnd::OnDateVal2Click, this, id);
             row->insertColumnControl(columnValue2, picker);
             break;
         }
@@ -612,20 +610,22 @@ void EditFilterWnd::OnNumberValTwoUpdate(wxCommandEvent& event)
         static_cast<NumberCriteria*>(criteria)->setValue2(*value);
 }
 
-void EditFilterWnd::OnDateVal1Click(wxDateEvent& event)
+void EditFilterWnd::OnDateVal1Click(wxCommandEvent& event)
 {
     event.Skip();
     Criteria* const criteria = criteriaOf(event);
-    if (criteria != nullptr && criteria->getType() == CriteriaType::DateTime && event.GetDate().IsValid())
-        static_cast<DateTimeCriteria*>(criteria)->setValue1(ptime_from_wx(event.GetDate()));
+    wxDateTime const date = DateField::dateOf(event);
+    if (criteria != nullptr && criteria->getType() == CriteriaType::DateTime && date.IsValid())
+        static_cast<DateTimeCriteria*>(criteria)->setValue1(ptime_from_wx(date));
 }
 
-void EditFilterWnd::OnDateVal2Click(wxDateEvent& event)
+void EditFilterWnd::OnDateVal2Click(wxCommandEvent& event)
 {
     event.Skip();
     Criteria* const criteria = criteriaOf(event);
-    if (criteria != nullptr && criteria->getType() == CriteriaType::DateTime && event.GetDate().IsValid())
-        static_cast<DateTimeCriteria*>(criteria)->setValue2(ptime_from_wx(event.GetDate()));
+    wxDateTime const date = DateField::dateOf(event);
+    if (criteria != nullptr && criteria->getType() == CriteriaType::DateTime && date.IsValid())
+        static_cast<DateTimeCriteria*>(criteria)->setValue2(ptime_from_wx(date));
 }
 
 void EditFilterWnd::OnCalendarVal1Select(wxCommandEvent& event)

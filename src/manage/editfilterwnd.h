@@ -12,7 +12,6 @@
 class ActivityManager;
 class ProjectView;
 class wxChoice;
-class wxDateEvent;
 class wxRadioButton;
 class wxTextCtrl;
 
@@ -61,8 +60,8 @@ public:
     void OnValTwoStrTextUpdate(wxCommandEvent& event);
     void OnNumberValOneUpdate(wxCommandEvent& event);
     void OnNumberValTwoUpdate(wxCommandEvent& event);
-    void OnDateVal1Click(wxDateEvent& event);
-    void OnDateVal2Click(wxDateEvent& event);
+    void OnDateVal1Click(wxCommandEvent& event);
+    void OnDateVal2Click(wxCommandEvent& event);
     void OnCalendarVal1Select(wxCommandEvent& event);
     void onActivityCodeVal1Select(wxCommandEvent& event);
 

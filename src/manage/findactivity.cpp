@@ -4,8 +4,6 @@
 
 #include <glog/logging.h>
 #include <wx/button.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/listctrl.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
@@ -136,8 +134,7 @@ void FindActDlg::CreateControls()
     m_entryRow = new wxBoxSizer(wxHORIZONTAL);
     m_text = new wxTextCtrl(this, ID_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     m_entryRow->Add(m_text, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_picker = new DateField(this, ID_DATE, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                             wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_picker = new DateField(this, ID_DATE, wxDefaultDateTime);
     m_entryRow->Add(m_picker, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_entryRow->Add(new wxButton(this, ID_SEARCH, _("Search")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     top->Add(m_entryRow, 0, wxGROW | wxALL, 0);

@@ -1,7 +1,6 @@
 #include "manage/findcalendar.h"
 
 #include <wx/button.h>
-#include <wx/datectrl.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
@@ -43,8 +42,7 @@ void FindCalendar::CreateControls()
     auto* const row = new wxBoxSizer(wxHORIZONTAL);
     m_promptText = new wxStaticText(this, wxID_STATIC, wxEmptyString);
     row->Add(m_promptText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_picker = new DateField(this, ID_DATE_PICKER, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
-                             wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_picker = new DateField(this, ID_DATE_PICKER, wxDateTime::Today());
     row->Add(m_picker, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     top->Add(row, 0, wxGROW | wxALL, 5);
     top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxGROW | wxALL, 5);

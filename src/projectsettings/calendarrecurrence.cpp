@@ -5,7 +5,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/icon.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -189,8 +188,8 @@ void CalendarRecurrence::CreateControls()
     auto* const dateRow = new wxBoxSizer(wxHORIZONTAL);
     m_byDate = new wxRadioButton(endBox, ID_BY_DATE, _("By Date:"));
     dateRow->Add(m_byDate, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_until = new DateField(endBox, ID_UNTIL, wx_from_ptime(pt::ptime(schedule::today())), wxDefaultPosition,
-                            wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY, wxDefaultValidator, "datectrl");
+    m_until = new DateField(endBox, ID_UNTIL, wx_from_ptime(pt::ptime(schedule::today())), 0,
+                            wxDefaultPosition, wxDefaultSize, "datectrl");
     dateRow->Add(m_until, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     end->Add(dateRow, 0, wxGROW, 0);
     top->Add(end, 0, wxGROW | wxALL, 5);

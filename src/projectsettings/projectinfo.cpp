@@ -3,8 +3,6 @@
 #include <boost/optional.hpp>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statline.h>
@@ -95,15 +93,13 @@ void ProjectInfo::CreateControls()
     grid->Add(m_description, 1, wxGROW | wxALL, 5);
     line();
     label(_("Project Start:"));
-    m_projectStart = new DateField(this, ID_PROJECT_START, wx_from_ptime(pt::ptime(schedule::today())),
-                                   wxDefaultPosition, wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_projectStart = new DateField(this, ID_PROJECT_START, wx_from_ptime(pt::ptime(schedule::today())));
     grid->Add(m_projectStart, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     label(_("Project Finish:"));
     m_finish = new wxStaticText(this, ID_FINISH, wxString());
     grid->Add(m_finish, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     label(_("Data Date:"));
-    m_dataDate = new DateField(this, ID_DATA_DATE, wx_from_ptime(pt::ptime(schedule::today())),
-                               wxDefaultPosition, wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_dataDate = new DateField(this, ID_DATA_DATE, wx_from_ptime(pt::ptime(schedule::today())));
     grid->Add(m_dataDate, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     line();
     label(_("ID Increment:"));
@@ -129,8 +125,8 @@ void ProjectInfo::CreateControls()
     buttons->Realize();
     top->Add(buttons, 0, wxGROW | wxALL, 5);
 
-    m_projectStart->Bind(wxEVT_DATE_CHANGED, &ProjectInfo::onDatePicked, this);
-    m_dataDate->Bind(wxEVT_DATE_CHANGED, &ProjectInfo::onDatePicked, this);
+    m_projectStart->Bind(DATE_FIELD_CHANGED, &ProjectInfo::onDatePicked, this);
+    m_dataDate->Bind(DATE_FIELD_CHANGED, &ProjectInfo::onDatePicked, this);
 }
 
 void ProjectInfo::load()
@@ -155,7 +151,7 @@ void ProjectInfo::load()
     m_dataDatePicked = false;
 }
 
-void ProjectInfo::onDatePicked(wxDateEvent& event)
+void ProjectInfo::onDatePicked(wxCommandEvent& event)
 {
     if (event.GetEventObject() == m_projectStart)
         m_startPicked = true;

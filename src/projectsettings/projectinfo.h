@@ -10,7 +10,6 @@
 
 class ProjectView;
 class wxCheckBox;
-class wxDateEvent;
 class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
@@ -55,7 +54,7 @@ public:
 
 private:
     void load();
-    void onDatePicked(wxDateEvent& event);
+    void onDatePicked(wxCommandEvent& event);
 
     ProjectView* m_view = nullptr;
     // A storepoint without a real project start or data date (an old or damaged file) shows today in the

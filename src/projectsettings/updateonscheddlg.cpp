@@ -4,8 +4,6 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -34,7 +32,7 @@ wxBEGIN_EVENT_TABLE(UpdateOnSchedDlg, wxDialog)
     EVT_SPINCTRL(UpdateOnSchedDlg::ID_COUNT, UpdateOnSchedDlg::OnDataDateUnitsUpdated)
     EVT_CHOICE(UpdateOnSchedDlg::ID_UNIT, UpdateOnSchedDlg::OnDataDateBaseSelected)
     EVT_RADIOBUTTON(UpdateOnSchedDlg::ID_PICKED, UpdateOnSchedDlg::OnArbitraryDateSelected)
-    EVT_DATE_CHANGED(UpdateOnSchedDlg::ID_PICKER, UpdateOnSchedDlg::OnArbitraryDateDateChanged)
+    EVT_DATE_FIELD_CHANGED(UpdateOnSchedDlg::ID_PICKER, UpdateOnSchedDlg::OnArbitraryDateDateChanged)
     EVT_TEXT(UpdateOnSchedDlg::ID_PICKER, UpdateOnSchedDlg::OnArbitraryDateTyped)
     EVT_BUTTON(wxID_OK, UpdateOnSchedDlg::OnOkClick)
 wxEND_EVENT_TABLE()
@@ -116,8 +114,7 @@ void UpdateOnSchedDlg::CreateControls()
     m_picked->SetValue(false);
     pickedRow->Add(m_picked, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     // The program's today, which tests pin, rather than the toolkit's.
-    m_picker = new DateField(this, ID_PICKER, wx_from_ptime(todayDate()), wxDefaultPosition, wxDefaultSize,
-                             wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_picker = new DateField(this, ID_PICKER, wx_from_ptime(todayDate()));
     pickedRow->Add(m_picker, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(pickedRow, 0, wxALIGN_CENTER_VERTICAL, 0);
     m_pickedPreview = new wxStaticText(this, wxID_STATIC, "2010-Jan-01");
@@ -206,7 +203,7 @@ void UpdateOnSchedDlg::OnArbitraryDateSelected(wxCommandEvent&)
     syncControls();
 }
 
-void UpdateOnSchedDlg::OnArbitraryDateDateChanged(wxDateEvent&)
+void UpdateOnSchedDlg::OnArbitraryDateDateChanged(wxCommandEvent&)
 {
     m_picked->SetValue(true);
     syncControls();

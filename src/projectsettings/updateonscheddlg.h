@@ -12,7 +12,6 @@
 
 class ProjectView;
 class wxChoice;
-class wxDateEvent;
 class wxRadioButton;
 class wxSpinCtrl;
 class wxSpinEvent;
@@ -53,7 +52,7 @@ public:
     void OnDataDateUnitsUpdated(wxSpinEvent& event);
     void OnDataDateBaseSelected(wxCommandEvent& event);
     void OnArbitraryDateSelected(wxCommandEvent& event);
-    void OnArbitraryDateDateChanged(wxDateEvent& event);
+    void OnArbitraryDateDateChanged(wxCommandEvent& event);
     void OnOkClick(wxCommandEvent& event);
     // Typing into the date field chooses it, whole date or not yet.
     void OnArbitraryDateTyped(wxCommandEvent& event);

@@ -7,8 +7,6 @@
 #include <glog/logging.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/fontpicker.h>
@@ -40,8 +38,8 @@ wxBEGIN_EVENT_TABLE(PageLayout, wxDialog)
     EVT_SPINCTRL(PageLayout::ID_FIT_TO, PageLayout::OnFitToNumPagesUpdated)
     EVT_CHOICE(PageLayout::ID_START, PageLayout::OnStartSelected)
     EVT_CHOICE(PageLayout::ID_FINISH, PageLayout::OnFinishSelected)
-    EVT_DATE_CHANGED(PageLayout::ID_START_PICKER, PageLayout::OnStartDateChanged)
-    EVT_DATE_CHANGED(PageLayout::ID_FINISH_PICKER, PageLayout::OnFinishDateChanged)
+    EVT_DATE_FIELD_CHANGED(PageLayout::ID_START_PICKER, PageLayout::OnStartDateChanged)
+    EVT_DATE_FIELD_CHANGED(PageLayout::ID_FINISH_PICKER, PageLayout::OnFinishDateChanged)
     EVT_FONTPICKER_CHANGED(PageLayout::ID_FONT, PageLayout::OnDescriptionFontPickerChanged)
     EVT_BUTTON(PageLayout::ID_COLOUR, PageLayout::OnDescriptionColorClick)
     EVT_CHOICE(PageLayout::ID_VERTICAL_ALIGN, PageLayout::OnDescriptionVerticalAlignSelected)
@@ -263,8 +261,7 @@ void PageLayout::CreateControls()
     m_startText = new wxTextCtrl(this, ID_START_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                  wxTE_READONLY | wxTE_CENTRE | wxBORDER_SUNKEN);
     startCell->Add(m_startText, 1, wxALIGN_CENTER_VERTICAL | wxALL, b1);
-    m_startPicker = new DateField(this, ID_START_PICKER, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_startPicker = new DateField(this, ID_START_PICKER, wxDefaultDateTime);
     startCell->Add(m_startPicker, 1, wxALIGN_CENTER_VERTICAL | wxALL, b1);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Finish"), wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), 0,
               wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, b3);
@@ -276,8 +273,7 @@ void PageLayout::CreateControls()
     m_finishText = new wxTextCtrl(this, ID_FINISH_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                   wxTE_READONLY | wxTE_CENTRE | wxBORDER_SUNKEN);
     finishCell->Add(m_finishText, 1, wxALIGN_CENTER_VERTICAL | wxALL, b1);
-    m_finishPicker = new DateField(this, ID_FINISH_PICKER, wxDefaultDateTime, wxDefaultPosition,
-                                   wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_finishPicker = new DateField(this, ID_FINISH_PICKER, wxDefaultDateTime);
     finishCell->Add(m_finishPicker, 1, wxALIGN_CENTER_VERTICAL | wxALL, b1);
     grid->Add(new wxStaticText(this, wxID_STATIC, _("Buffer"), wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT), 0,
               wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, b3);
@@ -487,14 +483,14 @@ void PageLayout::OnFinishSelected(wxCommandEvent& event)
     event.Skip();
 }
 
-void PageLayout::OnStartDateChanged(wxDateEvent& event)
+void PageLayout::OnStartDateChanged(wxCommandEvent& event)
 {
-    m_customStart = ptime_from_wx(event.GetDate());
+    m_customStart = ptime_from_wx(DateField::dateOf(event));
 }
 
-void PageLayout::OnFinishDateChanged(wxDateEvent& event)
+void PageLayout::OnFinishDateChanged(wxCommandEvent& event)
 {
-    m_customFinish = ptime_from_wx(event.GetDate());
+    m_customFinish = ptime_from_wx(DateField::dateOf(event));
 }
 
 void PageLayout::OnDescriptionFontPickerChanged(wxFontPickerEvent& event)

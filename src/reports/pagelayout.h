@@ -26,7 +26,6 @@ class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
 class wxSpinEvent;
-class wxDateEvent;
 class wxFontPickerEvent;
 
 class PageLayout : public wxDialog {
@@ -94,8 +93,8 @@ public:
     void OnFitToNumPagesUpdated(wxSpinEvent& event);
     void OnStartSelected(wxCommandEvent& event);
     void OnFinishSelected(wxCommandEvent& event);
-    void OnStartDateChanged(wxDateEvent& event);
-    void OnFinishDateChanged(wxDateEvent& event);
+    void OnStartDateChanged(wxCommandEvent& event);
+    void OnFinishDateChanged(wxCommandEvent& event);
     void OnDescriptionFontPickerChanged(wxFontPickerEvent& event);
     void OnDescriptionColorClick(wxCommandEvent& event);
     void OnDescriptionVerticalAlignSelected(wxCommandEvent& event);

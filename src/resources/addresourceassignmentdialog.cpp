@@ -214,8 +214,7 @@ void AddResourceAssignmentDialog::populateAvailableResources(Column column)
     for (std::shared_ptr<Resource> const& resource : resources) {
         long const item = m_list->InsertItem(index++, resource->getName(), typeImage(resource->getType()));
         m_list->SetItem(item, 1, typeText(resource->getType()));
-        m_list->SetItem(item, 2,
-                        losslessNumberText(resource->getMaximum()) + " " + resource->getUnitsLabel());
+        m_list->SetItem(item, 2, quantityText(resource->getMaximum(), resource->getUnitsLabel()));
         m_list->SetItemPtrData(item, reinterpret_cast<wxUIntPtr>(resource.get()));
     }
     selectionChanged();
@@ -259,7 +258,7 @@ wxString AddResourceAssignmentDialog::unfocusedAllocationString() const
     std::shared_ptr<Resource> const selected = resource();
     if (!selected)
         return wxString();
-    return focusedAllocationString() + " " + selected->getUnitsLabel();
+    return quantityText(m_allocation, selected->getUnitsLabel());
 }
 
 void AddResourceAssignmentDialog::selectionChanged()
@@ -288,7 +287,8 @@ void AddResourceAssignmentDialog::OnAvailableResourcesColumnLeftClick(wxListEven
 
 void AddResourceAssignmentDialog::OnAllocationTextUpdated(wxCommandEvent& event)
 {
-    // In the C locale, whatever the process locale: '1.5' is one and a half everywhere.
+    // With a decimal point whatever the process locale ('1.5' is one and a half everywhere), or the locale's
+    // own decimal comma.
     if (boost::optional<double> const value = readResourceNumber(event.GetString()))
         m_allocation = *value;
 }

@@ -348,12 +348,12 @@ boost::optional<ResourceAssignment> AssignResources::buildFromRow(FieldListCtrl:
     double allocation = 0.0;
     ResourceAssignment::FixedType fixed = ResourceAssignment::Total;
     if (total != nullptr && total->isFixed()) {
-        boost::optional<double> const value = readResourceNumber(total->text()->GetValue());
+        boost::optional<double> const value = readAllocation(total->text()->GetValue());
         if (!value)
             return boost::none;
         allocation = *value;
     } else if (daily != nullptr && daily->isFixed()) {
-        boost::optional<double> const value = readResourceNumber(daily->text()->GetValue());
+        boost::optional<double> const value = readAllocation(daily->text()->GetValue());
         if (!value)
             return boost::none;
         allocation = *value;
@@ -381,10 +381,8 @@ AssignResources::buildModifiedList() const
         boost::optional<ResourceAssignment> const edited = buildFromRow(*row);
         if (!edited) {
             LOG(WARNING) << "The allocation of resource '" << std::get<0>(*data).resource()->getName().utf8_string()
-                         << "' is not a number";
-            showMessageBox(wxString::Format(_("The allocation of %s is not a number. The resource assignments "
-                                              "were not changed."),
-                                            std::get<0>(*data).resource()->getName()),
+                         << "' is negative or not a number";
+            showMessageBox(allocationRefusal(std::get<0>(*data).resource()->getName()),
                            _("Resource Assignments"), wxOK | wxICON_ERROR, const_cast<AssignResources*>(this));
             return boost::none;
         }
@@ -436,6 +434,11 @@ void AssignResources::OnAddAssignmentClick(wxCommandEvent&)
         return;
     ResourceAssignment const assignment(focused, dialog.resource(), dialog.fixedType(), dialog.allocation(),
                                         dialog.accrueAt());
+    if (!isAllocation(dialog.allocation())) {
+        showMessageBox(allocationRefusal(assignment.resource()->getName()), _("Resource Assignments"),
+                       wxOK | wxICON_ERROR, this);
+        return;
+    }
     bool duplicate = resources->hasAssignment(focused, assignment.resource());
     for (ResourceAssignment const& added : m_added)
         duplicate = duplicate || (added.activity() == focused && added.resource() == assignment.resource());

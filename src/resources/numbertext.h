@@ -1,16 +1,25 @@
 #pragma once
 
-// How the resource dialogs and panes read and write numbers: always in the C locale, whatever the process
-// locale is, so that what is typed and what is shown mean the same figure everywhere.
+// How the resource dialogs and panes read and write numbers: with a decimal point whatever the process locale
+// is, so that what is typed and what is shown mean the same figure everywhere; a figure typed with the
+// decimal comma of a locale that writes one is read as the decimal it is (2,5 is two and a half), never cut.
 
 #include <boost/optional.hpp>
 #include <wx/string.h>
 
 #include "model/common.h"
 
-// The number a field holds: the whole text one decimal number (sign, digits, point, exponent), finite;
-// none otherwise.
+// The number a field holds: the whole text one decimal number (sign, digits, point or the locale's decimal
+// comma, exponent), finite; none otherwise.
 boost::optional<double> readResourceNumber(wxString const& text);
+// An allocation is a finite number of 0 or more: readAllocation gives none for a negative or unreadable text.
+bool isAllocation(double value);
+boost::optional<double> readAllocation(wxString const& text);
+// The refusal of an allocation typed for the resource that readAllocation does not take.
+wxString allocationRefusal(wxString const& resourceName);
+// A figure with its units label, as the lists and fields show a quantity: "2.5 units", and "1 unit" for one
+// of the program's default units.
+wxString quantityText(double value, wxString const& unitsLabel);
 // An amount of money typed as a decimal number, to whole thousandths truncated toward zero, read from the
 // text itself so that no digit is lost through a binary fraction; none when it is no number or too large.
 boost::optional<currency_t> readResourceMoney(wxString const& text);

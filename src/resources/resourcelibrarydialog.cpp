@@ -236,8 +236,7 @@ void ResourceLibraryDialog::populateResources()
         long const item = m_list->InsertItem(row++, resource->getName(), libraryTypeImage(resource->getType()));
         m_list->SetItem(item, 1, libraryTypeText(resource->getType()));
         if (std::fabs(resource->getMaximum()) >= 0.000001)
-            m_list->SetItem(item, 2,
-                            losslessNumberText(resource->getMaximum()) + " " + resource->getUnitsLabel());
+            m_list->SetItem(item, 2, quantityText(resource->getMaximum(), resource->getUnitsLabel()));
         m_list->SetItem(item, 3, resource->getMonetaryBase() == schedule::Days ? "Daily" : "Hourly");
         m_list->SetItem(item, 4, rateText(*resource));
         if (resource->getType() != Resource::Material)

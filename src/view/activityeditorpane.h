@@ -4,6 +4,7 @@
 // the view. The editor implements it and hands itself to the view (ProjectView::setActivityEditor) when the
 // pane is created; while none is installed, the view's forwards do nothing and say so in the log.
 
+#include <functional>
 #include <memory>
 
 class Column;
@@ -23,4 +24,7 @@ public:
     virtual void setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEvent* key) = 0;
     // Whether a field of the editor edits the column: the columns that Tab moves across while typing.
     virtual bool editsColumn(Column const& column) const = 0;
+    // What Tab and Shift+Tab (back) do in the field that setColumnFocus gave the keyboard, while that field
+    // keeps it, in place of moving to the editor's next field.
+    virtual void setTabHandler(std::function<void(bool back)> handler) = 0;
 };

@@ -124,6 +124,7 @@ void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)
 
 ProjectView::~ProjectView()
 {
+    stopCommittingTypingFirst();
     unbindDirectVisualTextBoxes();
     // No mouse action may outlive the windows and the project it points into.
     if (g_mouseHandler != nullptr)
@@ -391,6 +392,7 @@ bool ProjectView::OnClose(bool deleteWindow)
         LOG(ERROR) << "Closing view failed";
         return false;
     }
+    stopCommittingTypingFirst();
     if (m_toolBar != nullptr)
         m_toolBar->ToggleTool(ID_NETWORK_EDIT, true);
     ApplicationShell* const shell = applicationShell();

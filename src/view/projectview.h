@@ -628,6 +628,10 @@ public:
 
     // ---- The activity editor and the task notes (projectvieweditingpanes.cpp)
     void createActivityEditorPanes();
+    // Before an Undo or a Redo: the typing the panes hold and the user has not entered is committed, so that
+    // the step acts on it; false when the activity editor refuses it (it stays in its field).
+    bool commitPendingTyping();
+    void stopCommittingTypingFirst();
     void dockActivityEditorPanes();
     void setDescriptionSelection(wxPoint range);
     void onViewActivityEditor(wxCommandEvent& event);

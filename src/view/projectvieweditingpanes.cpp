@@ -8,11 +8,13 @@
 #include <wx/sizer.h>
 
 #include "document/messagebox.h"
+#include "document/projectcommandprocessor.h"
 #include "document/projectdocument.h"
 #include "document/shell.h"
 #include "editing/codelibrary.h"
 #include "editing/editablecolumns.h"
 #include "editing/editactivity.h"
+#include "editing/predsuccpanel.h"
 #include "editing/spellcheckrun.h"
 #include "editing/tasknotesdlg.h"
 #include "view/activityeditorpane.h"
@@ -48,6 +50,10 @@ public:
         m_editor->setColumnFocus(column, key);
     }
     bool editsColumn(Column const& column) const override { return activity_editor_edits(column); }
+    void setTabHandler(std::function<void(bool back)> handler) override
+    {
+        m_editor->setTabHandler(std::move(handler));
+    }
 
 private:
     EditActivity* m_editor;
@@ -69,6 +75,8 @@ void ProjectView::createActivityEditorPanes()
     setActivityEditor(m_activityEditorLink.get());
     m_taskNotes = new TaskNotes(this, managed, 10000, _("Task Notes"), wxDefaultPosition, wxSize(267, 185),
                                 wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxSTAY_ON_TOP);
+    if (auto* const history = dynamic_cast<ProjectCommandProcessor*>(editingCommandProcessor()))
+        history->setBeforeStep([this] { return commitPendingTyping(); });
     Bind(wxEVT_MENU, &ProjectView::onViewActivityEditor, this, 1073);
     Bind(wxEVT_MENU, &ProjectView::onViewTaskNotes, this, 1074);
     Bind(wxEVT_MENU, &ProjectView::onInsertInsertActivity, this, 1085);
@@ -89,6 +97,21 @@ void ProjectView::dockActivityEditorPanes()
     editor.BestSize(1000, height).FloatingSize(1000, height);
     m_dockManager.AddPane(m_editPanel, editor);
     m_dockManager.AddPane(m_taskNotes, dockPaneInfo(setupOf(pane_task_notes)));
+}
+
+bool ProjectView::commitPendingTyping()
+{
+    for (PredSuccPanel* const pane : {m_predecessorsPanel, m_successorsPanel}) {
+        if (pane != nullptr)
+            pane->commitTyping();
+    }
+    return m_editActivity == nullptr || m_editActivity->commit();
+}
+
+void ProjectView::stopCommittingTypingFirst()
+{
+    if (auto* const history = dynamic_cast<ProjectCommandProcessor*>(editingCommandProcessor()))
+        history->setBeforeStep(nullptr);
 }
 
 // ---- Focus

@@ -212,42 +212,16 @@ void ListControlView::stepFocusedColumn(bool back, bool editableOnly)
 
 void ListControlView::editCell(std::shared_ptr<Column> const& column, wxKeyEvent* key)
 {
-    m_view->setColumn(column, key);
-    // The field that took the keys; the table itself when the editor has none for the column.
-    wxWindow* const field = wxWindow::FindFocus();
-    if (field == nullptr || field == this)
-        return;
-    m_editField = field;
-    bool const watched = std::any_of(m_watchedFields.begin(), m_watchedFields.end(),
-                                     [field](wxWeakRef<wxWindow> const& w) { return w.get() == field; });
-    if (watched)
-        return;
-    field->Bind(wxEVT_KEY_DOWN, &ListControlView::onEditFieldKey, this);
-    field->Bind(wxEVT_KILL_FOCUS, &ListControlView::onEditFieldFocusLost, this);
-    m_watchedFields.emplace_back(field);
-}
-
-void ListControlView::onEditFieldKey(wxKeyEvent& event)
-{
-    int const key = event.GetKeyCode();
-    if ((key != WXK_TAB && key != WXK_NUMPAD_TAB) || event.ControlDown() || event.AltDown() ||
-        m_view == nullptr || !m_editField || event.GetEventObject() != m_editField.get()) {
-        event.Skip();
-        return;
+    // As in a spreadsheet: Tab in the field stores the cell and the next editable cell of the row is the
+    // focused one. A refused edit stays in its field, as after Enter.
+    if (ActivityEditorPane* const editor = m_view->activityEditor()) {
+        editor->setTabHandler([this](bool back) {
+            m_view->editActEnter();
+            stepFocusedColumn(back, true);
+            SetFocus();
+        });
     }
-    // As in a spreadsheet: the cell is stored and the next editable cell of the row is the focused one. A
-    // refused edit stays in its field, as after Enter.
-    m_editField = nullptr;
-    m_view->editActEnter();
-    stepFocusedColumn(event.ShiftDown(), true);
-    SetFocus();
-}
-
-void ListControlView::onEditFieldFocusLost(wxFocusEvent& event)
-{
-    event.Skip();
-    if (m_editField && event.GetEventObject() == m_editField.get())
-        m_editField = nullptr;
+    m_view->setColumn(column, key);
 }
 
 void ListControlView::onFormatColumns(wxCommandEvent&)

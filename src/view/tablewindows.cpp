@@ -338,15 +338,7 @@ ListControlView::ListControlView(ScheduleVisualizer* visualizer, ProjectView* vi
     bindInput();
 }
 
-ListControlView::~ListControlView()
-{
-    for (wxWeakRef<wxWindow> const& field : m_watchedFields) {
-        if (!field)
-            continue;
-        field->Unbind(wxEVT_KEY_DOWN, &ListControlView::onEditFieldKey, this);
-        field->Unbind(wxEVT_KILL_FOCUS, &ListControlView::onEditFieldFocusLost, this);
-    }
-}
+ListControlView::~ListControlView() = default;
 
 FrameRateDisplay const& ListControlView::frameRate()
 {

@@ -169,18 +169,12 @@ private:
     // Typing into the focused cell: the activity editor's field for the column takes the keys. While it
     // holds them, Tab and Shift+Tab there store the cell and move to the next or previous editable column.
     void editCell(std::shared_ptr<Column> const& column, wxKeyEvent* key);
-    void onEditFieldKey(wxKeyEvent& event);
-    void onEditFieldFocusLost(wxFocusEvent& event);
     // Moves the focused column one step, round the ends; with editableOnly over the columns the activity
     // editor has a field for.
     void stepFocusedColumn(bool back, bool editableOnly);
 
     // A left press met the space below the rows; a left release there with no modifier inserts.
     bool m_emptySpacePressed = false;
-    // The field typing into a cell went to, while it keeps the focus.
-    wxWeakRef<wxWindow> m_editField;
-    // Fields that forward their keys here; released when the table goes first.
-    std::vector<wxWeakRef<wxWindow>> m_watchedFields;
 };
 
 class ListHeaderWindow : public ChartSideWindow {

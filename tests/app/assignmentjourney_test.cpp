@@ -3,6 +3,7 @@
 // and Turkish locales, and the utilisation graph shows each; a commit refused for one bad figure keeps every
 // other pending add, delete and edit in the pane.
 #include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -303,6 +304,61 @@ TEST_F(AssignmentJourney, ACommitRefusedForOneFigureKeepsEveryOtherPendingChange
     EXPECT_DOUBLE_EQ(allocation("A100", "Crane"), 4.0);
     EXPECT_DOUBLE_EQ(allocation("A100", "Hoist"), 6.0);
     EXPECT_DOUBLE_EQ(allocation("A100", "Pump"), -1.0);
+}
+
+// An allocation is a figure of 0 or more: a negative one typed into Add... or into the pane is refused with
+// a message that says what the field takes, and nothing changes; a figure typed with the decimal comma of the
+// user's locale is the decimal it is; a resource with a maximum of one lists "1 unit".
+TEST_F(AssignmentJourney, ANegativeAllocationIsRefusedAndADecimalCommaIsRead)
+{
+    library().addResource(std::make_shared<Resource>("Gauge", Resource::Labor, "units", 1.0, schedule::Hours,
+                                                     8.0, currency_t(0), currency_t(0)));
+    pick("A100");
+    AssignResources* const assignments = pane();
+    ASSERT_NE(assignments, nullptr);
+    realinput::focusTopLevel(m_view->m_frame);
+
+    wxString afterTab;
+    wxString gaugeListed;
+    wxTEST_DIALOG(click(assignments->addButton()),
+                  Drive<AddResourceAssignmentDialog>([&](AddResourceAssignmentDialog* dialog) {
+                      wxListView* const list = dialog->list();
+                      for (long item = 0; item < list->GetItemCount(); ++item) {
+                          if (list->GetItemText(item, 0) == "Gauge")
+                              gaugeListed = list->GetItemText(item, 2);
+                      }
+                      return addByTyping(dialog, "Crane", "-1", afterTab);
+                  }));
+    EXPECT_EQ(gaugeListed, "1 unit");
+    ASSERT_EQ(m_messages.size(), 1u) << "a negative allocation was taken";
+    EXPECT_NE(m_messages[0].Find("0 or more"), wxNOT_FOUND) << m_messages[0];
+    EXPECT_EQ(rowOf("Crane"), nullptr);
+
+    // In German the user's decimal comma: two and a half, not two.
+    char const* const session = std::getenv("LC_ALL");
+    bool const german = session != nullptr && std::string(session).rfind("de_DE", 0) == 0;
+    wxTEST_DIALOG(click(assignments->addButton()),
+                  Drive<AddResourceAssignmentDialog>([&](AddResourceAssignmentDialog* dialog) {
+                      return addByTyping(dialog, "Hoist", german ? "2,5" : "2.5", afterTab);
+                  }));
+    EXPECT_EQ(afterTab, "2.5 units");
+    ASSERT_NE(rowOf("Hoist"), nullptr);
+    realinput::click(assignments->applyButton());
+    EXPECT_DOUBLE_EQ(allocation("A100", "Hoist"), 2.5);
+    std::size_t const steps = history().GetCommands().GetCount();
+
+    // -1 typed over the pane's fixed figure: Apply refuses it and the assignment keeps its 2.5.
+    wxTextCtrl* const total = assignments->totalControl(*rowOf("Hoist"))->text();
+    realinput::click(total);
+    ASSERT_TRUE(realinput::focus(total));
+    total->SelectAll();
+    realinput::type("-1");
+    realinput::click(assignments->applyButton());
+    ASSERT_EQ(m_messages.size(), 2u) << "a negative allocation was applied";
+    EXPECT_NE(m_messages[1].Find("0 or more"), wxNOT_FOUND) << m_messages[1];
+    EXPECT_DOUBLE_EQ(allocation("A100", "Hoist"), 2.5);
+    EXPECT_EQ(history().GetCommands().GetCount(), steps);
+    EXPECT_EQ(total->GetValue(), "-1");
 }
 
 } // namespace

@@ -12,9 +12,9 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
-#include <wx/combo.h>
 #include <wx/docview.h>
 #include <wx/gauge.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -22,6 +22,7 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/uilocale.h>
 #include <wx/utils.h>
 
 #include "app/quorvalapp.h"
@@ -33,9 +34,13 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "editing/editactivity.h"
+#include "editing/edituserdefinedfields.h"
 #include "journeysupport.h"
+#include "layout/activityfilter.h"
 #include "layout/layout.h"
 #include "manage/beginupdate.h"
+#include "manage/editfilterwnd.h"
+#include "manage/filters.h"
 #include "manage/findactivity.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -44,6 +49,8 @@
 #include "projectsettings/projectinfo.h"
 #include "projectsettings/updateonscheddlg.h"
 #include "view/customchildframe.h"
+#include "view/dockmanager.h"
+#include "view/panes.h"
 #include "view/projectview.h"
 
 namespace pt = boost::posix_time;
@@ -112,6 +119,28 @@ wxString shown(DateField* field, gr::date day)
     return wx_from_ptime(pt::ptime(day)).Format(field->format());
 }
 
+// The short form every date of the program is shown in (a two-digit year), and the same with the century.
+wxString shortDateForm()
+{
+    wxString form = wxUILocale::GetCurrent().GetInfo(wxLOCALE_SHORT_DATE_FMT);
+    form.Replace("%Y", "%y");
+    return form;
+}
+
+wxString centuryDateForm()
+{
+    wxString form = shortDateForm();
+    form.Replace("%y", "%Y");
+    return form;
+}
+
+// Whether a text typed on the way to the whole date is a date: the whole one, and the short form the
+// program shows, whose year has two digits (01/18/20 is 2020).
+bool typedDate(wxString const& typed, wxString const& whole)
+{
+    return typed == whole || typed == whole.Left(whole.length() - 2);
+}
+
 class DateFieldsJourney : public ProjectJourney {
 protected:
     void SetUp() override
@@ -124,9 +153,22 @@ protected:
         storepoint->setProjectStart(pt::ptime(gr::date(2026, 3, 2)));
         storepoint->setDataDate(pt::ptime(gr::date(2026, 3, 2)));
         storepoint->setProposedDataDate(pt::ptime(gr::date(2026, 3, 2)));
+        // A date and an amount of the user's own, and D100's budget of 12,000.00.
+        UserDefinedFieldLibrary library;
+        UserDefinedField const due("Due", UserDefinedType::Date);
+        UserDefinedField const price("Price", UserDefinedType::Currency);
+        library.insert(due);
+        library.insert(price);
+        m_due = due.id();
+        m_price = price.id();
+        storepoint->activityManager()->setUserDefinedFieldsLibrary(library);
         for (char const* id : {"D100", "D110"}) {
             Activity activity(id, schedule::Days);
             activity.setOriginalDuration(schedule::BaseSpan(5, schedule::Days));
+            if (std::string(id) == "D100") {
+                activity.setCost(currency_t(12000000));
+                activity.setUserDefinedData(m_price, UserDefinedValue(currency_t(12000500)));
+            }
             storepoint->activityManager()->createActivity(activity);
         }
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
@@ -164,6 +206,25 @@ protected:
         dialog->FindWindow(id)->GetEventHandler()->ProcessEvent(click);
         settleDates();
     }
+    // View > User Defined Fields: the pane beside the chart.
+    void showUserDefinedFields()
+    {
+        wxAuiPaneInfo& pane = m_view->dockManager().GetPane(pane_user_defined);
+        ASSERT_TRUE(pane.IsOk());
+        pane.Show(true);
+        m_view->dockManager().Update();
+        settle();
+    }
+    // Selects the field's text and types the whole date over it key by key: the field holds a date exactly
+    // while the text is one, in either form.
+    void retype(DateField* date, wxString const& whole)
+    {
+        enterField(date);
+        pressKey('A', wxMOD_CONTROL);
+        typeKeys(date, whole, [&](wxString const& typed) {
+            EXPECT_EQ(date->holdsDate(), typedDate(typed, whole)) << typed;
+        });
+    }
     std::size_t invalidDateMessages() const
     {
         std::size_t count = 0;
@@ -173,6 +234,8 @@ protected:
     }
 
     std::vector<wxString> m_messages;
+    boost::uuids::uuid m_due;
+    boost::uuids::uuid m_price;
 };
 
 TEST_F(DateFieldsJourney, TheEditorsStartTakesAYearTypedDigitByDigitAndRefusesAPartOfOne)
@@ -190,8 +253,8 @@ TEST_F(DateFieldsJourney, TheEditorsStartTakesAYearTypedDigitByDigitAndRefusesAP
     std::vector<wxString> seen;
     typeKeys(start, whole, [&](wxString const& typed) {
         seen.push_back(typed);
-        bool const complete = typed == whole;
-        // Until the last digit of the year the field holds no date and says so.
+        bool const complete = typedDate(typed, whole);
+        // Until the year is whole, in either form, the field holds no date and says so.
         EXPECT_EQ(start->holdsDate(), complete) << typed;
         EXPECT_EQ(invalidLook(editor().m_startLabel), !complete) << typed;
         EXPECT_EQ(editor().m_enter->IsEnabled(), complete) << typed;
@@ -251,8 +314,8 @@ TEST_F(DateFieldsJourney, TheConstraintDateTakesAYearTypedDigitByDigit)
     enterField(date);
     pressKey('A', wxMOD_CONTROL);
     typeKeys(date, whole, [&](wxString const& typed) {
-        EXPECT_EQ(date->holdsDate(), typed == whole) << typed;
-        EXPECT_EQ(invalidLook(editor().m_constraintLabel), typed != whole) << typed;
+        EXPECT_EQ(date->holdsDate(), typedDate(typed, whole)) << typed;
+        EXPECT_EQ(invalidLook(editor().m_constraintLabel), !typedDate(typed, whole)) << typed;
     });
     EXPECT_EQ(date->text(), whole);
     press(&editor(), EditActivity::ID_ENTER);
@@ -285,30 +348,26 @@ private:
 
 TEST_F(DateFieldsJourney, BeginUpdateTakesADeletedDigitAndRefusesTheRestWithAMessage)
 {
-    wxTEST_DIALOG(
-        command(ProjectView::ID_BEGIN_UPDATE), OnScreen<BeginUpdateDlg>([this](BeginUpdateDlg* dialog) {
-            DateField* const date = dialog->picker();
-            wxString const before = date->text();
-            enterField(date);
-            pressKey(WXK_END);
-            pressKey(WXK_BACK);
-            EXPECT_EQ(date->text(), before.Left(before.length() - 1));
-            EXPECT_FALSE(date->holdsDate());
-            // The gauge still shows the last whole date.
-            EXPECT_TRUE(dialog->gauge()->IsEnabled());
-            press(dialog, wxID_OK);
-            EXPECT_EQ(invalidDateMessages(), 1u);
-            EXPECT_TRUE(dialog->IsShown()) << "a part of a date must not end the dialog";
-            // A whole date again, typed digit by digit: Begin Update takes it.
-            wxString const whole = shown(date, gr::date(2027, 1, 18));
-            enterField(date);
-            pressKey('A', wxMOD_CONTROL);
-            typeKeys(date, whole,
-                     [&](wxString const& typed) { EXPECT_EQ(date->holdsDate(), typed == whole) << typed; });
-            press(dialog, wxID_OK);
-            EXPECT_EQ(invalidDateMessages(), 1u);
-            return static_cast<int>(wxID_OK);
-        }));
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE),
+                  OnScreen<BeginUpdateDlg>([this](BeginUpdateDlg* dialog) {
+                      DateField* const date = dialog->picker();
+                      wxString const before = date->text();
+                      enterField(date);
+                      pressKey(WXK_END);
+                      pressKey(WXK_BACK);
+                      EXPECT_EQ(date->text(), before.Left(before.length() - 1));
+                      EXPECT_FALSE(date->holdsDate());
+                      // The gauge still shows the last whole date.
+                      EXPECT_TRUE(dialog->gauge()->IsEnabled());
+                      press(dialog, wxID_OK);
+                      EXPECT_EQ(invalidDateMessages(), 1u);
+                      EXPECT_TRUE(dialog->IsShown()) << "a part of a date must not end the dialog";
+                      // A whole date again, typed digit by digit: Begin Update takes it.
+                      retype(date, shown(date, gr::date(2027, 1, 18)));
+                      press(dialog, wxID_OK);
+                      EXPECT_EQ(invalidDateMessages(), 1u);
+                      return static_cast<int>(wxID_OK);
+                  }));
     EXPECT_TRUE(m_document->PM()->isUpdateMode());
     EXPECT_EQ(m_document->PM()->getActiveLayout()->SP()->proposedDataDate(),
               pt::ptime(gr::date(2027, 1, 18)));
@@ -330,12 +389,7 @@ TEST_F(DateFieldsJourney, UpdateOnScheduleTakesADeletedDigitAndRefusesTheRestWit
                       press(dialog, wxID_OK);
                       EXPECT_EQ(invalidDateMessages(), 1u);
                       EXPECT_TRUE(dialog->IsShown()) << "a part of a date must not end the dialog";
-                      wxString const whole = shown(date, gr::date(2026, 3, 20));
-                      enterField(date);
-                      pressKey('A', wxMOD_CONTROL);
-                      typeKeys(date, whole, [&](wxString const& typed) {
-                          EXPECT_EQ(date->holdsDate(), typed == whole) << typed;
-                      });
+                      retype(date, shown(date, gr::date(2026, 3, 20)));
                       EXPECT_EQ(dialog->m_pickedPreview->GetLabel(),
                                 m_document->PM()->formatDateTime(pt::ptime(gr::date(2026, 3, 20))));
                       press(dialog, wxID_OK);
@@ -386,6 +440,208 @@ TEST_F(DateFieldsJourney, EveryOtherDateDialogRefusesAPartOfADate)
     EXPECT_EQ(m_document->GetCommandProcessor()->GetCommands().GetCount(), commands);
     EXPECT_EQ(m_document->PM()->getActiveLayout()->SP()->dataDate(), dataDate);
     EXPECT_EQ(wxGetApp().m_docManager->GetDocumentsVector().size(), 1u);
+}
+
+// View > User Defined Fields, a click on the value of a Date field, the date typed one key at a time: nothing
+// is judged while it is typed, Enter stores it; a part of a date entered is refused once, with the form the
+// field takes.
+TEST_F(DateFieldsJourney, AUserDefinedDateIsTypedKeyByKeyAndJudgedOnlyWhenEntered)
+{
+    pick("D100");
+    showUserDefinedFields();
+    EditUserDefinedFieldsDialog* const pane = m_view->userDefinedFieldsPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->IsShownOnScreen());
+    wxPGProperty* const due = pane->m_grid->GetPropertyByLabel("Due");
+    ASSERT_NE(due, nullptr);
+    // A click on the value: the row's editor takes the keyboard.
+    ASSERT_TRUE(pane->m_grid->SelectProperty(due, true));
+    settle();
+    auto* const field = wxDynamicCast(pane->m_grid->GetEditorControl(), DateField);
+    ASSERT_NE(field, nullptr);
+    wxString const whole = shown(field, gr::date(2027, 3, 15));
+    enterField(field);
+    pressKey('A', wxMOD_CONTROL);
+    typeKeys(field, whole, [&](wxString const& typed) {
+        EXPECT_TRUE(m_messages.empty()) << "judged while typed: " << typed;
+        EXPECT_EQ(field->text(), typed);
+    });
+    EXPECT_TRUE(m_messages.empty());
+    std::size_t const before = m_document->GetCommandProcessor()->GetCommands().GetCount();
+    pressKey(WXK_RETURN);
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    boost::optional<UserDefinedValue> const stored = activity("D100")->userDefinedData(m_due);
+    ASSERT_TRUE(stored) << "the typed date was not stored";
+    ASSERT_NE(boost::get<pt::ptime>(&*stored), nullptr);
+    EXPECT_EQ(boost::get<pt::ptime>(*stored), pt::ptime(gr::date(2027, 3, 15)));
+    EXPECT_EQ(m_document->GetCommandProcessor()->GetCommands().GetCount(), before + 1);
+
+    // A part of a date, entered: one refusal that names a whole date, and the stored date stays.
+    ASSERT_TRUE(pane->m_grid->SelectProperty(due, true));
+    settle();
+    auto* const again = wxDynamicCast(pane->m_grid->GetEditorControl(), DateField);
+    ASSERT_NE(again, nullptr);
+    wxString const partial = shown(again, gr::date(2027, 4, 1)).Left(whole.length() - 1);
+    enterField(again);
+    pressKey('A', wxMOD_CONTROL);
+    typeKeys(again, partial, [&](wxString const& typed) { EXPECT_TRUE(m_messages.empty()) << typed; });
+    pressKey(WXK_RETURN);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages.front().Find("\"" + partial + "\" is not a date"), wxNOT_FOUND)
+        << m_messages.front();
+    EXPECT_NE(m_messages.front().Find(wxString::Format("%d", wxDateTime::Today().GetYear())), wxNOT_FOUND)
+        << "the example names no year with its century: " << m_messages.front();
+    EXPECT_EQ(boost::get<pt::ptime>(*activity("D100")->userDefinedData(m_due)),
+              pt::ptime(gr::date(2027, 3, 15)));
+}
+
+// Tools > Filters, New, Add New, "Current Start": the value takes a date with its century.
+TEST_F(DateFieldsJourney, TheFilterValueTakesADateWithItsCentury)
+{
+    wxTEST_DIALOG(command(1105), OnScreen<Filters>([this](Filters* dialog) {
+                      wxTEST_DIALOG(journey::sendButton(*dialog, Filters::ID_AVAIL_NEW),
+                                    OnScreen<EditFilterWnd>([this](EditFilterWnd* editor) {
+                                        editor->nameText()->SetValue("From February");
+                                        journey::sendButton(*editor, EditFilterWnd::ID_ADD_NEW);
+                                        settle();
+                                        FieldListCtrl& list = *editor->criteriaList();
+                                        FieldListCtrl::Row* row = list.row(list.rowIndexId(0));
+                                        auto* const fieldChoice =
+                                            wxDynamicCast(row->control("Field"), wxChoice);
+                                        int const item = fieldChoice->FindString("Current Start", true);
+                                        EXPECT_NE(item, wxNOT_FOUND);
+                                        fieldChoice->SetSelection(item);
+                                        wxCommandEvent chosen(wxEVT_CHOICE, fieldChoice->GetId());
+                                        chosen.SetEventObject(fieldChoice);
+                                        chosen.SetInt(item);
+                                        fieldChoice->ProcessWindowEvent(chosen);
+                                        settle();
+                                        row = list.row(list.rowIndexId(0));
+                                        auto* const value = wxDynamicCast(row->control("Value 1"), DateField);
+                                        EXPECT_NE(value, nullptr);
+                                        if (value == nullptr)
+                                            return static_cast<int>(wxID_CANCEL);
+                                        wxString const typed =
+                                            wxDateTime(1, wxDateTime::Feb, 2027).Format(centuryDateForm());
+                                        enterField(value);
+                                        pressKey('A', wxMOD_CONTROL);
+                                        typeKeys(value, typed, [](wxString const&) {});
+                                        press(editor, wxID_OK);
+                                        EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+                                        return static_cast<int>(wxID_OK);
+                                    }));
+                      press(dialog, wxID_OK);
+                      return static_cast<int>(wxID_OK);
+                  }));
+    std::vector<ActivityFilter> library;
+    m_document->PM()->getActivityFilters(library);
+    ActivityFilter const* made = nullptr;
+    for (ActivityFilter const& filter : library)
+        made = filter.getName() == "From February" ? &filter : made;
+    ASSERT_NE(made, nullptr);
+    std::vector<Criteria const*> criteria;
+    made->getAllCriteria(criteria);
+    ASSERT_EQ(criteria.size(), 1u);
+    ASSERT_EQ(criteria.front()->getType(), CriteriaType::DateTime);
+    EXPECT_EQ(static_cast<DateTimeCriteria const*>(criteria.front())->getValue1(),
+              pt::ptime(gr::date(2027, 2, 1)));
+}
+
+// Schedule > Update on Schedule takes the date in the short form every date of the program is shown in.
+TEST_F(DateFieldsJourney, UpdateOnScheduleTakesTheShortFormOfADate)
+{
+    wxTEST_DIALOG(command(ProjectView::ID_UPDATE_ON_SCHEDULE),
+                  OnScreen<UpdateOnSchedDlg>([this](UpdateOnSchedDlg* dialog) {
+                      DateField* const date = dialog->m_picker;
+                      wxString const typed = wxDateTime(20, wxDateTime::Mar, 2026).Format(shortDateForm());
+                      EXPECT_EQ(typed.length(), 8u) << typed;
+                      enterField(date);
+                      pressKey('A', wxMOD_CONTROL);
+                      typeKeys(date, typed, [](wxString const&) {});
+                      press(dialog, wxID_OK);
+                      EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+                      return static_cast<int>(wxID_OK);
+                  }));
+    EXPECT_EQ(m_document->PM()->getActiveLayout()->SP()->dataDate(), pt::ptime(gr::date(2026, 3, 20)));
+}
+
+// The editor's Start keeps the width of a whole date while a date is typed into it, and the row beside it
+// stays where it is, for this activity and the next.
+TEST_F(DateFieldsJourney, TheStartKeepsItsWidthWhileADateIsTyped)
+{
+    pick("D100");
+    DateField* const start = editor().m_start;
+    wxTextCtrl* const text = textOf(start);
+    ASSERT_NE(text, nullptr);
+    int const width = text->GetSize().GetWidth();
+    int const finishLabel = editor().m_finishLabel->GetPosition().x;
+    wxString const whole = shown(start, gr::date(2026, 2, 2));
+    EXPECT_GE(width, text->GetTextExtent(whole).GetWidth()) << "a whole date does not fit";
+    enterField(start);
+    pressKey('A', wxMOD_CONTROL);
+    typeKeys(start, whole, [&](wxString const& typed) {
+        settle();
+        EXPECT_EQ(text->GetSize().GetWidth(), width) << typed;
+        EXPECT_EQ(editor().m_finishLabel->GetPosition().x, finishLabel) << typed;
+    });
+    pressKey(WXK_ESCAPE);
+    pick("D110");
+    EXPECT_EQ(text->GetSize().GetWidth(), width);
+    EXPECT_EQ(editor().m_finishLabel->GetPosition().x, finishLabel);
+}
+
+// A date pasted with blanks around it is the date; a pasted text that is no date stays as pasted and is
+// refused with the message when the user enters it, never replaced by the date the field held.
+TEST_F(DateFieldsJourney, APastedDateIsTakenWithoutItsBlanksAndANonDateIsRefused)
+{
+    pick("D100");
+    DateField* const start = editor().m_start;
+    pt::ptime const loaded = activity("D100")->getCurrentStart();
+    wxString const whole = shown(start, gr::date(2026, 2, 25));
+    enterField(start);
+    pressKey('A', wxMOD_CONTROL);
+    textOf(start)->WriteText(" " + whole + " ");
+    settle();
+    // The keyboard leaves for the Description.
+    editor().m_description->SetFocus();
+    settle();
+    EXPECT_EQ(start->text().Strip(wxString::both), whole);
+    EXPECT_TRUE(start->holdsDate());
+    press(&editor(), EditActivity::ID_ENTER);
+    EXPECT_EQ(activity("D100")->getCurrentStart(), pt::ptime(gr::date(2026, 2, 25)));
+    EXPECT_TRUE(m_messages.empty());
+
+    // A text that is no date, pasted: it stays, and Return refuses it with the message.
+    pick("D100");
+    enterField(start);
+    pressKey('A', wxMOD_CONTROL);
+    textOf(start)->WriteText("next Tuesday");
+    settle();
+    editor().m_description->SetFocus();
+    settle();
+    EXPECT_EQ(start->text(), "next Tuesday");
+    EXPECT_FALSE(start->holdsDate());
+    enterField(start);
+    pressKey(WXK_RETURN);
+    ASSERT_EQ(invalidDateMessages(), 1u);
+    EXPECT_NE(m_messages.back().Find("\"next Tuesday\" is not a date"), wxNOT_FOUND) << m_messages.back();
+    EXPECT_EQ(activity("D100")->getCurrentStart(), pt::ptime(gr::date(2026, 2, 25)));
+    EXPECT_NE(loaded, pt::ptime(gr::date(2026, 2, 25)));
+}
+
+// Money is shown as money: a Currency field of the user's own in the program's money text, and the Budget
+// whole in its field.
+TEST_F(DateFieldsJourney, MoneyIsShownAsMoneyAndWhole)
+{
+    pick("D100");
+    showUserDefinedFields();
+    wxPGProperty* const price = m_view->userDefinedFieldsPane()->m_grid->GetPropertyByLabel("Price");
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->GetValueAsString(), "$12,000.50");
+    wxTextCtrl* const budget = editor().m_budget;
+    EXPECT_EQ(budget->GetValue(), "12000.00");
+    EXPECT_GE(budget->GetClientSize().GetWidth(), budget->GetTextExtent("12000.00").GetWidth())
+        << "the amount does not fit its field";
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
 #include <wx/docview.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -263,9 +262,9 @@ protected:
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 6, 3), pt::hours(9))};
 };
 
-// Delete an activity, pick another, type into its description without Enter, Undo, Undo. The Undo restores
-// the deleted activity and moves the selection off the edited one; the typed edit goes with it instead of
-// entering the history in the middle of the Undo.
+// Delete an activity, pick another, type into its description without Enter, Undo. The typing is committed
+// first and the Undo takes it back, outside the step of any other command: the Delete before it stays, Redo
+// brings the typing again, and two more Undos bring the project back as it was.
 TEST_F(HistoryJourney, UndoWhileTheEditorHoldsTypedEditsKeepsTheHistoryWhole)
 {
     pick("A1000");
@@ -281,14 +280,18 @@ TEST_F(HistoryJourney, UndoWhileTheEditorHoldsTypedEditsKeepsTheHistoryWhole)
     EXPECT_EQ(activity("A1010")->getDescription(), "Step 1");
 
     command(wxID_UNDO);
-    ASSERT_NE(activity("A1000"), nullptr);
-    // One step in the history, undone: nothing was slipped in behind the Delete while it was being undone.
-    ASSERT_EQ(history().GetCommands().GetCount(), 1u);
-    ASSERT_EQ(history().GetCurrentCommand(), nullptr);
+    EXPECT_EQ(activity("A1000"), nullptr);
+    ASSERT_EQ(history().GetCommands().GetCount(), 2u);
     EXPECT_EQ(activity("A1010")->getDescription(), "Step 1");
     EXPECT_FALSE(editor().isModified());
-    EXPECT_TRUE(sameState(m_fixture, captureProject(*m_document->PM())));
+    command(wxID_REDO);
+    EXPECT_EQ(activity("A1010")->getDescription(), "Step 1xyz");
 
+    command(wxID_UNDO);
+    command(wxID_UNDO);
+    ASSERT_NE(activity("A1000"), nullptr);
+    ASSERT_EQ(history().GetCurrentCommand(), nullptr);
+    EXPECT_TRUE(sameState(m_fixture, captureProject(*m_document->PM())));
     // Nothing is left to undo; Redo deletes again and Undo brings the activity back once more.
     command(wxID_UNDO);
     EXPECT_TRUE(sameState(m_fixture, captureProject(*m_document->PM())));
@@ -301,8 +304,8 @@ TEST_F(HistoryJourney, UndoWhileTheEditorHoldsTypedEditsKeepsTheHistoryWhole)
     EXPECT_TRUE(sameState(saved, historyAsFileKeepsIt(captureProject(*m_document->PM()))));
 }
 
-// Paste, Undo, pick another activity, type into its description without Enter, Redo: the Redo pastes again
-// and the history keeps the paste, once, as its newest step.
+// Paste, Undo, pick another activity, type into its description without Enter, Redo: the typing is committed
+// first and becomes the newest step (the undone paste has nothing left to redo), and one Undo takes it back.
 TEST_F(HistoryJourney, RedoWhileTheEditorHoldsTypedEditsKeepsTheHistoryWhole)
 {
     pick("A1000");
@@ -310,7 +313,6 @@ TEST_F(HistoryJourney, RedoWhileTheEditorHoldsTypedEditsKeepsTheHistoryWhole)
     wxTEST_DIALOG(command(1040), PasteAsOfferedInHistory());
     ASSERT_EQ(manager().getActivityCount(), 4u);
     ASSERT_EQ(history().GetCommands().GetCount(), 1u);
-    ProjectState const pasted = captureProject(*m_document->PM());
     command(wxID_UNDO);
     ASSERT_EQ(manager().getActivityCount(), 3u);
 
@@ -319,12 +321,11 @@ TEST_F(HistoryJourney, RedoWhileTheEditorHoldsTypedEditsKeepsTheHistoryWhole)
     EXPECT_TRUE(editor().isModified());
 
     command(wxID_REDO);
-    EXPECT_EQ(manager().getActivityCount(), 4u);
+    EXPECT_EQ(manager().getActivityCount(), 3u);
     ASSERT_EQ(history().GetCommands().GetCount(), 1u);
     ASSERT_NE(history().GetCurrentCommand(), nullptr);
     EXPECT_FALSE(history().CanRedo());
-    EXPECT_EQ(activity("A1010")->getDescription(), "Step 1");
-    EXPECT_TRUE(sameState(pasted, captureProject(*m_document->PM())));
+    EXPECT_EQ(activity("A1010")->getDescription(), "Step 1xyz");
 
     command(wxID_UNDO);
     EXPECT_TRUE(sameState(m_fixture, captureProject(*m_document->PM())));

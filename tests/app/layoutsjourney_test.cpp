@@ -10,7 +10,6 @@
 #include <tinyxml2.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
 #include <wx/listctrl.h>
 #include <wx/radiobox.h>
 #include <wx/testing.h>

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>

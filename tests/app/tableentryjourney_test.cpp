@@ -46,6 +46,14 @@
 
 namespace {
 
+// The middle of a cell of the grid on the screen.
+wxPoint gridCell(wxGrid* grid, int row, int col)
+{
+    wxRect const r = grid->CellToRect(row, col);
+    return grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(r.GetPosition()) +
+                                                 wxSize(r.width / 2, r.height / 2));
+}
+
 // Lets the display deliver what was sent to it and the windows paint.
 void settle(int turns = 25)
 {
@@ -395,11 +403,7 @@ TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredec
     ASSERT_TRUE(panel->IsShownOnScreen());
     wxGrid* const grid = panel->m_grid;
     ASSERT_EQ(grid->GetNumberRows(), 2);
-    auto const at = [grid](int row, int col) {
-        wxRect const r = grid->CellToRect(row, col);
-        return grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(r.GetPosition()) +
-                                                     wxSize(r.width / 2, r.height / 2));
-    };
+    auto const at = [grid](int row, int col) { return gridCell(grid, row, col); };
 
     // The prompt row: one click, the ID, Enter.
     click(at(1, PredSuccPanel::COL_ID));
@@ -426,6 +430,56 @@ TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredec
         activities().getRelationship(activity("A1000"), activity("A1030"), Relationship::FinishToFinish))
         << "type is " << grid->GetCellValue(0, PredSuccPanel::COL_TYPE);
     EXPECT_EQ(commands(), 3u);
+}
+
+// Typing not entered yet is never lost to Undo or Redo: Ctrl+Z with a description typed into the editor
+// takes back that typing (Redo brings it again) and leaves an earlier rename of another activity alone; a lag
+// typed into the predecessor pane goes the same way.
+TEST_F(TableEntryJourney, UndoAndRedoActOnTypingThatIsNotEnteredYet)
+{
+    std::size_t const description = columnOf<DescriptionColumn>();
+    // An earlier edit: A1010 renamed, entered.
+    click(cell("A1010", description));
+    type("Trench");
+    key(WXK_RETURN);
+    ASSERT_EQ(activity("A1010")->getDescription(), "Trench");
+    ASSERT_EQ(commands(), 1u);
+
+    // "Dig out" typed into A1020's description, not entered, then Ctrl+Z in the field.
+    click(cell("A1020", description));
+    type("Dig out");
+    wxTextCtrl* const typed = field(EditActivity::ID_DESCRIPTION);
+    ASSERT_EQ(typed->GetValue(), "Dig out");
+    ASSERT_EQ(wxWindow::FindFocus(), typed);
+    key('z', wxMOD_CONTROL);
+    EXPECT_EQ(activity("A1010")->getDescription(), "Trench") << "Undo went past the typing";
+    EXPECT_EQ(activity("A1020")->getDescription(), "Step 2");
+    command(wxID_REDO);
+    EXPECT_EQ(activity("A1020")->getDescription(), "Dig out") << "the typing is gone for good";
+    EXPECT_EQ(activity("A1010")->getDescription(), "Trench");
+
+    // A lag typed into A1030's predecessor pane, not entered, then Edit > Undo and Edit > Redo.
+    click(cell("A1030", description));
+    command(1069);
+    PredSuccPanel* const panel = m_view->predecessorsPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsShownOnScreen());
+    wxGrid* const grid = panel->m_grid;
+    ASSERT_EQ(grid->GetCellValue(0, PredSuccPanel::COL_ID), "A1000");
+    click(gridCell(grid, 0, PredSuccPanel::COL_LAG));
+    type("3");
+    ASSERT_TRUE(grid->IsCellEditControlEnabled());
+    auto const lag = [this] {
+        auto const relationship =
+            activities().getRelationship(activity("A1000"), activity("A1030"), Relationship::FinishToStart);
+        return relationship ? relationship->getLag().count : -1;
+    };
+    ASSERT_EQ(lag(), 0);
+    command(wxID_UNDO);
+    EXPECT_EQ(lag(), 0);
+    EXPECT_EQ(activity("A1020")->getDescription(), "Dig out") << "Undo went past the typed lag";
+    command(wxID_REDO);
+    EXPECT_EQ(lag(), 3) << "the typed lag is gone for good";
 }
 
 } // namespace

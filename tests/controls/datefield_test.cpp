@@ -4,11 +4,27 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/combo.h>
+#include <wx/button.h>
+#include <wx/calctrl.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
 namespace {
+
+struct Told {
+    wxDateTime date;
+    int how;
+};
+
+// A date written in a form of the field, with the year as given (two or four digits, or a part of them).
+wxString written(wxString form, int day, int month, wxString const& year)
+{
+    form.Replace("%d", wxString::Format("%02d", day));
+    form.Replace("%m", wxString::Format("%02d", month));
+    form.Replace("%Y", year);
+    form.Replace("%y", year);
+    return form;
+}
 
 class DateFieldTest : public ::testing::Test {
 protected:
@@ -17,146 +33,225 @@ protected:
         m_frame = new wxFrame(nullptr, wxID_ANY, "dates");
         m_field = new DateField(m_frame, 4711, wxDateTime(5, wxDateTime::Mar, 2026));
         m_frame->Show();
-        // The owner hears the picker through its parent, as the dialogs and the editor do.
-        m_frame->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& event) {
-            EXPECT_EQ(event.GetId(), 4711);
-            m_told.push_back(event.GetDate());
-        });
+        // The owner hears the field through its parent, as the dialogs and the editor do.
+        m_frame->Bind(
+            DATE_FIELD_CHANGED,
+            [this](wxCommandEvent& event) {
+                m_told.push_back({DateField::dateOf(event), event.GetInt()});
+            },
+            4711);
     }
     void TearDown() override { m_frame->Destroy(); }
 
-    // Puts the text into the field's entry as typing does: the entry tells the picker of every change.
-    void type(wxString const& text)
+    // Puts the text into the field's entry as typing does: the entry tells of every change.
+    void type(wxString const& text) { m_field->entry()->SetValue(text); }
+    wxString whole(int day, int month, int year) const
     {
-        wxTextCtrl* entry = nullptr;
-        for (wxWindow* child : m_field->GetChildren()) {
-            if (auto* const box = wxDynamicCast(child, wxComboCtrl))
-                entry = box->GetTextCtrl();
-        }
-        ASSERT_NE(entry, nullptr);
-        entry->SetValue(text);
+        return written(m_field->format(), day, month, wxString::Format("%d", year));
     }
-    // A date written in the field's own form.
-    wxString form(int day, int month, int year) const
+    wxString shortly(int day, int month, wxString const& year) const
     {
-        wxString text = m_field->format();
-        text.Replace("%d", wxString::Format("%02d", day));
-        text.Replace("%m", wxString::Format("%02d", month));
-        text.Replace("%Y", wxString::Format("%d", year));
-        return text;
+        return written(DateField::shortForm(), day, month, year);
     }
 
     wxFrame* m_frame = nullptr;
     DateField* m_field = nullptr;
-    std::vector<wxDateTime> m_told;
+    std::vector<Told> m_told;
 };
 
-TEST_F(DateFieldTest, AYearTypedDigitByDigitIsTakenOnlyWhole)
+// Enter in the entry, as the keyboard sends it.
+void pressEnter(DateField* field)
 {
-    ASSERT_TRUE(m_field->holdsDate());
-    wxString const whole = form(18, 1, 2027);
-    ASSERT_NE(m_field->format().Find("%Y"), wxNOT_FOUND) << m_field->format();
-    // Every prefix of the text, the way a user types it: none but the whole is a date the owner hears of.
-    for (std::size_t length = 1; length <= whole.length(); ++length) {
-        wxString const typed = whole.Left(length);
-        SCOPED_TRACE(typed.utf8_string());
-        type(typed);
-        bool const complete = length == whole.length();
-        EXPECT_EQ(m_field->holdsDate(), complete);
-        EXPECT_EQ(m_field->text(), typed);
-        EXPECT_EQ(m_field->problem().empty(), complete);
-    }
-    ASSERT_EQ(m_told.size(), 1u);
-    EXPECT_TRUE(m_told.front().IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
-    EXPECT_TRUE(m_field->GetValue().IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
-
-    // A digit deleted, then typed again: the year 202 passes unheard, the whole date comes back.
-    type(whole.Left(whole.length() - 1));
-    EXPECT_FALSE(m_field->holdsDate());
-    EXPECT_FALSE(m_field->GetValue().IsValid());
-    type(whole);
-    EXPECT_TRUE(m_field->holdsDate());
-    ASSERT_EQ(m_told.size(), 2u);
-    EXPECT_TRUE(m_told.back().IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
-}
-
-TEST_F(DateFieldTest, WrongTextsHoldNoDateAndSayWhy)
-{
-    wxString const first = wxDateTime(1, wxDateTime::Jan, 1400).Format(m_field->format());
-    wxString const last = wxDateTime(31, wxDateTime::Dec, 9999).Format(m_field->format());
-    wxString const example = wxDateTime::Today().Format(m_field->format());
-    for (wxString const& wrong : {form(30, 2, 2027), form(18, 1, 2027) + "x", form(18, 13, 2027),
-                                  form(18, 1, 1399), form(18, 1, 10000), wxString("tomorrow")}) {
-        SCOPED_TRACE(wrong.utf8_string());
-        type(wrong);
-        EXPECT_FALSE(m_field->holdsDate());
-        EXPECT_FALSE(m_field->acceptable());
-        EXPECT_EQ(m_field->problem(), "\"" + wrong + "\" is not a date. Enter a date from " + first + " to " +
-                                          last + ", such as " + example + ".");
-    }
-    type("");
-    EXPECT_EQ(m_field->problem(), "No date is entered. Enter a date from " + first + " to " + last +
-                                      ", such as " + example + ".");
-    // The first and the last day of the schedule's years are dates.
-    for (wxString const& edge : {form(1, 1, 1400), form(31, 12, 9999)}) {
-        type(edge);
-        EXPECT_TRUE(m_field->holdsDate()) << edge;
-    }
-    // The owner heard of the two edge days only.
-    ASSERT_EQ(m_told.size(), 2u);
-    EXPECT_EQ(m_told.front().GetYear(), 1400);
-    EXPECT_EQ(m_told.back().GetYear(), 9999);
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, field->entry()->GetId());
+    enter.SetEventObject(field->entry());
+    field->entry()->ProcessWindowEvent(enter);
 }
 
 // The keyboard leaves the field as the toolkit tells it: the entry loses the focus.
 void leave(DateField* field)
 {
-    wxTextCtrl* const entry = field->entry();
-    ASSERT_NE(entry, nullptr);
-    wxFocusEvent lost(wxEVT_KILL_FOCUS, entry->GetId());
-    lost.SetEventObject(entry);
-    entry->ProcessWindowEvent(lost);
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, field->entry()->GetId());
+    lost.SetEventObject(field->entry());
+    field->entry()->ProcessWindowEvent(lost);
 }
 
-TEST_F(DateFieldTest, APartOfADateStaysAsTypedWhenTheKeyboardLeavesTheField)
+TEST_F(DateFieldTest, ItTakesTheShortFormAndTheFormWithTheCenturyAndNothingElse)
 {
-    // The picker would write its own reading of the year 202 there (0202): the user's text stays, so that
-    // the missing digit typed later makes the whole date.
-    wxString const whole = form(18, 1, 2027);
-    wxString const partial = whole.Left(whole.length() - 1);
-    type(partial);
-    leave(m_field);
-    EXPECT_EQ(m_field->text(), partial);
-    EXPECT_FALSE(m_field->holdsDate());
-    type(whole);
-    EXPECT_TRUE(m_field->holdsDate());
-    // A whole date left in the field stays the same date.
-    leave(m_field);
-    EXPECT_EQ(m_field->text(), whole);
-    EXPECT_TRUE(m_field->GetValue().IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
-    // Where no date is allowed, the picker would empty a wrong text, and the field would say it holds none.
-    auto* const optional =
-        new DateField(m_frame, wxID_ANY, wxDateTime(5, wxDateTime::Mar, 2026), wxDefaultPosition,
-                      wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE);
-    optional->entry()->SetValue(partial);
-    leave(optional);
-    EXPECT_EQ(optional->text(), partial);
-    EXPECT_FALSE(optional->acceptable());
-    // The owner heard of the whole date only.
-    ASSERT_EQ(m_told.size(), 1u);
-    EXPECT_TRUE(m_told.front().IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
+    ASSERT_NE(m_field->format().Find("%Y"), wxNOT_FOUND) << m_field->format();
+    ASSERT_NE(DateField::shortForm().Find("%y"), wxNOT_FOUND) << DateField::shortForm();
+    struct Case {
+        wxString text;
+        int year; // 0: no date
+    };
+    Case const cases[] = {
+        {whole(18, 1, 2027), 2027},
+        {shortly(18, 1, "27"), 2027},
+        {shortly(1, 1, "20"), 2020},
+        {shortly(31, 12, "68"), 2068},
+        {shortly(31, 12, "69"), 1969},
+        {"  " + whole(25, 3, 2027) + " ", 2027},
+        {"\t" + shortly(25, 3, "27") + "  ", 2027},
+        {whole(1, 1, 1400), 1400},
+        {whole(31, 12, 9999), 9999},
+        // Parts of a year, and texts that are no date.
+        {shortly(18, 1, "2"), 0},
+        {whole(18, 1, 202), 0},
+        {written(m_field->format(), 18, 1, "0020"), 0},
+        {whole(30, 2, 2027), 0},
+        {whole(18, 1, 2027) + "x", 0},
+        {whole(18, 13, 2027), 0},
+        {whole(18, 1, 1399), 0},
+        {whole(18, 1, 10000), 0},
+        {"tomorrow", 0},
+        {"", 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.text.utf8_string());
+        wxDateTime const read = DateField::readDate(c.text);
+        EXPECT_EQ(read.IsValid(), c.year != 0);
+        if (c.year != 0 && read.IsValid()) {
+            EXPECT_EQ(read.GetYear(), c.year);
+            EXPECT_EQ(read.GetHour(), 0);
+        }
+        type(c.text);
+        EXPECT_EQ(m_field->holdsDate(), c.year != 0);
+        EXPECT_EQ(m_field->problem().empty(), c.year != 0);
+    }
 }
 
-TEST_F(DateFieldTest, ADateSetByTheProgramIsShownAndHeld)
+TEST_F(DateFieldTest, ARefusalNamesTheFormWithTheCentury)
+{
+    wxString const first = whole(1, 1, 1400);
+    wxString const last = whole(31, 12, 9999);
+    wxString const example = wxDateTime::Today().Format(m_field->format());
+    for (wxString const& wrong : {whole(30, 2, 2027), whole(18, 1, 202), wxString("tomorrow")}) {
+        type(wrong);
+        EXPECT_EQ(m_field->problem(), "\"" + wrong + "\" is not a date. Enter a date from " + first + " to " +
+                                          last + ", such as " + example + ".");
+    }
+    type("  ");
+    EXPECT_EQ(m_field->problem(), "No date is entered. Enter a date from " + first + " to " + last +
+                                      ", such as " + example + ".");
+}
+
+TEST_F(DateFieldTest, AYearTypedDigitByDigitIsNeverJudgedAndTheOwnerHearsOfWholeDatesOnly)
+{
+    wxString const target = whole(18, 1, 2027);
+    for (std::size_t length = 1; length <= target.length(); ++length) {
+        wxString const typed = target.Left(length);
+        SCOPED_TRACE(typed.utf8_string());
+        type(typed);
+        EXPECT_EQ(m_field->text(), typed);
+        // The short form's two digits are a date on the way; every other part is none, and stays as typed.
+        bool const date = length == target.length() || typed == shortly(18, 1, "20");
+        EXPECT_EQ(m_field->holdsDate(), date);
+    }
+    ASSERT_EQ(m_told.size(), 2u);
+    EXPECT_EQ(m_told[0].date.GetYear(), 2020);
+    EXPECT_EQ(m_told[1].date.GetYear(), 2027);
+    EXPECT_EQ(m_told[1].how, DateField::Typed);
+    EXPECT_TRUE(m_field->GetValue().IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
+}
+
+TEST_F(DateFieldTest, EndingTheEntryWritesADateInTheFieldsFormAndLeavesAnythingElseAsTyped)
+{
+    struct Case {
+        wxString typed;
+        wxString shown; // after the end of the entry
+        bool heard;
+    };
+    Case const cases[] = {
+        {shortly(1, 1, "20"), whole(1, 1, 2020), true},
+        {" " + whole(25, 3, 2027) + " ", whole(25, 3, 2027), true},
+        {whole(18, 1, 202), whole(18, 1, 202), false},
+        {"tomorrow", "tomorrow", false},
+    };
+    for (bool byEnter : {true, false}) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(c.typed.utf8_string() + (byEnter ? " Enter" : " leaving"));
+            m_field->SetValue(wxDateTime(5, wxDateTime::Mar, 2026));
+            m_field->entry()->ChangeValue(c.typed);
+            m_told.clear();
+            if (byEnter)
+                pressEnter(m_field);
+            else
+                leave(m_field);
+            EXPECT_EQ(m_field->text(), c.shown);
+            ASSERT_EQ(m_told.size(), c.heard ? 1u : 0u);
+            if (c.heard) {
+                EXPECT_EQ(m_told[0].how, DateField::Ended);
+                EXPECT_TRUE(m_told[0].date.IsSameDate(DateField::readDate(c.shown)));
+            }
+            // A text that is no date is never replaced by the date the field held before.
+            EXPECT_EQ(m_field->holdsDate(), c.heard);
+        }
+    }
+    // Where no date is allowed, an empty text is taken, and a wrong one stays.
+    auto* const optional =
+        new DateField(m_frame, wxID_ANY, wxDateTime(5, wxDateTime::Mar, 2026), DateField::AllowNone);
+    optional->entry()->SetValue(whole(18, 1, 202));
+    leave(optional);
+    EXPECT_EQ(optional->text(), whole(18, 1, 202));
+    EXPECT_FALSE(optional->acceptable());
+    optional->entry()->SetValue("  ");
+    leave(optional);
+    EXPECT_TRUE(optional->acceptable());
+    EXPECT_FALSE(optional->GetValue().IsValid());
+}
+
+TEST_F(DateFieldTest, TheFieldKeepsTheWidthOfAWholeDateInItsFont)
+{
+    wxTextCtrl* const entry = m_field->entry();
+    int const width = entry->GetMinSize().GetWidth();
+    int const best = m_field->GetBestSize().GetWidth();
+    EXPECT_GE(width, entry->GetTextExtent(whole(28, 12, 2888)).GetWidth());
+    for (wxString const& text : {wxString("2"), wxString(), whole(18, 1, 202), whole(28, 12, 2888)}) {
+        type(text);
+        m_field->InvalidateBestSize();
+        EXPECT_EQ(entry->GetMinSize().GetWidth(), width) << text;
+        EXPECT_EQ(m_field->GetBestSize().GetWidth(), best) << text;
+    }
+    // A larger font makes a wider field.
+    wxFont larger = m_field->GetFont();
+    larger.SetPointSize(larger.GetPointSize() * 2);
+    m_field->SetFont(larger);
+    EXPECT_GT(entry->GetMinSize().GetWidth(), width);
+}
+
+TEST_F(DateFieldTest, ADayClickedInTheCalendarBecomesTheDateAndClosesIt)
+{
+    ASSERT_NE(m_field->calendarButton(), nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, m_field->calendarButton()->GetId());
+    click.SetEventObject(m_field->calendarButton());
+    m_field->calendarButton()->ProcessWindowEvent(click);
+    ASSERT_TRUE(m_field->calendarShown());
+    auto* const calendar = dynamic_cast<wxCalendarCtrlBase*>(m_field->calendar());
+    ASSERT_NE(calendar, nullptr);
+    // It opens on the field's date.
+    EXPECT_TRUE(calendar->GetDate().IsSameDate(wxDateTime(5, wxDateTime::Mar, 2026)));
+    calendar->SetDate(wxDateTime(19, wxDateTime::Mar, 2026));
+    wxCalendarEvent chosen(calendar, wxDateTime(19, wxDateTime::Mar, 2026), wxEVT_CALENDAR_SEL_CHANGED);
+    calendar->ProcessWindowEvent(chosen);
+    EXPECT_FALSE(m_field->calendarShown());
+    EXPECT_EQ(m_field->text(), whole(19, 3, 2026));
+    ASSERT_EQ(m_told.size(), 1u);
+    EXPECT_EQ(m_told[0].how, DateField::Picked);
+    EXPECT_TRUE(m_told[0].date.IsSameDate(wxDateTime(19, wxDateTime::Mar, 2026)));
+}
+
+TEST_F(DateFieldTest, ADateSetByTheProgramIsShownAndHeldWithoutAWord)
 {
     m_field->SetValue(wxDateTime(9, wxDateTime::Apr, 2031));
-    EXPECT_EQ(m_field->text(), form(9, 4, 2031));
+    EXPECT_EQ(m_field->text(), whole(9, 4, 2031));
     EXPECT_TRUE(m_field->GetValue().IsSameDate(wxDateTime(9, wxDateTime::Apr, 2031)));
     EXPECT_TRUE(m_told.empty());
     // A date no schedule holds is no date of the field, whoever sets it.
     auto* const outside = new DateField(m_frame, wxID_ANY, wxDateTime(1, wxDateTime::Jan, 1200));
-    EXPECT_TRUE(outside->holdsDate());
     EXPECT_TRUE(outside->GetValue().IsSameDate(wxDateTime::Today()));
+    auto* const none =
+        new DateField(m_frame, wxID_ANY, wxDateTime(1, wxDateTime::Jan, 1200), DateField::AllowNone);
+    EXPECT_TRUE(none->text().empty());
+    EXPECT_TRUE(none->acceptable());
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 

@@ -11,16 +11,22 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "columns/attributecolumns.h"
 #include "columns/column.h"
 #include "columns/columnmanager.h"
+#include "columns/datecolumns.h"
+#include "columns/durationcolumns.h"
+#include "columns/identitycolumns.h"
+#include "columns/progresscolumns.h"
+#include "controls/datefield.h"
 #include "commands/activitymanipcommand.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "editing/activityfieldtext.h"
+#include "editing/editablecolumns.h"
 #include "editing/editactivity.h"
 #include "editing/tasknotesdlg.h"
 #include "editorfixture.h"
@@ -52,7 +58,7 @@ protected:
     bool red(wxStaticText* label) const { return label->GetForegroundColour() == wxColour(255, 0, 0); }
     bool bold(wxStaticText* label) const { return label->GetFont().GetWeight() == wxFONTWEIGHT_BOLD; }
     bool italic(wxStaticText* label) const { return label->GetFont().GetStyle() == wxFONTSTYLE_ITALIC; }
-    pt::ptime pickerDay(wxDatePickerCtrl* picker) const { return ptime_from_wx(picker->GetValue()); }
+    pt::ptime pickerDay(DateField* picker) const { return ptime_from_wx(picker->GetValue()); }
     bool shown(wxWindow* window) const
     {
         return window->GetContainingSizer() != nullptr ? window->GetContainingSizer()->IsShown(window)
@@ -339,7 +345,7 @@ std::vector<std::string> pane_shown(EditActivity& e)
         }
         if (auto* const box = dynamic_cast<wxCheckBox*>(window))
             text += box->GetValue() ? " ticked" : " clear";
-        if (auto* const picker = dynamic_cast<wxDatePickerCtrl*>(window))
+        if (auto* const picker = dynamic_cast<DateField*>(window))
             text += " " + picker->GetValue().FormatISODate().utf8_string();
         if (auto const* const sizer = window->GetContainingSizer())
             text += sizer->IsShown(window) ? " laid out" : " left out";
@@ -648,16 +654,25 @@ TEST_F(EditActivityTest, EditsAreCommittedBeforeTheSelectionLeavesAndKeptWhenThe
     EXPECT_EQ(history().GetCommands().GetCount(), 2u);
 }
 
+// Undo with typing pending commits the typing first and takes back that step, not the rename before it; the
+// rename undone afterwards, a commit finds the activity by the ID it has again.
 TEST_F(EditActivityTest, ACommitFindsTheActivityAfterAnUndoneRename)
 {
     select("A1000");
+    wxString const described = activity("A1000")->getDescription();
     type(editor().m_id, "B1");
     press(editor().m_enter);
     ASSERT_NE(activity("B1"), nullptr);
     type(editor().m_description, "After the rename");
     history().Undo();
+    ASSERT_NE(activity("B1"), nullptr);
+    EXPECT_EQ(activity("B1")->getDescription(), described);
+    history().Redo();
+    EXPECT_EQ(activity("B1")->getDescription(), "After the rename");
+    history().Undo();
+    history().Undo();
     ASSERT_NE(activity("A1000"), nullptr);
-    EXPECT_EQ(editor().m_description->GetValue(), "After the rename");
+    type(editor().m_description, "After the rename");
     press(editor().m_enter);
     EXPECT_EQ(activity("A1000")->getDescription(), "After the rename");
     EXPECT_EQ(activity("B1"), nullptr);
@@ -804,4 +819,88 @@ TEST_F(EditActivityTest, TypingIntoATableColumnStartsTheEdit)
     EXPECT_EQ(pickerDay(editor().m_finish), january(17));
 }
 
+// One table says which field edits a column: typing into the column starts the edit there, and Tab in that
+// field goes to the table's handler once, while the field keeps the keyboard.
+TEST_F(EditActivityTest, EveryEditableColumnLeadsToItsFieldAndTabThereGoesToTheTable)
+{
+    struct Case {
+        std::shared_ptr<Column> column;
+        ActivityEditorField field;
+        std::function<wxWindow*(EditActivity&)> control;
+        wxString typed; // what the field holds after the key '7'; empty where the key is not used
+    };
+    auto const text = [](wxTextCtrl* EditActivity::*member) {
+        return [member](EditActivity& e) -> wxWindow* { return e.*member; };
+    };
+    std::vector<Case> const cases = {
+        {std::make_shared<IdColumn>(), ActivityEditorField::Id, text(&EditActivity::m_id), "7"},
+        {std::make_shared<DescriptionColumn>(), ActivityEditorField::Description,
+         text(&EditActivity::m_description), "7"},
+        {std::make_shared<OriginalDurationColumn>(), ActivityEditorField::OriginalDuration,
+         text(&EditActivity::m_originalDuration), "7"},
+        {std::make_shared<BudgetedCostColumn>(), ActivityEditorField::Budget, text(&EditActivity::m_budget),
+         "7"},
+        {std::make_shared<CostToDateColumn>(), ActivityEditorField::CostToDate, text(&EditActivity::m_billed),
+         "7"},
+        {std::make_shared<ActivityTypeColumn>(), ActivityEditorField::Type,
+         [](EditActivity& e) -> wxWindow* { return e.m_type; }, ""},
+        {std::make_shared<RemainingDurationColumn>(), ActivityEditorField::RemainingDuration,
+         text(&EditActivity::m_remainingDuration), "7"},
+        // The percent of an activity not started is not typed in: the key is used only by an enabled field.
+        {std::make_shared<OriginalDurationPercentCompleteColumn>(),
+         ActivityEditorField::OriginalPercentComplete, text(&EditActivity::m_percentComplete), ""},
+        {std::make_shared<AtCompletionPercentCompleteColumn>(),
+         ActivityEditorField::AtCompletionPercentComplete, text(&EditActivity::m_percentComplete), ""},
+        {std::make_shared<PhysicalPercentCompleteColumn>(), ActivityEditorField::PhysicalPercentComplete,
+         text(&EditActivity::m_percentComplete), "7"},
+        {std::make_shared<CurrentStartColumn>(), ActivityEditorField::None, nullptr, ""},
+        {std::make_shared<TotalFloatColumn>(), ActivityEditorField::None, nullptr, ""},
+    };
+    std::vector<bool> tabs;
+    editor().setTabHandler([&tabs](bool back) { tabs.push_back(back); });
+    auto const pressTab = [](wxWindow* field, bool back) {
+        wxKeyEvent tab(wxEVT_KEY_DOWN);
+        tab.m_keyCode = WXK_TAB;
+        tab.m_shiftDown = back;
+        tab.SetEventObject(field);
+        field->ProcessWindowEvent(tab);
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.column->defaultLabel());
+        select("A1000");
+        EXPECT_EQ(activity_editor_field(*c.column), c.field);
+        EXPECT_EQ(activity_editor_edits(*c.column), c.field != ActivityEditorField::None);
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_uniChar = '7';
+        key.m_keyCode = '7';
+        tabs.clear();
+        editor().setColumnFocus(c.column, &key);
+        if (!c.control) {
+            EXPECT_FALSE(editor().isModified());
+            pressTab(editor().m_id, false);
+            EXPECT_TRUE(tabs.empty());
+            continue;
+        }
+        wxWindow* const field = c.control(editor());
+        auto* const typed = dynamic_cast<wxTextCtrl*>(field);
+        if (typed != nullptr && !c.typed.empty()) {
+            EXPECT_EQ(typed->GetValue(), c.typed);
+            EXPECT_TRUE(typed->IsModified());
+        }
+        // Another field's Tab is its own.
+        if (field != editor().m_id) {
+            pressTab(editor().m_id, false);
+            EXPECT_TRUE(tabs.empty());
+        }
+        pressTab(field, true);
+        ASSERT_EQ(tabs.size(), 1u);
+        EXPECT_TRUE(tabs[0]);
+        // Once handed over, the field's Tab is the field's again.
+        pressTab(field, false);
+        EXPECT_EQ(tabs.size(), 1u);
+        editor().cancel();
+    }
+}
+
 } // namespace
+

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
 #include <wx/textctrl.h>
 
 #include "document/projectdocument.h"

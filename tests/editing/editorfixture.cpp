@@ -4,10 +4,9 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/textctrl.h>
 
+#include "controls/datefield.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
@@ -171,12 +170,9 @@ void EditorFixture::tick(wxCheckBox* box, bool ticked)
     box->GetEventHandler()->ProcessEvent(event);
 }
 
-void EditorFixture::pick(wxDatePickerCtrl* picker, pt::ptime const& day)
+void EditorFixture::pick(DateField* picker, pt::ptime const& day)
 {
-    wxDateTime const date = wx_from_ptime(day);
-    picker->SetValue(date);
-    wxDateEvent event(picker, date, wxEVT_DATE_CHANGED);
-    picker->GetEventHandler()->ProcessEvent(event);
+    picker->pick(wx_from_ptime(day));
 }
 
 void EditorFixture::press(wxWindow* button)

@@ -19,7 +19,7 @@ class TaskNotes;
 class wxCheckBox;
 class wxChoice;
 class wxCommandProcessor;
-class wxDatePickerCtrl;
+class DateField;
 class wxTextCtrl;
 class wxWindow;
 
@@ -56,7 +56,7 @@ protected:
     static void type(wxTextCtrl* field, wxString const& text);
     static void choose(wxChoice* choice, wxString const& text);
     static void tick(wxCheckBox* box, bool ticked);
-    static void pick(wxDatePickerCtrl* picker, boost::posix_time::ptime const& day);
+    static void pick(DateField* picker, boost::posix_time::ptime const& day);
     static void press(wxWindow* button);
     static void key(wxWindow* window, int code, bool control = false);
 

@@ -112,7 +112,7 @@ TEST_F(UdfPaneTest, RowsFollowByteOrderAndShowOnlySharedValues)
         wxString text, number, cost, span, percent;
     } const cases[] = {
         {{}, "", false, "", "", "", "", ""},
-        {{"A1"}, "A1", true, wxString::FromUTF8("\xC3\xA9 \xC3\xBC"), "2.75", "1234567.891", "3", "12.5"},
+        {{"A1"}, "A1", true, wxString::FromUTF8("\xC3\xA9 \xC3\xBC"), "2.75", "$1,234,567.89", "3", "12.5"},
         {{"A1", "A2"}, "2 activities", true, wxString::FromUTF8("\xC3\xA9 \xC3\xBC"), "2.75", "", "", ""},
         // Two share the text and the third has none: blank; all three share the number.
         {{"A1", "A2", "A3"}, "3 activities", true, "", "2.75", "", "", ""},
@@ -162,9 +162,10 @@ TEST_F(UdfPaneTest, EditsStoreTheirTypeInOneStepThatUndoes)
         EXPECT_TRUE(value("A2", c.field) == before);
         history().Redo();
     }
-    // The shown amount is the stored one in full.
+    // The amount is shown as money, and edited with every thousandth it holds.
     EXPECT_TRUE(m_pane->m_grid->ChangePropertyValue(row("Cost"), wxVariant(1234567.891)));
-    EXPECT_EQ(shown("Cost"), "1234567.891");
+    EXPECT_EQ(shown("Cost"), "$1,234,567.89");
+    EXPECT_EQ(row("Cost")->GetValueAsString(wxPG_EDITABLE_VALUE), "1234567.891");
 }
 
 TEST_F(UdfPaneTest, DurationKeepsItsUnitAndEmptyEntriesClear)
@@ -220,15 +221,15 @@ TEST_F(UdfPaneTest, ADateRowTakesOnlyWholeDatesOfTheSchedulesYears)
     ASSERT_TRUE(m_pane->m_grid->SelectProperty(row("Due"), true));
     auto* const field = wxDynamicCast(m_pane->m_grid->GetEditorControl(), DateField);
     ASSERT_NE(field, nullptr);
-    wxString const form = dateFieldFormat(wxDP_SHOWCENTURY);
+    wxString const form = DateField::longForm();
     wxString const partial = wxDateTime(18, wxDateTime::Jan, 2027).Format(form).Left(9);
     EXPECT_FALSE(m_pane->m_grid->ChangePropertyValue(row("Due"), wxVariant(partial)));
     EXPECT_FALSE(
         m_pane->m_grid->ChangePropertyValue(row("Due"), wxVariant(wxDateTime(18, wxDateTime::Jan, 202))));
     EXPECT_EQ(commands(), steps);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], dateFieldProblem(partial, form));
-    EXPECT_EQ(messages[1], dateFieldProblem(wxDateTime(18, wxDateTime::Jan, 202).Format(form), form));
+    EXPECT_EQ(messages[0], DateField::refusal(partial));
+    EXPECT_EQ(messages[1], DateField::refusal(wxDateTime(18, wxDateTime::Jan, 202).Format(form)));
     EXPECT_FALSE(value("A1", "Due"));
 
     EXPECT_TRUE(m_pane->m_grid->ChangePropertyValue(row("Due"), wxVariant(wxDateTime(18, wxDateTime::Jan, 2027))));

@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
 #include "commands/beginupdatecommand.h"
+#include "controls/datefield.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "libschedule/src/clock.h"
@@ -159,13 +158,9 @@ TEST_F(BeginUpdateTest, OpensOnTheLaterOfTodayAndTheDataDateWithTheNextFreeName)
         dialog.ProcessWindowEvent(click);
         EXPECT_TRUE(dialog.name()->IsEnabled());
         // A date before the project start empties and disables the gauge; one after the finish fills it.
-        dialog.picker()->SetValue(wxDateTime(1, wxDateTime::Dec, 2025));
-        wxDateEvent before(dialog.picker(), dialog.picker()->GetValue(), wxEVT_DATE_CHANGED);
-        dialog.ProcessWindowEvent(before);
+        dialog.picker()->pick(wxDateTime(1, wxDateTime::Dec, 2025));
         EXPECT_FALSE(dialog.gauge()->IsEnabled());
-        dialog.picker()->SetValue(wxDateTime(1, wxDateTime::Dec, 2026));
-        wxDateEvent after(dialog.picker(), dialog.picker()->GetValue(), wxEVT_DATE_CHANGED);
-        dialog.ProcessWindowEvent(after);
+        dialog.picker()->pick(wxDateTime(1, wxDateTime::Dec, 2026));
         EXPECT_TRUE(dialog.gauge()->IsEnabled());
         EXPECT_EQ(dialog.gauge()->GetValue(), dialog.gauge()->GetRange());
         m_document->Close();

@@ -13,8 +13,6 @@
 #include <boost/optional/optional_io.hpp>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/ffile.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
@@ -24,6 +22,7 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include "controls/datefield.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -819,7 +818,7 @@ TEST_F(EditFilterTest, NumberBoxesShowLosslesslyAndRangesAddAndRemoveTheUpperEnd
     // A text range row that becomes a date field keeps no upper end.
     chooseText(choiceAt(editor, 4, "Field"), "Early Start");
     settle();
-    EXPECT_NE(wxDynamicCast(cell(editor, 4, "Value 1"), wxDatePickerCtrl), nullptr);
+    EXPECT_NE(wxDynamicCast(cell(editor, 4, "Value 1"), DateField), nullptr);
     EXPECT_TRUE(blank(cell(editor, 4, "Value 2")));
     EXPECT_EQ(criteria(filter)[4]->getType(), CriteriaType::DateTime);
 }
@@ -940,10 +939,10 @@ TEST_F(EditFilterTest, DatesThePickerCannotShowShowTodayAndKeepTheirValue)
     {
         EditFilterWnd editor(m_view, &filter, nullptr);
         for (unsigned index = 0; index < 2; ++index)
-            EXPECT_EQ(wxDynamicCast(cell(editor, index, "Value 1"), wxDatePickerCtrl)->GetValue().GetDateOnly(),
+            EXPECT_EQ(wxDynamicCast(cell(editor, index, "Value 1"), DateField)->GetValue().GetDateOnly(),
                       wxDateTime::Today())
                 << index;
-        EXPECT_EQ(ptime_from_wx(wxDynamicCast(cell(editor, 2, "Value 1"), wxDatePickerCtrl)->GetValue()),
+        EXPECT_EQ(ptime_from_wx(wxDynamicCast(cell(editor, 2, "Value 1"), DateField)->GetValue()),
                   pt::ptime(gr::date(2024, 3, 4)));
         press(editor, wxID_OK);
     }
@@ -954,10 +953,8 @@ TEST_F(EditFilterTest, DatesThePickerCannotShowShowTodayAndKeepTheirValue)
     chooseText(choiceAt(editor, 0, "Field"), "Late Start");
     auto const* fresh = static_cast<DateTimeCriteria const*>(criteria(filter)[0]);
     EXPECT_EQ(fresh->getValue1(), pt::ptime(gr::date(2024, 5, 6)));
-    auto* const picker = wxDynamicCast(cell(editor, 0, "Value 1"), wxDatePickerCtrl);
-    picker->SetValue(wx_from_ptime(pt::ptime(gr::date(2024, 7, 1))));
-    wxDateEvent changed(picker, picker->GetValue(), wxEVT_DATE_CHANGED);
-    picker->ProcessWindowEvent(changed);
+    auto* const picker = wxDynamicCast(cell(editor, 0, "Value 1"), DateField);
+    picker->pick(wx_from_ptime(pt::ptime(gr::date(2024, 7, 1))));
     fresh = static_cast<DateTimeCriteria const*>(criteria(filter)[0]);
     EXPECT_EQ(fresh->getValue1(), pt::ptime(gr::date(2024, 7, 1)));
 }

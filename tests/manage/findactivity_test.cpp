@@ -7,7 +7,6 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
 #include <wx/listctrl.h>
 #include <wx/radiobox.h>
 #include <wx/testing.h>

@@ -4,7 +4,6 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
 #include <wx/testing.h>
 
 #include "document/projectdocument.h"

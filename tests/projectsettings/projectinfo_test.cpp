@@ -4,12 +4,11 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/datefield.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
@@ -42,12 +41,7 @@ protected:
                       Drive<ProjectInfo>(drive));
         return hints;
     }
-    static void pick(wxDatePickerCtrl* picker, gr::date const& day)
-    {
-        picker->SetValue(wx_from_ptime(pt::ptime(day)));
-        wxDateEvent event(picker, picker->GetValue(), wxEVT_DATE_CHANGED);
-        picker->GetEventHandler()->ProcessEvent(event);
-    }
+    static void pick(DateField* picker, gr::date const& day) { picker->pick(wx_from_ptime(pt::ptime(day))); }
 
     schedule::ScopedClock m_clock{pt::ptime(gr::date(2024, 6, 3), pt::hours(8))};
 };

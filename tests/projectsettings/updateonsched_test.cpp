@@ -6,12 +6,11 @@
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "controls/datefield.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "libschedule/src/clock.h"
@@ -107,9 +106,7 @@ TEST_F(UpdateOnScheduleTest, ThePreviewsFollowTheChoices)
     EXPECT_TRUE(dialog.m_afterPreview->IsEnabled());
     EXPECT_FALSE(dialog.m_todayPreview->IsEnabled());
 
-    dialog.m_picker->SetValue(wx_from_ptime(pt::ptime(gr::date(2024, 2, 1))));
-    wxDateEvent picked(dialog.m_picker, dialog.m_picker->GetValue(), wxEVT_DATE_CHANGED);
-    dialog.m_picker->GetEventHandler()->ProcessEvent(picked);
+    dialog.m_picker->pick(wx_from_ptime(pt::ptime(gr::date(2024, 2, 1))));
     EXPECT_TRUE(dialog.m_picked->GetValue());
     EXPECT_EQ(preview(dialog.m_pickedPreview), shown(pt::ptime(gr::date(2024, 2, 1))));
     // A date before the data date is taken as it is.

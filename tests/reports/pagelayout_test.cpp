@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/filedlg.h>
 #include <wx/ffile.h>
 #include <wx/image.h>
@@ -17,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include "controls/colorbutton.h"
+#include "controls/datefield.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
@@ -230,8 +229,7 @@ TEST_F(PageLayoutTest, RangeChoicesShowTheirDatesAndACustomDateReachesThePickerO
     EXPECT_EQ(dialog.m_startPicker->GetValue().Format("%Y-%m-%d"), "2026-03-09");
     choose(dialog.m_finish, 3);
     EXPECT_EQ(dialog.m_finishPicker->GetValue().Format("%Y-%m-%d"), "2026-07-01");
-    wxDateEvent picked(dialog.m_finishPicker, wxDateTime(15, wxDateTime::Aug, 2026), wxEVT_DATE_CHANGED);
-    dialog.ProcessWindowEvent(picked);
+    dialog.m_finishPicker->pick(wxDateTime(15, wxDateTime::Aug, 2026));
     press(dialog, wxID_OK);
     EXPECT_EQ(stored().getRangeStart(), PageLayoutSettings::Custom);
     EXPECT_TRUE(stored().getCustomStartDate().is_not_a_date_time());

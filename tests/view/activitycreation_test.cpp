@@ -1,5 +1,6 @@
 // New activities from the chart and the editor, and the in-place text box over a node, on a real view.
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
 #include <wx/uiaction.h>
@@ -37,6 +38,7 @@ public:
         keys.push_back(key != nullptr ? key->GetKeyCode() : 0);
     }
     bool editsColumn(Column const&) const override { return true; }
+    void setTabHandler(std::function<void(bool back)>) override {}
     int entered = 0;
     int cancelled = 0;
     std::vector<std::shared_ptr<Column>> focused;

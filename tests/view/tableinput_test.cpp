@@ -1,6 +1,7 @@
 // The activity table's keys and context menu, and sorting from the column header, on a real view.
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
@@ -34,6 +35,7 @@ public:
         keys.push_back(key != nullptr ? key->GetKeyCode() : 0);
     }
     bool editsColumn(Column const&) const override { return true; }
+    void setTabHandler(std::function<void(bool back)>) override {}
     int entered = 0;
     std::vector<std::shared_ptr<Column>> columns;
     std::vector<int> keys;

@@ -2,6 +2,7 @@
 // which start and feed the drag actions themselves.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ public:
     void cancel() override {}
     void setColumnFocus(std::shared_ptr<Column> const&, wxKeyEvent*) override {}
     bool editsColumn(Column const&) const override { return true; }
+    void setTabHandler(std::function<void(bool back)>) override {}
     int entered = 0;
 };
 
