@@ -213,7 +213,7 @@ protected:
         ASSERT_TRUE(pane.IsOk());
         pane.Show(true);
         m_view->dockManager().Update();
-        settle();
+        settleDates();
     }
     // Selects the field's text and types the whole date over it key by key: the field holds a date exactly
     // while the text is one, in either form.
@@ -456,7 +456,7 @@ TEST_F(DateFieldsJourney, AUserDefinedDateIsTypedKeyByKeyAndJudgedOnlyWhenEntere
     ASSERT_NE(due, nullptr);
     // A click on the value: the row's editor takes the keyboard.
     ASSERT_TRUE(pane->m_grid->SelectProperty(due, true));
-    settle();
+    settleDates();
     auto* const field = wxDynamicCast(pane->m_grid->GetEditorControl(), DateField);
     ASSERT_NE(field, nullptr);
     wxString const whole = shown(field, gr::date(2027, 3, 15));
@@ -478,7 +478,7 @@ TEST_F(DateFieldsJourney, AUserDefinedDateIsTypedKeyByKeyAndJudgedOnlyWhenEntere
 
     // A part of a date, entered: one refusal that names a whole date, and the stored date stays.
     ASSERT_TRUE(pane->m_grid->SelectProperty(due, true));
-    settle();
+    settleDates();
     auto* const again = wxDynamicCast(pane->m_grid->GetEditorControl(), DateField);
     ASSERT_NE(again, nullptr);
     wxString const partial = shown(again, gr::date(2027, 4, 1)).Left(whole.length() - 1);
@@ -503,7 +503,7 @@ TEST_F(DateFieldsJourney, TheFilterValueTakesADateWithItsCentury)
                                     OnScreen<EditFilterWnd>([this](EditFilterWnd* editor) {
                                         editor->nameText()->SetValue("From February");
                                         journey::sendButton(*editor, EditFilterWnd::ID_ADD_NEW);
-                                        settle();
+                                        settleDates();
                                         FieldListCtrl& list = *editor->criteriaList();
                                         FieldListCtrl::Row* row = list.row(list.rowIndexId(0));
                                         auto* const fieldChoice =
@@ -515,7 +515,7 @@ TEST_F(DateFieldsJourney, TheFilterValueTakesADateWithItsCentury)
                                         chosen.SetEventObject(fieldChoice);
                                         chosen.SetInt(item);
                                         fieldChoice->ProcessWindowEvent(chosen);
-                                        settle();
+                                        settleDates();
                                         row = list.row(list.rowIndexId(0));
                                         auto* const value = wxDynamicCast(row->control("Value 1"), DateField);
                                         EXPECT_NE(value, nullptr);
@@ -580,7 +580,7 @@ TEST_F(DateFieldsJourney, TheStartKeepsItsWidthWhileADateIsTyped)
     enterField(start);
     pressKey('A', wxMOD_CONTROL);
     typeKeys(start, whole, [&](wxString const& typed) {
-        settle();
+        settleDates();
         EXPECT_EQ(text->GetSize().GetWidth(), width) << typed;
         EXPECT_EQ(editor().m_finishLabel->GetPosition().x, finishLabel) << typed;
     });
@@ -601,10 +601,10 @@ TEST_F(DateFieldsJourney, APastedDateIsTakenWithoutItsBlanksAndANonDateIsRefused
     enterField(start);
     pressKey('A', wxMOD_CONTROL);
     textOf(start)->WriteText(" " + whole + " ");
-    settle();
+    settleDates();
     // The keyboard leaves for the Description.
     editor().m_description->SetFocus();
-    settle();
+    settleDates();
     EXPECT_EQ(start->text().Strip(wxString::both), whole);
     EXPECT_TRUE(start->holdsDate());
     press(&editor(), EditActivity::ID_ENTER);
@@ -616,9 +616,9 @@ TEST_F(DateFieldsJourney, APastedDateIsTakenWithoutItsBlanksAndANonDateIsRefused
     enterField(start);
     pressKey('A', wxMOD_CONTROL);
     textOf(start)->WriteText("next Tuesday");
-    settle();
+    settleDates();
     editor().m_description->SetFocus();
-    settle();
+    settleDates();
     EXPECT_EQ(start->text(), "next Tuesday");
     EXPECT_FALSE(start->holdsDate());
     enterField(start);
