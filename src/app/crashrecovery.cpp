@@ -14,6 +14,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/crashrecord.h"
+#include "document/autosave.h"
 #include "document/lockfile.h"
 #include "document/messagebox.h"
 
@@ -148,7 +149,7 @@ CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString c
             }
             if (record.running && !killedProgramsCopyCounts(document, copy))
                 continue;
-            findings.copies.push_back({path, document, copy});
+            findings.copies.push_back({path, document, copy, record.running});
         }
         // The writer of the copies ended before it could say which projects it missed.
         if (!record.running && !anyLost) {
@@ -169,6 +170,32 @@ void markCrashRecordsOffered(std::vector<wxString> const& records)
         if (!crashrecord::append(std::string(record.fn_str()), crashrecord::word(crashrecord::kOffered)))
             LOG(ERROR) << "Could not mark the crash record " << record.utf8_string() << " as offered";
     }
+}
+
+wxString keepAsCrashCopy(wxString const& copy, wxString const& autoSaveFolder)
+{
+    using Kind = AutoSaveTimer::CopyKind;
+    auto const parsed = AutoSaveTimer::parseCopyName(wxFileName(copy).GetFullName(), Kind::Timer);
+    if (!parsed)
+        return copy;
+    wxString const& name = parsed->first;
+    AutoSaveTimer::CopyTable const table = AutoSaveTimer::scanFolder(autoSaveFolder, Kind::Crash);
+    auto const found = table.find(name);
+    std::uint32_t const number = found == table.end() || found->second.empty() ? 1 : *found->second.rbegin() + 1;
+    wxString const partial = wxFileName(autoSaveFolder, AutoSaveTimer::copyName(name, number, Kind::Crash) + ".part")
+                                 .GetFullPath();
+    std::string kept;
+    {
+        wxLogNull const quiet;
+        if (wxCopyFile(copy, partial, true))
+            kept = AutoSaveTimer::linkAsCopy(partial.utf8_string(), autoSaveFolder, name, number, Kind::Crash);
+        wxRemoveFile(partial);
+    }
+    if (kept.empty()) {
+        LOG(ERROR) << "Could not keep the auto-save copy " << copy.utf8_string() << " as a crash's copy";
+        return copy;
+    }
+    return wxString::FromUTF8(kept);
 }
 
 wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies)
@@ -212,16 +239,22 @@ int offerEmergencyCopies(wxDocManager* documents, wxString const& crashFolder, w
         markCrashRecordsOffered(records);
         return 0;
     }
-    LOG(INFO) << "Offering " << findings.copies.size() << " emergency copies of the last crash";
-    int const answer = showMessageBox(emergencyCopiesQuestion(findings.copies), _("Recover Projects"),
+    // The question promises that the copies stay, whatever the answer.
+    std::vector<EmergencyCopy> copies = findings.copies;
+    for (EmergencyCopy& copy : copies) {
+        if (copy.autoSaved)
+            copy.copy = keepAsCrashCopy(copy.copy, autoSaveFolder);
+    }
+    LOG(INFO) << "Offering " << copies.size() << " emergency copies of the last crash";
+    int const answer = showMessageBox(emergencyCopiesQuestion(copies), _("Recover Projects"),
                                       wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION, parent);
     // Asked once: a later start does not ask again, whatever the answer.
     markCrashRecordsOffered(records);
     if (answer != wxYES || documents == nullptr)
         return 0;
     int opened = 0;
-    for (std::size_t i = 0; i < findings.copies.size() && i < kListedCopies; ++i) {
-        EmergencyCopy const& copy = findings.copies[i];
+    for (std::size_t i = 0; i < copies.size() && i < kListedCopies; ++i) {
+        EmergencyCopy const& copy = copies[i];
         if (documents->CreateDocument(copy.copy, wxDOC_SILENT) != nullptr)
             ++opened;
         else

@@ -22,7 +22,14 @@ struct EmergencyCopy {
     // The project the copy was made of: its file, or the title of a project never saved.
     wxString document;
     wxString copy;
+    // An auto-save copy that a killed program's record names: the timer would prune it like any other.
+    bool autoSaved = false;
 };
+
+// Keeps a killed program's auto-save copy as a crash's copy beside it ("<name>.crash<N>"), which no auto-save
+// prunes, so that the copy offered stays until the user decides, also when it is saved in place. Answers the
+// kept copy's path, or the copy itself when it could not be kept.
+wxString keepAsCrashCopy(wxString const& copy, wxString const& autoSaveFolder);
 
 // The records of the folder ("Quorval-<...>.crash") that no start has offered yet, by name; the record a
 // program that still runs keeps is not one of them.

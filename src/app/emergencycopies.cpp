@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -56,7 +55,7 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
         noteInRecord(recordFd, crashrecord::kDocument,
                      (file.empty() ? document->GetTitle() : file).utf8_string());
         auto const found = table.find(name);
-        std::uint32_t number =
+        std::uint32_t const number =
             found == table.end() || found->second.empty() ? 1 : *found->second.rbegin() + 1;
         std::string const partial =
             wxFileName(folder, AutoSaveTimer::copyName(name, number, Kind::Crash) + ".part")
@@ -69,20 +68,11 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
             ++failed;
             continue;
         }
-        // The complete file takes a name that nothing has: link fails rather than replace an existing file.
-        bool linked = false;
-        for (;; ++number) {
-            std::string const target = wxFileName(folder, AutoSaveTimer::copyName(name, number, Kind::Crash))
-                                           .GetFullPath()
-                                           .utf8_string();
-            if (::link(partial.c_str(), target.c_str()) == 0) {
-                noteInRecord(recordFd, crashrecord::kCopy, target);
-                linked = true;
-                break;
-            }
-            if (errno != EEXIST || number == UINT32_MAX)
-                break;
-        }
+        // The complete file takes a name that nothing has.
+        std::string const target = AutoSaveTimer::linkAsCopy(partial, folder, name, number, Kind::Crash);
+        bool const linked = !target.empty();
+        if (linked)
+            noteInRecord(recordFd, crashrecord::kCopy, target);
         ::unlink(partial.c_str());
         if (linked) {
             ++written;

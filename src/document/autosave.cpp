@@ -1,6 +1,9 @@
 #include "document/autosave.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -131,27 +134,46 @@ wxString AutoSaveTimer::autoSaveName(wxDocument const& document)
     return wxString::Format("%s-%08x%s", name.GetName(), pathKey(name.GetFullPath().utf8_string()), extension);
 }
 
-AutoSaveTimer::CopyTable AutoSaveTimer::scanFolder(wxString const& folder, CopyKind kind)
+std::optional<std::pair<wxString, std::uint32_t>> AutoSaveTimer::parseCopyName(wxString const& fileName,
+                                                                               CopyKind kind)
 {
     boost::regex const pattern(std::string("(.*)\\.") + copyWord(kind) + "(\\d+)(\\.[^.]*)?");
+    std::string const name = fileName.utf8_string();
+    boost::smatch match;
+    if (!boost::regex_match(name, match, pattern))
+        return std::nullopt;
+    std::string const digits = match[2];
+    // A number too large to count on is somebody else's file.
+    if (digits.size() > 10 || std::stoull(digits) > UINT32_MAX)
+        return std::nullopt;
+    return std::make_pair(wxString::FromUTF8(std::string(match[1]) + std::string(match[3])),
+                          static_cast<std::uint32_t>(std::stoull(digits)));
+}
+
+AutoSaveTimer::CopyTable AutoSaveTimer::scanFolder(wxString const& folder, CopyKind kind)
+{
     CopyTable table;
     wxDir dir(folder);
     if (!dir.IsOpened())
         return table;
     wxString file;
     for (bool more = dir.GetFirst(&file, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more; more = dir.GetNext(&file)) {
-        std::string const name = file.utf8_string();
-        boost::smatch match;
-        if (!boost::regex_match(name, match, pattern))
-            continue;
-        std::string const digits = match[2];
-        // A number too large to count on is somebody else's file.
-        if (digits.size() > 10 || std::stoull(digits) > UINT32_MAX)
-            continue;
-        wxString const project = wxString::FromUTF8(std::string(match[1]) + std::string(match[3]));
-        table[project].insert(static_cast<std::uint32_t>(std::stoull(digits)));
+        if (auto const copy = parseCopyName(file, kind))
+            table[copy->first].insert(copy->second);
     }
     return table;
+}
+
+std::string AutoSaveTimer::linkAsCopy(std::string const& file, wxString const& folder, wxString const& name,
+                                      std::uint32_t number, CopyKind kind)
+{
+    for (;; ++number) {
+        std::string const target = wxFileName(folder, copyName(name, number, kind)).GetFullPath().utf8_string();
+        if (::link(file.c_str(), target.c_str()) == 0)
+            return target;
+        if (errno != EEXIST || number == UINT32_MAX)
+            return std::string();
+    }
 }
 
 void AutoSaveTimer::tellFailure(wxString const& what)

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -55,6 +58,14 @@ public:
     // `copyName` of that kind.
     using CopyTable = std::map<wxString, std::set<std::uint32_t>>;
     static CopyTable scanFolder(wxString const& folder, CopyKind kind = CopyKind::Timer);
+    // The project name and number of a file name that is a `copyName` of that kind.
+    static std::optional<std::pair<wxString, std::uint32_t>> parseCopyName(wxString const& fileName,
+                                                                          CopyKind kind);
+    // Gives the finished file `file` the first copy name of `name` of that kind in `folder` that nothing has,
+    // from `number` on: a link never replaces an existing file. Answers the copy's path, or an empty text
+    // when no name could be taken; `file` itself stays.
+    static std::string linkAsCopy(std::string const& file, wxString const& folder, wxString const& name,
+                                  std::uint32_t number, CopyKind kind);
 
 private:
     void tellFailure(wxString const& what);

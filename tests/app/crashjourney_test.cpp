@@ -710,6 +710,13 @@ TEST_F(CrashJourney, AfterAKillTheNextStartOffersTheAutoSavedCopies)
     EXPECT_NE(offered.front().find(m_folder + "/Plan.qvx\n    saved as " + autosaves() + "/Plan-"),
               std::string::npos)
         << offered.front();
+    // What is offered is kept as a crash's copy, which no later auto-save prunes, so that it stays until the
+    // user decides, also when the user saves it in place.
+    std::string const& question = offered.front();
+    std::size_t const named = question.find("saved as ") + 9;
+    std::string const kept = question.substr(named, question.find('\n', named) - named);
+    EXPECT_NE(kept.find(".crash1.qvx"), std::string::npos) << question;
+    EXPECT_TRUE(fs::is_regular_file(kept)) << kept;
     std::string const opened = readFile(m_folder + "/opened");
     EXPECT_NE(opened.find("description: " + std::string(kEdited)), std::string::npos) << opened;
     // Offered once.

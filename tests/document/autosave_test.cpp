@@ -166,6 +166,14 @@ TEST(AutoSaveCopyName, CopiesAreNamedByProjectKindAndNumber)
         EXPECT_EQ(mine.begin()->first.utf8_string(), c.name);
         EXPECT_EQ(mine.begin()->second, (std::set<std::uint32_t>{c.number}));
         EXPECT_TRUE(other.empty());
+        // A finished file made a copy of that name takes the first number nothing has, never replacing one.
+        std::string const made =
+            AutoSaveTimer::linkAsCopy(std::string(folder) + "/" + c.copy, folder, c.name, c.number, c.kind);
+        std::string const next = c.number == UINT32_MAX ? std::string()
+                                                        : std::string(folder) + "/" +
+                                                              AutoSaveTimer::copyName(c.name, c.number + 1, c.kind)
+                                                                  .utf8_string();
+        EXPECT_EQ(made, next);
         fs::remove_all(folder);
     }
 }
