@@ -22,6 +22,7 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "model/showntext.h"
 
 namespace {
 
@@ -126,10 +127,10 @@ void EditRelationships::setListControl()
         row->attachUserData(r);
         wxWindow* const parent = row->controlParent();
         auto* const predecessor = new wxStaticText(parent, wxID_ANY, r.getPredecessor()->getId());
-        predecessor->SetToolTip(r.getPredecessor()->getDescription());
+        predecessor->SetToolTip(shownText(r.getPredecessor()->getDescription()));
         row->insertColumnControl(col_predecessor, predecessor);
         auto* const successor = new wxStaticText(parent, wxID_ANY, r.getSuccessor()->getId());
-        successor->SetToolTip(r.getSuccessor()->getDescription());
+        successor->SetToolTip(shownText(r.getSuccessor()->getDescription()));
         row->insertColumnControl(col_successor, successor);
         auto* const type = new wxChoice(parent, wxID_ANY);
         for (Relationship::Type t : relationship_type_choices(*activities, r))

@@ -17,6 +17,7 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "model/showntext.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ wxString multi_relate_item_text(Activity const* activity)
 {
     if (activity->getDescription().empty())
         return activity->getId();
-    return activity->getId() + " - " + activity->getDescription();
+    return activity->getId() + " - " + shownText(activity->getDescription());
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(MultiRelateDlg, wxDialog);

@@ -14,6 +14,7 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "model/showntext.h"
 
 wxBEGIN_EVENT_TABLE(RenumberDialog, wxDialog)
     EVT_TEXT(ID_BASE, RenumberDialog::OnBaseIdTextUpdated)
@@ -137,7 +138,7 @@ void RenumberDialog::createPreview()
         auto const activity = storepoint->activityManager()->getActivity(m_uuids[row]);
         if (!activity)
             return wxString();
-        return column == 0 ? (*activity)->getId() : (*activity)->getDescription();
+        return column == 0 ? (*activity)->getId() : shownText((*activity)->getDescription());
     });
     // As wide as the longest description, and never narrower than the column's own title.
     m_preview->SetColumnWidth(2, wxLIST_AUTOSIZE);

@@ -24,6 +24,7 @@
 #include "model/storepoint.h"
 #include "model/utils.h"
 #include "view/projectview.h"
+#include "model/showntext.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(FindActDlg, wxDialog);
 
@@ -92,7 +93,7 @@ void list_activities(wxListCtrl& list, std::vector<Activity const*> const& activ
     long row = 0;
     for (Activity const* activity : activities) {
         list.InsertItem(row, activity->getId());
-        list.SetItem(row, 1, activity->getDescription());
+        list.SetItem(row, 1, shownText(activity->getDescription()));
         ++row;
     }
     for (int column = 0; column < 2; ++column) {

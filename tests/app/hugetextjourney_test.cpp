@@ -9,6 +9,7 @@
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/grid.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 #include "app/mainquorvalframe.h"
@@ -23,6 +24,7 @@
 #include "editing/tasknotesdlg.h"
 #include "journeysupport.h"
 #include "layout/layout.h"
+#include "manage/findactivity.h"
 #include "libschedule/src/clock.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -33,6 +35,7 @@
 #include "view/offscreenbuffer.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
+#include "tests/support/drive.h"
 #include "view/tablewindows.h"
 #include "visualizer/renderoperations.h"
 #include "visualizer/schedulevisualizer.h"
@@ -215,6 +218,25 @@ TEST_F(HugeTextJourney, TheEditorThePanesAndTheNotesTakeWhatTheyCanShow)
     EXPECT_TRUE(editor.m_description->IsEditable());
     EXPECT_TRUE(notes->m_notes->IsEditable());
     EXPECT_EQ(huge->getDescription(), m_description);
+}
+
+// Edit > Find Activity lists the huge description as one line's worth, at once.
+TEST_F(HugeTextJourney, FindActivityListsWhatALineShows)
+{
+    wxTEST_DIALOG(command(1043), Drive<FindActDlg>([&](FindActDlg* dialog) {
+                      wxCommandEvent search(wxEVT_BUTTON, FindActDlg::ID_SEARCH);
+                      search.SetEventObject(dialog);
+                      dialog->ProcessWindowEvent(search);
+                      wxListCtrl* const list = dialog->list();
+                      long const row = list->FindItem(-1, "A1010");
+                      EXPECT_NE(row, -1);
+                      if (row != -1) {
+                          wxString const cell = list->GetItemText(row, 1);
+                          EXPECT_LE(cell.length(), kShownTextLength + 1) << "the list was given the whole description";
+                          EXPECT_TRUE(cell.StartsWith("Huge description ddd"));
+                      }
+                      return wxID_CANCEL;
+                  }));
 }
 
 } // namespace
