@@ -68,8 +68,10 @@ class BatchCheck(unittest.TestCase):
             paths = []
             for index, text in enumerate(sources):
                 path = os.path.join(folder, f"file{index}.cpp")
-                with open(path, "w") as out:
-                    out.write(text)
+                # None: a file the build generates later, not there yet on a first build.
+                if text is not None:
+                    with open(path, "w") as out:
+                        out.write(text)
                 paths.append(path)
             unity = os.path.join(folder, "lib.dir", "Unity")
             os.makedirs(unity)
@@ -104,6 +106,8 @@ class BatchCheck(unittest.TestCase):
             (["using schedule::Days;\n", "using schedule::Days;\n"], 0, ""),
             # A macro used only before its definition, in an earlier file, reaches nothing.
             (["int area(int s) { return SQUARE(s); }\n", "#define SQUARE(x) ((x) * (x))\n"], 0, ""),
+            # A batch with a file that is not generated yet is checked with what is there.
+            (["namespace {\nint pen(int w) { return w; }\n}\n", None], 0, ""),
         ]
         for sources, status, named in cases:
             with self.subTest(sources=sources):
