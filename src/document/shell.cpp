@@ -1,7 +1,6 @@
 #include "document/shell.h"
 
-#include <wx/msgdlg.h>
-
+#include "controls/messageboxdialog.h"
 #include "document/messagebox.h"
 
 namespace {
@@ -25,7 +24,8 @@ int showMessageBox(wxString const& message, wxString const& caption, long style,
 {
     if (g_messageBoxHandler)
         return g_messageBoxHandler(message, caption, style, parent);
-    return wxMessageBox(message, caption, style, parent);
+    MessageBoxDialog box(parent, message, caption, style);
+    return box.showAndAnswer();
 }
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler)

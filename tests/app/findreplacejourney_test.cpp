@@ -11,6 +11,7 @@
 #include <wx/docview.h>
 #include <wx/fdrepdlg.h>
 #include <wx/radiobox.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -180,6 +181,54 @@ TEST_F(FindReplaceJourney, AWordIsFoundReplacedOnceAndToTheBottomAndTheDialogOpe
     clickButton(wxID_FIND);
     EXPECT_EQ(focused(), "F110");
     EXPECT_TRUE(m_messages.empty());
+}
+
+// The box a search that finds nothing shows, as the user's window manager frames it: the title bar holds the
+// whole title in its bold font beside the close button, with room to spare at both ends.
+class SeeWholeTitleOfNothingFound : public wxExpectModalBase<wxDialog, SeeWholeTitleOfNothingFound> {
+public:
+    SeeWholeTitleOfNothingFound(wxWindow* frame, wxString* seen) : m_frame(frame), m_seen(seen) {}
+
+protected:
+    int OnInvoked(wxDialog* box) const override
+    {
+        *m_seen = box->GetTitle();
+        // Measured in the project window, whose font the box has.
+        wxFont bold = m_frame->GetFont();
+        bold.MakeBold();
+        int titleWidth = 0;
+        int titleHeight = 0;
+        m_frame->GetTextExtent(box->GetTitle(), &titleWidth, &titleHeight, nullptr, nullptr, &bold);
+        int const closeButtonAndMargins = 4 * titleHeight;
+        EXPECT_GE(box->GetSize().x, titleWidth + closeButtonAndMargins)
+            << "the title bar cuts \"" << box->GetTitle() << "\"";
+        return wxID_OK;
+    }
+
+private:
+    wxWindow* m_frame;
+    wxString* m_seen;
+};
+
+TEST_F(FindReplaceJourney, TheBoxOfASearchThatFindsNothingShowsItsWholeTitle)
+{
+    setMessageBoxHandler({}); // the box the user sees
+    realinput::focusTopLevel(m_view->m_frame);
+    ASSERT_TRUE(realinput::focus(m_view->m_frame));
+    {
+        wxUIActionSimulator keyboard;
+        keyboard.Char('f', wxMOD_CONTROL);
+        realinput::settle();
+    }
+    ASSERT_NE(dialog(), nullptr) << "Ctrl+F opened no dialog";
+    std::vector<wxTextCtrl*> const entries = childrenOf<wxTextCtrl>(dialog());
+    ASSERT_EQ(entries.size(), 2u);
+    typeInto(entries[0], "gravel");
+    wxString seen;
+    wxTEST_DIALOG(clickButton(wxID_FIND), SeeWholeTitleOfNothingFound(m_view->m_frame, &seen));
+    EXPECT_EQ(seen, "Finished Searching");
+    // Closed with OK, the search can go on.
+    EXPECT_TRUE(dialog()->IsEnabled());
 }
 
 } // namespace
