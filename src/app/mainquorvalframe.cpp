@@ -10,8 +10,10 @@
 #include <wx/toolbar.h>
 #include <wx/uri.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "app/about.h"
+#include "app/desktopfolder.h"
 #include "app/fatalsignals.h"
 #include "app/quorvalapp.h"
 #include "app/sendreport.h"
@@ -339,17 +341,17 @@ void MainQuorvalFrame::OnHelpAutoSaves(wxCommandEvent&)
         wxString::FromUTF8(wxGetApp().setting<std::string>("autosave.path").value_or(std::string()));
     if (folder.empty())
         return;
-    // The folder itself is handed to the desktop's file manager: no command line is ever built from it.
     if (!wxFileName::DirExists(folder))
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    if (wxLaunchDefaultApplication(folder))
-        return;
     // Without a file manager the desktop shows nothing: the user is told where the copies are instead.
-    LOG(WARNING) << "No program could show the auto-save folder " << folder.utf8_string();
-    showMessageBox(wxString::Format(_("The auto-save folder could not be shown: no file manager is available. "
-                                      "The auto-saved copies are in\n\n%s"),
-                                    folder),
-                   _("Show Auto-Saves"), wxOK | wxICON_INFORMATION, this);
+    wxWeakRef<MainQuorvalFrame> const frame(this);
+    showFolderOnDesktop(folder, [frame, folder] {
+        LOG(WARNING) << "No program could show the auto-save folder " << folder.utf8_string();
+        showMessageBox(wxString::Format(_("The auto-save folder could not be shown: no file manager is "
+                                          "available. The auto-saved copies are in\n\n%s"),
+                                        folder),
+                       _("Show Auto-Saves"), wxOK | wxICON_INFORMATION, frame.get());
+    });
 }
 
 void MainQuorvalFrame::OnHelpQuorvalWebsite(wxCommandEvent&)

@@ -1,15 +1,18 @@
 // Journeys through the real main window over a small schedule: the wheel turned over the activity table
 // scrolls the table and the chart together; a lag changed in the Predecessors pane shows the floats the
 // schedule computes with it; Cut leaves nothing of the activity in the saved file, and Undo puts its network
-// line back; Copy Cells To with nothing to offer says so; Help > Show Auto-Saves without a file manager says
-// where the folder is.
+// line back; Copy Cells To with nothing to offer says so; Help > Show Auto-Saves without a file manager, or
+// with an opener that finds none, says where the folder is.
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
@@ -220,6 +223,61 @@ TEST_F(WindowsJourney, ShowAutoSavesWithoutAFileManagerSaysWhereTheFolderIs)
     ASSERT_EQ(m_messages.size(), 1u) << "nothing was shown";
     EXPECT_NE(m_messages.front().find(folder), wxString::npos) << m_messages.front();
     EXPECT_TRUE(m_messages.front().StartsWith("Show Auto-Saves: "));
+}
+
+// The desktop's opener as xdg-open behaves: it notes the folder it was asked to show and ends with the given
+// status (4 when no program can show folders, 0 when one did).
+class FakeFolderOpener {
+public:
+    explicit FakeFolderOpener(int status)
+    {
+        m_folder = testHome() + "/opener";
+        wxFileName::Mkdir(m_folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        if (wxFileExists(asked()))
+            wxRemoveFile(asked());
+        std::ofstream script(m_folder + "/xdg-open");
+        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << asked() << ".part'\nmv '" << asked() << ".part' '"
+               << asked() << "'\nexit " << status << "\n";
+        script.close();
+        ::chmod((m_folder + "/xdg-open").c_str(), 0755);
+        wxGetEnv("PATH", &m_path);
+        wxSetEnv("PATH", wxString::FromUTF8(m_folder) + ":" + m_path);
+    }
+    ~FakeFolderOpener() { wxSetEnv("PATH", m_path); }
+    std::string asked() const { return m_folder + "/asked"; }
+
+private:
+    std::string m_folder;
+    wxString m_path;
+};
+
+TEST_F(WindowsJourney, ShowAutoSavesSaysWhereTheFolderIsWhenTheOpenerFindsNoFileManager)
+{
+    wxString const folder =
+        wxString::FromUTF8(wxGetApp().setting<std::string>("autosave.path").value_or(std::string()));
+    ASSERT_FALSE(folder.empty());
+    for (int const status : {4, 0}) {
+        SCOPED_TRACE(testing::Message() << "the opener ends with " << status);
+        m_messages.clear();
+        FakeFolderOpener const opener(status);
+        command(1163); // Help > Show Auto-Saves
+        // The opener runs apart from the window; its end is waited for as the user waits.
+        for (int turn = 0; turn < 500 && m_messages.empty(); ++turn) {
+            wxGetApp().Yield(true);
+            wxMilliSleep(10);
+            if (status == 0 && wxFileExists(opener.asked()) && turn > 100)
+                break;
+        }
+        ASSERT_TRUE(wxFileExists(opener.asked())) << "the opener was not asked";
+        EXPECT_EQ(wxString::FromUTF8(readFile(opener.asked())), wxFileName::DirName(folder).GetPath());
+        if (status == 0) {
+            EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+            continue;
+        }
+        ASSERT_EQ(m_messages.size(), 1u) << "nothing was shown";
+        EXPECT_NE(m_messages.front().find(folder), wxString::npos) << m_messages.front();
+        EXPECT_TRUE(m_messages.front().StartsWith("Show Auto-Saves: "));
+    }
 }
 
 } // namespace
