@@ -110,6 +110,15 @@ protected:
         realinput::type(text);
         EXPECT_EQ(entry->GetValue(), text);
     }
+    // Ctrl+F pressed in the project window.
+    void openWithCtrlF()
+    {
+        realinput::focusTopLevel(m_view->m_frame);
+        ASSERT_TRUE(realinput::focus(m_view->m_frame));
+        wxUIActionSimulator keyboard;
+        keyboard.Char('f', wxMOD_CONTROL);
+        realinput::settle();
+    }
     wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
 
     std::vector<wxString> m_messages;
@@ -117,13 +126,7 @@ protected:
 
 TEST_F(FindReplaceJourney, AWordIsFoundReplacedOnceAndToTheBottomAndTheDialogOpensASecondTime)
 {
-    realinput::focusTopLevel(m_view->m_frame);
-    ASSERT_TRUE(realinput::focus(m_view->m_frame));
-    {
-        wxUIActionSimulator keyboard;
-        keyboard.Char('f', wxMOD_CONTROL);
-        realinput::settle();
-    }
+    openWithCtrlF();
     ASSERT_NE(dialog(), nullptr) << "Ctrl+F opened no dialog";
     ASSERT_TRUE(dialog()->IsShown());
     realinput::focusTopLevel(dialog());
@@ -213,13 +216,7 @@ private:
 TEST_F(FindReplaceJourney, TheBoxOfASearchThatFindsNothingShowsItsWholeTitle)
 {
     setMessageBoxHandler({}); // the box the user sees
-    realinput::focusTopLevel(m_view->m_frame);
-    ASSERT_TRUE(realinput::focus(m_view->m_frame));
-    {
-        wxUIActionSimulator keyboard;
-        keyboard.Char('f', wxMOD_CONTROL);
-        realinput::settle();
-    }
+    openWithCtrlF();
     ASSERT_NE(dialog(), nullptr) << "Ctrl+F opened no dialog";
     std::vector<wxTextCtrl*> const entries = childrenOf<wxTextCtrl>(dialog());
     ASSERT_EQ(entries.size(), 2u);
