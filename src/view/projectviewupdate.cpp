@@ -20,6 +20,7 @@
 #include "model/scheduleresults.h"
 #include "model/storepoint.h"
 #include "view/activityselection.h"
+#include "view/barsplitter.h"
 #include "view/chartscroll.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
@@ -179,6 +180,9 @@ void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
         }
         if (m_visualWindow != nullptr)
             m_visualWindow->rowsChanged();
+        // The grouping levels indent the table: a change of them changes its width.
+        if ((flags & UH_REORGANIZE) && getLayoutStyle() == BAR_CHART_VIEW)
+            fitTableWidth();
         if (ProjectStatusBar* const bar = getStatusBar())
             bar->hideStatusProgress();
         refreshStatusBarTexts();
@@ -356,6 +360,8 @@ void ProjectView::fitTableWidth()
     m_listView->SetMinSize(wxSize(width, -1));
     m_listPanel->SetVirtualSize(width, 0);
     m_listPanel->FitInside();
+    if (m_barSplitter != nullptr)
+        m_barSplitter->followTableWidth();
 }
 
 ViewLayout ProjectView::getLayoutStyle() const
