@@ -25,8 +25,9 @@ public:
     // Puts the sash where the remembered user-space width lands at the current zoom.
     void recalculateSashPosition();
     // The table grew or shrank (a grouping level, a column): a sash that showed the whole table moves to the
-    // table's new edge, as far as the window allows; one the user left narrower stays where it is.
-    void followTableWidth();
+    // table's new edge, as far as the window allows; one the user left narrower stays where it is. The view
+    // calls it while it updates the table, so it posts no update of its own; true when the sash moved.
+    bool followTableWidth();
     int sashUserSpacePosition() const { return m_userSpaceSashPosition; }
 
     void onSashPosChanged(wxSplitterEvent& event);
@@ -49,4 +50,6 @@ private:
     int m_followedTableWidth = -1;
     // Set while the splitter places the sash itself, so that the user's position is kept.
     bool m_placing = false;
+    // Set while the sash follows the table inside an update of the view.
+    bool m_following = false;
 };

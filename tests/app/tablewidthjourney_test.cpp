@@ -169,7 +169,8 @@ protected:
         auto const shared = m_document->PM()->getActiveLayout();
         int shown = 0;
         for (Activity const* activity : m_view->getOrganization().getOrganizedActivities()) {
-            wxString const date = finish->column->getCell(activity, shared->getActiveStorepoint(), shared).text;
+            wxString const date =
+                finish->column->getCell(activity, shared->getActiveStorepoint(), shared).text;
             ASSERT_FALSE(date.empty());
             EXPECT_LE(dc.GetTextExtent(date).x + 6, finish->width) << date.utf8_string() << " is cut";
             ++shown;
