@@ -68,12 +68,13 @@ void BarSplitter::doOnSashPosChanged()
     // returns to where the user left it.
     if (!m_placing)
         m_userSpaceSashPosition = userSpacePosition(GetSashPosition(), zoom(), kSplitterResolution);
+    m_followedTableWidth = tableWidth();
 }
 
 void BarSplitter::onSashPosChanged(wxSplitterEvent& event)
 {
     doOnSashPosChanged();
-    if (m_view != nullptr)
+    if (m_view != nullptr && !m_following)
         m_view->updateAllViews(UH_SYNC_SCROLLBARS | UH_REFRESH_COLUMNS, "sash position changed");
     event.Skip();
 }
@@ -102,4 +103,28 @@ void BarSplitter::recalculateSashPosition()
     m_placing = true;
     SetSashPositionAndNotify(std::min(wanted, maximumDeviceSpacePosition()));
     m_placing = placing;
+}
+
+bool BarSplitter::followTableWidth()
+{
+    int const before = m_followedTableWidth;
+    int const width = tableWidth();
+    m_followedTableWidth = width;
+    if (before < 0 || before == width || !IsSplit())
+        return false;
+    // Compared in user units, where a sash the zoom has placed at the table's edge still counts as there
+    // although truncation left it a pixel short.
+    double const z = zoom();
+    int const sash = GetSashPosition();
+    bool const wholeTableShown =
+        userSpacePosition(sash, z, kSplitterResolution) >=
+        userSpacePosition(maximumPosition(before, z, kSplitterResolution), z, kSplitterResolution);
+    int const maximum = maximumDeviceSpacePosition();
+    if (maximum <= 0 || maximum == sash || !(wholeTableShown || maximum < sash))
+        return false;
+    bool const following = m_following;
+    m_following = true;
+    SetSashPositionAndNotify(maximum);
+    m_following = following;
+    return GetSashPosition() != sash;
 }

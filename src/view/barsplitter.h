@@ -24,6 +24,10 @@ public:
     void setSashUserSpacePosition(int position);
     // Puts the sash where the remembered user-space width lands at the current zoom.
     void recalculateSashPosition();
+    // The table grew or shrank (a grouping level, a column): a sash that showed the whole table moves to the
+    // table's new edge, as far as the window allows; one the user left narrower stays where it is. The view
+    // calls it while it updates the table, so it posts no update of its own; true when the sash moved.
+    bool followTableWidth();
     int sashUserSpacePosition() const { return m_userSpaceSashPosition; }
 
     void onSashPosChanged(wxSplitterEvent& event);
@@ -42,6 +46,10 @@ private:
     ProjectView* m_view = nullptr;
     int m_userSpaceSashPosition = 0;
     int m_lastWidth = 0;
+    // The table's width before zoom when the sash last moved or followed it; -1 before the first time.
+    int m_followedTableWidth = -1;
     // Set while the splitter places the sash itself, so that the user's position is kept.
     bool m_placing = false;
+    // Set while the sash follows the table inside an update of the view.
+    bool m_following = false;
 };

@@ -301,8 +301,9 @@ public:
     bool scheduleProgressUpdate(int current, int total, std::string const& text);
     void scrollToActivity(Activity const* activity, bool centre);
     void syncScrollbars();
-    // The table pane's header and rows take the width of all the table's columns.
-    void fitTableWidth();
+    // The table pane's header and rows take the width of all the table's columns, and a divider that showed
+    // them all follows their edge; true when it moved.
+    bool fitTableWidth();
     ViewLayout getLayoutStyle() const override;
     // The bar-chart organisation for a bar-chart layout, the network organisation otherwise.
     Organization& getOrganization() const override;

@@ -20,6 +20,7 @@
 #include "model/scheduleresults.h"
 #include "model/storepoint.h"
 #include "view/activityselection.h"
+#include "view/barsplitter.h"
 #include "view/chartscroll.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
@@ -179,6 +180,10 @@ void ProjectView::applyUpdate(ProjectViewUpdateHints const& hints)
         }
         if (m_visualWindow != nullptr)
             m_visualWindow->rowsChanged();
+        // The grouping levels indent the table: a change of them changes its width, and the divider that
+        // follows it shrinks the chart.
+        if ((flags & UH_REORGANIZE) && getLayoutStyle() == BAR_CHART_VIEW && fitTableWidth())
+            flags |= UH_SYNC_SCROLLBARS | UH_REFRESH_COLUMNS;
         if (ProjectStatusBar* const bar = getStatusBar())
             bar->hideStatusProgress();
         refreshStatusBarTexts();
@@ -345,17 +350,18 @@ void ProjectView::syncScrollbars()
     fitTableWidth();
 }
 
-void ProjectView::fitTableWidth()
+bool ProjectView::fitTableWidth()
 {
     auto const layout = activeLayout();
     if (!layout || m_listHeader == nullptr || m_listView == nullptr)
-        return;
+        return false;
     // The header and the table are as wide as all the columns; the pane shows the part it is scrolled to.
     int const width = layout->columns()->getWidth();
     m_listHeader->SetMinSize(wxSize(width, m_listHeader->GetMinSize().GetHeight()));
     m_listView->SetMinSize(wxSize(width, -1));
     m_listPanel->SetVirtualSize(width, 0);
     m_listPanel->FitInside();
+    return m_barSplitter != nullptr && m_barSplitter->followTableWidth();
 }
 
 ViewLayout ProjectView::getLayoutStyle() const

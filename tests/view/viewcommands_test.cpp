@@ -283,6 +283,56 @@ TEST_F(ViewCommandsTest, ZoomActualPutsTheDividerBackWhereTheUserLeftIt)
     }
 }
 
+TEST_F(ViewCommandsTest, TheSashFollowsATableItShowedWholeAndLeavesANarrowerOneAlone)
+{
+    openProject();
+    BarSplitter* const splitter = m_view->m_barSplitter;
+    ASSERT_TRUE(splitter->IsSplit());
+    std::shared_ptr<ColumnLayout> const description = m_layout->columns()->getColumns().at(1);
+    int const descriptionWidth = description->width;
+    int const width = m_layout->columns()->getWidth();
+    // The sash before the change, in user units (past the table's edge means at it); the change of the
+    // description column's width, as a stretch of its header makes it.
+    struct Case {
+        char const* name;
+        int windowWidth;
+        int userPosition;
+        double zoom;
+        int growth;
+        int expected; // -1: at the changed table's edge; -2: unmoved
+    };
+    for (Case const& c : {Case{"whole, grows", width * 3, width, 1.0, 40, -1},
+                          Case{"whole, shrinks", width * 3, width, 1.0, -40, -1},
+                          Case{"whole at zoom 2, grows", width * 3, width, 2.0, 40, -1},
+                          Case{"whole at zoom 0.75, grows", width * 3, width, 0.75, 40, -1},
+                          Case{"narrower, grows", width * 3, width / 2, 1.0, 40, -2},
+                          Case{"narrower, shrinks", width * 3, width / 2, 1.0, -40, -2},
+                          Case{"narrower, shrinks past it", width * 3, width - 20, 1.0, -40, -1}}) {
+        SCOPED_TRACE(c.name);
+        splitter->SetSize(c.windowWidth, 400);
+        m_layout->setZoomLevel(c.zoom);
+        splitter->setSashUserSpacePosition(c.userPosition);
+        int const before = splitter->GetSashPosition();
+        description->width = descriptionWidth + c.growth;
+        m_view->updateAllViews(UH_REFRESH_COLUMNS | UH_SYNC_SCROLLBARS, "column header stretch");
+        int const edge = splitter->maximumDeviceSpacePosition();
+        EXPECT_EQ(edge, BarSplitter::maximumPosition(width + c.growth, c.zoom, 1.0));
+        EXPECT_EQ(splitter->GetSashPosition(), c.expected == -1 ? edge : before);
+        description->width = descriptionWidth;
+        m_layout->setZoomLevel(1.0);
+        m_view->updateAllViews(UH_REFRESH_COLUMNS | UH_SYNC_SCROLLBARS, "column header stretch");
+    }
+
+    // A window wide enough for the table but not for the wider one: the sash goes as far as the window lets.
+    splitter->SetSize(width + 60, 400);
+    splitter->setSashUserSpacePosition(width);
+    ASSERT_EQ(splitter->GetSashPosition(), width - 1);
+    description->width = descriptionWidth + 100;
+    m_view->updateAllViews(UH_REFRESH_COLUMNS | UH_SYNC_SCROLLBARS, "column header stretch");
+    EXPECT_GT(splitter->GetSashPosition(), width - 1);
+    EXPECT_LT(splitter->GetSashPosition(), splitter->maximumDeviceSpacePosition());
+}
+
 TEST(BarSplitterArithmeticTest, TheTableAtTheZoomLessOnePixel)
 {
     EXPECT_EQ(BarSplitter::maximumPosition(300, 1.0, 1.0), 299);
