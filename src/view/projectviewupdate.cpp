@@ -355,8 +355,9 @@ bool ProjectView::fitTableWidth()
     auto const layout = activeLayout();
     if (!layout || m_listHeader == nullptr || m_listView == nullptr)
         return false;
-    // The header and the table are as wide as all the columns; the pane shows the part it is scrolled to.
-    int const width = layout->columns()->getWidth();
+    // The header and the table are as wide as all the columns at the zoom they are drawn at; the pane shows
+    // the part it is scrolled to.
+    int const width = static_cast<int>(std::ceil(layout->columns()->getWidth() * layout->getRealZoomLevel(CURRENT_VIEW)));
     m_listHeader->SetMinSize(wxSize(width, m_listHeader->GetMinSize().GetHeight()));
     m_listView->SetMinSize(wxSize(width, -1));
     m_listPanel->SetVirtualSize(width, 0);

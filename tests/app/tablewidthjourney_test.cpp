@@ -1,7 +1,8 @@
 // The table beside the bar chart in the real main window, at the window's own size, grouped and ungrouped as
 // a user does it (Format > Organization, the activity code pane's Shown boxes): a table that showed every
 // column before still shows every column whole after the grouping indents it, each Finish date included; a
-// divider the user dragged narrower stays where the user left it.
+// divider the user dragged narrower stays where the user left it; zoomed in, the table scrolls to its last
+// column.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -228,6 +229,29 @@ TEST_F(TableWidthJourney, ADividerTheUserDraggedNarrowerStaysWhereTheUserLeftIt)
     ASSERT_EQ(groupingLevels(), 1);
     EXPECT_EQ(splitter().GetSashPosition(), splitter().maximumDeviceSpacePosition());
     expectEveryColumnShown("grouped after the drag");
+}
+
+TEST_F(TableWidthJourney, ZoomedInANarrowedTableScrollsToItsLastColumn)
+{
+    command(1147); // View > Zoom In
+    command(1147);
+    ASSERT_GT(layout().getRealZoomLevel(CURRENT_VIEW), 1.0);
+    dragDividerTo(200);
+    ASSERT_EQ(splitter().GetSashPosition(), 200);
+    // The table pane's scroll bar taken to its end.
+    wxScrolledWindow* const pane = m_view->m_listPanel;
+    wxScrollWinEvent toEnd(wxEVT_SCROLLWIN_BOTTOM, 0, wxHORIZONTAL);
+    toEnd.SetEventObject(pane);
+    pane->ProcessWindowEvent(toEnd);
+    realinput::settle();
+    ColumnManager const& columns = *layout().columns();
+    double const zoom = layout().getRealZoomLevel(CURRENT_VIEW);
+    int scrolled = 0;
+    pane->CalcUnscrolledPosition(0, 0, &scrolled, nullptr);
+    EXPECT_GE(scrolled + pane->GetClientSize().x, static_cast<int>(columns.getWidth() * zoom))
+        << "the last columns cannot be scrolled to";
+    EXPECT_GE(scrolled + m_view->m_listView->GetClientSize().x, static_cast<int>(columns.getWidth() * zoom))
+        << "the table window ends before the last column";
 }
 
 } // namespace
