@@ -361,16 +361,23 @@ TEST_F(WindowSizeJourney, EveryFieldOfTheActivityEditorShowsAtTheSmallestWindowH
     ASSERT_TRUE(m_view->isDockPaneShown(pane_activity_editor));
     struct Panes {
         std::vector<int> toggles;
+        int width;
         char const* name;
     };
-    // The editor alone, then with the code pane and the predecessors pane docked above the chart as well.
-    for (Panes const& panes : {Panes{{}, "the editor alone"}, Panes{{1024, 1025}, "the code and predecessor panes"}}) {
+    // The editor alone, in a wide window and in one narrower than the editor (which then scrolls sideways),
+    // then with the code pane and the predecessors pane docked above the chart as well.
+    for (Panes const& panes : {Panes{{}, 1280, "the editor alone"}, Panes{{}, 700, "a narrow window"},
+                               Panes{{1024, 1025}, 1280, "the code and predecessor panes"}}) {
         SCOPED_TRACE(panes.name);
         for (int toggle : panes.toggles)
             command(toggle);
         pick("A1010");
         // As low as the user can drag it.
-        resizeWindow(wxSize(1280, 1));
+        resizeWindow(wxSize(panes.width, 1));
+        if (panes.width < 1280) {
+            ASSERT_GT(m_view->m_editPanel->GetVirtualSize().GetWidth(), m_view->m_editPanel->GetClientSize().GetWidth())
+                << "the editor fits the narrow window";
+        }
         std::vector<std::string> const hidden = hiddenControls(m_view->m_editPanel, m_view->m_editPanel);
         EXPECT_TRUE(hidden.empty()) << "at " << m_window->GetSize().GetHeight()
                                     << " px the activity editor hides (bottom > visible bottom):" << joined(hidden);
