@@ -97,7 +97,8 @@ void DockManager::onRender(wxAuiManagerEvent& event)
 
 void DockManager::refitDockHeight(wxAuiPaneInfo const& pane)
 {
-    if (!pane.IsDocked() || (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM))
+    if (!pane.IsDocked() ||
+        (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM))
         return;
     for (size_t i = 0; i < m_docks.GetCount(); ++i) {
         wxAuiDockInfo& dock = m_docks.Item(i);

@@ -14,8 +14,8 @@
 
 #include "document/shell.h"
 #include "layout/layout.h"
-#include "view/barsplitter.h"
 #include "view/activitycodeselector.h"
+#include "view/barsplitter.h"
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
 #include "view/panes.h"
@@ -217,7 +217,8 @@ void ProjectView::keepDocksInWindow()
 void ProjectView::releaseWindowHeight()
 {
     wxWindow* const managed = getManagedWindow();
-    auto* const top = managed != nullptr ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(managed)) : nullptr;
+    auto* const top =
+        managed != nullptr ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(managed)) : nullptr;
     if (top != nullptr && top->GetMinSize().GetHeight() != wxDefaultCoord)
         top->SetMinSize(wxSize(top->GetMinSize().GetWidth(), wxDefaultCoord));
 }

@@ -290,8 +290,9 @@ CodePaneRows codePaneRows(ActivityCodeSelector* selector)
         wxRect const pane(selector->GetClientSize());
         for (wxRect const& part : {panel, combo}) {
             if (!pane.Contains(part))
-                found.cut.push_back(code.utf8_string() + wxString::Format(": %d..%d outside 0..%d", part.GetTop(),
-                                                                          part.GetBottom(), pane.GetBottom())
+                found.cut.push_back(code.utf8_string() + wxString::Format(": %d..%d outside 0..%d",
+                                                                          part.GetTop(), part.GetBottom(),
+                                                                          pane.GetBottom())
                                                              .utf8_string());
         }
     }
@@ -323,7 +324,8 @@ TEST_F(WindowSizeJourney, TheCodePaneIsAsHighAsTheRowsOfItsComboBoxesAtTheWindow
         EXPECT_EQ(pane.rows == 1, width.oneRow) << pane.rows << " rows";
         EXPECT_TRUE(pane.cut.empty()) << "the code pane cuts:" << joined(pane.cut);
         EXPECT_GE(pane.paneHeight, pane.rowsHeight) << "the pane is lower than its rows";
-        EXPECT_LE(pane.paneHeight, pane.rowsHeight + 2) << "the pane is higher than its " << pane.rows << " rows";
+        EXPECT_LE(pane.paneHeight, pane.rowsHeight + 2)
+            << "the pane is higher than its " << pane.rows << " rows";
         // The pane's maximum height never cuts its rows either.
         EXPECT_GE(m_view->dockManager().GetPane(pane_code_selector).max_size.GetHeight(), pane.rowsHeight)
             << "the pane's maximum cuts its " << pane.rows << " rows";
@@ -344,9 +346,10 @@ std::vector<std::string> hiddenControls(wxWindow* window, wxScrolledWindow* side
                  around = around->GetParent())
                 visible.Intersect(wxRect(around->ClientToScreen(wxPoint(0, 0)), around->GetClientSize()));
             wxRect const rect = child->GetScreenRect();
-            bool const reachable = rect.GetTop() >= visible.GetTop() && rect.GetBottom() <= visible.GetBottom() &&
-                                   ((rect.GetLeft() >= visible.GetLeft() && rect.GetRight() <= visible.GetRight()) ||
-                                    sideways->GetVirtualSize().GetWidth() > sideways->GetClientSize().GetWidth());
+            bool const reachable =
+                rect.GetTop() >= visible.GetTop() && rect.GetBottom() <= visible.GetBottom() &&
+                ((rect.GetLeft() >= visible.GetLeft() && rect.GetRight() <= visible.GetRight()) ||
+                 sideways->GetVirtualSize().GetWidth() > sideways->GetClientSize().GetWidth());
             if (!reachable)
                 found.push_back(describe(child, child->GetLabel(), rect.GetBottom(), visible.GetBottom()));
         }
@@ -375,12 +378,14 @@ TEST_F(WindowSizeJourney, EveryFieldOfTheActivityEditorShowsAtTheSmallestWindowH
         // As low as the user can drag it.
         resizeWindow(wxSize(panes.width, 1));
         if (panes.width < 1280) {
-            ASSERT_GT(m_view->m_editPanel->GetVirtualSize().GetWidth(), m_view->m_editPanel->GetClientSize().GetWidth())
+            ASSERT_GT(m_view->m_editPanel->GetVirtualSize().GetWidth(),
+                      m_view->m_editPanel->GetClientSize().GetWidth())
                 << "the editor fits the narrow window";
         }
         std::vector<std::string> const hidden = hiddenControls(m_view->m_editPanel, m_view->m_editPanel);
         EXPECT_TRUE(hidden.empty()) << "at " << m_window->GetSize().GetHeight()
-                                    << " px the activity editor hides (bottom > visible bottom):" << joined(hidden);
+                                    << " px the activity editor hides (bottom > visible bottom):"
+                                    << joined(hidden);
         resizeWindow(wxSize(1280, 800));
     }
 }
