@@ -301,6 +301,25 @@ void ActivityCodeSelector::syncCodes()
     Layout();
 }
 
+int ActivityCodeSelector::rowsHeightAt(int width)
+{
+    int height = 0, rowWidth = 0, rowHeight = 0;
+    for (wxSizerItem* const item : m_sizer->GetChildren()) {
+        if (!item->IsShown())
+            continue;
+        // Borders included, as the layout counts them.
+        wxSize const size = item->CalcMin();
+        if (rowWidth > 0 && rowWidth + size.GetWidth() > width) {
+            height += rowHeight;
+            rowWidth = 0;
+            rowHeight = 0;
+        }
+        rowWidth += size.GetWidth();
+        rowHeight = std::max(rowHeight, size.GetHeight());
+    }
+    return height + rowHeight;
+}
+
 void ActivityCodeSelector::clearControls()
 {
     m_sizer->Clear(false);

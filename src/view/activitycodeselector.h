@@ -120,6 +120,10 @@ public:
     void OnClose(wxCloseEvent& event);
 
     CodeCtrl const* row(wxString const& code) const;
+    // How high the rows of codes are when the pane is that wide: as the wrapping layout places them, each
+    // code on the current row while it fits there, each row as high as its highest code. Without a width,
+    // the rows as if every code had a row of its own.
+    int rowsHeightAt(int width);
     wxStaticText* noCodesLabel() const { return m_noCodesLabel; }
 
     wxWrapSizer* m_sizer = nullptr;

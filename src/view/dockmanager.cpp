@@ -1,6 +1,8 @@
 #include "view/dockmanager.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "view/paintclip.h"
 #include "view/panes.h"
@@ -28,6 +30,15 @@ std::vector<DockPaneSetup> const& dockPaneSetups()
          false, false, true},
     };
     return setups;
+}
+
+DockPaneSetup const& dockPaneSetupOf(char const* name)
+{
+    for (DockPaneSetup const& setup : dockPaneSetups()) {
+        if (wxString(setup.name) == name)
+            return setup;
+    }
+    throw std::logic_error(std::string("no dock pane named ") + name);
 }
 
 bool isKnownDockPane(wxString const& name)
@@ -82,6 +93,19 @@ void DockManager::onRender(wxAuiManagerEvent& event)
     m_uiParts = shown;
     OnRender(event);
     m_uiParts = all;
+}
+
+void DockManager::refitDockHeight(wxAuiPaneInfo const& pane)
+{
+    if (!pane.IsDocked() ||
+        (pane.dock_direction != wxAUI_DOCK_TOP && pane.dock_direction != wxAUI_DOCK_BOTTOM))
+        return;
+    for (size_t i = 0; i < m_docks.GetCount(); ++i) {
+        wxAuiDockInfo& dock = m_docks.Item(i);
+        if (dock.dock_direction == pane.dock_direction && dock.dock_layer == pane.dock_layer &&
+            dock.dock_row == pane.dock_row)
+            dock.size = 0;
+    }
 }
 
 bool DockManager::joinsRowOf(wxAuiPaneInfo const& pane, wxAuiPaneInfo const& newPos)

@@ -31,6 +31,8 @@ struct DockPaneSetup {
 
 // The panes of a project frame in the order they are added, the centre pane excluded.
 std::vector<DockPaneSetup> const& dockPaneSetups();
+// How the pane of that name starts; the name must be one of dockPaneSetups().
+DockPaneSetup const& dockPaneSetupOf(char const* name);
 // Whether a name is one of the frame's panes, the centre pane included.
 bool isKnownDockPane(wxString const& name);
 // The pane information of a docked pane as it starts; the activity editor's height comes from its content.
@@ -47,6 +49,11 @@ public:
     // Called after the code selector was moved to another side or floated or docked again: its controls
     // are rebuilt for the new place.
     std::function<void()> m_codeSelectorMoved;
+
+    // The dock that holds the pane (docked above or below the centre) takes its height from its panes' best
+    // sizes again at the next Update, as a new dock does; otherwise a dock keeps the height it was first
+    // given, whatever its panes need later.
+    void refitDockHeight(wxAuiPaneInfo const& pane);
 
     // The docks as the last layout left them (the toolkit keeps them to itself).
     wxAuiDockInfoArray const& docks() const { return m_docks; }

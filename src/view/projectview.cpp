@@ -141,8 +141,11 @@ ProjectView::~ProjectView()
         if (m_statusBar && shell->currentStatusBar() == getStatusBar())
             shell->setCurrentStatusBar(nullptr);
     }
-    if (m_frame != nullptr)
+    if (m_frame != nullptr) {
         m_frame->Unbind(wxEVT_SIZE, &ProjectView::onFrameSizeEvent, this);
+        if (wxWindow* const managed = getManagedWindow())
+            managed->Unbind(wxEVT_SIZE, &ProjectView::onManagedWindowSize, this);
+    }
     m_dockManager.UnInit();
     if (m_frame != nullptr) {
         CustomMDIChildFrame* const frame = m_frame;
@@ -359,6 +362,7 @@ bool ProjectView::setupDockManager()
     m_dockManager.Bind(wxEVT_AUI_PANE_CLOSE, &ProjectView::OnPaneClosed, this);
     dockActivityEditorPanes();
     m_dockManager.Update();
+    getManagedWindow()->Bind(wxEVT_SIZE, &ProjectView::onManagedWindowSize, this);
     return true;
 }
 
@@ -403,6 +407,9 @@ bool ProjectView::OnClose(bool deleteWindow)
     if (frame != nullptr) {
         frame->SetTitle(wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : wxString());
         frame->Unbind(wxEVT_SIZE, &ProjectView::onFrameSizeEvent, this);
+        if (wxWindow* const managed = getManagedWindow())
+            managed->Unbind(wxEVT_SIZE, &ProjectView::onManagedWindowSize, this);
+        releaseWindowHeight();
         SetFrame(nullptr);
     }
     // The frame goes either here or, when the user closes it, by itself once the view is deleted; either way
@@ -425,6 +432,7 @@ void ProjectView::OnActivateView(bool activate, wxView*, wxView*)
         shell->syncInterface(this);
         shell->setCurrentStatusBar(getStatusBar());
     }
+    keepDocksInWindow();
 }
 
 void ProjectView::OnDraw(wxDC*) {}

@@ -256,6 +256,16 @@ public:
     void onUserDefinedFieldsToggle(wxCommandEvent& event);
     void onSyncResourceSplitter(wxSplitterEvent& event);
     void onFrameSizeEvent(wxSizeEvent& event);
+    // After the dock layout took the managed window's new size: the code pane follows its new width.
+    void onManagedWindowSize(wxSizeEvent& event);
+    // Makes the code pane as high as its rows of codes are at the pane's width; true when that changed
+    // the pane (the dock layout then needs an Update).
+    bool fitCodePane();
+    // The main window may not get lower than the docked panes need: the dock layout does not scroll, so a
+    // lower window would cut the activity editor's bottom rows.
+    void keepDocksInWindow();
+    // Takes back the lowest height that keepDocksInWindow gave the main window.
+    void releaseWindowHeight();
     void OnPaneClosed(wxAuiManagerEvent& event);
     void onListControlWindowScrollWinEvent(wxScrollWinEvent& event);
     void onTimescaleSize(wxSizeEvent& event);

@@ -30,15 +30,6 @@
 
 namespace {
 
-DockPaneSetup const& setupOf(char const* name)
-{
-    for (DockPaneSetup const& setup : dockPaneSetups()) {
-        if (wxString(setup.name) == name)
-            return setup;
-    }
-    throw std::logic_error(std::string("no dock pane named ") + name);
-}
-
 // What the view's windows ask of the activity editor, forwarded to the editor of this view.
 class ActivityEditorLink : public ActivityEditorPane {
 public:
@@ -93,10 +84,10 @@ void ProjectView::dockActivityEditorPanes()
     // With nothing selected yet every field shows, so the pane is sized for the tallest editor.
     m_editActivity->updateControlVisibility();
     int const height = m_editPanel->GetSizer()->GetMinSize().GetHeight();
-    wxAuiPaneInfo editor = dockPaneInfo(setupOf(pane_activity_editor));
+    wxAuiPaneInfo editor = dockPaneInfo(dockPaneSetupOf(pane_activity_editor));
     editor.BestSize(1000, height).FloatingSize(1000, height);
     m_dockManager.AddPane(m_editPanel, editor);
-    m_dockManager.AddPane(m_taskNotes, dockPaneInfo(setupOf(pane_task_notes)));
+    m_dockManager.AddPane(m_taskNotes, dockPaneInfo(dockPaneSetupOf(pane_task_notes)));
 }
 
 bool ProjectView::commitPendingTyping()

@@ -1,17 +1,23 @@
 // The docked panes, the resource graph below the chart and the splitters that keep the table and the graph's
 // list the same width.
 
+#include <algorithm>
+
 #include <glog/logging.h>
 #include <wx/aui/framemanager.h>
+#include <wx/mdi.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/splitter.h>
+#include <wx/toplevel.h>
 
 #include "document/shell.h"
 #include "layout/layout.h"
+#include "view/activitycodeselector.h"
 #include "view/barsplitter.h"
 #include "view/customchildframe.h"
+#include "view/dockmanager.h"
 #include "view/panes.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
@@ -36,6 +42,11 @@ void ProjectView::toggleDockPane(wxString const& name)
         return;
     pane.Show(!pane.IsShown());
     m_dockManager.Update();
+    // A pane shown again takes the size it had when it was hidden; the code pane's rows follow the width it
+    // has now.
+    if (name == pane_code_selector && pane.IsShown() && fitCodePane())
+        m_dockManager.Update();
+    keepDocksInWindow();
     if (ApplicationShell* const shell = applicationShell())
         shell->syncInterface(this);
 }
@@ -140,11 +151,76 @@ void ProjectView::onFrameSizeEvent(wxSizeEvent& event)
             size.IncBy(0, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, editor.window));
         editor.BestSize(size).MinSize(size).MaxSize(size).FloatingSize(editor.window->GetSize());
     }
-    if (codes.IsOk() && codes.window->GetSizer() != nullptr)
-        codes.BestSize(codes.window->GetSizer()->GetMinSize());
-    if (editor.IsOk() || codes.IsOk())
+    fitCodePane();
+    if (editor.IsOk() || codes.IsOk()) {
         m_dockManager.Update();
+        keepDocksInWindow();
+    }
     event.Skip();
+}
+
+void ProjectView::onManagedWindowSize(wxSizeEvent& event)
+{
+    // The dock layout has handled the size already (it sees the event first), so the panes have their new
+    // widths.
+    event.Skip();
+    if (fitCodePane())
+        m_dockManager.Update();
+    keepDocksInWindow();
+}
+
+bool ProjectView::fitCodePane()
+{
+    wxAuiPaneInfo& codes = m_dockManager.GetPane(pane_code_selector);
+    if (!codes.IsOk() || m_codeSelector == nullptr)
+        return false;
+    // The codes' wrapping layout asks for its rows at the width it last had, or for a row per code before
+    // it had one: neither is what the pane needs at its width now.
+    int const width = m_codeSelector->GetClientSize().GetWidth();
+    int const height = m_codeSelector->rowsHeightAt(width > 0 ? width : codes.best_size.GetWidth());
+    bool const shownDocked = codes.IsShown() && codes.IsDocked();
+    bool const changed = codes.best_size.GetHeight() != height ||
+                         (shownDocked && m_codeSelector->GetClientSize().GetHeight() != height);
+    if (!changed)
+        return false;
+    codes.BestSize(codes.best_size.GetWidth(), height);
+    // Codes that wrapped onto more rows than the usual maximum allows are shown all the same.
+    wxSize const maximum = dockPaneSetupOf(pane_code_selector).maximum;
+    codes.MaxSize(maximum.GetWidth(), std::max(maximum.GetHeight(), height));
+    if (shownDocked)
+        m_dockManager.refitDockHeight(codes);
+    return true;
+}
+
+void ProjectView::keepDocksInWindow()
+{
+    wxWindow* const managed = getManagedWindow();
+    if (m_frame == nullptr || managed == nullptr || managed->GetSizer() == nullptr || !m_frame->IsShown())
+        return;
+    // Only the project on show decides; another one's tab has the say when it is activated.
+    wxMDIParentFrame* const parent = m_frame->GetMDIParent();
+    if (parent != nullptr && parent->GetActiveChild() != m_frame)
+        return;
+    auto* const top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(managed));
+    if (top == nullptr || managed->GetSize().GetHeight() <= 0)
+        return;
+    // Menus, tool bars, tabs and status bar take what the main window has beyond the managed window.
+    int const around = top->GetSize().GetHeight() - managed->GetSize().GetHeight();
+    int const needed = managed->GetSizer()->GetMinSize().GetHeight();
+    wxSize minimum = top->GetMinSize();
+    if (needed <= 0 || around < 0 || minimum.GetHeight() == needed + around)
+        return;
+    minimum.SetHeight(needed + around);
+    top->SetMinSize(minimum);
+}
+
+void ProjectView::releaseWindowHeight()
+{
+    wxWindow* const managed = getManagedWindow();
+    auto* const top =
+        managed != nullptr ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(managed)) : nullptr;
+    if (top != nullptr && top->GetMinSize().GetHeight() != wxDefaultCoord)
+        top->SetMinSize(wxSize(top->GetMinSize().GetWidth(), wxDefaultCoord));
 }
 
 void ProjectView::refitPanes()

@@ -3,6 +3,7 @@
 // what it shows. Each control is compared with its own best size (or the measured text of a cell or header),
 // never with a width of the test's own.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,12 @@
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
+#include <wx/toplevel.h>
 
 #include "../view/chartfixture.h"
 #include "app/quorvalapp.h"
@@ -32,7 +35,9 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "realinput.h"
+#include "view/activitycodeselector.h"
 #include "view/customchildframe.h"
+#include "view/panes.h"
 #include "view/projectview.h"
 
 namespace {
@@ -168,6 +173,35 @@ protected:
     std::vector<wxString> m_messages;
 };
 
+// A journey that sizes the main window as the user drags it, and puts its size back at the end.
+class WindowSizeJourney : public SizesJourney {
+protected:
+    void SetUp() override
+    {
+        SizesJourney::SetUp();
+        ASSERT_NE(m_view, nullptr);
+        m_window = wxGetTopLevelParent(m_view->m_frame);
+        ASSERT_NE(m_window, nullptr);
+        m_size = m_window->GetSize();
+    }
+    void TearDown() override
+    {
+        if (m_window != nullptr) {
+            m_window->SetSize(m_size);
+            realinput::settle(5);
+        }
+        SizesJourney::TearDown();
+    }
+    void resizeWindow(wxSize size)
+    {
+        m_window->SetSize(size);
+        realinput::settle(20);
+    }
+
+    wxWindow* m_window = nullptr;
+    wxSize m_size;
+};
+
 std::string joined(std::vector<std::string> const& lines)
 {
     std::string text;
@@ -222,6 +256,138 @@ TEST_F(SizesJourney, NoControlOfAPaneOrOfFindAndReplaceIsNarrowerThanWhatItShows
     EXPECT_TRUE(cut.empty()) << "Find & Replace cuts:" << joined(cut);
     dialog->Close(true);
     realinput::settle(5);
+}
+
+// The code pane at the window's width: its rows of combo boxes, one above the other, each wholly inside the
+// pane, and the pane no taller than its rows.
+struct CodePaneRows {
+    int rows = 0;       // how many rows the codes take
+    int rowsHeight = 0; // from the pane's top to the bottom of the last row, its border included
+    int paneHeight = 0;
+    std::vector<std::string> cut; // combo boxes and rows not wholly inside the pane
+    int widthOfAllInOneRow = 0;   // what one row of every code needs
+};
+
+CodePaneRows codePaneRows(ActivityCodeSelector* selector)
+{
+    CodePaneRows found;
+    found.paneHeight = selector->GetClientSize().GetHeight();
+    std::vector<int> tops;
+    for (wxString const code : {"Project", "Phase", "Responsibility", "Area/Location"}) {
+        CodeCtrl const* const row = selector->row(code);
+        if (row == nullptr || row->m_panel == nullptr || row->m_cmbValues == nullptr) {
+            found.cut.push_back(code.utf8_string() + " has no row");
+            continue;
+        }
+        wxRect const panel = row->m_panel->GetRect();
+        if (std::find(tops.begin(), tops.end(), panel.GetTop()) == tops.end())
+            tops.push_back(panel.GetTop());
+        // The border around each row of the wrapping layout.
+        found.rowsHeight = std::max(found.rowsHeight, panel.GetBottom() + 1 + 3);
+        found.widthOfAllInOneRow += row->m_panel->GetEffectiveMinSize().GetWidth() + 2 * 3;
+        wxRect combo = row->m_cmbValues->GetScreenRect();
+        combo.SetPosition(selector->ScreenToClient(combo.GetPosition()));
+        wxRect const pane(selector->GetClientSize());
+        for (wxRect const& part : {panel, combo}) {
+            if (!pane.Contains(part))
+                found.cut.push_back(code.utf8_string() + wxString::Format(": %d..%d outside 0..%d",
+                                                                          part.GetTop(), part.GetBottom(),
+                                                                          pane.GetBottom())
+                                                             .utf8_string());
+        }
+    }
+    found.rows = static_cast<int>(tops.size());
+    return found;
+}
+
+TEST_F(WindowSizeJourney, TheCodePaneIsAsHighAsTheRowsOfItsComboBoxesAtTheWindowsWidth)
+{
+    command(1024);
+    realinput::settle(10);
+    ASSERT_TRUE(m_view->isDockPaneShown(pane_code_selector));
+    ActivityCodeSelector* const selector = m_view->codeSelector();
+    struct Width {
+        int window;
+        bool oneRow;
+    };
+    // Wide (one row), narrower (the fourth code wraps onto a second row), narrow (a row per code), and wide
+    // again: the pane follows the window both ways.
+    for (Width const width : {Width{1280, true}, Width{1000, false}, Width{560, false}, Width{1280, true}}) {
+        SCOPED_TRACE(width.window);
+        resizeWindow(wxSize(width.window, 800));
+        CodePaneRows const pane = codePaneRows(selector);
+        int const paneWidth = selector->GetClientSize().GetWidth();
+        if (width.oneRow)
+            ASSERT_LE(pane.widthOfAllInOneRow, paneWidth) << "the four codes do not fit one row of the pane";
+        else
+            ASSERT_GT(pane.widthOfAllInOneRow, paneWidth) << "the four codes fit one row of the narrow pane";
+        EXPECT_EQ(pane.rows == 1, width.oneRow) << pane.rows << " rows";
+        EXPECT_TRUE(pane.cut.empty()) << "the code pane cuts:" << joined(pane.cut);
+        EXPECT_GE(pane.paneHeight, pane.rowsHeight) << "the pane is lower than its rows";
+        EXPECT_LE(pane.paneHeight, pane.rowsHeight + 2)
+            << "the pane is higher than its " << pane.rows << " rows";
+        // The pane's maximum height never cuts its rows either.
+        EXPECT_GE(m_view->dockManager().GetPane(pane_code_selector).max_size.GetHeight(), pane.rowsHeight)
+            << "the pane's maximum cuts its " << pane.rows << " rows";
+    }
+}
+
+// Every control of the window that is not wholly inside what its pane and the windows around it show; a
+// control beyond the right edge of a pane that scrolls sideways counts as shown.
+std::vector<std::string> hiddenControls(wxWindow* window, wxScrolledWindow* sideways)
+{
+    std::vector<std::string> found;
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        if (wxDynamicCast(child, wxControl) != nullptr) {
+            wxRect visible = wxGetTopLevelParent(child)->GetScreenRect();
+            for (wxWindow* around = child->GetParent(); around != nullptr && !around->IsTopLevel();
+                 around = around->GetParent())
+                visible.Intersect(wxRect(around->ClientToScreen(wxPoint(0, 0)), around->GetClientSize()));
+            wxRect const rect = child->GetScreenRect();
+            bool const reachable =
+                rect.GetTop() >= visible.GetTop() && rect.GetBottom() <= visible.GetBottom() &&
+                ((rect.GetLeft() >= visible.GetLeft() && rect.GetRight() <= visible.GetRight()) ||
+                 sideways->GetVirtualSize().GetWidth() > sideways->GetClientSize().GetWidth());
+            if (!reachable)
+                found.push_back(describe(child, child->GetLabel(), rect.GetBottom(), visible.GetBottom()));
+        }
+        for (std::string const& inner : hiddenControls(child, sideways))
+            found.push_back(inner);
+    }
+    return found;
+}
+
+TEST_F(WindowSizeJourney, EveryFieldOfTheActivityEditorShowsAtTheSmallestWindowHeight)
+{
+    ASSERT_TRUE(m_view->isDockPaneShown(pane_activity_editor));
+    struct Panes {
+        std::vector<int> toggles;
+        int width;
+        char const* name;
+    };
+    // The editor alone, in a wide window and in one narrower than the editor (which then scrolls sideways),
+    // then with the code pane and the predecessors pane docked above the chart as well.
+    for (Panes const& panes : {Panes{{}, 1280, "the editor alone"}, Panes{{}, 700, "a narrow window"},
+                               Panes{{1024, 1025}, 1280, "the code and predecessor panes"}}) {
+        SCOPED_TRACE(panes.name);
+        for (int toggle : panes.toggles)
+            command(toggle);
+        pick("A1010");
+        // As low as the user can drag it.
+        resizeWindow(wxSize(panes.width, 1));
+        if (panes.width < 1280) {
+            ASSERT_GT(m_view->m_editPanel->GetVirtualSize().GetWidth(),
+                      m_view->m_editPanel->GetClientSize().GetWidth())
+                << "the editor fits the narrow window";
+        }
+        std::vector<std::string> const hidden = hiddenControls(m_view->m_editPanel, m_view->m_editPanel);
+        EXPECT_TRUE(hidden.empty()) << "at " << m_window->GetSize().GetHeight()
+                                    << " px the activity editor hides (bottom > visible bottom):"
+                                    << joined(hidden);
+        resizeWindow(wxSize(1280, 800));
+    }
 }
 
 } // namespace
