@@ -236,6 +236,8 @@ void ProjectView::OnPaneClosed(wxAuiManagerEvent& event)
         pane->Hide();
     if (ApplicationShell* const shell = applicationShell())
         shell->syncInterface(this);
+    // The dock layout drops the pane after this handler; the window's lowest height follows once it has.
+    CallAfter([this] { keepDocksInWindow(); });
 }
 
 void ProjectView::onListControlWindowScrollWinEvent(wxScrollWinEvent& event)

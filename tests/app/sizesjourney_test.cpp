@@ -390,4 +390,24 @@ TEST_F(WindowSizeJourney, EveryFieldOfTheActivityEditorShowsAtTheSmallestWindowH
     }
 }
 
+TEST_F(WindowSizeJourney, APaneClosedByItsCloseButtonGivesBackTheHeightItNeeded)
+{
+    command(1024);
+    command(1025);
+    realinput::settle(10);
+    int const withBoth = m_window->GetMinSize().GetHeight();
+    ASSERT_GT(withBoth, 0);
+    // The close button on the Predecessors pane's caption.
+    wxAuiPaneInfo& pane = m_view->dockManager().GetPane(pane_predecessors);
+    ASSERT_TRUE(pane.IsOk() && pane.IsShown());
+    wxAuiManagerEvent click(wxEVT_AUI_PANE_BUTTON);
+    click.SetManager(&m_view->dockManager());
+    click.SetPane(&pane);
+    click.SetButton(wxAUI_BUTTON_CLOSE);
+    m_view->dockManager().ProcessEvent(click);
+    realinput::settle(10);
+    ASSERT_FALSE(m_view->isDockPaneShown(pane_predecessors));
+    EXPECT_LT(m_window->GetMinSize().GetHeight(), withBoth) << "the window keeps the closed pane's height";
+}
+
 } // namespace
