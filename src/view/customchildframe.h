@@ -40,7 +40,7 @@ public:
     // Opens the modeless dialog; while it is open, the open one stays as it is.
     void openFindDialog();
     wxFindReplaceDialog* findDialog() const { return m_findDialog; }
-    wxFindReplaceData& findReplaceData() { return m_findData; }
+    wxFindReplaceData& findReplaceData() { return m_findReplaceData; }
     // The ID of the activity that holds the current match; empty when there is none.
     wxString const& lastFoundId() const { return m_lastFoundId; }
     void onFindClick(wxFindDialogEvent& event);
@@ -61,7 +61,7 @@ private:
     bool replaceCurrent(wxFindDialogEvent& event);
     void showFound(Activity const* activity);
 
-    wxFindReplaceData m_findData;
+    wxFindReplaceData m_findReplaceData;
     wxFindReplaceDialog* m_findDialog = nullptr;
     bool m_findDialogOpen = false;
     wxString m_lastFoundId;

@@ -116,8 +116,8 @@ void CustomMDIChildFrame::openFindDialog()
     if (m_findDialogOpen)
         return;
     // The search always runs down the list; the dialog shows that direction, without the choice.
-    m_findData.SetFlags(m_findData.GetFlags() | wxFR_DOWN);
-    m_findDialog = new wxFindReplaceDialog(this, &m_findData, _("Find/Replace"), wxFR_REPLACEDIALOG | wxFR_NOUPDOWN);
+    m_findReplaceData.SetFlags(m_findReplaceData.GetFlags() | wxFR_DOWN);
+    m_findDialog = new wxFindReplaceDialog(this, &m_findReplaceData, _("Find/Replace"), wxFR_REPLACEDIALOG | wxFR_NOUPDOWN);
     // The toolkit gives its labels a fixed width that cuts "Replace with:" short.
     fitClippedLabels(m_findDialog);
     // A dialog's parent is a top-level window: the toolkit makes it the main frame, not this tab, so the

@@ -286,7 +286,7 @@ public:
     void commitLooseTextEditor() override;
     LooseTextEdit* looseTextEditor() const { return m_looseTextEditor; }
     PredSuccPanel* predecessorsPanel() const { return m_predecessorsPanel; }
-    EditUserDefinedFieldsDialog* userDefinedFieldsPane() const { return m_userDefinedFieldsPane; }
+    EditUserDefinedFieldsDialog* userDefinedFieldsPane() const { return m_udfPanel; }
     PredSuccPanel* successorsPanel() const { return m_successorsPanel; }
 
     // ---- What the relationship panes ask of the view
@@ -729,7 +729,7 @@ public:
     // Set by the spell-check dialog's Close; the run stops once it is set.
     bool m_spellCheckCancelled = false;
     // The activity editor in its horizontally scrolling panel (the pane "ae"), and the task notes pane.
-    wxScrolledWindow* m_editPanel = nullptr;
+    wxScrolledWindow* m_editorPanel = nullptr;
     EditActivity* m_editActivity = nullptr;
     TaskNotes* m_taskNotes = nullptr;
     // Hands the view's windows the editor through the pane interface they know.
@@ -766,7 +766,7 @@ public:
         boost::uuids::uuid activity{};
         boost::uuids::uuid below{};
     } m_addedRow;
-    EditUserDefinedFieldsDialog* m_userDefinedFieldsPane = nullptr;
+    EditUserDefinedFieldsDialog* m_udfPanel = nullptr;
 
 private:
     // The hint of an update call: its own when it is one, else the default.

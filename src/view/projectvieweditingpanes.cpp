@@ -55,13 +55,13 @@ private:
 void ProjectView::createActivityEditorPanes()
 {
     wxWindow* const managed = getManagedWindow();
-    m_editPanel =
+    m_editorPanel =
         new wxScrolledWindow(managed, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL, "panel");
-    m_editPanel->SetScrollRate(7, 0);
+    m_editorPanel->SetScrollRate(7, 0);
     auto* const sizer = new wxBoxSizer(wxHORIZONTAL);
-    m_editActivity = new EditActivity(m_editPanel, this);
+    m_editActivity = new EditActivity(m_editorPanel, this);
     sizer->Add(m_editActivity, 1, wxEXPAND);
-    m_editPanel->SetSizer(sizer);
+    m_editorPanel->SetSizer(sizer);
     m_activityEditorLink = std::make_unique<ActivityEditorLink>(m_editActivity);
     setActivityEditor(m_activityEditorLink.get());
     m_taskNotes = new TaskNotes(this, managed, 10000, _("Task Notes"), wxDefaultPosition, wxSize(267, 185),
@@ -83,10 +83,10 @@ void ProjectView::dockActivityEditorPanes()
         return;
     // With nothing selected yet every field shows, so the pane is sized for the tallest editor.
     m_editActivity->updateControlVisibility();
-    int const height = m_editPanel->GetSizer()->GetMinSize().GetHeight();
+    int const height = m_editorPanel->GetSizer()->GetMinSize().GetHeight();
     wxAuiPaneInfo editor = dockPaneInfo(dockPaneSetupOf(pane_activity_editor));
     editor.BestSize(1000, height).FloatingSize(1000, height);
-    m_dockManager.AddPane(m_editPanel, editor);
+    m_dockManager.AddPane(m_editorPanel, editor);
     m_dockManager.AddPane(m_taskNotes, dockPaneInfo(dockPaneSetupOf(pane_task_notes)));
 }
 

@@ -35,7 +35,7 @@ void ProjectView::createEditingPanes()
     m_looseTextEditor = new LooseTextEdit(this, managed, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                           wxTAB_TRAVERSAL, "panel");
     createRelationshipPanes();
-    m_userDefinedFieldsPane = new EditUserDefinedFieldsDialog(this, managed, EditUserDefinedFieldsDialog::ID_PANE);
+    m_udfPanel = new EditUserDefinedFieldsDialog(this, managed, EditUserDefinedFieldsDialog::ID_PANE);
 }
 
 void ProjectView::addEditingPanes()
@@ -48,8 +48,8 @@ void ProjectView::addEditingPanes()
         addDockPane(pane_predecessors, m_predecessorsPanel);
     if (m_successorsPanel != nullptr)
         addDockPane(pane_successors, m_successorsPanel);
-    if (m_userDefinedFieldsPane != nullptr)
-        addDockPane(pane_user_defined, m_userDefinedFieldsPane);
+    if (m_udfPanel != nullptr)
+        addDockPane(pane_user_defined, m_udfPanel);
     addResourcePanes(*this);
 }
 
@@ -93,7 +93,7 @@ void ProjectView::syncActivityEditorCodes(bool clear)
 
 void ProjectView::syncUserDefinedFields()
 {
-    if (m_userDefinedFieldsPane != nullptr)
-        m_userDefinedFieldsPane->syncUserDefinedFields();
+    if (m_udfPanel != nullptr)
+        m_udfPanel->syncUserDefinedFields();
     syncActivitySelection();
 }

@@ -232,8 +232,8 @@ void ProjectView::followActiveSchedule()
     m_contextActivity = nullptr;
     forgetChartPointers();
     // Each storepoint has its own library of fields.
-    if (m_userDefinedFieldsPane != nullptr)
-        m_userDefinedFieldsPane->syncUserDefinedFields();
+    if (m_udfPanel != nullptr)
+        m_udfPanel->syncUserDefinedFields();
     std::shared_ptr<ActivityManager> const manager = m_selection ? m_selection->source().lock() : nullptr;
     if (!manager)
         return;
@@ -297,8 +297,8 @@ void ProjectView::syncActivitySelection()
         enableSyncItem(m_editMenu, ID_COPY_CELLS_TO, false);
     }
     enableSyncItem(m_editMenu, ID_LINK_SELECTION, count >= 2);
-    if (m_userDefinedFieldsPane != nullptr)
-        m_userDefinedFieldsPane->syncActivitySelection();
+    if (m_udfPanel != nullptr)
+        m_udfPanel->syncActivitySelection();
     syncRelationshipPanes();
     syncResourcePanes(*this);
     enableSyncItem(m_editMenu, ID_UNLINK_SELECTION, count >= 2);

@@ -378,11 +378,11 @@ TEST_F(WindowSizeJourney, EveryFieldOfTheActivityEditorShowsAtTheSmallestWindowH
         // As low as the user can drag it.
         resizeWindow(wxSize(panes.width, 1));
         if (panes.width < 1280) {
-            ASSERT_GT(m_view->m_editPanel->GetVirtualSize().GetWidth(),
-                      m_view->m_editPanel->GetClientSize().GetWidth())
+            ASSERT_GT(m_view->m_editorPanel->GetVirtualSize().GetWidth(),
+                      m_view->m_editorPanel->GetClientSize().GetWidth())
                 << "the editor fits the narrow window";
         }
-        std::vector<std::string> const hidden = hiddenControls(m_view->m_editPanel, m_view->m_editPanel);
+        std::vector<std::string> const hidden = hiddenControls(m_view->m_editorPanel, m_view->m_editorPanel);
         EXPECT_TRUE(hidden.empty()) << "at " << m_window->GetSize().GetHeight()
                                     << " px the activity editor hides (bottom > visible bottom):"
                                     << joined(hidden);

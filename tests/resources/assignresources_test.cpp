@@ -80,8 +80,9 @@ TEST(NumberTextTest, FiguresShowAsTypedAndReadBackInEveryLocale)
         for (char const* text : {"", "2,5.0", "1,2,3", "2 units", "1e", "-", "+-2", "inf", "nan", "1e400"})
             EXPECT_FALSE(readResourceNumber(text)) << text;
         // Where the locale writes decimals with a comma, a figure typed so is that decimal.
-        if (std::string(locale) != "C")
+        if (std::string(locale) != "C") {
             EXPECT_EQ(readResourceNumber("2,5"), boost::optional<double>(2.5));
+        }
         EXPECT_EQ(readResourceNumber("+2.5"), boost::optional<double>(2.5));
         // Money in its own form: every thousandth, read back exactly.
         for (std::int64_t const thousandths : {12000000LL, 12345LL, -1500LL, 100LL})
