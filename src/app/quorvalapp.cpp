@@ -28,6 +28,7 @@
 
 #include "app/crashrecord.h"
 #include "app/crashrecovery.h"
+#include "app/desktopfolder.h"
 #include "app/emergencycopies.h"
 #include "app/fatalsignals.h"
 #include "app/mainquorvalframe.h"
@@ -490,8 +491,16 @@ DashboardContext QuorvalApp::dashboardContext()
     context.updateServer = serverSetting("update");
     context.runningVersion = getVersionString().utf8_string();
     context.openedFromCommandLine = [this] { return m_openedFromCommandLine; };
-    // The folder itself goes to the desktop's file manager: no command line is built from it.
-    context.revealFolder = [](wxString const& folder) { wxLaunchDefaultApplication(folder); };
+    // Without a file manager the desktop shows nothing: the user is told where the project is instead.
+    context.revealFolder = [](wxString const& folder) {
+        showFolderOnDesktop(folder, [folder] {
+            LOG(WARNING) << "No program could show the folder " << folder.utf8_string();
+            showMessageBox(wxString::Format(_("The folder could not be shown: no file manager is available. The "
+                                              "project is in\n\n%s"),
+                                            folder),
+                           _("Show in folder"), wxOK | wxICON_INFORMATION, nullptr);
+        });
+    };
     return context;
 }
 

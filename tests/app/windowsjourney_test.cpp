@@ -2,13 +2,11 @@
 // scrolls the table and the chart together; a lag changed in the Predecessors pane shows the floats the
 // schedule computes with it; Cut leaves nothing of the activity in the saved file, and Undo puts its network
 // line back; Copy Cells To with nothing to offer says so; Help > Show Auto-Saves without a file manager, or
-// with an opener that finds none, says where the folder is.
-#include <fstream>
+// with an opener that finds none, says where the folder is, and so does the start window's Show in folder.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
@@ -18,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "../support/fakeclipboard.h"
+#include "app/dashboard.h"
 #include "app/quorvalapp.h"
 #include "apptest.h"
 #include "document/projectdocument.h"
@@ -143,7 +142,8 @@ TEST_F(WindowsJourney, ThePredecessorsPaneShowsTheFloatsOfTheScheduleAfterALagCh
     int const row = rowOf("30");
     pane->m_grid->SetGridCursor(row, PredSuccPanel::COL_LAG);
     pane->m_grid->SetCellValue(row, PredSuccPanel::COL_LAG, "5");
-    wxGridEvent changed(pane->m_grid->GetId(), wxEVT_GRID_CELL_CHANGED, pane->m_grid, row, PredSuccPanel::COL_LAG);
+    wxGridEvent changed(pane->m_grid->GetId(), wxEVT_GRID_CELL_CHANGED, pane->m_grid, row,
+                        PredSuccPanel::COL_LAG);
     pane->m_grid->GetEventHandler()->ProcessEvent(changed);
     wxGetApp().ProcessPendingEvents();
     EXPECT_EQ((*manager().getActivityPtr("30"))->getTotalFloat().count, 0);
@@ -198,7 +198,8 @@ TEST_F(WindowsJourney, CopyCellsToWithNothingToOfferSaysSo)
         wxMenuItem const* const only = menu->FindItemByPosition(0);
         EXPECT_EQ(only->GetItemLabelText(), "No Compatible Column");
         EXPECT_FALSE(only->IsEnabled());
-        EXPECT_TRUE(only->GetId() < ProjectView::ID_COPY_CELLS_FIRST || only->GetId() > ProjectView::ID_COPY_CELLS_LAST);
+        EXPECT_TRUE(only->GetId() < ProjectView::ID_COPY_CELLS_FIRST ||
+                    only->GetId() > ProjectView::ID_COPY_CELLS_LAST);
     };
     saysSo(copyCells->GetSubMenu());
     // The table's context menu says the same.
@@ -225,32 +226,6 @@ TEST_F(WindowsJourney, ShowAutoSavesWithoutAFileManagerSaysWhereTheFolderIs)
     EXPECT_TRUE(m_messages.front().StartsWith("Show Auto-Saves: "));
 }
 
-// The desktop's opener as xdg-open behaves: it notes the folder it was asked to show and ends with the given
-// status (4 when no program can show folders, 0 when one did).
-class FakeFolderOpener {
-public:
-    explicit FakeFolderOpener(int status)
-    {
-        m_folder = testHome() + "/opener";
-        wxFileName::Mkdir(m_folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        if (wxFileExists(asked()))
-            wxRemoveFile(asked());
-        std::ofstream script(m_folder + "/xdg-open");
-        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << asked() << ".part'\nmv '" << asked() << ".part' '"
-               << asked() << "'\nexit " << status << "\n";
-        script.close();
-        ::chmod((m_folder + "/xdg-open").c_str(), 0755);
-        wxGetEnv("PATH", &m_path);
-        wxSetEnv("PATH", wxString::FromUTF8(m_folder) + ":" + m_path);
-    }
-    ~FakeFolderOpener() { wxSetEnv("PATH", m_path); }
-    std::string asked() const { return m_folder + "/asked"; }
-
-private:
-    std::string m_folder;
-    wxString m_path;
-};
-
 TEST_F(WindowsJourney, ShowAutoSavesSaysWhereTheFolderIsWhenTheOpenerFindsNoFileManager)
 {
     wxString const folder =
@@ -259,15 +234,9 @@ TEST_F(WindowsJourney, ShowAutoSavesSaysWhereTheFolderIsWhenTheOpenerFindsNoFile
     for (int const status : {4, 0}) {
         SCOPED_TRACE(testing::Message() << "the opener ends with " << status);
         m_messages.clear();
-        FakeFolderOpener const opener(status);
+        journey::FakeFolderOpener const opener(status);
         command(1163); // Help > Show Auto-Saves
-        // The opener runs apart from the window; its end is waited for as the user waits.
-        for (int turn = 0; turn < 500 && m_messages.empty(); ++turn) {
-            wxGetApp().Yield(true);
-            wxMilliSleep(10);
-            if (status == 0 && wxFileExists(opener.asked()) && turn > 100)
-                break;
-        }
+        opener.waitForItsEnd(m_messages);
         ASSERT_TRUE(wxFileExists(opener.asked())) << "the opener was not asked";
         EXPECT_EQ(wxString::FromUTF8(readFile(opener.asked())), wxFileName::DirName(folder).GetPath());
         if (status == 0) {
@@ -277,6 +246,44 @@ TEST_F(WindowsJourney, ShowAutoSavesSaysWhereTheFolderIsWhenTheOpenerFindsNoFile
         ASSERT_EQ(m_messages.size(), 1u) << "nothing was shown";
         EXPECT_NE(m_messages.front().find(folder), wxString::npos) << m_messages.front();
         EXPECT_TRUE(m_messages.front().StartsWith("Show Auto-Saves: "));
+    }
+}
+
+TEST_F(WindowsJourney, ShowInFolderOnTheStartWindowSaysWhereTheProjectIsWhenTheOpenerFindsNoFileManager)
+{
+    auto* const dashboard = new Dashboard(wxGetApp().dashboardContext(), wxGetApp().m_mainFrame, wxID_ANY,
+                                          "Dashboard", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+    wxFileHistory* const history = wxGetApp().m_docManager->GetFileHistory();
+    history->AddFileToHistory(wxString::FromUTF8(m_path));
+    dashboard->Show();
+    dashboard->refreshRecentProjects();
+    wxString const folder = wxFileName(wxString::FromUTF8(m_path)).GetPath();
+    for (int const status : {4, 0}) {
+        SCOPED_TRACE(testing::Message() << "the opener ends with " << status);
+        m_messages.clear();
+        journey::FakeFolderOpener const opener(status);
+        long const row =
+            dashboard->m_recentList->FindItem(-1, wxFileName(wxString::FromUTF8(m_path)).GetName());
+        ASSERT_GE(row, 0);
+        dashboard->m_recentList->Select(row);
+        wxCommandEvent show(wxEVT_BUTTON, Dashboard::ID_SHOW_FOLDER);
+        dashboard->GetEventHandler()->ProcessEvent(show);
+        opener.waitForItsEnd(m_messages);
+        ASSERT_TRUE(wxFileExists(opener.asked())) << "the opener was not asked";
+        EXPECT_EQ(wxString::FromUTF8(readFile(opener.asked())), folder);
+        if (status == 0) {
+            EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+            continue;
+        }
+        ASSERT_EQ(m_messages.size(), 1u) << "nothing was shown";
+        EXPECT_NE(m_messages.front().find(folder), wxString::npos) << m_messages.front();
+        EXPECT_TRUE(m_messages.front().StartsWith("Show in folder: ")) << m_messages.front();
+    }
+    dashboard->Destroy();
+    for (std::size_t n = history->GetCount(); n-- > 0;) {
+        if (wxFileName(history->GetHistoryFile(n)).GetFullPath() ==
+            wxFileName(wxString::FromUTF8(m_path)).GetFullPath())
+            history->RemoveFileFromHistory(n);
     }
 }
 

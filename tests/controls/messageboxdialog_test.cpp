@@ -41,12 +41,12 @@ TEST_F(MessageBoxDialogTest, AnswersAsTheToolkitsBoxAndClosingAnswersSafely)
         int pressed;
         int answer;
     };
-    for (Case const& c : {Case{wxOK, wxID_OK, wxOK}, Case{wxOK, wxID_NONE, wxOK},
-                          Case{wxYES_NO, wxID_YES, wxYES}, Case{wxYES_NO, wxID_NO, wxNO},
-                          Case{wxYES_NO, wxID_NONE, wxNO}, Case{wxYES_NO | wxCANCEL, wxID_NONE, wxCANCEL},
-                          Case{wxYES_NO | wxCANCEL, wxID_CANCEL, wxCANCEL},
-                          Case{wxOK | wxCANCEL, wxID_NONE, wxCANCEL}, Case{wxOK | wxCANCEL, wxID_OK, wxOK},
-                          Case{wxYES_NO | wxHELP, wxID_HELP, wxHELP}}) {
+    for (Case const& c :
+         {Case{wxOK, wxID_OK, wxOK}, Case{wxOK, wxID_NONE, wxOK}, Case{wxYES_NO, wxID_YES, wxYES},
+          Case{wxYES_NO, wxID_NO, wxNO}, Case{wxYES_NO, wxID_NONE, wxNO},
+          Case{wxYES_NO | wxCANCEL, wxID_NONE, wxCANCEL}, Case{wxYES_NO | wxCANCEL, wxID_CANCEL, wxCANCEL},
+          Case{wxOK | wxCANCEL, wxID_NONE, wxCANCEL}, Case{wxOK | wxCANCEL, wxID_OK, wxOK},
+          Case{wxYES_NO | wxHELP, wxID_HELP, wxHELP}}) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << " pressed " << c.pressed);
         MessageBoxDialog box(m_frame, "Save the changes?", "Question", c.style);
         EXPECT_EQ(answerAfter(box, c.pressed), c.answer);
