@@ -1,17 +1,10 @@
 #include "journeysupport.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
-
 #include <gtest/gtest.h>
 #include <wx/docview.h>
-#include <wx/filename.h>
 #include <wx/listctrl.h>
-#include <wx/utils.h>
 
 #include "app/quorvalapp.h"
-#include "apptest.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -158,37 +151,6 @@ ProjectDocument* newestOtherThan(wxDocument const* document)
 ActivityManager& activities(wxDocument* document)
 {
     return *static_cast<ProjectDocument*>(document)->PM()->getActiveLayout()->SP()->activityManager();
-}
-
-FakeFolderOpener::FakeFolderOpener(int status)
-{
-    m_folder = testHome() + "/opener";
-    wxFileName::Mkdir(m_folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    if (wxFileExists(asked()))
-        wxRemoveFile(asked());
-    std::ofstream script(m_folder + "/xdg-open");
-    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << asked() << ".part'\nmv '" << asked() << ".part' '"
-           << asked() << "'\nexit " << status << "\n";
-    script.close();
-    ::chmod((m_folder + "/xdg-open").c_str(), 0755);
-    wxGetEnv("PATH", &m_path);
-    wxSetEnv("PATH", wxString::FromUTF8(m_folder) + ":" + m_path);
-}
-
-FakeFolderOpener::~FakeFolderOpener()
-{
-    wxSetEnv("PATH", m_path);
-}
-
-void FakeFolderOpener::waitForItsEnd(std::vector<wxString> const& messages) const
-{
-    // The opener runs apart from the window; a message comes only once its end has been seen.
-    for (int turn = 0; turn < 500 && messages.empty(); ++turn) {
-        wxGetApp().Yield(true);
-        wxMilliSleep(10);
-        if (wxFileExists(asked()) && turn > 100)
-            break;
-    }
 }
 
 } // namespace journey

@@ -64,30 +64,11 @@ ProjectDocument* newestOtherThan(wxDocument const* document);
 // The activities of the project's active storepoint.
 ActivityManager& activities(wxDocument* document);
 
-// The desktop's opener as xdg-open behaves, first on the PATH while it lives: it notes the folder it was
-// asked to show and ends with the given status (4 when no program can show folders, 0 when one did).
-class FakeFolderOpener {
-public:
-    explicit FakeFolderOpener(int status);
-    ~FakeFolderOpener();
-    FakeFolderOpener(FakeFolderOpener const&) = delete;
-    FakeFolderOpener& operator=(FakeFolderOpener const&) = delete;
-    // The file holding the folder it was asked to show.
-    std::string asked() const { return m_folder + "/asked"; }
-    // Lets the application run, as the user waits, until the opener has ended and what its end sets off has
-    // shown a message or had time to.
-    void waitForItsEnd(std::vector<wxString> const& messages) const;
-
-private:
-    std::string m_folder;
-    wxString m_path;
-};
-
 } // namespace journey
 
-// A journey through one project of the file at m_path, opened in the main frame, its message boxes answered
-// by the handler the journey installs in place of m_previous; at its end the project is closed and the
-// handler put back.
+// A journey through one project of the file at m_path, opened in the main frame, its message boxes answered by
+// the handler the journey installs in place of m_previous; at its end the project is closed and the handler
+// put back.
 class ProjectJourney : public ::testing::Test {
 protected:
     void TearDown() override

@@ -3,10 +3,12 @@
 // schedule computes with it; Cut leaves nothing of the activity in the saved file, and Undo puts its network
 // line back; Copy Cells To with nothing to offer says so; Help > Show Auto-Saves without a file manager, or
 // with an opener that finds none, says where the folder is, and so does the start window's Show in folder.
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
@@ -226,6 +228,47 @@ TEST_F(WindowsJourney, ShowAutoSavesWithoutAFileManagerSaysWhereTheFolderIs)
     EXPECT_TRUE(m_messages.front().StartsWith("Show Auto-Saves: "));
 }
 
+// The desktop's opener as xdg-open behaves, first on the PATH while it lives: it notes the folder it was
+// asked to show and ends with the given status (4 when no program can show folders, 0 when one did).
+class FakeFolderOpener {
+public:
+    explicit FakeFolderOpener(int status)
+    {
+        m_folder = testHome() + "/opener";
+        wxFileName::Mkdir(m_folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        if (wxFileExists(asked()))
+            wxRemoveFile(asked());
+        std::ofstream script(m_folder + "/xdg-open");
+        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << asked() << ".part'\nmv '" << asked() << ".part' '"
+               << asked() << "'\nexit " << status << "\n";
+        script.close();
+        ::chmod((m_folder + "/xdg-open").c_str(), 0755);
+        wxGetEnv("PATH", &m_path);
+        wxSetEnv("PATH", wxString::FromUTF8(m_folder) + ":" + m_path);
+    }
+    ~FakeFolderOpener() { wxSetEnv("PATH", m_path); }
+    FakeFolderOpener(FakeFolderOpener const&) = delete;
+    FakeFolderOpener& operator=(FakeFolderOpener const&) = delete;
+    // The file holding the folder it was asked to show.
+    std::string asked() const { return m_folder + "/asked"; }
+    // Lets the application run, as the user waits, until the opener has ended and what its end sets off has
+    // shown a message or had time to.
+    void waitForItsEnd(std::vector<wxString> const& messages) const
+    {
+        // The opener runs apart from the window; a message comes only once its end has been seen.
+        for (int turn = 0; turn < 500 && messages.empty(); ++turn) {
+            wxGetApp().Yield(true);
+            wxMilliSleep(10);
+            if (wxFileExists(asked()) && turn > 100)
+                break;
+        }
+    }
+
+private:
+    std::string m_folder;
+    wxString m_path;
+};
+
 TEST_F(WindowsJourney, ShowAutoSavesSaysWhereTheFolderIsWhenTheOpenerFindsNoFileManager)
 {
     wxString const folder =
@@ -234,7 +277,7 @@ TEST_F(WindowsJourney, ShowAutoSavesSaysWhereTheFolderIsWhenTheOpenerFindsNoFile
     for (int const status : {4, 0}) {
         SCOPED_TRACE(testing::Message() << "the opener ends with " << status);
         m_messages.clear();
-        journey::FakeFolderOpener const opener(status);
+        FakeFolderOpener const opener(status);
         command(1163); // Help > Show Auto-Saves
         opener.waitForItsEnd(m_messages);
         ASSERT_TRUE(wxFileExists(opener.asked())) << "the opener was not asked";
@@ -261,7 +304,7 @@ TEST_F(WindowsJourney, ShowInFolderOnTheStartWindowSaysWhereTheProjectIsWhenTheO
     for (int const status : {4, 0}) {
         SCOPED_TRACE(testing::Message() << "the opener ends with " << status);
         m_messages.clear();
-        journey::FakeFolderOpener const opener(status);
+        FakeFolderOpener const opener(status);
         long const row =
             dashboard->m_recentList->FindItem(-1, wxFileName(wxString::FromUTF8(m_path)).GetName());
         ASSERT_GE(row, 0);
