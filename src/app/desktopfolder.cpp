@@ -1,9 +1,15 @@
 #include "app/desktopfolder.h"
 
+#include <functional>
+
 #include <glog/logging.h>
 #include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "document/messagebox.h"
 
 namespace {
 
@@ -25,9 +31,8 @@ private:
     std::function<void()> m_failed;
 };
 
-} // namespace
-
-void showFolderOnDesktop(wxString const& folder, std::function<void()> failed)
+// `failed` runs at once when there is no opener or it cannot be started, or later when it ends with a failure.
+void showFolderOnDesktop(wxString const& folder, std::function<void()> const& failed)
 {
     wxString path;
     wxString opener;
@@ -45,4 +50,18 @@ void showFolderOnDesktop(wxString const& folder, std::function<void()> failed)
         delete process;
         failed();
     }
+}
+
+} // namespace
+
+void showFolderOrSayWhere(wxString const& folder, wxString const& where, wxString const& caption,
+                          wxWindow* parent)
+{
+    wxWeakRef<wxWindow> const over(parent);
+    showFolderOnDesktop(folder, [folder, where, caption, over] {
+        LOG(WARNING) << "No program could show the folder " << folder.utf8_string();
+        showMessageBox(_("The folder could not be shown: no file manager is available.") + " " +
+                           wxString::Format(where, folder),
+                       caption, wxOK | wxICON_INFORMATION, over.get());
+    });
 }

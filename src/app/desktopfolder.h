@@ -4,11 +4,13 @@
 // no program can show folders it ends with a failure, which is the only sign the user would otherwise never
 // get, so it is watched for.
 
-#include <functional>
-
 #include <wx/string.h>
 
-// Hands the folder to the desktop's opener (xdg-open) without a shell. `failed` runs on the GUI thread, at
-// once when there is no opener or it cannot be started, or later when it ends with a failure; it never runs
-// when the folder was shown.
-void showFolderOnDesktop(wxString const& folder, std::function<void()> failed);
+class wxWindow;
+
+// Hands the folder to the desktop's opener (xdg-open) without a shell. When there is no opener, it cannot be
+// started or it later ends with a failure, the user is told that no file manager is available, followed by
+// `where` (which names the folder with %s), in a box with the caption over the parent (when it is still
+// there). Nothing is said when the folder was shown.
+void showFolderOrSayWhere(wxString const& folder, wxString const& where, wxString const& caption,
+                          wxWindow* parent);

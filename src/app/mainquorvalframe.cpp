@@ -10,7 +10,6 @@
 #include <wx/toolbar.h>
 #include <wx/uri.h>
 #include <wx/utils.h>
-#include <wx/weakref.h>
 
 #include "app/about.h"
 #include "app/desktopfolder.h"
@@ -344,14 +343,7 @@ void MainQuorvalFrame::OnHelpAutoSaves(wxCommandEvent&)
     if (!wxFileName::DirExists(folder))
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     // Without a file manager the desktop shows nothing: the user is told where the copies are instead.
-    wxWeakRef<MainQuorvalFrame> const frame(this);
-    showFolderOnDesktop(folder, [frame, folder] {
-        LOG(WARNING) << "No program could show the auto-save folder " << folder.utf8_string();
-        showMessageBox(wxString::Format(_("The auto-save folder could not be shown: no file manager is "
-                                          "available. The auto-saved copies are in\n\n%s"),
-                                        folder),
-                       _("Show Auto-Saves"), wxOK | wxICON_INFORMATION, frame.get());
-    });
+    showFolderOrSayWhere(folder, _("The auto-saved copies are in\n\n%s"), _("Show Auto-Saves"), this);
 }
 
 void MainQuorvalFrame::OnHelpQuorvalWebsite(wxCommandEvent&)

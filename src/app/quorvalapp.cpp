@@ -493,13 +493,7 @@ DashboardContext QuorvalApp::dashboardContext()
     context.openedFromCommandLine = [this] { return m_openedFromCommandLine; };
     // Without a file manager the desktop shows nothing: the user is told where the project is instead.
     context.revealFolder = [](wxString const& folder) {
-        showFolderOnDesktop(folder, [folder] {
-            LOG(WARNING) << "No program could show the folder " << folder.utf8_string();
-            showMessageBox(wxString::Format(_("The folder could not be shown: no file manager is available. The "
-                                              "project is in\n\n%s"),
-                                            folder),
-                           _("Show in folder"), wxOK | wxICON_INFORMATION, nullptr);
-        });
+        showFolderOrSayWhere(folder, _("The project is in\n\n%s"), _("Show in folder"), nullptr);
     };
     return context;
 }

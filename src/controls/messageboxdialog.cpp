@@ -1,10 +1,7 @@
 #include "controls/messageboxdialog.h"
 
-#include <algorithm>
-
 #include <wx/artprov.h>
 #include <wx/button.h>
-#include <wx/dcclient.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 

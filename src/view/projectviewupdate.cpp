@@ -357,7 +357,8 @@ bool ProjectView::fitTableWidth()
         return false;
     // The header and the table are as wide as all the columns at the zoom they are drawn at; the pane shows
     // the part it is scrolled to.
-    int const width = static_cast<int>(std::ceil(layout->columns()->getWidth() * layout->getRealZoomLevel(CURRENT_VIEW)));
+    double const zoom = layout->getRealZoomLevel(CURRENT_VIEW);
+    int const width = static_cast<int>(std::ceil(layout->columns()->getWidth() * zoom));
     m_listHeader->SetMinSize(wxSize(width, m_listHeader->GetMinSize().GetHeight()));
     m_listView->SetMinSize(wxSize(width, -1));
     m_listPanel->SetVirtualSize(width, 0);

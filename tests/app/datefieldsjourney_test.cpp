@@ -113,6 +113,18 @@ void pressKey(int code, int modifiers = wxMOD_NONE)
     settleDates(5);
 }
 
+// Deletes the last digit of the date the field shows, with End and Backspace: the field keeps the rest,
+// which is no date.
+void deleteLastDigit(DateField* field)
+{
+    wxString const before = field->text();
+    enterField(field);
+    pressKey(WXK_END);
+    pressKey(WXK_BACK);
+    EXPECT_EQ(field->text(), before.Left(before.length() - 1));
+    EXPECT_FALSE(field->holdsDate());
+}
+
 // The day as the field shows it, in the user's short form.
 wxString shown(DateField* field, gr::date day)
 {
@@ -351,12 +363,7 @@ TEST_F(DateFieldsJourney, BeginUpdateTakesADeletedDigitAndRefusesTheRestWithAMes
     wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE),
                   OnScreen<BeginUpdateDlg>([this](BeginUpdateDlg* dialog) {
                       DateField* const date = dialog->picker();
-                      wxString const before = date->text();
-                      enterField(date);
-                      pressKey(WXK_END);
-                      pressKey(WXK_BACK);
-                      EXPECT_EQ(date->text(), before.Left(before.length() - 1));
-                      EXPECT_FALSE(date->holdsDate());
+                      deleteLastDigit(date);
                       // The gauge still shows the last whole date.
                       EXPECT_TRUE(dialog->gauge()->IsEnabled());
                       press(dialog, wxID_OK);
@@ -378,12 +385,7 @@ TEST_F(DateFieldsJourney, UpdateOnScheduleTakesADeletedDigitAndRefusesTheRestWit
     wxTEST_DIALOG(command(ProjectView::ID_UPDATE_ON_SCHEDULE),
                   OnScreen<UpdateOnSchedDlg>([this](UpdateOnSchedDlg* dialog) {
                       DateField* const date = dialog->m_picker;
-                      wxString const before = date->text();
-                      enterField(date);
-                      pressKey(WXK_END);
-                      pressKey(WXK_BACK);
-                      EXPECT_EQ(date->text(), before.Left(before.length() - 1));
-                      EXPECT_FALSE(date->holdsDate());
+                      deleteLastDigit(date);
                       // Typing into the date chose it.
                       EXPECT_TRUE(dialog->m_picked->GetValue());
                       press(dialog, wxID_OK);
