@@ -12,14 +12,15 @@ namespace crashrecord {
 
 namespace {
 
-// Opens a record: no link followed, no wait on a pipe, and only a regular file is kept open.
+// Opens a record: no link followed, no wait on a pipe, and only a regular file of the program's own (no
+// second name of another file) is kept open.
 int openRecord(std::string const& path, int flags)
 {
     int const fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
         static_cast<unsigned long long>(status.st_size) > kMaximumSize) {
         ::close(fd);
         return -1;

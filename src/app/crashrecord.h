@@ -52,8 +52,8 @@ struct Record {
 
 Record parse(std::string const& text);
 
-// Reads a record by path: only a regular file (never through a link, never a pipe or device) of at most
-// kMaximumSize bytes; false for anything else.
+// Reads a record by path: only a regular file of one name (never through a link, never a second name of
+// another file, a pipe or a device) of at most kMaximumSize bytes; false for anything else.
 bool read(std::string const& path, std::string& text);
 
 // Adds a line at the end of a record, on the same terms as reading; false when the file is not one.

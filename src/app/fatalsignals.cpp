@@ -23,6 +23,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include "app/crashrecord.h"
+#include "projectfile/projectcontainer.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ int const kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Everything the handler needs is prepared here, since it may use neither the heap nor locks.
 char g_recordPath[4096] = {};
+// The fresh name the record is made under before it takes the record's name.
+char g_freshPath[4096] = {};
 char g_version[64] = {};
 void (*g_writeCopies)(int) = nullptr;
 int g_writeSeconds = 20;
@@ -168,6 +171,24 @@ void writeCopies(int record)
     }
 }
 
+// Opens the record as a new file of the handler's own, renamed over the record's name at once: whatever
+// has that name (the running program's record, or a link, a pipe or a second name of another file put
+// there) is replaced, never written through and never waited on. -1 when that cannot be done.
+int openRecord()
+{
+    if (g_recordPath[0] == '\0' || g_freshPath[0] == '\0')
+        return -1;
+    int const fd = ::open(g_freshPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (::rename(g_freshPath, g_recordPath) != 0) {
+        ::close(fd);
+        ::unlink(g_freshPath);
+        return -1;
+    }
+    return fd;
+}
+
 // Writes the record, lets the copies be written and hands over to the report program; the end of the process
 // for a signal, or for an error (signal 0) that ends by SIGABRT.
 [[noreturn]] void reportAndEnd(int signal, char const* error)
@@ -182,8 +203,7 @@ void writeCopies(int record)
         for (;;)
             pause();
     }
-    int const record =
-        g_recordPath[0] == '\0' ? -1 : ::open(g_recordPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int const record = openRecord();
     if (record >= 0) {
         put(record, "Quorval crash record\nversion: ");
         put(record, g_version);
@@ -263,6 +283,7 @@ void installFatalSignalHandlers(FatalSignalConfig const& config)
     std::string const path = config.recordFolder + "/Quorval-" + stamp + "-" +
                              std::to_string(static_cast<long>(getpid())) + ".crash";
     std::strncpy(g_recordPath, path.c_str(), sizeof g_recordPath - 1);
+    std::strncpy(g_freshPath, projectfile::newFileNameBeside(path).c_str(), sizeof g_freshPath - 1);
     std::strncpy(g_version, config.version.c_str(), sizeof g_version - 1);
     g_writeCopies = config.writeCopies;
     g_writeSeconds = config.writeSeconds;

@@ -94,7 +94,8 @@ void keepRunningRecord(std::vector<AutoSaveTimer::KeptCopy> const& copies, std::
         text += crashrecord::line(crashrecord::kDocument, copy.document.utf8_string());
         text += crashrecord::line(crashrecord::kCopy, copy.copy.utf8_string());
     }
-    if (!projectfile::writeProjectFile(wxString::FromUTF8(path), text))
+    // A file of the program's own: whatever was put at its name is replaced, never written through.
+    if (!projectfile::replaceWithOwnFile(path, text))
         LOG(ERROR) << "Could not keep the record of the running program in " << path;
 }
 

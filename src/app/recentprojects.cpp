@@ -43,10 +43,35 @@ void RecentProjects::RemoveFileFromHistory(size_t index)
     keep();
 }
 
+namespace {
+
+// Reading a configuration puts environment variables into its values unless told not to; the list's reader
+// is given a configuration it does not own, which is left as it was found.
+class VariablesKeptAsWritten {
+public:
+    explicit VariablesKeptAsWritten(wxConfigBase const& config)
+        : m_config(const_cast<wxConfigBase&>(config)), m_expanding(config.IsExpandingEnvVars())
+    {
+        m_config.SetExpandEnvVars(false);
+    }
+    ~VariablesKeptAsWritten() { m_config.SetExpandEnvVars(m_expanding); }
+    VariablesKeptAsWritten(VariablesKeptAsWritten const&) = delete;
+    VariablesKeptAsWritten& operator=(VariablesKeptAsWritten const&) = delete;
+
+private:
+    wxConfigBase& m_config;
+    bool m_expanding;
+};
+
+} // namespace
+
 void RecentProjects::Load(wxConfigBase const& config)
 {
     ++m_changing;
-    wxFileHistory::Load(config);
+    {
+        VariablesKeptAsWritten const asWritten(config);
+        wxFileHistory::Load(config);
+    }
     std::vector<wxString> stored;
     for (size_t n = 0; n < GetCount(); ++n)
         stored.push_back(GetHistoryFile(n));

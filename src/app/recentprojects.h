@@ -21,7 +21,8 @@ public:
     void AddFileToHistory(wxString const& file) override;
     void RemoveFileFromHistory(size_t index) override;
     // Reads the list and brings what an older release wrote (relative names, one project under two
-    // spellings) to one full path per project.
+    // spellings) to one full path per project. Each path is read as it was written: "$HOME" or "$(" in a
+    // folder's name is part of the name, never an environment variable put in.
     void Load(wxConfigBase const& config) override;
 
     // The one spelling of a project file's path: absolute, links and dots resolved while the file exists,

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
@@ -47,6 +49,47 @@ std::string dashAsEmpty(std::string const& text)
     return text == "-" ? std::string() : text;
 }
 
+// The text each lock this program made holds, by the lock's descriptor: what is the program's own to delete.
+std::mutex g_ownLocksGuard;
+std::map<int, std::string>& ownLockTexts()
+{
+    static std::map<int, std::string> texts;
+    return texts;
+}
+
+// The whole text of an open lock from its start, at most kMaximumLockSize bytes and one more, so that a
+// longer text compares unequal.
+bool readLockText(int fd, std::string& text)
+{
+    text.clear();
+    char chunk[4048];
+    while (text.size() <= kMaximumLockSize) {
+        ssize_t const got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(text.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+// Whether the regular file of that name (no link followed, no pipe waited on) holds exactly the text.
+bool holdsText(std::string const& path, std::string const& expected)
+{
+    int const fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat entry {};
+    std::string text;
+    bool const holds =
+        ::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode) && readLockText(fd, text) && text == expected;
+    ::close(fd);
+    return holds;
+}
+
 } // namespace
 
 boost::optional<ProcessIdentity> parseProcessIdentity(std::string const& value)
@@ -56,8 +99,10 @@ boost::optional<ProcessIdentity> parseProcessIdentity(std::string const& value)
     std::string started;
     std::string boot;
     std::string machine;
+    std::string space;
     std::string extra;
-    if (!(fields >> pid >> started >> boot >> machine) || (fields >> extra))
+    // Older locks name no PID namespace.
+    if (!(fields >> pid >> started >> boot >> machine) || ((fields >> space) && (fields >> extra)))
         return boost::none;
     static boost::regex const number("[0-9]{1,19}");
     if (!boost::regex_match(pid, number) || !boost::regex_match(started, number))
@@ -73,6 +118,7 @@ boost::optional<ProcessIdentity> parseProcessIdentity(std::string const& value)
         return boost::none;
     process.boot = dashAsEmpty(boot);
     process.machine = dashAsEmpty(machine);
+    process.pidNamespace = dashAsEmpty(space);
     return process;
 }
 
@@ -140,8 +186,15 @@ int createLockFile(wxString const& projectPath, bool& heldElsewhere)
     // program sees.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         LOG(WARNING) << "Could not hold the lock file open against others: " << std::strerror(errno);
-    if (!projectfile::writeWhole(fd, text))
+    bool const written = projectfile::writeWhole(fd, text);
+    if (!written)
         LOG(ERROR) << "Could not write to lock file using write()";
+    // What a failed write left is this program's too.
+    std::string own = text;
+    if (!written && !readLockText(fd, own))
+        own.clear();
+    std::lock_guard<std::mutex> const hold(g_ownLocksGuard);
+    ownLockTexts()[fd] = own;
     return fd;
 }
 
@@ -205,13 +258,25 @@ bool removeLockFile(int fd, wxString const& projectPath)
     if (fd == -1)
         return false;
     std::string const path = narrowLockPath(lockFilePath(projectPath));
+    std::string written;
+    bool made = false;
+    {
+        std::lock_guard<std::mutex> const hold(g_ownLocksGuard);
+        auto const found = ownLockTexts().find(fd);
+        if (found != ownLockTexts().end()) {
+            made = true;
+            written = found->second;
+            ownLockTexts().erase(found);
+        }
+    }
     struct stat own {};
     struct stat named {};
-    bool const same = ::fstat(fd, &own) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-                      own.st_dev == named.st_dev && own.st_ino == named.st_ino;
+    bool const sameFile = ::fstat(fd, &own) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                          own.st_dev == named.st_dev && own.st_ino == named.st_ino;
     ::close(fd);
-    // Somebody removed this lock and made one of their own: that one is theirs to remove.
-    if (!same) {
+    // Somebody removed this lock and made one of their own, or the file system shows another program's lock
+    // under this entry (the two sides of a sandbox's view of a folder): that one is theirs to remove.
+    if (!made || !sameFile || !holdsText(path, written)) {
         LOG(WARNING) << "The lock file " << path << " is no longer this program's; it stays";
         return false;
     }
@@ -234,7 +299,7 @@ bool forcedRemoveLockFile(wxString const& projectPath)
 std::string processIdentityText(ProcessIdentity const& process)
 {
     return std::to_string(process.pid) + " " + std::to_string(process.started) + " " + orDash(process.boot) +
-           " " + orDash(process.machine);
+           " " + orDash(process.machine) + " " + orDash(process.pidNamespace);
 }
 
 std::string lockProcessLine(ProcessIdentity const& process)
@@ -246,6 +311,10 @@ bool processIsGone(ProcessIdentity const& process, std::string const& computer)
 {
     std::string const boot = currentBootId();
     if (!boot.empty() && process.boot == boot) {
+        // A number names a process only within its PID namespace: under it this one may see another
+        // process, or none, while the one recorded runs.
+        if (!process.pidNamespace.empty() && process.pidNamespace != currentPidNamespace())
+            return false;
         // A lock that names no start: any process of the number counts as its maker.
         return process.started != 0 ? !processStartedBetween(process.pid, process.started, process.started)
                                     : !processStartedBetween(process.pid, 0, ~0ull);
@@ -260,7 +329,14 @@ bool lockIsStale(LockFileData const& data)
 {
     // A program that still has its lock open is alive, whatever its process number says here (another
     // program may run in a process namespace of its own).
-    return data.process && !data.heldOpen && processIsGone(*data.process, data.computerName);
+    if (!data.process || data.heldOpen)
+        return false;
+    // An older lock of this boot names no PID namespace: its number may be a sandboxed copy's, whose hold on
+    // the file a shared file system need not show. Calling a live copy's lock stale costs its work; leaving
+    // a stale one costs a Remove Lock.
+    if (data.process->pidNamespace.empty() && data.process->boot == currentBootId())
+        return false;
+    return processIsGone(*data.process, data.computerName);
 }
 
 wxString lockOwnerLabel(LockFileData const& data)

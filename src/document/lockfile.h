@@ -24,21 +24,24 @@ struct LockFileData {
     bool heldOpen = false;
 };
 
-// The line that names the process in a lock: "process: <pid> <start ticks> <boot id> <machine id>", with
-// "-" for an identity the system does not tell; the text after "process: " alone, and that text read back
-// (absent when it names no process).
+// The line that names the process in a lock: "process: <pid> <start ticks> <boot id> <machine id> <PID
+// namespace>", with "-" for an identity the system does not tell; the text after "process: " alone, and that
+// text read back (absent when it names no process). Older locks end after the machine id.
 std::string lockProcessLine(ProcessIdentity const& process);
 std::string processIdentityText(ProcessIdentity const& process);
 boost::optional<ProcessIdentity> parseProcessIdentity(std::string const& value);
 
-// Whether the process is known to be gone: it ran on this boot and no longer runs, or it ran on an earlier
-// boot of this machine (`computer` is the computer name recorded beside it).
+// Whether the process is known to be gone: it ran on this boot, in this PID namespace or one not recorded,
+// and no longer runs, or it ran on an earlier boot of this machine (`computer` is the computer name recorded
+// beside it). A process of another PID namespace (a sandboxed copy of the program) is never judged by its
+// number.
 bool processIsGone(ProcessIdentity const& process, std::string const& computer);
 
 // Whether the program that made the lock is gone: nobody holds the lock file open, and the lock names a
-// process of this boot (the same boot id) that no longer runs, or an earlier boot of this machine (the same
-// machine id and computer name). A lock from another computer, one that names no process, and one that a
-// program holds open are never judged stale.
+// process of this boot (the same boot id) and this PID namespace that no longer runs, or an earlier boot of
+// this machine (the same machine id and computer name). A lock from another computer, one that names no
+// process, one that a program holds open, and one of this boot that names no PID namespace (an older lock,
+// whose number may be another namespace's) are never judged stale.
 bool lockIsStale(LockFileData const& data);
 
 // The lock file's path for a project.
@@ -57,9 +60,10 @@ int createLockFile(wxString const& projectPath);
 boost::optional<LockFileData> lockFileData(wxString const& projectPath);
 
 // Gives up the document's own lock: closes the descriptor and deletes the file, but only when the file of the
-// lock's name is still the one the descriptor holds (somebody may have removed it and locked the project
-// themselves). False when the descriptor is -1, the lock is no longer this one, or the deletion failed
-// (logged).
+// lock's name is still the one the descriptor holds and still holds the text this program wrote (somebody
+// may have removed it and locked the project themselves, and a file system may show another program's lock
+// under the same entry). False when the descriptor is -1 or not one createLockFile gave, the lock is no
+// longer this one, or the deletion failed (logged).
 bool removeLockFile(int fd, wxString const& projectPath);
 
 // Deletes the project's lock, whoever made it; false when that failed (logged).

@@ -125,6 +125,25 @@ std::string currentMachineId()
     return machine;
 }
 
+std::string currentPidNamespace()
+{
+    auto const link = [](char const* path) {
+        char text[128] = {};
+        ssize_t const length = ::readlink(path, text, sizeof text - 1);
+        return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+    };
+    // /proc belongs to the namespace it was mounted for: only when it shows this process under its own
+    // number are the numbers looked up there this namespace's.
+    if (link("/proc/self") != std::to_string(static_cast<long>(::getpid())))
+        return std::string();
+    std::string const name = link("/proc/self/ns/pid");
+    for (char c : name) {
+        if (std::isspace(static_cast<unsigned char>(c)))
+            return std::string();
+    }
+    return name;
+}
+
 ProcessIdentity currentProcess()
 {
     ProcessIdentity identity;
@@ -133,5 +152,6 @@ ProcessIdentity currentProcess()
         identity.started = 0;
     identity.boot = currentBootId();
     identity.machine = currentMachineId();
+    identity.pidNamespace = currentPidNamespace();
     return identity;
 }

@@ -15,15 +15,21 @@ wxString userName();
 wxString computerName();
 
 // The process as a lock names it, so that a later start can tell whether it still runs: its number, the
-// moment it started (clock ticks since the boot), the boot and the machine. Texts are empty where the
-// system does not tell.
+// moment it started (clock ticks since the boot), the boot, the machine and the PID namespace the number
+// belongs to. Texts are empty where the system does not tell.
 struct ProcessIdentity {
     long pid = 0;
     unsigned long long started = 0;
     std::string boot;
     std::string machine;
+    std::string pidNamespace;
 };
 ProcessIdentity currentProcess();
+
+// The PID namespace of this process as the system names it ("pid:[4026531836]"): process numbers mean the
+// same to every process of one namespace. Empty when the system does not tell, or when the processes this
+// one can look up (its /proc) are another namespace's, so that its own numbers cannot be looked up.
+std::string currentPidNamespace();
 
 // When the process of that number on this boot started; none when there is no such process.
 bool processStarted(long pid, unsigned long long& started);

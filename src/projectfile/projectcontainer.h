@@ -40,6 +40,17 @@ bool writeProjectFile(int fd, std::string const& bytes);
 // keep, is written in place with a backup beside it until the new content is complete.
 bool writeProjectFile(wxString const& path, std::string const& bytes);
 
+// Writes a file the program keeps in a folder of its own (a record of its run) as a regular file of its
+// own: a complete new file (mode 0600) is renamed over the name, so that whatever had the name (a link, a
+// pipe, a second name of another file) is replaced, never written through. False, logged, when the new file
+// could not be written or renamed; the name then holds what it held.
+bool replaceWithOwnFile(std::string const& path, std::string const& bytes);
+
+// A free name beside `path` of the kind the writes by path give their new files (so that one left behind is
+// known for an unfinished write), for a writer that must make the file itself, such as the fatal-signal
+// handler.
+std::string newFileNameBeside(std::string const& path);
+
 // Whether a file of that name is one of the new files that a write by path makes beside its target and
 // renames over it once complete, and if so the number of the process that made it. Such a file left behind
 // is a write its process never finished (it was killed); a backup of a write in place is not one, since it

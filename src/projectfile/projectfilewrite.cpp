@@ -164,18 +164,23 @@ char const kNewFilePrefix[] = ".qvx-save-";
 // A backup holds the last good content: its name must never be taken for an unfinished new file's.
 char const kBackupPrefix[] = ".qvx-backup-";
 
-// A new file beside `target` with a name no one else uses ("<prefix><pid>-<counter>-<ticks>"), opened for
-// writing. The mode goes through the umask as any new file's does.
-int createBeside(std::string const& target, char const* prefix, mode_t mode, std::string& name)
+// A name beside `target` that no one else uses: "<prefix><pid>-<counter>-<ticks>".
+std::string nameBeside(std::string const& target, char const* prefix)
 {
     static std::atomic<unsigned> counter{0};
-    std::string const folder = folderOf(target);
+    auto const ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, "/%s%d-%x-%llx", prefix, static_cast<int>(::getpid()),
+                  counter.fetch_add(1), static_cast<unsigned long long>(ticks) & 0xffffff);
+    return folderOf(target) + suffix;
+}
+
+// A new file beside `target` with a name no one else uses, opened for writing. The mode goes through the
+// umask as any new file's does.
+int createBeside(std::string const& target, char const* prefix, mode_t mode, std::string& name)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        auto const ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, "/%s%d-%x-%llx", prefix, static_cast<int>(::getpid()),
-                      counter.fetch_add(1), static_cast<unsigned long long>(ticks) & 0xffffff);
-        name = folder + suffix;
+        name = nameBeside(target, prefix);
         int const fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -283,6 +288,34 @@ bool unfinishedWriteProcess(std::string const& fileName, long& pid)
         return false;
     pid = number;
     return true;
+}
+
+bool replaceWithOwnFile(std::string const& path, std::string const& bytes)
+{
+    std::string name;
+    int const fd = createBeside(path, kNewFilePrefix, 0600, name);
+    if (fd < 0) {
+        logWriteError("create");
+        return false;
+    }
+    bool ok = overwrite(fd, bytes);
+    if (::close(fd) != 0) {
+        logWriteError("close");
+        ok = false;
+    }
+    // The rename replaces the entry of that name itself, whatever it is, and never what a link names.
+    if (ok && ::rename(name.c_str(), path.c_str()) != 0) {
+        logWriteError("replace");
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(name.c_str());
+    return ok;
+}
+
+std::string newFileNameBeside(std::string const& path)
+{
+    return nameBeside(path, kNewFilePrefix);
 }
 
 bool writeProjectFile(int fd, std::string const& bytes)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <boost/filesystem/operations.hpp>
@@ -68,7 +69,8 @@ TEST(CrashRecord, WhatIsWrittenIsReadBack)
     }
 }
 
-// Only a regular file of a record's size is read or added to; a link, a pipe or a huge file is none.
+// Only a regular file of a record's size is read or added to; a link, a second name of another file, a pipe
+// or a huge file is none.
 TEST(CrashRecord, OnlyARecordOfItsOwnIsReadOrMarked)
 {
     char name[] = "/tmp/quorval-crashrecord-XXXXXX";
@@ -77,6 +79,7 @@ TEST(CrashRecord, OnlyARecordOfItsOwnIsReadOrMarked)
     std::ofstream(folder + "/plain") << "copy: a\n";
     std::ofstream(folder + "/target") << "copy: b\n";
     fs::create_symlink(folder + "/target", folder + "/link");
+    fs::create_hard_link(folder + "/target", folder + "/second name");
     ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
     std::ofstream(folder + "/huge") << "copy: c\n";
     fs::resize_file(folder + "/huge", crashrecord::kMaximumSize + 1);
@@ -84,8 +87,8 @@ TEST(CrashRecord, OnlyARecordOfItsOwnIsReadOrMarked)
         char const* file;
         bool record;
     };
-    Case const cases[] = {
-        {"plain", true}, {"link", false}, {"pipe", false}, {"huge", false}, {"missing", false}};
+    Case const cases[] = {{"plain", true}, {"link", false}, {"second name", false},
+                          {"pipe", false}, {"huge", false}, {"missing", false}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
         std::string text;
@@ -96,8 +99,10 @@ TEST(CrashRecord, OnlyARecordOfItsOwnIsReadOrMarked)
     std::string text;
     ASSERT_TRUE(crashrecord::read(folder + "/plain", text));
     EXPECT_EQ(text, "copy: a\noffered\n");
-    ASSERT_TRUE(crashrecord::read(folder + "/target", text));
-    EXPECT_EQ(text, "copy: b\n");
+    // What a link or a second name leads to is as it was.
+    std::ifstream target(folder + "/target");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), std::istreambuf_iterator<char>()),
+              "copy: b\n");
     fs::remove_all(folder);
 }
 

@@ -5,12 +5,15 @@
 //   copies go to the folder the user named, not to one named by white space beside the working directory;
 // - a settings file that is not well-formed XML is refused with the "Settings Error" message and kept;
 // - a copy left half-written by a program killed during an auto-save is removed at the next start, and
-//   the copies beside it stay.
+//   the copies beside it stay;
+// - a link, a second name of the user's file or a pipe planted at the crash record's name is replaced by
+//   the record, never written through.
 // The same program is each child: the role comes in QUORVAL_HOSTILE_START_ROLE, and the fatal-error handling
 // starts it again with --crash-report as the report program.
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +39,7 @@
 #include <wx/timer.h>
 
 #include "app/crashreportdlg.h"
+#include "app/fatalsignals.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "childapp.h"
@@ -94,13 +98,9 @@ int startAndExitChild(char* program)
     return 0;
 }
 
-// Opens the project, edits it, lets the auto-save timer fire, then meets an exception in an event handler,
-// which saves an emergency copy and starts the report.
-int autoSaveAndCrashChild(char* program)
+// Opens the project and edits it; 0, or why not.
+int openAndEdit()
 {
-    Application application(program);
-    if (!application.start())
-        return 3;
     auto* const document = dynamic_cast<ProjectDocument*>(
         wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(folder() + "/Plan.qvx"), wxDOC_SILENT));
     if (document == nullptr)
@@ -114,6 +114,18 @@ int autoSaveAndCrashChild(char* program)
     edit->setNewActivityData(edited);
     if (view == nullptr || !document->GetCommandProcessor()->Submit(edit, true))
         return 5;
+    return 0;
+}
+
+// Opens the project, edits it, lets the auto-save timer fire, then meets an exception in an event handler,
+// which saves an emergency copy and starts the report.
+int autoSaveAndCrashChild(char* program)
+{
+    Application application(program);
+    if (!application.start())
+        return 3;
+    if (int const failed = openAndEdit())
+        return failed;
     wxGetApp().m_autoSaveTimer.Notify();
     writeFile(folder() + "/autosave-path", *wxGetApp().setting<std::string>("autosave.path"));
     return throwFromAHandler([] { throw std::runtime_error("thrown by a handler of the test"); });
@@ -132,12 +144,58 @@ int reportChild(int argc, char** argv)
     return runCrashReport(argc, argv, answer);
 }
 
+// Puts at the name what a hostile hand may plant in the program's folders: a link to the user's notes, a
+// second name of them, or a pipe that nobody reads.
+void plant(std::string const& kind, std::string const& name)
+{
+    ::unlink(name.c_str());
+    std::string const notes = folder() + "/notes.txt";
+    if (kind == "link")
+        (void)::symlink(notes.c_str(), name.c_str());
+    else if (kind == "hard link")
+        (void)::link(notes.c_str(), name.c_str());
+    else if (kind == "pipe")
+        (void)::mkfifo(name.c_str(), 0600);
+}
+
+// What the name holds now: "regular" and whether the text is the record of a running program.
+std::string entryAt(std::string const& name)
+{
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) != 0)
+        return "nothing";
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1)
+        return "not a file of its own";
+    return readFile(name).find("\nrunning\n") != std::string::npos ? "regular running" : "regular";
+}
+
+// With something planted at the crash record's name: the project opened, edited and auto-saved (which
+// keeps the record of the running program), then planted again and a fatal error, whose record takes the
+// name.
+int plantedRecordChild(char* program)
+{
+    Application application(program);
+    if (!application.start())
+        return 3;
+    std::string const record = crashRecordPath();
+    std::string const kind = std::getenv("QUORVAL_HOSTILE_START_PLANT");
+    plant(kind, record);
+    if (int const failed = openAndEdit())
+        return failed;
+    wxGetApp().m_autoSaveTimer.Notify();
+    writeFile(folder() + "/after-autosave", entryAt(record));
+    plant(kind, record);
+    return throwFromAHandler([] { throw std::runtime_error("thrown by a handler of the test"); });
+}
+
 int child(std::string const& role, char** argv)
 {
     if (role == "start-exit")
         return startAndExitChild(argv[0]);
     if (role == "autosave-crash")
         return autoSaveAndCrashChild(argv[0]);
+    if (role == "planted-record")
+        return plantedRecordChild(argv[0]);
     return 2;
 }
 
@@ -169,18 +227,18 @@ protected:
                "<report><scheme>http</scheme><host>127.0.0.1</host><port>9</port></report>\n";
     }
 
-    pid_t spawn(std::string const& role)
+    pid_t spawn(std::string const& role, std::vector<std::string> settings = {})
     {
-        return spawnSelf({"QUORVAL_HOSTILE_START_ROLE=" + role, "QUORVAL_HOSTILE_START_FOLDER=" + m_folder,
-                          "HOME=" + m_folder},
-                         "QUORVAL_HOSTILE_START_", m_folder + "/work");
+        settings.insert(settings.end(), {"QUORVAL_HOSTILE_START_ROLE=" + role,
+                                         "QUORVAL_HOSTILE_START_FOLDER=" + m_folder, "HOME=" + m_folder});
+        return spawnSelf(settings, "QUORVAL_HOSTILE_START_", m_folder + "/work");
     }
     // The child's status; -1 when it had to be killed after the time-out.
     static int wait(pid_t child, int seconds = 90) { return waitForChild(child, seconds); }
     // Runs the child to its end; its status, and its number in `pid`.
-    int run(std::string const& role, pid_t* pid = nullptr)
+    int run(std::string const& role, pid_t* pid = nullptr, std::vector<std::string> settings = {})
     {
-        pid_t const child = spawn(role);
+        pid_t const child = spawn(role, std::move(settings));
         if (pid != nullptr)
             *pid = child;
         return child < 0 ? -2 : wait(child);
@@ -260,6 +318,41 @@ TEST_F(HostileStartJourney, ACopyLeftHalfWrittenByAKilledProgramIsRemovedAtTheNe
     ASSERT_EQ(run("start-exit"), 0);
     EXPECT_EQ(entries(autosaves), std::set<std::string>{"Plan-0000000a.autosave1.qvx"});
     EXPECT_EQ(readFile(m_folder + "/messages"), "");
+}
+
+// The program writes its records in its crash folder only as files of its own: whatever was planted at a
+// record's name is replaced, never written through, and never holds up the crash handling.
+TEST_F(HostileStartJourney, WhatIsPlantedAtTheCrashRecordsNameIsReplacedNeverWrittenThrough)
+{
+    writeFile(settingsPath(), quietServers());
+    std::string const notes = m_folder + "/notes.txt";
+    std::string const crashes = dataFolder(m_folder) + "/crashes";
+    for (char const* kind : {"link", "hard link", "pipe"}) {
+        SCOPED_TRACE(kind);
+        boost::system::error_code ignored;
+        fs::remove_all(crashes, ignored);
+        fs::remove_all(dataFolder(m_folder) + "/autosaves", ignored);
+        fs::remove(m_folder + "/Plan.qvx.lock", ignored);
+        fs::remove(notes, ignored);
+        writeFile(notes, "my notes\n");
+
+        int const status =
+            run("planted-record", nullptr, {std::string("QUORVAL_HOSTILE_START_PLANT=") + kind});
+        ASSERT_NE(status, -1) << "the crash handling did not end in time";
+        EXPECT_EQ(readFile(m_folder + "/after-autosave"), "regular running");
+        EXPECT_EQ(readFile(notes), "my notes\n");
+        std::set<std::string> const records = entries(crashes);
+        ASSERT_EQ(records.size(), 1u);
+        std::string const record = crashes + "/" + *records.begin();
+        struct stat kept {};
+        ASSERT_EQ(::lstat(record.c_str(), &kept), 0);
+        EXPECT_TRUE(S_ISREG(kept.st_mode));
+        EXPECT_EQ(kept.st_nlink, 1u);
+        std::string const text = readFile(record);
+        EXPECT_NE(text.find("error: unhandled exception"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nend\n"), std::string::npos) << text;
+        fs::remove(m_folder + "/after-autosave", ignored);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 
 #include "app/recentprojects.h"
@@ -44,6 +45,20 @@ protected:
 
     std::string m_folder;
     std::string m_plan;
+};
+
+// The toolkit's log messages while it lives.
+class ToolkitMessages {
+public:
+    ToolkitMessages() : m_buffer(new wxLogBuffer), m_previous(wxLog::SetActiveTarget(m_buffer)) {}
+    ~ToolkitMessages() { delete wxLog::SetActiveTarget(m_previous); }
+    ToolkitMessages(ToolkitMessages const&) = delete;
+    ToolkitMessages& operator=(ToolkitMessages const&) = delete;
+    wxString text() const { return m_buffer->GetBuffer(); }
+
+private:
+    wxLogBuffer* m_buffer;
+    wxLog* m_previous;
 };
 
 TEST_F(RecentProjectsTest, EachSpellingOfAProjectsPathListsItOnceByItsFullPath)
@@ -112,6 +127,43 @@ TEST_F(RecentProjectsTest, EachChangeIsInTheFileAtOnceAndAnOlderListIsReadInTheO
     wxString third;
     EXPECT_FALSE(reread->Read("file3", &third) && !third.empty()) << third;
     recent.keepIn(nullptr);
+}
+
+// Folder names are the user's to choose: a list written before, and one written now, read back each path as
+// it was written, whatever the toolkit's configuration would take for an environment variable in it.
+TEST_F(RecentProjectsTest, PathsAreReadAsTheyWereWrittenNeverWithVariablesPutIn)
+{
+    for (char const* folder : {"$HOME", "${HOME}", "$(HOME)", "$(", "a\\$HOME"}) {
+        SCOPED_TRACE(folder);
+        std::string const path = m_folder + "/" + folder + "/Plan.qvx";
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path) << "x";
+        fs::remove(m_folder + "/before.conf");
+        {
+            auto before = config("before.conf");
+            before->Write("file1", wxString(path));
+            before->Flush();
+        }
+        // What the toolkit would say while reading ("Environment variables expansion failed").
+        ToolkitMessages const messages;
+        auto kept = config("before.conf");
+        RecentProjects recent;
+        recent.keepIn(kept.get());
+        recent.Load(*kept);
+        ASSERT_EQ(recent.GetCount(), 1u);
+        EXPECT_EQ(recent.GetHistoryFile(0).utf8_string(), path);
+
+        // Written again by the list and read by another.
+        recent.AddFileToHistory(wxString(m_plan));
+        recent.AddFileToHistory(wxString(path));
+        auto reader = config("before.conf");
+        RecentProjects again;
+        again.Load(*reader);
+        ASSERT_EQ(again.GetCount(), 2u);
+        EXPECT_EQ(again.GetHistoryFile(0).utf8_string(), path);
+        recent.keepIn(nullptr);
+        EXPECT_EQ(messages.text().utf8_string(), "");
+    }
 }
 
 } // namespace

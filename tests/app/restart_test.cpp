@@ -6,6 +6,7 @@
 //   restart_tests                                  the tests
 //   restart_tests --child REPORT [PROJECT...]      one day: start, report, open the projects, File > Exit
 //   restart_tests --child REPORT --kill PROJECT... the same day, killed after opening instead of exiting
+//   restart_tests --child REPORT --open-recent     a day that opens the first recent project on the dashboard
 
 #include <signal.h>
 #include <spawn.h>
@@ -26,9 +27,11 @@
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/init.h>
+#include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "app/dashboard.h"
@@ -127,10 +130,32 @@ void sendToMainFrame(int id)
     frame->ProcessWindowEvent(event);
 }
 
+// Double-clicks the first project of the dashboard's recent list, as a user opens it, and reports the path
+// of each project then open.
+void openFirstRecentProject(QuorvalApp& app, std::ostream& report)
+{
+    wxListView* const list = app.m_dashboard->m_recentList;
+    wxRect row;
+    if (list->GetItemCount() == 0 || !list->GetItemRect(0, row)) {
+        report << "no recent project to open\n";
+        return;
+    }
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(list->ClientToScreen(row.GetPosition() + wxPoint(row.width / 4, row.height / 2)));
+    settle(5);
+    mouse.MouseDblClick();
+    settle(50);
+    for (wxDocument* document : app.m_docManager->GetDocumentsVector())
+        report << "document " << document->GetFilename().utf8_string() << "\n";
+}
+
 int child(std::string const& reportPath, std::vector<std::string> projects, char* program)
 {
     bool const killed = !projects.empty() && projects.front() == "--kill";
     if (killed)
+        projects.erase(projects.begin());
+    bool const openRecent = !projects.empty() && projects.front() == "--open-recent";
+    if (openRecent)
         projects.erase(projects.begin());
     wxApp::SetInstance(new QuorvalApp);
     // The application opens its first argument as a project: it sees only its own name.
@@ -172,6 +197,8 @@ int child(std::string const& reportPath, std::vector<std::string> projects, char
         for (std::size_t n = 0; n < history->GetCount(); ++n)
             report << "history " << history->GetHistoryFile(n).utf8_string() << "\n";
         report.flush();
+        if (openRecent)
+            openFirstRecentProject(app, report);
         // The day's work: File > Open, one project after the other; then File > Exit.
         for (std::string const& project : projects) {
             wxTEST_DIALOG(sendToMainFrame(wxID_OPEN), ChooseFile(wxString::FromUTF8(project)));
@@ -258,16 +285,21 @@ Day runDay(std::vector<std::string> const& projects, std::string const& manager 
     return day;
 }
 
-// A small project saved where the user keeps projects.
-std::string writeProject(std::string const& name)
+// A small project saved at the path.
+std::string writeProjectAt(std::string const& path)
 {
-    std::string const path = g_home + "/Documents/Schedules/" + name;
     ProjectManager project;
-    project.m_title = name;
+    project.m_title = fs::path(path).filename().string();
     auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
     (void)storepoint;
     EXPECT_TRUE(project.serializer().serialize(wxString::FromUTF8(path), false)) << path;
     return path;
+}
+
+// A small project saved where the user keeps projects.
+std::string writeProject(std::string const& name)
+{
+    return writeProjectAt(g_home + "/Documents/Schedules/" + name);
 }
 
 void expectDashboardInFront(Day const& day)
@@ -370,6 +402,33 @@ TEST(Restart, TheProjectOpenedBeforeAKillIsInRecentProjectsOnceEachByItsFullPath
     ASSERT_EQ(menu.size(), history.size());
     for (std::size_t n = 0; n < menu.size(); ++n)
         EXPECT_NE(menu[n].find(history[n]), std::string::npos) << menu[n];
+}
+
+// A folder's name is the user's to choose: one literally named "$HOME" is listed, shown and opened as it is
+// named, never as the folder that the environment names.
+TEST(Restart, AProjectInAFolderNamedLikeAnEnvironmentVariableOpensFromTheRecentListAsItIsNamed)
+{
+    FreshHome const home;
+    ASSERT_FALSE(home.path().empty());
+    std::string const schedules = home.path() + "/Documents/Schedules";
+    fs::create_directories(schedules + "/$HOME");
+    std::string const project = writeProjectAt(schedules + "/$HOME/Plan.qvx");
+    // The file that the name would stand for with the variable put in: it must stay untouched.
+    fs::create_directories(schedules + home.path());
+    std::string const other = writeProjectAt(schedules + home.path() + "/Plan.qvx");
+    Day const day = runDay({project});
+    ASSERT_EQ(day.status, 0) << "the day did not end cleanly";
+
+    Day const next = runDay({"--open-recent"});
+    ASSERT_EQ(next.status, 0);
+    std::vector<std::string> const history = next.values("history");
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.front(), project);
+    std::vector<std::string> const menu = next.values("menu");
+    ASSERT_FALSE(menu.empty());
+    EXPECT_NE(menu.front().find(project), std::string::npos) << menu.front();
+    EXPECT_EQ(next.values("document"), std::vector<std::string>{project});
+    EXPECT_FALSE(fs::exists(other + ".lock"));
 }
 
 } // namespace

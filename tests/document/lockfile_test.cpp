@@ -8,7 +8,10 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,12 +130,23 @@ TEST_F(LockFileTest, ReadingTakesWhatItCanFromAnyText)
     }
 }
 
-// A lock names its process, so that a start after a crash or a kill can tell that nobody holds the project.
+// The PID namespace of this process as the system names it ("pid:[4026531836]").
+std::string ownPidNamespace()
+{
+    char name[64] = {};
+    ssize_t const length = ::readlink("/proc/self/ns/pid", name, sizeof name - 1);
+    return length > 0 ? std::string(name, static_cast<std::size_t>(length)) : std::string();
+}
+
+// A lock names its process, so that a start after a crash or a kill can tell that nobody holds the project;
+// only a process of this program's PID namespace is judged by its number.
 TEST_F(LockFileTest, ALockWhoseProcessIsGoneIsStale)
 {
     ProcessIdentity const self = currentProcess();
     ASSERT_GT(self.started, 0u);
     ASSERT_FALSE(self.boot.empty()) << "the system tells no boot id";
+    std::string const space = ownPidNamespace();
+    ASSERT_FALSE(space.empty()) << "the system tells no PID namespace";
     // A process that has ended: its number is free.
     pid_t ended = 0;
     char const* const arguments[] = {"/bin/true", nullptr};
@@ -142,8 +156,11 @@ TEST_F(LockFileTest, ALockWhoseProcessIsGoneIsStale)
 
     std::string const host = computerName().utf8_string();
     std::string const machine = self.machine.empty() ? std::string("-") : self.machine;
-    auto const line = [](long pid, unsigned long long started, std::string const& boot, std::string const& machine) {
-        return "process: " + std::to_string(pid) + " " + std::to_string(started) + " " + boot + " " + machine + "\n";
+    // An older lock names no PID namespace: `space` empty.
+    auto const line = [](long pid, unsigned long long started, std::string const& boot,
+                         std::string const& machine, std::string const& space) {
+        return "process: " + std::to_string(pid) + " " + std::to_string(started) + " " + boot + " " +
+               machine + (space.empty() ? "" : " " + space) + "\n";
     };
     struct Case {
         char const* what;
@@ -154,19 +171,29 @@ TEST_F(LockFileTest, ALockWhoseProcessIsGoneIsStale)
     std::vector<Case> cases = {
         {"an older lock names no process", "", host, false},
         {"a damaged process line", "process: 12x 7 a b\n", host, false},
-        {"this very process", line(self.pid, self.started, self.boot, machine), host, false},
-        {"a process of this boot that has ended", line(ended, 1, self.boot, machine), host, true},
-        {"its number given again to a process started later", line(self.pid, self.started + 1, self.boot, machine),
-         host, true},
-        {"an earlier boot of another machine", line(self.pid, self.started, "other-boot", "other-machine"), host,
+        {"a process line with a word too many", line(ended, 1, self.boot, machine, space + " more"), host,
          false},
-        {"another computer of the same name and no machine id", line(self.pid, 1, "other-boot", "-"), host, false},
+        {"this very process", line(self.pid, self.started, self.boot, machine, space), host, false},
+        {"a process of this boot that has ended", line(ended, 1, self.boot, machine, space), host, true},
+        {"its number given again to a process started later",
+         line(self.pid, self.started + 1, self.boot, machine, space), host, true},
+        {"a process of another PID namespace, whose number says nothing here",
+         line(ended, 1, self.boot, machine, "pid:[1]"), host, false},
+        {"a process whose PID namespace was not known", line(ended, 1, self.boot, machine, "-"), host, false},
+        {"an older lock of this boot, which names no PID namespace", line(ended, 1, self.boot, machine, ""),
+         host, false},
+        {"an earlier boot of another machine",
+         line(self.pid, self.started, "other-boot", "other-machine", space), host, false},
+        {"another computer of the same name and no machine id", line(self.pid, 1, "other-boot", "-", space),
+         host, false},
     };
     if (!self.machine.empty()) {
-        cases.push_back({"an earlier boot of this machine", line(self.pid, 1, "other-boot", self.machine), host, true});
-        cases.push_back(
-            {"an earlier boot under another computer name", line(self.pid, 1, "other-boot", self.machine), "elsewhere",
-             false});
+        for (std::string const& named : {space, std::string("pid:[1]"), std::string()}) {
+            cases.push_back({"an earlier boot of this machine",
+                             line(self.pid, 1, "other-boot", self.machine, named), host, true});
+        }
+        cases.push_back({"an earlier boot under another computer name",
+                         line(self.pid, 1, "other-boot", self.machine, space), "elsewhere", false});
     }
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,6 +203,58 @@ TEST_F(LockFileTest, ALockWhoseProcessIsGoneIsStale)
         EXPECT_EQ(data->owner, "alice");
         EXPECT_EQ(lockIsStale(*data), c.stale);
     }
+}
+
+// A copy of the program in a sandbox of its own (a PID namespace and its own /proc) on a file system that
+// shares no system locks between the two: its lock, made while it runs, is never called stale here.
+TEST_F(LockFileTest, ALiveProgramInAnotherPidNamespaceKeepsItsLock)
+{
+    int ready[2];
+    int finish[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(finish), 0);
+    pid_t const outer = ::fork();
+    ASSERT_GE(outer, 0);
+    if (outer == 0) {
+        ::close(ready[0]);
+        ::close(finish[1]);
+        // Without the right to make namespaces the child says so and ends.
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWPID | CLONE_NEWNS) != 0)
+            ::_exit(77);
+        pid_t const inner = ::fork();
+        if (inner == 0) {
+            if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("proc", "/proc", "proc", 0, nullptr) != 0)
+                ::_exit(77);
+            int const fd = createLockFile(m_project);
+            // The other side's file system does not show this program's hold on the file.
+            ::flock(fd, LOCK_UN);
+            char const made = fd >= 0 ? 'y' : 'n';
+            (void)::write(ready[1], &made, 1);
+            char go = 0;
+            (void)::read(finish[0], &go, 1);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(inner, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    ::close(ready[1]);
+    ::close(finish[0]);
+    char made = 0;
+    ssize_t const got = ::read(ready[0], &made, 1);
+    auto const lock = lockFileData(m_project);
+    ::close(finish[1]);
+    ::close(ready[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(outer, &status, 0), outer);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no PID namespace could be made here";
+    ASSERT_EQ(got, 1);
+    ASSERT_EQ(made, 'y');
+    ASSERT_TRUE(lock);
+    EXPECT_FALSE(lock->heldOpen);
+    EXPECT_FALSE(lockIsStale(*lock));
 }
 
 // The one rule for "does the process that left this still run": a process of that number runs and started
@@ -225,7 +304,7 @@ TEST_F(LockFileTest, ALockHeldOpenIsNeverStaleAndOnlyItsOwnerRemovesIt)
     // The lock rewritten in place to name a process this program cannot see.
     writeLock("owner: alice\ncomputer_name: " + computerName().utf8_string() +
               "\nopened_on: 20240305T143000\n" +
-              lockProcessLine({999999999, 5, currentBootId(), currentMachineId()}));
+              lockProcessLine({999999999, 5, currentBootId(), currentMachineId(), currentPidNamespace()}));
     auto const held = lockFileData(m_project);
     ASSERT_TRUE(held);
     EXPECT_TRUE(held->heldOpen);
@@ -246,6 +325,20 @@ TEST_F(LockFileTest, ALockHeldOpenIsNeverStaleAndOnlyItsOwnerRemovesIt)
     ASSERT_NE(own, -1);
     EXPECT_TRUE(removeLockFile(own, m_project));
     EXPECT_FALSE(boost::filesystem::exists(m_folder + "/Plan.qvx.lock"));
+}
+
+// Where the file system shows the other copy's lock under the entry this program made (a sandbox's view of
+// the folder), closing the project leaves that lock: only the text this program wrote is its own to delete.
+TEST_F(LockFileTest, ALockWhoseTextIsAnotherProgramsIsNotRemovedByThisOne)
+{
+    int const fd = createLockFile(m_project);
+    ASSERT_NE(fd, -1);
+    std::string const theirs =
+        "owner: bob\ncomputer_name: " + computerName().utf8_string() + "\nopened_on: 20240305T143000\n" +
+        lockProcessLine({999999999, 5, currentBootId(), currentMachineId(), currentPidNamespace()});
+    writeLock(theirs);
+    EXPECT_FALSE(removeLockFile(fd, m_project));
+    EXPECT_EQ(readLock(), theirs);
 }
 
 // A program started without USER (by a service, a bare session) still names its user in the lock.

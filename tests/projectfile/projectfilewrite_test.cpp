@@ -253,3 +253,49 @@ TEST(ProjectFileWrite, ANewFileFollowsTheUmask)
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
 }
+
+// The program's own records: whatever had the name is replaced by a new regular file, never written through.
+TEST(ProjectFileWrite, AFileOfTheProgramsOwnReplacesWhateverHadItsName)
+{
+    struct Case {
+        char const* what;
+        std::function<void(fs::path const& name, fs::path const& user)> plant;
+    };
+    Case const cases[] = {
+        {"nothing", [](fs::path const&, fs::path const&) {}},
+        {"an older record",
+         [](fs::path const& name, fs::path const&) { writeText(name, "older, and longer"); }},
+        {"a link to the user's file",
+         [](fs::path const& name, fs::path const& user) { fs::create_symlink(user, name); }},
+        {"a dangling link", [](fs::path const& name,
+                               fs::path const& user) { fs::create_symlink(user.string() + "-gone", name); }},
+        {"a second name of the user's file",
+         [](fs::path const& name, fs::path const& user) { fs::create_hard_link(user, name); }},
+        {"a pipe", [](fs::path const& name, fs::path const&) { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTempFolder folder;
+        fs::path const user = folder.path / "notes.txt";
+        fs::path const name = folder.path / "record";
+        writeText(user, kLastGood);
+        c.plant(name, user);
+        ASSERT_TRUE(replaceWithOwnFile(name.string(), "record"));
+        EXPECT_EQ(writtenFileText(user), kLastGood);
+        EXPECT_FALSE(fs::exists(user.string() + "-gone"));
+        struct stat status {};
+        ASSERT_EQ(::lstat(name.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_nlink, 1u);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+        EXPECT_EQ(writtenFileText(name), "record");
+        EXPECT_EQ(folder.entries(), 2u);
+    }
+
+    // A folder of that name is not replaced; nothing is left beside it.
+    WriteTempFolder folder;
+    fs::create_directory(folder.path / "record");
+    EXPECT_FALSE(replaceWithOwnFile((folder.path / "record").string(), "record"));
+    EXPECT_TRUE(fs::is_directory(folder.path / "record"));
+    EXPECT_EQ(folder.entries(), 1u);
+}
