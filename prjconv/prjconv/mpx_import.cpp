@@ -81,6 +81,9 @@ void mpx_import::import()
         while (in_.peek() != std::char_traits<char>::eof())
             readRecord();
     }
+    // Every record ends with its line end: a file without one after its last record was cut off inside it.
+    if (lastChar_ != '\n')
+        project_.cut_off_line = recordLine_;
     if (predecessors_)
         makeUniquePredecessors();
     else if (successors_)
@@ -131,6 +134,7 @@ int mpx_import::readChar()
         return c;
     }
     ++column_;
+    lastChar_ = c;
     if (c == '\n')
         newLinePending_ = true;
     return c;
@@ -687,6 +691,7 @@ void mpx_import::readRecord()
 {
     atEndOfRecord_ = false;
     const std::string field = readRawField();
+    recordLine_ = line_;
     const int number = field.empty() ? 0 : parseInt(field);
     switch (number) {
     case 0:
@@ -1198,17 +1203,25 @@ void mpx_import::readResourceRecord()
     r->max_units = 1.0;
     r->accrue_at = accrue_prorated;
     r->extra_fields.resize(project_.extra_resource_field_names.size());
-    for (const field_def& column : resourceColumns_)
-        if (atEndOfRecord_ || readResourceColumn(*r, column))
-            break;
+    size_t fields = 0;
+    while (fields < resourceColumns_.size() && !atEndOfRecord_)
+        readResourceColumn(*r, resourceColumns_[fields++]);
     ++resourceCount_;
     if (r->id == -1)
         r->id = resourceCount_;
     if (r->uid == -1)
         r->uid = r->id;
+    noteShortRecord(50, r->id, fields, resourceColumns_.size());
     project_.resources.emplace(r->uid, r);
     resourcesById_.emplace(r->id, r);
     resource_ = r;
+}
+
+void mpx_import::noteShortRecord(int32_t type, int32_t id, size_t fields, size_t columns)
+{
+    // Not an error: the record keeps what it gives, and whoever imports the file can say what it lacks.
+    if (fields < columns)
+        project_.short_records.push_back(short_record{recordLine_, type, id, fields, columns});
 }
 
 void mpx_import::readResourceNotesRecord()
@@ -1386,9 +1399,9 @@ void mpx_import::readTaskRecord()
     t->fixed_cost_accrual = accrue_prorated;
     t->extra_fields.resize(project_.extra_task_field_names.size());
     bool fixed = false;
-    for (const field_def& column : taskColumns_)
-        if (atEndOfRecord_ || readTaskColumn(*t, column, fixed))
-            break;
+    size_t fields = 0;
+    while (fields < taskColumns_.size() && !atEndOfRecord_)
+        readTaskColumn(*t, taskColumns_[fields++], fixed);
     if (fixed)
         t->type = fixed_duration;
     ++taskCount_;
@@ -1396,6 +1409,7 @@ void mpx_import::readTaskRecord()
         t->id = taskCount_;
     if (t->uid == -1)
         t->uid = t->id;
+    noteShortRecord(70, t->id, fields, taskColumns_.size());
     project_.tasks.emplace(t->uid, t);
     tasksById_.emplace(t->id, t);
     task_ = t;

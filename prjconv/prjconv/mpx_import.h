@@ -95,6 +95,8 @@ private:
     void readDefinition(bool tasks, bool numeric);
     bool readResourceColumn(project_resource& r, const field_def& column);
     bool readTaskColumn(project_task& t, const field_def& column, bool& fixed);
+    // Notes a resource or task record that gave fewer columns than its definition names.
+    void noteShortRecord(int32_t type, int32_t id, size_t fields, size_t columns);
     void makeUnique(bool predecessors);
     void crossRef(bool fromPredecessors);
 
@@ -104,6 +106,9 @@ private:
     int line_ = 1;
     int column_ = 0;
     bool newLinePending_ = false;
+    // The last character the file gave, and the line the record being read starts on.
+    int lastChar_ = std::char_traits<char>::eof();
+    int recordLine_ = 1;
     std::locale locale_;
     bool atEndOfRecord_ = false;
     bool uniquePredecessors_ = false, uniqueSuccessors_ = false, predecessors_ = false, successors_ = false;

@@ -374,6 +374,15 @@ struct project_resource {
     std::list<outline_code> outline_codes;
 };
 
+// A resource or task record of a file that ends before the last column its definition names.
+struct short_record {
+    int32_t line = 0;   // where the record starts
+    int32_t type = 0;   // its record number: 50 for a resource, 70 for a task
+    int32_t id = 0;     // the resource's or task's ID
+    size_t fields = 0;  // the columns it gives
+    size_t columns = 0; // the columns its definition names
+};
+
 struct project_file {
     std::string program_name;
     std::string name;
@@ -475,6 +484,11 @@ struct project_file {
     std::map<int32_t, shared_ptr<project_task>> tasks;
     std::list<shared_ptr<project_link>> project_names;
     std::list<shared_ptr<project_link>> dde_links;
+    // What a reader found cut short, in the order of the file: records that end before their definition's
+    // last column, and the line of the last record when the file ends inside it, without the line end that
+    // closes every record (0 when it does not).
+    std::vector<short_record> short_records;
+    int32_t cut_off_line = 0;
 };
 
 } // namespace mpp

@@ -95,6 +95,24 @@ MainQuorvalFrame::MainQuorvalFrame(wxDocManager* manager, wxFrame* parent, wxStr
     startSpellChecker();
     createMenus();
     syncInterface(nullptr);
+    // Bound after the document frame's own closing, so that it runs first.
+    Bind(wxEVT_CLOSE_WINDOW, &MainQuorvalFrame::closeProjects, this);
+}
+
+void MainQuorvalFrame::closeProjects(wxCloseEvent& event)
+{
+    // The projects close one by one, each asked about when it holds unsaved work, until one is cancelled.
+    // Those closed before it took the window's title and tools with them: the window follows again the
+    // project it shows.
+    wxDocManager* const manager = GetDocumentManager();
+    if (manager == nullptr || manager->Clear(!event.CanVeto())) {
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    auto* const child = dynamic_cast<wxDocMDIChildFrame*>(GetActiveChild());
+    if (wxView* const shown = child != nullptr ? child->GetView() : nullptr)
+        shown->Activate(true);
 }
 
 MainQuorvalFrame::~MainQuorvalFrame()

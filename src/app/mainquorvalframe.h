@@ -97,6 +97,7 @@ public:
     static wxWeakRef<QuorvalStatusBar> m_statusBar;
 
 private:
+    void closeProjects(wxCloseEvent& event);
     void startSpellChecker();
     void importAs(wxString const& pseudoPath);
 };

@@ -720,6 +720,9 @@ bool ProjectDocument::OnImport(ImportFormat format)
     if ((result >> 8) & 0xff)
         hints |= UH_FORCE_RESCHEDULE;
     UpdateAllViews(nullptr, &hints);
+    // The imported project is kept nowhere but here until it is saved: closing it asks, as for any unsaved
+    // work.
+    Modify(true);
     return true;
 }
 

@@ -16,14 +16,15 @@ namespace {
 
 char const* const kWrongOptions = "Import failure: Could not get the import options";
 
-PrjconvImportFormat const kMpx{IMPORT_MPX,         "MPX", "MPX Import Error",
-                               "MPX Import Error", "MPX", &mpp::importProjectMpx};
+PrjconvImportFormat const kMpx{
+    IMPORT_MPX, "MPX", "MPX Import Error", "MPX Import Error", "MPX", &mpp::importProjectMpx, "MPX Import"};
 PrjconvImportFormat const kMsXml{IMPORT_MSXML,
                                  "MSXML",
                                  "Microsoft XML Import Error",
                                  "MSXML import error: ",
                                  "Microsoft Project XML",
-                                 &mpp::importProjectXml};
+                                 &mpp::importProjectXml,
+                                 "Microsoft XML Import"};
 
 // Without a display nobody can choose: the import is cancelled.
 class CancellingImportDialog : public PrjconvImportDialog {
@@ -120,7 +121,15 @@ bool PrjconvFileImportEngine::run()
     if (choices.overrideBaseCalendar)
         m_prjconvOptions->baseCalendarOverride = choices.baseCalendar;
     m_scheduleAfterImport = choices.scheduleAfterImport;
-    return importProjectFile();
+    if (!importProjectFile())
+        return false;
+    if (!notices().empty()) {
+        std::string const text =
+            notices().message(m_format.kind, wxFileName(m_prjconvOptions->path).GetFullName().utf8_string());
+        LOG(WARNING) << m_format.logName << " import: " << text;
+        exchangeUi().showMessage(m_format.noticeTitle, wxString::FromUTF8(text));
+    }
+    return true;
 }
 
 MpxImportEngine::MpxImportEngine(ProjectManager* manager, std::shared_ptr<ImportOptions> options)

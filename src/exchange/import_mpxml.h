@@ -50,6 +50,8 @@ struct PrjconvImportFormat {
     // The format's name in a sentence: "cannot be read as MPX".
     char const* kind;
     void (*read)(std::istream&, mpp::project_file&);
+    // The title of the box that says what of the file was left out or brought in otherwise.
+    char const* noticeTitle;
 };
 
 // The import of an MPX or Microsoft Project XML file into the new project's storepoint: the Microsoft Project

@@ -1,6 +1,8 @@
 #include "exchange/prjconvimport.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -134,6 +136,7 @@ bool PrjconvImportHelper::importProjectFile()
     m_position = 0;
     m_shown = 0;
     m_step = std::max(1u, maximum / 1000);
+    m_notices = qvlexch::ImportNotices();
     m_progress = exchangeUi().beginProgress("Importing...", "Beginning import", static_cast<int>(maximum));
     advance(0, "File Information");
     advance(5, "Project Defaults");
@@ -155,6 +158,7 @@ bool PrjconvImportHelper::importProjectFile()
     bool const tasksDone = importProjectFile_Tasks();
     advance(0, "Task Relationships");
     importProjectFile_Predecessors();
+    noteLeftOut();
     m_position = maximum;
     advance(0, "Importing complete");
     m_progress.reset();
@@ -317,6 +321,39 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
     manager.setDefaultCalendar(chosenDefault);
     useWorkingDayOf(chosenDefault->name(), byUid);
     return true;
+}
+
+void PrjconvImportHelper::noteLeftOut()
+{
+    mpp::project_file const& file = *m_file;
+    // The import brings no resources: the user learns how many the file held, and their names. Microsoft
+    // Project writes a nameless resource 0 into every XML file, which is no resource of the project.
+    std::set<std::int32_t> resources;
+    for (auto const& entry : file.resources) {
+        mpp::project_resource const* const resource = entry.second.get();
+        if (resource == nullptr || (resource->uid == 0 && resource->name.empty()))
+            continue;
+        resources.insert(resource->uid);
+        m_notices.add("Resources left out (the import brings no resources)",
+                      resource->name.empty() ? std::string() : "'" + resource->name + "'");
+    }
+    for (auto const& entry : file.tasks) {
+        if (!entry.second)
+            continue;
+        for (auto const& assignment : entry.second->assignments) {
+            if (assignment.second && resources.count(assignment.second->resource_uid) != 0)
+                m_notices.add("Resource assignments left out (the import brings no resources)");
+        }
+    }
+    for (mpp::short_record const& record : file.short_records)
+        m_notices.add("Records cut short, imported with only the fields they give",
+                      std::string(record.type == 50 ? "resource " : "task ") + std::to_string(record.id) +
+                          " (line " + std::to_string(record.line) + "): " + std::to_string(record.fields) +
+                          " of " + std::to_string(record.columns) + " fields");
+    if (file.cut_off_line != 0)
+        m_notices.add("The file ends inside the record on line " + std::to_string(file.cut_off_line) +
+                      ", without the line end that closes every record: it seems cut short, and whatever "
+                      "followed is not imported");
 }
 
 void PrjconvImportHelper::useWorkingDayOf(std::string const& calendarName, CalendarsByUid const& byUid)

@@ -11,6 +11,7 @@
 
 #include "exchange/mppvalues.h"
 #include "exchange/taskoutline.h"
+#include "exchangeoptions/importnotices.h"
 #include "exchangeoptions/importoptions.h"
 #include "model/activity.h"
 #include "model/relationship.h"
@@ -49,6 +50,8 @@ public:
     mpp::project_file* projectFile() const { return m_file.get(); }
     void setProjectFile(std::unique_ptr<mpp::project_file> file) { m_file = std::move(file); }
     CodeValues const& codes() const { return m_codes; }
+    // What the last pass left out of the file or brought in otherwise than it stands.
+    qvlexch::ImportNotices const& notices() const { return m_notices; }
 
 protected:
     bool isSet(ImExOption option) const;
@@ -64,6 +67,8 @@ protected:
     // calendar's times, its lengths counted in the file's day all the same.
     qvlexch::WorkingTime const& workingTimeOf(mpp::duration_t const& duration,
                                               mpp::project_task const& task) const;
+    // The working day of the task's calendar: its own, when it names one the import brought, or the file's.
+    qvlexch::WorkingTime const& workingDayOf(mpp::project_task const& task) const;
     // Whether a milestone whose date gives no time of day (as MPX dates) sits at the end of the day on which
     // a predecessor it follows finishes, as Microsoft Project places it, rather than at the start of its day.
     bool closesPredecessorsDay(mpp::project_task const& task) const;
@@ -81,6 +86,7 @@ protected:
     std::unordered_map<std::int32_t, qvlexch::WorkingTime> m_calendarWorking;
     // The file's summaries, which become hammocks over their tasks when the file's links come along.
     qvlexch::TaskOutline m_outline;
+    qvlexch::ImportNotices m_notices;
 };
 
 // The pass that copies a Microsoft Project record into the active storepoint, under a progress dialog.
@@ -110,6 +116,11 @@ private:
     void relateLink(mpp::shared_ptr<mpp::project_task> const& task, mpp::task_dep const& link);
     // Ties each summary's hammock to the tasks under it and gives it their span.
     void spanSummaries();
+    // Notes a start or finish the file gives at a time of day that the schedule's whole days move.
+    void noteTimesOfDay(mpp::project_task const& task, Activity const& activity);
+    // Notes what the file holds that the import never brings (resources and their assignments) and what
+    // the reader found cut short.
+    void noteLeftOut();
 
     // The activities made from the file's summaries, by the task's unique ID.
     std::unordered_map<std::int32_t, Activity*> m_summaryActivities;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -92,6 +93,12 @@ schedule::BaseUnit lagUnit(std::int32_t format)
 
 qvlexch::WorkingTime const kElapsed = qvlexch::WorkingTime::of(86400, 7 * 86400, 30);
 
+char const* const kStartsMoved =
+    "Starts within or after the day's work, moved to the start of their day (the "
+    "schedule counts in whole days)";
+char const* const kFinishesMoved = "Finishes within or before the day's work, moved to the end of their day "
+                                   "(the schedule counts in whole days)";
+
 } // namespace
 
 qvlexch::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t const& duration) const
@@ -118,8 +125,11 @@ boost::optional<std::int32_t> PrjconvConverters::taskCalendarUid(mpp::project_ta
 qvlexch::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t const& duration,
                                                              mpp::project_task const& task) const
 {
-    if (duration.elapsed)
-        return kElapsed;
+    return duration.elapsed ? kElapsed : workingDayOf(task);
+}
+
+qvlexch::WorkingTime const& PrjconvConverters::workingDayOf(mpp::project_task const& task) const
+{
     if (auto const uid = taskCalendarUid(task)) {
         auto const own = m_calendarWorking.find(*uid);
         if (own != m_calendarWorking.end())
@@ -202,8 +212,12 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     wxString id = fileId;
     if (qvlexch::takeIdLine(notes, {qvlexch::kQuorvalIdLabel}, carried) && !taskText(carried).empty())
         id = taskText(carried);
-    if (manager.hasActivity(id))
+    if (manager.hasActivity(id)) {
+        wxString const taken = id;
         id = freeId(id);
+        m_notices.add("Tasks imported under another ID (an earlier task has theirs)",
+                      "'" + taken.utf8_string() + "' as '" + id.utf8_string() + "'");
+    }
     if (id != fileId)
         notes = qvlexch::appendIdLine(notes, isXml() ? qvlexch::kXmlIdLabel : qvlexch::kMpxIdLabel,
                                       std::to_string(number));
@@ -442,6 +456,7 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
             m_taskNumbers[task.uid] = added->getId();
             active->setNetworkLine(added->getId(), ++line);
             assignTaskCalendar(task, *added);
+            noteTimesOfDay(task, *added);
         }
     }
     for (auto const& code : m_codes) {
@@ -497,8 +512,17 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
 {
     ActivityManager& manager = *storepoint()->activityManager();
     if (!m_outline.isSummary(task->uid) && !m_outline.isSummary(link.uid)) {
-        if (auto const relationship = convertRelationship(task, false, link))
-            manager.createRelationship(*relationship, true);
+        auto const relationship = convertRelationship(task, false, link);
+        int const result = relationship ? manager.createRelationship(*relationship, true) : -1;
+        if (result == -1 || result == 0 || result == 3) {
+            auto const other = m_file->tasks.find(link.uid);
+            int const from = other != m_file->tasks.end() && other->second ? other->second->id : link.uid;
+            m_notices.add(result == 0   ? "Links of a task to itself left out"
+                          : result == 3 ? "Links left out (they would close a loop)"
+                                        : "Links left out (a task they join was not imported, or the two "
+                                          "activities allow no relationship of their type)",
+                          "task " + std::to_string(from) + " to task " + std::to_string(task->id));
+        }
         return;
     }
     // A hammock takes no links of its own: a summary's link goes to the tasks under it that decide it. A link
@@ -529,6 +553,33 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
                 manager.createRelationship(*relationship, true);
         }
     }
+}
+
+void PrjconvImportHelper::noteTimesOfDay(mpp::project_task const& task, Activity const& activity)
+{
+    // A summary's dates are its tasks', not the file's.
+    Activity::Type const type = activity.getType();
+    if (type == Activity::Hammock)
+        return;
+    // The schedule counts whole days: a start opens its day and a finish closes it. Times at the day's
+    // work bounds (or midnight, which gives the day alone) say no more than that; any other moves.
+    qvlexch::WorkingTime const& working = workingDayOf(task);
+    auto timeOfDay = [](std::int64_t fileTime) -> std::int64_t {
+        pt::ptime const time = qvlexch::modelTime(fileTime);
+        return time.is_special() ? 0 : time.time_of_day().total_seconds();
+    };
+    auto shown = [&](std::int64_t seconds) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 3600),
+                      static_cast<int>(seconds / 60 % 60));
+        return activity.getId().utf8_string() + " (" + text + ")";
+    };
+    std::int64_t const start = timeOfDay(task.start);
+    if (!Activity::isFinishType(type) && start != 0 && start > working.dayStart)
+        m_notices.add(kStartsMoved, shown(start));
+    std::int64_t const finish = timeOfDay(task.finish);
+    if (!Activity::isStartType(type) && finish != 0 && finish < working.dayFinish)
+        m_notices.add(kFinishesMoved, shown(finish));
 }
 
 void PrjconvImportHelper::spanSummaries()

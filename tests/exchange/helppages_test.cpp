@@ -1,15 +1,20 @@
-// The help says what the imports do: the Microsoft Project imports bring no resources or assignments, and the
-// page says so.
+// The help says what the program does: the Microsoft Project imports bring no resources or assignments and
+// the page says so; every import says what of the file it left out, as the import page says; and the export
+// and printing pages claim no more than the program does.
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "exchange/import_csv.h"
 #include "exchange/import_mpxml.h"
+#include "exchange/importer.h"
+#include "exchange/xer/import_xer.h"
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
+#include "prjconv/prjconv/mpx_export.h"
 #include "prjconv/prjconv/xml_export.h"
 #include "tests/exchange/fakeexchangeui.h"
 #include "tests/exchange/fixture.h"
@@ -25,20 +30,36 @@ public:
     }
 };
 
+class TakeCsvColumns : public qvlimp::CsvImportDialog {
+public:
+    bool choose(wxString const&, qvlimp::CsvImportChoices&) override { return true; }
+};
+
+// A help page's text, its line breaks as spaces so that each sentence reads whole.
+std::string page(char const* name)
+{
+    std::ifstream in(std::string(QUORVAL_HELP_DIR) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string page = text.str();
+    for (char& c : page)
+        if (c == '\n')
+            c = ' ';
+    return page;
+}
+
 // The list item of the import page that tells of the Microsoft Project formats.
 std::string microsoftProjectItem()
 {
-    std::ifstream in(std::string(QUORVAL_HELP_DIR) + "/import.html", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string const page = text.str();
-    std::size_t const start = page.find("<li><b>Microsoft Project XML</b>");
+    std::string const import = page("import.html");
+    std::size_t const start = import.find("<li><b>Microsoft Project XML</b>");
     if (start == std::string::npos)
         return std::string();
-    return page.substr(start, page.find("</li>", start) - start);
+    return import.substr(start, import.find("</li>", start) - start);
 }
 
-TEST(HelpPages, TheMicrosoftProjectImportsBringNoResourcesAsTheHelpSays)
+// The phased schedule with a crew on its last task.
+mpp::project_file crewRecord()
 {
     mpp::project_file record = exchangetest::phasedRecord(false);
     auto crew = std::make_shared<mpp::project_resource>();
@@ -51,12 +72,60 @@ TEST(HelpPages, TheMicrosoftProjectImportsBringNoResourcesAsTheHelpSays)
     work->task_uid = record.tasks.rbegin()->first;
     work->units = 1.0;
     record.tasks.rbegin()->second->assignments[1] = work;
+    return record;
+}
+
+std::string crewXml()
+{
     std::ostringstream xml;
-    mpp::exportProjectXml(xml, record);
+    mpp::exportProjectXml(xml, crewRecord());
+    return xml.str();
+}
+
+std::string crewMpx()
+{
+    std::ostringstream mpx;
+    mpp::exportProjectMpx(mpx, crewRecord());
+    return mpx.str();
+}
+
+// One activity and a resource, as Primavera writes them.
+std::string crewXer()
+{
+    auto line = [](char const* marker, std::vector<std::string> const& values) {
+        std::string text = marker;
+        for (std::string const& value : values)
+            text += "\t" + value;
+        return text + "\n";
+    };
+    return "ERMHDR\t19.12\t2024-01-02\tProject\tadmin\tAdmin\tdbx\tProject Management\tUSD\n%T\tPROJECT\n" +
+           line("%F", {"proj_id", "proj_short_name"}) + line("%R", {"1", "YARD"}) + "%T\tPROJWBS\n" +
+           line("%F", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id"}) +
+           line("%R", {"10", "1", "Yard", "Y", ""}) + "%T\tTASK\n" +
+           line("%F", {"task_id", "proj_id", "wbs_id", "task_code", "task_name", "task_type",
+                       "target_drtn_hr_cnt", "early_start_date", "early_end_date"}) +
+           line("%R",
+                {"1", "1", "10", "A10", "Survey", "TT_Task", "8", "2024-01-08 08:00", "2024-01-08 17:00"}) +
+           "%T\tRSRC\n" + line("%F", {"rsrc_id", "rsrc_name"}) + line("%R", {"1", "Crew"}) + "%E\n";
+}
+
+// An activity whose predecessor the file does not hold.
+std::string danglingCsv()
+{
+    return "Activity ID,Description,Original Duration,Remaining Duration,Percent Complete,Start Type,Start "
+           "Date,"
+           "Finish Type,Finish Date,Constraint Type,Constraint Date,Milestone,Cost Account,Budgeted Cost,"
+           "Cost to Date,Predecessors\n"
+           "A10,Survey,1d,1d,0%,Early,2024-01-08,Early,2024-01-08,,,,,$0.00,$0.00,Z99FS\n";
+}
+
+} // namespace
+
+TEST(HelpPages, TheMicrosoftProjectImportsBringNoResourcesAsTheHelpSays)
+{
     exchangetest::TempFolder folder;
-    std::string const path = folder.path("crew.xml");
-    std::ofstream(path, std::ios::binary) << xml.str();
-    ASSERT_NE(xml.str().find("<Name>Crew</Name>"), std::string::npos);
+    std::string const path = folder.write("crew.xml", crewXml());
+    ASSERT_NE(crewXml().find("<Name>Crew</Name>"), std::string::npos);
 
     ScopedFakeExchangeUi fake;
     auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<Accept>());
@@ -72,4 +141,68 @@ TEST(HelpPages, TheMicrosoftProjectImportsBringNoResourcesAsTheHelpSays)
     EXPECT_NE(item.find("Resources and assignments are not imported"), std::string::npos) << item;
 }
 
-} // namespace
+// "Each import tells you ... what of the file it left out": a small file of each format that holds what the
+// import does not bring in (a resource, a link to no activity) is imported with one box that says what.
+TEST(HelpPages, EachImportTellsWhatOfTheFileItLeftOutAsTheHelpSays)
+{
+    EXPECT_NE(page("import.html")
+                  .find("Each import tells you, once the project is built, what of the file it "
+                        "left out"),
+              std::string::npos);
+    exchangetest::TempFolder folder;
+    ScopedFakeExchangeUi fake;
+    auto const previousPrjconv = qvlimp::setPrjconvImportDialog(std::make_shared<Accept>());
+    auto const previousXer = qvlimp::setXerImportDialog(std::make_shared<qvlimp::XerImportDialogDefaults>());
+    auto const previousCsv = qvlimp::setCsvImportDialog(std::make_shared<TakeCsvColumns>());
+    struct Case {
+        char const* file;
+        ImportFormat format;
+        std::string bytes;
+        char const* told;
+    } const cases[] = {
+        {"crew.mpx", IMPORT_MPX, crewMpx(), "MPX Import: "},
+        {"crew.xml", IMPORT_MSXML, crewXml(), "Microsoft XML Import: "},
+        {"crew.xer", IMPORT_XER, crewXer(), "XER Import: "},
+        {"dangling.csv", IMPORT_CSV, danglingCsv(), "CSV Import: "},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string const path = folder.write(c.file, c.bytes);
+        std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(c.format);
+        if (auto* prjconv = dynamic_cast<qvlimp::PrjconvImportOptions*>(options.get()))
+            prjconv->path = wxString::FromUTF8(path);
+        fake.ui->path = wxString::FromUTF8(path);
+        fake.ui->boxes.clear();
+        auto project = exchangetest::emptyProject();
+        EXPECT_EQ(qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded,
+                  qvlimp::Importer::Succeeded);
+        EXPECT_EQ(fake.ui->boxes.size(), 1u);
+        if (fake.ui->boxes.empty())
+            continue;
+        EXPECT_TRUE(fake.ui->boxes[0].StartsWith(c.told)) << fake.ui->boxes[0];
+        EXPECT_NE(fake.ui->boxes[0].Find("left out"), wxNOT_FOUND) << fake.ui->boxes[0];
+    }
+    qvlimp::setCsvImportDialog(previousCsv);
+    qvlimp::setXerImportDialog(previousXer);
+    qvlimp::setPrjconvImportDialog(previousPrjconv);
+}
+
+// The export page names the exports that list what their files could not hold (the journeys through the
+// export menus see each of them do it, and the CSV exports not), and the printing page gives Page Setup only
+// the choices of the platform's page-setup dialog: paper and orientation, no margins.
+TEST(HelpPages, TheExportAndPrintingPagesClaimWhatTheProgramDoes)
+{
+    std::string const exportPage = page("export.html");
+    EXPECT_EQ(exportPage.find("Each export tells you"), std::string::npos);
+    EXPECT_NE(
+        exportPage.find("The XER, Microsoft Project XML, MPX and SDEF exports tell you, once the file is "
+                        "written, what of the project the file could not hold"),
+        std::string::npos);
+    EXPECT_NE(exportPage.find("neither lists what it leaves out"), std::string::npos);
+    std::string const printing = page("printing.html");
+    std::size_t const pageSetup = printing.find("Page Setup chooses");
+    ASSERT_NE(pageSetup, std::string::npos);
+    std::string const sentence = printing.substr(pageSetup, printing.find('.', pageSetup) - pageSetup);
+    EXPECT_EQ(sentence.find("margin"), std::string::npos) << sentence;
+    EXPECT_NE(sentence.find("orientation"), std::string::npos) << sentence;
+}

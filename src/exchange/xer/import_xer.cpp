@@ -314,7 +314,7 @@ bool XerImportEngine::refuse(std::string const& why)
 bool XerImportEngine::run()
 {
     auto const started = std::chrono::steady_clock::now();
-    m_notices = xer::ImportNotices();
+    m_notices = qvlexch::ImportNotices();
     m_projectDataDates.clear();
     m_progress = exchangeUi().beginProgress("Importing XER", "Reading file", 100);
     sqlite3_close(m_db);
@@ -405,11 +405,7 @@ void XerImportEngine::reportNotices()
     }
     if (!m_notices.empty()) {
         LOG(WARNING) << "XER import: " << m_notices.text();
-        exchangeUi().showMessage("XER Import",
-                                 wxString::FromUTF8("Some of the XER file '" + shownFileName() +
-                                                    "' was imported otherwise than it stands, or left "
-                                                    "out:\n\n" +
-                                                    m_notices.text()));
+        exchangeUi().showMessage("XER Import", wxString::FromUTF8(m_notices.message("XER", shownFileName())));
     }
 }
 

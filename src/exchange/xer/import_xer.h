@@ -14,9 +14,9 @@
 #include <boost/optional.hpp>
 #include <wx/string.h>
 
-#include "exchangeoptions/importengine.h"
-#include "exchange/xer/importnotices.h"
 #include "exchange/xer/xercalendar.h"
+#include "exchangeoptions/importengine.h"
+#include "exchangeoptions/importnotices.h"
 #include "model/codeassignments.h"
 
 struct sqlite3;
@@ -83,7 +83,7 @@ public:
 
     sqlite3* database() const { return m_db; }
     // What the import left out or changed so far, as the user is told at its end.
-    xer::ImportNotices const& notices() const { return m_notices; }
+    qvlexch::ImportNotices const& notices() const { return m_notices; }
 
 private:
     using CalendarPtr = std::shared_ptr<schedule::Calendar>;
@@ -151,7 +151,7 @@ private:
     std::unordered_map<unsigned, std::pair<wxString, wxString>> m_wbsCodes;
     std::unordered_map<unsigned, std::unordered_set<unsigned>> m_wbsAncestors;
     std::unique_ptr<ExchangeProgress> m_progress;
-    xer::ImportNotices m_notices;
+    qvlexch::ImportNotices m_notices;
     // The proj_id whose dates the schedule takes and whose activities keep their codes as IDs; empty when
     // the file has no PROJECT table. Other projects' short names, for the IDs of their activities whose code
     // is taken.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -11,11 +12,11 @@
 #include <sqlite3.h>
 
 #include "document/projectmanager.h"
-#include "exchangeoptions/exchangeui.h"
 #include "exchange/xer/import_xer.h"
 #include "exchange/xer/sqlite.h"
 #include "exchange/xer/xer.h"
 #include "exchange/xer/xerimportsupport.h"
+#include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"
@@ -155,6 +156,41 @@ pt::ptime constraintDay(ConstraintType type, pt::ptime const& date, XerCalendar 
     } catch (std::exception const&) {
     }
     return day;
+}
+
+// The schedule counts whole days: a start opens its day and a finish closes it. A time at the bound of the
+// day's work on the activity's calendar (or midnight, which gives the day alone) says no more than that; any
+// other time moves, and the user learns which activities moved and how.
+void noteTimesOfDay(qvlexch::ImportNotices& notices, wxString const& id, Activity::Type type,
+                    boost::optional<pt::ptime> const& start, boost::optional<pt::ptime> const& finish,
+                    XerCalendar const* week)
+{
+    auto minutesOf = [](pt::ptime const& date) { return date.time_of_day().total_seconds() / 60; };
+    auto workDay = [week](pt::ptime const& date) {
+        boost::optional<std::pair<int, int>> const hours = workingMinutes(week, date.date());
+        return hours ? *hours : std::make_pair(xer::WorkDayStartHour * 60, xer::WorkDayEndHour * 60);
+    };
+    auto shown = [&id](long minutes) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02ld:%02ld", minutes / 60, minutes % 60);
+        return id.utf8_string() + " (" + text + ")";
+    };
+    if (start && isReal(*start) && !Activity::isFinishType(type)) {
+        long const minutes = minutesOf(*start);
+        if (minutes != 0 && minutes > workDay(*start).first) {
+            notices.add("TASK: starts within or after the day's work, moved to the start of their day (the "
+                        "schedule counts in whole days)",
+                        shown(minutes));
+        }
+    }
+    if (finish && isReal(*finish) && !Activity::isStartType(type)) {
+        long const minutes = minutesOf(*finish);
+        if (minutes != 0 && minutes < workDay(*finish).second) {
+            notices.add("TASK: finishes within or before the day's work, moved to the end of their day (the "
+                        "schedule counts in whole days)",
+                        shown(minutes));
+        }
+    }
 }
 
 } // namespace
@@ -401,34 +437,47 @@ bool XerImportEngine::importActivities()
         if (earlyEnd && !startMilestone) {
             activity->setEarlyFinish(activityDayEnd(*earlyEnd));
         }
-        if (boost::optional<pt::ptime> const actualStart = readDate(column(ActStart))) {
+        boost::optional<pt::ptime> const actualStart = readDate(column(ActStart));
+        if (actualStart) {
             activity->setStartActual(dayStart(*actualStart));
         }
+        boost::optional<pt::ptime> actualEnd;
         if (!startMilestone) {
-            if (boost::optional<pt::ptime> const actualEnd = readDate(column(ActEnd))) {
+            actualEnd = readDate(column(ActEnd));
+            if (actualEnd) {
                 activity->setFinishActual(activityDayEnd(*actualEnd));
             }
         }
+        // The file's own start and finish, as the activity's current dates come from them.
+        boost::optional<pt::ptime> fileStart;
+        boost::optional<pt::ptime> fileFinish;
         if (activity->hasActualStart()) {
             activity->setCurrentStart(activity->getActualStart());
+            fileStart = actualStart;
         } else if (isReal(activity->getEarlyStart())) {
             activity->setCurrentStart(activity->getEarlyStart());
+            fileStart = earlyStart;
         } else if (boost::optional<pt::ptime> const remaining = readDate(column(RemainStart))) {
             activity->setCurrentStart(dayStart(*remaining));
+            fileStart = remaining;
         } else {
             XER_LOG_WARNING << "XER import: no usable start date" << activityText(id);
         }
         if (activity->hasActualFinish()) {
             activity->setCurrentFinish(activity->getActualFinish());
+            fileFinish = actualEnd;
         } else if (isReal(activity->getEarlyFinish())) {
             activity->setCurrentFinish(activity->getEarlyFinish());
+            fileFinish = earlyEnd;
         } else if (boost::optional<pt::ptime> const remaining = readDate(column(RemainEnd))) {
             // The remaining work ends with its last day, as the early and actual finishes do: the day's start
             // would show a finish a day early, before the start of work that ends the day it starts.
             activity->setCurrentFinish(startMilestone ? dayStart(*remaining) : activityDayEnd(*remaining));
+            fileFinish = remaining;
         } else if (!startMilestone) {
             XER_LOG_WARNING << "XER import: no usable finish date" << activityText(id);
         }
+        noteTimesOfDay(m_notices, id, activity->getType(), fileStart, fileFinish, week);
 
         // 12. The original duration, from its hours or from the early dates.
         boost::optional<double> const target = xer::parseDecimal(column(TargetDuration));
@@ -444,7 +493,8 @@ bool XerImportEngine::importActivities()
                 missing("early finish (for original duration) column");
             } else if (earlyStart && earlyEnd) {
                 try {
-                    activity->setOriginalDuration(workingUnits(dayStart(*earlyStart), activityDayEnd(*earlyEnd)));
+                    activity->setOriginalDuration(
+                        workingUnits(dayStart(*earlyStart), activityDayEnd(*earlyEnd)));
                 } catch (std::exception const&) {
                 }
             }

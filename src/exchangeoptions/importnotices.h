@@ -5,10 +5,11 @@
 #include <unordered_map>
 #include <vector>
 
-namespace xer {
+namespace qvlexch {
 
 // What an import left out or changed, for the user: each kind of case once, with how often it happened and
-// the first few rows, fields or IDs it concerned, in the order the cases were first met.
+// the first few rows, fields or IDs it concerned, in the order the cases were first met. Every import words
+// its notices through this one class, so that they read alike whatever the format.
 class ImportNotices {
 public:
     // One more case of `what` (a sentence naming the table or field and what was left out); `item` names the
@@ -18,6 +19,9 @@ public:
     bool empty() const { return m_cases.empty(); }
     // One line per kind of case: "what (N): item, item, ...".
     std::string text() const;
+    // The message shown once the project is built: which file of which format ("XER", "MPX") was brought in
+    // otherwise than it stands, then text().
+    std::string message(std::string const& format, std::string const& fileName) const;
 
     static constexpr std::size_t kItemsShown = 5;
 
@@ -27,8 +31,9 @@ private:
         std::size_t count = 0;
         std::vector<std::string> items;
     };
+
     std::vector<Case> m_cases;
     std::unordered_map<std::string, std::size_t> m_index;
 };
 
-} // namespace xer
+} // namespace qvlexch

@@ -1,6 +1,6 @@
-#include "exchange/xer/importnotices.h"
+#include "exchangeoptions/importnotices.h"
 
-namespace xer {
+namespace qvlexch {
 
 void ImportNotices::add(std::string const& what, std::string const& item)
 {
@@ -36,4 +36,10 @@ std::string ImportNotices::text() const
     return out;
 }
 
-} // namespace xer
+std::string ImportNotices::message(std::string const& format, std::string const& fileName) const
+{
+    return "Some of the " + format + " file '" + fileName +
+           "' was imported otherwise than it stands, or left out:\n\n" + text();
+}
+
+} // namespace qvlexch
