@@ -12,6 +12,8 @@
 #include <wx/textctrl.h>
 #include <wx/uilocale.h>
 
+#include "libschedule/src/clock.h"
+
 wxDEFINE_EVENT(DATE_FIELD_CHANGED, wxCommandEvent);
 
 // The calendar a date field drops down. It belongs to the field, which shows it and hides it; a day
@@ -222,6 +224,17 @@ bool dateFieldYearHasTwoDigits(wxString const& text, wxString const& form)
 
 } // namespace
 
+int DateField::centuryYear(int twoDigits, int thisYear)
+{
+    // The window runs from 49 years before this year to 50 after it.
+    int const year = thisYear - thisYear % 100 + twoDigits;
+    if (year > thisYear + 50)
+        return year - 100;
+    if (year < thisYear - 49)
+        return year + 100;
+    return year;
+}
+
 wxDateTime DateField::readDate(wxString const& text)
 {
     wxString typed = text;
@@ -233,7 +246,8 @@ wxDateTime DateField::readDate(wxString const& text)
         return date.ParseFormat(typed, form, &end) && end == typed.end() && date.IsValid();
     };
     // With the century first: "1/1/2020". Then the short form the program shows, whose two digits name the
-    // years from 1969 to 2068 as the C library reads them: "1/1/20" is 2020, "12/31/69" is 1969.
+    // year nearest this one, so that a date shown in it reads back as itself: "1/1/20" is 2020, and in 2026
+    // "12/31/69" is 2069 and "12/31/77" is 1977.
     wxDateTime date;
     if (whole(longForm(), date) && inRange(date)) {
         date.ResetTime();
@@ -242,8 +256,7 @@ wxDateTime DateField::readDate(wxString const& text)
     if (!whole(shortForm(), date) || !dateFieldYearHasTwoDigits(typed, shortForm()))
         return wxInvalidDateTime;
     wxDateTime::Tm const read = date.GetTm();
-    int const twoDigits = read.year % 100;
-    int const year = twoDigits + (twoDigits < 69 ? 2000 : 1900);
+    int const year = centuryYear(read.year % 100, static_cast<int>(schedule::today().year()));
     if (read.mday > wxDateTime::GetNumberOfDays(read.mon, year))
         return wxInvalidDateTime;
     return wxDateTime(read.mday, read.mon, year);

@@ -88,8 +88,11 @@ public:
     // The program's short date form (two-digit year) and the same with the century.
     static wxString shortForm();
     static wxString longForm();
-    // The date a text names in either form, blanks around it ignored; wxInvalidDateTime otherwise.
+    // The date a text names in either form, blanks around it ignored; wxInvalidDateTime otherwise. A year
+    // of two digits is the year nearest today's that ends in them (centuryYear of the program's clock).
     static wxDateTime readDate(wxString const& text);
+    // The year that ends in the two digits (0 to 99) and lies from 49 years before thisYear to 50 after.
+    static int centuryYear(int twoDigits, int thisYear);
     // The date a change event tells of: the date of the field that sent it.
     static wxDateTime dateOf(wxEvent const& event);
     // The message that refuses a text that names no date of the years the program holds, or an empty one;
