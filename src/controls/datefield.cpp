@@ -16,8 +16,10 @@
 
 wxDEFINE_EVENT(DATE_FIELD_CHANGED, wxCommandEvent);
 
-// The calendar a date field drops down. It belongs to the field, which shows it and hides it; a day
-// clicked in it becomes the field's date. Turning the month keeps it open, so that the user can go on.
+// The calendar a date field drops down. It belongs to the field, which shows it and hides it. The keyboard
+// walks it without choosing: the arrows move the highlighted day, Page Up and Page Down the month; Enter
+// chooses the highlighted day, as a click on a day does, and Escape closes it with the field as it was.
+// Turning the month keeps it open, so that the user can go on.
 class DateFieldPopup : public wxPopupTransientWindow {
 public:
     explicit DateFieldPopup(DateField* field) : wxPopupTransientWindow(field, wxBORDER_SIMPLE), m_field(field)
@@ -33,18 +35,31 @@ public:
             m_turned = true;
             event.Skip();
         });
+        // The calendar tells of every move of its highlighted day alike; only a move made by a click on a
+        // day is a choice. The calendar handles the click before anything queued after it.
+        m_calendar->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+            m_clicked = true;
+            CallAfter([this] { m_clicked = false; });
+            event.Skip();
+        });
         m_calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED, [this](wxCalendarEvent& event) {
             bool const turned = m_turned;
+            bool const clicked = m_clicked;
             m_turned = false;
+            m_clicked = false;
+            if (!clicked)
+                return;
             m_field->pick(event.GetDate());
             if (!turned)
                 m_field->hideCalendar();
         });
+        // A double click, and Enter, which the calendar reports as one.
         m_calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED, [this](wxCalendarEvent& event) {
             m_field->pick(event.GetDate());
             m_field->hideCalendar();
         });
         m_calendar->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+            m_clicked = false;
             if (event.GetKeyCode() == WXK_ESCAPE)
                 m_field->hideCalendar();
             else
@@ -55,6 +70,7 @@ public:
     void showFor(wxDateTime const& date)
     {
         m_turned = false;
+        m_clicked = false;
         m_calendar->SetDate(date.IsValid() && DateField::inRange(date) ? date : wxDateTime::Today());
         wxSize const size = m_field->GetSize();
         Position(m_field->ClientToScreen(wxPoint(0, 0)), wxSize(0, size.GetHeight()));
@@ -66,6 +82,8 @@ private:
     DateField* m_field;
     wxGenericCalendarCtrl* m_calendar = nullptr;
     bool m_turned = false;
+    // A mouse button is going down on the calendar.
+    bool m_clicked = false;
 };
 
 wxIMPLEMENT_DYNAMIC_CLASS(DateField, wxControl);

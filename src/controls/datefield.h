@@ -62,8 +62,9 @@ public:
     // Empty while the text is acceptable; otherwise the message that refuses it.
     wxString problem() const;
 
-    // The calendar: dropped down by the button beside the text; a day clicked in it becomes the field's
-    // date (Picked) and closes it.
+    // The calendar: dropped down by the button beside the text or by Alt+Down. The arrow keys move its
+    // highlighted day and Page Up and Page Down its month; a day clicked in it, or the highlighted day on
+    // Enter, becomes the field's date (Picked) and closes it; Escape closes it with the field unchanged.
     void showCalendar();
     void hideCalendar();
     bool calendarShown() const;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/button.h>
+#include <wx/calctrl.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
@@ -48,6 +49,7 @@
 #include "model/utils.h"
 #include "projectsettings/projectinfo.h"
 #include "projectsettings/updateonscheddlg.h"
+#include "realinput.h"
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
 #include "view/panes.h"
@@ -237,6 +239,12 @@ protected:
             EXPECT_EQ(date->holdsDate(), typedDate(typed, whole)) << typed;
         });
     }
+    wxString focusedActivity() const
+    {
+        Activity const* const focused = m_view->focusedSelectedActivity();
+        return focused != nullptr ? focused->getId() : wxString();
+    }
+    std::size_t commands() const { return m_document->GetCommandProcessor()->GetCommands().GetCount(); }
     std::size_t invalidDateMessages() const
     {
         std::size_t count = 0;
@@ -644,6 +652,84 @@ TEST_F(DateFieldsJourney, MoneyIsShownAsMoneyAndWhole)
     EXPECT_EQ(budget->GetValue(), "12000.00");
     EXPECT_GE(budget->GetClientSize().GetWidth(), budget->GetTextExtent("12000.00").GetWidth())
         << "the amount does not fit its field";
+}
+
+// The calendar is walked with the keyboard: the arrows move the highlighted day, Page Down and Page Up the
+// month, and nothing is chosen until Enter; Escape closes it with the field as it was. In the activity
+// editor, where Down otherwise stores the edit and moves to the next activity, and in a dialog.
+TEST_F(DateFieldsJourney, TheKeyboardWalksTheCalendarAndOnlyEnterChooses)
+{
+    pick("D100");
+    DateField* const start = editor().m_start;
+    wxString const before = start->text();
+    wxDateTime const loaded = start->GetValue();
+    pt::ptime const stored = activity("D100")->getCurrentStart();
+    auto const highlighted = [start] {
+        auto* const calendar = dynamic_cast<wxCalendarCtrlBase*>(start->calendar());
+        return calendar != nullptr ? calendar->GetDate() : wxDateTime(wxInvalidDateTime);
+    };
+    enterField(start);
+    realinput::click(start->calendarButton());
+    settleDates();
+    ASSERT_TRUE(start->calendarShown());
+    EXPECT_TRUE(highlighted().IsSameDate(loaded));
+    struct Step {
+        int key;
+        wxDateSpan moved; // from the loaded day
+    };
+    Step const steps[] = {{WXK_DOWN, wxDateSpan::Week()},
+                          {WXK_DOWN, wxDateSpan::Weeks(2)},
+                          {WXK_UP, wxDateSpan::Week()},
+                          {WXK_RIGHT, wxDateSpan::Days(8)},
+                          {WXK_PAGEDOWN, wxDateSpan::Days(8) + wxDateSpan::Month()},
+                          {WXK_PAGEUP, wxDateSpan::Days(8)},
+                          {WXK_LEFT, wxDateSpan::Week()}};
+    for (Step const& step : steps) {
+        pressKey(step.key);
+        ASSERT_TRUE(start->calendarShown()) << "a key closed the calendar: " << step.key;
+        EXPECT_TRUE(highlighted().IsSameDate(loaded + step.moved)) << step.key;
+        EXPECT_EQ(start->text(), before) << step.key;
+        EXPECT_EQ(focusedActivity(), "D100") << step.key;
+        EXPECT_FALSE(editor().isModified()) << step.key;
+    }
+    pressKey(WXK_ESCAPE);
+    EXPECT_FALSE(start->calendarShown());
+    EXPECT_EQ(start->text(), before);
+    EXPECT_FALSE(editor().isModified());
+
+    // Up a week and Enter: the field shows that day, the edit waits for the editor's Enter.
+    realinput::click(start->calendarButton());
+    settleDates();
+    ASSERT_TRUE(start->calendarShown());
+    pressKey(WXK_UP);
+    pressKey(WXK_RETURN);
+    EXPECT_FALSE(start->calendarShown());
+    wxDateTime const chosen = loaded - wxDateSpan::Week();
+    EXPECT_EQ(start->text(), chosen.Format(start->format()));
+    EXPECT_EQ(activity("D100")->getCurrentStart(), stored);
+    EXPECT_EQ(focusedActivity(), "D100");
+    press(&editor(), EditActivity::ID_ENTER);
+    EXPECT_EQ(activity("D100")->getCurrentStart(), ptime_from_wx(chosen));
+
+    // Schedule > Begin Update: Enter in the calendar chooses the day and leaves the dialog open.
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE),
+                  OnScreen<BeginUpdateDlg>([this](BeginUpdateDlg* dialog) {
+                      DateField* const date = dialog->picker();
+                      wxDateTime const shownDay = date->GetValue();
+                      enterField(date);
+                      realinput::click(date->calendarButton());
+                      settleDates();
+                      EXPECT_TRUE(date->calendarShown());
+                      pressKey(WXK_DOWN);
+                      EXPECT_TRUE(date->calendarShown());
+                      EXPECT_TRUE(date->GetValue().IsSameDate(shownDay));
+                      pressKey(WXK_RETURN);
+                      EXPECT_FALSE(date->calendarShown());
+                      EXPECT_TRUE(date->GetValue().IsSameDate(shownDay + wxDateSpan::Week()));
+                      EXPECT_TRUE(dialog->IsShown());
+                      return static_cast<int>(wxID_CANCEL);
+                  }));
+    EXPECT_TRUE(m_messages.empty());
 }
 
 } // namespace

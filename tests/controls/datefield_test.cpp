@@ -282,9 +282,22 @@ TEST_F(DateFieldTest, ADayClickedInTheCalendarBecomesTheDateAndClosesIt)
     ASSERT_NE(calendar, nullptr);
     // It opens on the field's date.
     EXPECT_TRUE(calendar->GetDate().IsSameDate(wxDateTime(5, wxDateTime::Mar, 2026)));
-    calendar->SetDate(wxDateTime(19, wxDateTime::Mar, 2026));
-    wxCalendarEvent chosen(calendar, wxDateTime(19, wxDateTime::Mar, 2026), wxEVT_CALENDAR_SEL_CHANGED);
-    calendar->ProcessWindowEvent(chosen);
+    // The mouse button goes down on the 19th.
+    wxPoint at = wxDefaultPosition;
+    wxSize const area = calendar->GetClientSize();
+    for (int y = 0; y < area.GetHeight() && at == wxDefaultPosition; y += 2) {
+        for (int x = 0; x < area.GetWidth() && at == wxDefaultPosition; x += 2) {
+            wxDateTime day;
+            if (calendar->HitTest(wxPoint(x, y), &day) == wxCAL_HITTEST_DAY &&
+                day.IsSameDate(wxDateTime(19, wxDateTime::Mar, 2026)))
+                at = wxPoint(x, y);
+        }
+    }
+    ASSERT_NE(at, wxDefaultPosition);
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(at);
+    down.SetEventObject(calendar);
+    calendar->ProcessWindowEvent(down);
     EXPECT_FALSE(m_field->calendarShown());
     EXPECT_EQ(m_field->text(), whole(19, 3, 2026));
     ASSERT_EQ(m_told.size(), 1u);
