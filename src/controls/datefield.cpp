@@ -289,6 +289,7 @@ void DateField::SetValue(wxDateTime const& date)
 {
     bool const shown = date.IsValid() && inRange(date);
     m_told = shown ? wxDateTime(date).ResetTime() : wxDateTime(wxInvalidDateTime);
+    m_typedUnended = false;
     if (m_entry != nullptr)
         m_entry->ChangeValue(shown ? date.Format(longForm()) : wxString());
 }
@@ -342,10 +343,14 @@ wxString DateField::refusal(wxString const& text)
                             last, example);
 }
 
+bool DateField::sameAsTold(wxDateTime const& date) const
+{
+    return date.IsValid() == m_told.IsValid() && (!date.IsValid() || date.IsSameDate(m_told));
+}
+
 void DateField::tell(wxDateTime const& date, Change how, bool always)
 {
-    bool const same = date.IsValid() == m_told.IsValid() && (!date.IsValid() || date.IsSameDate(m_told));
-    if (same && !always)
+    if (sameAsTold(date) && !always)
         return;
     m_told = date;
     wxCommandEvent changed(DATE_FIELD_CHANGED, GetId());
@@ -360,8 +365,11 @@ void DateField::onText(wxCommandEvent& event)
     // Only a whole date (or an empty text where none is allowed) is news for the owner; anything else waits,
     // unjudged, for the end of the entry.
     wxDateTime const date = GetValue();
-    if (date.IsValid() || acceptable())
+    if (date.IsValid() || acceptable()) {
+        bool const news = !sameAsTold(date);
         tell(date, Typed);
+        m_typedUnended = m_typedUnended || news;
+    }
 }
 
 void DateField::endEntry()
@@ -374,8 +382,10 @@ void DateField::endEntry()
     } else if (acceptable() && !text().empty()) {
         m_entry->ChangeValue(wxString());
     }
+    // A date typed is news again at the end of the entry, for owners that wait for it to be whole.
     if (acceptable())
-        tell(date, Ended);
+        tell(date, Ended, m_typedUnended);
+    m_typedUnended = false;
 }
 
 void DateField::onEnter(wxCommandEvent& event)
@@ -451,5 +461,6 @@ void DateField::pick(wxDateTime const& date)
     day.ResetTime();
     m_entry->ChangeValue(day.Format(longForm()));
     m_entry->SetInsertionPointEnd();
+    m_typedUnended = false;
     tell(day, Picked, true);
 }

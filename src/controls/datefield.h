@@ -32,7 +32,8 @@ public:
         // The text without a frame, for a cell of a grid.
         Borderless = 2
     };
-    // How a date reached the field, in the change event's GetInt().
+    // How a date reached the field, in the change event's GetInt(). A date told as Typed is told again as
+    // Ended when the entry ends, for owners that judge a date only once it is entered.
     enum Change { Typed = 0, Picked = 1, Ended = 2 };
 
     DateField() = default;
@@ -104,6 +105,7 @@ private:
     friend class DateFieldPopup;
 
     void fitWidth();
+    bool sameAsTold(wxDateTime const& date) const;
     void tell(wxDateTime const& date, Change how, bool always = false);
     void onText(wxCommandEvent& event);
     void onEnter(wxCommandEvent& event);
@@ -117,6 +119,8 @@ private:
     DateFieldPopup* m_popup = nullptr;
     // The last date the owner heard of (invalid: none, or none yet).
     wxDateTime m_told;
+    // The owner heard of a date as typed, and the entry has not ended since.
+    bool m_typedUnended = false;
 
     wxDECLARE_DYNAMIC_CLASS(DateField);
 };

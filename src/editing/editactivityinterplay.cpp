@@ -131,10 +131,12 @@ void EditActivity::onDuration(wxCommandEvent&)
     updateButtons();
 }
 
-void EditActivity::onStart(wxCommandEvent&)
+void EditActivity::onStart(wxCommandEvent& event)
 {
     m_startUserModified = true;
-    if (startValid()) {
+    // A date being typed is judged when its entry ends (Enter, Tab, the focus leaving): a part of it that
+    // reads as a date of another century must not move the other fields.
+    if (event.GetInt() != DateField::Typed && startValid()) {
         Activity const trial = buildActivity();
         refreshDuration(trial);
         refreshRemaining(trial, false);
@@ -160,10 +162,10 @@ void EditActivity::onStartActual(wxCommandEvent&)
     updateButtons();
 }
 
-void EditActivity::onFinish(wxCommandEvent&)
+void EditActivity::onFinish(wxCommandEvent& event)
 {
     m_finishUserModified = true;
-    if (finishValid()) {
+    if (event.GetInt() != DateField::Typed && finishValid()) {
         Activity const trial = buildActivity();
         refreshDuration(trial);
         refreshRemaining(trial, false);

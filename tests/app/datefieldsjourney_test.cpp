@@ -732,4 +732,29 @@ TEST_F(DateFieldsJourney, TheKeyboardWalksTheCalendarAndOnlyEnterChooses)
     EXPECT_TRUE(m_messages.empty());
 }
 
+// A date typed into the editor's Start is judged when it is entered: while it is typed, the Original
+// Duration keeps what the activity has, whatever a part of the date reads as (the short form of another
+// century); Tab takes the whole date and shows the duration it makes, which Enter stores.
+TEST_F(DateFieldsJourney, TheStartTypedIsJudgedWhenEnteredNotWhileTyped)
+{
+    pick("D100");
+    DateField* const start = editor().m_start;
+    wxTextCtrl* const duration = editor().m_originalDuration;
+    wxString const loaded = duration->GetValue();
+    // A day later: the finish stays, the duration shrinks.
+    gr::date const target = activity("D100")->getCurrentStart().date() + gr::days(1);
+    wxString const whole = shown(start, target);
+    enterField(start);
+    pressKey('A', wxMOD_CONTROL);
+    typeKeys(start, whole, [&](wxString const& typed) { EXPECT_EQ(duration->GetValue(), loaded) << typed; });
+    EXPECT_EQ(start->text(), whole);
+    pressKey(WXK_TAB);
+    wxString const entered = duration->GetValue();
+    EXPECT_NE(entered, loaded);
+    press(&editor(), EditActivity::ID_ENTER);
+    EXPECT_EQ(activity("D100")->getCurrentStart(), pt::ptime(target));
+    EXPECT_EQ(wxString::Format("%d", activity("D100")->getOriginalDuration().count), entered);
+    EXPECT_TRUE(m_messages.empty());
+}
+
 } // namespace

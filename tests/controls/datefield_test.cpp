@@ -204,6 +204,12 @@ TEST_F(DateFieldTest, AYearTypedDigitByDigitIsNeverJudgedAndTheOwnerHearsOfWhole
     EXPECT_EQ(m_told[1].date.GetYear(), 2027);
     EXPECT_EQ(m_told[1].how, DateField::Typed);
     EXPECT_TRUE(m_field->GetValue().IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
+    // The end of the entry tells of the typed date again, now entered; once.
+    leave(m_field);
+    pressEnter(m_field);
+    ASSERT_EQ(m_told.size(), 3u);
+    EXPECT_EQ(m_told[2].how, DateField::Ended);
+    EXPECT_TRUE(m_told[2].date.IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
 }
 
 TEST_F(DateFieldTest, EndingTheEntryWritesADateInTheFieldsFormAndLeavesAnythingElseAsTyped)
