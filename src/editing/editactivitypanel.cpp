@@ -680,12 +680,16 @@ void EditActivity::onKeyDown(wxKeyEvent& event)
         }
         break;
     case WXK_UP:
-        if (commit())
-            view->selectPreviousActivity();
-        break;
     case WXK_DOWN:
-        if (commit())
-            view->selectNextActivity(true);
+        // With Alt the arrows belong to the field: Alt+Down drops a date field's calendar down.
+        if (event.AltDown()) {
+            event.Skip();
+        } else if (commit()) {
+            if (event.GetKeyCode() == WXK_UP)
+                view->selectPreviousActivity();
+            else
+                view->selectNextActivity(true);
+        }
         break;
     default:
         event.Skip();

@@ -239,6 +239,19 @@ protected:
             EXPECT_EQ(date->holdsDate(), typedDate(typed, whole)) << typed;
         });
     }
+    // The constraint type chosen in the editor, as its list sends the choice.
+    void chooseConstraint(wxString const& text)
+    {
+        wxChoice* const type = editor().m_constraintType;
+        int const item = type->FindString(text);
+        ASSERT_NE(item, wxNOT_FOUND);
+        type->SetSelection(item);
+        wxCommandEvent chosen(wxEVT_CHOICE, EditActivity::ID_CONSTRAINT_TYPE);
+        chosen.SetEventObject(type);
+        chosen.SetInt(item);
+        type->GetEventHandler()->ProcessEvent(chosen);
+        settleDates();
+    }
     wxString focusedActivity() const
     {
         Activity const* const focused = m_view->focusedSelectedActivity();
@@ -319,15 +332,7 @@ TEST_F(DateFieldsJourney, TheConstraintDateTakesAYearTypedDigitByDigit)
 {
     pick("D110");
     // Constraint "Start no earlier", then its date.
-    wxChoice* const type = editor().m_constraintType;
-    int const item = type->FindString(_("Start no earlier"));
-    ASSERT_NE(item, wxNOT_FOUND);
-    type->SetSelection(item);
-    wxCommandEvent chosen(wxEVT_CHOICE, EditActivity::ID_CONSTRAINT_TYPE);
-    chosen.SetEventObject(type);
-    chosen.SetInt(item);
-    type->GetEventHandler()->ProcessEvent(chosen);
-    settleDates();
+    ASSERT_NO_FATAL_FAILURE(chooseConstraint(_("Start no earlier")));
     DateField* const date = editor().m_constraintDate;
     ASSERT_TRUE(date->IsShownOnScreen());
     wxString const whole = shown(date, gr::date(2027, 1, 18));
@@ -652,6 +657,50 @@ TEST_F(DateFieldsJourney, MoneyIsShownAsMoneyAndWhole)
     EXPECT_EQ(budget->GetValue(), "12000.00");
     EXPECT_GE(budget->GetClientSize().GetWidth(), budget->GetTextExtent("12000.00").GetWidth())
         << "the amount does not fit its field";
+}
+
+// Alt+Down drops the calendar of every date field down, the activity editor's as the others': the table
+// stays on the activity and nothing is stored.
+TEST_F(DateFieldsJourney, AltDownOpensTheCalendarOfEveryDateField)
+{
+    pick("D100");
+    ASSERT_NO_FATAL_FAILURE(chooseConstraint(_("Start no earlier")));
+    showUserDefinedFields();
+    wxPropertyGrid* const grid = m_view->userDefinedFieldsPane()->m_grid;
+    wxPGProperty* const due = grid->GetPropertyByLabel("Due");
+    ASSERT_NE(due, nullptr);
+    struct Field {
+        char const* name;
+        std::function<DateField*()> open;
+    };
+    Field const fields[] = {
+        {"Start", [this] { return editor().m_start; }},
+        {"Finish", [this] { return editor().m_finish; }},
+        {"Constraint", [this] { return editor().m_constraintDate; }},
+        {"Due",
+         [&] {
+             grid->SelectProperty(due, true);
+             settleDates();
+             return wxDynamicCast(grid->GetEditorControl(), DateField);
+         }},
+    };
+    for (Field const& each : fields) {
+        SCOPED_TRACE(each.name);
+        DateField* const field = each.open();
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->IsShownOnScreen());
+        wxString const before = field->text();
+        enterField(field);
+        pressKey(WXK_DOWN, wxMOD_ALT);
+        EXPECT_TRUE(field->calendarShown());
+        EXPECT_EQ(focusedActivity(), "D100");
+        EXPECT_EQ(commands(), 0u);
+        pressKey(WXK_ESCAPE);
+        EXPECT_FALSE(field->calendarShown());
+        EXPECT_EQ(field->text(), before);
+    }
+    EXPECT_EQ(focusedActivity(), "D100");
+    EXPECT_TRUE(m_messages.empty());
 }
 
 // The calendar is walked with the keyboard: the arrows move the highlighted day, Page Down and Page Up the
