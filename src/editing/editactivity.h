@@ -382,6 +382,8 @@ private:
     // Whether a key typed into the column's cell can go to its field now.
     bool takesTyping(ActivityEditorField field) const;
     void refuseTyping(Column const& column, bool noField);
+    // What a refused commit left behind, in words for the user: the activity and the fields not kept.
+    wxString notKeptText() const;
     // The storepoint's activity manager; null while the view shows none.
     ActivityManager* manager() const;
     // The model's activity being edited, found by its uuid (an ID may have been renamed meanwhile).

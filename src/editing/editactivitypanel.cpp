@@ -610,9 +610,15 @@ void EditActivity::load(bool keepUserEdits)
             LOG(WARNING) << "Activity editor: the edits of " << m_activity.getId().utf8_string()
                          << " were dropped: the selection moved while a command was done or undone";
         } else if (submit() == Commit::Refused) {
-            // The selection has left the activity; edits that cannot be stored go with it.
+            // The selection has left the activity; edits that cannot be stored go with it, and the user hears
+            // which. The message waits until the selection has settled: a modal box inside its sync would let
+            // another sync meet the same edits.
             LOG(WARNING) << "Activity editor: the edits of " << m_activity.getId().utf8_string()
                          << " could not be committed and were dropped";
+            wxString const notKept = notKeptText();
+            CallAfter([this, notKept] {
+                showMessageBox(notKept, _("Changes Not Kept"), wxOK | wxICON_WARNING, this);
+            });
         } else {
             // The commit loaded the pane again, from the selection as it is now.
             return;

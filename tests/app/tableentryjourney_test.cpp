@@ -546,4 +546,35 @@ TEST_F(TableEntryJourney, ADateTypedIntoAStartCellIsStoredAndAColumnWithoutAFiel
     EXPECT_EQ(commands(), 1u);
 }
 
+// A date that is no date, left in the editor's Start when another activity is clicked, is not dropped
+// without a word: the selection moves, the activity keeps its start, and a message says what was not kept.
+TEST_F(TableEntryJourney, AWrongDateLeftInTheEditorIsNamedWhenAnotherActivityIsClicked)
+{
+    std::vector<wxString> messages;
+    journey::keepMessages(messages);
+    std::size_t const description = columnOf<DescriptionColumn>();
+    click(cell("A1010", description));
+    DateField* const start = m_view->m_editActivity->m_start;
+    pt::ptime const loaded = activity("A1010")->getCurrentStart();
+    wxString wrong = DateField::longForm();
+    wrong.Replace("%d", "30");
+    wrong.Replace("%m", "02");
+    wrong.Replace("%Y", "2027");
+    click(start->entry()->GetScreenRect().GetPosition() +
+          wxSize(10, start->entry()->GetSize().GetHeight() / 2));
+    ASSERT_EQ(wxWindow::FindFocus(), start->entry());
+    key('a', wxMOD_CONTROL);
+    type(wrong.utf8_str());
+    ASSERT_EQ(start->text(), wrong);
+    ASSERT_FALSE(start->holdsDate());
+
+    click(cell("A1020", description));
+    EXPECT_EQ(selected(), std::vector<std::string>{"A1020"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages.front().Find("A1010"), wxNOT_FOUND) << messages.front();
+    EXPECT_NE(messages.front().Find("\"" + wrong + "\""), wxNOT_FOUND) << messages.front();
+    EXPECT_EQ(activity("A1010")->getCurrentStart(), loaded);
+    EXPECT_EQ(commands(), 0u);
+}
+
 } // namespace
