@@ -12,10 +12,14 @@
 #include <wx/textctrl.h>
 #include <wx/uilocale.h>
 
+#include "libschedule/src/clock.h"
+
 wxDEFINE_EVENT(DATE_FIELD_CHANGED, wxCommandEvent);
 
-// The calendar a date field drops down. It belongs to the field, which shows it and hides it; a day
-// clicked in it becomes the field's date. Turning the month keeps it open, so that the user can go on.
+// The calendar a date field drops down. It belongs to the field, which shows it and hides it. The keyboard
+// walks it without choosing: the arrows move the highlighted day, Page Up and Page Down the month; Enter
+// chooses the highlighted day, as a click on a day does, and Escape closes it with the field as it was.
+// Turning the month keeps it open, so that the user can go on.
 class DateFieldPopup : public wxPopupTransientWindow {
 public:
     explicit DateFieldPopup(DateField* field) : wxPopupTransientWindow(field, wxBORDER_SIMPLE), m_field(field)
@@ -31,18 +35,31 @@ public:
             m_turned = true;
             event.Skip();
         });
+        // The calendar tells of every move of its highlighted day alike; only a move made by a click on a
+        // day is a choice. The calendar handles the click before anything queued after it.
+        m_calendar->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+            m_clicked = true;
+            CallAfter([this] { m_clicked = false; });
+            event.Skip();
+        });
         m_calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED, [this](wxCalendarEvent& event) {
             bool const turned = m_turned;
+            bool const clicked = m_clicked;
             m_turned = false;
+            m_clicked = false;
+            if (!clicked)
+                return;
             m_field->pick(event.GetDate());
             if (!turned)
                 m_field->hideCalendar();
         });
+        // A double click, and Enter, which the calendar reports as one.
         m_calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED, [this](wxCalendarEvent& event) {
             m_field->pick(event.GetDate());
             m_field->hideCalendar();
         });
         m_calendar->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+            m_clicked = false;
             if (event.GetKeyCode() == WXK_ESCAPE)
                 m_field->hideCalendar();
             else
@@ -53,6 +70,7 @@ public:
     void showFor(wxDateTime const& date)
     {
         m_turned = false;
+        m_clicked = false;
         m_calendar->SetDate(date.IsValid() && DateField::inRange(date) ? date : wxDateTime::Today());
         wxSize const size = m_field->GetSize();
         Position(m_field->ClientToScreen(wxPoint(0, 0)), wxSize(0, size.GetHeight()));
@@ -64,6 +82,8 @@ private:
     DateField* m_field;
     wxGenericCalendarCtrl* m_calendar = nullptr;
     bool m_turned = false;
+    // A mouse button is going down on the calendar.
+    bool m_clicked = false;
 };
 
 wxIMPLEMENT_DYNAMIC_CLASS(DateField, wxControl);
@@ -222,6 +242,17 @@ bool dateFieldYearHasTwoDigits(wxString const& text, wxString const& form)
 
 } // namespace
 
+int DateField::centuryYear(int twoDigits, int thisYear)
+{
+    // The window runs from 49 years before this year to 50 after it.
+    int const year = thisYear - thisYear % 100 + twoDigits;
+    if (year > thisYear + 50)
+        return year - 100;
+    if (year < thisYear - 49)
+        return year + 100;
+    return year;
+}
+
 wxDateTime DateField::readDate(wxString const& text)
 {
     wxString typed = text;
@@ -233,7 +264,8 @@ wxDateTime DateField::readDate(wxString const& text)
         return date.ParseFormat(typed, form, &end) && end == typed.end() && date.IsValid();
     };
     // With the century first: "1/1/2020". Then the short form the program shows, whose two digits name the
-    // years from 1969 to 2068 as the C library reads them: "1/1/20" is 2020, "12/31/69" is 1969.
+    // year nearest this one, so that a date shown in it reads back as itself: "1/1/20" is 2020, and in 2026
+    // "12/31/69" is 2069 and "12/31/77" is 1977.
     wxDateTime date;
     if (whole(longForm(), date) && inRange(date)) {
         date.ResetTime();
@@ -242,8 +274,7 @@ wxDateTime DateField::readDate(wxString const& text)
     if (!whole(shortForm(), date) || !dateFieldYearHasTwoDigits(typed, shortForm()))
         return wxInvalidDateTime;
     wxDateTime::Tm const read = date.GetTm();
-    int const twoDigits = read.year % 100;
-    int const year = twoDigits + (twoDigits < 69 ? 2000 : 1900);
+    int const year = centuryYear(read.year % 100, static_cast<int>(schedule::today().year()));
     if (read.mday > wxDateTime::GetNumberOfDays(read.mon, year))
         return wxInvalidDateTime;
     return wxDateTime(read.mday, read.mon, year);
@@ -258,6 +289,7 @@ void DateField::SetValue(wxDateTime const& date)
 {
     bool const shown = date.IsValid() && inRange(date);
     m_told = shown ? wxDateTime(date).ResetTime() : wxDateTime(wxInvalidDateTime);
+    m_typedUnended = false;
     if (m_entry != nullptr)
         m_entry->ChangeValue(shown ? date.Format(longForm()) : wxString());
 }
@@ -311,10 +343,14 @@ wxString DateField::refusal(wxString const& text)
                             last, example);
 }
 
+bool DateField::sameAsTold(wxDateTime const& date) const
+{
+    return date.IsValid() == m_told.IsValid() && (!date.IsValid() || date.IsSameDate(m_told));
+}
+
 void DateField::tell(wxDateTime const& date, Change how, bool always)
 {
-    bool const same = date.IsValid() == m_told.IsValid() && (!date.IsValid() || date.IsSameDate(m_told));
-    if (same && !always)
+    if (sameAsTold(date) && !always)
         return;
     m_told = date;
     wxCommandEvent changed(DATE_FIELD_CHANGED, GetId());
@@ -329,8 +365,11 @@ void DateField::onText(wxCommandEvent& event)
     // Only a whole date (or an empty text where none is allowed) is news for the owner; anything else waits,
     // unjudged, for the end of the entry.
     wxDateTime const date = GetValue();
-    if (date.IsValid() || acceptable())
+    if (date.IsValid() || acceptable()) {
+        bool const news = !sameAsTold(date);
         tell(date, Typed);
+        m_typedUnended = m_typedUnended || news;
+    }
 }
 
 void DateField::endEntry()
@@ -343,8 +382,10 @@ void DateField::endEntry()
     } else if (acceptable() && !text().empty()) {
         m_entry->ChangeValue(wxString());
     }
+    // A date typed is news again at the end of the entry, for owners that wait for it to be whole.
     if (acceptable())
-        tell(date, Ended);
+        tell(date, Ended, m_typedUnended);
+    m_typedUnended = false;
 }
 
 void DateField::onEnter(wxCommandEvent& event)
@@ -420,5 +461,6 @@ void DateField::pick(wxDateTime const& date)
     day.ResetTime();
     m_entry->ChangeValue(day.Format(longForm()));
     m_entry->SetInsertionPointEnd();
+    m_typedUnended = false;
     tell(day, Picked, true);
 }

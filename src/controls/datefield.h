@@ -32,7 +32,8 @@ public:
         // The text without a frame, for a cell of a grid.
         Borderless = 2
     };
-    // How a date reached the field, in the change event's GetInt().
+    // How a date reached the field, in the change event's GetInt(). A date told as Typed is told again as
+    // Ended when the entry ends, for owners that judge a date only once it is entered.
     enum Change { Typed = 0, Picked = 1, Ended = 2 };
 
     DateField() = default;
@@ -62,8 +63,9 @@ public:
     // Empty while the text is acceptable; otherwise the message that refuses it.
     wxString problem() const;
 
-    // The calendar: dropped down by the button beside the text; a day clicked in it becomes the field's
-    // date (Picked) and closes it.
+    // The calendar: dropped down by the button beside the text or by Alt+Down. The arrow keys move its
+    // highlighted day and Page Up and Page Down its month; a day clicked in it, or the highlighted day on
+    // Enter, becomes the field's date (Picked) and closes it; Escape closes it with the field unchanged.
     void showCalendar();
     void hideCalendar();
     bool calendarShown() const;
@@ -88,8 +90,11 @@ public:
     // The program's short date form (two-digit year) and the same with the century.
     static wxString shortForm();
     static wxString longForm();
-    // The date a text names in either form, blanks around it ignored; wxInvalidDateTime otherwise.
+    // The date a text names in either form, blanks around it ignored; wxInvalidDateTime otherwise. A year
+    // of two digits is the year nearest today's that ends in them (centuryYear of the program's clock).
     static wxDateTime readDate(wxString const& text);
+    // The year that ends in the two digits (0 to 99) and lies from 49 years before thisYear to 50 after.
+    static int centuryYear(int twoDigits, int thisYear);
     // The date a change event tells of: the date of the field that sent it.
     static wxDateTime dateOf(wxEvent const& event);
     // The message that refuses a text that names no date of the years the program holds, or an empty one;
@@ -100,6 +105,7 @@ private:
     friend class DateFieldPopup;
 
     void fitWidth();
+    bool sameAsTold(wxDateTime const& date) const;
     void tell(wxDateTime const& date, Change how, bool always = false);
     void onText(wxCommandEvent& event);
     void onEnter(wxCommandEvent& event);
@@ -113,6 +119,8 @@ private:
     DateFieldPopup* m_popup = nullptr;
     // The last date the owner heard of (invalid: none, or none yet).
     wxDateTime m_told;
+    // The owner heard of a date as typed, and the entry has not ended since.
+    bool m_typedUnended = false;
 
     wxDECLARE_DYNAMIC_CLASS(DateField);
 };

@@ -1,6 +1,7 @@
 #include "editing/editablecolumns.h"
 
 #include "columns/attributecolumns.h"
+#include "columns/datecolumns.h"
 #include "columns/durationcolumns.h"
 #include "columns/identitycolumns.h"
 #include "columns/progresscolumns.h"
@@ -29,6 +30,8 @@ EditorFieldOfColumn const editor_field_of_column[] = {
     {column_is<OriginalDurationPercentCompleteColumn>, ActivityEditorField::OriginalPercentComplete},
     {column_is<AtCompletionPercentCompleteColumn>, ActivityEditorField::AtCompletionPercentComplete},
     {column_is<PhysicalPercentCompleteColumn>, ActivityEditorField::PhysicalPercentComplete},
+    {column_is<CurrentStartColumn>, ActivityEditorField::Start},
+    {column_is<CurrentFinishColumn>, ActivityEditorField::Finish},
 };
 
 } // namespace

@@ -16,7 +16,9 @@ enum class ActivityEditorField {
     RemainingDuration,
     OriginalPercentComplete,
     AtCompletionPercentComplete,
-    PhysicalPercentComplete
+    PhysicalPercentComplete,
+    Start,
+    Finish
 };
 
 // The editor's field for the column; None for a column the editor has no field for.

@@ -27,6 +27,7 @@
 
 class ActivityManager;
 class Column;
+enum class ActivityEditorField;
 class EditingView;
 class wxBitmapButton;
 class wxBoxSizer;
@@ -94,7 +95,9 @@ public:
     void enter();
     // Drops the edits and gives the focus to the activity table.
     void cancel();
-    // Moves the focus to the field that edits the table column and, with a key, starts the edit with it.
+    // Moves the focus to the field that edits the table column and, with a key, starts the edit with it. A
+    // key that no field can take (the editor has none for the column, or does not offer it for this
+    // activity) is refused with a message, once for a column until the pane loads again.
     void setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEvent* key);
     // What Tab and Shift+Tab (back) do in the field that setColumnFocus gave the keyboard, while that field
     // keeps it: the table stores the cell and moves on instead of the focus going to the next field.
@@ -373,6 +376,14 @@ private:
     // Loads the selection: keepUserEdits keeps the fields the user changed when the same activity is
     // loaded again.
     void load(bool keepUserEdits);
+    // The field that edits a table column: a date column's is the date field that shows what its cell
+    // shows (a milestone has one date); null when the editor has none.
+    wxWindow* columnField(ActivityEditorField field) const;
+    // Whether a key typed into the column's cell can go to its field now.
+    bool takesTyping(ActivityEditorField field) const;
+    void refuseTyping(Column const& column, bool noField);
+    // What a refused commit left behind, in words for the user: the activity and the fields not kept.
+    wxString notKeptText() const;
     // The storepoint's activity manager; null while the view shows none.
     ActivityManager* manager() const;
     // The model's activity being edited, found by its uuid (an ID may have been renamed meanwhile).
@@ -407,6 +418,8 @@ private:
     // The field the table's typing went to, while it keeps the keyboard, and what Tab does there.
     wxWindow* m_tabField = nullptr;
     std::function<void(bool back)> m_onTab;
+    // The column whose typing was refused last: the message is not repeated for every key.
+    Column const* m_refusedColumn = nullptr;
     // The time of day of the loaded start, and of the loaded finish counted from the day of its last instant
     // (a whole day for a finish at midnight), which picked days keep.
     boost::posix_time::time_duration m_startTimeOfDay;

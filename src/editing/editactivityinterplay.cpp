@@ -3,18 +3,20 @@
 // that depend on the change, so the pane always shows what a commit would store.
 
 #include <cstdlib>
+#include <vector>
 
 #include <glog/logging.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "controls/datefield.h"
 #include "document/messagebox.h"
-#include "editing/storablefield.h"
 #include "editing/activityfieldtext.h"
 #include "editing/editactivity.h"
 #include "editing/editingview.h"
+#include "editing/storablefield.h"
 #include "libschedule/src/calendar.h"
 #include "model/activitymanager.h"
 #include "model/costaccount.h"
@@ -131,10 +133,12 @@ void EditActivity::onDuration(wxCommandEvent&)
     updateButtons();
 }
 
-void EditActivity::onStart(wxCommandEvent&)
+void EditActivity::onStart(wxCommandEvent& event)
 {
     m_startUserModified = true;
-    if (startValid()) {
+    // A date being typed is judged when its entry ends (Enter, Tab, the focus leaving): a part of it that
+    // reads as a date of another century must not move the other fields.
+    if (event.GetInt() != DateField::Typed && startValid()) {
         Activity const trial = buildActivity();
         refreshDuration(trial);
         refreshRemaining(trial, false);
@@ -160,10 +164,10 @@ void EditActivity::onStartActual(wxCommandEvent&)
     updateButtons();
 }
 
-void EditActivity::onFinish(wxCommandEvent&)
+void EditActivity::onFinish(wxCommandEvent& event)
 {
     m_finishUserModified = true;
-    if (finishValid()) {
+    if (event.GetInt() != DateField::Typed && finishValid()) {
         Activity const trial = buildActivity();
         refreshDuration(trial);
         refreshRemaining(trial, false);
@@ -355,6 +359,47 @@ void EditActivity::onDateTyped(wxCommandEvent& event)
         updateConstraintLabel();
     }
     updateButtons();
+}
+
+wxString EditActivity::notKeptText() const
+{
+    std::vector<wxString> reasons;
+    struct DateRow {
+        DateField const* field;
+        wxStaticText const* label;
+    };
+    for (DateRow const row : {DateRow{m_start, m_startLabel}, DateRow{m_finish, m_finishLabel},
+                              DateRow{m_constraintDate, m_constraintLabel}}) {
+        if (row.field->holdsDate())
+            continue;
+        wxString typed = row.field->text();
+        typed.Trim(true).Trim(false);
+        reasons.push_back(
+            typed.empty() ? wxString::Format(_("%s holds no date"), row.label->GetLabel())
+                          : wxString::Format(_("\"%s\" in %s is not a date"), typed, row.label->GetLabel()));
+    }
+    if (m_start->holdsDate() && m_finish->holdsDate() && !startValid())
+        reasons.push_back(_("the Start is later than the Finish"));
+    struct Rule {
+        bool valid;
+        wxStaticText const* label;
+    };
+    for (Rule const rule :
+         {Rule{idValid(), m_idLabel}, Rule{originalDurationValid(), m_originalDurationLabel},
+          Rule{remainingDurationValid(), m_remainingDurationLabel},
+          Rule{percentCompleteValid(), m_percentCompleteLabel}, Rule{typeValid(), m_typeLabel},
+          Rule{calendarValid(), m_calendarLabel}, Rule{costAccountValid(), m_accountLabel},
+          Rule{costValid(), m_budgetLabel}, Rule{billedValid(), m_billedLabel}}) {
+        if (!rule.valid)
+            reasons.push_back(wxString::Format(_("%s is not acceptable"), rule.label->GetLabel()));
+    }
+    wxString const id = m_activity.getId();
+    if (reasons.empty())
+        return wxString::Format(_("The changes to activity %s could not be stored and were not kept."), id);
+    wxString joined;
+    for (wxString const& reason : reasons)
+        joined += (joined.empty() ? "" : "; ") + reason;
+    return wxString::Format(_("The changes to activity %s were not kept: %s."), id, joined);
 }
 
 void EditActivity::tellWrongDate()

@@ -20,6 +20,7 @@
 #include "commands/activitymanipcommand.h"
 #include "commands/activityvalues.h"
 #include "controls/datefield.h"
+#include "document/messagebox.h"
 #include "document/projectcommandprocessor.h"
 #include "editing/editablecolumns.h"
 #include "editing/editactivity.h"
@@ -152,10 +153,12 @@ EditActivity::EditActivity(wxWindow* parent, EditingView* editingView)
         control->Bind(wxEVT_KEY_DOWN, &EditActivity::onKeyDown, this);
         control->Bind(wxEVT_KILL_FOCUS, &EditActivity::onFieldFocusLost, this);
     }
-    // A date field's keys reach its entry, not the field.
+    // A date field's keys and focus are its entry's, not the field's.
     for (DateField* const field : {m_start, m_finish, m_constraintDate}) {
-        if (wxTextCtrl* const entry = field->entry())
+        if (wxTextCtrl* const entry = field->entry()) {
             entry->Bind(wxEVT_KEY_DOWN, &EditActivity::onKeyDown, this);
+            entry->Bind(wxEVT_KILL_FOCUS, &EditActivity::onFieldFocusLost, this);
+        }
     }
 }
 
@@ -607,9 +610,15 @@ void EditActivity::load(bool keepUserEdits)
             LOG(WARNING) << "Activity editor: the edits of " << m_activity.getId().utf8_string()
                          << " were dropped: the selection moved while a command was done or undone";
         } else if (submit() == Commit::Refused) {
-            // The selection has left the activity; edits that cannot be stored go with it.
+            // The selection has left the activity; edits that cannot be stored go with it, and the user hears
+            // which. The message waits until the selection has settled: a modal box inside its sync would let
+            // another sync meet the same edits.
             LOG(WARNING) << "Activity editor: the edits of " << m_activity.getId().utf8_string()
                          << " could not be committed and were dropped";
+            wxString const notKept = notKeptText();
+            CallAfter([this, notKept] {
+                showMessageBox(notKept, _("Changes Not Kept"), wxOK | wxICON_WARNING, this);
+            });
         } else {
             // The commit loaded the pane again, from the selection as it is now.
             return;
@@ -623,6 +632,7 @@ void EditActivity::load(bool keepUserEdits)
     m_loaded = target != nullptr;
     m_activity = target != nullptr ? *target : Activity("-1", schedule::Days);
     m_keepUserEdits = keep;
+    m_refusedColumn = nullptr;
     updateControlData();
     m_keepUserEdits = false;
     if (keep && view->taskNotes() != nullptr) {
@@ -680,12 +690,16 @@ void EditActivity::onKeyDown(wxKeyEvent& event)
         }
         break;
     case WXK_UP:
-        if (commit())
-            view->selectPreviousActivity();
-        break;
     case WXK_DOWN:
-        if (commit())
-            view->selectNextActivity(true);
+        // With Alt the arrows belong to the field: Alt+Down drops a date field's calendar down.
+        if (event.AltDown()) {
+            event.Skip();
+        } else if (commit()) {
+            if (event.GetKeyCode() == WXK_UP)
+                view->selectPreviousActivity();
+            else
+                view->selectNextActivity(true);
+        }
         break;
     default:
         event.Skip();
@@ -708,9 +722,78 @@ void EditActivity::onTextEnter(wxCommandEvent&)
 
 // ---- Focus from the table
 
+wxWindow* EditActivity::columnField(ActivityEditorField field) const
+{
+    switch (field) {
+    case ActivityEditorField::Id:
+        return m_id;
+    case ActivityEditorField::Description:
+        return m_description;
+    case ActivityEditorField::OriginalDuration:
+        return m_originalDuration;
+    case ActivityEditorField::Budget:
+        return m_budget;
+    case ActivityEditorField::CostToDate:
+        return m_billed;
+    case ActivityEditorField::Type:
+        return m_type;
+    case ActivityEditorField::RemainingDuration:
+        return m_remainingDuration;
+    case ActivityEditorField::OriginalPercentComplete:
+    case ActivityEditorField::AtCompletionPercentComplete:
+    case ActivityEditorField::PhysicalPercentComplete:
+        return m_percentComplete;
+    case ActivityEditorField::Start:
+        return startVisible() ? m_start : m_finish;
+    case ActivityEditorField::Finish:
+        return finishVisible() ? m_finish : m_start;
+    case ActivityEditorField::None:
+        break;
+    }
+    return nullptr;
+}
+
+bool EditActivity::takesTyping(ActivityEditorField field) const
+{
+    wxWindow const* const window = columnField(field);
+    if (window == nullptr || !window->IsShown())
+        return false;
+    // The percents other than the physical one, which opens its field itself, are typed only into an open
+    // field; the other fields take the key as they are.
+    bool const percent = field == ActivityEditorField::OriginalPercentComplete ||
+                         field == ActivityEditorField::AtCompletionPercentComplete;
+    return !percent || window->IsEnabled();
+}
+
+void EditActivity::refuseTyping(Column const& column, bool noField)
+{
+    if (m_refusedColumn == &column)
+        return;
+    m_refusedColumn = &column;
+    wxString const name = wxGetTranslation(column.defaultLabel());
+    wxString const text =
+        noField
+            ? wxString::Format(_("%s cannot be typed into: the activity editor has no field for it."), name)
+            : wxString::Format(_("%s of %s cannot be typed into: the activity editor does not offer it for "
+                                 "this activity."),
+                               name, m_activity.getId());
+    showMessageBox(text, _("Cannot Be Typed Into"), wxOK | wxICON_INFORMATION, this);
+}
+
 void EditActivity::setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEvent* key)
 {
     Column const* const kind = column.get();
+    ActivityEditorField const edits =
+        kind != nullptr ? activity_editor_field(*kind) : ActivityEditorField::None;
+    // A key typed into a cell that no field takes would be lost without a word; the user hears of it. A
+    // field that is not shown is not touched at all; a closed one (the percent of an activity not started)
+    // still takes the focus. The type list takes the focus only, whatever the key.
+    bool const refused = kind != nullptr && key != nullptr && key->GetUnicodeKey() != WXK_NONE &&
+                         edits != ActivityEditorField::Type && !takesTyping(edits);
+    if (refused && (columnField(edits) == nullptr || !columnField(edits)->IsShown())) {
+        refuseTyping(*kind, edits == ActivityEditorField::None);
+        return;
+    }
     auto const typeIn = [key](wxTextCtrl* field) {
         if (key == nullptr || key->GetUnicodeKey() == WXK_NONE)
             return;
@@ -733,7 +816,7 @@ void EditActivity::setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEv
         }
     };
     wxWindow* taken = nullptr;
-    switch (kind != nullptr ? activity_editor_field(*kind) : ActivityEditorField::None) {
+    switch (edits) {
     case ActivityEditorField::Id:
         taken = m_id;
         selectFocusType(m_id);
@@ -786,9 +869,18 @@ void EditActivity::setColumnFocus(std::shared_ptr<Column> const& column, wxKeyEv
             m_percentComplete->SetInsertionPointEnd();
         }
         break;
+    case ActivityEditorField::Start:
+    case ActivityEditorField::Finish: {
+        wxTextCtrl* const entry = static_cast<DateField*>(columnField(edits))->entry();
+        taken = entry;
+        selectFocusType(entry);
+        break;
+    }
     case ActivityEditorField::None:
         break;
     }
+    if (refused)
+        refuseTyping(*kind, false);
     // Tab in the field that took the typing belongs to the table, while the field keeps the keyboard.
     m_tabField = taken;
 }

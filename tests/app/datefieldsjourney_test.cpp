@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/button.h>
+#include <wx/calctrl.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
@@ -48,6 +49,7 @@
 #include "model/utils.h"
 #include "projectsettings/projectinfo.h"
 #include "projectsettings/updateonscheddlg.h"
+#include "realinput.h"
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
 #include "view/panes.h"
@@ -237,6 +239,25 @@ protected:
             EXPECT_EQ(date->holdsDate(), typedDate(typed, whole)) << typed;
         });
     }
+    // The constraint type chosen in the editor, as its list sends the choice.
+    void chooseConstraint(wxString const& text)
+    {
+        wxChoice* const type = editor().m_constraintType;
+        int const item = type->FindString(text);
+        ASSERT_NE(item, wxNOT_FOUND);
+        type->SetSelection(item);
+        wxCommandEvent chosen(wxEVT_CHOICE, EditActivity::ID_CONSTRAINT_TYPE);
+        chosen.SetEventObject(type);
+        chosen.SetInt(item);
+        type->GetEventHandler()->ProcessEvent(chosen);
+        settleDates();
+    }
+    wxString focusedActivity() const
+    {
+        Activity const* const focused = m_view->focusedSelectedActivity();
+        return focused != nullptr ? focused->getId() : wxString();
+    }
+    std::size_t commands() const { return m_document->GetCommandProcessor()->GetCommands().GetCount(); }
     std::size_t invalidDateMessages() const
     {
         std::size_t count = 0;
@@ -311,15 +332,7 @@ TEST_F(DateFieldsJourney, TheConstraintDateTakesAYearTypedDigitByDigit)
 {
     pick("D110");
     // Constraint "Start no earlier", then its date.
-    wxChoice* const type = editor().m_constraintType;
-    int const item = type->FindString(_("Start no earlier"));
-    ASSERT_NE(item, wxNOT_FOUND);
-    type->SetSelection(item);
-    wxCommandEvent chosen(wxEVT_CHOICE, EditActivity::ID_CONSTRAINT_TYPE);
-    chosen.SetEventObject(type);
-    chosen.SetInt(item);
-    type->GetEventHandler()->ProcessEvent(chosen);
-    settleDates();
+    ASSERT_NO_FATAL_FAILURE(chooseConstraint(_("Start no earlier")));
     DateField* const date = editor().m_constraintDate;
     ASSERT_TRUE(date->IsShownOnScreen());
     wxString const whole = shown(date, gr::date(2027, 1, 18));
@@ -644,6 +657,153 @@ TEST_F(DateFieldsJourney, MoneyIsShownAsMoneyAndWhole)
     EXPECT_EQ(budget->GetValue(), "12000.00");
     EXPECT_GE(budget->GetClientSize().GetWidth(), budget->GetTextExtent("12000.00").GetWidth())
         << "the amount does not fit its field";
+}
+
+// Alt+Down drops the calendar of every date field down, the activity editor's as the others': the table
+// stays on the activity and nothing is stored.
+TEST_F(DateFieldsJourney, AltDownOpensTheCalendarOfEveryDateField)
+{
+    pick("D100");
+    ASSERT_NO_FATAL_FAILURE(chooseConstraint(_("Start no earlier")));
+    showUserDefinedFields();
+    wxPropertyGrid* const grid = m_view->userDefinedFieldsPane()->m_grid;
+    wxPGProperty* const due = grid->GetPropertyByLabel("Due");
+    ASSERT_NE(due, nullptr);
+    struct Field {
+        char const* name;
+        std::function<DateField*()> open;
+    };
+    Field const fields[] = {
+        {"Start", [this] { return editor().m_start; }},
+        {"Finish", [this] { return editor().m_finish; }},
+        {"Constraint", [this] { return editor().m_constraintDate; }},
+        {"Due",
+         [&] {
+             grid->SelectProperty(due, true);
+             settleDates();
+             return wxDynamicCast(grid->GetEditorControl(), DateField);
+         }},
+    };
+    for (Field const& each : fields) {
+        SCOPED_TRACE(each.name);
+        DateField* const field = each.open();
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->IsShownOnScreen());
+        wxString const before = field->text();
+        enterField(field);
+        pressKey(WXK_DOWN, wxMOD_ALT);
+        EXPECT_TRUE(field->calendarShown());
+        EXPECT_EQ(focusedActivity(), "D100");
+        EXPECT_EQ(commands(), 0u);
+        pressKey(WXK_ESCAPE);
+        EXPECT_FALSE(field->calendarShown());
+        EXPECT_EQ(field->text(), before);
+    }
+    EXPECT_EQ(focusedActivity(), "D100");
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// The calendar is walked with the keyboard: the arrows move the highlighted day, Page Down and Page Up the
+// month, and nothing is chosen until Enter; Escape closes it with the field as it was. In the activity
+// editor, where Down otherwise stores the edit and moves to the next activity, and in a dialog.
+TEST_F(DateFieldsJourney, TheKeyboardWalksTheCalendarAndOnlyEnterChooses)
+{
+    pick("D100");
+    DateField* const start = editor().m_start;
+    wxString const before = start->text();
+    wxDateTime const loaded = start->GetValue();
+    pt::ptime const stored = activity("D100")->getCurrentStart();
+    auto const highlighted = [start] {
+        auto* const calendar = dynamic_cast<wxCalendarCtrlBase*>(start->calendar());
+        return calendar != nullptr ? calendar->GetDate() : wxDateTime(wxInvalidDateTime);
+    };
+    enterField(start);
+    realinput::click(start->calendarButton());
+    settleDates();
+    ASSERT_TRUE(start->calendarShown());
+    EXPECT_TRUE(highlighted().IsSameDate(loaded));
+    struct Step {
+        int key;
+        wxDateSpan moved; // from the loaded day
+    };
+    Step const steps[] = {{WXK_DOWN, wxDateSpan::Week()},
+                          {WXK_DOWN, wxDateSpan::Weeks(2)},
+                          {WXK_UP, wxDateSpan::Week()},
+                          {WXK_RIGHT, wxDateSpan::Days(8)},
+                          {WXK_PAGEDOWN, wxDateSpan::Days(8) + wxDateSpan::Month()},
+                          {WXK_PAGEUP, wxDateSpan::Days(8)},
+                          {WXK_LEFT, wxDateSpan::Week()}};
+    for (Step const& step : steps) {
+        pressKey(step.key);
+        ASSERT_TRUE(start->calendarShown()) << "a key closed the calendar: " << step.key;
+        EXPECT_TRUE(highlighted().IsSameDate(loaded + step.moved)) << step.key;
+        EXPECT_EQ(start->text(), before) << step.key;
+        EXPECT_EQ(focusedActivity(), "D100") << step.key;
+        EXPECT_FALSE(editor().isModified()) << step.key;
+    }
+    pressKey(WXK_ESCAPE);
+    EXPECT_FALSE(start->calendarShown());
+    EXPECT_EQ(start->text(), before);
+    EXPECT_FALSE(editor().isModified());
+
+    // Up a week and Enter: the field shows that day, the edit waits for the editor's Enter.
+    realinput::click(start->calendarButton());
+    settleDates();
+    ASSERT_TRUE(start->calendarShown());
+    pressKey(WXK_UP);
+    pressKey(WXK_RETURN);
+    EXPECT_FALSE(start->calendarShown());
+    wxDateTime const chosen = loaded - wxDateSpan::Week();
+    EXPECT_EQ(start->text(), chosen.Format(start->format()));
+    EXPECT_EQ(activity("D100")->getCurrentStart(), stored);
+    EXPECT_EQ(focusedActivity(), "D100");
+    press(&editor(), EditActivity::ID_ENTER);
+    EXPECT_EQ(activity("D100")->getCurrentStart(), ptime_from_wx(chosen));
+
+    // Schedule > Begin Update: Enter in the calendar chooses the day and leaves the dialog open.
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE),
+                  OnScreen<BeginUpdateDlg>([this](BeginUpdateDlg* dialog) {
+                      DateField* const date = dialog->picker();
+                      wxDateTime const shownDay = date->GetValue();
+                      enterField(date);
+                      realinput::click(date->calendarButton());
+                      settleDates();
+                      EXPECT_TRUE(date->calendarShown());
+                      pressKey(WXK_DOWN);
+                      EXPECT_TRUE(date->calendarShown());
+                      EXPECT_TRUE(date->GetValue().IsSameDate(shownDay));
+                      pressKey(WXK_RETURN);
+                      EXPECT_FALSE(date->calendarShown());
+                      EXPECT_TRUE(date->GetValue().IsSameDate(shownDay + wxDateSpan::Week()));
+                      EXPECT_TRUE(dialog->IsShown());
+                      return static_cast<int>(wxID_CANCEL);
+                  }));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// A date typed into the editor's Start is judged when it is entered: while it is typed, the Original
+// Duration keeps what the activity has, whatever a part of the date reads as (the short form of another
+// century); Tab takes the whole date and shows the duration it makes, which Enter stores.
+TEST_F(DateFieldsJourney, TheStartTypedIsJudgedWhenEnteredNotWhileTyped)
+{
+    pick("D100");
+    DateField* const start = editor().m_start;
+    wxTextCtrl* const duration = editor().m_originalDuration;
+    wxString const loaded = duration->GetValue();
+    // A day later: the finish stays, the duration shrinks.
+    gr::date const target = activity("D100")->getCurrentStart().date() + gr::days(1);
+    wxString const whole = shown(start, target);
+    enterField(start);
+    pressKey('A', wxMOD_CONTROL);
+    typeKeys(start, whole, [&](wxString const& typed) { EXPECT_EQ(duration->GetValue(), loaded) << typed; });
+    EXPECT_EQ(start->text(), whole);
+    pressKey(WXK_TAB);
+    wxString const entered = duration->GetValue();
+    EXPECT_NE(entered, loaded);
+    press(&editor(), EditActivity::ID_ENTER);
+    EXPECT_EQ(activity("D100")->getCurrentStart(), pt::ptime(target));
+    EXPECT_EQ(wxString::Format("%d", activity("D100")->getOriginalDuration().count), entered);
+    EXPECT_TRUE(m_messages.empty());
 }
 
 } // namespace

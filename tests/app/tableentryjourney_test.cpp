@@ -22,8 +22,10 @@
 #include "apptest.h"
 #include "columns/column.h"
 #include "columns/columnmanager.h"
+#include "columns/datecolumns.h"
 #include "columns/durationcolumns.h"
 #include "columns/identitycolumns.h"
+#include "controls/datefield.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
@@ -36,6 +38,7 @@
 #include "model/activitymanager.h"
 #include "model/relationship.h"
 #include "model/storepoint.h"
+#include "model/utils.h"
 #include "view/activityselection.h"
 #include "view/customchildframe.h"
 #include "view/directvisualtextctrl.h"
@@ -45,6 +48,8 @@
 #include "visualizer/mouseregion.h"
 
 namespace {
+
+namespace pt = boost::posix_time;
 
 // The middle of a cell of the grid on the screen.
 wxPoint gridCell(wxGrid* grid, int row, int col)
@@ -189,6 +194,11 @@ protected:
     {
         return dynamic_cast<wxTextCtrl*>(m_view->m_editActivity->FindWindow(id));
     }
+    // The day in the short form the table and the date fields show, with a two-digit year.
+    static wxString shortDate(boost::posix_time::ptime const& day)
+    {
+        return wx_from_ptime(day).Format(DateField::shortForm());
+    }
 
     wxUIActionSimulator m_mouse;
     wxUIActionSimulator m_keys;
@@ -302,6 +312,9 @@ TEST_F(TableEntryJourney, TabAndShiftTabStoreTheCellAndMoveAcrossTheEditableColu
     std::size_t const id = columnOf<IdColumn>();
     std::size_t const description = columnOf<DescriptionColumn>();
     std::size_t const duration = columnOf<OriginalDurationColumn>();
+    std::size_t const start = columnOf<CurrentStartColumn>();
+    std::size_t const finish = columnOf<CurrentFinishColumn>();
+    auto const focusedColumn = [this] { return m_view->getActivitySelection()->m_focusedColumn; };
     click(cell("A1010", description));
     type("new");
     key(WXK_TAB);
@@ -312,16 +325,25 @@ TEST_F(TableEntryJourney, TabAndShiftTabStoreTheCellAndMoveAcrossTheEditableColu
 
     type("7");
     EXPECT_EQ(field(EditActivity::ID_ORIGINAL_DURATION)->GetValue(), "7");
-    // The dates after the duration are no editor fields: Tab goes round to the ID.
+    // The Start and the Finish after the duration are typed into too; after the Finish, Tab goes round to
+    // the ID. Enter starts the edit of the focused cell; nothing typed stores nothing.
     key(WXK_TAB);
     EXPECT_EQ(activity("A1010")->getOriginalDuration().count, 7);
     EXPECT_EQ(commands(), 2u);
-    EXPECT_EQ(m_view->getActivitySelection()->m_focusedColumn, tableColumn(id));
+    EXPECT_EQ(focusedColumn(), tableColumn(start));
+    for (std::size_t const next : {finish, id}) {
+        key(WXK_RETURN);
+        key(WXK_TAB);
+        EXPECT_EQ(focusedColumn(), tableColumn(next));
+    }
+    EXPECT_EQ(commands(), 2u);
 
-    // Shift+Tab from the first editable column goes round to the last; nothing typed stores nothing.
-    key(WXK_RETURN);
-    key(WXK_TAB, wxMOD_SHIFT);
-    EXPECT_EQ(m_view->getActivitySelection()->m_focusedColumn, tableColumn(duration));
+    // Shift+Tab from the first editable column goes round to the last, and back to the duration.
+    for (std::size_t const previous : {finish, start, duration}) {
+        key(WXK_RETURN);
+        key(WXK_TAB, wxMOD_SHIFT);
+        EXPECT_EQ(focusedColumn(), tableColumn(previous));
+    }
     EXPECT_EQ(commands(), 2u);
     type("9");
     key(WXK_TAB, wxMOD_SHIFT);
@@ -480,6 +502,79 @@ TEST_F(TableEntryJourney, UndoAndRedoActOnTypingThatIsNotEnteredYet)
     EXPECT_EQ(activity("A1020")->getDescription(), "Dig out") << "Undo went past the typed lag";
     command(wxID_REDO);
     EXPECT_EQ(lag(), 3) << "the typed lag is gone for good";
+}
+
+// A date typed after a click on a Start cell goes to the activity editor's Start, one key at a time, and
+// Enter stores it and moves to the next activity, as a typed description does. A column that the editor
+// has no field for says so at the first key, and nothing changes.
+TEST_F(TableEntryJourney, ADateTypedIntoAStartCellIsStoredAndAColumnWithoutAFieldSaysSo)
+{
+    std::vector<wxString> messages;
+    journey::keepMessages(messages);
+    pt::ptime const loaded = activity("A1010")->getCurrentStart();
+    ASSERT_FALSE(loaded.is_special());
+    // Two weeks earlier: the finish stays where it is.
+    pt::ptime const target = loaded - pt::hours(24 * 14);
+    wxString const typed = shortDate(target);
+    click(cell("A1010", columnOf<CurrentStartColumn>()));
+    ASSERT_EQ(selected(), std::vector<std::string>{"A1010"});
+    type(typed.utf8_str());
+    DateField* const start = m_view->m_editActivity->m_start;
+    EXPECT_EQ(start->text(), typed);
+    EXPECT_EQ(wxWindow::FindFocus(), start->entry());
+    key(WXK_RETURN);
+    EXPECT_EQ(activity("A1010")->getCurrentStart(), target);
+    EXPECT_EQ(selected(), std::vector<std::string>{"A1020"});
+    EXPECT_EQ(commands(), 1u);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+
+    // Early Start, computed by scheduling, beside the Start.
+    auto const columns = m_view->activeLayout()->columns();
+    columns->insertColumn(
+        std::make_shared<ColumnLayout>(std::make_shared<EarlyStartColumn>(), "Early Start", 80),
+        columns->getColumns().at(columnOf<CurrentStartColumn>()));
+    m_view->updateAllViews(UH_REFRESH_ALL, "test column");
+    settle();
+    pt::ptime const before = activity("A1020")->getCurrentStart();
+    click(cell("A1020", columnOf<EarlyStartColumn>()));
+    ASSERT_EQ(selected(), std::vector<std::string>{"A1020"});
+    type(typed.utf8_str());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages.front().Find("Early Start"), wxNOT_FOUND) << messages.front();
+    EXPECT_EQ(activity("A1020")->getCurrentStart(), before);
+    EXPECT_FALSE(m_view->m_editActivity->isModified());
+    EXPECT_EQ(commands(), 1u);
+}
+
+// A date that is no date, left in the editor's Start when another activity is clicked, is not dropped
+// without a word: the selection moves, the activity keeps its start, and a message says what was not kept.
+TEST_F(TableEntryJourney, AWrongDateLeftInTheEditorIsNamedWhenAnotherActivityIsClicked)
+{
+    std::vector<wxString> messages;
+    journey::keepMessages(messages);
+    std::size_t const description = columnOf<DescriptionColumn>();
+    click(cell("A1010", description));
+    DateField* const start = m_view->m_editActivity->m_start;
+    pt::ptime const loaded = activity("A1010")->getCurrentStart();
+    wxString wrong = DateField::longForm();
+    wrong.Replace("%d", "30");
+    wrong.Replace("%m", "02");
+    wrong.Replace("%Y", "2027");
+    click(start->entry()->GetScreenRect().GetPosition() +
+          wxSize(10, start->entry()->GetSize().GetHeight() / 2));
+    ASSERT_EQ(wxWindow::FindFocus(), start->entry());
+    key('a', wxMOD_CONTROL);
+    type(wrong.utf8_str());
+    ASSERT_EQ(start->text(), wrong);
+    ASSERT_FALSE(start->holdsDate());
+
+    click(cell("A1020", description));
+    EXPECT_EQ(selected(), std::vector<std::string>{"A1020"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages.front().Find("A1010"), wxNOT_FOUND) << messages.front();
+    EXPECT_NE(messages.front().Find("\"" + wrong + "\""), wxNOT_FOUND) << messages.front();
+    EXPECT_EQ(activity("A1010")->getCurrentStart(), loaded);
+    EXPECT_EQ(commands(), 0u);
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/calctrl.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+
+#include "libschedule/src/clock.h"
 
 namespace {
 
@@ -54,6 +57,8 @@ protected:
         return written(DateField::shortForm(), day, month, year);
     }
 
+    // A two-digit year is read near the program's today: the tests pin it.
+    schedule::ScopedClock m_clock{boost::posix_time::ptime(boost::gregorian::date(2026, 3, 5))};
     wxFrame* m_frame = nullptr;
     DateField* m_field = nullptr;
     std::vector<Told> m_told;
@@ -88,7 +93,8 @@ TEST_F(DateFieldTest, ItTakesTheShortFormAndTheFormWithTheCenturyAndNothingElse)
         {shortly(18, 1, "27"), 2027},
         {shortly(1, 1, "20"), 2020},
         {shortly(31, 12, "68"), 2068},
-        {shortly(31, 12, "69"), 1969},
+        {shortly(31, 12, "69"), 2069},
+        {shortly(31, 12, "77"), 1977},
         {"  " + whole(25, 3, 2027) + " ", 2027},
         {"\t" + shortly(25, 3, "27") + "  ", 2027},
         {whole(1, 1, 1400), 1400},
@@ -116,6 +122,53 @@ TEST_F(DateFieldTest, ItTakesTheShortFormAndTheFormWithTheCenturyAndNothingElse)
         type(c.text);
         EXPECT_EQ(m_field->holdsDate(), c.year != 0);
         EXPECT_EQ(m_field->problem().empty(), c.year != 0);
+    }
+}
+
+// Two digits of a year name the year nearest today's that ends in them, from 49 years before it to 50
+// after, so that a date shown in the short form reads back as itself.
+TEST_F(DateFieldTest, ATwoDigitYearIsTheYearNearestToday)
+{
+    struct Case {
+        int today;
+        int day;
+        int month;
+        char const* digits;
+        int year; // 0: no date
+    };
+    Case const cases[] = {
+        {2026, 8, 1, "69", 2069},
+        {2026, 8, 1, "76", 2076},
+        {2026, 8, 1, "77", 1977},
+        {2026, 8, 1, "26", 2026},
+        {2026, 8, 1, "00", 2000},
+        {2026, 8, 1, "99", 1999},
+        {2080, 8, 1, "30", 2130},
+        {2080, 8, 1, "31", 2031},
+        {2080, 8, 1, "80", 2080},
+        {1990, 8, 1, "40", 2040},
+        {1990, 8, 1, "41", 1941},
+        {2050, 8, 1, "00", 2100},
+        {2050, 8, 1, "01", 2001},
+        {2026, 29, 2, "00", 2000},
+        // 2100 is no leap year.
+        {2080, 29, 2, "00", 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.today << ": " << c.digits);
+        schedule::ScopedClock const clock(boost::posix_time::ptime(boost::gregorian::date(c.today, 6, 15)));
+        wxDateTime const read = DateField::readDate(shortly(c.day, c.month, c.digits));
+        ASSERT_EQ(read.IsValid(), c.year != 0);
+        if (c.year != 0) {
+            EXPECT_EQ(read.GetYear(), c.year);
+            EXPECT_EQ(read.GetMonth(), static_cast<wxDateTime::Month>(c.month - 1));
+            EXPECT_EQ(read.GetDay(), c.day);
+        }
+    }
+    // Every day of the hundred years around today reads back from the short form as itself.
+    for (wxDateTime day(1, wxDateTime::Jan, 1977); day.GetYear() <= 2076; day += wxDateSpan::Days(97)) {
+        wxString const text = day.Format(DateField::shortForm());
+        EXPECT_TRUE(DateField::readDate(text).IsSameDate(day)) << text;
     }
 }
 
@@ -151,6 +204,12 @@ TEST_F(DateFieldTest, AYearTypedDigitByDigitIsNeverJudgedAndTheOwnerHearsOfWhole
     EXPECT_EQ(m_told[1].date.GetYear(), 2027);
     EXPECT_EQ(m_told[1].how, DateField::Typed);
     EXPECT_TRUE(m_field->GetValue().IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
+    // The end of the entry tells of the typed date again, now entered; once.
+    leave(m_field);
+    pressEnter(m_field);
+    ASSERT_EQ(m_told.size(), 3u);
+    EXPECT_EQ(m_told[2].how, DateField::Ended);
+    EXPECT_TRUE(m_told[2].date.IsSameDate(wxDateTime(18, wxDateTime::Jan, 2027)));
 }
 
 TEST_F(DateFieldTest, EndingTheEntryWritesADateInTheFieldsFormAndLeavesAnythingElseAsTyped)
@@ -229,9 +288,22 @@ TEST_F(DateFieldTest, ADayClickedInTheCalendarBecomesTheDateAndClosesIt)
     ASSERT_NE(calendar, nullptr);
     // It opens on the field's date.
     EXPECT_TRUE(calendar->GetDate().IsSameDate(wxDateTime(5, wxDateTime::Mar, 2026)));
-    calendar->SetDate(wxDateTime(19, wxDateTime::Mar, 2026));
-    wxCalendarEvent chosen(calendar, wxDateTime(19, wxDateTime::Mar, 2026), wxEVT_CALENDAR_SEL_CHANGED);
-    calendar->ProcessWindowEvent(chosen);
+    // The mouse button goes down on the 19th.
+    wxPoint at = wxDefaultPosition;
+    wxSize const area = calendar->GetClientSize();
+    for (int y = 0; y < area.GetHeight() && at == wxDefaultPosition; y += 2) {
+        for (int x = 0; x < area.GetWidth() && at == wxDefaultPosition; x += 2) {
+            wxDateTime day;
+            if (calendar->HitTest(wxPoint(x, y), &day) == wxCAL_HITTEST_DAY &&
+                day.IsSameDate(wxDateTime(19, wxDateTime::Mar, 2026)))
+                at = wxPoint(x, y);
+        }
+    }
+    ASSERT_NE(at, wxDefaultPosition);
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(at);
+    down.SetEventObject(calendar);
+    calendar->ProcessWindowEvent(down);
     EXPECT_FALSE(m_field->calendarShown());
     EXPECT_EQ(m_field->text(), whole(19, 3, 2026));
     ASSERT_EQ(m_told.size(), 1u);

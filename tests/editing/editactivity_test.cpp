@@ -828,33 +828,41 @@ TEST_F(EditActivityTest, EveryEditableColumnLeadsToItsFieldAndTabThereGoesToTheT
         ActivityEditorField field;
         std::function<wxWindow*(EditActivity&)> control;
         wxString typed; // what the field holds after the key '7'; empty where the key is not used
+        bool told;      // the key is refused with a message
     };
     auto const text = [](wxTextCtrl* EditActivity::*member) {
         return [member](EditActivity& e) -> wxWindow* { return e.*member; };
     };
+    auto const date = [](DateField* EditActivity::*member) {
+        return [member](EditActivity& e) -> wxWindow* { return (e.*member)->entry(); };
+    };
     std::vector<Case> const cases = {
-        {std::make_shared<IdColumn>(), ActivityEditorField::Id, text(&EditActivity::m_id), "7"},
+        {std::make_shared<IdColumn>(), ActivityEditorField::Id, text(&EditActivity::m_id), "7", false},
         {std::make_shared<DescriptionColumn>(), ActivityEditorField::Description,
-         text(&EditActivity::m_description), "7"},
+         text(&EditActivity::m_description), "7", false},
         {std::make_shared<OriginalDurationColumn>(), ActivityEditorField::OriginalDuration,
-         text(&EditActivity::m_originalDuration), "7"},
+         text(&EditActivity::m_originalDuration), "7", false},
         {std::make_shared<BudgetedCostColumn>(), ActivityEditorField::Budget, text(&EditActivity::m_budget),
-         "7"},
+         "7", false},
         {std::make_shared<CostToDateColumn>(), ActivityEditorField::CostToDate, text(&EditActivity::m_billed),
-         "7"},
+         "7", false},
         {std::make_shared<ActivityTypeColumn>(), ActivityEditorField::Type,
-         [](EditActivity& e) -> wxWindow* { return e.m_type; }, ""},
+         [](EditActivity& e) -> wxWindow* { return e.m_type; }, "", false},
         {std::make_shared<RemainingDurationColumn>(), ActivityEditorField::RemainingDuration,
-         text(&EditActivity::m_remainingDuration), "7"},
-        // The percent of an activity not started is not typed in: the key is used only by an enabled field.
+         text(&EditActivity::m_remainingDuration), "7", false},
+        // The percent of an activity not started is not typed in: the key is used only by an enabled field,
+        // and the user hears that it was not.
         {std::make_shared<OriginalDurationPercentCompleteColumn>(),
-         ActivityEditorField::OriginalPercentComplete, text(&EditActivity::m_percentComplete), ""},
+         ActivityEditorField::OriginalPercentComplete, text(&EditActivity::m_percentComplete), "", true},
         {std::make_shared<AtCompletionPercentCompleteColumn>(),
-         ActivityEditorField::AtCompletionPercentComplete, text(&EditActivity::m_percentComplete), ""},
+         ActivityEditorField::AtCompletionPercentComplete, text(&EditActivity::m_percentComplete), "", true},
         {std::make_shared<PhysicalPercentCompleteColumn>(), ActivityEditorField::PhysicalPercentComplete,
-         text(&EditActivity::m_percentComplete), "7"},
-        {std::make_shared<CurrentStartColumn>(), ActivityEditorField::None, nullptr, ""},
-        {std::make_shared<TotalFloatColumn>(), ActivityEditorField::None, nullptr, ""},
+         text(&EditActivity::m_percentComplete), "7", false},
+        {std::make_shared<CurrentStartColumn>(), ActivityEditorField::Start, date(&EditActivity::m_start),
+         "7", false},
+        {std::make_shared<CurrentFinishColumn>(), ActivityEditorField::Finish, date(&EditActivity::m_finish),
+         "7", false},
+        {std::make_shared<TotalFloatColumn>(), ActivityEditorField::None, nullptr, "", true},
     };
     std::vector<bool> tabs;
     editor().setTabHandler([&tabs](bool back) { tabs.push_back(back); });
@@ -874,7 +882,9 @@ TEST_F(EditActivityTest, EveryEditableColumnLeadsToItsFieldAndTabThereGoesToTheT
         key.m_uniChar = '7';
         key.m_keyCode = '7';
         tabs.clear();
+        m_messages.clear();
         editor().setColumnFocus(c.column, &key);
+        EXPECT_EQ(m_messages.size(), c.told ? 1u : 0u);
         if (!c.control) {
             EXPECT_FALSE(editor().isModified());
             pressTab(editor().m_id, false);

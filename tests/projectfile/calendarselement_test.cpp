@@ -10,11 +10,12 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include "projectfile/quorvalversion.h"
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
 #include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activitymanager.h"
+#include "projectfile/quorvalversion.h"
 #include "tests/support/logcapture.h"
 
 namespace {
@@ -355,6 +356,25 @@ TEST_F(CalendarsElementTest, OlderFormIsTranslated)
                                       std::make_shared<schedule::Weekly>(firstAfterReform, kNoEnd, 2, 0),
                                       // Too early for the date library: the weekday named in the text counts.
                                       std::make_shared<schedule::InternalWeekly>(gr::Friday)});
+}
+
+// The short dates of old files keep the centuries they were written with, whatever today is: 69 to 99 are
+// 1969 to 1999, 00 to 68 are 2000 to 2068.
+TEST_F(CalendarsElementTest, AnOlderFormsShortDateKeepsItsCentury)
+{
+    for (int today : {2026, 2090}) {
+        SCOPED_TRACE(today);
+        schedule::ScopedClock const clock(pt::ptime(day(today, 6, 15)));
+        ASSERT_TRUE(read("<allcalendars><calendar name='Old'>"
+                         "<nonwork type='single' date='01/08/69'/>"
+                         "<nonwork type='single' date='12/31/68'/>"
+                         "</calendar></allcalendars>",
+                         "0.52"));
+        ASSERT_EQ(m_calendars.size(), 1u);
+        expectSameRules(*m_calendars[0],
+                        {std::make_shared<schedule::Daily>(day(1969, 1, 8), kNoEnd, 1, 1),
+                         std::make_shared<schedule::Daily>(day(2068, 12, 31), kNoEnd, 1, 1)});
+    }
 }
 
 TEST_F(CalendarsElementTest, OlderFormRepairsWhatItCannotRead)
