@@ -3,7 +3,8 @@
 // and Schedule Now keeps each project on its own data date and dates its late ends from its own finish.
 // Tools > Export > XER of that project and Tools > Import > XER of the file written give every activity
 // back with its dates, durations and floats. Round trips of small files made for it (a schedule that treats
-// progress out of sequence by Progress Override) reschedule to the same dates, floats and actual dates.
+// progress out of sequence by Progress Override, completed milestones) reschedule to the same dates, floats
+// and actual dates; the file written gives a milestone's actual finish at its actual start.
 
 #include <fstream>
 #include <functional>
@@ -403,4 +404,40 @@ TEST_F(XerRoundTripJourney, ProgressOverrideReschedulesAlikeAfterARoundTrip)
         EXPECT_EQ(activity(manager, "N20").getCurrentLast().date(), gr::date(2024, 6, 11));
         EXPECT_EQ(activity(manager, "N30").getCurrentLast().date(), gr::date(2024, 6, 11));
     });
+}
+
+// A completed start milestone and a completed finish milestone: the file written gives each its actual
+// finish at its actual start, as the file read did.
+TEST_F(XerRoundTripJourney, CompletedMilestonesFinishWhenTheyStart)
+{
+    std::vector<FileProject> const projects = {{"1", "SITE", "2024-06-05 00:00"}};
+    std::vector<FileTask> const tasks = {
+        {"1", "1", "M05", "Contract signed", "TT_FinMile", "TK_Complete", "0", "0", "2024-05-31 16:00",
+         "2024-05-31 16:00", "", ""},
+        {"2", "1", "M10", "Site handed over", "TT_Mile", "TK_Complete", "0", "0", "2024-06-03 08:00",
+         "2024-06-03 08:00", "", ""},
+        {"3", "1", "T20", "Fence site", "TT_Task", "TK_Active", "24", "8", "2024-06-03 08:00", "",
+         "2024-06-05 08:00", "2024-06-05 16:00"},
+        {"4", "1", "M30", "Site fenced", "TT_FinMile", "TK_NotStart", "0", "0", "", "", "2024-06-05 16:00",
+         "2024-06-05 16:00"},
+    };
+    std::vector<FileLink> const links = {{"2", "1", "PR_FS"}, {"3", "2", "PR_FS"}, {"4", "3", "PR_FS"}};
+    roundTrip(
+        "Milestones", xerFile(projects, tasks, links, false),
+        [](ActivityManager const& manager) {
+            EXPECT_TRUE(activity(manager, "M05").hasActualFinish());
+            EXPECT_TRUE(activity(manager, "M10").hasActualFinish());
+            EXPECT_EQ(activity(manager, "M10").getActualStart().date(), gr::date(2024, 6, 3));
+            EXPECT_EQ(activity(manager, "M30").getCurrentLast().date(), gr::date(2024, 6, 5));
+        },
+        [](XerTables const& file) {
+            int milestones = 0;
+            for (XerTables::Row const& row : file.rows("TASK")) {
+                if (row.at("task_type") == "TT_Task")
+                    continue;
+                ++milestones;
+                EXPECT_EQ(row.at("act_end_date"), row.at("act_start_date")) << row.at("task_code");
+            }
+            EXPECT_EQ(milestones, 3);
+        });
 }
