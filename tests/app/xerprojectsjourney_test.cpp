@@ -3,8 +3,9 @@
 // and Schedule Now keeps each project on its own data date and dates its late ends from its own finish.
 // Tools > Export > XER of that project and Tools > Import > XER of the file written give every activity
 // back with its dates, durations and floats. Round trips of small files made for it (a schedule that treats
-// progress out of sequence by Progress Override, completed milestones) reschedule to the same dates, floats
-// and actual dates; the file written gives a milestone's actual finish at its actual start.
+// progress out of sequence by Progress Override, completed milestones, a finish-to-finish link from one
+// project into another's milestone) reschedule to the same dates, floats and actual dates; the file written
+// gives a milestone's actual finish at its actual start, and late dates follow the link between projects.
 
 #include <fstream>
 #include <functional>
@@ -440,4 +441,39 @@ TEST_F(XerRoundTripJourney, CompletedMilestonesFinishWhenTheyStart)
             }
             EXPECT_EQ(milestones, 3);
         });
+}
+
+// SMALL's last activity must finish with BIG's milestone (finish to finish); SMALL itself ends weeks before.
+// Its late dates, and those of the activity before it, follow the link into BIG: its total float is its free
+// float, seven days, not the none that SMALL's own finish would leave it.
+TEST_F(XerRoundTripJourney, LateDatesFollowALinkIntoAnotherProject)
+{
+    std::vector<FileProject> const projects = {{"1", "SMALL", "2024-06-03 00:00"},
+                                               {"2", "BIG", "2024-06-03 00:00"}};
+    std::vector<FileTask> const tasks = {
+        {"1", "1", "A10", "Order parts", "TT_Task", "TK_NotStart", "16", "16", "", "", "2024-06-03 08:00",
+         "2024-06-04 16:00"},
+        {"2", "1", "A20", "Assemble parts", "TT_Task", "TK_NotStart", "8", "8", "", "", "2024-06-05 08:00",
+         "2024-06-05 16:00"},
+        {"3", "2", "B10", "Build hall", "TT_Task", "TK_NotStart", "80", "80", "", "", "2024-06-03 08:00",
+         "2024-06-14 16:00"},
+        {"4", "2", "B20", "Fit hall", "TT_Task", "TK_NotStart", "40", "40", "", "", "2024-06-03 08:00",
+         "2024-06-07 16:00"},
+        {"5", "2", "B90", "Hall ready", "TT_FinMile", "TK_NotStart", "0", "0", "", "", "2024-06-14 16:00",
+         "2024-06-14 16:00"},
+    };
+    std::vector<FileLink> const links = {
+        {"2", "1", "PR_FS"}, {"5", "3", "PR_FS"}, {"5", "4", "PR_FS"}, {"5", "2", "PR_FF"}};
+    roundTrip("LinkedProjects", xerFile(projects, tasks, links, false), [](ActivityManager const& manager) {
+        for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+            Activity const& a = **it;
+            EXPECT_EQ(a.getTotalFloat().unit, a.getFreeFloat().unit) << a.getId();
+            EXPECT_GE(a.getTotalFloat().count, a.getFreeFloat().count) << a.getId();
+        }
+        Activity const& assemble = activity(manager, "A20");
+        EXPECT_EQ(assemble.getLateLast().date(), gr::date(2024, 6, 14));
+        EXPECT_EQ(assemble.getTotalFloat(), assemble.getFreeFloat());
+        EXPECT_EQ(activity(manager, "A10").getLateLast().date(), gr::date(2024, 6, 13));
+        EXPECT_EQ(activity(manager, "B20").getLateLast().date(), gr::date(2024, 6, 14));
+    });
 }
