@@ -106,6 +106,13 @@ bool PrjconvFileExportEngine::run()
             std::vector<wxString> problems = qvlexch::leftOutOfFile(
                 *storepoint()->activityManager(),
                 qvlexch::LeftOutResources | qvlexch::LeftOutActivityCodes | qvlexch::LeftOutCostAccounts);
+            // A summary task is the one activity of these formats that spans others.
+            if (std::size_t const flattened = flattenedHammocks())
+                problems.push_back(wxString::Format("%zu %s: the format holds a hammock only as a summary "
+                                                    "task right above the activities it spans; written as "
+                                                    "%s",
+                                                    flattened, flattened == 1 ? "hammock" : "hammocks",
+                                                    flattened == 1 ? "an ordinary task" : "ordinary tasks"));
             std::vector<wxString> const changed = describe(changes);
             problems.insert(problems.end(), changed.begin(), changed.end());
             qvlexch::showExchangeProblems(wxString(m_format.name) + " Export",

@@ -11,6 +11,7 @@
 #include "exchange/activityorder.h"
 #include "exchange/calendardays.h"
 #include "exchange/calendarhours.h"
+#include "exchange/hammockoutline.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/nonwork.h"
@@ -184,19 +185,31 @@ void PrjconvExportHelper::generateIdMap()
 {
     m_uniqueIds.clear();
     m_ids.clear();
+    m_outline.clear();
+    m_flattenedHammocks = 0;
     Storepoint const* const sp = storepoint();
     if (!sp)
         return;
-    std::vector<Activity const*> const activities = qvlexch::activitiesInIdOrder(*sp->activityManager());
+    // The tasks are numbered in outline order, which the file's IDs give: each summary task right before the
+    // tasks it spans.
+    qvlexch::HammockOutline const outline(*sp->activityManager(),
+                                          qvlexch::activitiesInIdOrder(*sp->activityManager()));
+    m_flattenedHammocks = outline.flattened();
     // Filled in key order at once: inserting one by one into the sorted maps would move them every time.
     std::vector<std::pair<wxString, int>> numbers;
-    numbers.reserve(activities.size());
+    std::vector<std::pair<wxString, OutlinePlace>> places;
+    numbers.reserve(outline.places().size());
+    places.reserve(outline.places().size());
     int number = 0;
-    for (Activity const* activity : activities)
-        numbers.emplace_back(activity->getId(), ++number);
+    for (qvlexch::HammockOutline::Place const& place : outline.places()) {
+        numbers.emplace_back(place.id, ++number);
+        places.emplace_back(place.id, OutlinePlace{place.level, place.summary, place.number});
+    }
     std::sort(numbers.begin(), numbers.end());
+    std::sort(places.begin(), places.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
     m_uniqueIds.insert(boost::container::ordered_unique_range, numbers.begin(), numbers.end());
     m_ids.insert(boost::container::ordered_unique_range, numbers.begin(), numbers.end());
+    m_outline.insert(boost::container::ordered_unique_range, places.begin(), places.end());
 }
 
 void PrjconvExportHelper::setProjectFile(std::unique_ptr<mpp::project_file> file)

@@ -82,6 +82,8 @@ public:
 
     IdNumbers const& uniqueIds() const { return m_uniqueIds; }
     IdNumbers const& ids() const { return m_ids; }
+    // The hammocks that go out as ordinary tasks, since they span no outline of summary tasks.
+    std::size_t flattenedHammocks() const { return m_flattenedHammocks; }
     // The working day and week of the project's default calendar, which durations are counted in.
     qvlexch::WorkingTime const& workingTime() const { return m_working; }
 
@@ -90,6 +92,14 @@ protected:
 
     IdNumbers m_uniqueIds;
     IdNumbers m_ids;
+    // Where each activity stands in the outline: its level, whether it is a summary and its dotted number.
+    struct OutlinePlace {
+        int level = 1;
+        bool summary = false;
+        std::string number;
+    };
+    boost::container::flat_map<wxString, OutlinePlace> m_outline;
+    std::size_t m_flattenedHammocks = 0;
     ProjectManager const* m_manager;
     bool m_success = false;
     std::unique_ptr<mpp::project_file> m_file;

@@ -232,9 +232,20 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
                              << "' is not among the calendars exported; the task works on the project's";
             }
         }
+        // A summary task's dates come from the tasks under it, as the hammock's come from its links to them:
+        // those links are the outline, not links of the file.
+        auto const place = m_outline.find(activity->getId());
+        bool const summary = place != m_outline.end() && place->second.summary;
         // A lag runs on its successor's calendar, so the task's predecessor links share its day.
         convertActivity(*activity, uid->second, id->second,
-                        manager.getActivityPredecessorRelationships(activity), m_uniqueIds, *working, task);
+                        summary ? std::vector<Relationship>()
+                                : manager.getActivityPredecessorRelationships(activity),
+                        m_uniqueIds, *working, task);
+        if (place != m_outline.end()) {
+            task->outline_level = std::to_string(place->second.level);
+            task->outline_number = place->second.number;
+            task->summary = summary;
+        }
         if (taskCalendars) {
             task->extra_fields.resize(m_file->extra_task_field_names.size());
             task->extra_fields[calendarField] = calendarUid;

@@ -1258,8 +1258,17 @@ ActivityManager::nodeBackwardLink(ScheduleNode& predecessor, ScheduleNode& succe
     BaseSpan total(free.count + successorFloat.count, free.unit);
     BaseSpan path(successor.pathFloat.count + gap.count, gap.unit);
     if (firstVisit) {
-        // Nothing can wait beyond the early finish of the predecessor's project.
-        pt::ptime const& projectFinish = runProjectFinish(predecessor);
+        // Nothing can wait beyond the early finish of the predecessor's project. In a schedule of several
+        // projects late dates follow links across projects as they follow any other: a link into a project
+        // that finishes later, or into an activity whose late dates already follow one there, takes the
+        // predecessor along.
+        pt::ptime projectFinish = runProjectFinish(predecessor);
+        if (!m_runProjects.empty()) {
+            for (pt::ptime const& reach : {runProjectFinish(successor), successor.lateFinish}) {
+                if (!reach.is_special() && projectFinish < reach)
+                    projectFinish = reach;
+            }
+        }
         auto toProjectFinish = [&] {
             return unitsBetween(calendar, predecessor.earlyFinish, projectFinish, predecessor.unit);
         };

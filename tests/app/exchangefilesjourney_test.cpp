@@ -1,13 +1,16 @@
 // Journeys through the real program's imports and exports as a user meets them: an export in any format
 // leaves the project as it was, a file that holds no schedule is refused with its name and the reason and
 // makes no project, and a Microsoft Project file whose phases are given by outline level keeps its tasks
-// where the file has them through Schedule Now.
+// where the file has them through Schedule Now, and its phases, links and dates through an export and an
+// import of its own format.
 
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
@@ -20,6 +23,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
@@ -33,6 +37,7 @@
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
+#include "model/relationship.h"
 #include "model/storepoint.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
 #include "tests/exchange/fixture.h"
@@ -72,6 +77,34 @@ private:
     ShownBox& m_box;
 };
 
+// A message box that may or may not come, answered with OK, its text kept.
+class MaybeMessage : public wxExpectModalBase<wxMessageDialog, MaybeMessage> {
+public:
+    explicit MaybeMessage(std::vector<wxString>& texts) : m_texts(&texts) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_texts->push_back(dialog->GetMessage());
+        return wxID_OK;
+    }
+
+private:
+    std::vector<wxString>* m_texts;
+};
+
+// Each relationship by the IDs it links, its type and its lag.
+std::set<std::tuple<std::string, std::string, int, int, int>> linksOf(ActivityManager const& manager)
+{
+    std::vector<Relationship> relationships;
+    manager.getAllRelationships(relationships);
+    std::set<std::tuple<std::string, std::string, int, int, int>> links;
+    for (Relationship const& r : relationships)
+        links.emplace(r.getPredecessor()->getId().utf8_string(), r.getSuccessor()->getId().utf8_string(),
+                      r.getType(), r.getLag().count, r.getLag().unit);
+    return links;
+}
+
 class ExchangeFilesJourney : public FolderJourney {
 protected:
     ExchangeFilesJourney() : FolderJourney("exchange-files-journey") {}
@@ -84,6 +117,46 @@ protected:
     void write(std::string const& name, std::string const& bytes) const
     {
         std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    // The file through Tools > Import > (the menu item) of the main window, not scheduled on the way, and
+    // then Schedule Now; the project it makes, other than the one given.
+    static ProjectDocument* importAndSchedule(std::string const& file, int menu, wxDocument const* other,
+                                              std::vector<wxString>& messages)
+    {
+        wxCommandEvent event(wxEVT_MENU, menu);
+        wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
+                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
+                      PressOk<ImportDlg>([](ImportDlg& dialog) {
+                          setCheck(dialog, 10048, false); // Schedule after importing
+                      }),
+                      MaybeMessage(messages).Optional());
+        ProjectDocument* const document = newestOtherThan(other);
+        if (document == nullptr || document == other || document->GetFirstView() == nullptr)
+            return nullptr;
+        choose(document, ProjectView::ID_SCHEDULE_NOW);
+        return document;
+    }
+    // Imports and schedules the file, exports it in its own format (through the project's Tools > Export
+    // item), imports and schedules that file: every activity comes back with the same type, links, dates and
+    // floats. The export's messages are kept.
+    void roundTrip(std::string const& file, int importMenu, int exportMenu, std::vector<wxString>& exported)
+    {
+        std::vector<wxString> messages;
+        ProjectDocument* const first = importAndSchedule(file, importMenu, nullptr, messages);
+        ASSERT_NE(first, nullptr);
+        ActivityManager const& before = activities(first);
+        std::string const again =
+            path("Again." + wxFileName(wxString::FromUTF8(file)).GetExt().utf8_string());
+        wxTEST_DIALOG(choose(first, exportMenu), PressOk<ExportDlg>(),
+                      ChooseFile(wxString::FromUTF8(again), ChosenPath::Expected),
+                      MaybeMessage(exported).Optional());
+        ASSERT_TRUE(wxFileExists(wxString::FromUTF8(again)));
+        ProjectDocument* const second = importAndSchedule(again, importMenu, first, messages);
+        ASSERT_NE(second, nullptr);
+        ActivityManager const& after = activities(second);
+        EXPECT_EQ(after.getActivityCount(), before.getActivityCount());
+        EXPECT_EQ(linksOf(after), linksOf(before));
+        EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
     }
 };
 
@@ -259,4 +332,43 @@ TEST_F(ExchangeFilesJourney, PhasesByOutlineLevelKeepTheirTasksThroughScheduleNo
             (*it)->getDescription().EndsWith("phase") || (*it)->getDescription() == "Groundworks";
         EXPECT_EQ((*it)->getType() == Activity::Hammock, phase) << (*it)->getDescription();
     }
+}
+
+// The phased file, as Microsoft Project XML and as MPX, through Tools > Import, Schedule Now, Tools > Export
+// in the same format and Tools > Import of the file written: the phases come back as the same summaries over
+// the same tasks, with the same links and every date, and the export has nothing to say of them.
+TEST_F(ExchangeFilesJourney, PhasesSurviveARoundTripOfTheirOwnFormat)
+{
+    struct Format {
+        char const* file;
+        std::string text;
+        int importMenu;
+        int exportMenu;
+    } const formats[] = {
+        {"Phased.xml", exchangetest::phasedXml(false), MainQuorvalFrame::ID_IMPORT_MSXML, 1115},
+        {"Phased.mpx", exchangetest::phasedMpx(), MainQuorvalFrame::ID_IMPORT_MPX, 1114},
+    };
+    for (Format const& format : formats) {
+        SCOPED_TRACE(format.file);
+        write(format.file, format.text);
+        std::vector<wxString> exported;
+        roundTrip(path(format.file), format.importMenu, format.exportMenu, exported);
+        for (wxString const& message : exported)
+            EXPECT_FALSE(message.Contains("hammock")) << message;
+        closeAll();
+    }
+}
+
+// The sample MPX file another program wrote, whose tasks all lie under one summary task: the same round trip
+// gives every date again.
+TEST_F(ExchangeFilesJourney, TheSampleMpxSurvivesARoundTrip)
+{
+    std::string const folder = exchangetest::samplesFolder("mpx");
+    wxFileName file(wxString::FromUTF8(folder + "/sample.mpx"));
+    if (folder.empty() || !file.FileExists())
+        GTEST_SKIP() << "no sample.mpx in " << QUORVAL_SAMPLES_DIR;
+    // As the file chooser gives it back.
+    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    std::vector<wxString> exported;
+    roundTrip(file.GetFullPath().utf8_string(), MainQuorvalFrame::ID_IMPORT_MPX, 1114, exported);
 }

@@ -1,5 +1,8 @@
 #include "journeysupport.h"
 
+#include <ostream>
+
+#include <boost/date_time/posix_time/posix_time_io.hpp>
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/listctrl.h>
@@ -9,6 +12,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "layout/layout.h"
+#include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "view/customchildframe.h"
@@ -151,6 +155,45 @@ ProjectDocument* newestOtherThan(wxDocument const* document)
 ActivityManager& activities(wxDocument* document)
 {
     return *static_cast<ProjectDocument*>(document)->PM()->getActiveLayout()->SP()->activityManager();
+}
+
+bool ScheduledDates::operator==(ScheduledDates const& o) const
+{
+    return type == o.type && currentStart == o.currentStart && currentFinish == o.currentFinish &&
+           earlyStart == o.earlyStart && earlyFinish == o.earlyFinish && lateStart == o.lateStart &&
+           lateFinish == o.lateFinish && actualStart == o.actualStart && actualFinish == o.actualFinish &&
+           totalFloat == o.totalFloat && freeFloat == o.freeFloat && floatUnit == o.floatUnit;
+}
+
+std::ostream& operator<<(std::ostream& out, ScheduledDates const& d)
+{
+    return out << "type " << d.type << ", current " << d.currentStart << " - " << d.currentFinish
+               << ", early " << d.earlyStart << " - " << d.earlyFinish << ", late " << d.lateStart << " - "
+               << d.lateFinish << ", actual " << d.actualStart << " - " << d.actualFinish << ", floats "
+               << d.totalFloat << "/" << d.freeFloat << " (unit " << d.floatUnit << ")";
+}
+
+std::map<std::string, ScheduledDates> scheduledDates(ActivityManager const& manager)
+{
+    std::map<std::string, ScheduledDates> dates;
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        Activity const& a = **it;
+        ScheduledDates d;
+        d.type = a.getType();
+        d.currentStart = a.getCurrentStart();
+        d.currentFinish = a.getCurrentFinish();
+        d.earlyStart = a.getEarlyStart();
+        d.earlyFinish = a.getEarlyFinish();
+        d.lateStart = a.getLateStart();
+        d.lateFinish = a.getLateFinish();
+        d.actualStart = a.getActualStart();
+        d.actualFinish = a.getActualFinish();
+        d.totalFloat = a.getTotalFloat().count;
+        d.freeFloat = a.getFreeFloat().count;
+        d.floatUnit = a.getTotalFloat().unit;
+        dates[a.getId().utf8_string()] = d;
+    }
+    return dates;
 }
 
 } // namespace journey

@@ -3,8 +3,12 @@
 // What the journeys through the real main window do again and again: answer or record the message boxes,
 // open a project in the main frame, send it menu commands, pick an activity, and close it again.
 
+#include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <boost/date_time/posix_time/ptime.hpp>
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
@@ -63,6 +67,20 @@ void choose(wxDocument* document, int id);
 ProjectDocument* newestOtherThan(wxDocument const* document);
 // The activities of the project's active storepoint.
 ActivityManager& activities(wxDocument* document);
+
+// Every date and float the schedule gives one activity: two schedules of the same activities compare equal
+// when each activity has the same of all.
+struct ScheduledDates {
+    int type = 0;
+    boost::posix_time::ptime currentStart, currentFinish, earlyStart, earlyFinish, lateStart, lateFinish,
+        actualStart, actualFinish;
+    int totalFloat = 0, freeFloat = 0, floatUnit = 0;
+
+    bool operator==(ScheduledDates const& other) const;
+};
+std::ostream& operator<<(std::ostream& out, ScheduledDates const& dates);
+// Each activity's, by ID.
+std::map<std::string, ScheduledDates> scheduledDates(ActivityManager const& manager);
 
 } // namespace journey
 

@@ -159,7 +159,9 @@ protected:
                                   " could not hold everything as the schedule has it:\n"
                                   "1 resource and 1 resource assignment: the format carries no resources\n"
                                   "1 activity code and 2 code assignments: the format carries no activity "
-                                  "codes"});
+                                  "codes\n"
+                                  "1 hammock: the format holds a hammock only as a summary task right above "
+                                  "the activities it spans; written as an ordinary task"});
         m_fake.ui->boxes.clear();
         auto target = importTarget();
         auto importer = importEngine(*target, importFormat(), m_folder.path(fileName()));

@@ -140,6 +140,32 @@ TEST_P(ScheduleProjectsTest, EachProjectStartsFromItsOwnDataDateAndEndsAtItsOwnF
     EXPECT_GT(get("E3").getTotalFloat().count, 2);
 }
 
+// The last activity of an early project must finish with the last of a later one (finish to finish): its late
+// dates follow that link, and those of the activity before it follow them, whatever the early project's own
+// finish; no total float falls below the free float beside it.
+TEST_P(ScheduleProjectsTest, LateDatesFollowALinkIntoALaterProject)
+{
+    Activity const* a = add("A", 2);
+    Activity const* b = add("B", 1);
+    link(a, b);
+    Activity const* c = add("C", 10);
+    Activity const* d = add("D", 1);
+    link(c, d);
+    ASSERT_EQ(manager->createRelationship(Relationship(b, d, Relationship::FinishToFinish), false), 4);
+    project("Project", "EARLY", kMonday, {"A", "B"});
+    project("Project", "LATER", kMonday, {"C", "D"});
+    ASSERT_TRUE(manager->scheduleActivities(kMonday, current()));
+
+    // D finishes on Monday 18 March; B, done on Wednesday 6 March, may finish with it.
+    EXPECT_EQ(get("B").getFreeFloat(), BaseSpan(8, Days));
+    EXPECT_EQ(get("B").getTotalFloat(), BaseSpan(8, Days));
+    EXPECT_EQ(get("B").getLateLast().date(), gr::date(2024, 3, 18));
+    EXPECT_EQ(get("A").getTotalFloat(), BaseSpan(8, Days));
+    EXPECT_EQ(get("A").getLateLast().date(), gr::date(2024, 3, 15));
+    for (char const* id : {"A", "B", "C", "D"})
+        EXPECT_GE(get(id).getTotalFloat().count, get(id).getFreeFloat().count) << id;
+}
+
 // A code-value field that a user names as older files named the projects' data dates makes no project of its
 // own; such a file read again turns it into the schedule's projects once.
 TEST_P(ScheduleProjectsTest, ProjectsAreTheSchedulesOwnNotAFieldOfThatName)

@@ -379,6 +379,7 @@ void XerExportEngine::writeXer(std::ostream& out)
     writeHeader(out);
     writeCALENDAR(out);
     writePROJECT(out);
+    writeSCHEDOPTIONS(out);
     writePROJWBS(out);
     writeTASK(out);
     writeTASKPRED(out);
@@ -440,6 +441,26 @@ void XerExportEngine::writePROJECT(std::ostream& out) const
         r.m_storepoint = sp;
         r.m_wbs = root;
         r.m_calendar = sp->activityManager()->getDefaultCalendar();
+        table.addRow(r);
+    }
+    out << table;
+}
+
+// The options the schedule is run with, one row per project as Primavera keeps them, so that the file
+// reschedules as the schedule does. Numbered apart from the other objects: the numbers of the tables after
+// it stay as they were.
+void XerExportEngine::writeSCHEDOPTIONS(std::ostream& out) const
+{
+    using namespace xer::schedoptions;
+    using C = xer::Column;
+    xer::Table table("SCHEDOPTIONS");
+    table.addColumn(Id).addColumn(ProjectId).addColumn(RetainedLogic).addColumn(ProgressOverride);
+    int sequence = 0;
+    for (xer::WBSNode const* root : projectRoots()) {
+        xer::Row r = row(C::Project | C::Sequence);
+        r.m_project = m_manager;
+        r.m_projectNode = projectNodeOf(root);
+        r.m_sequence = ++sequence;
         table.addRow(r);
     }
     out << table;

@@ -54,6 +54,7 @@ public:
     void writeHeader(std::ostream& out) const;
     void writeCALENDAR(std::ostream& out) const;
     void writePROJECT(std::ostream& out) const;
+    void writeSCHEDOPTIONS(std::ostream& out) const;
     void writePROJWBS(std::ostream& out) const;
     void writeTASK(std::ostream& out) const;
     void writeTASKPRED(std::ostream& out) const;

@@ -359,6 +359,33 @@ Column const CalendarId("clndr_id", &calendar_id_fn, Column::Calendar);
 Column const LoadedScopeLevel("loaded_scope_level", &loaded_scope_level_fn, Column::None);
 } // namespace project
 
+namespace schedoptions {
+namespace {
+bool progressOverride(Row const& row)
+{
+    ProjectManager::LayoutPtr const layout = row.m_project->getActiveLayout();
+    return layout && layout->schedulingOptions().outOfSequenceLogic == OutOfSequenceLogic::ProgressOverride;
+}
+} // namespace
+std::string schedoptions_id_fn(Row const& row)
+{
+    return number(row.m_sequence);
+}
+// Primavera keeps the out-of-sequence choice in two flags; of the two the import reads the second.
+std::string retained_logic_fn(Row const& row)
+{
+    return progressOverride(row) ? NO : YES;
+}
+std::string progress_override_fn(Row const& row)
+{
+    return progressOverride(row) ? YES : NO;
+}
+Column const Id("schedoptions_id", &schedoptions_id_fn, Column::Sequence);
+Column const ProjectId("proj_id", &project::project_id_fn, Column::Project);
+Column const RetainedLogic("sched_retained_logic", &retained_logic_fn, Column::Project);
+Column const ProgressOverride("sched_progress_override", &progress_override_fn, Column::Project);
+} // namespace schedoptions
+
 namespace wbs {
 std::string wbs_id_fn(Row const& row)
 {

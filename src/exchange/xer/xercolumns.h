@@ -93,6 +93,14 @@ extern Column const Id, Flag, CriticalDurationHours, LastRecalculationDate, Plan
     NameSeparatorCharacter, ShortName, CalendarId, LoadedScopeLevel;
 } // namespace project
 
+// The scheduling options of each project: how the schedule treats progress out of sequence.
+namespace schedoptions {
+std::string schedoptions_id_fn(Row const& row);
+std::string retained_logic_fn(Row const& row);
+std::string progress_override_fn(Row const& row);
+extern Column const Id, ProjectId, RetainedLogic, ProgressOverride;
+} // namespace schedoptions
+
 namespace wbs {
 std::string wbs_id_fn(Row const& row);
 std::string project_id_fn(Row const& row);

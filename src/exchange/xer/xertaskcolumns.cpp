@@ -178,7 +178,14 @@ std::string actual_start_date_fn(Row const& row)
 }
 std::string actual_end_date_fn(Row const& row)
 {
-    return complete(row) ? endText(row, activity(row).getCurrentLast()) : NULL_FIELD;
+    if (!complete(row)) {
+        return NULL_FIELD;
+    }
+    // A milestone or flag happens at one moment: its finish is its start, not the end of the day before.
+    if (::Activity::isSingleDated(activity(row).getType())) {
+        return actual_start_date_fn(row);
+    }
+    return endText(row, activity(row).getCurrentLast());
 }
 std::string late_start_date_fn(Row const& row)
 {

@@ -93,7 +93,11 @@ TEST_F(XerExchangeTest, AnEmptyScheduleWritesEveryTableWithNumbersFrom1000)
               "ERMHDR\t5.0.0\t2024-05-06\tProject\tadmin\tPrimavera Admin\tERPM\tPrmConvert\tUSD");
     EXPECT_NE(text.find("\n%R\t1000\tY\t1001\tCA_Project\tOnly\t"), std::string::npos);
     EXPECT_NE(text.find("%R\t1002\t1001\t1003\tY\t\t0\t\tQuorval Export\n"), std::string::npos);
-    EXPECT_EQ(count(text, "\n%T\t"), 9u);
+    // The scheduling options are numbered apart, so that the numbers of the tables after them stay.
+    EXPECT_NE(text.find("%T\tSCHEDOPTIONS\n%F\tschedoptions_id\tproj_id\tsched_retained_logic\t"
+                        "sched_progress_override\n%R\t1\t1001\tY\tN\n"),
+              std::string::npos);
+    EXPECT_EQ(count(text, "\n%T\t"), 10u);
     EXPECT_EQ(text.substr(text.size() - 3), "\n%E");
 }
 
