@@ -38,6 +38,14 @@ bool valueOf(std::string const& text, char const* key, std::string& value)
     return true;
 }
 
+// A count written in decimal digits; none for anything else.
+std::optional<std::size_t> count(std::string const& text)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return static_cast<std::size_t>(std::stoul(text));
+}
+
 } // namespace
 
 std::string line(char const* key, std::string const& value)
@@ -53,6 +61,26 @@ std::string line(char const* key, std::string const& value)
 std::string word(char const* word)
 {
     return std::string(word) + "\n";
+}
+
+std::string copiesSummary(std::string const& words, std::size_t missed)
+{
+    return line(kCopies, words) + line(kMissed, std::to_string(missed));
+}
+
+std::string runningRecord(std::string const& version, std::string const& process,
+                          std::vector<OpenProject> const& projects)
+{
+    std::string text = word(kTitle) + line(kVersion, version) + word(kRunning) + line(kProcess, process);
+    for (OpenProject const& project : projects) {
+        text += line(kProject, project.name);
+        if (!project.modified)
+            continue;
+        text += line(kDocument, project.document);
+        if (!project.copy.empty())
+            text += line(kCopy, project.copy);
+    }
+    return text;
 }
 
 Record parse(std::string const& text)
@@ -98,6 +126,9 @@ Record parse(std::string const& text)
         } else if (valueOf(one, kCopies, value)) {
             missed();
             record.summaries.push_back(value);
+        } else if (valueOf(one, kMissed, value)) {
+            missed();
+            record.copiesMissed = count(value);
         }
     }
     missed();

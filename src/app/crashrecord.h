@@ -7,17 +7,22 @@
 // program write it; the next start and the crash report read it, all through the words below.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace crashrecord {
 
+// The first line of every record.
+constexpr char kTitle[] = "Quorval crash record";
 // The keys of the lines.
+constexpr char kVersion[] = "version";   // the program's version
 constexpr char kProject[] = "project";   // the auto-save name of an open project
-constexpr char kDocument[] = "document"; // the project a copy stands for: its file, or its title
+constexpr char kDocument[] = "document"; // an open project with unsaved changes: its file, or its title
 constexpr char kCopy[] = "copy";         // the path of a copy of that project
 constexpr char kFailed[] = "failed";     // a copy of that project could not be written
-constexpr char kCopies[] = "copies";     // what the emergency copies came to
+constexpr char kCopies[] = "copies";     // what the emergency copies came to, in words for the report
+constexpr char kMissed[] = "missed";     // how many projects with unsaved changes the copies could not keep
 constexpr char kProcess[] = "process";   // the running program that keeps the record
 // Lines of one word.
 constexpr char kRunning[] = "running"; // kept by a running program (no crash so far)
@@ -31,6 +36,27 @@ constexpr std::size_t kMaximumSize = 1024 * 1024;
 std::string line(char const* key, std::string const& value);
 // "<word>\n".
 std::string word(char const* word);
+
+// The end of what the emergency copies wrote: what they came to in words, and the number of projects with
+// unsaved changes of which no copy could be kept. A record without it is one whose copies did not finish.
+std::string copiesSummary(std::string const& words, std::size_t missed);
+
+// An open project as the record of a running program names it.
+struct OpenProject {
+    // The name its copies are kept under.
+    std::string name;
+    // Its file, or the title of a project never saved.
+    std::string document;
+    bool modified = false;
+    // The newest copy of its unsaved changes; empty while none was written.
+    std::string copy;
+};
+
+// The record of a running program: its version, its process, and each open project; one with unsaved
+// changes is named with its newest copy, or alone while no copy holds them, so that a program killed
+// without a word still tells the next start what it had.
+std::string runningRecord(std::string const& version, std::string const& process,
+                          std::vector<OpenProject> const& projects);
 
 struct Copy {
     std::string document;
@@ -48,6 +74,9 @@ struct Record {
     std::vector<Copy> copies;
     // The "copies" line's value: what the emergency copies came to.
     std::vector<std::string> summaries;
+    // How many projects the emergency copies could not keep; none when they did not say (they did not
+    // finish).
+    std::optional<std::size_t> copiesMissed;
 };
 
 Record parse(std::string const& text);

@@ -82,28 +82,24 @@ bool copyInsideFolder(wxString const& copy, wxString const& folder)
     return ::lstat(copy.fn_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// A copy a killed program's record names is worth offering while it is newer than its project's file, and
-// the project is not held open by a program that runs.
-bool killedProgramsCopyCounts(wxString const& document, wxString const& copy)
+// Whether a copy a killed program's record names is worth offering: while it is newer than its project's
+// file, and not while a running program holds the project open (that program may save it yet; a later
+// start tells).
+enum class KilledCopy { Counts, Outdated, HeldOpen };
+
+KilledCopy killedProgramsCopy(wxString const& document, wxString const& copy)
 {
     if (!wxFileName(document).IsAbsolute())
-        return true;
+        return KilledCopy::Counts;
     struct stat project {};
     struct stat kept {};
     if (::stat(document.fn_str(), &project) != 0)
-        return true;
+        return KilledCopy::Counts;
     if (::stat(copy.fn_str(), &kept) != 0 || kept.st_mtim.tv_sec < project.st_mtim.tv_sec ||
         (kept.st_mtim.tv_sec == project.st_mtim.tv_sec && kept.st_mtim.tv_nsec <= project.st_mtim.tv_nsec))
-        return false;
+        return KilledCopy::Outdated;
     auto const lock = lockFileData(document);
-    return !lock || lockIsStale(*lock);
-}
-
-// A crash's summary of its copies that says they were all made, or that none was needed.
-bool copiesAllKept(std::string const& summary)
-{
-    return summary.rfind("none, no project", 0) == 0 || summary.rfind("none, no documents", 0) == 0 ||
-           (summary.find(" written, 0 failed") != std::string::npos);
+    return !lock || lockIsStale(*lock) ? KilledCopy::Counts : KilledCopy::HeldOpen;
 }
 
 wxString moreLine(std::size_t total)
@@ -127,6 +123,17 @@ std::vector<wxString> unofferedCrashRecords(wxString const& crashFolder)
     return records;
 }
 
+bool unnamedProjectsLost(crashrecord::Record const& record)
+{
+    if (record.running)
+        return false;
+    auto const named = static_cast<std::size_t>(
+        std::count_if(record.copies.begin(), record.copies.end(),
+                      [](crashrecord::Copy const& copy) { return copy.copy.empty(); }));
+    // Copies that did not finish may have missed any project; the ones they named are told by name.
+    return record.copiesMissed ? *record.copiesMissed > named : named == 0;
+}
+
 CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString const& autoSaveFolder)
 {
     CrashFindings findings;
@@ -134,32 +141,41 @@ CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString c
         crashrecord::Record record;
         if (!readRecord(path, record))
             continue;
-        bool anyLost = false;
+        bool waits = false;
         for (crashrecord::Copy const& line : record.copies) {
             wxString const document = wxString::FromUTF8(line.document);
             wxString const copy = wxString::FromUTF8(line.copy);
             if (copy.empty()) {
                 findings.lost.push_back(document);
-                anyLost = true;
                 continue;
             }
             if (!copyInsideFolder(copy, autoSaveFolder)) {
                 LOG(WARNING) << "A crash record names a copy outside the auto-save folder: " << line.copy;
                 continue;
             }
-            if (record.running && !killedProgramsCopyCounts(document, copy))
-                continue;
+            if (record.running) {
+                KilledCopy const state = killedProgramsCopy(document, copy);
+                waits = waits || state == KilledCopy::HeldOpen;
+                if (state != KilledCopy::Counts)
+                    continue;
+            }
             findings.copies.push_back({path, document, copy, record.running});
         }
-        // The writer of the copies ended before it could say which projects it missed.
-        if (!record.running && !anyLost) {
-            for (std::string const& summary : record.summaries) {
-                if (!copiesAllKept(summary)) {
-                    findings.lost.push_back(wxString());
-                    break;
-                }
-            }
-        }
+        if (unnamedProjectsLost(record))
+            findings.lost.push_back(wxString());
+        if (!waits)
+            findings.told.push_back(path);
+    }
+    return findings;
+}
+
+CrashFindings prepareRecovery(wxString const& crashFolder, wxString const& autoSaveFolder)
+{
+    CrashFindings findings = emergencyCopiesOf(unofferedCrashRecords(crashFolder), autoSaveFolder);
+    // The question promises that the copies stay, whatever the answer.
+    for (EmergencyCopy& copy : findings.copies) {
+        if (copy.autoSaved)
+            copy.copy = keepAsCrashCopy(copy.copy, autoSaveFolder);
     }
     return findings;
 }
@@ -225,36 +241,28 @@ wxString lostCopiesMessage(std::vector<wxString> const& lost, wxString const& au
                autoSaveFolder);
 }
 
-int offerEmergencyCopies(wxDocManager* documents, wxString const& crashFolder, wxString const& autoSaveFolder,
-                         wxWindow* parent)
+int offerRecovery(CrashFindings const& findings, wxDocManager* documents, wxString const& autoSaveFolder,
+                  wxWindow* parent)
 {
-    std::vector<wxString> const records = unofferedCrashRecords(crashFolder);
-    CrashFindings const findings = emergencyCopiesOf(records, autoSaveFolder);
     if (!findings.lost.empty()) {
-        LOG(WARNING) << "The last crash kept no copy of " << findings.lost.size() << " projects";
+        LOG(WARNING) << "No copy holds the unsaved changes of " << findings.lost.size() << " projects";
         showMessageBox(lostCopiesMessage(findings.lost, autoSaveFolder), _("Recover Projects"),
                        wxOK | wxICON_EXCLAMATION, parent);
     }
     if (findings.copies.empty()) {
-        markCrashRecordsOffered(records);
+        markCrashRecordsOffered(findings.told);
         return 0;
     }
-    // The question promises that the copies stay, whatever the answer.
-    std::vector<EmergencyCopy> copies = findings.copies;
-    for (EmergencyCopy& copy : copies) {
-        if (copy.autoSaved)
-            copy.copy = keepAsCrashCopy(copy.copy, autoSaveFolder);
-    }
-    LOG(INFO) << "Offering " << copies.size() << " emergency copies of the last crash";
-    int const answer = showMessageBox(emergencyCopiesQuestion(copies), _("Recover Projects"),
+    LOG(INFO) << "Offering " << findings.copies.size() << " emergency copies of the last crash";
+    int const answer = showMessageBox(emergencyCopiesQuestion(findings.copies), _("Recover Projects"),
                                       wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION, parent);
     // Asked once: a later start does not ask again, whatever the answer.
-    markCrashRecordsOffered(records);
+    markCrashRecordsOffered(findings.told);
     if (answer != wxYES || documents == nullptr)
         return 0;
     int opened = 0;
-    for (std::size_t i = 0; i < copies.size() && i < kListedCopies; ++i) {
-        EmergencyCopy const& copy = copies[i];
+    for (std::size_t i = 0; i < findings.copies.size() && i < kListedCopies; ++i) {
+        EmergencyCopy const& copy = findings.copies[i];
         if (documents->CreateDocument(copy.copy, wxDOC_SILENT) != nullptr)
             ++opened;
         else

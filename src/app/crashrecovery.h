@@ -12,6 +12,9 @@
 
 #include <wx/string.h>
 
+namespace crashrecord {
+struct Record;
+}
 class wxDocManager;
 class wxWindow;
 
@@ -36,13 +39,27 @@ wxString keepAsCrashCopy(wxString const& copy, wxString const& autoSaveFolder);
 std::vector<wxString> unofferedCrashRecords(wxString const& crashFolder);
 
 // What those records say: the copies that still exist inside the auto-save folder, in the order of the
-// records and of their lines, and the projects of which a crash could keep no copy. A killed program's
-// copy counts only while it is newer than its project's file and nobody else holds the project open.
+// records and of their lines, and the projects with unsaved changes that no copy holds (a crash could not
+// write one, or a killed program had not written one yet). A killed program's copy counts only while it is
+// newer than its project's file and nobody else holds the project open.
 struct CrashFindings {
     std::vector<EmergencyCopy> copies;
     std::vector<wxString> lost;
+    // The records of which everything is told here; a record with a copy of a project that a running
+    // program holds open waits for a later start.
+    std::vector<wxString> told;
 };
 CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString const& autoSaveFolder);
+
+// Whether the copies of a crash left projects they do not name: they did not finish, or they counted more
+// projects they could not keep than they named. A running program's record names every project itself.
+bool unnamedProjectsLost(crashrecord::Record const& record);
+
+// What the next start has to tell, found first, before the start opens any project (which would lock a
+// killed program's project as this program's own, so that its copy would no longer count) and before any
+// auto-save of this program runs (which would prune that copy): the findings of the unoffered records, with
+// a killed program's copies already kept as crash copies.
+CrashFindings prepareRecovery(wxString const& crashFolder, wxString const& autoSaveFolder);
 
 // Notes in each record that a start has offered it.
 void markCrashRecordsOffered(std::vector<wxString> const& records);
@@ -55,7 +72,8 @@ wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies);
 // What the next start says about the projects of which no copy could be kept.
 wxString lostCopiesMessage(std::vector<wxString> const& lost, wxString const& autoSaveFolder);
 
-// Tells the user about the copies of the last crashes and kills and opens them as projects when the user
-// says Yes; the records are marked as offered whatever the answer. Answers the number of projects opened.
-int offerEmergencyCopies(wxDocManager* documents, wxString const& crashFolder, wxString const& autoSaveFolder,
-                         wxWindow* parent);
+// Tells the user what the findings hold, in front of `parent` (the window the user sees), and opens the
+// copies as projects when the user says Yes; the records told are marked as offered once the user has seen
+// them, whatever the answer. Answers the number of projects opened.
+int offerRecovery(CrashFindings const& findings, wxDocManager* documents, wxString const& autoSaveFolder,
+                  wxWindow* parent);

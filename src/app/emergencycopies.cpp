@@ -18,10 +18,15 @@
 
 namespace {
 
+// What cannot be noted cannot be told either: the copy itself is all that counts.
+void noteInRecord(int fd, std::string const& text)
+{
+    (void)projectfile::writeWhole(fd, text);
+}
+
 void noteInRecord(int fd, char const* key, std::string const& value)
 {
-    // What cannot be noted cannot be told either: the copy itself is all that counts.
-    (void)projectfile::writeWhole(fd, crashrecord::line(key, value));
+    noteInRecord(fd, crashrecord::line(key, value));
 }
 
 } // namespace
@@ -29,11 +34,16 @@ void noteInRecord(int fd, char const* key, std::string const& value)
 void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int recordFd)
 {
     if (documents == nullptr) {
-        noteInRecord(recordFd, crashrecord::kCopies, "none, no documents");
+        noteInRecord(recordFd, crashrecord::copiesSummary("none, no documents", 0));
         return;
     }
     if (folder.empty()) {
-        noteInRecord(recordFd, crashrecord::kCopies, "none, no auto-save folder");
+        std::size_t modified = 0;
+        for (wxObject* object : documents->GetDocumentsVector()) {
+            auto* const document = dynamic_cast<ProjectDocument*>(object);
+            modified += document != nullptr && document->IsModified() ? 1 : 0;
+        }
+        noteInRecord(recordFd, crashrecord::copiesSummary("none, no auto-save folder", modified));
         return;
     }
     if (!wxDirExists(folder))
@@ -82,8 +92,9 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
         }
     }
     if (written == 0 && failed == 0)
-        noteInRecord(recordFd, crashrecord::kCopies, "none, no project had unsaved changes");
+        noteInRecord(recordFd, crashrecord::copiesSummary("none, no project had unsaved changes", 0));
     else
-        noteInRecord(recordFd, crashrecord::kCopies,
-                     std::to_string(written) + " written, " + std::to_string(failed) + " failed");
+        noteInRecord(recordFd, crashrecord::copiesSummary(std::to_string(written) + " written, " +
+                                                              std::to_string(failed) + " failed",
+                                                          static_cast<std::size_t>(failed)));
 }

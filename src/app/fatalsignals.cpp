@@ -205,7 +205,10 @@ int openRecord()
     }
     int const record = openRecord();
     if (record >= 0) {
-        put(record, "Quorval crash record\nversion: ");
+        put(record, crashrecord::kTitle);
+        put(record, "\n");
+        put(record, crashrecord::kVersion);
+        put(record, ": ");
         put(record, g_version);
         if (signal != 0) {
             put(record, "\nsignal: ");

@@ -80,23 +80,9 @@ void writeCopiesOfOpenProjects(int recordFd)
     writeEmergencyCopies(wxGetApp().m_docManager, s_emergencyCopiesFolder, recordFd);
 }
 
-// The record a running program keeps: its process and its newest auto-save copies, in place of the crash
-// record until a crash writes that, so that a program killed without a word still names its copies.
-void keepRunningRecord(std::vector<AutoSaveTimer::KeptCopy> const& copies, std::string const& version)
+wxString autoSaveFolder()
 {
-    std::string const path = crashRecordPath();
-    if (path.empty())
-        return;
-    std::string text = "Quorval crash record\nversion: " + version + "\n" +
-                       crashrecord::word(crashrecord::kRunning) +
-                       crashrecord::line(crashrecord::kProcess, processIdentityText(currentProcess()));
-    for (AutoSaveTimer::KeptCopy const& copy : copies) {
-        text += crashrecord::line(crashrecord::kDocument, copy.document.utf8_string());
-        text += crashrecord::line(crashrecord::kCopy, copy.copy.utf8_string());
-    }
-    // A file of the program's own: whatever was put at its name is replaced, never written through.
-    if (!projectfile::replaceWithOwnFile(path, text))
-        LOG(ERROR) << "Could not keep the record of the running program in " << path;
+    return wxString::FromUTF8(wxGetApp().setting<std::string>("autosave.path").value_or(std::string()));
 }
 
 } // namespace
@@ -142,12 +128,16 @@ bool QuorvalApp::OnInit()
     }
     // A program killed while it wrote an auto-save copy, an emergency copy or the settings left the file it
     // was writing beside them.
-    removeUnfinishedWrites(wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string())));
+    removeUnfinishedWrites(autoSaveFolder());
     removeUnfinishedWrites(userDataDir());
     removeUnfinishedWrites(crashFolder());
+    // What the last crash or kill left is found before this start opens a project or writes a copy: a
+    // project opened first would carry this program's lock, and its auto-saves would prune the copies.
+    m_recovery = prepareRecovery(crashFolder(), autoSaveFolder());
     installCrashHandling();
-    m_autoSaveTimer.setAfterRun(
-        [this] { keepRunningRecord(m_autoSaveTimer.newestCopies(), getVersionString().utf8_string()); });
+    // The record of this run follows the open projects, their unsaved changes and their newest copies.
+    m_autoSaveTimer.setAfterRun([this] { keepRunningRecord(); });
+    Bind(wxEVT_IDLE, &QuorvalApp::onIdle, this);
     installManageDialogs();
     manage_help() = [this](int section) {
         if (m_helpController != nullptr)
@@ -222,6 +212,8 @@ bool QuorvalApp::OnInit()
     m_mainFrame->Centre(wxBOTH);
     m_mainFrame->Bind(wxEVT_SHOW, &QuorvalApp::onMainFrameShown, this);
     m_mainFrame->Show(true);
+    m_openedFromCommandLine = argc > 1;
+    m_dashboardWaiting = !m_openedFromCommandLine;
 
     g_printData = new wxPrintData;
     g_pageSetupDialogData = new wxPageSetupDialogData;
@@ -236,22 +228,11 @@ bool QuorvalApp::OnInit()
     m_dashboard = new Dashboard(dashboardContext(), m_mainFrame, 10000, _("Dashboard"), wxDefaultPosition,
                                 wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
 
-    if (!m_settingsProblem.empty()) {
-        showMessageBox(wxString::Format(_("The settings file could not be read, so the built-in settings are used.\n\n%s"),
-                                        wxString::FromUTF8(m_settingsProblem)),
-                       _("Settings Error"), wxOK | wxICON_EXCLAMATION, m_mainFrame);
-    }
-
-    if (argc > 1) {
-        m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
-        m_openedFromCommandLine = true;
-    } else {
-        showDashboardOverMainFrame();
-    }
-    // What a crash of an earlier run saved is offered once, on the next start.
-    offerEmergencyCopies(m_docManager, crashFolder(),
-                         wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string())),
-                         m_mainFrame);
+    // The questions of the start, then the project of the command line or the dashboard, follow once the
+    // main window is on the screen.
+    if (m_mainFrameShown)
+        CallAfter(&QuorvalApp::finishStartUp);
+    m_startUpWaiting = !m_mainFrameShown;
 
     unsigned int const seconds = setting<unsigned int>("autosave.seconds").value_or(600);
     LOG(INFO) << "Starting auto-save timer with value of " << seconds << " seconds";
@@ -264,6 +245,7 @@ bool QuorvalApp::OnInit()
 int QuorvalApp::OnExit()
 {
     m_autoSaveTimer.Stop();
+    Unbind(wxEVT_IDLE, &QuorvalApp::onIdle, this);
     // A program that ends in order leaves no record of its run.
     if (!crashRecordPath().empty())
         ::unlink(crashRecordPath().c_str());
@@ -435,7 +417,7 @@ wxFrame* QuorvalApp::createChildFrame(wxDocument* doc, wxView* view)
 
 void QuorvalApp::showDashboard(bool show)
 {
-    // A project opened before the main window came up takes the dashboard's turn.
+    // A project opened before the start has finished takes the dashboard's turn.
     m_dashboardWaiting = false;
     Dashboard* const dashboard = m_dashboard.get();
     if (dashboard == nullptr)
@@ -447,28 +429,81 @@ void QuorvalApp::showDashboard(bool show)
         dashboard->Raise();
 }
 
-void QuorvalApp::showDashboardOverMainFrame()
-{
-    if (m_mainFrameShown) {
-        showDashboard(true);
-        return;
-    }
-    m_dashboardWaiting = true;
-}
-
 void QuorvalApp::onMainFrameShown(wxShowEvent& event)
 {
     event.Skip();
     if (!event.IsShown() || m_mainFrameShown)
         return;
     m_mainFrameShown = true;
-    if (m_dashboardWaiting) {
-        // After the window manager has had the main window's map request.
-        CallAfter([this] {
-            if (m_dashboardWaiting)
-                showDashboard(true);
-        });
+    // After the window manager has had the main window's map request.
+    if (m_startUpWaiting)
+        CallAfter(&QuorvalApp::finishStartUp);
+    m_startUpWaiting = false;
+}
+
+void QuorvalApp::finishStartUp()
+{
+    if (m_startUpBegun || m_mainFrame == nullptr || m_mainFrame->IsBeingDeleted())
+        return;
+    m_startUpBegun = true;
+    // Each question stands in front of the main window, the one window on the screen so far; the dashboard
+    // comes after them, so that it never covers a question that blocks it.
+    if (!m_settingsProblem.empty()) {
+        showMessageBox(
+            wxString::Format(_("The settings file could not be read, so the built-in settings are used.\n\n%s"),
+                             wxString::FromUTF8(m_settingsProblem)),
+            _("Settings Error"), wxOK | wxICON_EXCLAMATION, m_mainFrame);
     }
+    // What a crash or a kill of an earlier run left is told once, before the command line's project opens,
+    // so that the user decides about the copies before working on the project again.
+    CrashFindings const recovery = std::move(m_recovery);
+    m_recovery = CrashFindings();
+    offerRecovery(recovery, m_docManager, autoSaveFolder(), m_mainFrame);
+    if (m_openedFromCommandLine)
+        m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
+    else if (m_dashboardWaiting)
+        showDashboard(true);
+    m_startUpFinished = true;
+}
+
+void QuorvalApp::onIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    keepRunningRecord();
+}
+
+void QuorvalApp::keepRunningRecord()
+{
+    std::string const path = crashRecordPath();
+    if (path.empty() || m_docManager == nullptr)
+        return;
+    std::vector<AutoSaveTimer::KeptCopy> const copies = m_autoSaveTimer.newestCopies();
+    std::vector<crashrecord::OpenProject> projects;
+    for (wxObject* object : m_docManager->GetDocumentsVector()) {
+        auto* const document = dynamic_cast<ProjectDocument*>(object);
+        if (document == nullptr)
+            continue;
+        crashrecord::OpenProject project;
+        project.name = AutoSaveTimer::autoSaveName(*document).utf8_string();
+        wxString const file = document->GetDocumentSaved() ? document->GetFilename() : wxString();
+        wxString const named = file.empty() ? document->GetTitle() : file;
+        project.document = named.utf8_string();
+        project.modified = document->IsModified();
+        for (AutoSaveTimer::KeptCopy const& copy : copies) {
+            if (copy.document == named)
+                project.copy = copy.copy.utf8_string();
+        }
+        projects.push_back(project);
+    }
+    static std::string const process = processIdentityText(currentProcess());
+    std::string const text = crashrecord::runningRecord(getVersionString().utf8_string(), process, projects);
+    if (text == m_runningRecord)
+        return;
+    // A file of the program's own: whatever was put at its name is replaced, never written through.
+    if (projectfile::replaceWithOwnFile(path, text))
+        m_runningRecord = text;
+    else
+        LOG(ERROR) << "Could not keep the record of the running program in " << path;
 }
 
 HttpEndpoint QuorvalApp::serverSetting(std::string const& group) const

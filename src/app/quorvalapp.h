@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/weakref.h>
 
+#include "app/crashrecovery.h"
 #include "app/dashboard.h"
 #include "app/exchangedialogs.h"
 #include "app/sendreport.h"
@@ -51,8 +52,14 @@ public:
 
     wxFrame* createChildFrame(wxDocument* doc, wxView* view) override;
     void showDashboard(bool show) override;
-    // The start shows the dashboard over the main window once the main window is on the screen.
-    void showDashboardOverMainFrame();
+    // The end of the start, once the main window is on the screen: the questions of the start (the settings
+    // file that could not be read, what the last crash or kill left), then the project named on the command
+    // line, or else the dashboard.
+    void finishStartUp();
+    bool startUpFinished() const { return m_startUpFinished; }
+    // Rewrites the record of this run when what it says has changed: the open projects, which of them have
+    // unsaved changes, and their newest copies.
+    void keepRunningRecord();
 
     // The per-user data folder by the desktop's layout: $XDG_DATA_HOME (or ~/.local/share) and the
     // application name. Settings and auto-saves live there.
@@ -131,11 +138,20 @@ public:
 
 private:
     void onMainFrameShown(wxShowEvent& event);
+    void onIdle(wxIdleEvent& event);
 
     // A window manager may put the main window on the screen only after it has told the toolkit the size of
-    // the window's frame, which is after the start has shown the dashboard; the dashboard waits for it.
+    // the window's frame, which is after OnInit; the end of the start waits for it.
     bool m_mainFrameShown = false;
+    bool m_startUpWaiting = false;
+    bool m_startUpBegun = false;
+    bool m_startUpFinished = false;
+    // The dashboard is shown at the end of the start unless a project has come first.
     bool m_dashboardWaiting = false;
+    // What the last crashes and kills left, found first thing; told at the end of the start.
+    CrashFindings m_recovery;
+    // The record of this run as last written.
+    std::string m_runningRecord;
 };
 
 wxDECLARE_APP(QuorvalApp);

@@ -42,6 +42,13 @@ MessageBoxDialog::MessageBoxDialog(wxWindow* parent, wxString const& message, wx
     if ((buttons & wxCANCEL) == 0)
         SetEscapeId((buttons & wxYES_NO) != 0 ? wxID_NO : wxID_OK);
     Bind(wxEVT_BUTTON, &MessageBoxDialog::onButton, this);
+    // Once on the screen the box comes to the front with the keyboard: a window shown before it, or put on
+    // the screen later by a window manager, must not hide the question that blocks it.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { Raise(); });
+    });
 
     top->SetMinSize(wxSize(titleBarWidth(this, caption), -1));
     SetSizerAndFit(top);

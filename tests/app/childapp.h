@@ -16,6 +16,7 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
@@ -25,20 +26,31 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 
-// The real application object, started as the program starts it.
+// The real application object, started as the program starts it: with a project file on its command line
+// when one is given, as a double-click on the file starts it.
 class ChildApplication {
 public:
-    explicit ChildApplication(char* program) : m_argv{program, nullptr}
+    explicit ChildApplication(char* program, char* project = nullptr)
+        : m_argc(project != nullptr ? 2 : 1), m_argv{program, project, nullptr}
     {
         wxApp::SetInstance(new QuorvalApp);
         m_init = std::make_unique<wxInitializer>(m_argc, m_argv);
     }
+    // Starts the application and lets its event loop run until the start has finished (its questions
+    // answered, the command line's project open); false when it did not start, or did not finish in a
+    // minute.
     bool start()
     {
         if (!m_init->IsOk())
             return false;
         delete wxLog::SetActiveTarget(new wxLogStderr);
-        return wxGetApp().OnInit();
+        if (!wxGetApp().OnInit())
+            return false;
+        for (int turn = 0; turn < 3000 && !wxGetApp().startUpFinished(); ++turn) {
+            wxGetApp().Yield(true);
+            wxMilliSleep(20);
+        }
+        return wxGetApp().startUpFinished();
     }
     void exit()
     {
@@ -50,8 +62,8 @@ public:
     }
 
 private:
-    int m_argc = 1;
-    char* m_argv[2];
+    int m_argc;
+    char* m_argv[3];
     std::unique_ptr<wxInitializer> m_init;
 };
 

@@ -69,6 +69,40 @@ TEST(CrashRecord, WhatIsWrittenIsReadBack)
     }
 }
 
+// The record of a running program names every open project, and the ones with unsaved changes with their
+// newest copy or alone; the end of the emergency copies says how many projects they could not keep.
+TEST(CrashRecord, TheRunningRecordAndTheCopiesCountAreReadBack)
+{
+    using namespace crashrecord;
+    Record const running = parse(runningRecord("1.2.3.4", "42 7 boot machine ns",
+                                               {{"A-1.qvx", "/p/A.qvx", false, "/auto/A-1.autosave1.qvx"},
+                                                {"B-2.qvx", "/p/B.qvx", true, "/auto/B-2.autosave3.qvx"},
+                                                {"C-n3.qvx", "Fourth project", true, ""},
+                                                {"D-4.qvx", "/p/D.qvx", false, ""}}));
+    EXPECT_TRUE(running.running);
+    EXPECT_FALSE(running.ended);
+    EXPECT_EQ(running.process, "42 7 boot machine ns");
+    EXPECT_EQ(running.projects, (std::vector<std::string>{"A-1.qvx", "B-2.qvx", "C-n3.qvx", "D-4.qvx"}));
+    EXPECT_EQ(copiesText(running), "/p/B.qvx -> /auto/B-2.autosave3.qvx; Fourth project -> (none); ");
+
+    struct Case {
+        std::string text;
+        std::optional<std::size_t> missed;
+    };
+    Case const cases[] = {
+        {copiesSummary("2 written, 1 failed", 1), 1},
+        {copiesSummary("none, no project had unsaved changes", 0), 0},
+        {line(kCopies, "the writer took too long"), std::nullopt},
+        {line(kMissed, "one"), std::nullopt},
+        {line(kMissed, "-1"), std::nullopt},
+        {line(kMissed, "99999999999999999999"), std::nullopt},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parse(c.text).copiesMissed, c.missed);
+    }
+}
+
 // Only a regular file of a record's size is read or added to; a link, a second name of another file, a pipe
 // or a huge file is none.
 TEST(CrashRecord, OnlyARecordOfItsOwnIsReadOrMarked)
