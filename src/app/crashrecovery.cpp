@@ -130,8 +130,9 @@ bool unnamedProjectsLost(crashrecord::Record const& record)
     auto const named = static_cast<std::size_t>(
         std::count_if(record.copies.begin(), record.copies.end(),
                       [](crashrecord::Copy const& copy) { return copy.copy.empty(); }));
-    // Copies that did not finish may have missed any project; the ones they named are told by name.
-    return record.copiesMissed ? *record.copiesMissed > named : named == 0;
+    // Copies that ended without their count (the writer failed, or took too long) may have missed any
+    // project; the ones they named are told by name.
+    return record.copiesMissed ? *record.copiesMissed > named : !record.summaries.empty() && named == 0;
 }
 
 CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString const& autoSaveFolder)

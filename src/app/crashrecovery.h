@@ -51,8 +51,8 @@ struct CrashFindings {
 };
 CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString const& autoSaveFolder);
 
-// Whether the copies of a crash left projects they do not name: they did not finish, or they counted more
-// projects they could not keep than they named. A running program's record names every project itself.
+// Whether the copies of a crash left projects they do not name: they ended without their count, or they
+// counted more projects they could not keep than they named. A running program's record names every project itself.
 bool unnamedProjectsLost(crashrecord::Record const& record);
 
 // What the next start has to tell, found first, before the start opens any project (which would lock a
