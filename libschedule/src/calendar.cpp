@@ -57,10 +57,24 @@ std::int64_t unitTicks(BaseUnit unit)
 // Beyond this many units from the origin a count would no longer fit the 32-bit positions.
 std::int64_t const kCountLimit = std::int64_t(1) << 30;
 
+// A calendar's name as an error quotes it. A name longer than a message can show (a file may hold one of
+// any length) is cut at the start of a character and marked as cut, so that no message carries it whole.
+std::string quotedName(std::string const& name)
+{
+    std::size_t const most = 100;
+    if (name.size() <= most)
+        return "\"" + name + "\"";
+    std::size_t cut = most;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return "\"" + name.substr(0, cut) + "\xE2\x80\xA6\"";
+}
+
 CalendarRangeError tooFar(std::string const& name, BaseUnit unit, pt::ptime const& near)
 {
-    return CalendarRangeError("Calendar \"" + name + "\" cannot count " + formattedBaseUnit(unit, true, 0) +
-                              " that far from " + gr::to_iso_extended_string(near.date()));
+    return CalendarRangeError("Calendar " + quotedName(name) + " cannot count " +
+                              formattedBaseUnit(unit, true, 0) + " that far from " +
+                              gr::to_iso_extended_string(near.date()));
 }
 
 void requireUnit(BaseUnit unit)
@@ -560,7 +574,7 @@ pt::ptime Calendar::skipNonWork(pt::ptime t, BaseUnit unit) const
 
 void Calendar::throwNoWorkingTime(pt::ptime const& from, bool upward) const
 {
-    throw NoWorkingTimeError("Calendar \"" + m_name + "\" has no working time within " +
+    throw NoWorkingTimeError("Calendar " + quotedName(m_name) + " has no working time within " +
                              std::to_string(MaxSearchDays / 365) + " years " +
                              (upward ? "after " : "before ") + gr::to_iso_extended_string(from.date()));
 }
@@ -770,8 +784,8 @@ std::int32_t Calendar::requireTableOrdinal(std::int64_t ordinal, BaseUnit unit) 
     // counts would take memory without end (working seconds over decades).
     constexpr std::int64_t most = std::int64_t(1) << 26;
     if (ordinal > most || ordinal < -most)
-        throw CalendarRangeError("Calendar \"" + m_name + "\" cannot count " + std::to_string(ordinal) +
-                                 " working " + formattedBaseUnit(unit, true, 0));
+        throw CalendarRangeError("Calendar " + quotedName(m_name) + " cannot count " +
+                                 std::to_string(ordinal) + " working " + formattedBaseUnit(unit, true, 0));
     return static_cast<std::int32_t>(ordinal);
 }
 
@@ -799,8 +813,9 @@ void Calendar::requireWithinYears(pt::ptime const& t, BasePoint const& point) co
     }
     // Working units are never denser than real ones: a count past the real units left cannot end in time.
     if (point.ordinal > ahead || point.ordinal < -behind)
-        throw CalendarRangeError("Calendar \"" + m_name + "\" cannot count " + std::to_string(point.ordinal) +
-                                 " " + formattedBaseUnit(point.unit, true, point.ordinal) +
+        throw CalendarRangeError("Calendar " + quotedName(m_name) + " cannot count " +
+                                 std::to_string(point.ordinal) + " " +
+                                 formattedBaseUnit(point.unit, true, point.ordinal) +
                                  ": the date would lie outside the years 1400 to 9999");
 }
 
@@ -820,7 +835,7 @@ std::int32_t Calendar::workingReal(pt::ptime const& t, BasePoint const& point) c
             std::int64_t const real = index + point.ordinal;
             if (real > std::numeric_limits<std::int32_t>::max() ||
                 real < std::numeric_limits<std::int32_t>::min())
-                throw CalendarRangeError("Calendar \"" + m_name + "\" cannot count " +
+                throw CalendarRangeError("Calendar " + quotedName(m_name) + " cannot count " +
                                          formattedBaseUnit(point.unit, true, 0) + " that far");
             return static_cast<std::int32_t>(real);
         }
@@ -844,7 +859,7 @@ void Calendar::requireCountable(pt::ptime const& t, BaseUnit unit) const
         return;
     std::int64_t const index = plainGridIndex(t, unit);
     if (index > kCountLimit || index < -kCountLimit)
-        throw CalendarRangeError("Calendar \"" + m_name + "\" cannot count " +
+        throw CalendarRangeError("Calendar " + quotedName(m_name) + " cannot count " +
                                  formattedBaseUnit(unit, true, 0) + " between " +
                                  gr::to_iso_extended_string(m_cacheOrigin.date()) + " and " +
                                  gr::to_iso_extended_string(t.date()));

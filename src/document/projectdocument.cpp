@@ -29,6 +29,7 @@
 #include "document/projectcommandprocessor.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "document/repairedprojects.h"
 #include "document/shell.h"
 #include "document/statusprogress.h"
 #include "document/updatehints.h"
@@ -315,6 +316,14 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
               "To remedy this, please resave the file and it will be saved as a recent version of the file "
               "format (just do a File|Save)."),
             _("Deprecation Warning"), kWarning, GetDocumentWindow());
+    }
+    // What the file did not hold whole was kept as far as it could be; the user hears of it now rather
+    // than at the next save, which writes it so.
+    if (!m_project->serializer().repairedProjects().empty()) {
+        progress.hide();
+        showMessageBox(repairedProjectsMessage(m_project->serializer().repairedProjects()),
+                       repairedProjectsCaption(), wxOK | wxICON_INFORMATION, GetDocumentWindow());
+        progress.show();
     }
     progress.report(_("Reading Storepoints"));
     if (createView() == nullptr) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <boost/container_hash/hash.hpp>
 #include <boost/uuid/uuid.hpp>
@@ -79,6 +80,9 @@ public:
     std::string m_saveProblem;
     // The largest project text saved and read; one limit for both, so that whatever is saved opens again.
     std::size_t m_textLimit = projectfile::kMaximumProjectText;
+
+    // The projects of schedules that the last read did not find whole in the file: repaired or left out.
+    std::vector<RepairedProject> const& repairedProjects() const { return m_tables.repairedProjects; }
 
     // Set by each version check of a read; the caller picks its message from them.
     bool m_unsupported = false;

@@ -27,6 +27,7 @@
 #include "model/notifier.h"
 #include "model/schedulenode.h"
 #include "model/schedulescratch.h"
+#include "model/showntext.h"
 
 namespace pt = boost::posix_time;
 using schedule::BaseSpan;
@@ -635,7 +636,7 @@ bool ActivityManager::reportOutOfYears()
             ids += "\n...";
             break;
         }
-        ids += "\n" + m_nodes[entry.first].activity->getId();
+        ids += "\n" + shownText(m_nodes[entry.first].activity->getId());
     }
     modelNotifier().showMessage(
         "Scheduling Error", wxString::Format("The dates of %zu activities would lie outside the years 1400 "

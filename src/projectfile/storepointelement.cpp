@@ -140,9 +140,13 @@ void writeStorepointProjects(XmlWriter& out, ActivityManager const& manager)
     out.close();
 }
 
-// A project whose data date cannot be read is left out (its activities schedule from the schedule's data
-// date), and the rest of the file is read.
-void loadStorepointProjects(tinyxml2::XMLElement const* element, ActivityManager& manager)
+// Each project is kept as far as the file says which activities are its own (a code and a value; its name
+// stands in for a missing value, as the value stands in for a missing name). One whose data date is missing
+// or cannot be read is left without one here and takes the storepoint's data date once that is read (see
+// giveProjectsDataDate); each such repair is noted for the user. Older files without the element keep their
+// projects in a code-value field.
+void loadStorepointProjects(tinyxml2::XMLElement const* element, ActivityManager& manager,
+                            std::string const& storepointName, std::vector<RepairedProject>& repaired)
 {
     tinyxml2::XMLElement const* const projects = element->FirstChildElement("projects");
     if (projects == nullptr) {
@@ -155,23 +159,55 @@ void loadStorepointProjects(tinyxml2::XMLElement const* element, ActivityManager
          project = project->NextSiblingElement("project")) {
         char const* const name = project->Attribute("name");
         char const* const code = project->Attribute("code");
-        char const* const value = project->Attribute("value");
+        char const* value = project->Attribute("value");
         char const* const dataDate = project->Attribute("data_date");
+        RepairedProject repair;
+        repair.storepoint = storepointName;
+        repair.project = name != nullptr ? name : value != nullptr ? value : "";
+        if (value == nullptr && name != nullptr && code != nullptr) {
+            value = name;
+            repair.valueFromName = true;
+        }
+        if (code == nullptr || value == nullptr) {
+            LOG(ERROR) << "Project '" << repair.project << "' without code or value not loaded";
+            repair.leftOut = true;
+            repaired.push_back(repair);
+            continue;
+        }
         pt::ptime date;
         try {
             date = dataDate != nullptr ? textToDateTime(dataDate) : pt::ptime();
         } catch (std::exception const&) {
+            date = pt::ptime();
         }
-        if (code == nullptr || value == nullptr || date.is_special()) {
-            LOG(ERROR) << "Project '" << (name != nullptr ? name : "")
-                       << "' without code, value or data date "
-                       << "not loaded";
-            continue;
+        if (date.is_special()) {
+            LOG(ERROR) << "Bad data date of project '" << repair.project
+                       << "', repairing with the storepoint's data date";
+            repair.dataDateFromStorepoint = true;
         }
+        if (repair.valueFromName)
+            LOG(ERROR) << "Project '" << repair.project << "' without value, taking its name as the value";
+        if (repair.valueFromName || repair.dataDateFromStorepoint)
+            repaired.push_back(repair);
         read.push_back(ScheduleProject{wxString::FromUTF8(name != nullptr ? name : value),
                                        wxString::FromUTF8(code), wxString::FromUTF8(value), date});
     }
     manager.setScheduleProjects(std::move(read));
+}
+
+// The projects read without a data date take the storepoint's.
+void giveProjectsDataDate(ActivityManager& manager, pt::ptime const& dataDate)
+{
+    ScheduleProjects projects = manager.scheduleProjects();
+    bool changed = false;
+    for (ScheduleProject& project : projects) {
+        if (project.dataDate.is_special()) {
+            project.dataDate = dataDate;
+            changed = true;
+        }
+    }
+    if (changed)
+        manager.setScheduleProjects(std::move(projects));
 }
 
 } // namespace
@@ -276,7 +312,7 @@ std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepoin
     loadCodesUserDefined(element, version, manager);
     loadCodeValuesUserDefined(element, version, manager);
     bool const codesRead = loadActivityCodes(element, version, manager);
-    loadStorepointProjects(element, manager);
+    loadStorepointProjects(element, manager, name.utf8_string(), tables.repairedProjects);
     bool const activitiesRead =
         loadActivities(element, version, manager, tables.costAccounts, tables.idToUuid, children);
     loadResources(element, version, manager, tables.resources, children);
@@ -303,6 +339,8 @@ std::shared_ptr<Storepoint> loadStorepoint(tinyxml2::XMLElement const* storepoin
         }
         storepoint->setDataDate(*dataDate);
     }
+
+    giveProjectsDataDate(manager, storepoint->dataDate());
 
     char const* const creationName = element->Attribute("creation_time") ? "creation_time" : "creationtime";
     if (element->Attribute(creationName) == nullptr) {

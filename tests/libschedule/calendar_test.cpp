@@ -1,5 +1,8 @@
 #include "libschedule/src/calendar.h"
 
+#include <string>
+#include <vector>
+
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <gtest/gtest.h>
 
@@ -432,6 +435,44 @@ TEST_F(CalendarTest, NoWorkingTimeFailsInsteadOfHanging)
         ADD_FAILURE() << "expected a failure";
     } catch (NoWorkingTimeError const& e) {
         EXPECT_NE(std::string(e.what()).find("Shutdown"), std::string::npos) << e.what();
+    }
+}
+
+// A name of any length (a file may hold one of megabytes) is quoted cut in what the calendar says, at the
+// start of a character, and marked as cut; a short one is quoted whole.
+TEST_F(CalendarTest, ErrorsQuoteALongNameCut)
+{
+    // The last: a two-byte character across the cut, which goes before it.
+    std::string const acrossTheCut = std::string(99, 'n') + "\xC3\xA9" + std::string(700000, 'n');
+    struct Case {
+        std::string name;
+        std::string quoted;
+    };
+    for (Case const& c : {Case{"Closed", "\"Closed\""},
+                          Case{std::string(700000, 'n'), "\"" + std::string(100, 'n') + "\xE2\x80\xA6\""},
+                          Case{acrossTheCut, "\"" + std::string(99, 'n') + "\xE2\x80\xA6\""}}) {
+        SCOPED_TRACE(c.quoted);
+        Calendar closed(c.name);
+        for (auto weekday :
+             {gr::Sunday, gr::Monday, gr::Tuesday, gr::Wednesday, gr::Thursday, gr::Friday, gr::Saturday})
+            closed.addNonWork(std::make_shared<InternalWeekly>(weekday));
+        // Answered near today first, seconds centuries away cannot be counted.
+        Calendar seconds(c.name);
+        seconds.dateToNextWorkableStartDate(at(2015, 6, 6), Days);
+        std::vector<std::string> said;
+        try {
+            closed.dateToNextWorkableStartDate(at(2015, 6, 1), Days);
+        } catch (NoWorkingTimeError const& e) {
+            said.push_back(e.what());
+        }
+        try {
+            seconds.virtualSpanToFinishDate(at(2615, 6, 8), BaseSpan(1, Seconds));
+        } catch (CalendarRangeError const& e) {
+            said.push_back(e.what());
+        }
+        ASSERT_EQ(said.size(), 2u);
+        for (std::string const& text : said)
+            EXPECT_EQ(text.find("Calendar " + c.quoted + " "), 0u) << text.substr(0, 300);
     }
 }
 

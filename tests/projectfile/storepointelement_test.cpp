@@ -277,13 +277,75 @@ TEST_F(StorepointElementTest, ScheduleProjectsRoundTripAndTheOlderFieldBecomesTh
     std::string const rewritten = write(*opened);
     EXPECT_NE(rewritten.find("<projects>"), std::string::npos);
     EXPECT_EQ(rewritten.find("Project Data Date"), std::string::npos);
+}
 
-    // A project element without a readable data date is left out; the rest of the file is read.
-    std::string broken = text;
-    broken.replace(broken.find("20150504T000000"), 15, "tomorrow");
-    std::shared_ptr<Storepoint> const partly = read(broken);
-    ASSERT_TRUE(partly);
-    EXPECT_EQ(partly->activityManager()->scheduleProjects(), (ScheduleProjects{projects.front()}));
+// A project the file does not hold whole is kept as far as the file says which activities are its own (a
+// code and a value, or a name in place of the value), taking the storepoint's data date where its own does
+// not read; one that does not say is left out. Each is noted for the user, and the next write holds the
+// project whole.
+TEST_F(StorepointElementTest, ProjectsNotHeldWholeAreKeptAsFarAsTheyCanBeAndNoted)
+{
+    std::shared_ptr<Storepoint> const source = richStorepoint();
+    ScheduleProject const east{"EAST", "Phase", "Design", storepointAt(2015, 3, 2)};
+    source->activityManager()->setScheduleProjects(
+        {east, ScheduleProject{"WEST", "Phase", "Build", storepointAt(2015, 5, 4)}});
+    std::string const text = write(*source);
+    std::size_t const west = text.find("<project name=\"WEST\"");
+    ASSERT_NE(west, std::string::npos);
+    std::size_t const westLength = text.find("/>", west) + 2 - west;
+    pt::ptime const storepointDate = source->dataDate();
+    std::string const storepoint = source->name().utf8_string();
+
+    struct Case {
+        char const* what;
+        std::string element;
+        // The second project as read; its name empty when it is left out.
+        ScheduleProject kept;
+        RepairedProject noted;
+    };
+    auto const dated = [&](char const* name) {
+        return RepairedProject{storepoint, name, true, false, false};
+    };
+    ScheduleProject const westDated{"WEST", "Phase", "Build", storepointDate};
+    for (Case const& c :
+         {Case{"month 13", "<project name='WEST' code='Phase' value='Build' data_date='2025-13-45'/>",
+               westDated, dated("WEST")},
+          Case{"five-digit year",
+               "<project name='WEST' code='Phase' value='Build' data_date='120250504T000000'/>", westDated,
+               dated("WEST")},
+          Case{"year 1", "<project name='WEST' code='Phase' value='Build' data_date='00010504T000000'/>",
+               westDated, dated("WEST")},
+          Case{"no date", "<project name='WEST' code='Phase' value='Build' data_date='not-a-date-time'/>",
+               westDated, dated("WEST")},
+          Case{"no data date", "<project name='WEST' code='Phase' value='Build'/>", westDated, dated("WEST")},
+          Case{"no value", "<project name='Build' code='Phase' data_date='20150504T000000'/>",
+               ScheduleProject{"Build", "Phase", "Build", storepointAt(2015, 5, 4)},
+               RepairedProject{storepoint, "Build", false, true, false}},
+          Case{"neither", "<project name='Build' code='Phase' data_date='2025-13-45'/>",
+               ScheduleProject{"Build", "Phase", "Build", storepointDate},
+               RepairedProject{storepoint, "Build", true, true, false}},
+          Case{"no code", "<project name='WEST' value='Build' data_date='20150504T000000'/>",
+               ScheduleProject{}, RepairedProject{storepoint, "WEST", false, false, true}},
+          Case{"no name or value", "<project code='Phase' data_date='20150504T000000'/>", ScheduleProject{},
+               RepairedProject{storepoint, "", false, false, true}}}) {
+        SCOPED_TRACE(c.what);
+        std::string broken = text;
+        broken.replace(west, westLength, c.element);
+        m_tables = StorepointReadTables();
+        std::shared_ptr<Storepoint> const back = read(broken);
+        ASSERT_TRUE(back);
+        ScheduleProjects expected{east};
+        if (!c.kept.name.empty())
+            expected.push_back(c.kept);
+        EXPECT_EQ(back->activityManager()->scheduleProjects(), expected);
+        EXPECT_EQ(m_tables.repairedProjects, std::vector<RepairedProject>{c.noted});
+        // Written whole: read again, the same projects and nothing to note.
+        m_tables = StorepointReadTables();
+        std::shared_ptr<Storepoint> const again = read(write(*back));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->activityManager()->scheduleProjects(), expected);
+        EXPECT_TRUE(m_tables.repairedProjects.empty());
+    }
 }
 
 TEST_F(StorepointElementTest, WritesAttributesAndChildrenInOrder)
