@@ -36,6 +36,7 @@
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
+#include "controls/displayfit.h"
 #include "document/lockfile.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
@@ -147,6 +148,7 @@ bool QuorvalApp::OnInit()
     m_colorSettings.initialize();
     populateDefaultBars(m_colorSettings);
     initGraphics();
+    installDialogFitting();
     wxToolTip::SetDelay(1500);
 
     // The history file's folder may not exist yet in a new home; the configuration cannot create it.
