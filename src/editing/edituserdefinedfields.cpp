@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include <glog/logging.h>
 #include <wx/button.h>
@@ -18,6 +19,7 @@
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "columns/codecolumns.h"
 #include "commands/activityudfmanipcommand.h"
@@ -98,10 +100,88 @@ public:
         return typed;
     }
 
+    // A blank cell clears the field, as Clear Field does: nothing to read or check.
+    bool StringToValue(wxVariant& variant, wxString const& text, int argFlags) const override
+    {
+        if (!text.Strip(wxString::both).empty())
+            return wxFloatProperty::StringToValue(variant, text, argFlags);
+        variant.MakeNull();
+        return true;
+    }
+    bool ValidateValue(wxVariant& value, wxPGValidationInfo& info) const override
+    {
+        return value.IsNull() || wxFloatProperty::ValidateValue(value, info);
+    }
+    // The toolkit's validator refuses a blank cell without a word; a text that does not read is refused by
+    // the grid, in the program's words.
+    wxValidator* DoGetValidator() const override { return nullptr; }
+
 private:
     int m_digits;
     bool m_money;
 };
+
+// A Duration row's count; a blank cell clears the field.
+class CountProperty : public wxIntProperty {
+public:
+    explicit CountProperty(wxString const& label) : wxIntProperty(label, wxPG_LABEL, 0L) {}
+    bool StringToValue(wxVariant& variant, wxString const& text, int argFlags) const override
+    {
+        if (!text.Strip(wxString::both).empty())
+            return wxIntProperty::StringToValue(variant, text, argFlags);
+        variant.MakeNull();
+        return true;
+    }
+    bool ValidateValue(wxVariant& value, wxPGValidationInfo& info) const override
+    {
+        return value.IsNull() || wxIntProperty::ValidateValue(value, info);
+    }
+    wxValidator* DoGetValidator() const override { return nullptr; }
+};
+
+// The pane's grid: a value it refuses is explained by the pane in the program's words, after which the cell
+// keeps the keyboard so that the next typing mends it; keys that would act on the table's whole selection
+// (Select All, Invert Selection, Fill Cell, Delete) stay in the pane.
+class FieldsGrid : public wxPropertyGrid {
+public:
+    FieldsGrid(EditUserDefinedFieldsDialog* pane, wxWindowID id, wxSize const& size, long style)
+        : wxPropertyGrid(pane, id, wxDefaultPosition, size, style), m_pane(pane)
+    {
+        SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_SHOW_MESSAGE);
+    }
+
+protected:
+    bool DoOnValidationFailure(wxPGProperty* property, wxVariant& invalidValue) override
+    {
+        wxPGValidationInfo& info = GetValidationInfo();
+        wxPGVFBFlags const behaviour = info.GetFailureBehavior();
+        int const messages = wxPG_VFB_SHOW_MESSAGE | wxPG_VFB_SHOW_MESSAGEBOX | wxPG_VFB_SHOW_MESSAGE_ON_STATUSBAR;
+        info.SetFailureBehavior(static_cast<wxPGVFBFlags>(behaviour & ~messages));
+        bool const mayLeave = wxPropertyGrid::DoOnValidationFailure(property, invalidValue);
+        info.SetFailureBehavior(behaviour);
+        if ((behaviour & messages) != 0)
+            m_pane->explainRefusal(property);
+        if (wxWindow* const cell = GetEditorControl()) {
+            cell->SetFocus();
+            if (auto* const text = dynamic_cast<wxTextCtrl*>(cell))
+                text->SelectAll();
+        }
+        return mayLeave;
+    }
+
+private:
+    EditUserDefinedFieldsDialog* m_pane;
+};
+
+// The keys of the Edit menu that act on every selected activity.
+bool acts_on_whole_selection(wxKeyEvent const& key)
+{
+    int const code = key.GetKeyCode();
+    int const modifiers = key.GetModifiers();
+    if (modifiers == wxMOD_CONTROL)
+        return code == 'A' || code == 'I' || code == 'E';
+    return modifiers == wxMOD_NONE && (code == WXK_DELETE || code == WXK_NUMPAD_DELETE);
+}
 
 wxPGProperty* make_row(UserDefinedField const& field)
 {
@@ -118,7 +198,7 @@ wxPGProperty* make_row(UserDefinedField const& field)
         row->SetEditor(dateFieldEditor());
         break;
     case UserDefinedType::Duration:
-        row = new wxIntProperty(label, wxPG_LABEL, 0L);
+        row = new CountProperty(label);
         break;
     case UserDefinedType::Percent:
         row = new ExactFloatProperty(label, 15);
@@ -290,8 +370,9 @@ void EditUserDefinedFieldsDialog::CreateControls()
     int const border = ConvertDialogToPixels(wxSize(3, 0)).x;
     m_selectionLabel = new wxStaticText(this, wxID_STATIC, wxEmptyString);
     top->Add(m_selectionLabel, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, border);
-    m_grid = new wxPropertyGrid(this, ID_GRID, wxDefaultPosition, ConvertDialogToPixels(wxSize(133, 62)),
-                                wxPG_BOLD_MODIFIED | wxPG_HIDE_MARGIN | wxBORDER_NONE);
+    m_grid = new FieldsGrid(this, ID_GRID, ConvertDialogToPixels(wxSize(133, 62)),
+                            wxPG_BOLD_MODIFIED | wxPG_HIDE_MARGIN | wxBORDER_NONE);
+    Bind(wxEVT_CHAR_HOOK, &EditUserDefinedFieldsDialog::onCharHook, this);
     top->Add(m_grid, 1, wxGROW | wxLEFT | wxRIGHT, border);
 
     auto* const buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -477,10 +558,53 @@ void EditUserDefinedFieldsDialog::onPropertyChanging(wxPropertyGridEvent& event)
         why = wxString::Format(_("The value could not be stored: %s"), wxString::FromUTF8(e.what()));
     }
     LOG(WARNING) << "User-defined field '" << field.name() << "' keeps its value: " << why.utf8_string();
+    // The grid has the refusal explained (explainRefusal) and keeps the cell open for the next typing.
+    m_refusal = why;
     event.Veto();
-    event.SetValidationFailureBehavior(0);
+}
+
+void EditUserDefinedFieldsDialog::explainRefusal(wxPGProperty* row)
+{
+    wxString why;
+    std::swap(why, m_refusal);
+    if (why.empty()) {
+        // The grid could not read the text as a value of the row at all.
+        auto const* const cell = dynamic_cast<wxTextCtrl const*>(m_grid->GetEditorControl());
+        wxString const typed = cell != nullptr ? cell->GetValue() : wxString();
+        wxString const name = row != nullptr ? row->GetLabel() : wxString();
+        UserDefinedField const* const field = fieldOf(row);
+        if (field != nullptr && field->type() == UserDefinedType::Duration)
+            why = wxString::Format(_("\"%s\" is not a whole number. The field \"%s\" keeps its value."), typed,
+                                   name);
+        else
+            why = wxString::Format(_("\"%s\" is not a number. The field \"%s\" keeps its value."), typed, name);
+        LOG(WARNING) << "User-defined field '" << name.utf8_string() << "' keeps its value: " << why.utf8_string();
+    }
     showMessageBox(why, _("User Defined Fields"), wxOK | wxCENTRE | wxICON_WARNING,
                    m_view != nullptr ? m_view->paneDialogParent() : nullptr);
+}
+
+bool EditUserDefinedFieldsDialog::commitTyping()
+{
+    if (m_grid->GetSelection() == nullptr || !m_grid->IsEditorsValueModified())
+        return true;
+    return m_grid->CommitChangesFromEditor();
+}
+
+void EditUserDefinedFieldsDialog::onCharHook(wxKeyEvent& event)
+{
+    if (!acts_on_whole_selection(event)) {
+        event.Skip();
+        return;
+    }
+    // In an open cell Ctrl+A selects its text and Delete deletes in it; nothing of them leaves the pane.
+    auto* const cell = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
+    if (cell == nullptr || cell != m_grid->GetEditorControl())
+        return;
+    if (event.GetKeyCode() == 'A')
+        cell->SelectAll();
+    else if (event.GetKeyCode() == WXK_DELETE || event.GetKeyCode() == WXK_NUMPAD_DELETE)
+        event.Skip();
 }
 
 void EditUserDefinedFieldsDialog::OnClearFieldClick(wxCommandEvent&)

@@ -21,6 +21,7 @@ class wxPGProperty;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
 class wxStaticText;
+class wxKeyEvent;
 
 // The value a row shows for a stored value: text, date-time, the span's count (its unit is the row's),
 // percent as a percentage, an amount in currency units, the flag, the number.
@@ -98,6 +99,11 @@ public:
     void OnAddClick(wxCommandEvent& event);
     void OnLibraryClick(wxCommandEvent& event);
     void onPropertyChanging(wxPropertyGridEvent& event);
+    // Enters what is typed in the open cell; false when it is refused (it stays there, the user told why).
+    bool commitTyping();
+    // Tells the user why the row's cell keeps its value: the refusal of the last entry, or that the grid
+    // could not read what was typed.
+    void explainRefusal(wxPGProperty* row);
 
     // The unit a Duration row's count is read in: the unit of the value it shows, else the project's.
     schedule::BaseUnit durationUnit(wxPGProperty const* row) const;
@@ -114,5 +120,9 @@ private:
     // Shows the unit a Duration row counts in beside its count and keeps it for the next edit.
     void setDurationUnit(wxPGProperty* row, schedule::BaseUnit unit);
 
+    void onCharHook(wxKeyEvent& event);
+
     EditingPaneHost* m_view = nullptr;
+    // Why the last entry was refused, until the grid has it explained.
+    wxString m_refusal;
 };

@@ -66,6 +66,23 @@ wxAuiPaneInfo dockPaneInfo(DockPaneSetup const& pane)
     return info;
 }
 
+wxPoint floatingPaneBeside(wxRect const& area, wxPoint const& point, wxSize const& size)
+{
+    // A gap, so that the pane covers neither the point nor what is drawn right at it.
+    int const gap = 16;
+    auto place = [gap](int from, int extent, int at, int length) {
+        int const after = at + gap;
+        if (after + length <= from + extent)
+            return after;
+        int const before = at - gap - length;
+        if (before >= from)
+            return before;
+        // Fits on neither side: as far inside the area as it goes.
+        return std::max(from, std::min(after, from + extent - length));
+    };
+    return wxPoint(place(area.x, area.width, point.x, size.x), place(area.y, area.height, point.y, size.y));
+}
+
 DockManager::DockManager()
 {
     Bind(wxEVT_AUI_RENDER, &DockManager::onRender, this);

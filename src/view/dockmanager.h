@@ -38,6 +38,10 @@ bool isKnownDockPane(wxString const& name);
 // The pane information of a docked pane as it starts; the activity editor's height comes from its content.
 wxAuiPaneInfo dockPaneInfo(DockPaneSetup const& pane);
 
+// Where a floating pane of that size opens beside a point of the screen: below and to the right of it, or on
+// the side where it fits, kept within the area (the main window) as far as it fits there.
+wxPoint floatingPaneBeside(wxRect const& area, wxPoint const& point, wxSize const& size);
+
 class DockManager : public wxAuiManager {
 public:
     DockManager();

@@ -14,6 +14,7 @@
 #include "editing/codelibrary.h"
 #include "editing/editablecolumns.h"
 #include "editing/editactivity.h"
+#include "editing/edituserdefinedfields.h"
 #include "editing/predsuccpanel.h"
 #include "editing/spellcheckrun.h"
 #include "editing/tasknotesdlg.h"
@@ -96,6 +97,10 @@ bool ProjectView::commitPendingTyping()
         if (pane != nullptr)
             pane->commitTyping();
     }
+    if (!commitResourcePanes(*this))
+        return false;
+    if (m_udfPanel != nullptr && !m_udfPanel->commitTyping())
+        return false;
     return m_editActivity == nullptr || m_editActivity->commit();
 }
 

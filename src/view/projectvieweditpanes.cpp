@@ -3,6 +3,7 @@
 
 #include <glog/logging.h>
 #include <wx/aui/framemanager.h>
+#include <wx/utils.h>
 
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -10,10 +11,28 @@
 #include "editing/edituserdefinedfields.h"
 #include "editing/predsuccpanel.h"
 #include "view/activityeditorpane.h"
+#include "view/customchildframe.h"
+#include "view/dockmanager.h"
+#include "view/projectviewvisualwindow.h"
 #include "view/loosetextedit.h"
 #include "view/panes.h"
 #include "view/projectview.h"
 #include "view/resourcedialogs.h"
+
+namespace {
+
+// The point of the screen the loose-text editor opens beside. It opens from a click on the diagram, on the text
+// it edits or where a new one is placed: the pointer is there. Opened another way, it keeps to the diagram.
+wxPoint loose_text_anchor(wxWindow const* diagram)
+{
+    wxPoint const pointer = wxGetMousePosition();
+    if (diagram == nullptr)
+        return pointer;
+    wxRect const area = diagram->GetScreenRect();
+    return area.Contains(pointer) ? pointer : wxPoint(area.x + area.width / 2, area.y + area.height / 2);
+}
+
+} // namespace
 
 void ProjectView::addDockPane(wxString const& name, wxWindow* window)
 {
@@ -60,12 +79,23 @@ void ProjectView::showLooseTextEditor(bool show)
         return;
     if (show) {
         m_looseTextEditor->syncFromData();
+        // A palette that opens floats beside the text it edits, inside the main window; one the user has
+        // already placed stays where it is.
+        wxWindow* const main = m_frame != nullptr ? wxGetTopLevelParent(m_frame) : nullptr;
+        if (pane.IsFloating() && !pane.IsShown() && main != nullptr)
+            pane.FloatingPosition(floatingPaneBeside(main->GetScreenRect(), loose_text_anchor(m_visualWindow),
+                                                     pane.floating_size));
         pane.Show(true);
-        m_looseTextEditor->m_txtText->SetFocus();
     } else {
         pane.Hide();
     }
     m_dockManager.Update();
+    if (!show)
+        return;
+    // A floating palette is a window of its own: it takes the keyboard, so that the typing reaches the text.
+    if (pane.IsFloating() && pane.frame != nullptr)
+        pane.frame->Raise();
+    m_looseTextEditor->m_txtText->SetFocus();
 }
 
 void ProjectView::commitLooseTextEditor()

@@ -28,6 +28,7 @@
 #include "view/copycolumns.h"
 #include "view/customchildframe.h"
 #include "view/loosetextedit.h"
+#include "view/panes.h"
 #include "view/projectview.h"
 #include "view/resourcedialogs.h"
 #include "view/projectviewvisualwindow.h"
@@ -148,6 +149,12 @@ bool ProjectView::updateLayout()
         destroyDirectVisualTextBox();
         m_networkEditMode = true;
         clearSelectedObjects();
+        // The texts belong to the network diagram: their editor goes with it, the edit of the text it showed a
+        // step of its own.
+        if (m_looseTextEditor != nullptr && isDockPaneShown(pane_loose_text)) {
+            m_looseTextEditor->syncFromData();
+            showLooseTextEditor(false);
+        }
         int const width = layout->columns()->getWidth();
         if (m_sashPosition == 0 || m_sashPosition > width + 1)
             m_sashPosition = width + 1;

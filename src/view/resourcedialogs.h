@@ -22,7 +22,8 @@ public:
     virtual wxWindow* window() = 0;
     // Commits what the pane holds pending, then shows the focused activity's assignments.
     virtual void syncFromData() = 0;
-    // Submits what the pane holds pending, before the project is saved or closed; false when nothing was.
+    // Submits what the pane holds pending (before the project is saved or closed, before an Undo or Redo);
+    // false when a figure of it could not be read: the user has been told, and it stays pending.
     virtual bool commitPending() = 0;
 };
 
@@ -69,5 +70,7 @@ void bindResourceMenu(ProjectView& view);
 void addResourcePanes(ProjectView& view);
 // Brings the view's resource panes in step with its selection.
 void syncResourcePanes(ProjectView& view);
+// Submits what the view's resource panes hold pending; false when that was refused.
+bool commitResourcePanes(ProjectView& view);
 // The installed group's utilisation pane for the view's splitter under the chart; null when none is installed.
 ResourceGraphPane* createResourceGraphPane(ProjectView& view, wxWindow* parent);

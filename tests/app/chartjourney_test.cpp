@@ -13,6 +13,7 @@
 #include <wx/modalhook.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "../view/chartfixture.h"
 #include "app/mainquorvalframe.h"
@@ -32,6 +33,9 @@
 #include "tests/commands/projectstate.h"
 #include "view/customchildframe.h"
 #include "view/directvisualtextctrl.h"
+#include "view/dockmanager.h"
+#include "view/loosetextedit.h"
+#include "view/panes.h"
 
 namespace {
 
@@ -220,6 +224,46 @@ TEST_F(ChartJourney, CtrlBAfterANodeIsDraggedShowsTheBarChart)
     EXPECT_EQ(m_view->directVisualTextBox(), nullptr) << "Ctrl+B was taken for typing on the node";
     EXPECT_EQ(m_view->getLayoutStyle(), BAR_CHART_VIEW) << "Ctrl+B was ignored";
     EXPECT_EQ(activity("A1010")->getDescription(), description);
+}
+
+// Insert > Text and a click on the diagram: the Text Editor opens inside the main window beside the new text,
+// and closes when the bar chart is shown.
+TEST_F(ChartJourney, TheTextEditorOpensBesideItsTextAndClosesWithTheNetwork)
+{
+    openFixture(true);
+    realinput::focusTopLevel(m_view->m_frame);
+    command(ProjectView::ID_INSERT_TEXT);
+    int const line = layout().getHighestNetworkLine() + 2;
+    wxPoint const clicked = canvas().ClientToScreen(at(chart::day(1), line));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(clicked);
+    realinput::settle(5);
+    mouse.MouseClick();
+    realinput::settle();
+    ASSERT_EQ(layout().looseTexts().size(), 1u);
+    int const text = layout().looseTexts().begin()->first;
+    std::size_t const placed = commands();
+
+    ASSERT_TRUE(m_view->isDockPaneShown(pane_loose_text));
+    wxAuiPaneInfo& pane = m_view->dockManager().GetPane(pane_loose_text);
+    wxWindow* const palette = wxGetTopLevelParent(pane.window);
+    ASSERT_NE(palette, nullptr);
+    wxRect const shown = palette->GetScreenRect();
+    wxRect const main = wxGetTopLevelParent(m_view->m_frame)->GetScreenRect();
+    EXPECT_TRUE(main.Contains(shown)) << "the palette is at " << shown.x << "," << shown.y
+                                      << " outside the window at " << main.x << "," << main.y;
+    // Beside the text: near the click, not over it.
+    EXPECT_FALSE(shown.Contains(clicked));
+    wxRect near = shown;
+    near.Inflate(shown.width / 2, shown.height / 2);
+    EXPECT_TRUE(near.Contains(clicked)) << "the palette is far from its text";
+
+    command(ProjectView::ID_VIEW_BARCHART);
+    wxGetApp().ProcessPendingEvents();
+    EXPECT_FALSE(m_view->isDockPaneShown(pane_loose_text)) << "the palette outlived its view";
+    EXPECT_FALSE(palette->IsShown());
+    EXPECT_EQ(commands(), placed);
+    EXPECT_EQ(layout().getLooseText(text).getText(), "Text");
 }
 
 // The multi-relate dialog with its second item ticked.

@@ -64,9 +64,10 @@ TEST(StorableTextTest, TheCodesXmlCanHold)
     };
     for (auto const& c : cases) {
         EXPECT_EQ(isStorableCode(c.code), c.storable) << std::hex << c.code;
-        if (c.code <= 0x10FFFF)
+        if (c.code <= 0x10FFFF) {
             EXPECT_EQ(isStorableCharacter(wxUniChar(static_cast<wxUint32>(c.code))), c.storable)
                 << std::hex << c.code;
+        }
     }
 }
 

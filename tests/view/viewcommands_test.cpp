@@ -415,4 +415,30 @@ TEST(DockPaneSetupTest, TheEditorDocksOnlyAtTheBottom)
     EXPECT_TRUE(dockPaneInfo(dockPaneSetups()[4]).IsFloating());
 }
 
+// A floating pane opens beside the point, on the side where it fits, within the area as far as it fits there.
+TEST(DockPaneSetupTest, AFloatingPaneOpensBesideItsPointWithinTheArea)
+{
+    wxRect const area(100, 50, 800, 600);
+    wxSize const pane(250, 160);
+    struct Case {
+        char const* where;
+        wxPoint point;
+        wxPoint expected;
+    };
+    Case const cases[] = {
+        {"room below and to the right", {300, 200}, {316, 216}},
+        {"near the right edge", {800, 200}, {534, 216}},
+        {"near the bottom", {300, 600}, {316, 424}},
+        {"near both", {850, 620}, {584, 444}},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(floatingPaneBeside(area, c.point, pane), c.expected) << c.where;
+        EXPECT_TRUE(area.Contains(wxRect(floatingPaneBeside(area, c.point, pane), pane))) << c.where;
+    }
+    // Room on neither side of the point: as far inside as it goes.
+    EXPECT_EQ(floatingPaneBeside(wxRect(100, 50, 300, 200), wxPoint(250, 150), pane), wxPoint(150, 90));
+    // Larger than the area: its top left corner stays inside.
+    EXPECT_EQ(floatingPaneBeside(wxRect(0, 0, 200, 100), wxPoint(100, 50), pane), wxPoint(0, 0));
+}
+
 } // namespace

@@ -1,0 +1,288 @@
+// Typing in the docked panes through the real main window, key by key as a user types: Undo and Redo with a
+// value typed into the User Defined Fields pane or the Resources pane and not entered yet act on that typing
+// first; an amount cleared in the fields pane clears the field and the cell goes on taking typing; keys pressed in the fields pane stay there instead of reaching the table's whole-selection commands.
+#include <string>
+#include <vector>
+
+#include <boost/optional.hpp>
+#include <gtest/gtest.h>
+#include <wx/aui/framemanager.h>
+#include <wx/cmdproc.h>
+#include <wx/msgdlg.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "apptest.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "editing/edituserdefinedfields.h"
+#include "journeysupport.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/relationship.h"
+#include "model/resources.h"
+#include "model/storepoint.h"
+#include "model/userdefined.h"
+#include "realinput.h"
+#include "resources/assignresources.h"
+#include "resources/fixedfieldctrl.h"
+#include "view/customchildframe.h"
+#include "view/dockmanager.h"
+#include "view/panes.h"
+#include "view/projectview.h"
+
+namespace {
+
+namespace pt = boost::posix_time;
+
+// A message box the toolkit raises on its own fails the journey, and is answered so that the journey goes on.
+class NoToolkitMessage : public wxExpectModalBase<wxMessageDialog, NoToolkitMessage> {
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        ADD_FAILURE() << "the toolkit said: " << dialog->GetMessage().utf8_string();
+        return wxID_OK;
+    }
+};
+
+// Activities 10 to 50 of two days each, one after the other. The fields: Estimate (an amount) and Contract no
+// (a text); every activity has an Estimate of 41,000 and no contract. Crew works 16 hours on 40.
+class PaneTypingJourney : public ProjectJourney {
+protected:
+    void SetUp() override
+    {
+        m_previous = journey::keepMessages(m_messages);
+        m_path = testHome() + "/PaneTyping.qvx";
+        ProjectManager project;
+        project.m_title = "Pane typing";
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        ActivityManager& manager = *storepoint->activityManager();
+        UserDefinedFieldLibrary fields;
+        UserDefinedField const estimate("Estimate", UserDefinedType::Currency);
+        UserDefinedField const contract("Contract no", UserDefinedType::Text);
+        fields.insert(estimate);
+        fields.insert(contract);
+        m_estimate = estimate.id();
+        m_contract = contract.id();
+        manager.setUserDefinedFieldsLibrary(fields);
+        Activity const* previous = nullptr;
+        for (char const* id : {"10", "20", "30", "40", "50"}) {
+            Activity activity(id, schedule::Days);
+            activity.setOriginalDuration(schedule::BaseSpan(2, schedule::Days));
+            activity.setUserDefinedData(m_estimate, UserDefinedValue(currency_t(41000000)));
+            Activity const* const created = manager.createActivity(activity);
+            if (previous != nullptr)
+                manager.createRelationship(Relationship(previous, created, Relationship::FinishToStart), false);
+            previous = created;
+        }
+        ResourceLibrary& resources = manager.resourceLibrary();
+        resources.addResource(std::make_shared<Resource>("Crew", Resource::Labor, "men", 10.0, schedule::Hours,
+                                                         8.0, currency_t(0), currency_t(0)));
+        ASSERT_TRUE(resources.addAssignment(ResourceAssignment(*manager.getActivityPtr("40"), resources["Crew"],
+                                                               ResourceAssignment::Total, 16.0,
+                                                               ResourceAssignment::Start)));
+        pt::ptime const monday(boost::gregorian::date(2027, 3, 1));
+        storepoint->setProjectStart(monday);
+        storepoint->setDataDate(monday);
+        ASSERT_TRUE(manager.scheduleActivities(monday, SchedulingOptions()));
+        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
+        ASSERT_NO_FATAL_FAILURE(open());
+        for (char const* name : {pane_user_defined, pane_resources}) {
+            wxAuiPaneInfo& pane = m_view->dockManager().GetPane(name);
+            ASSERT_TRUE(pane.IsOk());
+            pane.Show(true);
+        }
+        m_view->dockManager().Update();
+        realinput::focusTopLevel(m_view->m_frame);
+    }
+
+    wxPropertyGrid* grid() const { return m_view->userDefinedFieldsPane()->m_grid; }
+    AssignResources* resourcesPane() const
+    {
+        wxAuiPaneInfo& info = m_view->dockManager().GetPane(pane_resources);
+        return info.IsOk() ? dynamic_cast<AssignResources*>(info.window) : nullptr;
+    }
+    Activity const* activity(char const* id) const { return *manager().getActivityPtr(id); }
+    boost::optional<UserDefinedValue> value(char const* id, boost::uuids::uuid const& field) const
+    {
+        return activity(id)->userDefinedData(field);
+    }
+    std::int64_t estimate(char const* id) const
+    {
+        boost::optional<UserDefinedValue> const held = value(id, m_estimate);
+        currency_t const* const amount = held ? boost::get<currency_t>(&*held) : nullptr;
+        return amount != nullptr ? amount->value() : -1;
+    }
+    std::string contract(char const* id) const
+    {
+        boost::optional<UserDefinedValue> const held = value(id, m_contract);
+        std::string const* const text = held ? boost::get<std::string>(&*held) : nullptr;
+        return text != nullptr ? *text : std::string();
+    }
+    double crewAllocation() const
+    {
+        ResourceLibrary& resources = manager().resourceLibrary();
+        for (ResourceAssignment const& assignment : resources.assignments(resources["Crew"])) {
+            if (assignment.activity()->getId() == "40")
+                return assignment.allocation();
+        }
+        return -1.0;
+    }
+    wxCommandProcessor& history() const { return *m_document->GetCommandProcessor(); }
+    std::size_t steps() const { return history().GetCommands().GetCount(); }
+
+    // A click on the value of a row of the fields pane, where the user sees it.
+    void clickRow(char const* label)
+    {
+        wxPGProperty* const row = grid()->GetPropertyByLabel(label);
+        ASSERT_NE(row, nullptr) << label;
+        wxRect const rect = grid()->GetPropertyRect(row, row);
+        int const splitter = grid()->GetSplitterPosition();
+        wxPoint const inside = grid()->CalcScrolledPosition(rect.GetPosition()) +
+                               wxSize(splitter + (rect.width - splitter) / 2, rect.height / 2);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(grid()->GetPanel()->ClientToScreen(inside));
+        realinput::settle(5);
+        mouse.MouseClick();
+        realinput::settle();
+    }
+    // Typed into the cell a click opened: its text selected first, as the user does before typing over it.
+    void typeOver(wxString const& text)
+    {
+        realinput::press('a', wxMOD_CONTROL);
+        realinput::type(text);
+    }
+    // The open cell of the fields pane, when it is a text.
+    wxTextCtrl* openCell() const { return dynamic_cast<wxTextCtrl*>(grid()->GetEditorControl()); }
+
+    boost::uuids::uuid m_estimate;
+    boost::uuids::uuid m_contract;
+    std::vector<wxString> m_messages;
+};
+
+// Select 40, enter an Estimate, then type a Contract no without Enter: Undo (Ctrl+Z or Edit > Undo) takes
+// back that typing as a step of its own, the Estimate stays, and Redo brings the typing back.
+TEST_F(PaneTypingJourney, UndoAndRedoActOnTheTypingOfTheUserDefinedFieldsPaneFirst)
+{
+    struct Case {
+        char const* activity;
+        bool byKey; // Ctrl+Z, or Edit > Undo
+    };
+    for (Case const& c : {Case{"40", true}, Case{"30", false}}) {
+        SCOPED_TRACE(c.byKey ? "Ctrl+Z" : "Edit > Undo");
+        std::size_t const before = steps();
+        journey::pick(m_view, c.activity);
+        clickRow("Estimate");
+        typeOver("48500");
+        realinput::press(WXK_RETURN);
+        ASSERT_EQ(estimate(c.activity), 48500000);
+        ASSERT_EQ(steps(), before + 1);
+
+        clickRow("Contract no");
+        realinput::type("C-300");
+        ASSERT_NE(openCell(), nullptr);
+        ASSERT_EQ(openCell()->GetValue(), "C-300");
+        if (c.byKey)
+            realinput::press('z', wxMOD_CONTROL);
+        else
+            journey::command(m_view, wxID_UNDO);
+        realinput::settle();
+        EXPECT_EQ(estimate(c.activity), 48500000) << "Undo went past the typing";
+        EXPECT_EQ(contract(c.activity), "");
+        EXPECT_EQ(steps(), before + 2) << "the typing made no step of its own";
+        journey::command(m_view, wxID_REDO);
+        realinput::settle();
+        EXPECT_EQ(contract(c.activity), "C-300") << "the typing is gone for good";
+        EXPECT_EQ(estimate(c.activity), 48500000);
+    }
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front().utf8_string();
+}
+
+// A Daily allocation typed into the Resources pane and not applied: Undo applies it first and takes it back,
+// leaving the earlier Estimate; Redo applies it again.
+TEST_F(PaneTypingJourney, UndoAndRedoApplyTheTypingOfTheResourcesPaneFirst)
+{
+    journey::pick(m_view, "20");
+    clickRow("Estimate");
+    typeOver("7");
+    realinput::press(WXK_RETURN);
+    ASSERT_EQ(estimate("20"), 7000);
+    ASSERT_EQ(steps(), 1u);
+
+    journey::pick(m_view, "40");
+    AssignResources* const pane = resourcesPane();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->rows()->rowCount(), 1u);
+    FieldListCtrl::Row* const row = pane->rows()->row(pane->rows()->rowIndexId(0));
+    // Daily becomes the fixed figure, then takes the typing.
+    realinput::click(pane->dailyControl(*row)->radio());
+    wxTextCtrl* const daily = pane->dailyControl(*row)->text();
+    realinput::click(daily);
+    ASSERT_TRUE(realinput::focus(daily));
+    typeOver("3");
+    ASSERT_EQ(daily->GetValue(), "3");
+    ASSERT_DOUBLE_EQ(crewAllocation(), 16.0);
+
+    realinput::press('z', wxMOD_CONTROL);
+    EXPECT_EQ(estimate("20"), 7000) << "Undo went past the typing";
+    EXPECT_DOUBLE_EQ(crewAllocation(), 16.0);
+    EXPECT_EQ(steps(), 2u) << "the typing made no step of its own";
+    journey::command(m_view, wxID_REDO);
+    realinput::settle();
+    // Three a day, the fixed figure.
+    EXPECT_DOUBLE_EQ(crewAllocation(), 3.0) << "the typing is gone for good";
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front().utf8_string();
+}
+
+// An amount cleared and entered clears the field, as Clear Field does, without a box of the toolkit's; the
+// cell then takes the next typing.
+TEST_F(PaneTypingJourney, ACurrencyCellClearedAndEnteredClearsTheFieldAndTakesTypingAgain)
+{
+    journey::pick(m_view, "40");
+    clickRow("Estimate");
+    realinput::press('a', wxMOD_CONTROL);
+    wxTEST_DIALOG(realinput::press(WXK_BACK); realinput::press(WXK_RETURN), NoToolkitMessage().Optional());
+    EXPECT_FALSE(value("40", m_estimate)) << "the cleared amount was not taken";
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front().utf8_string();
+
+    // The cell goes on taking typing.
+    clickRow("Estimate");
+    typeOver("125");
+    realinput::press(WXK_RETURN);
+    EXPECT_EQ(estimate("40"), 125000);
+}
+
+// Keys that act on the whole selection of the table do not leave the fields pane when it has the keyboard:
+// the selection and the activities stay as they are.
+TEST_F(PaneTypingJourney, SelectionKeysPressedInTheFieldsPaneStayThere)
+{
+    struct Key {
+        char const* name;
+        int code;
+        int modifiers;
+    };
+    Key const keys[] = {{"Ctrl+A", 'a', wxMOD_CONTROL},
+                        {"Ctrl+I", 'i', wxMOD_CONTROL},
+                        {"Ctrl+E", 'e', wxMOD_CONTROL},
+                        {"Delete", WXK_DELETE, wxMOD_NONE}};
+    journey::pick(m_view, "40");
+    clickRow("Estimate");
+    realinput::press(WXK_ESCAPE);
+    for (Key const& key : keys) {
+        SCOPED_TRACE(key.name);
+        ASSERT_TRUE(realinput::focus(grid()));
+        realinput::press(key.code, key.modifiers);
+        EXPECT_EQ(m_view->selectedActivities().size(), 1u);
+        EXPECT_EQ(manager().getActivityCount(), 5u);
+        EXPECT_EQ(steps(), 0u);
+        EXPECT_TRUE(m_messages.empty());
+        m_messages.clear();
+    }
+}
+
+} // namespace
