@@ -361,6 +361,11 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
                 failed = true;
             }
         }
+        // The hammocks' dates go straight to their activities; a run that cannot finish puts them back.
+        std::vector<std::pair<pt::ptime, pt::ptime>> hammocksBefore;
+        hammocksBefore.reserve(hammocks.size());
+        for (Activity const* hammock : hammocks)
+            hammocksBefore.emplace_back(hammock->getEarlyStart(), hammock->getEarlyFinish());
         for (Activity* hammock : hammocks) {
             try {
                 scheduleHammockActivity(hammock, dataDate, options);
@@ -389,6 +394,20 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
         }
         scheduleBackwardPass(dataDate, options, progress);
         timer.log("Time to schedule (backward pass): ");
+        if (!m_outOfYears.empty()) {
+            // Some activities cannot be dated: the run's results stay in its records, and every activity
+            // keeps the last whole schedule rather than a mix of this run's dates, the last run's and dates
+            // standing in for the ones that cannot be had.
+            for (std::size_t i = 0; i < hammocks.size(); ++i) {
+                hammocks[i]->setEarlyStart(hammocksBefore[i].first);
+                hammocks[i]->setEarlyFinish(hammocksBefore[i].second);
+            }
+            // The next whole-day run reads the activities afresh, as after a write-back.
+            if (m_runScratch)
+                m_runScratch->forgetLoad();
+            timer.logTotal();
+            return reportOutOfYears();
+        }
         scheduleSynchronizeData();
         timer.logTotal();
         return reportOutOfYears();
@@ -628,21 +647,31 @@ bool ActivityManager::reportOutOfYears()
 {
     if (m_outOfYears.empty())
         return true;
-    wxString ids;
+    // One message: each activity with the reason, the first few of them.
+    constexpr std::size_t kListed = 10;
+    wxString lines;
     std::size_t listed = 0;
     for (auto const& entry : m_outOfYears) {
-        if (listed++ == 10) {
-            ids += "\n...";
+        if (listed++ == kListed) {
+            lines += wxString::Format("\n... and %zu more", m_outOfYears.size() - kListed);
             break;
         }
-        ids += "\n" + m_nodes[entry.first].activity->getId();
+        lines += "\n" + m_nodes[entry.first].activity->getId() + ": " + wxString::FromUTF8(entry.second);
     }
-    modelNotifier().showMessage(
-        "Scheduling Error", wxString::Format("The dates of %zu activities would lie outside the years 1400 "
-                                             "to 9999; they keep dates within them and the rest of the "
-                                             "schedule was computed:",
-                                             m_outOfYears.size()) +
-                                ids);
+    // Records still live were never written back: the activities hold the last whole schedule. Otherwise the
+    // write-back itself met dates it could not count, and wrote the rest.
+    bool const whole = m_nodesLive;
+    m_nodesLive = false;
+    wxString const count = m_outOfYears.size() == 1
+                               ? wxString("1 activity cannot be scheduled")
+                               : wxString::Format("%zu activities cannot be scheduled", m_outOfYears.size());
+    wxString const outcome = whole ? "The schedule has not been computed: " + count + ":"
+                                   : "The dates of " + count.BeforeFirst(' ') +
+                                         (m_outOfYears.size() == 1 ? " activity" : " activities") +
+                                         " would lie outside the years 1400 to 9999; they keep dates within "
+                                         "them and the rest of the schedule was computed:";
+    wxString const kept = whole ? "\nEvery activity keeps the dates of the last schedule." : wxString();
+    modelNotifier().showMessage("Scheduling Error", outcome + lines + kept);
     m_outOfYears.clear();
     return false;
 }
