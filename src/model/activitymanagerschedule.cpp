@@ -115,6 +115,13 @@ bool withinYears(pt::ptime const& t)
     return t.is_special() || (t >= kFirstInstant && t < kEndOfInstants);
 }
 
+// The date library's refusal of a year, as the user hears it of an activity.
+std::string outsideTheYears(std::out_of_range const& error)
+{
+    LOG(WARNING) << "Date out of range while scheduling: " << error.what();
+    return "its dates would lie outside the years 1400 to 9999";
+}
+
 bool remainingWork(SchedulingOptions const& options)
 {
     return options.method == SchedulingMethod::StatusOnCurrent;
@@ -370,7 +377,7 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
             try {
                 scheduleHammockActivity(hammock, dataDate, options);
             } catch (std::out_of_range const& error) {
-                noteOutOfYears(m_nodes[static_cast<std::size_t>(hammock->getRunIndex())], error.what());
+                noteOutOfYears(m_nodes[static_cast<std::size_t>(hammock->getRunIndex())], outsideTheYears(error));
             } catch (schedule::CalendarRangeError const& error) {
                 noteOutOfYears(m_nodes[static_cast<std::size_t>(hammock->getRunIndex())], error.what());
             }
@@ -623,7 +630,7 @@ bool ActivityManager::nodeForwardWithinYears(ScheduleNode& node, ScheduleNode co
             return changed;
         why = "its early dates would lie outside the years 1400 to 9999";
     } catch (std::out_of_range const& error) {
-        why = error.what();
+        why = outsideTheYears(error);
     } catch (schedule::CalendarRangeError const& error) {
         why = error.what();
     }
@@ -1063,7 +1070,7 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
         try {
             visit();
         } catch (std::out_of_range const& error) {
-            lateOutOfYears(node, error.what());
+            lateOutOfYears(node, outsideTheYears(error));
         } catch (schedule::CalendarRangeError const& error) {
             lateOutOfYears(node, error.what());
         }
@@ -1432,7 +1439,7 @@ void ActivityManager::scheduleSynchronizeData()
             // Dates too far apart to count in the activity's unit.
             durationOutOfRange(i, error.what());
         } catch (std::out_of_range const& error) {
-            durationOutOfRange(i, error.what());
+            durationOutOfRange(i, outsideTheYears(error).c_str());
         }
         // As pushDates takes them into the extremes.
         if (!currentStart.is_not_a_date_time() &&
