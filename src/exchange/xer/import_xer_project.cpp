@@ -28,7 +28,6 @@
 #include "model/activitymanager.h"
 #include "model/scheduleprojects.h"
 #include "model/storepoint.h"
-#include "model/workingtime.h"
 
 namespace qvlimp {
 
@@ -585,16 +584,6 @@ bool XerImportEngine::importCalendarRows(bool projectCalendars)
                 LOG(WARNING) << "XER import: NULL hours per day calendar column";
             }
             m_calendarDayHours[calendar] = dayHours && *dayHours > 0.0 && *dayHours <= 24.0 ? *dayHours : 8.0;
-        }
-        // A calendar without a working day could never finish an activity: it is not taken, and the
-        // activities on it work on the default calendar.
-        if (!has_working_time(*calendar, boost::posix_time::ptime())) {
-            LOG(WARNING) << "XER import: calendar '" << name << "' has no working day; left out";
-            m_notices.add("CALENDAR: calendars left out (no working day; their activities work on the default "
-                          "calendar)",
-                          name);
-            am.removeCalendar(calendar);
-            continue;
         }
         m_calendars[*id] = calendar;
         if (ownText && (workingHoursPerDay(*ownText) || !baseText)) {

@@ -267,21 +267,6 @@ TEST_F(XerImportFaultsTest, OddFilesImportWhatTheyCanAndSayWhatWasLeftOut)
         task(file, "2", "B", "99");
         cases.push_back({"an activity under no WBS node of the file", file.text(), {"A"}, "B"});
     }
-    {
-        // Every weekday without working periods: the calendar is left out, B works on the default one.
-        XerText file;
-        file.table("CALENDAR", {"clndr_id", "default_flag", "clndr_name", "day_hr_cnt", "clndr_type", "clndr_data"})
-            .row({"5", "Y", "Standard", "8", "CA_Base", ""})
-            .row({"6", "N", "Closed", "8", "CA_Base",
-                  "(0||CalendarData()((0||DaysOfWeek()((0||1()())(0||2()())(0||3()())(0||4()())(0||5()())"
-                  "(0||6()())(0||7()())))(0||Exceptions()())))"});
-        file.table("PROJWBS", {"wbs_id", "proj_id", "wbs_name", "proj_node_flag", "parent_wbs_id", "seq_num"})
-            .row({"10", "1", "Root", "Y", "", "1"});
-        file.table("TASK", kTaskFields);
-        task(file, "1", "A");
-        file.row({"2", "1", "10", "6", "B", "B", "TT_Task", "8", "8", "", ""});
-        cases.push_back({"a calendar without a working day", file.text(), {"A", "B"}, "no working day"});
-    }
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         fake.ui->boxes.clear();
