@@ -45,8 +45,10 @@
 #include "document/useridentity.h"
 #include "exchangeoptions/impfile.h"
 #include "interaction/mousehandler.h"
+#include "libschedule/src/calendar.h"
 #include "manage/managedialogsimpl.h"
 #include "manage/managehelp.h"
+#include "model/notifier.h"
 #include "projectfile/projectcontainer.h"
 #include "resources/resourcedialogsimpl.h"
 #include "style/defaultbars.h"
@@ -85,6 +87,17 @@ wxString autoSaveFolder()
 {
     return wxString::FromUTF8(wxGetApp().setting<std::string>("autosave.path").value_or(std::string()));
 }
+
+// What the model has to tell the user (a loop, a schedule that cannot be computed), in the program's message
+// box over the main window.
+class MessageBoxNotifier : public ModelNotifier {
+public:
+    void showMessage(wxString const& caption, wxString const& text) override
+    {
+        showMessageBox(text, caption, wxOK | wxICON_ERROR | wxCENTRE,
+                       wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
+    }
+};
 
 } // namespace
 
@@ -211,6 +224,7 @@ bool QuorvalApp::OnInit()
     explanationPrompt() = [this](ProjectView& view, ExplanationType type, Activity const* activity) {
         return m_settingsDialogs.writeExplanation(view, type, activity);
     };
+    setModelNotifier(std::make_shared<MessageBoxNotifier>());
     m_mainFrame->Centre(wxBOTH);
     m_mainFrame->Bind(wxEVT_SHOW, &QuorvalApp::onMainFrameShown, this);
     m_mainFrame->Show(true);
@@ -282,6 +296,7 @@ int QuorvalApp::OnExit()
     if (viewDialogs().reports == &m_reportDialogs)
         viewDialogs().reports = nullptr;
     explanationPrompt() = nullptr;
+    setModelNotifier(nullptr);
     setApplicationShell(nullptr);
     LOG(INFO) << "Application exit complete";
     return 0;
@@ -307,6 +322,27 @@ bool QuorvalApp::OnExceptionInMainLoop()
 void QuorvalApp::OnUnhandledException()
 {
     endForException("outside the event loop");
+}
+
+void QuorvalApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const
+{
+    try {
+        wxApp::CallEventHandler(handler, functor, event);
+    } catch (schedule::CalendarError const& error) {
+        LOG_FIRST_N(ERROR, 20) << "A calendar stopped the handler of event type " << event.GetEventType()
+                               << ": " << error.what();
+        // Paints, sizes, idle times and the mouse's moves come again at once: they only log. A command or a
+        // key of the user's is answered, one message at a time.
+        static bool telling = false;
+        bool const users = event.IsCommandEvent() || event.GetEventType() == wxEVT_KEY_DOWN ||
+                           event.GetEventType() == wxEVT_CHAR;
+        if (!users || telling)
+            return;
+        telling = true;
+        showMessageBox(wxString::FromUTF8(error.what()), _("Calendar Error"), wxOK | wxICON_ERROR | wxCENTRE,
+                       GetTopWindow());
+        telling = false;
+    }
 }
 
 int QuorvalApp::FilterEvent(wxEvent& event)

@@ -40,6 +40,10 @@ public:
     // fatal signal does: crash record, copies of the modified projects, the report.
     bool OnExceptionInMainLoop() override;
     void OnUnhandledException() override;
+    // Every event handler runs through here. A calendar that cannot answer (no working time, dates beyond
+    // what it counts) is the project's fault, not the program's: a handler that meets one stops, the user
+    // hears why when the event was theirs, and the program goes on.
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
     // F1 in a dialog: the dialog's own Help, or the help book when it has none (the main window's F1 is its
     // Help menu's).
     int FilterEvent(wxEvent& event) override;

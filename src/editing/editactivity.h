@@ -187,6 +187,9 @@ public:
     bool remainingDurationValid() const;
     bool typeValid() const;
     bool constraintValid() const;
+    // Why the constraint's date, whole as typed, cannot be scheduled from (the calendar cannot place the
+    // activity's work there); empty when it can.
+    wxString constraintDateProblem() const;
     bool calendarValid() const;
     bool costAccountValid() const;
     bool costValid() const;

@@ -380,6 +380,9 @@ wxString EditActivity::notKeptText() const
     }
     if (m_start->holdsDate() && m_finish->holdsDate() && !startValid())
         reasons.push_back(_("the Start is later than the Finish"));
+    if (wxString const problem = constraintDateProblem(); !problem.empty())
+        reasons.push_back(wxString::Format(_("%s cannot be scheduled from: %s"), m_constraintLabel->GetLabel(),
+                                           problem));
     struct Rule {
         bool valid;
         wxStaticText const* label;
@@ -410,6 +413,10 @@ void EditActivity::tellWrongDate()
         showMessageBox(field->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
         return;
     }
+    if (wxString const problem = constraintDateProblem(); !problem.empty() && m_constraintDate->IsShown())
+        showMessageBox(wxString::Format(_("The constraint date %s cannot be scheduled from: %s."),
+                                        m_constraintDate->text(), problem),
+                       _("Invalid Date"), wxOK | wxICON_WARNING, this);
 }
 
 void EditActivity::onConstraintType(wxCommandEvent&)

@@ -21,6 +21,7 @@
 #include "model/costaccount.h"
 #include "model/showntext.h"
 #include "model/utils.h"
+#include "model/workingtime.h"
 
 namespace pt = boost::posix_time;
 
@@ -373,7 +374,21 @@ bool EditActivity::typeValid() const
 bool EditActivity::constraintValid() const
 {
     return s_stringToConstraintType.count(m_constraintType->GetStringSelection()) != 0 &&
-           holdsDate(m_constraintDate);
+           holdsDate(m_constraintDate) && constraintDateProblem().empty();
+}
+
+wxString EditActivity::constraintDateProblem() const
+{
+    // The loaded constraint is the schedule's already; only a date the user gives is asked about.
+    if (!m_constraintUserModified || s_stringToConstraintType.count(m_constraintType->GetStringSelection()) == 0 ||
+        !holdsDate(m_constraintDate))
+        return wxString();
+    std::shared_ptr<schedule::Calendar> const calendar = dateCalendar();
+    if (!calendar)
+        return wxString();
+    schedule::BaseSpan const duration =
+        originalDurationValid() ? getOriginalDuration() : m_activity.getOriginalDuration();
+    return wxString::FromUTF8(constraint_date_problem(*calendar, getConstraint(), duration));
 }
 
 bool EditActivity::calendarValid() const

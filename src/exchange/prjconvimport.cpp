@@ -17,6 +17,7 @@
 #include "libschedule/src/nonwork.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "model/workingtime.h"
 
 namespace gr = boost::gregorian;
 namespace pt = boost::posix_time;
@@ -296,6 +297,14 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
                 auto const days = static_cast<unsigned>((last - first).days() + 1);
                 calendar->addNonWork(
                     std::make_shared<schedule::Daily>(first, schedule::pos_infin_date, 1, days));
+            }
+            // A calendar without a working day could never finish a task: it is not taken, and its tasks
+            // work on the default calendar.
+            if (!has_working_time(*calendar, pt::ptime())) {
+                LOG(WARNING) << "MS Project import: calendar '" << record.name << "' has no working day; left out";
+                m_notices.add("Calendars left out (no working day; their tasks work on the default calendar)",
+                              record.name);
+                manager.removeCalendar(calendar);
             }
             advance(1, "Project Calendars");
         }

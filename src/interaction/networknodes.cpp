@@ -275,10 +275,16 @@ bool NetworkVisualizer::drawVisualNetworkOrganizedActivity(PaintData const& pain
         pt::ptime const start = activity->getCurrentStart(), finish = activity->getCurrentFinish();
         schedule::BaseSpan completed(0, u);
         if (calendar && !start.is_special() && !finish.is_special()) {
-            int const work = calendar->virtualWithinPeriod(schedule::RealBasePeriod(start, finish, u)).count;
-            int const done = std::min(activity->getOriginalDuration().count, work) - activity->getRemainingDuration().count;
-            pt::ptime const end = calendar->virtualSpanToFinishDate(start, schedule::BaseSpan(std::max(0, done), u));
-            completed = schedule::BaseSpan(schedule::RealBasePeriod::unitsBetween(start, end, u), u);
+            try {
+                int const work = calendar->virtualWithinPeriod(schedule::RealBasePeriod(start, finish, u)).count;
+                int const done =
+                    std::min(activity->getOriginalDuration().count, work) - activity->getRemainingDuration().count;
+                pt::ptime const end =
+                    calendar->virtualSpanToFinishDate(start, schedule::BaseSpan(std::max(0, done), u));
+                completed = schedule::BaseSpan(schedule::RealBasePeriod::unitsBetween(start, end, u), u);
+            } catch (std::exception const&) {
+                // A calendar that cannot count the work done: the node shows none of it done.
+            }
         }
         bool const placed = calculateVisualNetworkPositions(
             paint, item, start, finish, activity->hasActualFinish(), completed, line, unassignedIndex,

@@ -116,6 +116,13 @@ bool withinYears(pt::ptime const& t)
     return t.is_special() || (t >= kFirstInstant && t < kEndOfInstants);
 }
 
+// The date library's refusal of a year, as the user hears it of an activity.
+std::string outsideTheYears(std::out_of_range const& error)
+{
+    LOG(WARNING) << "Date out of range while scheduling: " << error.what();
+    return "its dates would lie outside the years 1400 to 9999";
+}
+
 bool remainingWork(SchedulingOptions const& options)
 {
     return options.method == SchedulingMethod::StatusOnCurrent;
@@ -362,11 +369,16 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
                 failed = true;
             }
         }
+        // The hammocks' dates go straight to their activities; a run that cannot finish puts them back.
+        std::vector<std::pair<pt::ptime, pt::ptime>> hammocksBefore;
+        hammocksBefore.reserve(hammocks.size());
+        for (Activity const* hammock : hammocks)
+            hammocksBefore.emplace_back(hammock->getEarlyStart(), hammock->getEarlyFinish());
         for (Activity* hammock : hammocks) {
             try {
                 scheduleHammockActivity(hammock, dataDate, options);
             } catch (std::out_of_range const& error) {
-                noteOutOfYears(m_nodes[static_cast<std::size_t>(hammock->getRunIndex())], error.what());
+                noteOutOfYears(m_nodes[static_cast<std::size_t>(hammock->getRunIndex())], outsideTheYears(error));
             } catch (schedule::CalendarRangeError const& error) {
                 noteOutOfYears(m_nodes[static_cast<std::size_t>(hammock->getRunIndex())], error.what());
             }
@@ -390,6 +402,20 @@ bool ActivityManager::scheduleActivities(pt::ptime const& dataDate, SchedulingOp
         }
         scheduleBackwardPass(dataDate, options, progress);
         timer.log("Time to schedule (backward pass): ");
+        if (!m_outOfYears.empty()) {
+            // Some activities cannot be dated: the run's results stay in its records, and every activity
+            // keeps the last whole schedule rather than a mix of this run's dates, the last run's and dates
+            // standing in for the ones that cannot be had.
+            for (std::size_t i = 0; i < hammocks.size(); ++i) {
+                hammocks[i]->setEarlyStart(hammocksBefore[i].first);
+                hammocks[i]->setEarlyFinish(hammocksBefore[i].second);
+            }
+            // The next whole-day run reads the activities afresh, as after a write-back.
+            if (m_runScratch)
+                m_runScratch->forgetLoad();
+            timer.logTotal();
+            return reportOutOfYears();
+        }
         scheduleSynchronizeData();
         timer.logTotal();
         return reportOutOfYears();
@@ -605,7 +631,7 @@ bool ActivityManager::nodeForwardWithinYears(ScheduleNode& node, ScheduleNode co
             return changed;
         why = "its early dates would lie outside the years 1400 to 9999";
     } catch (std::out_of_range const& error) {
-        why = error.what();
+        why = outsideTheYears(error);
     } catch (schedule::CalendarRangeError const& error) {
         why = error.what();
     }
@@ -629,21 +655,31 @@ bool ActivityManager::reportOutOfYears()
 {
     if (m_outOfYears.empty())
         return true;
-    wxString ids;
+    // One message: each activity with the reason, the first few of them.
+    constexpr std::size_t kListed = 10;
+    wxString lines;
     std::size_t listed = 0;
     for (auto const& entry : m_outOfYears) {
-        if (listed++ == 10) {
-            ids += "\n...";
+        if (listed++ == kListed) {
+            lines += wxString::Format("\n... and %zu more", m_outOfYears.size() - kListed);
             break;
         }
-        ids += "\n" + shownText(m_nodes[entry.first].activity->getId());
+        lines += "\n" + shownText(m_nodes[entry.first].activity->getId()) + ": " + wxString::FromUTF8(entry.second);
     }
-    modelNotifier().showMessage(
-        "Scheduling Error", wxString::Format("The dates of %zu activities would lie outside the years 1400 "
-                                             "to 9999; they keep dates within them and the rest of the "
-                                             "schedule was computed:",
-                                             m_outOfYears.size()) +
-                                ids);
+    // Records still live were never written back: the activities hold the last whole schedule. Otherwise the
+    // write-back itself met dates it could not count, and wrote the rest.
+    bool const whole = m_nodesLive;
+    m_nodesLive = false;
+    wxString const count = m_outOfYears.size() == 1
+                               ? wxString("1 activity cannot be scheduled")
+                               : wxString::Format("%zu activities cannot be scheduled", m_outOfYears.size());
+    wxString const outcome = whole ? "The schedule has not been computed: " + count + ":"
+                                   : "The dates of " + count.BeforeFirst(' ') +
+                                         (m_outOfYears.size() == 1 ? " activity" : " activities") +
+                                         " would lie outside the years 1400 to 9999; they keep dates within "
+                                         "them and the rest of the schedule was computed:";
+    wxString const kept = whole ? "\nEvery activity keeps the dates of the last schedule." : wxString();
+    modelNotifier().showMessage("Scheduling Error", outcome + lines + kept);
     m_outOfYears.clear();
     return false;
 }
@@ -1035,7 +1071,7 @@ void ActivityManager::scheduleBackwardPass(pt::ptime const& dataDate, Scheduling
         try {
             visit();
         } catch (std::out_of_range const& error) {
-            lateOutOfYears(node, error.what());
+            lateOutOfYears(node, outsideTheYears(error));
         } catch (schedule::CalendarRangeError const& error) {
             lateOutOfYears(node, error.what());
         }
@@ -1404,7 +1440,7 @@ void ActivityManager::scheduleSynchronizeData()
             // Dates too far apart to count in the activity's unit.
             durationOutOfRange(i, error.what());
         } catch (std::out_of_range const& error) {
-            durationOutOfRange(i, error.what());
+            durationOutOfRange(i, outsideTheYears(error).c_str());
         }
         // As pushDates takes them into the extremes.
         if (!currentStart.is_not_a_date_time() &&

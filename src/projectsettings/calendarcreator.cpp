@@ -382,6 +382,12 @@ void CalendarCreator::OnOkClick(wxCommandEvent& event)
                        wxOK | wxICON_ERROR, this);
         return;
     }
+    auto const closed = m_entries->withoutWorkingTime(m_storepoint->dataDate());
+    if (!closed.empty()) {
+        showMessageBox(CalendarEntries::withoutWorkingTimeMessage(closed), _("Cannot Modify Calendars"),
+                       wxOK | wxICON_ERROR, this);
+        return;
+    }
     m_entries->writeBack(*m_storepoint->activityManager());
     event.Skip();
 }

@@ -6,6 +6,7 @@
 
 #include "libschedule/src/calendar.h"
 #include "model/activitymanager.h"
+#include "model/workingtime.h"
 
 void rename_calendar(schedule::Calendar& calendar, std::string const& name)
 {
@@ -110,6 +111,25 @@ wxString CalendarEntries::duplicateNamesMessage(std::vector<std::pair<std::strin
         message += wxString::FromUTF8(duplicate.first) + _(" is used by ") +
                    wxString::Format("%d", duplicate.second) + _(" calendars");
     }
+    return message;
+}
+
+std::vector<std::string> CalendarEntries::withoutWorkingTime(boost::posix_time::ptime const& from) const
+{
+    std::vector<std::string> names;
+    for (CalendarEntry const& entry : m_entries) {
+        if (!has_working_time(*entry.working, from))
+            names.push_back(entry.working->name());
+    }
+    return names;
+}
+
+wxString CalendarEntries::withoutWorkingTimeMessage(std::vector<std::string> const& names)
+{
+    wxString message = _("Every calendar needs working time: activities on a calendar without any can never "
+                         "finish. Please give these calendars working days:\n");
+    for (std::string const& name : names)
+        message += "\n\"" + wxString::FromUTF8(name) + "\"";
     return message;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <boost/date_time/posix_time/ptime.hpp>
 #include <wx/string.h>
 
 class ActivityManager;
@@ -60,6 +61,10 @@ public:
     std::vector<std::pair<std::string, int>> duplicateNames() const;
     // The refusal of OK for those names.
     static wxString duplicateNamesMessage(std::vector<std::pair<std::string, int>> const& duplicates);
+    // The names of the calendars in the list without any working day from the date on, in the list's order.
+    std::vector<std::string> withoutWorkingTime(boost::posix_time::ptime const& from) const;
+    // The refusal of OK for those names.
+    static wxString withoutWorkingTimeMessage(std::vector<std::string> const& names);
 
     // Removes the removed calendars from the manager, adds the new ones, writes every working copy into its
     // storepoint calendar (which keeps its identity), then sets the default. The set is empty afterwards.

@@ -302,10 +302,22 @@ bool ScheduleVisualizer::drawVisualBarActivityCenterBar(PaintData const& paint, 
                 schedule::BaseSpan const R =
                     activity->hasActualStart() ? activity->getRemainingDuration() : activity->getDurationAtCompletion();
                 pt::ptime const finish = activity->getCurrentFinish();
-                pt::ptime const S =
-                    calendar->virtualSpanToStartDate(finish, schedule::BaseSpan(-R.count, R.unit));
-                schedule::WorkMask const mask =
-                    calendar->buildWorkMask(schedule::RealBasePeriod(S, finish + schedule::BaseSpan(1, u), u));
+                pt::ptime S;
+                schedule::WorkMask mask;
+                bool laid = true;
+                try {
+                    S = calendar->virtualSpanToStartDate(finish, schedule::BaseSpan(-R.count, R.unit));
+                    mask = calendar->buildWorkMask(
+                        schedule::RealBasePeriod(S, finish + schedule::BaseSpan(1, u), u));
+                } catch (std::exception const& error) {
+                    // A calendar that cannot place the work (no working time, dates beyond its years): the
+                    // bar is drawn whole from start to finish, as its dates stand.
+                    LOG_FIRST_N(ERROR, 10) << "Cannot lay the remaining work of " << activity->getId().utf8_string()
+                                           << " on its calendar: " << error.what();
+                    drawVisualActivityCenterBar(paint, x1 - x0 + 1, dpoint{x0, double(lines.center(k) - H / 2)},
+                                                style->getCenterBarInfo(), 151, -1);
+                    laid = false;
+                }
                 std::vector<std::tuple<double, double>> spans;
                 int run = 0;
                 std::size_t const n = mask.size();
@@ -322,8 +334,9 @@ bool ScheduleVisualizer::drawVisualBarActivityCenterBar(PaintData const& paint, 
                     }
                     run = 0;
                 }
-                drawVisualActivityCenterBar(paint, spans, lines.center(k) - H / 2, style->getCenterBarInfo(), 151,
-                                            static_cast<double>(H));
+                if (laid)
+                    drawVisualActivityCenterBar(paint, spans, lines.center(k) - H / 2, style->getCenterBarInfo(),
+                                                151, static_cast<double>(H));
             }
         }
         if (regions != nullptr) {

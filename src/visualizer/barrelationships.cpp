@@ -69,8 +69,12 @@ pt::ptime successor_time(OrganizedBarRelationship const& item, Activity const& s
         !item.m_ignored && compared.storepoint) {
         if (auto const calendar = compared.storepoint->activityManager()->assignedCalendar(&successor)) {
             schedule::BaseSpan const remaining = successor.getRemainingDuration();
-            time = calendar->virtualSpanToStartDate(successor.getCurrentFinish(),
-                                                    schedule::BaseSpan(-remaining.count, remaining.unit));
+            try {
+                time = calendar->virtualSpanToStartDate(successor.getCurrentFinish(),
+                                                        schedule::BaseSpan(-remaining.count, remaining.unit));
+            } catch (std::exception const&) {
+                // A calendar that cannot place the remaining work: the line reaches the start as it stands.
+            }
         }
     }
     return time;

@@ -193,6 +193,27 @@ TEST_F(PrjconvImportTest, WithoutCalendarsTheStandardOnesAndADefault)
     EXPECT_EQ(activity("START").getOriginalDuration(), BaseSpan(1, schedule::Days));
 }
 
+// A calendar whose every weekday is non-work is not taken, in either format: the import says which, and its
+// tasks work on the default calendar.
+TEST_F(PrjconvImportTest, ACalendarWithoutAWorkingDayIsLeftOutAndNamed)
+{
+    auto closed = addCalendar(m_file, 3, "Closed");
+    for (auto& day : closed->week_days)
+        day.day_type = 0;
+    for (ImportFormat const format : {IMPORT_MPX, IMPORT_MSXML}) {
+        SCOPED_TRACE(format);
+        m_project = std::make_unique<ProjectManager>();
+        m_project->createBlankStorepoint("Storepoint 1", false);
+        ASSERT_TRUE(import(format));
+        EXPECT_FALSE(manager().lookupCalendar("Closed"));
+        EXPECT_EQ(manager().getCalendars().size(), 2u);
+        EXPECT_EQ(manager().getDefaultCalendar(), manager().lookupCalendar("Standard"));
+        std::string const text = m_helper->notices().text();
+        EXPECT_NE(text.find("Calendars left out (no working day"), std::string::npos) << text;
+        EXPECT_NE(text.find("Closed"), std::string::npos) << text;
+    }
+}
+
 TEST_F(PrjconvImportTest, TasksBecomeActivities)
 {
     EXPECT_FALSE(m_file.tasks.empty());

@@ -2,6 +2,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
@@ -694,6 +695,15 @@ TEST_F(ScheduleTest, DatesBeyondTheCalendarAreACleanErrorAndNeverLeaveTheRange)
         Activity* a = add("A", 3);
         Activity* b = add("B", 3);
         Activity* d = add("C", 3);
+        // A whole schedule first, which a run that cannot date every activity keeps.
+        ASSERT_TRUE(schedule());
+        std::vector<std::vector<pt::ptime>> last;
+        auto const datesOf = [](Activity const* x) {
+            return std::vector<pt::ptime>{x->getEarlyStart(), x->getEarlyFinish(),   x->getLateStart(),
+                                          x->getLateFinish(),  x->getCurrentStart(), x->getCurrentFinish()};
+        };
+        for (Activity const* x : {a, b, d})
+            last.push_back(datesOf(x));
         edit(a, c.change);
         Relationship r(a, b, Relationship::FinishToStart);
         r.m_lag = c.lag;
@@ -712,9 +722,19 @@ TEST_F(ScheduleTest, DatesBeyondTheCalendarAreACleanErrorAndNeverLeaveTheRange)
             }
         }
         if (!scheduled) {
-            EXPECT_FALSE(m_notifier->messages.empty());
+            ASSERT_EQ(m_notifier->messages.size(), 1u);
+            // Activities the run cannot date are named with the reason, and every activity keeps the last
+            // whole schedule: no mix of this run's dates and stand-ins.
+            wxString const& text = m_notifier->messages[0].second;
+            if (text.StartsWith("The schedule has not been computed: ")) {
+                EXPECT_TRUE(text.Find("\nA: ") != wxNOT_FOUND || text.Find("\nB: ") != wxNOT_FOUND) << text;
+                EXPECT_TRUE(text.EndsWith("Every activity keeps the dates of the last schedule.")) << text;
+                std::size_t i = 0;
+                for (Activity const* x : {a, b, d})
+                    EXPECT_EQ(datesOf(x), last[i++]) << x->getId();
+            }
         }
-        // The unrelated activity is scheduled in every case.
+        // The unrelated activity is dated in every case, by this run or the last.
         EXPECT_EQ(d->getEarlyStart(), scheduleJune(1));
     }
 }
