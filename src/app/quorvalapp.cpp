@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <ctime>
 
 #include <glog/logging.h>
 #include <wx/button.h>
@@ -36,6 +37,7 @@
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
+#include "document/copyfolder.h"
 #include "document/lockfile.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
@@ -232,6 +234,9 @@ bool QuorvalApp::OnInit()
 
     // Each change of the list is written at once: a program that ends without a clean exit keeps it too.
     documents->recentProjects()->keepIn(m_fileHistoryConfig);
+    // The copies the program keeps are opened from the recovery question, never from the recent list.
+    documents->recentProjects()->setCopyFolders(
+        {wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string())), crashFolder()});
     m_docManager->FileHistoryLoad(*m_fileHistoryConfig);
     m_dashboard = new Dashboard(dashboardContext(), m_mainFrame, 10000, _("Dashboard"), wxDefaultPosition,
                                 wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
@@ -252,6 +257,9 @@ bool QuorvalApp::OnInit()
     offerEmergencyCopies(m_docManager, crashFolder(),
                          wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string())),
                          m_mainFrame);
+    // Earlier runs' copies: stale locks beside them go, and a folder full of old ones is told of.
+    copyfolder::tidyAtStart(wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string())),
+                            crashFolder(), std::time(nullptr), m_mainFrame);
 
     unsigned int const seconds = setting<unsigned int>("autosave.seconds").value_or(600);
     LOG(INFO) << "Starting auto-save timer with value of " << seconds << " seconds";
