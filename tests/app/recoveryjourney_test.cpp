@@ -34,6 +34,7 @@
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/modalhook.h>
+#include <wx/textctrl.h>
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
@@ -161,7 +162,13 @@ public:
                  chooser->GetDirectory().utf8_string() + "|" + chooser->GetFilename().utf8_string());
             if (environment("QUORVAL_RECOVERY_SAVE") != "yes")
                 return wxID_CANCEL;
-            chooser->SetPath(wxFileName(chooser->GetDirectory(), chooser->GetFilename()).GetFullPath());
+            // The toolkit's chooser takes the path a moment later.
+            wxString const path = wxFileName(chooser->GetDirectory(), chooser->GetFilename()).GetFullPath();
+            chooser->SetPath(path);
+            for (int turn = 0; turn < 500 && chooser->GetPath() != path; ++turn) {
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
             return wxID_OK;
         }
         return wxID_CANCEL;
@@ -245,7 +252,9 @@ int recoverChild(char* program)
     note("recovered", shown);
     std::string const then = environment("QUORVAL_RECOVERY_END");
     if (then == "crash") {
-        if (project == nullptr || !edit(*project, "Edited after the recovery"))
+        // Each generation's own edit: the same text again would change nothing.
+        if (project == nullptr ||
+            !edit(*project, "Edited after recovery " + environment("QUORVAL_RECOVERY_EDIT")))
             return 4;
         return throwFromAHandler([] { throw std::runtime_error("thrown again"); });
     }
@@ -433,8 +442,11 @@ TEST_F(RecoveryJourney, CopiesOfRecoveredProjectsKeepTheProjectsNameAndOldOnesCa
 {
     ASSERT_NO_FATAL_FAILURE(crash());
     for (int generation = 0; generation < 3; ++generation) {
-        int const status = run("recover", {"QUORVAL_RECOVERY_END=crash"});
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        int const status = run(
+            "recover", {"QUORVAL_RECOVERY_END=crash", "QUORVAL_RECOVERY_EDIT=" + std::to_string(generation)});
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << generation << " " << status << "\n"
+            << readFile(m_folder + "/messages") << readFile(m_folder + "/recovered");
     }
     std::set<std::string> crashCopies;
     std::string project;

@@ -35,11 +35,10 @@ protected:
     {
         return fs::path(copynames::autoSaveName(*document).utf8_string()).stem().string();
     }
-    void run()
-    {
-        AutoSaveTimer timer(&m_shell);
-        timer.saveOpenProjects();
-    }
+    // The program has one timer, which remembers what it copied.
+    void run() { m_timer.saveOpenProjects(); }
+
+    AutoSaveTimer m_timer{&m_shell};
 };
 
 TEST_F(AutoSaveTest, ModifiedProjectsGetNumberedCopies)
