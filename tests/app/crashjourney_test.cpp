@@ -595,7 +595,8 @@ TEST_F(CrashJourney, AnExceptionInAHandlerKeepsTheWorkAndTheNextStartOffersIt)
               "Include copies of the projects that were open when the crash occurred");
     EXPECT_EQ(dialog.find("occured"), std::string::npos) << dialog;
 
-    // The next start offers the copy, once, and opens it on Yes with the edit in it.
+    // The next start offers the copy, once, and opens it on Yes with the edit in it; the recovered project
+    // holds work that is in no project file, so leaving the program asks about it.
     ASSERT_EQ(run("next-start"), 0);
     std::string const messages = readFile(m_folder + "/messages");
     EXPECT_EQ(
@@ -604,7 +605,8 @@ TEST_F(CrashJourney, AnExceptionInAHandlerKeepsTheWorkAndTheNextStartOffersIt)
         "were saved:\n\n" +
             m_folder + "/Plan.qvx\n    saved as " + copy +
             "\n\nOpen the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...); use "
-            "File > Save As to keep a copy in place of its project.\n--\n");
+            "File > Save As to keep a copy in place of its project.\n--\n"
+            "Save Changes?: Do you want to save changes to document Plan.qvx (recovered)?\n--\n");
     std::string const opened = readFile(m_folder + "/opened");
     EXPECT_EQ(opened, "open: " + copy + "\ndescription: " + kEdited + "\n");
     fs::remove(m_folder + "/messages");
