@@ -32,13 +32,14 @@ void RecentProjects::setCopyFolders(std::vector<wxString> const& folders)
     m_copyFolders.clear();
     for (wxString const& folder : folders) {
         if (!folder.empty())
-            m_copyFolders.push_back(canonicalPath(folder));
+            m_copyFolders.push_back(canonicalPath(wxFileName::DirName(folder).GetPath()));
     }
 }
 
 bool RecentProjects::isCopy(wxString const& canonicalFile) const
 {
-    wxString const folder = wxFileName(canonicalFile).GetPath();
+    // The folder resolved on its own: a file that is not there yet keeps the links of its path.
+    wxString const folder = canonicalPath(wxFileName(canonicalFile).GetPath());
     return std::find(m_copyFolders.begin(), m_copyFolders.end(), folder) != m_copyFolders.end();
 }
 
