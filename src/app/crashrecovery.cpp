@@ -14,9 +14,10 @@
 #include <wx/msgdlg.h>
 
 #include "app/crashrecord.h"
-#include "document/autosave.h"
+#include "document/copynames.h"
 #include "document/lockfile.h"
 #include "document/messagebox.h"
+#include "document/projectdocument.h"
 
 namespace {
 
@@ -191,21 +192,21 @@ void markCrashRecordsOffered(std::vector<wxString> const& records)
 
 wxString keepAsCrashCopy(wxString const& copy, wxString const& autoSaveFolder)
 {
-    using Kind = AutoSaveTimer::CopyKind;
-    auto const parsed = AutoSaveTimer::parseCopyName(wxFileName(copy).GetFullName(), Kind::Timer);
+    using Kind = copynames::CopyKind;
+    auto const parsed = copynames::parseCopyName(wxFileName(copy).GetFullName(), Kind::Timer);
     if (!parsed)
         return copy;
     wxString const& name = parsed->first;
-    AutoSaveTimer::CopyTable const table = AutoSaveTimer::scanFolder(autoSaveFolder, Kind::Crash);
+    copynames::CopyTable const table = copynames::scanFolder(autoSaveFolder, Kind::Crash);
     auto const found = table.find(name);
     std::uint32_t const number = found == table.end() || found->second.empty() ? 1 : *found->second.rbegin() + 1;
-    wxString const partial = wxFileName(autoSaveFolder, AutoSaveTimer::copyName(name, number, Kind::Crash) + ".part")
+    wxString const partial = wxFileName(autoSaveFolder, copynames::copyName(name, number, Kind::Crash) + ".part")
                                  .GetFullPath();
     std::string kept;
     {
         wxLogNull const quiet;
         if (wxCopyFile(copy, partial, true))
-            kept = AutoSaveTimer::linkAsCopy(partial.utf8_string(), autoSaveFolder, name, number, Kind::Crash);
+            kept = copynames::linkAsCopy(partial.utf8_string(), autoSaveFolder, name, number, Kind::Crash);
         wxRemoveFile(partial);
     }
     if (kept.empty()) {
@@ -264,9 +265,12 @@ int offerRecovery(CrashFindings const& findings, wxDocManager* documents, wxStri
     int opened = 0;
     for (std::size_t i = 0; i < findings.copies.size() && i < kListedCopies; ++i) {
         EmergencyCopy const& copy = findings.copies[i];
-        if (documents->CreateDocument(copy.copy, wxDOC_SILENT) != nullptr)
+        if (wxDocument* const document = documents->CreateDocument(copy.copy, wxDOC_SILENT)) {
+            // The window holds the project the copy was made of, not the copy.
+            if (auto* const project = dynamic_cast<ProjectDocument*>(document))
+                project->becomeRecovered(copy.document);
             ++opened;
-        else
+        } else
             LOG(ERROR) << "Could not open the emergency copy " << copy.copy.utf8_string();
     }
     return opened;

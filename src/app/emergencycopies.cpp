@@ -10,7 +10,7 @@
 #include <wx/filename.h>
 
 #include "app/crashrecord.h"
-#include "document/autosave.h"
+#include "document/copynames.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -48,27 +48,25 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
     }
     if (!wxDirExists(folder))
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    using Kind = AutoSaveTimer::CopyKind;
-    AutoSaveTimer::CopyTable const table = AutoSaveTimer::scanFolder(folder, Kind::Crash);
+    using Kind = copynames::CopyKind;
+    copynames::CopyTable const table = copynames::scanFolder(folder, Kind::Crash);
     int written = 0;
     int failed = 0;
     for (wxObject* object : documents->GetDocumentsVector()) {
         auto* const document = dynamic_cast<ProjectDocument*>(object);
         if (document == nullptr)
             continue;
-        wxString const name = AutoSaveTimer::autoSaveName(*document);
+        wxString const name = copynames::autoSaveName(*document);
         noteInRecord(recordFd, crashrecord::kProject, name.utf8_string());
         if (!document->IsModified())
             continue;
         // What the copy stands for, so that the next start can say so.
-        wxString const file = document->GetDocumentSaved() ? document->GetFilename() : wxString();
-        noteInRecord(recordFd, crashrecord::kDocument,
-                     (file.empty() ? document->GetTitle() : file).utf8_string());
+        noteInRecord(recordFd, crashrecord::kDocument, document->recordName().utf8_string());
         auto const found = table.find(name);
         std::uint32_t const number =
             found == table.end() || found->second.empty() ? 1 : *found->second.rbegin() + 1;
         std::string const partial =
-            wxFileName(folder, AutoSaveTimer::copyName(name, number, Kind::Crash) + ".part")
+            wxFileName(folder, copynames::copyName(name, number, Kind::Crash) + ".part")
                 .GetFullPath()
                 .utf8_string();
         ProjectManager* const project = document->PM();
@@ -79,7 +77,7 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
             continue;
         }
         // The complete file takes a name that nothing has.
-        std::string const target = AutoSaveTimer::linkAsCopy(partial, folder, name, number, Kind::Crash);
+        std::string const target = copynames::linkAsCopy(partial, folder, name, number, Kind::Crash);
         bool const linked = !target.empty();
         if (linked)
             noteInRecord(recordFd, crashrecord::kCopy, target);

@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <ctime>
 
 #include <glog/logging.h>
 #include <wx/button.h>
@@ -37,6 +38,8 @@
 #include "app/statusbar.h"
 #include "app/toolbar.h"
 #include "controls/displayfit.h"
+#include "document/copyfolder.h"
+#include "document/copynames.h"
 #include "document/lockfile.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
@@ -240,6 +243,9 @@ bool QuorvalApp::OnInit()
 
     // Each change of the list is written at once: a program that ends without a clean exit keeps it too.
     documents->recentProjects()->keepIn(m_fileHistoryConfig);
+    // The copies the program keeps are opened from the recovery question, never from the recent list.
+    documents->recentProjects()->setCopyFolders(
+        {wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string())), crashFolder()});
     m_docManager->FileHistoryLoad(*m_fileHistoryConfig);
     m_dashboard = new Dashboard(dashboardContext(), m_mainFrame, 10000, _("Dashboard"), wxDefaultPosition,
                                 wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
@@ -497,6 +503,8 @@ void QuorvalApp::finishStartUp()
     CrashFindings const recovery = std::move(m_recovery);
     m_recovery = CrashFindings();
     offerRecovery(recovery, m_docManager, autoSaveFolder(), m_mainFrame);
+    // Earlier runs' copies: stale locks beside them go, and a folder full of old ones is told of.
+    copyfolder::tidyAtStart(autoSaveFolder(), crashFolder(), std::time(nullptr), m_mainFrame);
     if (m_openedFromCommandLine)
         m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
     else if (m_dashboardWaiting)
@@ -522,9 +530,8 @@ void QuorvalApp::keepRunningRecord()
         if (document == nullptr)
             continue;
         crashrecord::OpenProject project;
-        project.name = AutoSaveTimer::autoSaveName(*document).utf8_string();
-        wxString const file = document->GetDocumentSaved() ? document->GetFilename() : wxString();
-        wxString const named = file.empty() ? document->GetTitle() : file;
+        project.name = copynames::autoSaveName(*document).utf8_string();
+        wxString const named = document->recordName();
         project.document = named.utf8_string();
         project.modified = document->IsModified();
         for (AutoSaveTimer::KeptCopy const& copy : copies) {

@@ -20,7 +20,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
-#include "document/autosave.h"
+#include "document/copynames.h"
 
 namespace fs = boost::filesystem;
 
@@ -238,9 +238,9 @@ void QuorvalDebugReport::addCrashReportProjects(std::vector<wxString> const& pro
     // The newest copy of each named project: the timer's or a crash's, whichever was written last.
     std::vector<fs::path> copies;
     wxString const folder = wxString::FromUTF8(m_sources.autosaveFolder);
-    using Kind = AutoSaveTimer::CopyKind;
-    AutoSaveTimer::CopyTable const timer = AutoSaveTimer::scanFolder(folder, Kind::Timer);
-    AutoSaveTimer::CopyTable const crash = AutoSaveTimer::scanFolder(folder, Kind::Crash);
+    using Kind = copynames::CopyKind;
+    copynames::CopyTable const timer = copynames::scanFolder(folder, Kind::Timer);
+    copynames::CopyTable const crash = copynames::scanFolder(folder, Kind::Crash);
     for (wxString const& project : projects) {
         std::vector<fs::path> newest;
         for (auto const* table : {&timer, &crash}) {
@@ -249,7 +249,7 @@ void QuorvalDebugReport::addCrashReportProjects(std::vector<wxString> const& pro
                 continue;
             Kind const kind = table == &crash ? Kind::Crash : Kind::Timer;
             fs::path const copy(
-                wxFileName(folder, AutoSaveTimer::copyName(project, *found->second.rbegin(), kind))
+                wxFileName(folder, copynames::copyName(project, *found->second.rbegin(), kind))
                     .GetFullPath()
                     .utf8_string());
             // Only this user's regular files, never what a link names.

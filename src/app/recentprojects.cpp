@@ -1,5 +1,6 @@
 #include "app/recentprojects.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
@@ -26,11 +27,30 @@ wxString RecentProjects::canonicalPath(wxString const& file)
     return wxString(resolved.c_str(), *wxConvFileName);
 }
 
+void RecentProjects::setCopyFolders(std::vector<wxString> const& folders)
+{
+    m_copyFolders.clear();
+    for (wxString const& folder : folders) {
+        if (!folder.empty())
+            m_copyFolders.push_back(canonicalPath(wxFileName::DirName(folder).GetPath()));
+    }
+}
+
+bool RecentProjects::isCopy(wxString const& canonicalFile) const
+{
+    // The folder resolved on its own: a file that is not there yet keeps the links of its path.
+    wxString const folder = canonicalPath(wxFileName(canonicalFile).GetPath());
+    return std::find(m_copyFolders.begin(), m_copyFolders.end(), folder) != m_copyFolders.end();
+}
+
 void RecentProjects::AddFileToHistory(wxString const& file)
 {
+    wxString const path = canonicalPath(file);
+    if (isCopy(path))
+        return;
     ++m_changing;
     // The toolkit moves a file it already lists to the top, comparing paths as they are spelt.
-    wxFileHistory::AddFileToHistory(canonicalPath(file));
+    wxFileHistory::AddFileToHistory(path);
     --m_changing;
     keep();
 }

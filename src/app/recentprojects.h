@@ -5,6 +5,10 @@
 // the folder the program started in, a path through a linked folder), and the menu shows every entry by
 // that full path. Each change is written to the list's configuration file at once, so that a program that
 // never reaches a clean exit (a crash, a kill, a power cut) still leaves the list as the user last saw it.
+// The copies the program keeps in its own folders (auto-save and crash copies) are no projects of the
+// user's: they never enter the list, and a list that holds one from an older release loses it when read.
+
+#include <vector>
 
 #include <wx/docview.h>
 #include <wx/filehistory.h>
@@ -17,6 +21,8 @@ public:
 
     // Where each change of the list is written; null keeps the list in memory only.
     void keepIn(wxConfigBase* config) { m_config = config; }
+    // The folders whose files are the program's own copies, never listed.
+    void setCopyFolders(std::vector<wxString> const& folders);
 
     void AddFileToHistory(wxString const& file) override;
     void RemoveFileFromHistory(size_t index) override;
@@ -31,8 +37,10 @@ public:
 
 private:
     void keep();
+    bool isCopy(wxString const& canonicalFile) const;
 
     wxConfigBase* m_config = nullptr;
+    std::vector<wxString> m_copyFolders;
     // While one change is made of several steps, only its end is written.
     int m_changing = 0;
 };

@@ -1,14 +1,9 @@
 #include "document/autosave.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <string>
 
-#include <boost/regex.hpp>
 #include <glog/logging.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
@@ -16,6 +11,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "document/copynames.h"
 #include "document/documentview.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
@@ -23,7 +19,6 @@
 #include "document/projectserializer.h"
 #include "document/shell.h"
 #include "document/statusprogress.h"
-#include "document/useridentity.h"
 
 namespace {
 
@@ -35,23 +30,6 @@ public:
     RunGuard() { s_flag = true; }
     ~RunGuard() { s_flag = false; }
 };
-
-// FNV-1a: the same key for the same path on every run and every machine.
-std::uint32_t pathKey(std::string const& text)
-{
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
-// The word between a copy's project name and its number.
-char const* copyWord(AutoSaveTimer::CopyKind kind)
-{
-    return kind == AutoSaveTimer::CopyKind::Crash ? "crash" : "autosave";
-}
 
 // The status bar of a document's first view, when it has one.
 ProjectStatusBar* statusBarOf(wxDocument* document)
@@ -100,82 +78,6 @@ void AutoSaveTimer::Notify()
     saveOpenProjects();
 }
 
-std::uint32_t AutoSaveTimer::newDocumentKey()
-{
-    static std::uint32_t made = 0;
-    ProcessIdentity const process = currentProcess();
-    auto const now = std::chrono::system_clock::now().time_since_epoch();
-    return pathKey(process.boot + " " + std::to_string(process.pid) + " " + std::to_string(process.started) +
-                   " " + std::to_string(++made) + " " +
-                   std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-}
-
-wxString AutoSaveTimer::copyName(wxString const& name, std::uint32_t number, CopyKind kind)
-{
-    wxFileName const parts(name);
-    return wxString::Format("%s.%s%u%s", parts.GetName(), copyWord(kind), number,
-                            parts.HasExt() ? "." + parts.GetExt() : wxString());
-}
-
-wxString AutoSaveTimer::autoSaveName(wxDocument const& document)
-{
-    wxString const path = document.GetFilename();
-    if (!document.GetDocumentSaved() || path.empty()) {
-        wxString const title = document.GetTitle().empty() ? wxString("unnamed1") : document.GetTitle();
-        auto const* const project = dynamic_cast<ProjectDocument const*>(&document);
-        if (project == nullptr)
-            return wxFileName(title).GetName() + ".qvx";
-        return wxString::Format("%s-n%08x.qvx", wxFileName(title).GetName(), project->autoSaveKey());
-    }
-    wxFileName name(path);
-    name.MakeAbsolute();
-    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    wxString const extension = name.HasExt() ? "." + name.GetExt() : wxString(".qvx");
-    return wxString::Format("%s-%08x%s", name.GetName(), pathKey(name.GetFullPath().utf8_string()), extension);
-}
-
-std::optional<std::pair<wxString, std::uint32_t>> AutoSaveTimer::parseCopyName(wxString const& fileName,
-                                                                               CopyKind kind)
-{
-    boost::regex const pattern(std::string("(.*)\\.") + copyWord(kind) + "(\\d+)(\\.[^.]*)?");
-    std::string const name = fileName.utf8_string();
-    boost::smatch match;
-    if (!boost::regex_match(name, match, pattern))
-        return std::nullopt;
-    std::string const digits = match[2];
-    // A number too large to count on is somebody else's file.
-    if (digits.size() > 10 || std::stoull(digits) > UINT32_MAX)
-        return std::nullopt;
-    return std::make_pair(wxString::FromUTF8(std::string(match[1]) + std::string(match[3])),
-                          static_cast<std::uint32_t>(std::stoull(digits)));
-}
-
-AutoSaveTimer::CopyTable AutoSaveTimer::scanFolder(wxString const& folder, CopyKind kind)
-{
-    CopyTable table;
-    wxDir dir(folder);
-    if (!dir.IsOpened())
-        return table;
-    wxString file;
-    for (bool more = dir.GetFirst(&file, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more; more = dir.GetNext(&file)) {
-        if (auto const copy = parseCopyName(file, kind))
-            table[copy->first].insert(copy->second);
-    }
-    return table;
-}
-
-std::string AutoSaveTimer::linkAsCopy(std::string const& file, wxString const& folder, wxString const& name,
-                                      std::uint32_t number, CopyKind kind)
-{
-    for (;; ++number) {
-        std::string const target = wxFileName(folder, copyName(name, number, kind)).GetFullPath().utf8_string();
-        if (::link(file.c_str(), target.c_str()) == 0)
-            return target;
-        if (errno != EEXIST || number == UINT32_MAX)
-            return std::string();
-    }
-}
-
 void AutoSaveTimer::tellFailure(wxString const& what)
 {
     if (m_failureTold)
@@ -201,8 +103,7 @@ std::vector<AutoSaveTimer::KeptCopy> AutoSaveTimer::newestCopies() const
         auto const found = m_newest.find(document);
         if (found == m_newest.end())
             continue;
-        wxString const file = document->GetDocumentSaved() ? document->GetFilename() : wxString();
-        kept.push_back({file.empty() ? document->GetTitle() : file, found->second});
+        kept.push_back({document->recordName(), found->second.copy});
     }
     return kept;
 }
@@ -261,7 +162,7 @@ void AutoSaveTimer::saveOpenProjects()
             return;
         }
     }
-    CopyTable table = scanFolder(folder);
+    copynames::CopyTable table = copynames::scanFolder(folder);
     // The files the user has open are the user's, whatever their names.
     std::set<wxString> openFiles;
     for (ProjectDocument const* document : documents) {
@@ -269,11 +170,18 @@ void AutoSaveTimer::saveOpenProjects()
             openFiles.insert(wxFileName(document->GetFilename()).GetFullPath());
     }
     for (ProjectDocument* const document : documents) {
-        wxString const name = autoSaveName(*document);
+        wxString const name = copynames::autoSaveName(*document);
         std::string const shown = name.utf8_string();
         LOG(INFO) << "Auto-saving '" << shown << "'";
         if (!document->IsModified()) {
             LOG(INFO) << "Project '" << shown << "' has not been modified so skipping autosave";
+            continue;
+        }
+        // A copy of a state that the newest copy already holds would only push an older state out.
+        std::uint64_t const changes = document->changeCount();
+        auto const newest = m_newest.find(document);
+        if (newest != m_newest.end() && newest->second.changes == changes) {
+            LOG(INFO) << "Project '" << shown << "' has not changed since its last auto-save";
             continue;
         }
         Progress progress(statusBarOf(document));
@@ -288,7 +196,7 @@ void AutoSaveTimer::saveOpenProjects()
             continue;
         }
         std::uint32_t const number = hadCopies ? *found->second.rbegin() + 1 : 1;
-        wxString const newName = copyName(name, number);
+        wxString const newName = copynames::copyName(name, number);
         wxString const copyPath = wxFileName(folder, newName).GetFullPath();
         progress.set(25);
         ProjectManager* const project = document->PM();
@@ -300,7 +208,7 @@ void AutoSaveTimer::saveOpenProjects()
             continue;
         }
         m_failureTold = false;
-        m_newest[document] = copyPath;
+        m_newest[document] = {copyPath, changes};
         LOG(INFO) << "Project '" << shown << "' successfully auto-saved as '" << newName.utf8_string() << "'";
         progress.set(95);
         std::set<std::uint32_t>& numbers = table[name];
@@ -310,7 +218,7 @@ void AutoSaveTimer::saveOpenProjects()
         while (numbers.size() > m_shell->settingNumber("autosave.maximum").value_or(6)) {
             std::uint32_t const oldest = *numbers.begin();
             numbers.erase(numbers.begin());
-            wxString const oldName = copyName(name, oldest);
+            wxString const oldName = copynames::copyName(name, oldest);
             wxString const oldPath = wxFileName(folder, oldName).GetFullPath();
             if (openFiles.count(oldPath) != 0) {
                 LOG(INFO) << "Keeping '" << oldName.utf8_string() << "': it is open as a project";

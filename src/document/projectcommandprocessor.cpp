@@ -71,12 +71,15 @@ bool ProjectCommandProcessor::Redo()
 bool ProjectCommandProcessor::DoCommand(wxCommand& command)
 {
     Running const running(m_running);
+    // Counted whatever the outcome: a command that fails may have changed the project on its way.
+    ++m_steps;
     return wxCommandProcessor::DoCommand(command);
 }
 
 bool ProjectCommandProcessor::UndoCommand(wxCommand& command)
 {
     Running const running(m_running);
+    ++m_steps;
     return wxCommandProcessor::UndoCommand(command);
 }
 

@@ -2,6 +2,7 @@
 
 // The undo history of one open project.
 
+#include <cstdint>
 #include <functional>
 
 #include <wx/cmdproc.h>
@@ -23,6 +24,8 @@ public:
     // goes without a trace. An answer of false (typing that cannot be taken, left in its field to be mended)
     // refuses the step. Null: nothing comes first.
     void setBeforeStep(std::function<bool()> hook) { m_beforeStep = std::move(hook); }
+    // How many commands were done, undone or redone: a project changed when this number did.
+    std::uint64_t steps() const { return m_steps; }
 
 protected:
     bool DoCommand(wxCommand& command) override;
@@ -36,6 +39,7 @@ private:
     bool commitTypingFirst();
 
     int m_running = 0;
+    std::uint64_t m_steps = 0;
     std::function<bool()> m_beforeStep;
 };
 

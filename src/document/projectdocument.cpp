@@ -18,9 +18,9 @@
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 
-#include "document/autosave.h"
 #include "document/backup.h"
 #include "document/cleanedtexts.h"
+#include "document/copynames.h"
 #include "document/documentview.h"
 #include "document/exchangedispatch.h"
 #include "document/filelocked.h"
@@ -155,7 +155,7 @@ void setProjectExchange(ProjectExchange* exchange)
 
 ProjectDocument::ProjectDocument()
     : wxDocument(nullptr), m_project(std::make_shared<ProjectManager>()),
-      m_autoSaveKey(AutoSaveTimer::newDocumentKey())
+      m_autoSaveKey(copynames::newDocumentKey())
 {
 }
 
@@ -195,6 +195,14 @@ wxCommandProcessor* ProjectDocument::OnCreateCommandProcessor()
 
 wxString ProjectDocument::GetUserReadableName() const
 {
+    if (m_recovered) {
+        // A project never saved is named by its title, which the copy keeps.
+        bool const file = wxFileName(m_standsFor).IsAbsolute();
+        wxString name = file ? wxFileNameFromPath(m_standsFor) : shownText(m_project->m_title);
+        if (name.empty())
+            name = m_standsFor;
+        return wxString::Format(_("%s (recovered)"), name);
+    }
     // A title is the project's name as the user typed or imported it: a window shows one line of it.
     if (!GetDocumentSaved() && !m_project->m_title.empty())
         return shownText(m_project->m_title);
@@ -240,6 +248,7 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
     if (!m_readOnly) {
         bool heldElsewhere = false;
         m_lockFd = createLockFile(path, heldElsewhere);
+        m_lockedPath = path;
         if (heldElsewhere) {
             // Someone locked the project between the check and now: never edit it from two places.
             m_readOnly = true;
@@ -455,16 +464,51 @@ bool ProjectDocument::saveAs(wxString const& path)
     if (m_projectFd != -1)
         ::close(m_projectFd);
     if (!m_readOnly)
-        removeLockFile(m_lockFd, GetFilename());
+        removeLockFile(m_lockFd, m_lockedPath);
     m_readOnly = false;
     m_projectFd = fd;
     m_lockFd = lockFd;
+    m_lockedPath = path;
     finishSave(path);
     return true;
 }
 
+void ProjectDocument::Modify(bool modified)
+{
+    if (modified)
+        ++m_modifications;
+    wxDocument::Modify(modified);
+}
+
+std::uint64_t ProjectDocument::changeCount() const
+{
+    auto const* const history = dynamic_cast<ProjectCommandProcessor const*>(GetCommandProcessor());
+    return m_modifications + (history != nullptr ? history->steps() : 0);
+}
+
+void ProjectDocument::becomeRecovered(wxString const& standsFor)
+{
+    m_recovered = true;
+    m_standsFor = standsFor;
+    // Not yet saved anywhere: Save asks where, as for a new project.
+    SetDocumentSaved(false);
+    Modify(true);
+    // The views take the project's name in place of the copy's.
+    SetFilename(GetFilename(), true);
+}
+
+wxString ProjectDocument::recordName() const
+{
+    if (m_recovered && !m_standsFor.empty())
+        return m_standsFor;
+    wxString const file = GetDocumentSaved() ? GetFilename() : wxString();
+    return file.empty() ? GetUserReadableName() : file;
+}
+
 void ProjectDocument::finishSave(wxString const& path)
 {
+    m_recovered = false;
+    m_standsFor.clear();
     Modify(false);
     SetFilename(path, false);
     SetDocumentSaved(true);
@@ -573,13 +617,25 @@ bool ProjectDocument::SaveAs()
     ApplicationShell* const shell = applicationShell();
     wxString const folder = shell != nullptr ? shell->schedulesFolder() : wxString();
     wxString const current = GetFilename();
-    if (!wxPathOnly(current).empty() || folder.empty() || !wxDirExists(folder))
+    // A recovered project is saved as the project it stands for, never over the kept copy.
+    bool const recoveredFile = m_recovered && wxFileName(m_standsFor).IsAbsolute();
+    if (recoveredFile) {
+        SetFilename(m_standsFor, false);
+        bool const saved = wxDocument::SaveAs();
+        if (!saved)
+            SetFilename(current, false);
+        return saved;
+    }
+    if (!m_recovered && (!wxPathOnly(current).empty() || folder.empty() || !wxDirExists(folder)))
         return wxDocument::SaveAs();
     wxString name = m_project ? fileNameOfProjectTitle(m_project->m_title) : wxString();
+    if (name.empty() && m_recovered)
+        name = fileNameOfProjectTitle(m_standsFor);
     if (name.empty())
         name = wxFileName(current).GetName();
     // The toolkit proposes the folder and name of the document's file; the project has none until it is saved.
-    SetFilename(wxFileName(folder, name + ".qvx").GetFullPath(), false);
+    bool const inSchedules = !folder.empty() && wxDirExists(folder);
+    SetFilename(inSchedules ? wxFileName(folder, name + ".qvx").GetFullPath() : name + ".qvx", false);
     bool const saved = wxDocument::SaveAs();
     if (!saved)
         SetFilename(current, false);

@@ -43,8 +43,25 @@ public:
     bool OnCreate(wxString const& path, long flags) override;
     // The history that refuses a command handed in while another is done or undone.
     wxCommandProcessor* OnCreateCommandProcessor() override;
-    // The file's name, or for a project that was never saved (new or imported) its title.
+    // The file's name, or for a project that was never saved (new or imported) its title; a recovered
+    // project goes by the project it stands for, marked as recovered.
     wxString GetUserReadableName() const override;
+    // Counts every mark of modification, for `changeCount`.
+    void Modify(bool modified) override;
+    // Grows with every change of the project (a command done, undone or redone, or any other mark of
+    // modification): while it stays the same, so does the project.
+    std::uint64_t changeCount() const;
+
+    // Turns a document opened from a copy that the program kept of a project (after a crash or a kill) into
+    // that project, recovered: `standsFor` is the project's file, or the title of a project never saved. Its
+    // window names that project, marked as recovered; it holds work that is in no project file, so it stays
+    // modified until saved, and Save (or Save As) proposes the project's own file, or for a project never
+    // saved its title in the schedules folder. The copy itself is never written over.
+    void becomeRecovered(wxString const& standsFor);
+    bool isRecovered() const { return m_recovered; }
+    // What the program's records and questions name the project by: its file, or for a project never saved
+    // its title; a recovered project, the one it stands for.
+    wxString recordName() const;
 
     bool OnImport(ImportFormat format);
     bool OnExport(ExportFormat format);
@@ -108,4 +125,10 @@ private:
         }
     };
     FileState m_fileState;
+    std::uint64_t m_modifications = 0;
+    // A recovered project: the project's file, or the title of a project never saved.
+    bool m_recovered = false;
+    wxString m_standsFor;
+    // The file whose lock this document holds (its name may be changed for a moment while Save As asks).
+    wxString m_lockedPath;
 };

@@ -207,8 +207,8 @@ int throwingChild(char* program)
 }
 
 // Starts after a crash, answers the recovery question, then opens the project and works on it while the
-// auto-save runs nine times; with a recovered copy open it first saves the copy in place (Ctrl+S), then
-// saves it over the project (Save As onto the project's file, answering the stale lock's question).
+// auto-save runs nine times; with a recovered copy open it first tries Save (Ctrl+S), then saves it over the
+// project (Save As onto the project's file, answering the stale lock's question).
 int workAfterCrashChild(char* program)
 {
     ChildApplication application(program);
@@ -595,7 +595,8 @@ TEST_F(CrashJourney, AnExceptionInAHandlerKeepsTheWorkAndTheNextStartOffersIt)
               "Include copies of the projects that were open when the crash occurred");
     EXPECT_EQ(dialog.find("occured"), std::string::npos) << dialog;
 
-    // The next start offers the copy, once, and opens it on Yes with the edit in it.
+    // The next start offers the copy, once, and opens it on Yes with the edit in it; the recovered project
+    // holds work that is in no project file, so leaving the program asks about it.
     ASSERT_EQ(run("next-start"), 0);
     std::string const messages = readFile(m_folder + "/messages");
     EXPECT_EQ(
@@ -604,7 +605,8 @@ TEST_F(CrashJourney, AnExceptionInAHandlerKeepsTheWorkAndTheNextStartOffersIt)
         "were saved:\n\n" +
             m_folder + "/Plan.qvx\n    saved as " + copy +
             "\n\nOpen the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...); use "
-            "File > Save As to keep a copy in place of its project.\n--\n");
+            "File > Save As to keep a copy in place of its project.\n--\n"
+            "Save Changes?: Do you want to save changes to document Plan.qvx (recovered)?\n--\n");
     std::string const opened = readFile(m_folder + "/opened");
     EXPECT_EQ(opened, "open: " + copy + "\ndescription: " + kEdited + "\n");
     fs::remove(m_folder + "/messages");
@@ -653,8 +655,8 @@ TEST_F(CrashJourney, AKilledProgramLeavesALockThatTheNextStartKnowsIsStale)
 }
 
 // The copy a crash made stays while the user answers No, reopens the project and works on with the
-// auto-save running; a recovered copy saved in place stays too, and Save As onto the project's own file,
-// which still has the crashed program's lock, offers to remove the stale lock and saves.
+// auto-save running; a recovered copy stays too (Save never writes over it), and Save As onto the project's
+// own file, which still has the crashed program's lock, offers to remove the stale lock and saves.
 TEST_F(CrashJourney, TheCopiesOfACrashStayUntilTheUserDecides)
 {
     std::string const settings = readFile(dataFolder(m_folder) + "/settings.dat");
@@ -669,7 +671,8 @@ TEST_F(CrashJourney, TheCopiesOfACrashStayUntilTheUserDecides)
     EXPECT_TRUE(fs::exists(copy));
     EXPECT_EQ(firstDescription(copy), kEdited);
 
-    // A second crash, and this time Yes: the copy is opened, saved in place, then saved over the project.
+    // A second crash, and this time Yes: the copy is opened, Save asks where, then it is saved over the
+    // project.
     fs::remove(m_folder + "/messages");
     for (fs::path const& record : records())
         fs::remove(record);
@@ -678,17 +681,18 @@ TEST_F(CrashJourney, TheCopiesOfACrashStayUntilTheUserDecides)
     ASSERT_FALSE(second.empty());
     ASSERT_NE(second, copy);
     ASSERT_EQ(run("work-after-crash"), 0);
+    // Save of the recovered project asks where (the chooser is cancelled here): the copy is never saved over.
     EXPECT_EQ(readFile(m_folder + "/worked"), "recovered: " + second +
-                                                  "\nsaved in place: yes\nsaved as: yes\nnow: " + m_folder +
+                                                  "\nsaved in place: no\nsaved as: yes\nnow: " + m_folder +
                                                   "/Plan.qvx\n");
     std::vector<std::string> const stale = messages("File Opened Elsewhere");
     ASSERT_EQ(stale.size(), 1u) << readFile(m_folder + "/messages");
     EXPECT_NE(stale.front().find("the lock is stale"), std::string::npos) << stale.front();
     EXPECT_TRUE(messages("Could not save").empty()) << readFile(m_folder + "/messages");
     EXPECT_EQ(firstDescription(m_folder + "/Plan.qvx"), "Saved over the project");
-    // Both copies are still there, the one saved in place with what was saved in it.
+    // Both copies are still there as the crashes wrote them.
     EXPECT_TRUE(fs::exists(copy));
-    EXPECT_EQ(firstDescription(second), "Saved in the copy");
+    EXPECT_EQ(firstDescription(second), kEdited);
     EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock"));
     (void)settings;
 }

@@ -21,7 +21,7 @@
 
 #include "app/emergencycopies.h"
 #include "commands/activitymanipcommand.h"
-#include "document/autosave.h"
+#include "document/copynames.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -143,7 +143,7 @@ protected:
         wxDocument named;
         named.SetFilename(wxString::FromUTF8(m_folder + "/Plan.qvx"));
         named.SetDocumentSaved(true);
-        m_autoSaveName = AutoSaveTimer::autoSaveName(named).utf8_string();
+        m_autoSaveName = copynames::autoSaveName(named).utf8_string();
         wxFileName const parts(wxString::FromUTF8(m_autoSaveName));
         m_stem = parts.GetName().utf8_string();
         std::ofstream(copy(3)) << "an older copy";

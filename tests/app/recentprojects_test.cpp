@@ -129,6 +129,36 @@ TEST_F(RecentProjectsTest, EachChangeIsInTheFileAtOnceAndAnOlderListIsReadInTheO
     recent.keepIn(nullptr);
 }
 
+// The copies the program keeps in its own folders never enter the list, by any spelling of their path, and a
+// list an older release wrote loses them when read; a project beside those folders is the user's.
+TEST_F(RecentProjectsTest, TheProgramsOwnCopiesAreNeverListed)
+{
+    fs::create_directories(m_folder + "/data/autosaves");
+    fs::create_directories(m_folder + "/data/crashes");
+    std::string const copy = m_folder + "/data/autosaves/Plan-1a2b3c4d.crash1.qvx";
+    std::ofstream(copy) << "x";
+    fs::create_directory_symlink(m_folder + "/data", m_folder + "/linkeddata");
+    {
+        auto old = config("old.conf");
+        old->Write("file1", wxString(copy));
+        old->Write("file2", wxString(m_plan));
+        old->Flush();
+    }
+    auto old = config("old.conf");
+    RecentProjects recent;
+    recent.setCopyFolders(
+        {wxString(m_folder + "/linkeddata/autosaves"), wxString(m_folder + "/data/crashes/")});
+    recent.keepIn(old.get());
+    recent.Load(*old);
+    for (std::string const& file : {copy, m_folder + "/linkeddata/autosaves/Plan-1a2b3c4d.autosave2.qvx",
+                                    m_folder + "/data/crashes/Quorval-1.crash", m_folder + "/data/Plan.qvx"})
+        recent.AddFileToHistory(wxString(file));
+    ASSERT_EQ(recent.GetCount(), 2u);
+    EXPECT_EQ(recent.GetHistoryFile(0), wxString(m_folder + "/data/Plan.qvx"));
+    EXPECT_EQ(recent.GetHistoryFile(1), wxString(m_plan));
+    recent.keepIn(nullptr);
+}
+
 // Folder names are the user's to choose: a list written before, and one written now, read back each path as
 // it was written, whatever the toolkit's configuration would take for an environment variable in it.
 TEST_F(RecentProjectsTest, PathsAreReadAsTheyWereWrittenNeverWithVariablesPutIn)

@@ -1,6 +1,8 @@
 #include "document/autosave.h"
+#include "document/copynames.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <fstream>
 #include <set>
@@ -31,13 +33,12 @@ protected:
     }
     std::string keyed(ProjectDocument* document) const
     {
-        return fs::path(AutoSaveTimer::autoSaveName(*document).utf8_string()).stem().string();
+        return fs::path(copynames::autoSaveName(*document).utf8_string()).stem().string();
     }
-    void run()
-    {
-        AutoSaveTimer timer(&m_shell);
-        timer.saveOpenProjects();
-    }
+    // The program has one timer, which remembers what it copied.
+    void run() { m_timer.saveOpenProjects(); }
+
+    AutoSaveTimer m_timer{&m_shell};
 };
 
 TEST_F(AutoSaveTest, ModifiedProjectsGetNumberedCopies)
@@ -54,6 +55,10 @@ TEST_F(AutoSaveTest, ModifiedProjectsGetNumberedCopies)
 
     document->Modify(true);
     run();
+    // Unchanged since its copy: nothing new to keep.
+    run();
+    EXPECT_EQ(copies(), (std::set<std::string>{stem + ".autosave1.qvx"}));
+    document->Modify(true);
     run();
     EXPECT_EQ(copies(), (std::set<std::string>{stem + ".autosave1.qvx", stem + ".autosave2.qvx"}));
     EXPECT_TRUE(document->IsModified());
@@ -92,6 +97,7 @@ TEST_F(AutoSaveTest, OnlyTheNewestCopiesStay)
 
     // Gaps stay; a maximum of 0 keeps nothing of a project that had copies.
     m_shell.maximum = 0;
+    document->Modify(true);
     run();
     for (int n = 2; n <= 8; ++n)
         expected.erase(stem + ".autosave" + std::to_string(n) + ".qvx");
@@ -133,10 +139,40 @@ TEST_F(AutoSaveTest, NeverSavedProjectsGoByTheirTitleAndAKeyOfTheirOwn)
     EXPECT_EQ(copies(), (std::set<std::string>{name + ".autosave1.qvx", keyed(other) + ".autosave1.qvx"}));
 }
 
+// A copy is written only when the project changed since its last copy, whatever changed it: a command done,
+// undone or redone, or another mark of modification; closed and opened again, a project starts afresh.
+TEST_F(AutoSaveTest, OnlyAChangedProjectIsCopiedAgain)
+{
+    ProjectDocument* const document = open(writeProject("Plan.qvx"));
+    ASSERT_NE(document, nullptr);
+    std::string const stem = keyed(document);
+    AutoSaveTimer timer(&m_shell);
+    struct Step {
+        char const* what;
+        std::function<void()> change;
+        std::size_t copies;
+    };
+    Step const steps[] = {
+        {"modified", [&] { document->Modify(true); }, 1},
+        {"nothing", [] {}, 1},
+        {"nothing again", [] {}, 1},
+        {"modified again", [&] { document->Modify(true); }, 2},
+        {"saved, then nothing", [&] { document->Modify(false); }, 2},
+        {"modified after the save", [&] { document->Modify(true); }, 3},
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        timer.saveOpenProjects();
+        EXPECT_EQ(copies().size(), step.copies);
+    }
+    EXPECT_EQ(copies().count(stem + ".autosave3.qvx"), 1u);
+}
+
 // The one place that names copies: the timer's and a crash's, for every kind of project name.
 TEST(AutoSaveCopyName, CopiesAreNamedByProjectKindAndNumber)
 {
-    using Kind = AutoSaveTimer::CopyKind;
+    using Kind = copynames::CopyKind;
     struct Case {
         char const* name;
         std::uint32_t number;
@@ -153,25 +189,25 @@ TEST(AutoSaveCopyName, CopiesAreNamedByProjectKindAndNumber)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.copy);
-        wxString const copy = AutoSaveTimer::copyName(c.name, c.number, c.kind);
+        wxString const copy = copynames::copyName(c.name, c.number, c.kind);
         EXPECT_EQ(copy.utf8_string(), c.copy);
         // The folder's scan reads the name back as that project's copy, and only for its kind.
         char folder[] = "/tmp/quorval-copyname-XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);
         std::ofstream(std::string(folder) + "/" + c.copy) << "x";
-        auto const mine = AutoSaveTimer::scanFolder(folder, c.kind);
+        auto const mine = copynames::scanFolder(folder, c.kind);
         auto const other =
-            AutoSaveTimer::scanFolder(folder, c.kind == Kind::Timer ? Kind::Crash : Kind::Timer);
+            copynames::scanFolder(folder, c.kind == Kind::Timer ? Kind::Crash : Kind::Timer);
         ASSERT_EQ(mine.size(), 1u);
         EXPECT_EQ(mine.begin()->first.utf8_string(), c.name);
         EXPECT_EQ(mine.begin()->second, (std::set<std::uint32_t>{c.number}));
         EXPECT_TRUE(other.empty());
         // A finished file made a copy of that name takes the first number nothing has, never replacing one.
         std::string const made =
-            AutoSaveTimer::linkAsCopy(std::string(folder) + "/" + c.copy, folder, c.name, c.number, c.kind);
+            copynames::linkAsCopy(std::string(folder) + "/" + c.copy, folder, c.name, c.number, c.kind);
         std::string const next = c.number == UINT32_MAX ? std::string()
                                                         : std::string(folder) + "/" +
-                                                              AutoSaveTimer::copyName(c.name, c.number + 1, c.kind)
+                                                              copynames::copyName(c.name, c.number + 1, c.kind)
                                                                   .utf8_string();
         EXPECT_EQ(made, next);
         fs::remove_all(folder);
@@ -191,8 +227,10 @@ TEST_F(AutoSaveTest, PruningSparesCrashCopiesAndOpenProjects)
     // The user opens the first copy and works on it.
     ProjectDocument* const copy = open(m_shell.autosavePath + "/" + stem + ".autosave1.qvx");
     ASSERT_NE(copy, nullptr);
-    for (int n = 0; n < 8; ++n)
+    for (int n = 0; n < 8; ++n) {
+        document->Modify(true);
         run();
+    }
     std::set<std::string> const left = copies();
     EXPECT_EQ(left.count(stem + ".crash1.qvx"), 1u);
     EXPECT_EQ(left.count(stem + ".autosave1.qvx"), 1u);
@@ -224,6 +262,7 @@ TEST_F(AutoSaveTest, AFailureIsToldOnce)
     ASSERT_EQ(timer.newestCopies().size(), 1u);
     EXPECT_EQ(timer.newestCopies().front().document.utf8_string(), path("Plan.qvx"));
     m_shell.autosavePath = path("blocker") + "/autosaves";
+    document->Modify(true);
     timer.saveOpenProjects();
     EXPECT_EQ(told(), 2);
     EXPECT_EQ(runs, 4);
@@ -236,6 +275,7 @@ TEST_F(AutoSaveTest, OtherExtensionsAreNumberedToo)
     document->SetFilename(wxString(path("Plan.xml")));
     document->Modify(true);
     run();
+    document->Modify(true);
     run();
     std::string const stem = keyed(document);
     EXPECT_EQ(copies(), (std::set<std::string>{stem + ".autosave1.xml", stem + ".autosave2.xml"}));

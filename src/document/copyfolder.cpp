@@ -1,0 +1,132 @@
+#include "document/copyfolder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include <glog/logging.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include "document/copynames.h"
+#include "document/lockfile.h"
+#include "document/messagebox.h"
+
+namespace copyfolder {
+
+namespace {
+
+// The names of the folder's regular files (never what a link names), sorted.
+std::vector<wxString> regularFiles(wxString const& folder)
+{
+    std::vector<wxString> names;
+    wxLogNull const quiet;
+    wxDir dir;
+    if (folder.empty() || !wxDirExists(folder) || !dir.Open(folder))
+        return names;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name)) {
+        struct stat status {};
+        if (::lstat(wxFileName(folder, name).GetFullPath().fn_str(), &status) == 0 && S_ISREG(status.st_mode))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool isCopyName(wxString const& name)
+{
+    return copynames::parseCopyName(name, copynames::CopyKind::Timer) ||
+           copynames::parseCopyName(name, copynames::CopyKind::Crash);
+}
+
+// A running program has the copy open: its lock is there and not stale.
+bool openElsewhere(wxString const& copy)
+{
+    auto const lock = lockFileData(copy);
+    return lock && !lockIsStale(*lock);
+}
+
+} // namespace
+
+std::size_t removeStaleLocks(wxString const& folder)
+{
+    std::size_t removed = 0;
+    for (wxString const& name : regularFiles(folder)) {
+        wxString copy;
+        if (!name.EndsWith(".lock", &copy) || !isCopyName(copy))
+            continue;
+        wxString const path = wxFileName(folder, copy).GetFullPath();
+        auto const lock = lockFileData(path);
+        if (!lock || !lockIsStale(*lock))
+            continue;
+        if (forcedRemoveLockFile(path)) {
+            LOG(INFO) << "Removed the stale lock beside the copy " << path.utf8_string();
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+Survey survey(wxString const& folder, std::time_t before)
+{
+    Survey found;
+    for (auto const& projects : copynames::scanFolder(folder, copynames::CopyKind::Crash))
+        found.crashes = std::max(found.crashes, projects.second.size());
+    for (wxString const& name : regularFiles(folder)) {
+        if (!isCopyName(name))
+            continue;
+        wxString const path = wxFileName(folder, name).GetFullPath();
+        struct stat status {};
+        if (::lstat(path.fn_str(), &status) != 0 || status.st_mtime >= before || openElsewhere(path))
+            continue;
+        found.old.push_back(path);
+    }
+    return found;
+}
+
+wxString oldCopiesQuestion(std::size_t crashes, std::size_t old, wxString const& folder)
+{
+    return wxString::Format(_("The auto-save folder %s holds the copies Quorval kept of your projects after "
+                              "%lu crashes, and %lu of its copies are more than a month old."),
+                            folder, static_cast<unsigned long>(crashes), static_cast<unsigned long>(old)) +
+           "\n\n" +
+           _("Remove the copies that are more than a month old? The newer copies stay (Help > Show "
+             "Auto-Saves...).");
+}
+
+std::size_t offerToRemoveOldCopies(wxString const& folder, std::time_t now, wxWindow* parent)
+{
+    Survey const found = survey(folder, now - static_cast<std::time_t>(kOldDays) * 24 * 60 * 60);
+    if (found.crashes <= kFewCrashes || found.old.empty())
+        return 0;
+    int const answer =
+        showMessageBox(oldCopiesQuestion(found.crashes, found.old.size(), folder), _("Old Auto-Save Copies"),
+                       wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent);
+    if (answer != wxYES)
+        return 0;
+    std::size_t removed = 0;
+    wxLogNull const quiet;
+    for (wxString const& copy : found.old) {
+        if (wxRemoveFile(copy))
+            ++removed;
+        else
+            LOG(ERROR) << "Could not remove the old copy " << copy.utf8_string();
+    }
+    LOG(INFO) << "Removed " << removed << " copies older than " << kOldDays << " days";
+    return removed;
+}
+
+void tidyAtStart(wxString const& autoSaveFolder, wxString const& crashFolder, std::time_t now,
+                 wxWindow* parent)
+{
+    removeStaleLocks(autoSaveFolder);
+    removeStaleLocks(crashFolder);
+    offerToRemoveOldCopies(autoSaveFolder, now, parent);
+}
+
+} // namespace copyfolder

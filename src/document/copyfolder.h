@@ -1,0 +1,48 @@
+#pragma once
+
+// Keeping the auto-save folder, where the program's copies of projects pile up over many runs, in hand at
+// each start: the locks that a killed or crashed program left beside copies it had open go, and a folder
+// that holds the copies of more than a few crashes is told of, with an offer to remove the old ones. Only
+// names the program gives its copies are touched, and never one that a running program has open.
+
+#include <cstddef>
+#include <ctime>
+#include <vector>
+
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace copyfolder {
+
+// Removes the locks in `folder` that lie beside a copy's name and that no running program holds (their
+// program ended without closing the copy); answers how many went.
+std::size_t removeStaleLocks(wxString const& folder);
+
+// What the folder holds: how many crashes its crash copies come from (a crash copies each project once, so
+// the most crash copies of one project), and the copies of either kind last written before `before`, which
+// no running program has open.
+struct Survey {
+    std::size_t crashes = 0;
+    std::vector<wxString> old;
+};
+Survey survey(wxString const& folder, std::time_t before);
+
+// More crashes than this are worth a word.
+constexpr std::size_t kFewCrashes = 3;
+// Copies older than this many days are offered for removal.
+constexpr int kOldDays = 30;
+
+// The question about old copies, for a folder with copies of `crashes` crashes and `old` copies older than
+// a month.
+wxString oldCopiesQuestion(std::size_t crashes, std::size_t old, wxString const& folder);
+
+// Asks, when the folder holds copies of more than a few crashes and some copies are older than a month,
+// whether to remove those; removes them on Yes. Answers how many copies were removed.
+std::size_t offerToRemoveOldCopies(wxString const& folder, std::time_t now, wxWindow* parent);
+
+// What a start does: removes the stale locks in both folders, then offers to remove old copies.
+void tidyAtStart(wxString const& autoSaveFolder, wxString const& crashFolder, std::time_t now,
+                 wxWindow* parent);
+
+} // namespace copyfolder

@@ -1,0 +1,542 @@
+// A recovered project and the copies behind it, as a user meets them: the real program, in child processes
+// of this program with a home folder of their own, crashes (an exception in an event handler) or is killed
+// with a project open, and is started again as the user starts it:
+// - the recovered project is named after the project it stands for, marked as recovered, in its tab and
+//   window title; it is modified, Save is on and proposes the project's own file (or, for a project never
+//   saved, its title in the schedules folder); no copy ever enters the recent list;
+// - a recovered project that crashes again has copies named after the same project, the next start removes
+//   the locks that the crashed programs left beside copies, and a folder with copies of many crashes is told
+//   of, with an offer to remove the copies older than a month;
+// - the auto-save writes a copy only when the project changed since its last copy.
+// The same program is each child: the role comes in QUORVAL_RECOVERY_ROLE, and the fatal-error handling
+// starts it again with --crash-report as the report program.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <utime.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/cmdproc.h>
+#include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/filehistory.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
+
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "childapp.h"
+#include "commands/activitymanipcommand.h"
+#include "document/filelocked.h"
+#include "document/messagebox.h"
+#include "document/newproject.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "layout/layout.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/readfile.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+char const* const kNewTitle = "Fourth project";
+
+std::string folder()
+{
+    char const* const value = std::getenv("QUORVAL_RECOVERY_FOLDER");
+    return value != nullptr ? value : std::string();
+}
+
+std::string environment(char const* name)
+{
+    char const* const value = std::getenv(name);
+    return value != nullptr ? value : std::string();
+}
+
+void note(std::string const& file, std::string const& text)
+{
+    std::ofstream(folder() + "/" + file, std::ios::binary | std::ios::app) << text;
+}
+
+// ---- The children: the real application object started as the program starts it.
+
+Activity const* firstActivity(ProjectDocument& document)
+{
+    return *document.PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
+}
+
+// Gives the first activity a new description by a command, as the activity editor does.
+bool edit(ProjectDocument& document, std::string const& description)
+{
+    auto* const view = dynamic_cast<ProjectView*>(document.GetFirstView());
+    if (view == nullptr)
+        return false;
+    Activity edited = *firstActivity(document);
+    edited.setDescription(wxString::FromUTF8(description));
+    auto* const command = new ActivityManipCommand(firstActivity(document), view);
+    command->setNewActivityData(edited);
+    return document.GetCommandProcessor()->Submit(command, true) && document.IsModified();
+}
+
+ProjectDocument* onlyProject()
+{
+    ProjectDocument* found = nullptr;
+    for (wxDocument* document : wxGetApp().m_docManager->GetDocumentsVector())
+        found = dynamic_cast<ProjectDocument*>(document);
+    return found;
+}
+
+// A menu item chosen in the main window.
+void choose(int id)
+{
+    MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+    wxGetApp().ProcessPendingEvents();
+}
+
+bool menuEnabled(int id)
+{
+    MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(frame);
+    frame->ProcessWindowEvent(update);
+    return update.GetSetEnabled() && update.GetEnabled();
+}
+
+// Writes down every message and answers it: "Save Changes?" No, the old copies' question as
+// QUORVAL_RECOVERY_REMOVE says (Yes unless "no"), every other question Yes.
+void answerMessages()
+{
+    setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
+        note("messages", caption.utf8_string() + ": " + text.utf8_string() + "\n--\n");
+        if ((style & wxYES_NO) == 0)
+            return static_cast<int>(wxOK);
+        if (caption == "Save Changes?")
+            return static_cast<int>(wxNO);
+        if (caption == "Old Auto-Save Copies" && environment("QUORVAL_RECOVERY_REMOVE") == "no")
+            return static_cast<int>(wxNO);
+        return static_cast<int>(wxYES);
+    });
+}
+
+// Answers the program's dialogs as the user does: the New Project dialog with the title, the stale lock's
+// with Remove Lock, and the file chooser of Save As by writing down what it proposes, then either taking the
+// proposal (QUORVAL_RECOVERY_SAVE=yes) or cancelling.
+class Dialogs : public wxModalDialogHook {
+public:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* const project = dynamic_cast<NewProject*>(dialog)) {
+            project->m_title->SetValue(kNewTitle);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(project);
+            project->ProcessWindowEvent(ok);
+            return wxID_OK;
+        }
+        if (dynamic_cast<FileLockedDialog*>(dialog) != nullptr)
+            return FileLockedDialog::ID_REMOVE_LOCK;
+        if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog)) {
+            note("proposal",
+                 chooser->GetDirectory().utf8_string() + "|" + chooser->GetFilename().utf8_string());
+            if (environment("QUORVAL_RECOVERY_SAVE") != "yes")
+                return wxID_CANCEL;
+            // The toolkit's chooser takes the path a moment later.
+            wxString const path = wxFileName(chooser->GetDirectory(), chooser->GetFilename()).GetFullPath();
+            chooser->SetPath(path);
+            for (int turn = 0; turn < 500 && chooser->GetPath() != path; ++turn) {
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
+            return wxID_OK;
+        }
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+void autoSave(int times)
+{
+    for (int run = 0; run < times; ++run)
+        wxGetApp().m_autoSaveTimer.Notify();
+}
+
+// The program runs until it is killed.
+[[noreturn]] void runUntilKilled()
+{
+    note("ready", "ready\n");
+    for (;;) {
+        wxGetApp().Yield(true);
+        wxMilliSleep(20);
+    }
+}
+
+// Opens the project (or makes a new one with File > New when QUORVAL_RECOVERY_PROJECT is "new"), edits it,
+// and then either throws from an event handler, or (QUORVAL_RECOVERY_END=killed) auto-saves three times and
+// waits to be killed.
+int workChild(char* program)
+{
+    ChildApplication application(program);
+    answerMessages();
+    Dialogs dialogs;
+    dialogs.Register();
+    if (!application.start())
+        return 3;
+    if (environment("QUORVAL_RECOVERY_PROJECT") == "new")
+        choose(wxID_NEW);
+    else
+        wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(folder() + "/Plan.qvx"), wxDOC_SILENT);
+    ProjectDocument* const project = onlyProject();
+    if (project == nullptr || !edit(*project, "Edited before the crash"))
+        return 4;
+    if (environment("QUORVAL_RECOVERY_END") == "killed") {
+        autoSave(3);
+        runUntilKilled();
+    }
+    return throwFromAHandler([] { throw std::runtime_error("thrown by a handler of the test"); });
+}
+
+// The next start: answers the recovery question Yes and writes down what the recovered project shows, then
+// presses Save (Ctrl+S). With QUORVAL_RECOVERY_END "crash" it edits the project and crashes again; with
+// "autosave" it auto-saves three times unchanged, edits, auto-saves twice more; else it exits.
+int recoverChild(char* program)
+{
+    ChildApplication application(program);
+    answerMessages();
+    Dialogs dialogs;
+    dialogs.Register();
+    if (!application.start())
+        return 3;
+    ProjectDocument* const project = onlyProject();
+    std::string shown;
+    if (project != nullptr) {
+        auto* const view = dynamic_cast<ProjectView*>(project->GetFirstView());
+        // The user's click on the project's tab.
+        if (view != nullptr)
+            view->Activate(true);
+        CustomMDIChildFrame* const tab = view != nullptr ? view->m_frame : nullptr;
+        shown += "tab: " + (tab != nullptr ? tab->GetTitle().utf8_string() : std::string("(none)")) + "\n";
+        shown += "window: " + wxGetApp().m_mainFrame->GetTitle().utf8_string() + "\n";
+        shown += std::string("modified: ") + (project->IsModified() ? "yes" : "no") + "\n";
+        shown += std::string("save: ") + (menuEnabled(wxID_SAVE) ? "on" : "off") + "\n";
+        choose(wxID_SAVE);
+        shown +=
+            "after save: " + (tab != nullptr ? tab->GetTitle().utf8_string() : std::string("(none)")) + "\n";
+        shown += std::string("modified after save: ") + (project->IsModified() ? "yes" : "no") + "\n";
+    }
+    shown += "schedules: " + wxGetApp().m_defaultSchedulesPath.utf8_string() + "\n";
+    wxFileHistory* const recent = wxGetApp().m_docManager->GetFileHistory();
+    for (size_t n = 0; n < recent->GetCount(); ++n)
+        shown += "recent: " + recent->GetHistoryFile(n).utf8_string() + "\n";
+    note("recovered", shown);
+    std::string const then = environment("QUORVAL_RECOVERY_END");
+    if (then == "crash") {
+        // Each generation's own edit: the same text again would change nothing.
+        if (project == nullptr ||
+            !edit(*project, "Edited after recovery " + environment("QUORVAL_RECOVERY_EDIT")))
+            return 4;
+        return throwFromAHandler([] { throw std::runtime_error("thrown again"); });
+    }
+    if (then == "autosave") {
+        if (project == nullptr)
+            return 4;
+        autoSave(3);
+        if (!edit(*project, "Edited after the recovery"))
+            return 5;
+        autoSave(2);
+    }
+    dialogs.Unregister();
+    application.exit();
+    return 0;
+}
+
+// Answers the crash report's dialog without sending.
+class CrashDialogAnswer : public wxModalDialogHook {
+public:
+    int Enter(wxDialog*) override { return wxID_CANCEL; }
+    void Exit(wxDialog*) override {}
+};
+
+int child(std::string const& role, char* program)
+{
+    if (role == "work")
+        return workChild(program);
+    if (role == "recover")
+        return recoverChild(program);
+    return 2;
+}
+
+// ---- The parent: prepares a home folder and a project, runs the children and looks at what they left.
+
+class RecoveredProjectJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/quorval-recoveryjourney-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        m_folder = name;
+        fs::create_directories(dataFolder(m_folder));
+        // Nothing leaves the machine: the update check and the reports go to a port where nobody listens.
+        std::ofstream(dataFolder(m_folder) + "/settings.dat")
+            << "<update><scheme>http</scheme><host>127.0.0.1</host><port>9</port></update>\n"
+            << "<report><scheme>http</scheme><host>127.0.0.1</host><port>9</port></report>\n";
+        ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/Plan.qvx"));
+    }
+    void TearDown() override
+    {
+        boost::system::error_code error;
+        fs::remove_all(m_folder, error);
+    }
+
+    pid_t spawn(std::string const& role, std::vector<std::string> more = {})
+    {
+        more.insert(more.end(), {"QUORVAL_RECOVERY_ROLE=" + role, "QUORVAL_RECOVERY_FOLDER=" + m_folder,
+                                 "HOME=" + m_folder});
+        return spawnSelf(more, "QUORVAL_RECOVERY_");
+    }
+    int run(std::string const& role, std::vector<std::string> more = {})
+    {
+        pid_t const child = spawn(role, std::move(more));
+        return child < 0 ? -2 : waitForChild(child, 120);
+    }
+    // A crash: the crashing process became the report, which ended normally.
+    void crash(std::vector<std::string> more = {})
+    {
+        int const status = run("work", std::move(more));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    std::string autosaves() const { return dataFolder(m_folder) + "/autosaves"; }
+    std::set<std::string> autosaveFiles() const
+    {
+        std::set<std::string> names;
+        boost::system::error_code error;
+        for (fs::directory_iterator entry(autosaves(), error); !error && entry != fs::directory_iterator();
+             entry.increment(error))
+            names.insert(entry->path().filename().string());
+        return names;
+    }
+    std::size_t countWith(std::string const& part) const
+    {
+        std::size_t count = 0;
+        for (std::string const& name : autosaveFiles())
+            count += name.find(part) != std::string::npos ? 1 : 0;
+        return count;
+    }
+    std::vector<std::string> messages(std::string const& caption) const
+    {
+        std::vector<std::string> found;
+        std::string const all = readFile(m_folder + "/messages");
+        std::size_t at = 0;
+        while (at < all.size()) {
+            std::size_t const end = all.find("\n--\n", at);
+            std::string const one = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (one.rfind(caption + ": ", 0) == 0)
+                found.push_back(one.substr(caption.size() + 2));
+            if (end == std::string::npos)
+                break;
+            at = end + 4;
+        }
+        return found;
+    }
+    std::string shown(std::string const& key) const
+    {
+        return valueOf(readFile(m_folder + "/recovered"), key);
+    }
+    static std::string firstDescription(std::string const& path)
+    {
+        ProjectManager project;
+        if (!project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}))
+            return "(does not open)";
+        return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())
+            ->getDescription()
+            .utf8_string();
+    }
+    void clearNotes()
+    {
+        for (char const* name : {"messages", "recovered", "proposal", "ready"})
+            fs::remove(m_folder + "/" + name);
+    }
+
+    std::string m_folder;
+};
+
+// After a crash the recovered project is the user's project, not the copy: named after it and marked as
+// recovered, modified, with Save on and proposing the project's own file, or for a project never saved its
+// title in the schedules folder; no copy enters the recent list.
+TEST_F(RecoveredProjectJourney, ARecoveredProjectIsNamedAndSavedAsTheProjectItStandsFor)
+{
+    struct Case {
+        char const* project;
+        std::string named;
+        std::string inQuestion;
+    };
+    Case const cases[] = {
+        {"plan", "Plan.qvx (recovered)", m_folder + "/Plan.qvx\n"},
+        {"new", std::string(kNewTitle) + " (recovered)", std::string(kNewTitle) + "\n"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.project);
+        clearNotes();
+        ASSERT_NO_FATAL_FAILURE(crash({std::string("QUORVAL_RECOVERY_PROJECT=") + c.project}));
+        ASSERT_EQ(run("recover"), 0);
+        std::vector<std::string> const offered = messages("Recover Projects");
+        ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+        EXPECT_NE(offered.front().find(c.inQuestion), std::string::npos) << offered.front();
+        EXPECT_EQ(shown("tab: ").rfind(c.named, 0), 0u) << shown("tab: ");
+        EXPECT_EQ(shown("window: ").rfind(c.named, 0), 0u) << shown("window: ");
+        EXPECT_EQ(shown("modified: "), "yes");
+        EXPECT_EQ(shown("save: "), "on");
+        // Save asks where, proposing the project's own file; cancelled, nothing changed.
+        std::string const proposal = readFile(m_folder + "/proposal");
+        std::string const expected = c.project == std::string("new")
+                                         ? shown("schedules: ") + "|" + kNewTitle + ".qvx"
+                                         : m_folder + "|Plan.qvx";
+        EXPECT_EQ(proposal, expected);
+        EXPECT_EQ(shown("modified after save: "), "yes");
+        std::string const recent = readFile(m_folder + "/recovered");
+        EXPECT_EQ(recent.find("recent: " + autosaves()), std::string::npos) << recent;
+    }
+}
+
+// Save of the recovered project takes the proposal: the work goes into the project's own file over the lock
+// the crashed program left, the window names the file again, and the copy stays as it was.
+TEST_F(RecoveredProjectJourney, SavingARecoveredProjectWritesTheProjectsOwnFile)
+{
+    ASSERT_NO_FATAL_FAILURE(crash());
+    ASSERT_EQ(run("recover", {"QUORVAL_RECOVERY_SAVE=yes"}), 0);
+    EXPECT_EQ(readFile(m_folder + "/proposal"), m_folder + "|Plan.qvx");
+    EXPECT_EQ(shown("after save: "), "Plan.qvx");
+    EXPECT_EQ(shown("modified after save: "), "no");
+    EXPECT_EQ(firstDescription(m_folder + "/Plan.qvx"), "Edited before the crash");
+    EXPECT_EQ(countWith(".crash1.qvx"), 1u);
+    // The copy's lock went with the save, the project's with the exit.
+    EXPECT_EQ(countWith(".lock"), 0u);
+    EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock"));
+}
+
+// A recovered project that crashes again, three times: its copies keep the project's name, the next start
+// removes the locks the crashed programs left beside the copies they had open, and once the folder holds
+// copies of more than a few crashes the start offers to remove those older than a month.
+TEST_F(RecoveredProjectJourney, CopiesOfRecoveredProjectsKeepTheProjectsNameAndOldOnesCanGo)
+{
+    ASSERT_NO_FATAL_FAILURE(crash());
+    for (int generation = 0; generation < 3; ++generation) {
+        int const status = run(
+            "recover", {"QUORVAL_RECOVERY_END=crash", "QUORVAL_RECOVERY_EDIT=" + std::to_string(generation)});
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << generation << " " << status << "\n"
+            << readFile(m_folder + "/messages") << readFile(m_folder + "/recovered");
+    }
+    std::set<std::string> crashCopies;
+    std::string project;
+    for (std::string const& name : autosaveFiles()) {
+        std::size_t const at = name.find(".crash");
+        if (at == std::string::npos || name.size() < 5 || name.substr(name.size() - 4) != ".qvx")
+            continue;
+        crashCopies.insert(name);
+        if (project.empty())
+            project = name.substr(0, at);
+        EXPECT_EQ(name.substr(0, at), project) << name;
+    }
+    EXPECT_EQ(crashCopies.size(), 4u);
+    EXPECT_EQ(project.rfind("Plan-", 0), 0u) << project;
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(crashCopies.count(project + ".crash" + std::to_string(n) + ".qvx"), 1u) << n;
+    // The crashed programs had the copies open: their locks are still there.
+    EXPECT_GE(countWith(".lock"), 1u);
+
+    // Four crashes; the first three copies were written long ago.
+    std::time_t const longAgo = std::time(nullptr) - 40 * 24 * 60 * 60;
+    for (int n = 1; n <= 3; ++n) {
+        struct utimbuf const times{longAgo, longAgo};
+        ASSERT_EQ(
+            ::utime((autosaves() + "/" + project + ".crash" + std::to_string(n) + ".qvx").c_str(), &times),
+            0);
+    }
+    clearNotes();
+    ASSERT_EQ(run("recover", {"QUORVAL_RECOVERY_REMOVE=no"}), 0);
+    std::vector<std::string> asked = messages("Old Auto-Save Copies");
+    ASSERT_EQ(asked.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_NE(asked.front().find("4 crashes"), std::string::npos) << asked.front();
+    EXPECT_NE(asked.front().find("3 of its copies are more than a month old"), std::string::npos)
+        << asked.front();
+    // No stale lock is left beside a copy; No keeps every copy.
+    EXPECT_EQ(countWith(".lock"), 0u);
+    EXPECT_EQ(countWith(".crash"), 4u);
+
+    clearNotes();
+    ASSERT_EQ(run("recover"), 0);
+    ASSERT_EQ(messages("Old Auto-Save Copies").size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_EQ(countWith(".crash"), 1u);
+    EXPECT_EQ(countWith(project + ".crash4.qvx"), 1u);
+    // Nothing left to offer: the next start does not ask again.
+    clearNotes();
+    ASSERT_EQ(run("recover"), 0);
+    EXPECT_TRUE(messages("Old Auto-Save Copies").empty()) << readFile(m_folder + "/messages");
+}
+
+// The auto-save copies a project only when it changed since its last copy: three runs over one edit write
+// one copy; after a kill the recovered project is copied once, not again until it is edited.
+TEST_F(RecoveredProjectJourney, TheAutoSaveCopiesOnlyWhatChanged)
+{
+    pid_t const killed = spawn("work", {"QUORVAL_RECOVERY_END=killed"});
+    ASSERT_GT(killed, 0);
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!fs::exists(m_folder + "/ready") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(m_folder + "/ready"));
+    EXPECT_EQ(countWith(".autosave"), 1u);
+    kill(killed, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+
+    ASSERT_EQ(run("recover", {"QUORVAL_RECOVERY_END=autosave"}), 0);
+    ASSERT_EQ(messages("Recover Projects").size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_EQ(shown("tab: ").rfind("Plan.qvx (recovered)", 0), 0u) << shown("tab: ");
+    // The killed program's copy, the recovered project's first copy, and one after the edit: all named
+    // after Plan.
+    std::set<std::string> timer;
+    for (std::string const& name : autosaveFiles()) {
+        if (name.find(".autosave") != std::string::npos)
+            timer.insert(name);
+    }
+    EXPECT_EQ(timer.size(), 3u);
+    for (std::string const& name : timer)
+        EXPECT_EQ(name.rfind("Plan-", 0), 0u) << name;
+    std::string const newest = autosaves() + "/" + *std::max_element(timer.begin(), timer.end());
+    EXPECT_EQ(firstDescription(newest), "Edited after the recovery");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::string(argv[1]) == "--crash-report") {
+        CrashDialogAnswer answer;
+        return runCrashReport(argc, argv, answer);
+    }
+    if (char const* const role = std::getenv("QUORVAL_RECOVERY_ROLE"))
+        return child(role, argv[0]);
+    return runParentTests(argc, argv);
+}

@@ -1,0 +1,60 @@
+#include "document/copynames.h"
+
+#include <gtest/gtest.h>
+
+#include "document/projectdocument.h"
+#include "documentfixture.h"
+
+namespace {
+
+// A copy's file name gives back the name of the project it stands for, through any number of copies of
+// copies; what is no copy of this program stands for nothing.
+TEST(CopyNames, ACopyStandsForTheProjectItsNameKeeps)
+{
+    struct Case {
+        char const* file;
+        char const* project;
+    };
+    Case const cases[] = {
+        {"Plan-1a2b3c4d.autosave3.qvx", "Plan-1a2b3c4d.qvx"},
+        {"Plan-1a2b3c4d.crash2.qvx", "Plan-1a2b3c4d.qvx"},
+        {"unnamed2-n48284e6e.crash1.qvx", "unnamed2-n48284e6e.qvx"},
+        // What older releases named the copies of a recovered copy: each generation is taken off.
+        {"unnamed1-n88f3fd26.crash1-0f4864c0.crash1.qvx", "unnamed1-n88f3fd26.qvx"},
+        {"Garage-1848d3cc.crash1-00c0ffee.autosave2-12345678.crash4.qvx", "Garage-1848d3cc.qvx"},
+        // A project whose own name looks like a copy keeps that name.
+        {"Old.autosave3-1a2b3c4d.autosave1.qvx", "Old.autosave3-1a2b3c4d.qvx"},
+        {"Plan.final-00000001.autosave3.xml", "Plan.final-00000001.xml"},
+        {"Plan.qvx", ""},
+        {"Plan.autosave3.qvx", ""},
+        {"Plan-1a2b3c4d.autosave.qvx", ""},
+        {"Plan-xyz.crash1.qvx", ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto const project = copynames::originalName(wxString::FromUTF8(c.file));
+        EXPECT_EQ(project ? project->utf8_string() : std::string(), c.project);
+    }
+}
+
+class CopyNamesOfDocuments : public DocumentFixture {};
+
+// A project opened from a copy (as a recovered project is) has its copies named after the project the copy
+// stands for: one generation never grows into the next.
+TEST_F(CopyNamesOfDocuments, TheCopiesOfACopyKeepTheProjectsName)
+{
+    ProjectDocument* const plan = open(writeProject("Plan.qvx"));
+    ASSERT_NE(plan, nullptr);
+    wxString const name = copynames::autoSaveName(*plan);
+    ProjectDocument* const copy =
+        open(writeProject(copynames::copyName(name, 1, copynames::CopyKind::Crash).utf8_string()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copynames::autoSaveName(*copy), name);
+    copy->becomeRecovered(plan->GetFilename());
+    EXPECT_EQ(copynames::autoSaveName(*copy), name);
+    EXPECT_TRUE(copy->IsModified());
+    EXPECT_EQ(copy->GetUserReadableName(), "Plan.qvx (recovered)");
+    EXPECT_EQ(copy->recordName(), plan->GetFilename());
+}
+
+} // namespace
