@@ -37,7 +37,6 @@
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
-#include "controls/displayfit.h"
 #include "document/copyfolder.h"
 #include "document/copynames.h"
 #include "document/lockfile.h"
@@ -164,7 +163,6 @@ bool QuorvalApp::OnInit()
     m_colorSettings.initialize();
     populateDefaultBars(m_colorSettings);
     initGraphics();
-    installDialogFitting();
     wxToolTip::SetDelay(1500);
 
     // The history file's folder may not exist yet in a new home; the configuration cannot create it.

@@ -47,9 +47,9 @@ int accrualItem(ResourceAssignment::AccrueAt accrual)
 
 } // namespace
 
-wxIMPLEMENT_DYNAMIC_CLASS(AssignResources, wxScrolledWindow);
+wxIMPLEMENT_DYNAMIC_CLASS(AssignResources, wxPanel);
 
-wxBEGIN_EVENT_TABLE(AssignResources, wxScrolledWindow)
+wxBEGIN_EVENT_TABLE(AssignResources, wxPanel)
     EVT_BUTTON(ID_LIBRARY, AssignResources::OnOpenResourceLibraryClick)
     EVT_BUTTON(ID_ADD, AssignResources::OnAddAssignmentClick)
     EVT_BUTTON(ID_DELETE, AssignResources::OnDeleteAssignmentClick)
@@ -90,10 +90,7 @@ bool AssignResources::Create(ProjectView* view, wxWindow* parent, wxWindowID id,
     SetWindowVariant(wxWINDOW_VARIANT_SMALL);
     m_view = view;
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxScrolledWindow::Create(parent, id, pos, size, style | wxHSCROLL | wxVSCROLL, "panel");
-    // A pane lower (or narrower) than its list and its wrapped buttons scrolls rather than lay one over the
-    // other.
-    SetScrollRate(5, 5);
+    wxPanel::Create(parent, id, pos, size, style, "panel");
     CreateControls();
     if (GetSizer() != nullptr)
         GetSizer()->SetSizeHints(this);

@@ -125,40 +125,6 @@ void DockManager::refitDockHeight(wxAuiPaneInfo const& pane)
     }
 }
 
-int DockManager::giveBackHeight(int excess, int floor, std::vector<wxString> const& keep)
-{
-    int given = 0;
-    for (size_t i = 0; i < m_docks.GetCount() && given < excess; ++i) {
-        wxAuiDockInfo& dock = m_docks.Item(i);
-        if (!dock.IsHorizontal() || dock.dock_direction == wxAUI_DOCK_CENTER || dock.panes.IsEmpty() ||
-            dock.size <= 0)
-            continue;
-        bool kept = false;
-        int tallest = 0;
-        for (size_t j = 0; j < dock.panes.GetCount(); ++j) {
-            wxAuiPaneInfo const& pane = *dock.panes.Item(j);
-            kept = kept || std::find(keep.begin(), keep.end(), pane.name) != keep.end();
-            tallest = std::max(tallest, pane.min_size.GetHeight());
-        }
-        if (kept)
-            continue;
-        // What the dock adds to its tallest pane: the caption and the borders.
-        int const decoration = std::max(0, dock.min_size - tallest);
-        int const lowest = floor + decoration;
-        int const take = std::min(excess - given, dock.size - lowest);
-        if (take <= 0)
-            continue;
-        dock.size -= take;
-        given += take;
-        for (size_t j = 0; j < dock.panes.GetCount(); ++j) {
-            wxAuiPaneInfo& pane = *dock.panes.Item(j);
-            if (pane.min_size.GetHeight() > dock.size - decoration)
-                pane.MinSize(pane.min_size.GetWidth(), dock.size - decoration);
-        }
-    }
-    return given;
-}
-
 bool DockManager::joinsRowOf(wxAuiPaneInfo const& pane, wxAuiPaneInfo const& newPos)
 {
     return !newPos.IsFloating() && newPos.dock_direction == pane.dock_direction &&

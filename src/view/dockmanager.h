@@ -59,11 +59,6 @@ public:
     // given, whatever its panes need later.
     void refitDockHeight(wxAuiPaneInfo const& pane);
 
-    // Takes up to `excess` pixels of height from the docks above and below the centre whose panes scroll
-    // their content (every pane but those named in `keep`), lowering their panes' minimum heights to `floor`
-    // where they must; the height given back, which the next Update lays out.
-    int giveBackHeight(int excess, int floor, std::vector<wxString> const& keep);
-
     // The docks as the last layout left them (the toolkit keeps them to itself).
     wxAuiDockInfoArray const& docks() const { return m_docks; }
 

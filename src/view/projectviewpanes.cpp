@@ -12,7 +12,6 @@
 #include <wx/splitter.h>
 #include <wx/toplevel.h>
 
-#include "controls/displayfit.h"
 #include "document/shell.h"
 #include "layout/layout.h"
 #include "view/activitycodeselector.h"
@@ -207,26 +206,11 @@ void ProjectView::keepDocksInWindow()
         return;
     // Menus, tool bars, tabs and status bar take what the main window has beyond the managed window.
     int const around = top->GetSize().GetHeight() - managed->GetSize().GetHeight();
-    int needed = managed->GetSizer()->GetMinSize().GetHeight();
-    if (needed <= 0 || around < 0)
-        return;
-    // The window is never higher than the display's work area: what the panes need beyond it comes from the
-    // panes whose lists scroll, down to a few rows each; the code selector and the activity editor keep
-    // their rows.
-    int const ceiling = workAreaOf(top).GetHeight() - around;
-    if (needed > ceiling) {
-        int const floor = 3 * m_frame->FromDIP(20);
-        if (m_dockManager.giveBackHeight(needed - ceiling, floor,
-                                         {pane_code_selector, pane_activity_editor}) > 0) {
-            m_dockManager.Update();
-            needed = managed->GetSizer()->GetMinSize().GetHeight();
-        }
-    }
+    int const needed = managed->GetSizer()->GetMinSize().GetHeight();
     wxSize minimum = top->GetMinSize();
-    int const lowest = std::min(needed, ceiling) + around;
-    if (minimum.GetHeight() == lowest)
+    if (needed <= 0 || around < 0 || minimum.GetHeight() == needed + around)
         return;
-    minimum.SetHeight(lowest);
+    minimum.SetHeight(needed + around);
     top->SetMinSize(minimum);
 }
 
