@@ -5,11 +5,14 @@
 // project the children open, and the parent's own main.
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -115,6 +118,26 @@ inline void writePlan(std::string const& path)
     for (char const* id : {"P100", "P110"})
         storepoint->activityManager()->createActivity(Activity(id, schedule::Days));
     ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(path), false));
+}
+
+// A home folder of the children's own under /tmp (named after `tag`): settings that send nothing off the
+// machine (the update check and the reports go to a port where nobody listens) and the project Plan.qvx.
+inline void makeChildHome(std::string const& tag, std::string& home)
+{
+    std::string name = "/tmp/quorval-" + tag + "-XXXXXX";
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    home = name;
+    boost::filesystem::create_directories(dataFolder(home));
+    std::ofstream(dataFolder(home) + "/settings.dat")
+        << "<update><scheme>http</scheme><host>127.0.0.1</host><port>9</port></update>\n"
+        << "<report><scheme>http</scheme><host>127.0.0.1</host><port>9</port></report>\n";
+    ASSERT_NO_FATAL_FAILURE(writePlan(home + "/Plan.qvx"));
+}
+
+inline void removeChildHome(std::string const& home)
+{
+    boost::system::error_code error;
+    boost::filesystem::remove_all(home, error);
 }
 
 // The value of the first line of the text that starts with the key.

@@ -441,22 +441,10 @@ class CrashJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/quorval-crashjourney-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        m_folder = name;
-        fs::create_directories(dataFolder(m_folder));
-        // Nothing leaves the machine: the update check and the reports go to a port where nobody listens.
-        std::ofstream(dataFolder(m_folder) + "/settings.dat")
-            << "<update><scheme>http</scheme><host>127.0.0.1</host><port>9</port></update>\n"
-            << "<report><scheme>http</scheme><host>127.0.0.1</host><port>9</port></report>\n";
-        ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/Plan.qvx"));
+        ASSERT_NO_FATAL_FAILURE(makeChildHome("crashjourney", m_folder));
         m_original = readFile(m_folder + "/Plan.qvx");
     }
-    void TearDown() override
-    {
-        boost::system::error_code error;
-        fs::remove_all(m_folder, error);
-    }
+    void TearDown() override { removeChildHome(m_folder); }
 
     // Starts this program in a role, with more settings of its environment; the child's pid.
     pid_t spawn(std::string const& role, std::vector<std::string> more = {})

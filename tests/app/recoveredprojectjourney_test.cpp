@@ -293,21 +293,9 @@ class RecoveredProjectJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/quorval-recoveryjourney-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        m_folder = name;
-        fs::create_directories(dataFolder(m_folder));
-        // Nothing leaves the machine: the update check and the reports go to a port where nobody listens.
-        std::ofstream(dataFolder(m_folder) + "/settings.dat")
-            << "<update><scheme>http</scheme><host>127.0.0.1</host><port>9</port></update>\n"
-            << "<report><scheme>http</scheme><host>127.0.0.1</host><port>9</port></report>\n";
-        ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/Plan.qvx"));
+        ASSERT_NO_FATAL_FAILURE(makeChildHome("recoveryjourney", m_folder));
     }
-    void TearDown() override
-    {
-        boost::system::error_code error;
-        fs::remove_all(m_folder, error);
-    }
+    void TearDown() override { removeChildHome(m_folder); }
 
     pid_t spawn(std::string const& role, std::vector<std::string> more = {})
     {
