@@ -242,8 +242,7 @@ bool QuorvalApp::OnInit()
     // Each change of the list is written at once: a program that ends without a clean exit keeps it too.
     documents->recentProjects()->keepIn(m_fileHistoryConfig);
     // The copies the program keeps are opened from the recovery question, never from the recent list.
-    documents->recentProjects()->setCopyFolders(
-        {wxString::FromUTF8(setting<std::string>("autosave.path").value_or(std::string())), crashFolder()});
+    documents->recentProjects()->setCopyFolders({autoSaveFolder(), crashFolder()});
     m_docManager->FileHistoryLoad(*m_fileHistoryConfig);
     m_dashboard = new Dashboard(dashboardContext(), m_mainFrame, 10000, _("Dashboard"), wxDefaultPosition,
                                 wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
@@ -513,6 +512,20 @@ void QuorvalApp::finishStartUp()
 void QuorvalApp::onIdle(wxIdleEvent& event)
 {
     event.Skip();
+    if (m_docManager == nullptr)
+        return;
+    // Idle times come after every burst of events: the record is worded again only when a project opened,
+    // closed, was renamed or changed its modified state (the copies change with the auto-save, which keeps
+    // the record itself).
+    std::vector<std::tuple<void const*, bool, wxString, wxString>> projects;
+    for (wxObject* object : m_docManager->GetDocumentsVector()) {
+        if (auto const* const document = dynamic_cast<ProjectDocument const*>(object))
+            projects.emplace_back(document, document->IsModified(), document->GetFilename(),
+                                  document->recordName());
+    }
+    if (projects == m_recordedProjects && !m_runningRecord.empty())
+        return;
+    m_recordedProjects = std::move(projects);
     keepRunningRecord();
 }
 

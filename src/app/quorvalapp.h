@@ -5,6 +5,8 @@
 // controller, the main frame and the auto-save timer. Every other part reaches it through wxGetApp().
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <boost/optional.hpp>
 #include <wx/app.h>
@@ -156,6 +158,9 @@ private:
     CrashFindings m_recovery;
     // The record of this run as last written.
     std::string m_runningRecord;
+    // What the record was last worded from, at idle times: each open project, whether it is modified, its
+    // file and the name the record gives it.
+    std::vector<std::tuple<void const*, bool, wxString, wxString>> m_recordedProjects;
 };
 
 wxDECLARE_APP(QuorvalApp);
