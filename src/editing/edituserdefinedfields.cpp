@@ -27,6 +27,7 @@
 #include "commands/udflibraryaddcommand.h"
 #include "controls/datefield.h"
 #include "controls/datefieldeditor.h"
+#include "controls/decimaltext.h"
 #include "document/messagebox.h"
 #include "document/projectmanager.h"
 #include "editing/activityfieldtext.h"
@@ -100,17 +101,31 @@ public:
         return typed;
     }
 
-    // A blank cell clears the field, as Clear Field does: nothing to read or check.
+    // A blank cell clears the field, as Clear Field does: nothing to read or check. The number is read as the
+    // program reads numbers everywhere (a decimal comma where the user writes one); typing that reads as no
+    // number is kept as typed so that the grid refuses it in the program's words instead of dropping it.
     bool StringToValue(wxVariant& variant, wxString const& text, int argFlags) const override
     {
-        if (!text.Strip(wxString::both).empty())
-            return wxFloatProperty::StringToValue(variant, text, argFlags);
-        variant.MakeNull();
+        wxString const typed = text.Strip(wxString::both);
+        if (typed.empty()) {
+            variant.MakeNull();
+            return true;
+        }
+        boost::optional<double> const number = readDecimalNumber(typed);
+        if (!number) {
+            if ((argFlags & wxPG_EDITABLE_VALUE) == 0)
+                return false;
+            variant = wxVariant(typed);
+            return true;
+        }
+        if (!variant.IsNull() && variant.GetType() == "double" && variant.GetDouble() == *number)
+            return false;
+        variant = *number;
         return true;
     }
     bool ValidateValue(wxVariant& value, wxPGValidationInfo& info) const override
     {
-        return value.IsNull() || wxFloatProperty::ValidateValue(value, info);
+        return value.IsNull() || (value.GetType() == "double" && wxFloatProperty::ValidateValue(value, info));
     }
     // The toolkit's validator refuses a blank cell without a word; a text that does not read is refused by
     // the grid, in the program's words.
@@ -125,16 +140,25 @@ private:
 class CountProperty : public wxIntProperty {
 public:
     explicit CountProperty(wxString const& label) : wxIntProperty(label, wxPG_LABEL, 0L) {}
+    // Typing that reads as no whole number is kept as typed, for the grid to refuse in the program's words.
     bool StringToValue(wxVariant& variant, wxString const& text, int argFlags) const override
     {
-        if (!text.Strip(wxString::both).empty())
-            return wxIntProperty::StringToValue(variant, text, argFlags);
-        variant.MakeNull();
+        wxString const typed = text.Strip(wxString::both);
+        if (typed.empty()) {
+            variant.MakeNull();
+            return true;
+        }
+        if (wxIntProperty::StringToValue(variant, typed, argFlags))
+            return true;
+        long long count = 0;
+        if ((argFlags & wxPG_EDITABLE_VALUE) == 0 || (typed.ToLongLong(&count) && !variant.IsNull()))
+            return false;
+        variant = wxVariant(typed);
         return true;
     }
     bool ValidateValue(wxVariant& value, wxPGValidationInfo& info) const override
     {
-        return value.IsNull() || wxIntProperty::ValidateValue(value, info);
+        return value.IsNull() || (value.GetType() != "string" && wxIntProperty::ValidateValue(value, info));
     }
     wxValidator* DoGetValidator() const override { return nullptr; }
 };

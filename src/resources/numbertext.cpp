@@ -3,58 +3,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <locale>
 #include <sstream>
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <wx/intl.h>
 
-namespace {
-
-// Whether the user writes decimals with a comma: the locale of the session (the program keeps the C
-// library's numbers in the C form for its files) or the one the process runs in.
-bool userWritesDecimalComma()
-{
-    if (std::strcmp(nl_langinfo(RADIXCHAR), ",") == 0)
-        return true;
-    locale_t const session = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
-    if (session == static_cast<locale_t>(nullptr))
-        return false;
-    bool const comma = std::strcmp(nl_langinfo_l(RADIXCHAR, session), ",") == 0;
-    freelocale(session);
-    return comma;
-}
-
-// The text with a decimal comma written as a point, where the user's locale writes decimals with a comma and
-// the text has one comma and no point: "2,5" is 2.5 in German. Anything else is left as it is.
-wxString resourceDecimalText(wxString const& text)
-{
-    if (text.Freq(',') != 1 || text.Find('.') != wxNOT_FOUND || !userWritesDecimalComma())
-        return text;
-    wxString point = text;
-    point.Replace(",", ".");
-    return point;
-}
-
-} // namespace
+#include "controls/decimaltext.h"
 
 boost::optional<double> readResourceNumber(wxString const& text)
 {
-    // The C library's and the streams' readers follow a locale; this one reads the same everywhere.
-    std::string const bytes = resourceDecimalText(text).utf8_string();
-    std::size_t const from = !bytes.empty() && bytes[0] == '+' ? 1 : 0;
-    if (from == bytes.size() || (from == 1 && bytes[1] == '-'))
-        return boost::none;
-    double value = 0.0;
-    char const* const end = bytes.data() + bytes.size();
-    auto const result = std::from_chars(bytes.data() + from, end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
-        return boost::none;
-    return value;
+    return readDecimalNumber(text);
 }
 
 boost::optional<currency_t> readResourceMoney(wxString const& text)
@@ -63,7 +22,7 @@ boost::optional<currency_t> readResourceMoney(wxString const& text)
     if (!number)
         return boost::none;
     // A plain decimal text is read digit by digit; an exponent form only through its double.
-    std::istringstream in(resourceDecimalText(text).utf8_string());
+    std::istringstream in(decimalPointText(text).utf8_string());
     in.imbue(std::locale::classic());
     currency_t amount;
     if (in >> amount && in.peek() == std::char_traits<char>::eof())

@@ -15,6 +15,7 @@
 #include <wx/uiaction.h>
 
 #include "apptest.h"
+#include "controls/decimaltext.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
@@ -255,6 +256,47 @@ TEST_F(PaneTypingJourney, ACurrencyCellClearedAndEnteredClearsTheFieldAndTakesTy
     typeOver("125");
     realinput::press(WXK_RETURN);
     EXPECT_EQ(estimate("40"), 125000);
+}
+
+// Amounts typed key by key: a text that is not a number is refused in the program's words and the Estimate
+// keeps its value; the cell then takes the next typing, with the decimal separator of the user's language.
+TEST_F(PaneTypingJourney, AnAmountIsReadInTheUsersLanguageAndWhatDoesNotReadIsRefusedInTheProgramsWords)
+{
+    // The decimal separator of the user's language, which the program reads besides the point.
+    wxString const separator = userWritesDecimalComma() ? "," : ".";
+    struct Case {
+        wxString typed;
+        boost::optional<std::int64_t> thousandths; // none: refused
+    };
+    Case const cases[] = {{"12-3", boost::none},
+                          {"1.2.3", boost::none},
+                          {"48500" + separator + "25", 48500250},
+                          {"-17" + separator + "5", -17500},
+                          {"125", 125000}};
+    journey::pick(m_view, "40");
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.typed.utf8_string());
+        std::int64_t const before = estimate("40");
+        m_messages.clear();
+        clickRow("Estimate");
+        ASSERT_NE(openCell(), nullptr);
+        wxTEST_DIALOG(typeOver(c.typed); realinput::press(WXK_RETURN), NoToolkitMessage().Optional());
+        if (!c.thousandths) {
+            EXPECT_EQ(estimate("40"), before);
+            EXPECT_EQ(m_messages.size(), 1u);
+            if (!m_messages.empty()) {
+                EXPECT_TRUE(m_messages.front().StartsWith("User Defined Fields: ")) << m_messages.front().utf8_string();
+                EXPECT_NE(m_messages.front().Find(c.typed), wxNOT_FOUND) << m_messages.front().utf8_string();
+            }
+            // The cell keeps the keyboard and what it holds is still the typing.
+            ASSERT_NE(openCell(), nullptr);
+            EXPECT_EQ(openCell()->GetValue(), c.typed);
+            realinput::press(WXK_ESCAPE);
+        } else {
+            EXPECT_EQ(estimate("40"), *c.thousandths);
+            EXPECT_TRUE(m_messages.empty()) << m_messages.front().utf8_string();
+        }
+    }
 }
 
 // Keys that act on the whole selection of the table do not leave the fields pane when it has the keyboard:
