@@ -92,6 +92,11 @@ void ProjectView::showLooseTextEditor(bool show)
     m_dockManager.Update();
     if (!show)
         return;
+    // The toolkit can leave the editor's controls marked as taking no input after the dock moved the editor
+    // between windows while it was hidden (typing then reached nothing although the editor is enabled):
+    // enabled anew, they take the keyboard.
+    m_looseTextEditor->Disable();
+    m_looseTextEditor->Enable();
     // A floating palette is a window of its own: it takes the keyboard, so that the typing reaches the text.
     if (pane.IsFloating() && pane.frame != nullptr)
         pane.frame->Raise();

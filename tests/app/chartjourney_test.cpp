@@ -258,12 +258,17 @@ TEST_F(ChartJourney, TheTextEditorOpensBesideItsTextAndClosesWithTheNetwork)
     near.Inflate(shown.width / 2, shown.height / 2);
     EXPECT_TRUE(near.Contains(clicked)) << "the palette is far from its text";
 
+    // The palette has the keyboard: what the user types next is the text.
+    realinput::press('a', wxMOD_CONTROL);
+    realinput::type("Hello");
+    EXPECT_EQ(layout().getLooseText(text).getText(), "Hello") << "the typing reached nothing";
+
     command(ProjectView::ID_VIEW_BARCHART);
     wxGetApp().ProcessPendingEvents();
     EXPECT_FALSE(m_view->isDockPaneShown(pane_loose_text)) << "the palette outlived its view";
     EXPECT_FALSE(palette->IsShown());
-    EXPECT_EQ(commands(), placed);
-    EXPECT_EQ(layout().getLooseText(text).getText(), "Text");
+    EXPECT_EQ(layout().getLooseText(text).getText(), "Hello");
+    EXPECT_EQ(commands(), placed + 1) << "the typing is not one step of its own";
 }
 
 // The multi-relate dialog with its second item ticked.

@@ -14,11 +14,13 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
 #include "../support/fakeclipboard.h"
 #include "app/dashboard.h"
+#include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "apptest.h"
 #include "document/projectdocument.h"
