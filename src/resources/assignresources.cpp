@@ -107,7 +107,8 @@ void AssignResources::CreateControls()
     SetSizer(top);
     m_rows = new FieldListCtrl(this, ID_ROWS, wxDefaultPosition, ConvertDialogToPixels(wxSize(183, 77)),
                                wxBORDER_THEME, "panel");
-    // Lower than that the list shows its header and a row or two, and scrolls its rows.
+    // A low pane keeps room for its buttons: the list may get as low as its header and a row or two, and
+    // scrolls its rows.
     m_rows->SetMinSize(wxSize(wxDefaultCoord, ConvertDialogToPixels(wxSize(0, 32)).y));
     top->Add(m_rows, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
     // A pane narrower than the row of buttons puts the rest on a second row instead of squeezing them.
