@@ -259,8 +259,8 @@ void ProjectView::keepDocksInWindow()
     // docks whose lists scroll, down to what their panes' controls need; the code selector and the activity
     // editor keep their rows.
     int const index = wxDisplay::GetFromWindow(top);
-    int const ceiling =
-        wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea().GetHeight() - around;
+    wxRect const area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    int const ceiling = area.GetHeight() - around;
     if (needed > ceiling) {
         std::vector<wxString> const keep = {pane_code_selector, pane_activity_editor};
         int const excess = needed - ceiling;

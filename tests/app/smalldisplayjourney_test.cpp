@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/scrolwin.h>
@@ -116,7 +117,8 @@ TEST_F(SmallDisplayJourney, TheWindowWithEveryPaneAboveTheChartFitsTheDisplay)
         char const* name;
     };
     // The window 800 pixels wide, dragged as low as it goes, then made as high as the display.
-    for (Height const size : {Height{1, "as low as it goes"}, Height{area.GetHeight(), "as high as the display"}}) {
+    for (Height const size :
+         {Height{1, "as low as it goes"}, Height{area.GetHeight(), "as high as the display"}}) {
         SCOPED_TRACE(size.name);
         m_window->SetSize(wxRect(area.GetTopLeft(), wxSize(800, size.height)));
         realinput::settle(20);
@@ -162,6 +164,26 @@ TEST_F(SmallDisplayJourney, TheWindowWithEveryPaneAboveTheChartFitsTheDisplay)
                     cut.push_back(placeOf(child));
             }
             EXPECT_TRUE(cut.empty()) << "the pane " << placeOf(pane) << " cuts:" << asLines(cut);
+            // The user scrolls to each button in turn: its middle comes into the pane's view, where a click
+            // reaches it.
+            int unitX = 0, unitY = 0;
+            pane->GetScrollPixelsPerUnit(&unitX, &unitY);
+            for (wxWindow* child : pane->GetChildren()) {
+                auto* const button = wxDynamicCast(child, wxButton);
+                if (button == nullptr || !button->IsShown())
+                    continue;
+                int const middle = pane->CalcUnscrolledPosition(button->GetRect().GetPosition()).y +
+                                   button->GetSize().GetHeight() / 2;
+                if (unitY > 0)
+                    pane->Scroll(wxDefaultCoord,
+                                 std::max(0, middle - pane->GetClientSize().GetHeight() / 2) / unitY);
+                realinput::settle(2);
+                wxRect const rect = button->GetRect();
+                wxPoint const centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+                EXPECT_TRUE(wxRect(pane->GetClientSize()).Contains(centre))
+                    << placeOf(button) << " cannot be scrolled to in " << placeOf(pane);
+            }
+            pane->Scroll(0, 0);
         }
     }
 }
