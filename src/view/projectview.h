@@ -269,8 +269,9 @@ public:
     int centreMinimumHeight() const;
     // The main window may not get lower than the docked panes need: the dock layout does not scroll, so a
     // lower window would cut the activity editor's bottom rows. Nor may it need more than the display's work
-    // area: the docks whose lists scroll then give up height, down to their panes' lowest.
-    void keepDocksInWindow();
+    // area: the docks whose lists scroll then give up height, down to their panes' lowest. Without `refit`
+    // the panes keep their heights (a new layout draws at once, which a window still being built must not).
+    void keepDocksInWindow(bool refit = true);
     // Takes back the lowest height that keepDocksInWindow gave the main window.
     void releaseWindowHeight();
     void OnPaneClosed(wxAuiManagerEvent& event);

@@ -229,7 +229,7 @@ int ProjectView::centreMinimumHeight() const
            wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_listView);
 }
 
-void ProjectView::keepDocksInWindow()
+void ProjectView::keepDocksInWindow(bool refit)
 {
     wxWindow* const managed = getManagedWindow();
     if (m_frame == nullptr || managed == nullptr || managed->GetSizer() == nullptr || !m_frame->IsShown())
@@ -241,15 +241,17 @@ void ProjectView::keepDocksInWindow()
     auto* const top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(managed));
     if (top == nullptr || managed->GetSize().GetHeight() <= 0)
         return;
-    bool changed = fitListPanes(0);
-    wxAuiPaneInfo& centre = m_dockManager.GetPane(pane_view);
-    int const rows = centreMinimumHeight();
-    if (centre.IsOk() && rows > 0 && centre.min_size.GetHeight() != rows) {
-        centre.MinSize(wxDefaultCoord, rows);
-        changed = true;
+    if (refit) {
+        bool changed = fitListPanes(0);
+        wxAuiPaneInfo& centre = m_dockManager.GetPane(pane_view);
+        int const rows = centreMinimumHeight();
+        if (centre.IsOk() && rows > 0 && centre.min_size.GetHeight() != rows) {
+            centre.MinSize(wxDefaultCoord, rows);
+            changed = true;
+        }
+        if (changed)
+            m_dockManager.Update();
     }
-    if (changed)
-        m_dockManager.Update();
     // Menus, tool bars, tabs and status bar take what the main window has beyond the managed window.
     int const around = top->GetSize().GetHeight() - managed->GetSize().GetHeight();
     int needed = managed->GetSizer()->GetMinSize().GetHeight();
@@ -261,7 +263,7 @@ void ProjectView::keepDocksInWindow()
     int const index = wxDisplay::GetFromWindow(top);
     wxRect const area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
     int const ceiling = area.GetHeight() - around;
-    if (needed > ceiling) {
+    if (refit && needed > ceiling) {
         std::vector<wxString> const keep = {pane_code_selector, pane_activity_editor};
         int const excess = needed - ceiling;
         int taken = m_dockManager.lowerDocks(excess, keep);
