@@ -11,6 +11,7 @@
 #include "commands/relationshipcreatecommand.h"
 #include "commands/relationshipdeletecommand.h"
 #include "commands/relationshipmanipcommand.h"
+#include "controls/lowpanescroll.h"
 #include "document/messagebox.h"
 #include "document/shell.h"
 #include "editing/editingpanehost.h"
@@ -83,9 +84,9 @@ void PredSuccGrid::OnChar(wxKeyEvent& event)
 
 // ---- The pane
 
-wxIMPLEMENT_DYNAMIC_CLASS(PredSuccPanel, wxPanel);
+wxIMPLEMENT_DYNAMIC_CLASS(PredSuccPanel, wxScrolledWindow);
 
-wxBEGIN_EVENT_TABLE(PredSuccPanel, wxPanel)
+wxBEGIN_EVENT_TABLE(PredSuccPanel, wxScrolledWindow)
     EVT_GRID_CMD_CELL_CHANGED(wxID_ANY, PredSuccPanel::OnCellChange)
     EVT_BUTTON(ID_RELATE_MULTIPLE, PredSuccPanel::OnRelateMultipleClick)
     EVT_BUTTON(ID_GOTO, PredSuccPanel::OnGotoClick)
@@ -108,10 +109,11 @@ bool PredSuccPanel::Create(wxWindow* parent, wxWindowID id, wxPoint const& pos, 
 {
     SetWindowVariant(wxWINDOW_VARIANT_SMALL);
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxPanel::Create(parent, id, pos, size, style, "panel");
+    wxScrolledWindow::Create(parent, id, pos, size, style | wxVSCROLL, "panel");
     CreateControls();
     if (GetSizer() != nullptr)
         GetSizer()->SetSizeHints(this);
+    scrollWhenLow(this);
     Centre();
     Enable(false);
     return true;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include <wx/grid.h>
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 #include "model/relationship.h"
 
@@ -33,7 +33,7 @@ public:
     bool m_drawHighlight = false;
 };
 
-class PredSuccPanel : public wxPanel {
+class PredSuccPanel : public wxScrolledWindow {
     wxDECLARE_DYNAMIC_CLASS(PredSuccPanel);
     wxDECLARE_EVENT_TABLE();
 

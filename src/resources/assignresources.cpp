@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "commands/resourceassignmentsmanipcommand.h"
+#include "controls/lowpanescroll.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "model/activity.h"
@@ -47,9 +48,9 @@ int accrualItem(ResourceAssignment::AccrueAt accrual)
 
 } // namespace
 
-wxIMPLEMENT_DYNAMIC_CLASS(AssignResources, wxPanel);
+wxIMPLEMENT_DYNAMIC_CLASS(AssignResources, wxScrolledWindow);
 
-wxBEGIN_EVENT_TABLE(AssignResources, wxPanel)
+wxBEGIN_EVENT_TABLE(AssignResources, wxScrolledWindow)
     EVT_BUTTON(ID_LIBRARY, AssignResources::OnOpenResourceLibraryClick)
     EVT_BUTTON(ID_ADD, AssignResources::OnAddAssignmentClick)
     EVT_BUTTON(ID_DELETE, AssignResources::OnDeleteAssignmentClick)
@@ -90,10 +91,11 @@ bool AssignResources::Create(ProjectView* view, wxWindow* parent, wxWindowID id,
     SetWindowVariant(wxWINDOW_VARIANT_SMALL);
     m_view = view;
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxPanel::Create(parent, id, pos, size, style, "panel");
+    wxScrolledWindow::Create(parent, id, pos, size, style | wxVSCROLL, "panel");
     CreateControls();
     if (GetSizer() != nullptr)
         GetSizer()->SetSizeHints(this);
+    scrollWhenLow(this);
     Centre();
     return true;
 }
@@ -105,6 +107,9 @@ void AssignResources::CreateControls()
     SetSizer(top);
     m_rows = new FieldListCtrl(this, ID_ROWS, wxDefaultPosition, ConvertDialogToPixels(wxSize(183, 77)),
                                wxBORDER_THEME, "panel");
+    // A low pane keeps room for its buttons: the list may get as low as its header and a row or two, and
+    // scrolls its rows.
+    m_rows->SetMinSize(wxSize(wxDefaultCoord, ConvertDialogToPixels(wxSize(0, 32)).y));
     top->Add(m_rows, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
     // A pane narrower than the row of buttons puts the rest on a second row instead of squeezing them.
     auto* const buttons = new wxWrapSizer(wxHORIZONTAL, 0);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <boost/optional.hpp>
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/bitmap.h>
 #include <wx/icon.h>
 
@@ -22,7 +22,7 @@ class FixedFieldCtrl;
 class ProjectView;
 class wxButton;
 
-class AssignResources : public wxPanel, public ResourceAssignmentPane {
+class AssignResources : public wxScrolledWindow, public ResourceAssignmentPane {
     wxDECLARE_DYNAMIC_CLASS(AssignResources);
     wxDECLARE_EVENT_TABLE();
 

@@ -125,6 +125,26 @@ void DockManager::refitDockHeight(wxAuiPaneInfo const& pane)
     }
 }
 
+int DockManager::lowerDocks(int excess, std::vector<wxString> const& keep)
+{
+    int taken = 0;
+    for (size_t i = 0; i < m_docks.GetCount() && taken < excess; ++i) {
+        wxAuiDockInfo& dock = m_docks.Item(i);
+        if ((dock.dock_direction != wxAUI_DOCK_TOP && dock.dock_direction != wxAUI_DOCK_BOTTOM) ||
+            dock.panes.IsEmpty() || dock.fixed)
+            continue;
+        bool kept = false;
+        for (size_t j = 0; j < dock.panes.GetCount() && !kept; ++j)
+            kept = std::find(keep.begin(), keep.end(), dock.panes.Item(j)->name) != keep.end();
+        int const take = std::min(excess - taken, dock.size - dock.min_size);
+        if (kept || take <= 0)
+            continue;
+        dock.size -= take;
+        taken += take;
+    }
+    return taken;
+}
+
 bool DockManager::joinsRowOf(wxAuiPaneInfo const& pane, wxAuiPaneInfo const& newPos)
 {
     return !newPos.IsFloating() && newPos.dock_direction == pane.dock_direction &&

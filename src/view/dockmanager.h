@@ -59,6 +59,11 @@ public:
     // given, whatever its panes need later.
     void refitDockHeight(wxAuiPaneInfo const& pane);
 
+    // Takes up to `excess` pixels of height from the docks above and below the centre that hold none of the
+    // panes named in `keep`, each down to its minimum (its panes' minimum heights, caption and borders, as
+    // the last layout found them); the height taken, which the next Update lays out.
+    int lowerDocks(int excess, std::vector<wxString> const& keep);
+
     // The docks as the last layout left them (the toolkit keeps them to itself).
     wxAuiDockInfoArray const& docks() const { return m_docks; }
 

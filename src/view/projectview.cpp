@@ -432,7 +432,9 @@ void ProjectView::OnActivateView(bool activate, wxView*, wxView*)
         shell->syncInterface(this);
         shell->setCurrentStatusBar(getStatusBar());
     }
-    keepDocksInWindow();
+    // A window being opened is laid out once its tab has its size; the panes are fitted after that.
+    keepDocksInWindow(false);
+    CallAfter([this] { keepDocksInWindow(); });
 }
 
 void ProjectView::OnDraw(wxDC*) {}

@@ -261,9 +261,17 @@ public:
     // Makes the code pane as high as its rows of codes are at the pane's width; true when that changed
     // the pane (the dock layout then needs an Update).
     bool fitCodePane();
+    // Makes the lowest height of each docked pane whose list scrolls what its controls need at the pane's
+    // width (its buttons on however many rows they wrap onto), or `most` where that is lower (the pane then
+    // scrolls its controls); true when that changed a pane (the dock layout then needs an Update).
+    bool fitListPanes(int most);
+    // What the centre needs to show the table's and the chart's headers and a row.
+    int centreMinimumHeight() const;
     // The main window may not get lower than the docked panes need: the dock layout does not scroll, so a
-    // lower window would cut the activity editor's bottom rows.
-    void keepDocksInWindow();
+    // lower window would cut the activity editor's bottom rows. Nor may it need more than the display's work
+    // area: the docks whose lists scroll then give up height, down to their panes' lowest. Without `refit`
+    // the panes keep their heights (a new layout draws at once, which a window still being built must not).
+    void keepDocksInWindow(bool refit = true);
     // Takes back the lowest height that keepDocksInWindow gave the main window.
     void releaseWindowHeight();
     void OnPaneClosed(wxAuiManagerEvent& event);

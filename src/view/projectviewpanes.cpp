@@ -2,9 +2,11 @@
 // list the same width.
 
 #include <algorithm>
+#include <cmath>
 
 #include <glog/logging.h>
 #include <wx/aui/framemanager.h>
+#include <wx/display.h>
 #include <wx/mdi.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
@@ -192,7 +194,42 @@ bool ProjectView::fitCodePane()
     return true;
 }
 
-void ProjectView::keepDocksInWindow()
+bool ProjectView::fitListPanes(int most)
+{
+    bool changed = false;
+    for (char const* name : {pane_predecessors, pane_successors, pane_resources}) {
+        wxAuiPaneInfo& pane = m_dockManager.GetPane(name);
+        if (!pane.IsOk() || !pane.IsShown() || !pane.IsDocked() || pane.window == nullptr ||
+            pane.window->GetSizer() == nullptr)
+            continue;
+        // A wrapping row of buttons knows how many rows it takes only once it is told its width.
+        wxSizer* const sizer = pane.window->GetSizer();
+        int const width = pane.window->GetClientSize().GetWidth();
+        sizer->InformFirstDirection(wxHORIZONTAL, width > 0 ? width : pane.best_size.GetWidth(), -1);
+        int height = sizer->GetMinSize().GetHeight();
+        if (most > 0)
+            height = std::min(height, most);
+        if (height <= 0 || pane.min_size.GetHeight() == height)
+            continue;
+        pane.MinSize(pane.min_size.GetWidth(), height);
+        changed = true;
+    }
+    return changed;
+}
+
+int ProjectView::centreMinimumHeight() const
+{
+    // The table's header (as high as the timescale), a row and the scroll bar below them.
+    if (m_listHeader == nullptr || m_listView == nullptr)
+        return 0;
+    auto const layout = activeLayout();
+    double const zoom = layout ? layout->getRealZoomLevel(CURRENT_VIEW) : 1.0;
+    int const row = static_cast<int>(std::ceil(zoomStepHeight() * zoom));
+    return m_listHeader->GetMinSize().GetHeight() + std::max(row, 1) +
+           wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_listView);
+}
+
+void ProjectView::keepDocksInWindow(bool refit)
 {
     wxWindow* const managed = getManagedWindow();
     if (m_frame == nullptr || managed == nullptr || managed->GetSizer() == nullptr || !m_frame->IsShown())
@@ -204,13 +241,48 @@ void ProjectView::keepDocksInWindow()
     auto* const top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(managed));
     if (top == nullptr || managed->GetSize().GetHeight() <= 0)
         return;
+    if (refit) {
+        bool changed = fitListPanes(0);
+        wxAuiPaneInfo& centre = m_dockManager.GetPane(pane_view);
+        int const rows = centreMinimumHeight();
+        if (centre.IsOk() && rows > 0 && centre.min_size.GetHeight() != rows) {
+            centre.MinSize(wxDefaultCoord, rows);
+            changed = true;
+        }
+        if (changed)
+            m_dockManager.Update();
+    }
     // Menus, tool bars, tabs and status bar take what the main window has beyond the managed window.
     int const around = top->GetSize().GetHeight() - managed->GetSize().GetHeight();
-    int const needed = managed->GetSizer()->GetMinSize().GetHeight();
-    wxSize minimum = top->GetMinSize();
-    if (needed <= 0 || around < 0 || minimum.GetHeight() == needed + around)
+    int needed = managed->GetSizer()->GetMinSize().GetHeight();
+    if (needed <= 0 || around < 0)
         return;
-    minimum.SetHeight(needed + around);
+    // The window is never higher than the display's work area: what the panes need beyond it comes from the
+    // docks whose lists scroll, down to what their panes' controls need; the code selector and the activity
+    // editor keep their rows.
+    int const index = wxDisplay::GetFromWindow(top);
+    wxRect const area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    int const ceiling = area.GetHeight() - around;
+    if (refit && needed > ceiling) {
+        std::vector<wxString> const keep = {pane_code_selector, pane_activity_editor};
+        int const excess = needed - ceiling;
+        int taken = m_dockManager.lowerDocks(excess, keep);
+        // Still too high: those panes get less than their controls need, down to a row of buttons, and
+        // scroll them.
+        if (taken < excess && fitListPanes(m_frame->FromDIP(30))) {
+            m_dockManager.Update();
+            taken += m_dockManager.lowerDocks(excess - taken, keep);
+        }
+        if (taken > 0) {
+            m_dockManager.Update();
+            needed = managed->GetSizer()->GetMinSize().GetHeight();
+        }
+    }
+    int const lowest = std::max(std::min(needed, ceiling), 0) + around;
+    wxSize minimum = top->GetMinSize();
+    if (minimum.GetHeight() == lowest)
+        return;
+    minimum.SetHeight(lowest);
     top->SetMinSize(minimum);
 }
 
