@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
@@ -17,6 +18,7 @@
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -93,6 +95,20 @@ void findCut(wxWindow* window, wxWindow* top, std::vector<std::string>& found)
             else if (has.GetHeight() < needs.GetHeight())
                 found.push_back(
                     describe(child, child->GetLabel() + " (height)", has.GetHeight(), needs.GetHeight()));
+            // The window it sits in cuts it where it reaches beyond it (a scrolled area shows the rest).
+            wxRect const room(window->GetClientSize());
+            if (dynamic_cast<wxScrollHelper*>(window) == nullptr && !room.Contains(child->GetRect()))
+                found.push_back(describe(child, child->GetLabel() + " (beyond its window)",
+                                         room.GetRight() - child->GetRect().GetLeft() + 1, has.GetWidth()));
+        }
+        // A choice shows its longest item whole.
+        if (auto* const choice = wxDynamicCast(child, wxChoice);
+            choice != nullptr && choice->GetCount() > 0) {
+            wxSize const has = choice->GetSize();
+            wxSize const needs = choice->GetBestSize();
+            if (has.GetWidth() < needs.GetWidth())
+                found.push_back(
+                    describe(choice, choice->GetStringSelection(), has.GetWidth(), needs.GetWidth()));
         }
         // The font button opens a dialog as the other buttons do and looks like them.
         if (auto* const font = dynamic_cast<FontButton*>(child); font != nullptr) {
@@ -114,8 +130,9 @@ void findCut(wxWindow* window, wxWindow* top, std::vector<std::string>& found)
                 }
                 for (long row = 0; row < list->GetItemCount(); ++row) {
                     wxString const text = list->GetItemText(row, col);
-                    // The item's own picture takes room beside the text of the first column.
-                    int const needs = textWidth(list, text) + (col == 0 ? 4 : 0);
+                    // The list keeps a margin at both sides of a cell's text and shortens a text that does
+                    // not fit between them with an ellipsis.
+                    int const needs = textWidth(list, text) + 8;
                     if (!text.empty() && width < needs)
                         found.push_back(describe(list, text, width, needs));
                 }
@@ -201,14 +218,29 @@ std::vector<std::string> problemsOf(wxDialog* dialog, std::vector<wxTextCtrl*> c
 }
 
 // Types in the dialog as the user would before looking at it; gives the fields typed in.
+// The shown button of the dialog whose label, without its mnemonic, is the text.
+wxButton* buttonLabelled(wxWindow* window, wxString const& text)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        auto* const button = wxDynamicCast(child, wxButton);
+        if (button != nullptr && button->IsShown() && wxStripMenuCodes(button->GetLabel()) == text)
+            return button;
+        if (wxButton* const inner = buttonLabelled(child, text); inner != nullptr)
+            return inner;
+    }
+    return nullptr;
+}
+
 using Prepare = std::function<std::vector<wxTextCtrl*>(wxDialog*)>;
 
 // Shows the dialog as its modal run would, prepares it as the user would, keeps what is wrong with it, and
 // leaves it with Cancel.
 class CheckOnDisplay : public wxExpectModalBase<wxDialog, CheckOnDisplay> {
 public:
-    CheckOnDisplay(std::vector<std::string>* found, Prepare prepare)
-        : m_found(found), m_prepare(std::move(prepare))
+    CheckOnDisplay(std::vector<std::string>* found, Prepare prepare, wxString then = wxString())
+        : m_found(found), m_prepare(std::move(prepare)), m_then(std::move(then))
     {
     }
 
@@ -223,6 +255,13 @@ protected:
             realinput::settle(10);
         }
         *m_found = problemsOf(dialog, typed);
+        // The button that opens the next dialog, clicked as the user clicks it.
+        if (!m_then.empty()) {
+            wxButton* const button = buttonLabelled(dialog, m_then);
+            EXPECT_NE(button, nullptr) << "no button " << m_then;
+            if (button != nullptr)
+                journey::click(button);
+        }
         dialog->Hide();
         return wxID_CANCEL;
     }
@@ -230,6 +269,7 @@ protected:
 private:
     std::vector<std::string>* m_found;
     Prepare m_prepare;
+    wxString m_then;
 };
 
 std::string joined(std::vector<std::string> const& lines)
@@ -258,6 +298,28 @@ std::vector<wxTextCtrl*> typeSdefIdentification(wxDialog* dialog)
         typed.push_back(entry);
     }
     return typed;
+}
+
+// The first calendar of the list picked, as a click picks it: the calendar's settings are then shown.
+std::vector<wxTextCtrl*> pickFirstCalendar(wxDialog* dialog)
+{
+    wxListCtrl* list = nullptr;
+    for (wxWindow* const window : dialog->GetChildren()) {
+        for (wxWindow* const inner : window->GetChildren()) {
+            if (list == nullptr)
+                list = wxDynamicCast(inner, wxListCtrl);
+        }
+    }
+    EXPECT_NE(list, nullptr) << "no list of calendars";
+    if (list == nullptr || list->GetItemCount() == 0)
+        return {};
+    list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    wxListEvent picked(wxEVT_LIST_ITEM_SELECTED, list->GetId());
+    picked.m_itemIndex = 0;
+    picked.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(picked);
+    return {};
 }
 
 class DialogsOnScreenJourney : public ProjectJourney {
@@ -337,6 +399,29 @@ TEST_F(DialogsOnScreenJourney, EveryDialogOfTheProjectLiesOnTheDisplayWithItsLab
         SCOPED_TRACE(dialog.name);
         std::vector<std::string> found;
         wxTEST_DIALOG(command(dialog.menu), CheckOnDisplay(&found, dialog.prepare));
+        EXPECT_TRUE(found.empty()) << dialog.name << ":" << joined(found);
+    }
+}
+
+TEST_F(DialogsOnScreenJourney, TheDialogsOpenedFromOtherDialogsLieOnTheDisplayWithTheirLabelsWhole)
+{
+    struct Nested {
+        int menu;
+        char const* name;
+        Prepare prepare;
+        char const* button;
+    };
+    for (Nested const& dialog : {Nested{1142, "Info > Calendars > Repeat...", pickFirstCalendar, "Repeat..."},
+                                 Nested{1144, "Info > Resource Library > Add", {}, "Add"},
+                                 Nested{1145, "Info > User Defined Fields > Add", {}, "Add"},
+                                 Nested{1065, "View > Manage Layouts > Create", {}, "Create"},
+                                 Nested{1139, "Schedule > Manage Storepoints > Create", {}, "Create"},
+                                 Nested{1105, "Tools > Filters > New Filter", {}, "New Filter"}}) {
+        SCOPED_TRACE(dialog.name);
+        std::vector<std::string> outer, found;
+        wxTEST_DIALOG(command(dialog.menu), CheckOnDisplay(&outer, dialog.prepare, dialog.button),
+                      CheckOnDisplay(&found, {}));
+        EXPECT_TRUE(outer.empty()) << dialog.name << " (the first dialog):" << joined(outer);
         EXPECT_TRUE(found.empty()) << dialog.name << ":" << joined(found);
     }
 }
