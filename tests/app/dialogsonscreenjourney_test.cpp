@@ -15,6 +15,7 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
@@ -124,15 +125,21 @@ void findCut(wxWindow* window, wxWindow* top, std::vector<std::string>& found)
                     wxListItem item;
                     item.SetMask(wxLIST_MASK_TEXT);
                     list->GetColumn(col, item);
-                    if (width < textWidth(list, item.GetText()))
-                        found.push_back(
-                            describe(list, item.GetText(), width, textWidth(list, item.GetText())));
+                    // The title begins a few pixels into its column.
+                    int const needs = textWidth(list, item.GetText()) + 6;
+                    if (width < needs)
+                        found.push_back(describe(list, item.GetText(), width, needs));
                 }
+                // The first column shows the item's picture before its text.
+                int picture = 0;
+                if (wxImageList const* const images = list->GetImageList(wxIMAGE_LIST_SMALL);
+                    col == 0 && images != nullptr)
+                    picture = images->GetSize().GetWidth() + 2;
                 for (long row = 0; row < list->GetItemCount(); ++row) {
                     wxString const text = list->GetItemText(row, col);
                     // The list keeps a margin at both sides of a cell's text and shortens a text that does
                     // not fit between them with an ellipsis.
-                    int const needs = textWidth(list, text) + 8;
+                    int const needs = textWidth(list, text) + 8 + picture;
                     if (!text.empty() && width < needs)
                         found.push_back(describe(list, text, width, needs));
                 }
