@@ -37,6 +37,8 @@
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
+#include "controls/dialogescape.h"
+#include "controls/displayfit.h"
 #include "document/copyfolder.h"
 #include "document/copynames.h"
 #include "document/lockfile.h"
@@ -136,6 +138,9 @@ bool QuorvalApp::OnInit()
     initApplicationDetails();
     initPaths();
     loadSettings();
+    // Every dialog from here on, the crash report's too, fits the display it opens on.
+    installDialogFitting();
+    installDialogEscape(*this);
     // Started again after a fatal error: only the report, then the program ends.
     if (argc > 2 && wxString(argv[1]) == "--crash-report") {
         initGraphics();

@@ -9,7 +9,8 @@
 
 FontButton::FontButton(wxWindow* parent, int id, wxPoint const& pos, wxSize const& size, long style,
                        wxValidator const& validator, wxString const& name)
-    : wxButton(parent, id, _("Font..."), pos, size, style | wxBU_EXACTFIT, validator, name)
+    // Sized as the dialog's other buttons are: fitted exactly to its caption it looked squeezed beside them.
+    : wxButton(parent, id, _("Font..."), pos, size, style, validator, name)
 {
 }
 

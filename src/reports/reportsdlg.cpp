@@ -160,6 +160,8 @@ void ReportsDlg::CreateControls()
     buttons->Add(new wxButton(this, ID_PRINT, _("Print")), 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
     buttons->Add(new wxButton(this, ID_SAVE, _("Save to File")), 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
     buttons->Add(new wxButton(this, wxID_HELP, _("&Help")), 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    // The way out that a user looks for, and that Escape presses.
+    buttons->Add(new wxButton(this, wxID_CANCEL, _("&Close")), 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
     SetSizer(top);
     m_descriptionText->Bind(wxEVT_SIZE, &ReportsDlg::OnDescriptionSize, this);
 }

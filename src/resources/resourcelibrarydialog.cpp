@@ -152,8 +152,15 @@ void ResourceLibraryDialog::CreateControls()
     top->Add(buttons, 0, wxEXPAND | wxALL, 5);
 
     int index = 0;
-    for (char const* heading : {"Name", "Type", "Maximum", "Billing Method", "Rate", "Cost Per Use"})
-        m_list->InsertColumn(index++, heading);
+    for (char const* heading : {"Name", "Type", "Maximum", "Billing Method", "Rate", "Cost Per Use"}) {
+        m_list->InsertColumn(index, heading);
+        // At least as wide as its title, which the plain width cuts for the longer ones.
+        int const plain = m_list->GetColumnWidth(index);
+        m_list->SetColumnWidth(index, wxLIST_AUTOSIZE_USEHEADER);
+        if (m_list->GetColumnWidth(index) < plain)
+            m_list->SetColumnWidth(index, plain);
+        ++index;
+    }
     m_images = new wxImageList(16, 16, true);
     for (char const* picture : {"user_png", "car_yellowed_png", "lorry_png"})
         m_images->Add(theBitmapManager.getBitmap(picture));

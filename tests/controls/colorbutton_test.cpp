@@ -151,7 +151,8 @@ TEST_F(ButtonTest, AFontButtonAlwaysReadsFontAndStartsFromTheGuiFontWithoutOne)
 {
     auto* button = new FontButton(m_frame, wxID_ANY, "Anything", wxDefaultPosition, wxDefaultSize);
     EXPECT_EQ(button->GetLabel(), "Font...");
-    EXPECT_TRUE(button->HasFlag(wxBU_EXACTFIT));
+    // As wide as the other buttons of a dialog, not fitted tightly to its caption.
+    EXPECT_FALSE(button->HasFlag(wxBU_EXACTFIT));
     EXPECT_EQ(button->m_font, nullptr);
 
     wxFont const chosen(wxFontInfo(13).Bold().FaceName("DejaVu Serif"));

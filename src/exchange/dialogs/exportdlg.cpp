@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -473,8 +474,14 @@ void ExportDlg::CreateControls()
             m_sdefFields[field] = new wxTextCtrl(page, SdefRules[field].id);
             m_sdefCounters[field] = new wxStaticText(page, wxID_STATIC, _("required"));
         }
-        m_sdefFields[SdefProjectIdentifier]->SetMinSize(ConvertDialogToPixels(wxSize(20, -1)));
-        m_sdefFields[SdefContractNumber]->SetMinSize(ConvertDialogToPixels(wxSize(33, -1)));
+        // At least as wide as the most characters each takes, in the widest letter, with the entry's frame.
+        for (auto const& [field, width] :
+             {std::pair<int, int>(SdefProjectIdentifier, 20), {SdefContractNumber, 33}}) {
+            wxTextCtrl* const entry = m_sdefFields[field];
+            int const full =
+                entry->GetSizeFromTextSize(entry->GetTextExtent(wxString('W', SdefRules[field].limit + 1))).x;
+            entry->SetMinSize(wxSize(std::max(ConvertDialogToPixels(wxSize(width, -1)).x, full), -1));
+        }
         auto addField = [&](int field, int span) {
             grid->Add(new wxStaticText(page, wxID_STATIC, wxGetTranslation(labels[field])), 0,
                       wxALIGN_CENTER_VERTICAL | wxALL, 3);

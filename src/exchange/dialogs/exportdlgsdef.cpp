@@ -93,9 +93,9 @@ void ExportDlg::populateSdefCodeMapping()
             row, 3, found == values.end() ? wxString() : sdefCodeMappingWarning(field, found->second));
         ++row;
     }
-    for (int column = 0; column < 3; ++column)
+    // Every column as wide as its title and its texts: a column without rows is not cut to a letter or two.
+    for (int column = 0; column < 4; ++column)
         m_codeMapping->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
-    m_codeMapping->SetColumnWidth(3, wxLIST_AUTOSIZE);
 
     m_sdefCodeField->Clear();
     for (int id = qvlexp::SDEF_WORKERS_PER_DAY; id <= qvlexp::SDEF_FEATURE_OF_WORK; ++id) {

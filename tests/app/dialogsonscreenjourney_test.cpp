@@ -1,0 +1,452 @@
+// Every dialog of the program on a display 800 pixels high (see the CTest command), opened as the user opens
+// it: all of it lies on the display, it is as wide as its title needs, no label, button, box or list header
+// shows less than its text, a text typed to the length a field takes shows whole, and Escape closes it.
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/filedlg.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include "../view/chartfixture.h"
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "apptest.h"
+#include "controls/fontbutton.h"
+#include "controls/messageboxdialog.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "journeysupport.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "realinput.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+namespace {
+
+// A window and every window it sits in are shown (a page of a notebook counts as shown).
+bool shownIn(wxWindow const* window, wxWindow const* top)
+{
+    for (wxWindow const* w = window; w != nullptr && w != top; w = w->GetParent()) {
+        if (!w->IsShown())
+            return false;
+    }
+    return true;
+}
+
+std::string describe(wxWindow const* window, wxString const& text, int has, int needs)
+{
+    return (window->GetClassInfo()->GetClassName() + wxString(" '") + text +
+            wxString::Format("': %d < %d", has, needs))
+        .utf8_string();
+}
+
+int textWidth(wxWindow* window, wxString const& text)
+{
+    wxClientDC dc(window);
+    dc.SetFont(window->GetFont());
+    return dc.GetTextExtent(text).GetWidth();
+}
+
+// The width a button of that label has when the toolkit gives it the room a button takes.
+int plainButtonWidth(wxWindow* parent, wxString const& label)
+{
+    auto* const plain = new wxButton(parent, wxID_ANY, label);
+    int const width = plain->GetBestSize().GetWidth();
+    plain->Destroy();
+    return width;
+}
+
+// Labels, buttons, boxes and list columns narrower (or lower) than what they show.
+void findCut(wxWindow* window, wxWindow* top, std::vector<std::string>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !shownIn(child, top))
+            continue;
+        bool const labelled = wxDynamicCast(child, wxStaticText) || wxDynamicCast(child, wxButton) ||
+                              wxDynamicCast(child, wxCheckBox) || wxDynamicCast(child, wxRadioButton) ||
+                              wxDynamicCast(child, wxStaticBox);
+        // A text that wraps itself at the width it is given, or shortens itself with an ellipsis, is whole.
+        bool const fitsItself = wxDynamicCast(child, wxStaticText) != nullptr &&
+                                (child->GetWindowStyle() & (wxST_ELLIPSIZE_MASK | wxST_NO_AUTORESIZE)) != 0;
+        if (labelled && !fitsItself && !child->GetLabel().empty()) {
+            wxSize const has = child->GetSize();
+            wxSize const needs = child->GetBestSize();
+            if (has.GetWidth() < needs.GetWidth())
+                found.push_back(describe(child, child->GetLabel(), has.GetWidth(), needs.GetWidth()));
+            else if (has.GetHeight() < needs.GetHeight())
+                found.push_back(
+                    describe(child, child->GetLabel() + " (height)", has.GetHeight(), needs.GetHeight()));
+            // The window it sits in cuts it where it reaches beyond it (a scrolled area shows the rest).
+            wxRect const room(window->GetClientSize());
+            if (dynamic_cast<wxScrollHelper*>(window) == nullptr && !room.Contains(child->GetRect()))
+                found.push_back(describe(child, child->GetLabel() + " (beyond its window)",
+                                         room.GetRight() - child->GetRect().GetLeft() + 1, has.GetWidth()));
+        }
+        // A choice shows its longest item whole.
+        if (auto* const choice = wxDynamicCast(child, wxChoice);
+            choice != nullptr && choice->GetCount() > 0) {
+            wxSize const has = choice->GetSize();
+            wxSize const needs = choice->GetBestSize();
+            if (has.GetWidth() < needs.GetWidth())
+                found.push_back(
+                    describe(choice, choice->GetStringSelection(), has.GetWidth(), needs.GetWidth()));
+        }
+        // The font button opens a dialog as the other buttons do and looks like them.
+        if (auto* const font = dynamic_cast<FontButton*>(child); font != nullptr) {
+            int const plain = plainButtonWidth(font->GetParent(), font->GetLabel());
+            if (font->GetSize().GetWidth() < plain)
+                found.push_back(
+                    describe(font, font->GetLabel() + " (squeezed)", font->GetSize().GetWidth(), plain));
+        }
+        if (auto* const list = wxDynamicCast(child, wxListCtrl); list != nullptr && list->InReportView()) {
+            for (int col = 0; col < list->GetColumnCount(); ++col) {
+                int const width = list->GetColumnWidth(col);
+                if (!list->HasFlag(wxLC_NO_HEADER)) {
+                    wxListItem item;
+                    item.SetMask(wxLIST_MASK_TEXT);
+                    list->GetColumn(col, item);
+                    // The title begins a few pixels into its column.
+                    int const needs = textWidth(list, item.GetText()) + 6;
+                    if (width < needs)
+                        found.push_back(describe(list, item.GetText(), width, needs));
+                }
+                // The first column shows the item's picture before its text.
+                int picture = 0;
+                if (wxImageList const* const images = list->GetImageList(wxIMAGE_LIST_SMALL);
+                    col == 0 && images != nullptr)
+                    picture = images->GetSize().GetWidth() + 2;
+                for (long row = 0; row < list->GetItemCount(); ++row) {
+                    wxString const text = list->GetItemText(row, col);
+                    // The list keeps a margin at both sides of a cell's text and shortens a text that does
+                    // not fit between them with an ellipsis.
+                    int const needs = textWidth(list, text) + 8 + picture;
+                    if (!text.empty() && width < needs)
+                        found.push_back(describe(list, text, width, needs));
+                }
+            }
+        }
+        findCut(child, top, found);
+    }
+}
+
+// Every page of each notebook in turn, so that the labels of the pages not shown first are looked at too.
+void findCutOnEveryPage(wxWindow* window, wxDialog* dialog, std::vector<std::string>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        if (auto* const book = wxDynamicCast(child, wxNotebook);
+            book != nullptr && book->GetPageCount() > 1) {
+            int const first = book->GetSelection();
+            for (size_t page = 0; page < book->GetPageCount(); ++page) {
+                book->ChangeSelection(page);
+                realinput::settle(3);
+                std::vector<std::string> onPage;
+                findCut(book->GetPage(page), dialog, onPage);
+                for (std::string const& line : onPage)
+                    found.push_back("page '" + book->GetPageText(page).utf8_string() + "': " + line);
+            }
+            book->ChangeSelection(static_cast<size_t>(first));
+            realinput::settle(3);
+            continue;
+        }
+        findCutOnEveryPage(child, dialog, found);
+    }
+}
+
+// What is wrong with the dialog as it shows, in the user's words; empty when nothing is. The typed fields
+// hold as many characters as they take.
+std::vector<std::string> problemsOf(wxDialog* dialog, std::vector<wxTextCtrl*> const& typed)
+{
+    std::vector<std::string> found;
+    for (wxTextCtrl* const entry : typed) {
+        int const needs = entry->GetSizeFromTextSize(entry->GetTextExtent(entry->GetValue())).GetWidth();
+        if (entry->GetSize().GetWidth() < needs)
+            found.push_back(describe(entry, entry->GetValue(), entry->GetSize().GetWidth(), needs));
+    }
+    int index = wxDisplay::GetFromWindow(dialog);
+    wxRect const area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    wxRect const rect = dialog->GetScreenRect();
+    if (!area.Contains(rect))
+        found.push_back(wxString::Format("lies at %d,%d %dx%d, beyond the work area %d,%d %dx%d", rect.x,
+                                         rect.y, rect.width, rect.height, area.x, area.y, area.width,
+                                         area.height)
+                            .utf8_string());
+    // The toolkit's own file chooser lays out, titles and closes itself.
+    if (wxDynamicCast(dialog, wxFileDialog) != nullptr)
+        return found;
+    int const title = std::min(MessageBoxDialog::titleBarWidth(dialog, dialog->GetTitle()), area.GetWidth());
+    if (rect.GetWidth() < title)
+        found.push_back(describe(dialog, dialog->GetTitle() + " (title)", rect.GetWidth(), title));
+    findCut(dialog, dialog, found);
+    findCutOnEveryPage(dialog, dialog, found);
+
+    // Escape presses the button that closes the dialog, as the toolkit delivers the key: to the window with
+    // the focus, on its way up to the dialog. The press is caught before the dialog ends a modal run that
+    // this check does not have.
+    int pressed = wxID_NONE;
+    auto const catchPress = [&pressed](wxCommandEvent& event) { pressed = event.GetId(); };
+    dialog->Bind(wxEVT_BUTTON, catchPress);
+    wxWindow* target = wxWindow::FindFocus();
+    if (target == nullptr || wxGetTopLevelParent(target) != dialog)
+        target = dialog;
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(target);
+    target->ProcessWindowEvent(escape);
+    dialog->Unbind(wxEVT_BUTTON, catchPress);
+    if (pressed == wxID_NONE) {
+        wxString chain;
+        for (wxWindow const* w = target; w != nullptr && w != dialog; w = w->GetParent())
+            chain += wxString(" in ") + w->GetClassInfo()->GetClassName();
+        found.push_back(("Escape does not close it (the key went to the window" + chain + ")").utf8_string());
+    }
+    return found;
+}
+
+// Types in the dialog as the user would before looking at it; gives the fields typed in.
+// The shown button of the dialog whose label, without its mnemonic, is the text.
+wxButton* buttonLabelled(wxWindow* window, wxString const& text)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        auto* const button = wxDynamicCast(child, wxButton);
+        if (button != nullptr && button->IsShown() && wxStripMenuCodes(button->GetLabel()) == text)
+            return button;
+        if (wxButton* const inner = buttonLabelled(child, text); inner != nullptr)
+            return inner;
+    }
+    return nullptr;
+}
+
+using Prepare = std::function<std::vector<wxTextCtrl*>(wxDialog*)>;
+
+// Shows the dialog as its modal run would, prepares it as the user would, keeps what is wrong with it, and
+// leaves it with Cancel.
+class CheckOnDisplay : public wxExpectModalBase<wxDialog, CheckOnDisplay> {
+public:
+    CheckOnDisplay(std::vector<std::string>* found, Prepare prepare, wxString then = wxString())
+        : m_found(found), m_prepare(std::move(prepare)), m_then(std::move(then))
+    {
+    }
+
+protected:
+    int OnInvoked(wxDialog* dialog) const override
+    {
+        dialog->Show();
+        realinput::settle(10);
+        std::vector<wxTextCtrl*> typed;
+        if (m_prepare) {
+            typed = m_prepare(dialog);
+            realinput::settle(10);
+        }
+        *m_found = problemsOf(dialog, typed);
+        // The button that opens the next dialog, clicked as the user clicks it.
+        if (!m_then.empty()) {
+            wxButton* const button = buttonLabelled(dialog, m_then);
+            EXPECT_NE(button, nullptr) << "no button " << m_then;
+            if (button != nullptr)
+                journey::click(button);
+        }
+        dialog->Hide();
+        return wxID_CANCEL;
+    }
+
+private:
+    std::vector<std::string>* m_found;
+    Prepare m_prepare;
+    wxString m_then;
+};
+
+std::string joined(std::vector<std::string> const& lines)
+{
+    std::string text;
+    for (std::string const& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+// The SDEF identification fields take as many characters as the format allows; the user types that many of
+// the widest letter.
+std::vector<wxTextCtrl*> typeSdefIdentification(wxDialog* dialog)
+{
+    struct Field {
+        int id;
+        int length;
+    };
+    std::vector<wxTextCtrl*> typed;
+    for (Field const field : {Field{10057, 4}, Field{10062, 6}}) {
+        auto* const entry = wxDynamicCast(dialog->FindWindow(field.id), wxTextCtrl);
+        EXPECT_NE(entry, nullptr) << "no SDEF field " << field.id;
+        if (entry == nullptr)
+            continue;
+        entry->ChangeValue(wxString('W', static_cast<size_t>(field.length)));
+        typed.push_back(entry);
+    }
+    return typed;
+}
+
+// The first calendar of the list picked, as a click picks it: the calendar's settings are then shown.
+std::vector<wxTextCtrl*> pickFirstCalendar(wxDialog* dialog)
+{
+    wxListCtrl* list = nullptr;
+    for (wxWindow* const window : dialog->GetChildren()) {
+        for (wxWindow* const inner : window->GetChildren()) {
+            if (list == nullptr)
+                list = wxDynamicCast(inner, wxListCtrl);
+        }
+    }
+    EXPECT_NE(list, nullptr) << "no list of calendars";
+    if (list == nullptr || list->GetItemCount() == 0)
+        return {};
+    list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    wxListEvent picked(wxEVT_LIST_ITEM_SELECTED, list->GetId());
+    picked.m_itemIndex = 0;
+    picked.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(picked);
+    return {};
+}
+
+class DialogsOnScreenJourney : public ProjectJourney {
+protected:
+    void SetUp() override
+    {
+        m_previous = setMessageBoxHandler(journey::keepMessages(m_messages));
+        m_path = testHome() + "/Dialogs.qvx";
+        ProjectManager project;
+        chart::build(project, {5, 4, 3}, {{0, 1, Relationship::FinishToStart}});
+        ActivityManager& activities = *project.getActiveLayout()->SP()->activityManager();
+        for (wxString const code : {"Project", "Phase"}) {
+            activities.addNewCode(code);
+            activities.addNewValue(code, "Value 1");
+        }
+        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
+        open();
+        ASSERT_NE(m_view, nullptr);
+        pick("A1010");
+        wxRect const area = wxDisplay(0u).GetClientArea();
+        ASSERT_LE(area.GetHeight(), 800) << "the journey needs a display 800 pixels high";
+        // The main window as the user has it on such a display: all of it.
+        m_window = wxGetTopLevelParent(m_view->m_frame);
+        ASSERT_NE(m_window, nullptr);
+        m_window->SetSize(area);
+        realinput::settle(10);
+    }
+
+    std::vector<wxString> m_messages;
+    wxWindow* m_window = nullptr;
+};
+
+struct Opened {
+    int menu;
+    char const* name;
+    Prepare prepare;
+};
+
+TEST_F(DialogsOnScreenJourney, EveryDialogOfTheProjectLiesOnTheDisplayWithItsLabelsWholeAndClosesWithEscape)
+{
+    for (Opened const& dialog : {Opened{1031, "File > Project Info", {}},
+                                 Opened{1034, "File > Page Layout", {}},
+                                 Opened{1043, "Edit > Find Activity", {}},
+                                 Opened{1061, "Edit > Renumber All Activities", {}},
+                                 Opened{1062, "Edit > Renumber Selected Activities", {}},
+                                 Opened{1065, "View > Manage Layouts", {}},
+                                 Opened{1099, "Format > Timescale", {}},
+                                 Opened{1092, "Format > Columns", {}},
+                                 Opened{1093, "Format > Bars", {}},
+                                 Opened{1094, "Format > Network", {}},
+                                 Opened{1095, "Format > Sightlines", {}},
+                                 Opened{1096, "Format > Organization", {}},
+                                 Opened{1097, "Format > Dates", {}},
+                                 Opened{1098, "Format > Critical", {}},
+                                 Opened{1102, "Tools > CPM Checker Settings", {}},
+                                 Opened{1105, "Tools > Filters", {}},
+                                 Opened{1119, "Tools > Export > SDEF", typeSdefIdentification},
+                                 Opened{1118, "Tools > Export > Primavera P6 XER", {}},
+                                 Opened{1115, "Tools > Export > Microsoft Project XML", {}},
+                                 Opened{1114, "Tools > Export > MPX", {}},
+                                 Opened{1117, "Tools > Export > Excel", {}},
+                                 Opened{1116, "Tools > Export > CSV", {}},
+                                 Opened{1120, "Tools > Export > Raw Relationships", {}},
+                                 Opened{1121, "Tools > Reports", {}},
+                                 Opened{1130, "Schedule > Sort", {}},
+                                 Opened{1131, "Schedule > Begin Update", {}},
+                                 Opened{1134, "Schedule > Update on Schedule", {}},
+                                 Opened{1137, "Schedule > Scheduling Options", {}},
+                                 Opened{1138, "Schedule > Create Storepoint", {}},
+                                 Opened{1139, "Schedule > Manage Storepoints", {}},
+                                 Opened{1140, "Schedule > Compare Storepoints", {}},
+                                 Opened{1141, "Info > Code Library", {}},
+                                 Opened{1142, "Info > Calendars", {}},
+                                 Opened{1143, "Info > Cost Accounts", {}},
+                                 Opened{1144, "Info > Resource Library", {}},
+                                 Opened{1145, "Info > User Defined Fields", {}}}) {
+        SCOPED_TRACE(dialog.name);
+        std::vector<std::string> found;
+        wxTEST_DIALOG(command(dialog.menu), CheckOnDisplay(&found, dialog.prepare));
+        EXPECT_TRUE(found.empty()) << dialog.name << ":" << joined(found);
+    }
+}
+
+TEST_F(DialogsOnScreenJourney, TheDialogsOpenedFromOtherDialogsLieOnTheDisplayWithTheirLabelsWhole)
+{
+    struct Nested {
+        int menu;
+        char const* name;
+        Prepare prepare;
+        char const* button;
+    };
+    for (Nested const& dialog : {Nested{1142, "Info > Calendars > Repeat...", pickFirstCalendar, "Repeat..."},
+                                 Nested{1144, "Info > Resource Library > Add", {}, "Add"},
+                                 Nested{1145, "Info > User Defined Fields > Add", {}, "Add"},
+                                 Nested{1065, "View > Manage Layouts > Create", {}, "Create"},
+                                 Nested{1139, "Schedule > Manage Storepoints > Create", {}, "Create"},
+                                 Nested{1105, "Tools > Filters > New Filter", {}, "New Filter"}}) {
+        SCOPED_TRACE(dialog.name);
+        std::vector<std::string> outer, found;
+        wxTEST_DIALOG(command(dialog.menu), CheckOnDisplay(&outer, dialog.prepare, dialog.button),
+                      CheckOnDisplay(&found, {}));
+        EXPECT_TRUE(outer.empty()) << dialog.name << " (the first dialog):" << joined(outer);
+        EXPECT_TRUE(found.empty()) << dialog.name << ":" << joined(found);
+    }
+}
+
+TEST_F(DialogsOnScreenJourney, TheDialogsOfTheMainWindowLieOnTheDisplayWithTheirLabelsWhole)
+{
+    MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
+    ASSERT_NE(frame, nullptr);
+    for (Opened const& dialog : {Opened{wxID_ABOUT, "Help > About Quorval", {}},
+                                 Opened{MainQuorvalFrame::ID_SEND_FEEDBACK, "Help > Send Feedback", {}},
+                                 Opened{wxID_NEW, "File > New", {}}}) {
+        SCOPED_TRACE(dialog.name);
+        std::vector<std::string> found;
+        wxCommandEvent event(wxEVT_MENU, dialog.menu);
+        event.SetEventObject(frame);
+        wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(event), CheckOnDisplay(&found, dialog.prepare));
+        EXPECT_TRUE(found.empty()) << dialog.name << ":" << joined(found);
+    }
+}
+
+} // namespace
