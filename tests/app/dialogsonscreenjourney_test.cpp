@@ -20,6 +20,7 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
+#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
@@ -38,6 +39,7 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "realinput.h"
+#include "reports/pagelayout.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 
@@ -333,7 +335,7 @@ class DialogsOnScreenJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler(journey::keepMessages(m_messages));
+        m_previous = journey::keepMessages(m_messages);
         m_path = testHome() + "/Dialogs.qvx";
         ProjectManager project;
         chart::build(project, {5, 4, 3}, {{0, 1, Relationship::FinishToStart}});
@@ -447,6 +449,55 @@ TEST_F(DialogsOnScreenJourney, TheDialogsOfTheMainWindowLieOnTheDisplayWithTheir
         wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(event), CheckOnDisplay(&found, dialog.prepare));
         EXPECT_TRUE(found.empty()) << dialog.name << ":" << joined(found);
     }
+}
+
+// Page Layout is higher than an 800-pixel display: its settings scroll, its buttons stay on the display below
+// them, and a click on OK there applies what was changed, in the dialog's own modal run.
+TEST_F(DialogsOnScreenJourney, PageLayoutScrollsOnALowDisplayAndItsOkApplies)
+{
+    int const before = m_view->activeLayout()->pageLayout.getFitPages();
+    bool driven = false;
+    wxGetApp().CallAfter([&] {
+        PageLayout* dialog = nullptr;
+        for (int turn = 0; turn < 100 && dialog == nullptr; ++turn) {
+            for (wxWindow* const window : wxTopLevelWindows) {
+                if (auto* const found = dynamic_cast<PageLayout*>(window); found != nullptr && found->IsModal())
+                    dialog = found;
+            }
+            if (dialog == nullptr)
+                realinput::settle(1);
+        }
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "Page Layout did not open";
+            return;
+        }
+        driven = true;
+        realinput::settle(10);
+        wxRect const area = wxDisplay(0u).GetClientArea();
+        EXPECT_TRUE(area.Contains(dialog->GetScreenRect()));
+        bool scrolled = false;
+        for (wxWindow* window = dialog->m_fitTo->GetParent(); window != nullptr && window != dialog;
+             window = window->GetParent())
+            scrolled = scrolled || wxDynamicCast(window, wxScrolledWindow) != nullptr;
+        EXPECT_TRUE(scrolled) << "the settings do not scroll";
+        dialog->m_fitTo->SetValue(before + 2);
+        auto* const ok = wxDynamicCast(dialog->FindWindow(wxID_OK), wxButton);
+        EXPECT_NE(ok, nullptr);
+        if (ok != nullptr) {
+            EXPECT_TRUE(area.Contains(ok->GetScreenRect())) << "OK is off the display";
+            realinput::click(ok);
+        }
+        if (dialog->IsModal()) {
+            ADD_FAILURE() << "OK did not close Page Layout";
+            dialog->EndModal(wxID_CANCEL);
+        }
+    });
+    command(1034);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(m_view->activeLayout()->pageLayout.getFitPages(), before + 2);
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front().utf8_string();
+    // The change is not the journey's to keep: the window closes without asking.
+    m_document->Modify(false);
 }
 
 } // namespace
