@@ -149,7 +149,7 @@ class SizesJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler(journey::keepMessages(m_messages));
+        m_previous = journey::keepMessages(m_messages);
         m_path = testHome() + "/Sizes.qvx";
         ProjectManager project;
         // Every kind of relationship around A1010, so that the panes show every type's name.

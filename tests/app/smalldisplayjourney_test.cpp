@@ -70,7 +70,7 @@ class SmallDisplayJourney : public ProjectJourney {
 protected:
     void SetUp() override
     {
-        m_previous = setMessageBoxHandler(journey::keepMessages(m_messages));
+        m_previous = journey::keepMessages(m_messages);
         m_path = testHome() + "/SmallDisplay.qvx";
         ProjectManager project;
         chart::build(project, {5, 4, 3, 2},
