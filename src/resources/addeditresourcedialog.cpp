@@ -219,7 +219,7 @@ Resource::Type AddEditResourceDialog::type() const
 
 double AddEditResourceDialog::maximum() const
 {
-    return readResourceNumber(m_maximum->GetValue()).value_or(0.0);
+    return readDecimalNumber(m_maximum->GetValue()).value_or(0.0);
 }
 
 schedule::BaseUnit AddEditResourceDialog::monetaryBase() const
@@ -231,7 +231,7 @@ schedule::BaseUnit AddEditResourceDialog::monetaryBase() const
 
 boost::optional<unsigned> AddEditResourceDialog::hoursPerDay() const
 {
-    boost::optional<double> const number = readResourceNumber(m_hoursPerDay->GetValue());
+    boost::optional<double> const number = readDecimalNumber(m_hoursPerDay->GetValue());
     if (!number)
         return boost::none;
     double const whole = std::trunc(*number);

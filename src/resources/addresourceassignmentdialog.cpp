@@ -289,7 +289,7 @@ void AddResourceAssignmentDialog::OnAllocationTextUpdated(wxCommandEvent& event)
 {
     // With a decimal point whatever the process locale ('1.5' is one and a half everywhere), or the locale's
     // own decimal comma.
-    if (boost::optional<double> const value = readResourceNumber(event.GetString()))
+    if (boost::optional<double> const value = readDecimalNumber(event.GetString()))
         m_allocation = *value;
 }
 

@@ -289,7 +289,7 @@ void AssignResources::figureTyped(wxCommandEvent& event, bool total)
     markChanged(row);
     if (row == nullptr)
         return;
-    boost::optional<double> const value = readResourceNumber(event.GetString());
+    boost::optional<double> const value = readDecimalNumber(event.GetString());
     if (!value)
         return;
     double const n = durationCount(*row);
@@ -309,7 +309,7 @@ void AssignResources::radioChosen(wxCommandEvent& event, bool total)
     FixedFieldCtrl* const before = total ? dailyControl(*row) : totalControl(*row);
     if (now == nullptr || before == nullptr)
         return;
-    if (boost::optional<double> const value = readResourceNumber(before->text()->GetValue())) {
+    if (boost::optional<double> const value = readDecimalNumber(before->text()->GetValue())) {
         double const n = durationCount(*row);
         double const exact = n == 0.0 ? 0.0 : total ? *value * n : *value / n;
         now->setValue(losslessNumberText(exact));

@@ -9,16 +9,9 @@
 
 #include <wx/intl.h>
 
-#include "controls/decimaltext.h"
-
-boost::optional<double> readResourceNumber(wxString const& text)
-{
-    return readDecimalNumber(text);
-}
-
 boost::optional<currency_t> readResourceMoney(wxString const& text)
 {
-    boost::optional<double> const number = readResourceNumber(text);
+    boost::optional<double> const number = readDecimalNumber(text);
     if (!number)
         return boost::none;
     // A plain decimal text is read digit by digit; an exponent form only through its double.
@@ -40,7 +33,7 @@ bool isAllocation(double value)
 
 boost::optional<double> readAllocation(wxString const& text)
 {
-    boost::optional<double> const value = readResourceNumber(text);
+    boost::optional<double> const value = readDecimalNumber(text);
     if (!value || !isAllocation(*value))
         return boost::none;
     return value;

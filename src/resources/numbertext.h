@@ -2,16 +2,15 @@
 
 // How the resource dialogs and panes read and write numbers: with a decimal point whatever the process locale
 // is, so that what is typed and what is shown mean the same figure everywhere; a figure typed with the
-// decimal comma of a locale that writes one is read as the decimal it is (2,5 is two and a half), never cut.
+// decimal comma of a locale that writes one is read as the decimal it is (2,5 is two and a half), never cut;
+// a number alone is read with readDecimalNumber.
 
 #include <boost/optional.hpp>
 #include <wx/string.h>
 
+#include "controls/decimaltext.h"
 #include "model/common.h"
 
-// The number a field holds: the whole text one decimal number (sign, digits, point or the locale's decimal
-// comma, exponent), finite; none otherwise.
-boost::optional<double> readResourceNumber(wxString const& text);
 // An allocation is a finite number of 0 or more: readAllocation gives none for a negative or unreadable text.
 bool isAllocation(double value);
 boost::optional<double> readAllocation(wxString const& text);

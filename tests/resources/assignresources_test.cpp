@@ -42,7 +42,7 @@ TEST(NumberTextTest, AllocationsShowWholeNumbersOrOneSignificantDigit)
                           Case{12.3456, "12"}, Case{1234.5, "1234"}})
         EXPECT_EQ(allocationDisplayText(c.value), c.shown) << c.value;
     for (double const value : {7.5, 0.1, 12.3, 1.0 / 3.0, 1234567.0, -0.25, 1e-300})
-        EXPECT_EQ(readResourceNumber(losslessNumberText(value)).value_or(0.5), value) << value;
+        EXPECT_EQ(readDecimalNumber(losslessNumberText(value)).value_or(0.5), value) << value;
     EXPECT_EQ(losslessNumberText(7.5), "7.5");
     EXPECT_EQ(losslessNumberText(1234567.0), "1234567");
 }
@@ -72,18 +72,18 @@ TEST(NumberTextTest, FiguresShowAsTypedAndReadBackInEveryLocale)
         ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
         for (Case const& c : cases) {
             EXPECT_EQ(losslessNumberText(c.value), c.shown) << c.value;
-            EXPECT_EQ(readResourceNumber(losslessNumberText(c.value)), boost::optional<double>(c.value))
+            EXPECT_EQ(readDecimalNumber(losslessNumberText(c.value)), boost::optional<double>(c.value))
                 << c.value;
         }
         for (double const value : {0.1 + 0.2, 1.0 / 3.0, 1e-300, 9.999999999999999e14, 5e-7})
-            EXPECT_EQ(readResourceNumber(losslessNumberText(value)), boost::optional<double>(value)) << value;
+            EXPECT_EQ(readDecimalNumber(losslessNumberText(value)), boost::optional<double>(value)) << value;
         for (char const* text : {"", "2,5.0", "1,2,3", "2 units", "1e", "-", "+-2", "inf", "nan", "1e400"})
-            EXPECT_FALSE(readResourceNumber(text)) << text;
+            EXPECT_FALSE(readDecimalNumber(text)) << text;
         // Where the locale writes decimals with a comma, a figure typed so is that decimal.
         if (std::string(locale) != "C") {
-            EXPECT_EQ(readResourceNumber("2,5"), boost::optional<double>(2.5));
+            EXPECT_EQ(readDecimalNumber("2,5"), boost::optional<double>(2.5));
         }
-        EXPECT_EQ(readResourceNumber("+2.5"), boost::optional<double>(2.5));
+        EXPECT_EQ(readDecimalNumber("+2.5"), boost::optional<double>(2.5));
         // Money in its own form: every thousandth, read back exactly.
         for (std::int64_t const thousandths : {12000000LL, 12345LL, -1500LL, 100LL})
             EXPECT_EQ(readResourceMoney(resourceMoneyText(currency_t(thousandths))), currency_t(thousandths))
