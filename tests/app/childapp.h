@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "tests/support/readfile.h"
 
 // The real application object, started as the program starts it: with a project file on its command line
 // when one is given, as a double-click on the file starts it.
@@ -138,6 +140,30 @@ inline void removeChildHome(std::string const& home)
 {
     boost::system::error_code error;
     boost::filesystem::remove_all(home, error);
+}
+
+// The children write down every message they show, "caption: text" followed by a line "--", in a file of
+// the test's folder; the parent reads back the texts of one caption.
+inline std::string childMessageEntry(wxString const& caption, wxString const& text)
+{
+    return caption.utf8_string() + ": " + text.utf8_string() + "\n--\n";
+}
+
+inline std::vector<std::string> childMessages(std::string const& file, std::string const& caption)
+{
+    std::vector<std::string> found;
+    std::string const all = readFile(file);
+    std::size_t at = 0;
+    while (at < all.size()) {
+        std::size_t const end = all.find("\n--\n", at);
+        std::string const one = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (one.rfind(caption + ": ", 0) == 0)
+            found.push_back(one.substr(caption.size() + 2));
+        if (end == std::string::npos)
+            break;
+        at = end + 4;
+    }
+    return found;
 }
 
 // The value of the first line of the text that starts with the key.

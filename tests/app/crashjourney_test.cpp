@@ -159,7 +159,7 @@ bool edit(ProjectDocument& document, char const* description)
 void answerMessages()
 {
     setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
-        writeFile(folder() + "/messages", caption.utf8_string() + ": " + text.utf8_string() + "\n--\n");
+        writeFile(folder() + "/messages", childMessageEntry(caption, text));
         if ((style & wxYES_NO) == 0)
             return static_cast<int>(wxOK);
         char const* const recover = std::getenv("QUORVAL_CRASH_RECOVER");
@@ -483,19 +483,7 @@ protected:
     // The messages the children showed, by their caption.
     std::vector<std::string> messages(std::string const& caption) const
     {
-        std::vector<std::string> found;
-        std::string const all = readFile(m_folder + "/messages");
-        std::size_t at = 0;
-        while (at < all.size()) {
-            std::size_t const end = all.find("\n--\n", at);
-            std::string const one = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            if (one.rfind(caption + ": ", 0) == 0)
-                found.push_back(one.substr(caption.size() + 2));
-            if (end == std::string::npos)
-                break;
-            at = end + 4;
-        }
-        return found;
+        return childMessages(m_folder + "/messages", caption);
     }
     // The copy the crash record names.
     std::string crashCopy() const

@@ -35,6 +35,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "journeysupport.h"
+#include "labelfit.h"
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -44,30 +45,6 @@
 #include "view/projectview.h"
 
 namespace {
-
-// A window and every window it sits in are shown (a page of a notebook counts as shown).
-bool shownIn(wxWindow const* window, wxWindow const* top)
-{
-    for (wxWindow const* w = window; w != nullptr && w != top; w = w->GetParent()) {
-        if (!w->IsShown())
-            return false;
-    }
-    return true;
-}
-
-std::string describe(wxWindow const* window, wxString const& text, int has, int needs)
-{
-    return (window->GetClassInfo()->GetClassName() + wxString(" '") + text +
-            wxString::Format("': %d < %d", has, needs))
-        .utf8_string();
-}
-
-int textWidth(wxWindow* window, wxString const& text)
-{
-    wxClientDC dc(window);
-    dc.SetFont(window->GetFont());
-    return dc.GetTextExtent(text).GetWidth();
-}
 
 // The width a button of that label has when the toolkit gives it the room a button takes.
 int plainButtonWidth(wxWindow* parent, wxString const& label)

@@ -82,7 +82,7 @@ public:
     bool start()
     {
         setMessageBoxHandler([](wxString const& text, wxString const& caption, long, wxWindow*) {
-            writeFile(folder() + "/messages", caption.utf8_string() + ": " + text.utf8_string() + "\n--\n");
+            writeFile(folder() + "/messages", childMessageEntry(caption, text));
             return static_cast<int>(wxOK);
         });
         return ChildApplication::start();

@@ -130,7 +130,7 @@ bool menuEnabled(int id)
 void answerMessages()
 {
     setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
-        note("messages", caption.utf8_string() + ": " + text.utf8_string() + "\n--\n");
+        note("messages", childMessageEntry(caption, text));
         if ((style & wxYES_NO) == 0)
             return static_cast<int>(wxOK);
         if (caption == "Save Changes?")
@@ -333,19 +333,7 @@ protected:
     }
     std::vector<std::string> messages(std::string const& caption) const
     {
-        std::vector<std::string> found;
-        std::string const all = readFile(m_folder + "/messages");
-        std::size_t at = 0;
-        while (at < all.size()) {
-            std::size_t const end = all.find("\n--\n", at);
-            std::string const one = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            if (one.rfind(caption + ": ", 0) == 0)
-                found.push_back(one.substr(caption.size() + 2));
-            if (end == std::string::npos)
-                break;
-            at = end + 4;
-        }
-        return found;
+        return childMessages(m_folder + "/messages", caption);
     }
     std::string shown(std::string const& key) const
     {

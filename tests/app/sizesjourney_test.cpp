@@ -31,6 +31,7 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "journeysupport.h"
+#include "labelfit.h"
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -41,31 +42,6 @@
 #include "view/projectview.h"
 
 namespace {
-
-// A window and every window it sits in are shown (a page of a notebook counts as shown).
-bool shownIn(wxWindow const* window, wxWindow const* top)
-{
-    for (wxWindow const* w = window; w != nullptr && w != top; w = w->GetParent()) {
-        if (!w->IsShown())
-            return false;
-    }
-    return true;
-}
-
-std::string describe(wxWindow const* window, wxString const& text, int has, int needs)
-{
-    return (window->GetClassInfo()->GetClassName() + wxString(" '") + text +
-            "': " + wxString::Format("%d < %d", has, needs))
-        .utf8_string();
-}
-
-// The width the text needs in the window's font.
-int textWidth(wxWindow* window, wxString const& text, wxFont const& font)
-{
-    wxClientDC dc(window);
-    dc.SetFont(font.IsOk() ? font : window->GetFont());
-    return dc.GetTextExtent(text).GetWidth();
-}
 
 void findClipped(wxWindow* window, wxWindow* top, std::vector<std::string>& found)
 {
@@ -109,7 +85,7 @@ void findClipped(wxWindow* window, wxWindow* top, std::vector<std::string>& foun
                 wxListItem item;
                 item.SetMask(wxLIST_MASK_TEXT);
                 list->GetColumn(col, item);
-                int const needs = textWidth(list, item.GetText(), list->GetFont());
+                int const needs = textWidth(list, item.GetText());
                 if (list->GetColumnWidth(col) < needs)
                     found.push_back(describe(list, item.GetText(), list->GetColumnWidth(col), needs));
             }
