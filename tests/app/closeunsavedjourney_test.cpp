@@ -1,8 +1,10 @@
 // Closing the real main window while projects that came from an import have never been saved: each is asked
 // about as any unsaved work is, and Cancel keeps the window open with the projects not closed yet, its title
-// naming the project it shows.
+// naming the project it shows. During File > Exit and the window's close, each question shows its project in
+// front and names it apart from the tabs of the same name.
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/testing.h>
 
 #include "app/mainquorvalframe.h"
@@ -41,8 +44,8 @@ protected:
     CloseUnsavedJourney() : FolderJourney("close-unsaved") {}
 
     // Tools > Import of the main window: the phased schedule under the title, written in the format of the
-    // menu, taken in without scheduling.
-    ProjectDocument* import(int menu, std::string const& title)
+    // menu (into the folder of that name when one is given), taken in without scheduling.
+    ProjectDocument* import(int menu, std::string const& title, std::string const& folder = std::string())
     {
         mpp::project_file record = exchangetest::phasedRecord(false);
         record.title = title;
@@ -52,7 +55,9 @@ protected:
             mpp::exportProjectMpx(bytes, record);
         else
             mpp::exportProjectXml(bytes, record);
-        std::string const file = path(title + (mpx ? ".mpx" : ".xml"));
+        if (!folder.empty())
+            wxFileName::Mkdir(wxString::FromUTF8(path(folder)), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        std::string const file = path((folder.empty() ? "" : folder + "/") + title + (mpx ? ".mpx" : ".xml"));
         std::ofstream(file, std::ios::binary) << bytes.str();
         wxCommandEvent event(wxEVT_MENU, menu);
         wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
@@ -118,4 +123,85 @@ TEST_F(CloseUnsavedJourney, ImportedProjectsAreAskedAboutWhenTheMainWindowCloses
     }
     ASSERT_NE(shownDocument, nullptr);
     EXPECT_EQ(app.m_mainFrame->GetTitle(), MainQuorvalFrame::projectTitle(*shownDocument));
+}
+
+// Four schedules imported under the same title, "Project1", from four files. File > Exit, then the window's
+// close box: each question comes with its project's tab in front and the window's title following it, and
+// names the file it was imported from while another tab goes by the same name.
+TEST_F(CloseUnsavedJourney, EachQuestionShowsItsProjectAndNamesItApartFromTabsOfTheSameName)
+{
+    QuorvalApp& app = wxGetApp();
+    struct Import {
+        int menu;
+        char const* folder;
+        char const* extension;
+    } const imports[] = {{MainQuorvalFrame::ID_IMPORT_MPX, "north", ".mpx"},
+                         {MainQuorvalFrame::ID_IMPORT_MSXML, "south", ".xml"},
+                         {MainQuorvalFrame::ID_IMPORT_MPX, "east", ".mpx"},
+                         {MainQuorvalFrame::ID_IMPORT_MSXML, "west", ".xml"}};
+    std::map<wxDocument const*, wxString> importedFrom;
+    std::vector<ProjectDocument*> projects;
+    for (Import const& each : imports) {
+        ProjectDocument* const project = import(each.menu, "Project1", each.folder);
+        ASSERT_NE(project, nullptr);
+        ASSERT_EQ(importedFrom.count(project), 0u);
+        importedFrom[project] =
+            wxString::FromUTF8(path(std::string(each.folder) + "/Project1" + each.extension));
+        projects.push_back(project);
+    }
+    auto documentOf = [](wxWindow const* window) -> ProjectDocument* {
+        for (wxDocument* document : manager()->GetDocumentsVector()) {
+            auto* const view = dynamic_cast<ProjectView*>(document->GetFirstView());
+            if (view != nullptr && window != nullptr && view->m_frame == window)
+                return dynamic_cast<ProjectDocument*>(document);
+        }
+        return nullptr;
+    };
+    // What each question was about (the window it stands over), what the user saw and how many tabs of the
+    // same name were open.
+    struct Question {
+        ProjectDocument* about;
+        wxString text;
+        ProjectDocument* inFront;
+        wxString title;
+        std::size_t open;
+    };
+    std::vector<Question> asked;
+    std::vector<int> answers;
+    MessageBoxHandler const previous = setMessageBoxHandler(
+        [&](wxString const& text, wxString const& caption, long, wxWindow* parent) {
+            asked.push_back({documentOf(parent), caption + ": " + text, documentOf(app.m_mainFrame->GetActiveChild()),
+                             app.m_mainFrame->GetTitle(), manager()->GetDocumentsVector().size()});
+            int const answer = answers.empty() ? wxCANCEL : answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            return answer;
+        });
+    // File > Exit in the project window in front (the last import): No for the first, Cancel for the second.
+    answers = {wxNO, wxCANCEL};
+    ASSERT_EQ(app.m_mainFrame->GetActiveChild(), dynamic_cast<ProjectView*>(projects[3]->GetFirstView())->m_frame);
+    journey::command(dynamic_cast<ProjectView*>(projects[3]->GetFirstView()), wxID_EXIT);
+    wxTheApp->Yield(true);
+    ASSERT_EQ(asked.size(), 2u);
+    // The window's close box: No, No, Cancel.
+    answers = {wxNO, wxNO, wxCANCEL};
+    bool const closed = app.m_mainFrame->Close(false);
+    setMessageBoxHandler(previous);
+    wxTheApp->Yield(true);
+    ASSERT_FALSE(closed);
+
+    std::vector<ProjectDocument*> const order = {projects[0], projects[1], projects[1], projects[2], projects[3]};
+    ASSERT_EQ(asked.size(), order.size());
+    for (std::size_t n = 0; n < asked.size(); ++n) {
+        Question const& question = asked[n];
+        SCOPED_TRACE(testing::Message() << "question " << n + 1 << ": " << question.text);
+        ASSERT_EQ(question.about, order[n]);
+        EXPECT_EQ(question.inFront, question.about) << "another project's tab is in front";
+        EXPECT_EQ(question.title, MainQuorvalFrame::projectTitle(*question.about));
+        wxString const named = question.open > 1 ? "Project1 (imported from " + importedFrom[question.about] + ")"
+                                                 : wxString("Project1");
+        EXPECT_EQ(question.text, "Save Changes?: Do you want to save changes to document " + named + "?");
+    }
+    wxDocVector const open = manager()->GetDocumentsVector();
+    EXPECT_EQ(std::vector<wxDocument*>(open.begin(), open.end()), (std::vector<wxDocument*>{projects[3]}));
 }

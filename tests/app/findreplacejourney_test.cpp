@@ -1,6 +1,7 @@
 // Edit > Find & Replace in the real main window, driven from the keyboard and the mouse: Ctrl+F opens the
 // dialog, a word typed into it is found in the descriptions, replaced once and then to the bottom, each
-// replacement one undo step; Cancel closes the dialog and the menu opens it a second time.
+// replacement one undo step; Cancel closes the dialog and the menu opens it a second time. Edit > Find
+// Activity with a single match selects it, and OK goes to it.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
 #include <wx/fdrepdlg.h>
+#include <wx/listctrl.h>
 #include <wx/radiobox.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -23,10 +25,12 @@
 #include "document/projectserializer.h"
 #include "journeysupport.h"
 #include "layout/layout.h"
+#include "manage/findactivity.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "realinput.h"
+#include "tests/support/drive.h"
 #include "view/activityselection.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
@@ -226,6 +230,35 @@ TEST_F(FindReplaceJourney, TheBoxOfASearchThatFindsNothingShowsItsWholeTitle)
     EXPECT_EQ(seen, "Finished Searching");
     // Closed with OK, the search can go on.
     EXPECT_TRUE(dialog()->IsEnabled());
+}
+
+// Edit > Find Activity, an ID typed key by key that only one activity's holds, Search clicked: the one match
+// is selected at once, and a click on OK makes it the view's only selected activity.
+TEST_F(FindReplaceJourney, FindActivityWithASingleMatchSelectsItAndOkGoesToIt)
+{
+    pick("F100");
+    ASSERT_EQ(focused(), "F100");
+    wxTEST_DIALOG(command(1043), Drive<FindActDlg>([&](FindActDlg* dialog) {
+                      dialog->Show();
+                      realinput::focusTopLevel(dialog);
+                      typeInto(dialog->text(), "f13");
+                      realinput::click(dialog->FindWindow(FindActDlg::ID_SEARCH));
+                      realinput::settle();
+                      EXPECT_EQ(dialog->list()->GetItemCount(), 1);
+                      EXPECT_EQ(dialog->list()->GetSelectedItemCount(), 1) << "the one match is not selected";
+                      realinput::click(dialog->FindWindow(wxID_OK));
+                      realinput::settle();
+                      // Shown without its modal loop, the dialog ends by hiding itself.
+                      bool const ended = !dialog->IsShown();
+                      dialog->Hide();
+                      return static_cast<int>(ended ? wxID_OK : wxID_CANCEL);
+                  }));
+    wxGetApp().ProcessPendingEvents();
+    auto const selection = m_view->getActivitySelection();
+    Activity const* const found = *manager().getActivityPtr("F130");
+    EXPECT_TRUE(selection->contains(found)) << "OK did not go to the one match";
+    EXPECT_EQ(selection->activityCount(), 1u);
+    EXPECT_TRUE(m_messages.empty());
 }
 
 } // namespace

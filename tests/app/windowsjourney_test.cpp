@@ -2,7 +2,8 @@
 // scrolls the table and the chart together; a lag changed in the Predecessors pane shows the floats the
 // schedule computes with it; Cut leaves nothing of the activity in the saved file, and Undo puts its network
 // line back; Copy Cells To with nothing to offer says so; Help > Show Auto-Saves without a file manager, or
-// with an opener that finds none, says where the folder is, and so does the start window's Show in folder.
+// with an opener that finds none, says where the folder is, and so does the start window's Show in folder;
+// Help > Check for Updates and Help > Quorval Website without a browser say the page's address.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -230,8 +232,9 @@ TEST_F(WindowsJourney, ShowAutoSavesWithoutAFileManagerSaysWhereTheFolderIs)
     EXPECT_TRUE(m_messages.front().StartsWith("Show Auto-Saves: "));
 }
 
-// The desktop's opener as xdg-open behaves, first on the PATH while it lives: it notes the folder it was
-// asked to show and ends with the given status (4 when no program can show folders, 0 when one did).
+// The desktop's opener as xdg-open behaves, first on the PATH while it lives: it notes the folder (or the
+// address) it was asked to show and ends with the given status (4 when no program can show it, 0 when one
+// did).
 class FakeFolderOpener {
 public:
     explicit FakeFolderOpener(int status)
@@ -329,6 +332,94 @@ TEST_F(WindowsJourney, ShowInFolderOnTheStartWindowSaysWhereTheProjectIsWhenTheO
         if (wxFileName(history->GetHistoryFile(n)).GetFullPath() ==
             wxFileName(wxString::FromUTF8(m_path)).GetFullPath())
             history->RemoveFileFromHistory(n);
+    }
+}
+
+// No desktop opener on the PATH while it lives.
+class NoOpener {
+public:
+    NoOpener()
+    {
+        std::string const empty = testHome() + "/no-opener";
+        wxFileName::Mkdir(empty, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxGetEnv("PATH", &m_path);
+        wxSetEnv("PATH", wxString::FromUTF8(empty));
+    }
+    ~NoOpener() { wxSetEnv("PATH", m_path); }
+    NoOpener(NoOpener const&) = delete;
+    NoOpener& operator=(NoOpener const&) = delete;
+
+private:
+    wxString m_path;
+};
+
+// The toolkit's own error messages while it lives, kept instead of shown.
+class ToolkitErrors : public wxLog {
+public:
+    ToolkitErrors() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~ToolkitErrors() override { wxLog::SetActiveTarget(m_previous); }
+    ToolkitErrors(ToolkitErrors const&) = delete;
+    ToolkitErrors& operator=(ToolkitErrors const&) = delete;
+
+    std::vector<wxString> errors;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, wxString const& text) override
+    {
+        if (level <= wxLOG_Error)
+            errors.push_back(text);
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+TEST_F(WindowsJourney, TheWebLinksWithoutABrowserSayThePagesAddress)
+{
+    wxString website =
+        wxString::FromUTF8(wxGetApp().setting<std::string>("help.website").value_or(std::string()));
+    if (!website.EndsWith("/"))
+        website += "/";
+    struct Link {
+        int menu;
+        char const* caption;
+        wxString address;
+    } const links[] = {
+        {1161, "Check for Updates", MainQuorvalFrame::updateCheckAddress(wxGetApp().getVersionString())},
+        {1164, "Quorval Website", website},
+    };
+    ToolkitErrors toolkit;
+    for (Link const& link : links) {
+        SCOPED_TRACE(link.caption);
+        auto toldWhere = [&] {
+            ASSERT_EQ(m_messages.size(), 1u) << "nothing was shown";
+            EXPECT_TRUE(m_messages.front().StartsWith(wxString(link.caption) + ": ")) << m_messages.front();
+            EXPECT_NE(m_messages.front().find(link.address), wxString::npos) << m_messages.front();
+            EXPECT_TRUE(toolkit.errors.empty()) << toolkit.errors.front();
+        };
+        {
+            SCOPED_TRACE("no opener");
+            m_messages.clear();
+            toolkit.errors.clear();
+            NoOpener const none;
+            command(link.menu);
+            wxGetApp().ProcessPendingEvents();
+            toldWhere();
+        }
+        for (int const status : {4, 0}) {
+            SCOPED_TRACE(testing::Message() << "the opener ends with " << status);
+            m_messages.clear();
+            toolkit.errors.clear();
+            FakeFolderOpener const opener(status);
+            command(link.menu);
+            opener.waitForItsEnd(m_messages);
+            ASSERT_TRUE(wxFileExists(opener.asked())) << "the opener was not asked";
+            EXPECT_EQ(wxString::FromUTF8(readFile(opener.asked())), link.address);
+            if (status == 0)
+                EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+            else
+                toldWhere();
+        }
     }
 }
 

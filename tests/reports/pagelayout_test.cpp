@@ -1,5 +1,10 @@
 // The page layout dialog over a real project view: the working copy and its two syncs, the printed range
-// choices and dates, the logos, OK and Cancel, and File > Page Layout with a save and reopen.
+// choices and dates, the logos, OK and Cancel, File > Page Layout with a save and reopen, the rows of boxes
+// without an empty band, and the printing page that says what the dialog offers.
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
@@ -11,6 +16,7 @@
 #include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -24,6 +30,7 @@
 #include "reports/pagelayout.h"
 #include "reports/reportdialogsgroup.h"
 #include "tests/support/drive.h"
+#include "tests/support/readfile.h"
 #include "tests/view/viewfixture.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
@@ -314,3 +321,50 @@ TEST_F(PageLayoutTest, FilePageLayoutStoresSettingsThatASaveAndReopenKeep)
 }
 
 } // namespace
+
+// The rows of boxes lie one under the other, with no more between them than their margins: the footer's
+// choices take no height they do not fill.
+TEST_F(PageLayoutTest, TheFooterChoicesLeaveNoEmptyBandAboveTheFooterDescription)
+{
+    PageLayout dialog(m_view, m_view->m_frame);
+    wxStaticBox const* description = nullptr;
+    for (wxWindow const* child : dialog.GetChildren()) {
+        auto const* const box = dynamic_cast<wxStaticBox const*>(child);
+        if (box != nullptr && dynamic_cast<wxRadioBox const*>(child) == nullptr &&
+            box->GetLabelText() == "Footer Description")
+            description = box;
+    }
+    ASSERT_NE(description, nullptr);
+    int const footerBottom =
+        std::max(dialog.m_footerPages->GetRect().GetBottom(), dialog.m_footerLocation->GetRect().GetBottom());
+    // Each box keeps 3 dialog units around it inside a row that keeps 3 more.
+    int const margins = 4 * dialog.ConvertDialogToPixels(wxSize(3, 0)).x;
+    EXPECT_LE(description->GetRect().GetTop() - footerBottom - 1, margins)
+        << "an empty band lies between the footer's choices and its description";
+}
+
+// The printing page says what File > Page Layout offers: each of the dialog's boxes by its title, and
+// nothing the dialog has no control for.
+TEST_F(PageLayoutTest, ThePrintingHelpNamesWhatThePageLayoutDialogOffers)
+{
+    std::string page = readFile(std::string(QUORVAL_SOURCE_DIR) + "/Resources/help/printing.html");
+    for (char& c : page)
+        if (c == '\n')
+            c = ' ';
+    std::size_t const start = page.find("File &gt; Page Layout");
+    ASSERT_NE(start, std::string::npos);
+    std::string const paragraph = page.substr(start, page.find("</p>", start) - start);
+    PageLayout dialog(m_view, m_view->m_frame);
+    std::vector<wxString> titles;
+    for (wxWindow const* child : dialog.GetChildren()) {
+        if (auto const* const box = dynamic_cast<wxStaticBox const*>(child))
+            titles.push_back(box->GetLabelText());
+        else if (auto const* const radio = dynamic_cast<wxRadioBox const*>(child))
+            titles.push_back(radio->GetLabelText());
+    }
+    EXPECT_EQ(titles.size(), 6u);
+    for (wxString const& title : titles)
+        EXPECT_NE(paragraph.find(title.utf8_string()), std::string::npos) << title << " is not named: " << paragraph;
+    for (char const* absent : {"title block", "revision box", "legend", "timescale repeats"})
+        EXPECT_EQ(paragraph.find(absent), std::string::npos) << absent << ": " << paragraph;
+}
