@@ -282,7 +282,9 @@ void PageLayout::CreateControls()
 
     // Row 2: where and on which pages the footer stands.
     auto* const row2 = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(row2, 1, wxGROW | wxALL, b3);
+    // Only row 3 grows with the dialog: a share of the height here would stay an empty band under the
+    // footer's choices, as high as row 3 is.
+    top->Add(row2, 0, wxGROW | wxALL, b3);
     wxString const locations[] = {_("&Bottom"), _("&Right")};
     m_footerLocation = new wxRadioBox(this, ID_FOOTER_LOCATION, _("Footer Location"), wxDefaultPosition,
                                       wxDefaultSize, 2, locations, 1, wxRA_SPECIFY_ROWS);
