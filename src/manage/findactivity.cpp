@@ -185,6 +185,15 @@ void FindActDlg::OnSearchClick(wxCommandEvent&)
     std::vector<Activity const*> const found =
         find_activities(*layout->SP()->activityManager(), layout->getAppliedFilters(), kind, text, day);
     list_activities(*m_list, found);
+    // A single match is the activity looked for: OK goes to it without a click on its row.
+    if (m_list->GetItemCount() == 1)
+        selectFirstRow();
+}
+
+void FindActDlg::selectFirstRow()
+{
+    m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 }
 
 bool FindActDlg::goToSelected(unsigned hints)
@@ -230,8 +239,7 @@ void FindActDlg::OnTextEnter(wxCommandEvent& event)
 {
     OnSearchClick(event);
     if (m_list->GetItemCount() > 0) {
-        m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        selectFirstRow();
         m_list->SetFocus();
     }
 }

@@ -72,6 +72,8 @@ private:
     bool goToSelected(unsigned hints);
     // Ends the dialog with the OK id.
     void close();
+    // Selects the first row of the result list and gives it the list's focus mark.
+    void selectFirstRow();
 
     ProjectView* m_view = nullptr;
     wxRadioBox* m_searchBy = nullptr;
