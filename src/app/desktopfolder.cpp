@@ -14,14 +14,14 @@
 namespace {
 
 // Runs `failed` when the opener ends with a failure, then goes (the toolkit keeps it until then).
-class FolderOpenerProcess : public wxProcess {
+class DesktopOpenerProcess : public wxProcess {
 public:
-    explicit FolderOpenerProcess(std::function<void()> failed) : m_failed(std::move(failed)) {}
+    explicit DesktopOpenerProcess(std::function<void()> failed) : m_failed(std::move(failed)) {}
 
     void OnTerminate(int /*pid*/, int status) override
     {
         if (status != 0) {
-            LOG(WARNING) << "The desktop's opener could not show a folder (exit status " << status << ")";
+            LOG(WARNING) << "The desktop's opener could not show what it was given (exit status " << status << ")";
             m_failed();
         }
         delete this;
@@ -31,8 +31,10 @@ private:
     std::function<void()> m_failed;
 };
 
-// `failed` runs at once when there is no opener or it cannot be started, or later when it ends with a failure.
-void showFolderOnDesktop(wxString const& folder, std::function<void()> const& failed)
+// Hands the target (a folder's absolute path or a web address, never read as one of the opener's options) to
+// the desktop's opener. `failed` runs at once when there is no opener or it cannot be started, or later when
+// it ends with a failure.
+void openOnDesktop(wxString const& target, std::function<void()> const& failed)
 {
     wxString path;
     wxString opener;
@@ -40,16 +42,23 @@ void showFolderOnDesktop(wxString const& folder, std::function<void()> const& fa
         failed();
         return;
     }
-    // An absolute path never reads as one of the opener's options.
-    wxFileName name = wxFileName::DirName(folder);
-    name.MakeAbsolute();
-    wxString const shown = name.GetPath();
-    wchar_t const* const argv[] = {opener.wc_str(), shown.wc_str(), nullptr};
-    auto* const process = new FolderOpenerProcess(failed);
+    wchar_t const* const argv[] = {opener.wc_str(), target.wc_str(), nullptr};
+    auto* const process = new DesktopOpenerProcess(failed);
     if (wxExecute(argv, wxEXEC_ASYNC, process) == 0) {
         delete process;
         failed();
     }
+}
+
+// Opens the target on the desktop; when that fails, the user is told `told` in a box with the caption over
+// the parent (when it is still there).
+void openOrTell(wxString const& target, wxString const& told, wxString const& caption, wxWindow* parent)
+{
+    wxWeakRef<wxWindow> const over(parent);
+    openOnDesktop(target, [target, told, caption, over] {
+        LOG(WARNING) << "No program could show " << target.utf8_string();
+        showMessageBox(told, caption, wxOK | wxICON_INFORMATION, over.get());
+    });
 }
 
 } // namespace
@@ -57,11 +66,18 @@ void showFolderOnDesktop(wxString const& folder, std::function<void()> const& fa
 void showFolderOrSayWhere(wxString const& folder, wxString const& where, wxString const& caption,
                           wxWindow* parent)
 {
-    wxWeakRef<wxWindow> const over(parent);
-    showFolderOnDesktop(folder, [folder, where, caption, over] {
-        LOG(WARNING) << "No program could show the folder " << folder.utf8_string();
-        showMessageBox(_("The folder could not be shown: no file manager is available.") + " " +
-                           wxString::Format(where, folder),
-                       caption, wxOK | wxICON_INFORMATION, over.get());
-    });
+    wxFileName name = wxFileName::DirName(folder);
+    name.MakeAbsolute();
+    openOrTell(name.GetPath(),
+               _("The folder could not be shown: no file manager is available.") + " " +
+                   wxString::Format(where, folder),
+               caption, parent);
+}
+
+void showPageOrSayWhere(wxString const& address, wxString const& caption, wxWindow* parent)
+{
+    openOrTell(address,
+               _("The page could not be opened: no web browser is available.") + " " +
+                   wxString::Format(_("Its address is\n\n%s"), address),
+               caption, parent);
 }

@@ -341,7 +341,7 @@ void MainQuorvalFrame::keepOnScreen(wxTopLevelWindow* window, wxWindow* over)
 
 void MainQuorvalFrame::OnHelpCheckForUpdates(wxCommandEvent&)
 {
-    wxLaunchDefaultBrowser(updateCheckAddress(wxGetApp().getVersionString()));
+    showPageOrSayWhere(updateCheckAddress(wxGetApp().getVersionString()), _("Check for Updates"), this);
 }
 
 void MainQuorvalFrame::OnHelpSendFeedback(wxCommandEvent&)
@@ -366,7 +366,7 @@ void MainQuorvalFrame::OnHelpAutoSaves(wxCommandEvent&)
 
 void MainQuorvalFrame::OnHelpQuorvalWebsite(wxCommandEvent&)
 {
-    wxLaunchDefaultBrowser(website());
+    showPageOrSayWhere(website(), _("Quorval Website"), this);
 }
 
 void MainQuorvalFrame::OnHelpAbout(wxCommandEvent&)
