@@ -7,6 +7,7 @@
 #include "exchange/exporter.h"
 #include "exchange/exportoptionsdialog.h"
 #include "exchange/importer.h"
+#include "exchangeoptions/importengine.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ std::unique_ptr<ExchangeProgress> ToolkitExchangeUi::beginProgress(wxString cons
     return std::make_unique<DialogProgress>(title, message, maximum, m_parent);
 }
 
-unsigned EngineDispatch::runImport(ProjectManager* project, ImportFormat format, wxString const& path)
+unsigned EngineDispatch::runImport(ProjectManager* project, ImportFormat format, wxString& path)
 {
     qvlimp::Importer importer(project);
     if (format == IMPORT_MPX || format == IMPORT_MSXML) {
@@ -86,7 +87,10 @@ unsigned EngineDispatch::runImport(ProjectManager* project, ImportFormat format,
         options->path = path;
         return importer(options.release());
     }
-    return importer(format);
+    unsigned const result = importer(format);
+    if (importer.engine() != nullptr)
+        path = importer.engine()->sourceFile();
+    return result;
 }
 
 bool EngineDispatch::runExport(ProjectManager* project, ExportFormat format, wxWindow* parent)

@@ -31,6 +31,6 @@ private:
 // own questions; exports of the formats with options run with what the export options dialog answers.
 class EngineDispatch : public ProjectExchange {
 public:
-    unsigned runImport(ProjectManager* project, ImportFormat format, wxString const& path) override;
+    unsigned runImport(ProjectManager* project, ImportFormat format, wxString& path) override;
     bool runExport(ProjectManager* project, ExportFormat format, wxWindow* parent) override;
 };

@@ -17,9 +17,9 @@ public:
     virtual ~ProjectExchange() = default;
 
     // Imports into the project's active storepoint: from the file at `path` for MPX and MS Project XML,
-    // otherwise asking its own questions. The low byte is 1 on success, the second byte asks for a
-    // reschedule. Shows its own messages.
-    virtual unsigned runImport(ProjectManager* project, ImportFormat format, wxString const& path) = 0;
+    // otherwise asking its own questions and leaving the file it read in `path`. The low byte is 1 on
+    // success, the second byte asks for a reschedule. Shows its own messages.
+    virtual unsigned runImport(ProjectManager* project, ImportFormat format, wxString& path) = 0;
 
     // Exports the project's active storepoint, after the options dialog for the formats that have options.
     // False when cancelled or failed; shows its own messages.

@@ -15,6 +15,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filedlg.h>
+#include <wx/mdi.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 
@@ -646,8 +647,9 @@ bool ProjectDocument::OnSaveModified()
 {
     if (!IsModified())
         return true;
+    showToTheUser();
     int const answer =
-        showMessageBox(wxString::Format(_("Do you want to save changes to document %s?"), GetUserReadableName()),
+        showMessageBox(wxString::Format(_("Do you want to save changes to document %s?"), nameAskedAbout()),
                        _("Save Changes?"), wxYES_NO | wxCANCEL | wxICON_QUESTION, GetDocumentWindow());
     switch (answer) {
     case wxYES:
@@ -661,6 +663,35 @@ bool ProjectDocument::OnSaveModified()
     default:
         return true;
     }
+}
+
+wxString ProjectDocument::nameAskedAbout() const
+{
+    wxString const name = GetUserReadableName();
+    bool shared = false;
+    if (wxDocManager* const manager = GetDocumentManager()) {
+        for (wxDocument const* other : manager->GetDocumentsVector())
+            shared = shared || (other != this && other->GetUserReadableName() == name);
+    }
+    if (!shared)
+        return name;
+    wxString const file = m_recovered ? (wxFileName(m_standsFor).IsAbsolute() ? m_standsFor : wxString())
+                                      : (GetDocumentSaved() ? GetFilename() : wxString());
+    if (!file.empty())
+        return wxString::Format(_("%s (in %s)"), name, wxPathOnly(file));
+    if (!m_importedFrom.empty())
+        return wxString::Format(_("%s (imported from %s)"), name, m_importedFrom);
+    return name;
+}
+
+void ProjectDocument::showToTheUser()
+{
+    wxView* const view = GetFirstView();
+    if (view == nullptr)
+        return;
+    if (auto* const tab = dynamic_cast<wxMDIChildFrameBase*>(view->GetFrame()))
+        tab->Activate();
+    view->Activate(true);
 }
 
 bool ProjectDocument::OnNewDocument()
@@ -764,6 +795,7 @@ bool ProjectDocument::OnImport(ImportFormat format)
         LOG(ERROR) << "Failure importing";
         return false;
     }
+    m_importedFrom = path;
     // What the file brought that a project file cannot keep is removed now, and said, rather than dropped by
     // the first save without a word.
     std::vector<CleanedActivity> cleaned;

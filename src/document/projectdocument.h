@@ -62,6 +62,9 @@ public:
     // What the program's records and questions name the project by: its file, or for a project never saved
     // its title; a recovered project, the one it stands for.
     wxString recordName() const;
+    // What the question whether to save names the project by: its name and, while another open project goes
+    // by the same name, what tells the two apart: the folder of its file, or the file it was imported from.
+    wxString nameAskedAbout() const;
 
     bool OnImport(ImportFormat format);
     bool OnExport(ExportFormat format);
@@ -102,6 +105,9 @@ private:
     bool clearLockOfTarget(wxString const& path);
     // The view through the template, with the flags the document was created with; null when none was made.
     wxView* createView();
+    // Brings the project's window to the front, the main window's title and tools following it, so that a
+    // question about the project shows which one it is.
+    void showToTheUser();
 
     // Held by a shared pointer only so that it is destroyed as what it is; the document is its one owner.
     std::shared_ptr<ProjectManager> m_project;
@@ -131,4 +137,6 @@ private:
     wxString m_standsFor;
     // The file whose lock this document holds (its name may be changed for a moment while Save As asks).
     wxString m_lockedPath;
+    // The file an imported project was read from.
+    wxString m_importedFrom;
 };

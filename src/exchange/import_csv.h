@@ -89,6 +89,7 @@ public:
 
     // Asks for the file, gives the storepoint the standard calendars and runs the CSV import dialog.
     bool prepare() override;
+    wxString sourceFile() const override { return m_filePath; }
     // Reads the file; false when the user stopped at a line that could not be read. Throws
     // std::runtime_error for a file that cannot be opened. Relationships that cannot be made are left out
     // and listed for the user.

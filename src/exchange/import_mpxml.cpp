@@ -108,6 +108,11 @@ bool PrjconvFileImportEngine::readFile()
     return true;
 }
 
+wxString PrjconvFileImportEngine::sourceFile() const
+{
+    return m_prjconvOptions != nullptr ? m_prjconvOptions->path : wxString();
+}
+
 bool PrjconvFileImportEngine::run()
 {
     setProjectFile(std::make_unique<mpp::project_file>());

@@ -60,6 +60,7 @@ struct PrjconvImportFormat {
 class PrjconvFileImportEngine : public ImportEngine, public PrjconvImportHelper {
 public:
     bool run() override;
+    wxString sourceFile() const override;
 
 protected:
     // Throws std::runtime_error for an option set of another format; the set is released either way.

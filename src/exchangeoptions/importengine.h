@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <wx/string.h>
+
 #include "exchangeoptions/importoptions.h"
 
 class ProjectManager;
@@ -21,6 +23,8 @@ public:
 
     // Whether the user asked for the new project to be scheduled once imported.
     bool scheduleAfterImport() const { return m_scheduleAfterImport; }
+    // The file the import reads; empty until the engine has one.
+    virtual wxString sourceFile() const { return wxString(); }
 
 protected:
     ProjectManager* m_manager;

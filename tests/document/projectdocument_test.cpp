@@ -410,7 +410,7 @@ TEST_F(ProjectDocumentTest, TheFirstRunAfterAnOpenGivesWhatTheRunBeforeTheSaveGa
 TEST_F(ProjectDocumentTest, AnImportFillsANewDocumentThroughTheEngines)
 {
     struct Engines : ProjectExchange {
-        unsigned runImport(ProjectManager* project, ImportFormat format, wxString const& path) override
+        unsigned runImport(ProjectManager* project, ImportFormat format, wxString& path) override
         {
             formats.push_back(format);
             EXPECT_TRUE(path.empty());

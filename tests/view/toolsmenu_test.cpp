@@ -25,7 +25,7 @@ namespace {
 
 class RecordingExchange : public ProjectExchange {
 public:
-    unsigned runImport(ProjectManager* project, ImportFormat format, wxString const& path) override
+    unsigned runImport(ProjectManager* project, ImportFormat format, wxString& path) override
     {
         imports.push_back({project, format, path});
         // The imported project has one activity, so that the new document shows what was imported.

@@ -65,6 +65,7 @@ public:
 
     bool prepare() override;
     bool run() override;
+    wxString sourceFile() const override { return m_fileName; }
 
     void setFileName(wxString const& fileName) { m_fileName = fileName; }
 
