@@ -164,14 +164,18 @@ TEST_F(CloseUnsavedJourney, EachQuestionShowsItsProjectAndNamesItApartFromTabsOf
         wxString text;
         ProjectDocument* inFront;
         wxString title;
+        wxString titleOfItsProject;
         std::size_t open;
     };
     std::vector<Question> asked;
     std::vector<int> answers;
     MessageBoxHandler const previous = setMessageBoxHandler(
         [&](wxString const& text, wxString const& caption, long, wxWindow* parent) {
-            asked.push_back({documentOf(parent), caption + ": " + text, documentOf(app.m_mainFrame->GetActiveChild()),
-                             app.m_mainFrame->GetTitle(), manager()->GetDocumentsVector().size()});
+            ProjectDocument* const about = documentOf(parent);
+            asked.push_back({about, caption + ": " + text, documentOf(app.m_mainFrame->GetActiveChild()),
+                             app.m_mainFrame->GetTitle(),
+                             about != nullptr ? MainQuorvalFrame::projectTitle(*about) : wxString(),
+                             manager()->GetDocumentsVector().size()});
             int const answer = answers.empty() ? wxCANCEL : answers.front();
             if (!answers.empty())
                 answers.erase(answers.begin());
@@ -197,7 +201,7 @@ TEST_F(CloseUnsavedJourney, EachQuestionShowsItsProjectAndNamesItApartFromTabsOf
         SCOPED_TRACE(testing::Message() << "question " << n + 1 << ": " << question.text);
         ASSERT_EQ(question.about, order[n]);
         EXPECT_EQ(question.inFront, question.about) << "another project's tab is in front";
-        EXPECT_EQ(question.title, MainQuorvalFrame::projectTitle(*question.about));
+        EXPECT_EQ(question.title, question.titleOfItsProject);
         wxString const named = question.open > 1 ? "Project1 (imported from " + importedFrom[question.about] + ")"
                                                  : wxString("Project1");
         EXPECT_EQ(question.text, "Save Changes?: Do you want to save changes to document " + named + "?");
