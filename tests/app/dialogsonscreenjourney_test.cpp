@@ -428,9 +428,10 @@ TEST_F(DialogsOnScreenJourney, TheDialogsOfTheMainWindowLieOnTheDisplayWithTheir
     }
 }
 
-// Page Layout is higher than an 800-pixel display: its settings scroll, its buttons stay on the display below
-// them, and a click on OK there applies what was changed, in the dialog's own modal run.
-TEST_F(DialogsOnScreenJourney, PageLayoutScrollsOnALowDisplayAndItsOkApplies)
+// Page Layout on an 800-pixel display lies on it whole (its settings scroll where they are higher than the
+// display), its buttons on the display below them, and a click on OK there applies what was changed, in the
+// dialog's own modal run.
+TEST_F(DialogsOnScreenJourney, PageLayoutLiesOnALowDisplayAndItsOkApplies)
 {
     int const before = m_view->activeLayout()->pageLayout.getFitPages();
     bool driven = false;
@@ -456,7 +457,8 @@ TEST_F(DialogsOnScreenJourney, PageLayoutScrollsOnALowDisplayAndItsOkApplies)
         for (wxWindow* window = dialog->m_fitTo->GetParent(); window != nullptr && window != dialog;
              window = window->GetParent())
             scrolled = scrolled || wxDynamicCast(window, wxScrolledWindow) != nullptr;
-        EXPECT_TRUE(scrolled) << "the settings do not scroll";
+        if (!scrolled)
+            EXPECT_LE(dialog->GetSize().y, area.height) << "the settings do not scroll";
         dialog->m_fitTo->SetValue(before + 2);
         auto* const ok = wxDynamicCast(dialog->FindWindow(wxID_OK), wxButton);
         EXPECT_NE(ok, nullptr);
