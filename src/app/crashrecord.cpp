@@ -28,13 +28,31 @@ int openRecord(std::string const& path, int flags)
     return fd;
 }
 
+// A value as `line` wrote it, its line ends and backslashes back as they were; a backslash before anything
+// else stays, as records of older releases have it.
+std::string unescaped(std::string const& text)
+{
+    std::string value;
+    value.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        char const next = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (text[at] == '\\' && (next == 'n' || next == 'r' || next == '\\')) {
+            value += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+            ++at;
+        } else {
+            value += text[at];
+        }
+    }
+    return value;
+}
+
 // The value of a "<key>: <value>" line, when the line has that key.
 bool valueOf(std::string const& text, char const* key, std::string& value)
 {
     std::string const prefix = std::string(key) + ": ";
     if (text.compare(0, prefix.size(), prefix) != 0)
         return false;
-    value = text.substr(prefix.size());
+    value = unescaped(text.substr(prefix.size()));
     return true;
 }
 
@@ -50,10 +68,16 @@ std::optional<std::size_t> count(std::string const& text)
 
 std::string line(char const* key, std::string const& value)
 {
-    std::string text = std::string(key) + ": " + value;
-    for (char& c : text) {
-        if (c == '\n' || c == '\r')
-            c = ' ';
+    std::string text = std::string(key) + ": ";
+    for (char const c : value) {
+        if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else if (c == '\\')
+            text += "\\\\";
+        else
+            text += c;
     }
     return text + "\n";
 }
@@ -156,10 +180,17 @@ bool read(std::string const& path, std::string& text)
 
 bool append(std::string const& path, std::string const& text)
 {
-    int const fd = openRecord(path, O_WRONLY | O_APPEND);
+    int const fd = openRecord(path, O_RDWR | O_APPEND);
     if (fd < 0)
         return false;
-    bool const written = projectfile::writeWhole(fd, text);
+    // A record cut inside its last line (its writer met a full disk) gets the new line on a line of its own.
+    struct stat status {};
+    char last = '\n';
+    if (::fstat(fd, &status) != 0 || (status.st_size > 0 && ::pread(fd, &last, 1, status.st_size - 1) != 1)) {
+        ::close(fd);
+        return false;
+    }
+    bool const written = projectfile::writeWhole(fd, last == '\n' ? text : "\n" + text);
     return ::close(fd) == 0 && written;
 }
 

@@ -32,7 +32,8 @@ constexpr char kOffered[] = "offered"; // a start has told the user about the re
 // A record holds a stack and a few lines a project; a larger file is none of ours.
 constexpr std::size_t kMaximumSize = 1024 * 1024;
 
-// "<key>: <value>\n", with the value's line ends turned into blanks.
+// "<key>: <value>\n", with the value's line ends and backslashes written as "\\n", "\\r" and "\\\\", so
+// that every value reads back as it was (a project's file name may hold a line break).
 std::string line(char const* key, std::string const& value);
 // "<word>\n".
 std::string word(char const* word);
@@ -85,7 +86,8 @@ Record parse(std::string const& text);
 // another file, a pipe or a device) of at most kMaximumSize bytes; false for anything else.
 bool read(std::string const& path, std::string& text);
 
-// Adds a line at the end of a record, on the same terms as reading; false when the file is not one.
+// Adds a line at the end of a record, on a line of its own, on the same terms as reading; false when the
+// file is not one.
 bool append(std::string const& path, std::string const& text);
 
 } // namespace crashrecord

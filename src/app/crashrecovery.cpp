@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include <glog/logging.h>
@@ -69,18 +70,29 @@ wxString normalFolder(wxString const& folder)
     return name.GetPath();
 }
 
-// A copy the auto-save folder holds as a regular file of its own: named straight inside the folder
-// (no "..", no sub-folder), and no link.
-bool copyInsideFolder(wxString const& copy, wxString const& folder)
+// A copy named straight inside the auto-save folder (no "..", no sub-folder).
+bool namedInsideFolder(wxString const& copy, wxString const& folder)
 {
     if (folder.empty() || copy.Contains("/../") || copy.Contains("/./") || copy.EndsWith("/.."))
         return false;
     wxFileName const name(copy);
-    if (!name.IsAbsolute() || name.GetFullName().empty() ||
-        normalFolder(name.GetPath()) != normalFolder(folder))
-        return false;
+    return name.IsAbsolute() && !name.GetFullName().empty() &&
+           normalFolder(name.GetPath()) == normalFolder(folder);
+}
+
+// A copy the auto-save folder holds as a regular file of its own: named inside the folder, and no link.
+bool copyInsideFolder(wxString const& copy, wxString const& folder)
+{
     struct stat status {};
-    return ::lstat(copy.fn_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return namedInsideFolder(copy, folder) && ::lstat(copy.fn_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A copy named inside the auto-save folder that is no longer there: the work it held is lost, and the user
+// hears so.
+bool copyGone(wxString const& copy, wxString const& folder)
+{
+    struct stat status {};
+    return namedInsideFolder(copy, folder) && ::lstat(copy.fn_str(), &status) != 0 && errno == ENOENT;
 }
 
 // Whether a copy a killed program's record names is worth offering: while it is newer than its project's
@@ -151,6 +163,11 @@ CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString c
                 findings.lost.push_back(document);
                 continue;
             }
+            if (copyGone(copy, autoSaveFolder)) {
+                LOG(WARNING) << "The copy a crash record names is gone: " << line.copy;
+                findings.lost.push_back(document);
+                continue;
+            }
             if (!copyInsideFolder(copy, autoSaveFolder)) {
                 LOG(WARNING) << "A crash record names a copy outside the auto-save folder: " << line.copy;
                 continue;
@@ -174,12 +191,43 @@ CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString c
 CrashFindings prepareRecovery(wxString const& crashFolder, wxString const& autoSaveFolder)
 {
     CrashFindings findings = emergencyCopiesOf(unofferedCrashRecords(crashFolder), autoSaveFolder);
-    // The question promises that the copies stay, whatever the answer.
-    for (EmergencyCopy& copy : findings.copies) {
-        if (copy.autoSaved)
-            copy.copy = keepAsCrashCopy(copy.copy, autoSaveFolder);
-    }
+    keepKilledProgramsCopies(findings, autoSaveFolder);
     return findings;
+}
+
+void keepKilledProgramsCopies(CrashFindings& findings, wxString const& autoSaveFolder)
+{
+    // The question promises that the copies stay, whatever the answer: a copy that cannot be kept is told
+    // as one that could not be kept, not offered as if it stayed.
+    for (auto copy = findings.copies.begin(); copy != findings.copies.end();) {
+        if (!copy->autoSaved) {
+            ++copy;
+            continue;
+        }
+        wxString const kept = keepAsCrashCopy(copy->copy, autoSaveFolder);
+        if (kept != copy->copy) {
+            copy->copy = kept;
+            ++copy;
+            continue;
+        }
+        findings.lost.push_back(copy->document);
+        copy = findings.copies.erase(copy);
+    }
+}
+
+std::set<wxString> copiesOfRunningPrograms(wxString const& crashFolder)
+{
+    std::set<wxString> copies;
+    for (wxString const& path : crashRecords(crashFolder)) {
+        crashrecord::Record record;
+        if (!readRecord(path, record) || !keptByRunningProgram(record))
+            continue;
+        for (crashrecord::Copy const& line : record.copies) {
+            if (!line.copy.empty())
+                copies.insert(wxString::FromUTF8(line.copy));
+        }
+    }
+    return copies;
 }
 
 void markCrashRecordsOffered(std::vector<wxString> const& records)
@@ -192,23 +240,11 @@ void markCrashRecordsOffered(std::vector<wxString> const& records)
 
 wxString keepAsCrashCopy(wxString const& copy, wxString const& autoSaveFolder)
 {
-    using Kind = copynames::CopyKind;
-    auto const parsed = copynames::parseCopyName(wxFileName(copy).GetFullName(), Kind::Timer);
+    auto const parsed = copynames::parseCopyName(wxFileName(copy).GetFullName(), copynames::CopyKind::Timer);
     if (!parsed)
         return copy;
-    wxString const& name = parsed->first;
-    copynames::CopyTable const table = copynames::scanFolder(autoSaveFolder, Kind::Crash);
-    auto const found = table.find(name);
-    std::uint32_t const number = found == table.end() || found->second.empty() ? 1 : *found->second.rbegin() + 1;
-    wxString const partial = wxFileName(autoSaveFolder, copynames::copyName(name, number, Kind::Crash) + ".part")
-                                 .GetFullPath();
-    std::string kept;
-    {
-        wxLogNull const quiet;
-        if (wxCopyFile(copy, partial, true))
-            kept = copynames::linkAsCopy(partial.utf8_string(), autoSaveFolder, name, number, Kind::Crash);
-        wxRemoveFile(partial);
-    }
+    std::string const kept =
+        copynames::keepAs(copy.utf8_string(), autoSaveFolder, parsed->first, copynames::CopyKind::Crash);
     if (kept.empty()) {
         LOG(ERROR) << "Could not keep the auto-save copy " << copy.utf8_string() << " as a crash's copy";
         return copy;

@@ -8,6 +8,7 @@
 // and only copies inside the auto-save folder, are looked at.
 
 #include <cstddef>
+#include <set>
 #include <vector>
 
 #include <wx/string.h>
@@ -30,8 +31,9 @@ struct EmergencyCopy {
 };
 
 // Keeps a killed program's auto-save copy as a crash's copy beside it ("<name>.crash<N>"), which no auto-save
-// prunes, so that the copy offered stays until the user decides, also when it is saved in place. Answers the
-// kept copy's path, or the copy itself when it could not be kept.
+// prunes, so that the copy offered stays until the user decides, also when it is saved in place; a second
+// name of the same file, which takes no room on a full disk. Answers the kept copy's path, or the copy itself
+// when it could not be kept.
 wxString keepAsCrashCopy(wxString const& copy, wxString const& autoSaveFolder);
 
 // The records of the folder ("Quorval-<...>.crash") that no start has offered yet, by name; the record a
@@ -40,8 +42,8 @@ std::vector<wxString> unofferedCrashRecords(wxString const& crashFolder);
 
 // What those records say: the copies that still exist inside the auto-save folder, in the order of the
 // records and of their lines, and the projects with unsaved changes that no copy holds (a crash could not
-// write one, or a killed program had not written one yet). A killed program's copy counts only while it is
-// newer than its project's file and nobody else holds the project open.
+// write one, a killed program had not written one yet, or the copy is gone). A killed program's copy counts
+// only while it is newer than its project's file and nobody else holds the project open.
 struct CrashFindings {
     std::vector<EmergencyCopy> copies;
     std::vector<wxString> lost;
@@ -60,6 +62,14 @@ bool unnamedProjectsLost(crashrecord::Record const& record);
 // auto-save of this program runs (which would prune that copy): the findings of the unoffered records, with
 // a killed program's copies already kept as crash copies.
 CrashFindings prepareRecovery(wxString const& crashFolder, wxString const& autoSaveFolder);
+
+// Keeps the killed programs' copies of the findings as crash copies; a copy that cannot be kept is told
+// with the projects of which no copy could be kept.
+void keepKilledProgramsCopies(CrashFindings& findings, wxString const& autoSaveFolder);
+
+// The copies that the records of programs still running name: their newest copies of unsaved work, which
+// no start may remove.
+std::set<wxString> copiesOfRunningPrograms(wxString const& crashFolder);
 
 // Notes in each record that a start has offered it.
 void markCrashRecordsOffered(std::vector<wxString> const& records);

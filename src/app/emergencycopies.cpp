@@ -1,9 +1,5 @@
 #include "app/emergencycopies.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdint>
 #include <string>
 
 #include <wx/docview.h>
@@ -48,8 +44,6 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
     }
     if (!wxDirExists(folder))
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    using Kind = copynames::CopyKind;
-    copynames::CopyTable const table = copynames::scanFolder(folder, Kind::Crash);
     int written = 0;
     int failed = 0;
     for (wxObject* object : documents->GetDocumentsVector()) {
@@ -62,27 +56,14 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
             continue;
         // What the copy stands for, so that the next start can say so.
         noteInRecord(recordFd, crashrecord::kDocument, document->recordName().utf8_string());
-        auto const found = table.find(name);
-        std::uint32_t const number =
-            found == table.end() || found->second.empty() ? 1 : *found->second.rbegin() + 1;
-        std::string const partial =
-            wxFileName(folder, copynames::copyName(name, number, Kind::Crash) + ".part")
-                .GetFullPath()
-                .utf8_string();
         ProjectManager* const project = document->PM();
-        if (!project->serializer().serialize(wxString::FromUTF8(partial), project->m_saveCompressed)) {
-            ::unlink(partial.c_str());
-            noteInRecord(recordFd, crashrecord::kFailed, name.utf8_string());
-            ++failed;
-            continue;
-        }
-        // The complete file takes a name that nothing has.
-        std::string const target = copynames::linkAsCopy(partial, folder, name, number, Kind::Crash);
-        bool const linked = !target.empty();
-        if (linked)
-            noteInRecord(recordFd, crashrecord::kCopy, target);
-        ::unlink(partial.c_str());
-        if (linked) {
+        std::string const copy = copynames::writeCopy(
+            folder, name, copynames::CopyKind::Crash, [project](std::string const& partial) {
+                return project->serializer().serialize(wxString::FromUTF8(partial),
+                                                       project->m_saveCompressed);
+            });
+        if (!copy.empty()) {
+            noteInRecord(recordFd, crashrecord::kCopy, copy);
             ++written;
         } else {
             noteInRecord(recordFd, crashrecord::kFailed, name.utf8_string());

@@ -506,7 +506,8 @@ void QuorvalApp::finishStartUp()
     m_recovery = CrashFindings();
     offerRecovery(recovery, m_docManager, autoSaveFolder(), m_mainFrame);
     // Earlier runs' copies: stale locks beside them go, and a folder full of old ones is told of.
-    copyfolder::tidyAtStart(autoSaveFolder(), crashFolder(), std::time(nullptr), m_mainFrame);
+    copyfolder::tidyAtStart(autoSaveFolder(), crashFolder(), std::time(nullptr), m_mainFrame,
+                            copiesOfRunningPrograms(crashFolder()));
     if (m_openedFromCommandLine)
         m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
     else if (m_dashboardWaiting)
@@ -539,7 +540,6 @@ void QuorvalApp::keepRunningRecord()
     std::string const path = crashRecordPath();
     if (path.empty() || m_docManager == nullptr)
         return;
-    std::vector<AutoSaveTimer::KeptCopy> const copies = m_autoSaveTimer.newestCopies();
     std::vector<crashrecord::OpenProject> projects;
     for (wxObject* object : m_docManager->GetDocumentsVector()) {
         auto* const document = dynamic_cast<ProjectDocument*>(object);
@@ -547,13 +547,10 @@ void QuorvalApp::keepRunningRecord()
             continue;
         crashrecord::OpenProject project;
         project.name = copynames::autoSaveName(*document).utf8_string();
-        wxString const named = document->recordName();
-        project.document = named.utf8_string();
+        project.document = document->recordName().utf8_string();
         project.modified = document->IsModified();
-        for (AutoSaveTimer::KeptCopy const& copy : copies) {
-            if (copy.document == named)
-                project.copy = copy.copy.utf8_string();
-        }
+        // Each document with its own newest copy: two open projects may have one name.
+        project.copy = m_autoSaveTimer.copies().newest(document).utf8_string();
         projects.push_back(project);
     }
     static std::string const process = processIdentityText(currentProcess());

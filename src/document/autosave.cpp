@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 
 #include <glog/logging.h>
@@ -90,24 +92,6 @@ void AutoSaveTimer::tellFailure(wxString const& what)
                    m_shell != nullptr ? m_shell->mainWindow() : nullptr);
 }
 
-std::vector<AutoSaveTimer::KeptCopy> AutoSaveTimer::newestCopies() const
-{
-    std::vector<KeptCopy> kept;
-    wxDocManager* const manager = m_shell != nullptr ? m_shell->documentManager() : nullptr;
-    if (manager == nullptr)
-        return kept;
-    for (wxObject* object : manager->GetDocumentsVector()) {
-        auto* const document = dynamic_cast<ProjectDocument*>(object);
-        if (document == nullptr || !document->IsModified())
-            continue;
-        auto const found = m_newest.find(document);
-        if (found == m_newest.end())
-            continue;
-        kept.push_back({document->recordName(), found->second.copy});
-    }
-    return kept;
-}
-
 void AutoSaveTimer::saveOpenProjects()
 {
     if (s_flag)
@@ -129,19 +113,16 @@ void AutoSaveTimer::saveOpenProjects()
     } const afterRun{m_afterRun};
     wxDocManager* const manager = m_shell->documentManager();
     std::vector<ProjectDocument*> documents;
+    std::vector<wxDocument const*> open;
     if (manager != nullptr) {
         for (wxObject* object : manager->GetDocumentsVector()) {
-            if (auto* const document = dynamic_cast<ProjectDocument*>(object))
+            if (auto* const document = dynamic_cast<ProjectDocument*>(object)) {
                 documents.push_back(document);
+                open.push_back(document);
+            }
         }
     }
-    // A document closed since the last run has no newest copy any more (its address may be a new one's).
-    for (auto kept = m_newest.begin(); kept != m_newest.end();) {
-        if (std::find(documents.begin(), documents.end(), kept->first) == documents.end())
-            kept = m_newest.erase(kept);
-        else
-            ++kept;
-    }
+    m_copies.keepOnly(open);
     bool const anyModified =
         std::any_of(documents.begin(), documents.end(),
                     [](ProjectDocument const* document) { return document->IsModified(); });
@@ -179,40 +160,44 @@ void AutoSaveTimer::saveOpenProjects()
         }
         // A copy of a state that the newest copy already holds would only push an older state out.
         std::uint64_t const changes = document->changeCount();
-        auto const newest = m_newest.find(document);
-        if (newest != m_newest.end() && newest->second.changes == changes) {
+        if (m_copies.holds(document, changes)) {
             LOG(INFO) << "Project '" << shown << "' has not changed since its last auto-save";
             continue;
         }
         Progress progress(statusBarOf(document));
         progress.set(5);
-        auto found = table.find(name);
+        auto const found = table.find(name);
         bool const hadCopies = found != table.end() && !found->second.empty();
-        if (hadCopies && *found->second.rbegin() == UINT32_MAX) {
+        std::optional<std::uint32_t> const number = copynames::nextNumber(table, name);
+        if (!number) {
             LOG(ERROR) << "Could not create auto-save: no copy number left for '" << shown << "'";
             tellFailure(wxString::Format(
                 _("Quorval could not write an auto-save copy of %s: no copy number is left."),
                 document->GetUserReadableName()));
             continue;
         }
-        std::uint32_t const number = hadCopies ? *found->second.rbegin() + 1 : 1;
-        wxString const newName = copynames::copyName(name, number);
-        wxString const copyPath = wxFileName(folder, newName).GetFullPath();
         progress.set(25);
         ProjectManager* const project = document->PM();
-        if (!project->serializer().serialize(copyPath, project->m_saveCompressed)) {
-            LOG(ERROR) << "Could not create auto-save: \"" << copyPath.utf8_string() << "\"";
+        wxString const copyPath = wxString::FromUTF8(copynames::writeCopy(
+            folder, name, copynames::CopyKind::Timer, [project](std::string const& partial) {
+                return project->serializer().serialize(wxString::FromUTF8(partial),
+                                                       project->m_saveCompressed);
+            }));
+        if (copyPath.empty()) {
+            wxString const wanted = wxFileName(folder, copynames::copyName(name, *number)).GetFullPath();
+            LOG(ERROR) << "Could not create auto-save: \"" << wanted.utf8_string() << "\"";
             tellFailure(wxString::Format(_("Quorval could not write an auto-save copy of %s to \"%s\"."),
-                                         document->GetUserReadableName(), copyPath));
+                                         document->GetUserReadableName(), wanted));
             progress.set(95);
             continue;
         }
+        wxString const newName = wxFileName(copyPath).GetFullName();
         m_failureTold = false;
-        m_newest[document] = {copyPath, changes};
+        m_copies.note(document, copyPath, changes);
         LOG(INFO) << "Project '" << shown << "' successfully auto-saved as '" << newName.utf8_string() << "'";
         progress.set(95);
         std::set<std::uint32_t>& numbers = table[name];
-        numbers.insert(number);
+        numbers.insert(copynames::parseCopyName(newName, copynames::CopyKind::Timer)->second);
         if (!hadCopies)
             continue;
         while (numbers.size() > m_shell->settingNumber("autosave.maximum").value_or(6)) {
@@ -222,6 +207,13 @@ void AutoSaveTimer::saveOpenProjects()
             wxString const oldPath = wxFileName(folder, oldName).GetFullPath();
             if (openFiles.count(oldPath) != 0) {
                 LOG(INFO) << "Keeping '" << oldName.utf8_string() << "': it is open as a project";
+                continue;
+            }
+            // Another open document of the same name (a recovered project beside the project it stands
+            // for) has its newest copy among these.
+            if (m_copies.isNewestOfAnother(oldPath, document)) {
+                LOG(INFO) << "Keeping '" << oldName.utf8_string()
+                          << "': it is the newest copy of an open project";
                 continue;
             }
             if (!wxRemoveFile(oldPath))

@@ -5,17 +5,15 @@
 // names and modified marks) are never touched. The copies a crash makes lie in the same folder under a name
 // of their own, and stay until the user removes them; so does a copy that the user opened and saved. A
 // project is copied again only once it changed since its last copy, so that the kept copies are as many
-// states of the work. The copies' names come from copynames.h.
+// states of the work. The copies' names, their numbers and how each is written come from copynames.h.
 
-#include <cstdint>
 #include <functional>
-#include <map>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include <wx/string.h>
 #include <wx/timer.h>
+
+#include "document/copynames.h"
 
 class ApplicationShell;
 class wxDocument;
@@ -32,24 +30,14 @@ public:
     // Called after every run that wrote or tried to write.
     void setAfterRun(std::function<void()> afterRun) { m_afterRun = std::move(afterRun); }
 
-    // The newest copy this program wrote of each open document that still has unsaved changes.
-    struct KeptCopy {
-        // The document's file, or the title of a project never saved.
-        wxString document;
-        wxString copy;
-    };
-    std::vector<KeptCopy> newestCopies() const;
+    // The newest copy this program wrote of each open document.
+    copynames::DocumentCopies const& copies() const { return m_copies; }
 
 private:
     void tellFailure(wxString const& what);
 
     ApplicationShell* m_shell;
     std::function<void()> m_afterRun;
-    // The newest copy of each open document, and how far the document's changes had come when it was made.
-    struct Newest {
-        wxString copy;
-        std::uint64_t changes = 0;
-    };
-    std::map<wxDocument const*, Newest> m_newest;
+    copynames::DocumentCopies m_copies;
     bool m_failureTold = false;
 };

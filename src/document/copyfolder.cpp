@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 
 #include <glog/logging.h>
 #include <wx/dir.h>
@@ -38,12 +39,6 @@ std::vector<wxString> regularFiles(wxString const& folder)
     return names;
 }
 
-bool isCopyName(wxString const& name)
-{
-    return copynames::parseCopyName(name, copynames::CopyKind::Timer) ||
-           copynames::parseCopyName(name, copynames::CopyKind::Crash);
-}
-
 // A running program has the copy open: its lock is there and not stale.
 bool openElsewhere(wxString const& copy)
 {
@@ -58,7 +53,7 @@ std::size_t removeStaleLocks(wxString const& folder)
     std::size_t removed = 0;
     for (wxString const& name : regularFiles(folder)) {
         wxString copy;
-        if (!name.EndsWith(".lock", &copy) || !isCopyName(copy))
+        if (!name.EndsWith(".lock", &copy) || !copynames::isOwnCopy(copy))
             continue;
         wxString const path = wxFileName(folder, copy).GetFullPath();
         auto const lock = lockFileData(path);
@@ -72,19 +67,39 @@ std::size_t removeStaleLocks(wxString const& folder)
     return removed;
 }
 
-Survey survey(wxString const& folder, std::time_t before)
+Survey survey(wxString const& folder, std::time_t before, std::set<wxString> const& needed)
 {
     Survey found;
     for (auto const& projects : copynames::scanFolder(folder, copynames::CopyKind::Crash))
         found.crashes = std::max(found.crashes, projects.second.size());
+    struct Copy {
+        wxString path;
+        std::time_t written;
+    };
+    std::vector<Copy> copies;
+    // The newest copy of each project stays: it may be the only state of unsaved work a running program
+    // copies no more (a project unchanged since its copy), or the last one the user has of it.
+    std::map<wxString, std::size_t> newest;
     for (wxString const& name : regularFiles(folder)) {
-        if (!isCopyName(name))
-            continue;
-        wxString const path = wxFileName(folder, name).GetFullPath();
+        auto const project = copynames::projectOfCopy(name);
         struct stat status {};
-        if (::lstat(path.fn_str(), &status) != 0 || status.st_mtime >= before || openElsewhere(path))
+        wxString const path = wxFileName(folder, name).GetFullPath();
+        if (!project || ::lstat(path.fn_str(), &status) != 0)
             continue;
-        found.old.push_back(path);
+        copies.push_back({path, status.st_mtime});
+        auto const known = newest.find(*project);
+        if (known == newest.end() || copies[known->second].written <= status.st_mtime)
+            newest[*project] = copies.size() - 1;
+    }
+    std::set<std::size_t> kept;
+    for (auto const& project : newest)
+        kept.insert(project.second);
+    for (std::size_t n = 0; n < copies.size(); ++n) {
+        Copy const& copy = copies[n];
+        if (copy.written >= before || kept.count(n) != 0 || needed.count(copy.path) != 0 ||
+            openElsewhere(copy.path))
+            continue;
+        found.old.push_back(copy.path);
     }
     return found;
 }
@@ -99,9 +114,10 @@ wxString oldCopiesQuestion(std::size_t crashes, std::size_t old, wxString const&
              "Auto-Saves...).");
 }
 
-std::size_t offerToRemoveOldCopies(wxString const& folder, std::time_t now, wxWindow* parent)
+std::size_t offerToRemoveOldCopies(wxString const& folder, std::time_t now, wxWindow* parent,
+                                   std::set<wxString> const& needed)
 {
-    Survey const found = survey(folder, now - static_cast<std::time_t>(kOldDays) * 24 * 60 * 60);
+    Survey const found = survey(folder, now - static_cast<std::time_t>(kOldDays) * 24 * 60 * 60, needed);
     if (found.crashes <= kFewCrashes || found.old.empty())
         return 0;
     int const answer =
@@ -122,11 +138,11 @@ std::size_t offerToRemoveOldCopies(wxString const& folder, std::time_t now, wxWi
 }
 
 void tidyAtStart(wxString const& autoSaveFolder, wxString const& crashFolder, std::time_t now,
-                 wxWindow* parent)
+                 wxWindow* parent, std::set<wxString> const& needed)
 {
     removeStaleLocks(autoSaveFolder);
     removeStaleLocks(crashFolder);
-    offerToRemoveOldCopies(autoSaveFolder, now, parent);
+    offerToRemoveOldCopies(autoSaveFolder, now, parent, needed);
 }
 
 } // namespace copyfolder

@@ -3,10 +3,12 @@
 // Keeping the auto-save folder, where the program's copies of projects pile up over many runs, in hand at
 // each start: the locks that a killed or crashed program left beside copies it had open go, and a folder
 // that holds the copies of more than a few crashes is told of, with an offer to remove the old ones. Only
-// names the program gives its copies are touched, and never one that a running program has open.
+// names the program gives its copies are touched, never one that a running program has open or still
+// needs, and never the newest copy of a project.
 
 #include <cstddef>
 #include <ctime>
+#include <set>
 #include <vector>
 
 #include <wx/string.h>
@@ -20,13 +22,14 @@ namespace copyfolder {
 std::size_t removeStaleLocks(wxString const& folder);
 
 // What the folder holds: how many crashes its crash copies come from (a crash copies each project once, so
-// the most crash copies of one project), and the copies of either kind last written before `before`, which
-// no running program has open.
+// the most crash copies of one project), and the copies of either kind last written before `before` that
+// may go: none that a running program has open, none of `needed` (the copies that running programs' records
+// name), and never the newest copy of a project.
 struct Survey {
     std::size_t crashes = 0;
     std::vector<wxString> old;
 };
-Survey survey(wxString const& folder, std::time_t before);
+Survey survey(wxString const& folder, std::time_t before, std::set<wxString> const& needed = {});
 
 // More crashes than this are worth a word.
 constexpr std::size_t kFewCrashes = 3;
@@ -37,12 +40,14 @@ constexpr int kOldDays = 30;
 // a month.
 wxString oldCopiesQuestion(std::size_t crashes, std::size_t old, wxString const& folder);
 
-// Asks, when the folder holds copies of more than a few crashes and some copies are older than a month,
-// whether to remove those; removes them on Yes. Answers how many copies were removed.
-std::size_t offerToRemoveOldCopies(wxString const& folder, std::time_t now, wxWindow* parent);
+// Asks, when the folder holds copies of more than a few crashes and some copies that may go are older than
+// a month, whether to remove those; removes them on Yes. Answers how many copies were removed.
+std::size_t offerToRemoveOldCopies(wxString const& folder, std::time_t now, wxWindow* parent,
+                                   std::set<wxString> const& needed = {});
 
-// What a start does: removes the stale locks in both folders, then offers to remove old copies.
+// What a start does: removes the stale locks in both folders, then offers to remove old copies, keeping
+// those that running programs still need.
 void tidyAtStart(wxString const& autoSaveFolder, wxString const& crashFolder, std::time_t now,
-                 wxWindow* parent);
+                 wxWindow* parent, std::set<wxString> const& needed = {});
 
 } // namespace copyfolder

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -10,7 +11,9 @@
 #include <boost/regex.hpp>
 #include <wx/dir.h>
 #include <wx/docview.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include "document/projectdocument.h"
 #include "document/useridentity.h"
@@ -36,13 +39,30 @@ char const* copyWord(CopyKind kind)
     return kind == CopyKind::Crash ? "crash" : "autosave";
 }
 
-std::optional<wxString> projectOfCopy(wxString const& fileName)
+// Every copy is a project file of the program's own.
+char const kCopyExtension[] = ".qvx";
+
+// The whole file name of a copy of that kind: the project's name, the word, the number.
+boost::regex const& copyPattern(CopyKind kind)
 {
-    for (CopyKind const kind : {CopyKind::Timer, CopyKind::Crash}) {
-        if (auto const parsed = parseCopyName(fileName, kind))
-            return parsed->first;
+    static boost::regex const timer("(.*)\\.autosave(\\d+)\\.qvx");
+    static boost::regex const crash("(.*)\\.crash(\\d+)\\.qvx");
+    return kind == CopyKind::Crash ? crash : timer;
+}
+
+// Gives the complete file `file` the first copy name of `name` of that kind in `folder` that nothing has,
+// from `number` on: a second name never replaces an existing file. The new name's path, or an empty text.
+std::string linkAsCopy(std::string const& file, wxString const& folder, wxString const& name,
+                       std::uint32_t number, CopyKind kind)
+{
+    for (;; ++number) {
+        std::string const target =
+            wxFileName(folder, copyName(name, number, kind)).GetFullPath().utf8_string();
+        if (::link(file.c_str(), target.c_str()) == 0)
+            return target;
+        if (errno != EEXIST || number == UINT32_MAX)
+            return std::string();
     }
-    return std::nullopt;
 }
 
 } // namespace
@@ -59,15 +79,13 @@ std::uint32_t newDocumentKey()
 
 wxString copyName(wxString const& name, std::uint32_t number, CopyKind kind)
 {
-    wxFileName const parts(name);
-    return wxString::Format("%s.%s%u%s", parts.GetName(), copyWord(kind), number,
-                            parts.HasExt() ? "." + parts.GetExt() : wxString());
+    return wxString::Format("%s.%s%u%s", wxFileName(name).GetName(), copyWord(kind), number, kCopyExtension);
 }
 
 std::optional<wxString> originalName(wxString const& fileName)
 {
     // Only the names this program gives: a project name that ends in the key of a path or of a new document.
-    static boost::regex const keyed("(.*)-(n?[0-9a-f]{8})(\\.[^.]*)?");
+    static boost::regex const keyed("(.*)-(n?[0-9a-f]{8})\\.qvx");
     std::optional<wxString> found;
     wxString name = fileName;
     // Older releases named the copies of a copy after the copy: each round takes one generation off.
@@ -80,7 +98,7 @@ std::optional<wxString> originalName(wxString const& fileName)
         if (!boost::regex_match(text, match, keyed))
             break;
         found = project;
-        name = wxString::FromUTF8(std::string(match[1]) + std::string(match[3]));
+        name = wxString::FromUTF8(std::string(match[1]) + kCopyExtension);
     }
     return found;
 }
@@ -102,24 +120,46 @@ wxString autoSaveName(wxDocument const& document)
     wxFileName name(path);
     name.MakeAbsolute();
     name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    wxString const extension = name.HasExt() ? "." + name.GetExt() : wxString(".qvx");
     return wxString::Format("%s-%08x%s", name.GetName(), pathKey(name.GetFullPath().utf8_string()),
-                            extension);
+                            kCopyExtension);
 }
 
 std::optional<std::pair<wxString, std::uint32_t>> parseCopyName(wxString const& fileName, CopyKind kind)
 {
-    boost::regex const pattern(std::string("(.*)\\.") + copyWord(kind) + "(\\d+)(\\.[^.]*)?");
     std::string const name = fileName.utf8_string();
     boost::smatch match;
-    if (!boost::regex_match(name, match, pattern))
+    if (!boost::regex_match(name, match, copyPattern(kind)))
         return std::nullopt;
     std::string const digits = match[2];
     // A number too large to count on is somebody else's file.
     if (digits.size() > 10 || std::stoull(digits) > UINT32_MAX)
         return std::nullopt;
-    return std::make_pair(wxString::FromUTF8(std::string(match[1]) + std::string(match[3])),
+    return std::make_pair(wxString::FromUTF8(std::string(match[1]) + kCopyExtension),
                           static_cast<std::uint32_t>(std::stoull(digits)));
+}
+
+std::optional<wxString> projectOfCopy(wxString const& fileName)
+{
+    for (CopyKind const kind : {CopyKind::Timer, CopyKind::Crash}) {
+        if (auto const parsed = parseCopyName(fileName, kind))
+            return parsed->first;
+    }
+    return std::nullopt;
+}
+
+bool isOwnCopy(wxString const& fileName)
+{
+    return projectOfCopy(fileName).has_value();
+}
+
+std::optional<std::uint32_t> nextNumber(CopyTable const& table, wxString const& name)
+{
+    auto const found = table.find(name);
+    if (found == table.end() || found->second.empty())
+        return 1u;
+    if (*found->second.rbegin() == UINT32_MAX)
+        return std::nullopt;
+    return *found->second.rbegin() + 1;
 }
 
 CopyTable scanFolder(wxString const& folder, CopyKind kind)
@@ -137,17 +177,67 @@ CopyTable scanFolder(wxString const& folder, CopyKind kind)
     return table;
 }
 
-std::string linkAsCopy(std::string const& file, wxString const& folder, wxString const& name,
-                       std::uint32_t number, CopyKind kind)
+std::string writeCopy(wxString const& folder, wxString const& name, CopyKind kind,
+                      std::function<bool(std::string const& partial)> const& write)
 {
-    for (;; ++number) {
-        std::string const target =
-            wxFileName(folder, copyName(name, number, kind)).GetFullPath().utf8_string();
-        if (::link(file.c_str(), target.c_str()) == 0)
-            return target;
-        if (errno != EEXIST || number == UINT32_MAX)
-            return std::string();
+    std::optional<std::uint32_t> const number = nextNumber(scanFolder(folder, kind), name);
+    if (!number)
+        return std::string();
+    std::string const partial =
+        wxFileName(folder, copyName(name, *number, kind)).GetFullPath().utf8_string() + ".part";
+    std::string copy;
+    if (write(partial))
+        copy = linkAsCopy(partial, folder, name, *number, kind);
+    ::unlink(partial.c_str());
+    return copy;
+}
+
+std::string keepAs(std::string const& file, wxString const& folder, wxString const& name, CopyKind kind)
+{
+    std::optional<std::uint32_t> const number = nextNumber(scanFolder(folder, kind), name);
+    if (!number)
+        return std::string();
+    std::string const kept = linkAsCopy(file, folder, name, *number, kind);
+    if (!kept.empty())
+        return kept;
+    return writeCopy(folder, name, kind, [&file](std::string const& partial) {
+        wxLogNull const quiet;
+        return wxCopyFile(wxString::FromUTF8(file), wxString::FromUTF8(partial), true);
+    });
+}
+
+void DocumentCopies::note(wxDocument const* document, wxString const& copy, std::uint64_t changes)
+{
+    m_newest[document] = {copy, changes};
+}
+
+wxString DocumentCopies::newest(wxDocument const* document) const
+{
+    auto const found = m_newest.find(document);
+    return found == m_newest.end() ? wxString() : found->second.copy;
+}
+
+bool DocumentCopies::holds(wxDocument const* document, std::uint64_t changes) const
+{
+    auto const found = m_newest.find(document);
+    return found != m_newest.end() && found->second.changes == changes;
+}
+
+void DocumentCopies::keepOnly(std::vector<wxDocument const*> const& open)
+{
+    for (auto kept = m_newest.begin(); kept != m_newest.end();) {
+        if (std::find(open.begin(), open.end(), kept->first) == open.end())
+            kept = m_newest.erase(kept);
+        else
+            ++kept;
     }
+}
+
+bool DocumentCopies::isNewestOfAnother(wxString const& copy, wxDocument const* document) const
+{
+    return std::any_of(m_newest.begin(), m_newest.end(), [&copy, document](auto const& kept) {
+        return kept.first != document && kept.second.copy == copy;
+    });
 }
 
 } // namespace copynames

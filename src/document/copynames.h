@@ -1,15 +1,20 @@
 #pragma once
 
-// How the copies the program keeps of open projects are named: the auto-save timer's numbered copies and
-// the copies a crash makes, side by side in the auto-save folder. Every unit that writes, finds, keeps or
-// prunes a copy names it here, so that the names never drift apart.
+// The copies the program keeps of open projects, the auto-save timer's numbered copies and the copies a
+// crash makes, side by side in the auto-save folder: how they are named, which files of the folder are
+// copies of the program's own, which copy is the newest of which open document, the number the next copy
+// takes, and how a copy is written (a partial file that takes its name only once it is complete, never over
+// another file). The timer, the crash handling, the start that keeps a killed program's copies and the
+// question about old copies all ask here, so that the copies' rules never drift apart.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -28,7 +33,8 @@ std::uint32_t newDocumentKey();
 // never share copies; a document never saved goes by its title and a key of its own, made when the
 // document was ("unnamed1-n5e6f7a8b.qvx"), so that the "unnamed1" of a later start never takes them. A
 // document whose file is itself a copy (a recovered project) goes by the name of the project that copy
-// stands for, so that the copies of a copy never take a name one generation longer.
+// stands for, so that the copies of a copy never take a name one generation longer. A copy is a project file
+// of the program's own, whatever the extension of the file it was made of: its name ends in ".qvx".
 wxString autoSaveName(wxDocument const& document);
 
 // The name of the project a copy's file name stands for ("Plan-1a2b3c4d.qvx" for
@@ -36,8 +42,8 @@ wxString autoSaveName(wxDocument const& document);
 // nothing when the file name is no copy of this program.
 std::optional<wxString> originalName(wxString const& fileName);
 
-// The name of a copy: "<name>.autosave<number>[.<extension>]" for the timer's,
-// "<name>.crash<number>[...]" for a crash's, of the name `autoSaveName` gives.
+// The name of a copy: "<name>.autosave<number>.qvx" for the timer's, "<name>.crash<number>.qvx" for a
+// crash's, of the name `autoSaveName` gives.
 wxString copyName(wxString const& name, std::uint32_t number, CopyKind kind = CopyKind::Timer);
 
 // The copies of one kind in a folder by the name of their project: the whole file name must be a
@@ -48,10 +54,49 @@ CopyTable scanFolder(wxString const& folder, CopyKind kind = CopyKind::Timer);
 // The project name and number of a file name that is a `copyName` of that kind.
 std::optional<std::pair<wxString, std::uint32_t>> parseCopyName(wxString const& fileName, CopyKind kind);
 
-// Gives the finished file `file` the first copy name of `name` of that kind in `folder` that nothing has,
-// from `number` on: a link never replaces an existing file. Answers the copy's path, or an empty text when
-// no name could be taken; `file` itself stays.
-std::string linkAsCopy(std::string const& file, wxString const& folder, wxString const& name,
-                       std::uint32_t number, CopyKind kind);
+// The project name of a file name that is a copy of the program's own, of either kind.
+std::optional<wxString> projectOfCopy(wxString const& fileName);
+// Whether a file name is a copy of the program's own: only those are ever pruned or removed, whatever else
+// lies in the folder.
+bool isOwnCopy(wxString const& fileName);
+
+// The number the next copy of `name` takes, one above the highest copy of the table; none when no number
+// is left.
+std::optional<std::uint32_t> nextNumber(CopyTable const& table, wxString const& name);
+
+// Writes a new copy of `name` of that kind into `folder`: `write` fills the partial file it is given
+// ("<copy>.part") and answers whether it did; the complete file then takes the first copy name from the
+// next number on that nothing has, so that no file is ever written over, and the partial file goes. Answers
+// the copy's path, or an empty text when no copy could be written.
+std::string writeCopy(wxString const& folder, wxString const& name, CopyKind kind,
+                      std::function<bool(std::string const& partial)> const& write);
+
+// Gives the complete copy `file` in `folder` a name of that kind too: a second name of the same file,
+// which takes no room (a full disk keeps it all the same), or where the file system has none, a copy
+// written as `writeCopy` writes. Answers the new name's path, or an empty text when it could not be given.
+std::string keepAs(std::string const& file, wxString const& folder, wxString const& name, CopyKind kind);
+
+// Which copy is the newest of which open document, and how far the document's changes had come when it was
+// written: each document by itself, so that two open documents of one name never share a copy.
+class DocumentCopies {
+public:
+    void note(wxDocument const* document, wxString const& copy, std::uint64_t changes);
+    // The newest copy of the document; empty while none was written.
+    wxString newest(wxDocument const* document) const;
+    // Whether the newest copy holds the document as its changes stand at `changes`.
+    bool holds(wxDocument const* document, std::uint64_t changes) const;
+    // Forgets the documents that are open no more (the address of one may come back as a new one's).
+    void keepOnly(std::vector<wxDocument const*> const& open);
+    // Whether the copy is the newest of an open document other than `document`: the pruning of one
+    // document's copies never removes it.
+    bool isNewestOfAnother(wxString const& copy, wxDocument const* document) const;
+
+private:
+    struct Newest {
+        wxString copy;
+        std::uint64_t changes = 0;
+    };
+    std::map<wxDocument const*, Newest> m_newest;
+};
 
 } // namespace copynames

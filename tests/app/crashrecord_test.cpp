@@ -52,8 +52,11 @@ TEST(CrashRecord, WhatIsWrittenIsReadBack)
          word(kRunning) + line(kProcess, "42 7 boot machine") + line(kDocument, "/p.qvx") +
              line(kCopy, "/a.qvx") + word(kOffered),
          true, false, true, "42 7 boot machine", "/p.qvx -> /a.qvx; ", 0},
-        {"a value with line ends stays one line", line(kDocument, "two\nlines\r") + line(kCopy, "c"), false,
-         false, false, "", "two lines  -> c; ", 0},
+        {"a value with line ends and backslashes reads back as written",
+         line(kDocument, "two\nlines\r\\n") + line(kCopy, "c\\"), false, false, false, "",
+         "two\nlines\r\\n -> c\\; ", 0},
+        {"an older record's backslash before anything else", "document: C:\\plan\ncopy: c\n", false, false,
+         false, "", "C:\\plan -> c; ", 0},
         {"lines that only look alike", "copy:x\nCOPY: y\n copy: z\nofferedx\n", false, false, false, "", "",
          0},
     };
@@ -111,6 +114,8 @@ TEST(CrashRecord, OnlyARecordOfItsOwnIsReadOrMarked)
     ASSERT_NE(::mkdtemp(name), nullptr);
     std::string const folder = name;
     std::ofstream(folder + "/plain") << "copy: a\n";
+    // Cut inside its last line, as a full disk leaves it.
+    std::ofstream(folder + "/cut") << "copy: a\ncopies: 1 wri";
     std::ofstream(folder + "/target") << "copy: b\n";
     fs::create_symlink(folder + "/target", folder + "/link");
     fs::create_hard_link(folder + "/target", folder + "/second name");
@@ -121,7 +126,7 @@ TEST(CrashRecord, OnlyARecordOfItsOwnIsReadOrMarked)
         char const* file;
         bool record;
     };
-    Case const cases[] = {{"plain", true}, {"link", false}, {"second name", false},
+    Case const cases[] = {{"plain", true}, {"cut", true},   {"link", false},   {"second name", false},
                           {"pipe", false}, {"huge", false}, {"missing", false}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
@@ -133,6 +138,9 @@ TEST(CrashRecord, OnlyARecordOfItsOwnIsReadOrMarked)
     std::string text;
     ASSERT_TRUE(crashrecord::read(folder + "/plain", text));
     EXPECT_EQ(text, "copy: a\noffered\n");
+    ASSERT_TRUE(crashrecord::read(folder + "/cut", text));
+    EXPECT_EQ(text, "copy: a\ncopies: 1 wri\noffered\n");
+    EXPECT_TRUE(crashrecord::parse(text).offered);
     // What a link or a second name leads to is as it was.
     std::ifstream target(folder + "/target");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), std::istreambuf_iterator<char>()),

@@ -1,8 +1,10 @@
 #include "app/crashrecovery.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -81,6 +83,21 @@ std::string killedWith(Folders const& folders, bool alive, bool modified, std::s
                                        {"Other-2.qvx", "/elsewhere/Other.qvx", false, ""}});
 }
 
+// What `run` answers when no file may grow, as on a full disk: every write of a byte fails.
+template <typename Run> auto withFullDisk(Run const& run)
+{
+    struct rlimit before {};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    struct rlimit full = before;
+    full.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    void (*const previous)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    auto result = run();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+    return result;
+}
+
 std::string join(std::vector<wxString> const& texts)
 {
     std::string all;
@@ -106,6 +123,8 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
         std::vector<std::string> shown;
         // Whether the record now says that it was offered.
         bool marked;
+        // Whether the folders' file system is full when the start keeps the copies: no file grows.
+        bool full = false;
     };
     Case const cases[] = {
         {"a crash that kept its copy",
@@ -185,6 +204,69 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
          "",
          {},
          false},
+        {"a kill with two open projects of one name, each with its copy",
+         [](Folders const& f) {
+             f.record(crashrecord::runningRecord(
+                 "1.2.3.4", processText(false),
+                 {{"Plan-1.qvx", f.project(), true, f.copy("Plan-1.autosave2.qvx")},
+                  {"Plan-1.qvx", f.project(), true, f.copy("Plan-1.autosave3.qvx")}}));
+         },
+         "Plan.qvx, Plan.qvx",
+         "Plan-1.crash1.qvx, Plan-1.crash2.qvx",
+         "",
+         {"Recover Projects"},
+         true},
+        {"a kill whose copy is gone",
+         [](Folders const& f) {
+             f.record(killedWith(f, false, true, f.autosaves() + "/Plan-1.autosave2.qvx"));
+         },
+         "",
+         "",
+         "Plan.qvx",
+         {"Recover Projects"},
+         true},
+        {"a crash whose copy is gone",
+         [](Folders const& f) {
+             f.record(crashWith(line(kProject, "Plan-1.qvx") + line(kDocument, f.project()) +
+                                line(kCopy, f.autosaves() + "/Plan-1.crash1.qvx") +
+                                copiesSummary("1 written, 0 failed", 0)));
+         },
+         "",
+         "",
+         "Plan.qvx",
+         {"Recover Projects"},
+         true},
+        {"a kill after an auto-save, started with a full disk",
+         [](Folders const& f) { f.record(killedWith(f, false, true, f.copy("Plan-1.autosave2.qvx"))); },
+         "Plan.qvx",
+         "Plan-1.crash1.qvx",
+         "",
+         {"Recover Projects"},
+         true,
+         true},
+        {"a crash record cut inside its last line",
+         [](Folders const& f) {
+             std::string const text = crashWith(line(kProject, "Plan-1.qvx") + line(kDocument, f.project()) +
+                                                line(kCopy, f.copy("Plan-1.crash1.qvx")) +
+                                                copiesSummary("1 written, 0 failed", 0));
+             f.record(text.substr(0, text.find("0 failed")));
+         },
+         "Plan.qvx",
+         "Plan-1.crash1.qvx",
+         "(unnamed)",
+         {"Recover Projects", "Recover Projects"},
+         true},
+        {"a kill of a project whose file name holds a line break",
+         [](Folders const& f) {
+             f.record(crashrecord::runningRecord(
+                 "1.2.3.4", processText(false),
+                 {{"Pl\nan-1.qvx", f.root() + "/Pl\nan.qvx", true, f.copy("Pl\nan-1.autosave2.qvx")}}));
+         },
+         "Pl\nan.qvx",
+         "Pl\nan-1.crash1.qvx",
+         "",
+         {"Recover Projects"},
+         true},
         {"a record offered before",
          [](Folders const& f) {
              f.record(crashWith(line(kDocument, f.project()) + line(kCopy, f.copy("Plan-1.crash1.qvx")) +
@@ -230,7 +312,9 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
         wxString const crashes = wxString::FromUTF8(folders.crashes());
         wxString const autosaves = wxString::FromUTF8(folders.autosaves());
 
-        CrashFindings const findings = prepareRecovery(crashes, autosaves);
+        CrashFindings const findings = c.full
+                                           ? withFullDisk([&] { return prepareRecovery(crashes, autosaves); })
+                                           : prepareRecovery(crashes, autosaves);
         std::vector<wxString> documents;
         std::vector<wxString> kept;
         for (EmergencyCopy const& copy : findings.copies) {

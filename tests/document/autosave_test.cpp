@@ -12,6 +12,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <wx/filename.h>
 
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -119,6 +120,32 @@ TEST_F(AutoSaveTest, ProjectsOfTheSameNameKeepTheirCopiesApart)
     EXPECT_EQ(copies(), (std::set<std::string>{keyed(first) + ".autosave1.qvx", keyed(second) + ".autosave1.qvx"}));
 }
 
+// A recovered project open beside the project it stands for shares its copies' name: each keeps its own
+// newest copy, which the other's copies never prune.
+TEST_F(AutoSaveTest, TwoOpenProjectsOfOneNameEachKeepTheirNewestCopy)
+{
+    ProjectDocument* const plan = open(writeProject("Plan.qvx"));
+    ASSERT_NE(plan, nullptr);
+    std::string const stem = keyed(plan);
+    fs::create_directories(m_shell.autosavePath);
+    ProjectDocument* const recovered = open(writeProject("autosaves/" + stem + ".crash1.qvx"));
+    ASSERT_NE(recovered, nullptr);
+    recovered->becomeRecovered(plan->GetFilename());
+    ASSERT_EQ(keyed(recovered), stem);
+    plan->Modify(true);
+    run();
+    wxString const recoveredCopy = m_timer.copies().newest(recovered);
+    ASSERT_FALSE(recoveredCopy.empty());
+    EXPECT_NE(m_timer.copies().newest(plan), recoveredCopy);
+    for (int n = 0; n < 8; ++n) {
+        plan->Modify(true);
+        run();
+    }
+    EXPECT_TRUE(fs::exists(recoveredCopy.utf8_string()));
+    EXPECT_EQ(m_timer.copies().newest(recovered), recoveredCopy);
+    EXPECT_TRUE(fs::exists(m_timer.copies().newest(plan).utf8_string()));
+}
+
 // A project never saved goes by its title and a key of its own: the "unnamed1" of another document, or of
 // a later start, never shares its copies.
 TEST_F(AutoSaveTest, NeverSavedProjectsGoByTheirTitleAndAKeyOfTheirOwn)
@@ -183,9 +210,8 @@ TEST(AutoSaveCopyName, CopiesAreNamedByProjectKindAndNumber)
         {"Plan-1a2b3c4d.qvx", 1, Kind::Timer, "Plan-1a2b3c4d.autosave1.qvx"},
         {"Plan-1a2b3c4d.qvx", 4294967295u, Kind::Timer, "Plan-1a2b3c4d.autosave4294967295.qvx"},
         {"Plan-1a2b3c4d.qvx", 2, Kind::Crash, "Plan-1a2b3c4d.crash2.qvx"},
-        {"Plan.final-00000001.xml", 3, Kind::Timer, "Plan.final-00000001.autosave3.xml"},
+        {"Plan.final-00000001.qvx", 3, Kind::Timer, "Plan.final-00000001.autosave3.qvx"},
         {"unnamed1-n00c0ffee.qvx", 1, Kind::Crash, "unnamed1-n00c0ffee.crash1.qvx"},
-        {"Plan", 7, Kind::Timer, "Plan.autosave7"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.copy);
@@ -202,14 +228,18 @@ TEST(AutoSaveCopyName, CopiesAreNamedByProjectKindAndNumber)
         EXPECT_EQ(mine.begin()->first.utf8_string(), c.name);
         EXPECT_EQ(mine.begin()->second, (std::set<std::uint32_t>{c.number}));
         EXPECT_TRUE(other.empty());
-        // A finished file made a copy of that name takes the first number nothing has, never replacing one.
-        std::string const made =
-            copynames::linkAsCopy(std::string(folder) + "/" + c.copy, folder, c.name, c.number, c.kind);
+        // A copy written of that name takes the first number nothing has, never replacing one, and leaves no
+        // partial file.
+        std::string const made = copynames::writeCopy(folder, c.name, c.kind, [](std::string const& partial) {
+            return static_cast<bool>(std::ofstream(partial) << "y");
+        });
         std::string const next = c.number == UINT32_MAX ? std::string()
                                                         : std::string(folder) + "/" +
                                                               copynames::copyName(c.name, c.number + 1, c.kind)
                                                                   .utf8_string();
         EXPECT_EQ(made, next);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+                  next.empty() ? 1 : 2);
         fs::remove_all(folder);
     }
 }
@@ -259,8 +289,8 @@ TEST_F(AutoSaveTest, AFailureIsToldOnce)
     EXPECT_EQ(told(), 1);
     m_shell.autosavePath = folder;
     timer.saveOpenProjects();
-    ASSERT_EQ(timer.newestCopies().size(), 1u);
-    EXPECT_EQ(timer.newestCopies().front().document.utf8_string(), path("Plan.qvx"));
+    EXPECT_EQ(wxFileName(timer.copies().newest(document)).GetFullName().utf8_string(),
+              keyed(document) + ".autosave1.qvx");
     m_shell.autosavePath = path("blocker") + "/autosaves";
     document->Modify(true);
     timer.saveOpenProjects();
@@ -268,7 +298,8 @@ TEST_F(AutoSaveTest, AFailureIsToldOnce)
     EXPECT_EQ(runs, 4);
 }
 
-TEST_F(AutoSaveTest, OtherExtensionsAreNumberedToo)
+// A copy is a project file of the program's own, whatever the extension of the project's file.
+TEST_F(AutoSaveTest, OtherExtensionsAreCopiedAsProjectFiles)
 {
     ProjectDocument* const document = open(writeProject("Plan.qvx"));
     ASSERT_NE(document, nullptr);
@@ -278,7 +309,7 @@ TEST_F(AutoSaveTest, OtherExtensionsAreNumberedToo)
     document->Modify(true);
     run();
     std::string const stem = keyed(document);
-    EXPECT_EQ(copies(), (std::set<std::string>{stem + ".autosave1.xml", stem + ".autosave2.xml"}));
+    EXPECT_EQ(copies(), (std::set<std::string>{stem + ".autosave1.qvx", stem + ".autosave2.qvx"}));
 }
 
 TEST_F(AutoSaveTest, SwitchedOffOrWithoutAFolderNothingIsWritten)

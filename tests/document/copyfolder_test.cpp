@@ -32,7 +32,8 @@ protected:
 };
 
 // What a folder holds: the crashes its crash copies come from, and the old copies of either kind; other
-// files, links, and a copy that a running program has open are no old copies.
+// files, links, a copy that a running program has open or still needs, and the newest copy of a project
+// are no old copies.
 TEST_F(CopyFolderTest, TheSurveyCountsCrashesAndFindsOldCopies)
 {
     for (int n = 1; n <= 4; ++n)
@@ -45,9 +46,14 @@ TEST_F(CopyFolderTest, TheSurveyCountsCrashesAndFindsOldCopies)
     int const held = createLockFile(wxString::FromUTF8(path("Held-00000002.autosave1.qvx")));
     ASSERT_GE(held, 0);
     ASSERT_EQ(::symlink(path("notes.txt").c_str(), path("Link-00000003.crash1.qvx").c_str()), 0);
+    copy("server.crash1.log", m_longAgo);
+    copy("Lone-00000004.autosave3.qvx", m_longAgo);
+    copy("Needed-00000005.autosave1.qvx", m_longAgo - 60);
+    copy("Needed-00000005.autosave2.qvx", m_longAgo);
 
     copyfolder::Survey const found =
-        copyfolder::survey(wxString::FromUTF8(m_folder), m_now - 30 * 24 * 60 * 60);
+        copyfolder::survey(wxString::FromUTF8(m_folder), m_now - 30 * 24 * 60 * 60,
+                           {wxString::FromUTF8(path("Needed-00000005.autosave1.qvx"))});
     EXPECT_EQ(found.crashes, 4u);
     std::vector<wxString> const expected{wxString::FromUTF8(path("Plan-1a2b3c4d.crash1.qvx")),
                                          wxString::FromUTF8(path("Plan-1a2b3c4d.crash2.qvx")),

@@ -24,7 +24,11 @@ TEST(CopyNames, ACopyStandsForTheProjectItsNameKeeps)
         {"Garage-1848d3cc.crash1-00c0ffee.autosave2-12345678.crash4.qvx", "Garage-1848d3cc.qvx"},
         // A project whose own name looks like a copy keeps that name.
         {"Old.autosave3-1a2b3c4d.autosave1.qvx", "Old.autosave3-1a2b3c4d.qvx"},
-        {"Plan.final-00000001.autosave3.xml", "Plan.final-00000001.xml"},
+        {"Plan.final-00000001.autosave3.qvx", "Plan.final-00000001.qvx"},
+        // Only project files are copies of the program's own.
+        {"Plan.final-00000001.autosave3.xml", ""},
+        {"server-1a2b3c4d.crash1.log", ""},
+        {"Plan-1a2b3c4d.crash1.qvx.part", ""},
         {"Plan.qvx", ""},
         {"Plan.autosave3.qvx", ""},
         {"Plan-1a2b3c4d.autosave.qvx", ""},
@@ -55,6 +59,28 @@ TEST_F(CopyNamesOfDocuments, TheCopiesOfACopyKeepTheProjectsName)
     EXPECT_TRUE(copy->IsModified());
     EXPECT_EQ(copy->GetUserReadableName(), "Plan.qvx (recovered)");
     EXPECT_EQ(copy->recordName(), plan->GetFilename());
+}
+
+// Which files of the folder are copies of the program's own, which the timer and the old copies' question
+// may remove: only its project files of either kind's name.
+TEST(CopyNames, OnlyTheProgramsProjectFilesAreItsCopies)
+{
+    struct Case {
+        char const* file;
+        bool own;
+    };
+    Case const cases[] = {
+        {"Plan-1a2b3c4d.autosave3.qvx", true},
+        {"Plan-1a2b3c4d.crash2.qvx", true},
+        {"Plan.crash1.qvx", true},
+        {"server.crash1.log", false},
+        {"notes.autosave2.txt", false},
+        {"Plan-1a2b3c4d.crash2.qvx.part", false},
+        {"Plan.autosave3.qvx.bak", false},
+        {"Plan.autosave.qvx", false},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(copynames::isOwnCopy(wxString::FromUTF8(c.file)), c.own) << c.file;
 }
 
 } // namespace

@@ -1,0 +1,520 @@
+// The copies the program keeps of unsaved work, after each end of the program a user's system brings, in
+// child processes of this program with a home folder of their own that are killed with SIGKILL, crash, or
+// find their data folder full, and are started again as the user starts them:
+// - two open projects of one name (a recovered project and the project it stands for, or two new projects
+//   of one title) are each recorded with their own newest copy, and the next start offers both;
+// - the question about old copies leaves alone the copies a running program still needs, the newest copy
+//   of every project and the files that are none of the program's own copies;
+// - a killed program's copy is kept for the user also when the data folder is full at the next start;
+// - a project whose file name holds a line break is offered, and a crash record cut inside its last line by
+//   a full disk is told once.
+// The same program is each child: the role comes in QUORVAL_COPIES_ROLE, the steps it takes in
+// QUORVAL_COPIES_STEPS, and the fatal-error handling starts it again with --crash-report as the report
+// program. The full folder is a small file system of its own mounted on the data folder, which needs root
+// (as the test machines run); elsewhere those journeys say that they skipped.
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+#include <wx/cmdproc.h>
+#include <wx/docview.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
+
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "childapp.h"
+#include "commands/activitymanipcommand.h"
+#include "document/filelocked.h"
+#include "document/messagebox.h"
+#include "document/newproject.h"
+#include "document/projectdocument.h"
+#include "layout/layout.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/readfile.h"
+#include "view/projectview.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+char const* const kTitle = "Garage";
+
+std::string setting(char const* name)
+{
+    char const* const value = std::getenv(name);
+    return value != nullptr ? value : std::string();
+}
+
+std::string folder()
+{
+    return setting("QUORVAL_COPIES_FOLDER");
+}
+
+void note(std::string const& file, std::string const& text)
+{
+    std::ofstream(folder() + "/" + file, std::ios::binary | std::ios::app) << text;
+}
+
+// ---- The children: the real application object started as the program starts it.
+
+Activity const* firstActivity(ProjectDocument& document)
+{
+    return *document.PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
+}
+
+bool edit(ProjectDocument& document, std::string const& description)
+{
+    auto* const view = dynamic_cast<ProjectView*>(document.GetFirstView());
+    if (view == nullptr)
+        return false;
+    Activity edited = *firstActivity(document);
+    edited.setDescription(wxString::FromUTF8(description));
+    auto* const command = new ActivityManipCommand(firstActivity(document), view);
+    command->setNewActivityData(edited);
+    return document.GetCommandProcessor()->Submit(command, true) && document.IsModified();
+}
+
+std::vector<ProjectDocument*> openProjects()
+{
+    std::vector<ProjectDocument*> found;
+    for (wxDocument* document : wxGetApp().m_docManager->GetDocumentsVector()) {
+        if (auto* const project = dynamic_cast<ProjectDocument*>(document))
+            found.push_back(project);
+    }
+    return found;
+}
+
+void choose(int id)
+{
+    MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+    wxGetApp().ProcessPendingEvents();
+}
+
+// Writes down every message and answers it as the user does: the recovery question as QUORVAL_COPIES_RECOVER
+// says (No unless "yes"), the old copies' question Yes, "Save Changes?" No.
+void answerMessages()
+{
+    setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
+        note("messages", childMessageEntry(caption, text));
+        if ((style & wxYES_NO) == 0)
+            return static_cast<int>(wxOK);
+        if (caption == "Recover Projects")
+            return static_cast<int>(setting("QUORVAL_COPIES_RECOVER") == "yes" ? wxYES : wxNO);
+        if (caption == "Old Auto-Save Copies")
+            return static_cast<int>(wxYES);
+        return static_cast<int>(wxNO);
+    });
+}
+
+// The New Project dialog gets the title, the stale lock's dialog Remove Lock.
+class Dialogs : public wxModalDialogHook {
+public:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* const project = dynamic_cast<NewProject*>(dialog)) {
+            project->m_title->SetValue(kTitle);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(project);
+            project->ProcessWindowEvent(ok);
+            return wxID_OK;
+        }
+        if (dynamic_cast<FileLockedDialog*>(dialog) != nullptr)
+            return FileLockedDialog::ID_REMOVE_LOCK;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// Starts the program (on the project QUORVAL_COPIES_ON names, as a double-click on it does) and takes the
+// steps of QUORVAL_COPIES_STEPS one after another: "open:<file>" opens a project of the home folder, "new"
+// makes one with File > New, "edit" edits every open project (each with a text of its own, written down in
+// "edits"), "autosave" lets the timer run, "wait" waits to be killed, "crash" meets an exception in an event
+// handler once the parent has made the file "go". Then the program exits.
+int workChild(char* program)
+{
+    std::string onProject =
+        setting("QUORVAL_COPIES_ON").empty() ? std::string() : folder() + "/" + setting("QUORVAL_COPIES_ON");
+    ChildApplication application(program, onProject.empty() ? nullptr : onProject.data());
+    answerMessages();
+    Dialogs dialogs;
+    dialogs.Register();
+    if (!application.start())
+        return 3;
+    std::istringstream steps(setting("QUORVAL_COPIES_STEPS"));
+    int edits = 0;
+    for (std::string step; std::getline(steps, step, ',');) {
+        if (step.rfind("open:", 0) == 0) {
+            std::string const path = folder() + "/" + step.substr(5);
+            if (wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(path), wxDOC_SILENT) == nullptr)
+                return 4;
+        } else if (step == "new") {
+            choose(wxID_NEW);
+        } else if (step == "edit") {
+            for (ProjectDocument* const project : openProjects()) {
+                std::string const text = setting("QUORVAL_COPIES_TAG") + " " + std::to_string(++edits);
+                if (!edit(*project, text))
+                    return 5;
+                note("edits", text + "\n");
+            }
+        } else if (step == "autosave") {
+            wxGetApp().m_autoSaveTimer.Notify();
+        } else if (step == "wait" || step == "crash") {
+            wxGetApp().Yield(true);
+            note("ready", "ready\n");
+            while (step == "wait" || !fs::exists(folder() + "/go")) {
+                wxGetApp().Yield(true);
+                wxMilliSleep(20);
+            }
+            return throwFromAHandler([] { throw std::runtime_error("thrown by a handler of the test"); });
+        }
+    }
+    note("open", std::to_string(openProjects().size()) + "\n");
+    dialogs.Unregister();
+    application.exit();
+    return 0;
+}
+
+// Answers the crash report's dialog without sending.
+class CrashDialogAnswer : public wxModalDialogHook {
+public:
+    int Enter(wxDialog*) override { return wxID_CANCEL; }
+    void Exit(wxDialog*) override {}
+};
+
+// ---- The parent: prepares a home folder and a project, runs the children and looks at what they left.
+
+class CopiesJourney : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(makeChildHome("copiesjourney", m_folder)); }
+    void TearDown() override
+    {
+        if (m_mounted)
+            ::umount2(dataFolder(m_folder).c_str(), MNT_DETACH);
+        removeChildHome(m_folder);
+    }
+
+    pid_t spawn(std::vector<std::string> more)
+    {
+        more.insert(more.end(),
+                    {"QUORVAL_COPIES_ROLE=work", "QUORVAL_COPIES_FOLDER=" + m_folder, "HOME=" + m_folder});
+        return spawnSelf(more, "QUORVAL_COPIES_");
+    }
+    // A program that runs the steps and exits; its exit status.
+    int run(std::string const& steps, std::vector<std::string> more = {})
+    {
+        more.push_back("QUORVAL_COPIES_STEPS=" + steps);
+        pid_t const child = spawn(std::move(more));
+        return child < 0 ? -2 : waitForChild(child, 120);
+    }
+    // A program that runs the steps up to "wait" (or "crash") and is left running.
+    pid_t runUntilReady(std::string const& steps, std::vector<std::string> more = {})
+    {
+        fs::remove(m_folder + "/ready");
+        more.push_back("QUORVAL_COPIES_STEPS=" + steps);
+        pid_t const child = spawn(std::move(more));
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (child > 0 && !fs::exists(m_folder + "/ready") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(fs::exists(m_folder + "/ready")) << readFile(m_folder + "/messages");
+        return child;
+    }
+    static void killHard(pid_t child)
+    {
+        ASSERT_GT(child, 0);
+        ::kill(child, SIGKILL);
+        int const status = waitForChild(child, 60);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    }
+    void forget()
+    {
+        for (char const* name : {"messages", "edits", "ready", "open", "go"})
+            fs::remove(m_folder + "/" + name);
+    }
+    std::vector<std::string> messages(std::string const& caption) const
+    {
+        return childMessages(m_folder + "/messages", caption);
+    }
+    std::vector<std::string> edits() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(m_folder + "/edits"));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    std::string autosaves() const { return dataFolder(m_folder) + "/autosaves"; }
+    std::set<std::string> autosaveFiles() const
+    {
+        std::set<std::string> names;
+        boost::system::error_code error;
+        for (fs::directory_iterator entry(autosaves(), error); !error && entry != fs::directory_iterator();
+             entry.increment(error))
+            names.insert(entry->path().filename().string());
+        return names;
+    }
+    // The copies a recovery question names, in its order.
+    static std::vector<std::string> copiesNamed(std::string const& question)
+    {
+        std::vector<std::string> copies;
+        for (std::size_t at = question.find("saved as "); at != std::string::npos;
+             at = question.find("saved as ", at)) {
+            at += 9;
+            std::size_t const end = question.find(".qvx", at);
+            if (end == std::string::npos)
+                break;
+            copies.push_back(question.substr(at, end + 4 - at));
+        }
+        return copies;
+    }
+    static std::string firstDescription(std::string const& path)
+    {
+        ProjectManager project;
+        if (!project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}))
+            return "(does not open)";
+        return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())
+            ->getDescription()
+            .utf8_string();
+    }
+    static void age(std::string const& path, int days)
+    {
+        std::time_t const then = std::time(nullptr) - static_cast<std::time_t>(days) * 24 * 60 * 60;
+        struct utimbuf const times{then, then};
+        ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
+    }
+
+    // The data folder on a small file system of its own, which the test can fill; false where the test may
+    // not mount one.
+    bool smallDataFolder()
+    {
+        std::string const data = dataFolder(m_folder);
+        std::string const settings = readFile(data + "/settings.dat");
+        if (::mount("tmpfs", data.c_str(), "tmpfs", 0, "size=16m,mode=0700") != 0)
+            return false;
+        m_mounted = true;
+        std::ofstream(data + "/settings.dat") << settings;
+        return true;
+    }
+    // Fills the data folder's file system up to the last byte.
+    void fill()
+    {
+        std::ofstream filler(dataFolder(m_folder) + "/filler", std::ios::binary);
+        std::string const chunk(64 * 1024, 'x');
+        for (int n = 0; n < 1024 && filler.write(chunk.data(), chunk.size()); ++n)
+            filler.flush();
+        filler.close();
+    }
+    void makeRoom() { fs::remove(dataFolder(m_folder) + "/filler"); }
+
+    std::string m_folder;
+    bool m_mounted = false;
+};
+
+// Two open projects of one name, killed after their auto-saves: the record names each with its own copy and
+// the next start offers both, each with the work of its own window. A recovered project beside the project
+// it stands for, and a recovered new project beside a new project of the same title.
+TEST_F(CopiesJourney, TwoOpenProjectsOfOneNameAreEachOfferedWithTheirOwnWork)
+{
+    struct Case {
+        char const* what;
+        std::string first;
+        std::string again;
+    };
+    Case const cases[] = {
+        {"Plan.qvx (recovered) and Plan.qvx", "open:Plan.qvx", "open:Plan.qvx"},
+        {"Garage (recovered) and Garage", "new", "new"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget();
+        ASSERT_NO_FATAL_FAILURE(
+            killHard(runUntilReady(c.first + ",edit,autosave,wait", {"QUORVAL_COPIES_TAG=first"})));
+        // Started again: Yes opens the copy, and the user opens (or makes) the project once more.
+        forget();
+        ASSERT_NO_FATAL_FAILURE(killHard(runUntilReady(
+            c.again + ",edit,autosave,wait", {"QUORVAL_COPIES_RECOVER=yes", "QUORVAL_COPIES_TAG=second"})));
+        std::vector<std::string> const worked = edits();
+        ASSERT_EQ(worked.size(), 2u) << readFile(m_folder + "/messages");
+
+        forget();
+        ASSERT_EQ(run(""), 0);
+        std::vector<std::string> const offered = messages("Recover Projects");
+        ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+        std::multiset<std::string> found;
+        for (std::string const& copy : copiesNamed(offered.front()))
+            found.insert(firstDescription(copy));
+        EXPECT_EQ(found, std::multiset<std::string>(worked.begin(), worked.end())) << offered.front();
+        // Nothing more to tell at a later start.
+        forget();
+        ASSERT_EQ(run(""), 0);
+        EXPECT_TRUE(messages("Recover Projects").empty()) << readFile(m_folder + "/messages");
+    }
+}
+
+// A program that runs with a project left unsaved for a month: the question about old copies at another
+// start leaves its copy alone, and so the newest copy of every project and the files of the folder that are
+// none of the program's copies; the program killed, the next start offers its copy.
+TEST_F(CopiesJourney, OldCopiesGoButNotTheCopiesARunningProgramNeeds)
+{
+    pid_t const running = runUntilReady("open:Plan.qvx,edit,autosave,wait", {"QUORVAL_COPIES_TAG=month"});
+    std::string kept;
+    for (std::string const& name : autosaveFiles()) {
+        if (name.find(".autosave") != std::string::npos)
+            kept = autosaves() + "/" + name;
+    }
+    ASSERT_FALSE(kept.empty());
+    // The project was last saved before the work the copy holds.
+    ASSERT_NO_FATAL_FAILURE(age(m_folder + "/Plan.qvx", 41));
+    ASSERT_NO_FATAL_FAILURE(age(kept, 40));
+    // Copies of five crashes of another project, and a file of somebody else that only looks like a copy.
+    for (int n = 1; n <= 5; ++n) {
+        std::string const copy = autosaves() + "/Road-0badc0de.crash" + std::to_string(n) + ".qvx";
+        std::ofstream(copy) << "<copy/>";
+        ASSERT_NO_FATAL_FAILURE(age(copy, 50 - n));
+    }
+    std::ofstream(autosaves() + "/server.crash1.log") << "a log";
+    ASSERT_NO_FATAL_FAILURE(age(autosaves() + "/server.crash1.log", 60));
+
+    forget();
+    ASSERT_EQ(run(""), 0);
+    ASSERT_EQ(messages("Old Auto-Save Copies").size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_TRUE(fs::exists(kept)) << "the running program's copy was removed";
+    EXPECT_TRUE(fs::exists(autosaves() + "/server.crash1.log"));
+    EXPECT_TRUE(fs::exists(autosaves() + "/Road-0badc0de.crash5.qvx"));
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_FALSE(fs::exists(autosaves() + "/Road-0badc0de.crash" + std::to_string(n) + ".qvx")) << n;
+
+    ASSERT_NO_FATAL_FAILURE(killHard(running));
+    forget();
+    ASSERT_EQ(run(""), 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+    std::vector<std::string> const copies = copiesNamed(offered.front());
+    ASSERT_EQ(copies.size(), 1u) << offered.front();
+    EXPECT_EQ(firstDescription(copies.front()), "month 1");
+}
+
+// Killed after an auto-save, and started again with the data folder's file system full: the copy offered is
+// kept under a crash copy's name, and the auto-saves of the project, once there is room again, leave it.
+TEST_F(CopiesJourney, AKilledProgramsCopyIsKeptWhenTheDataFolderIsFull)
+{
+    if (!smallDataFolder())
+        GTEST_SKIP() << "a small file system cannot be mounted here (" << std::strerror(errno)
+                     << "): the test machines run as root";
+    ASSERT_NO_FATAL_FAILURE(
+        killHard(runUntilReady("open:Plan.qvx,edit,autosave,wait", {"QUORVAL_COPIES_TAG=full"})));
+    fill();
+    forget();
+    ASSERT_EQ(run(""), 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+    std::vector<std::string> const copies = copiesNamed(offered.front());
+    ASSERT_EQ(copies.size(), 1u) << offered.front();
+    std::string const copy = copies.front();
+    EXPECT_NE(fs::path(copy).filename().string().find(".crash"), std::string::npos) << copy;
+
+    makeRoom();
+    forget();
+    ASSERT_EQ(
+        run("edit,autosave,autosave,edit,autosave,edit,autosave,edit,autosave,edit,autosave,edit,autosave,"
+            "edit,autosave",
+            {"QUORVAL_COPIES_ON=Plan.qvx", "QUORVAL_COPIES_TAG=later"}),
+        0);
+    EXPECT_EQ(readFile(m_folder + "/open"), "1\n");
+    EXPECT_TRUE(fs::is_regular_file(copy)) << copy;
+    EXPECT_EQ(firstDescription(copy), "full 1");
+}
+
+// A project whose file name holds a line break, killed after an auto-save: the next start offers its copy
+// under its name, once.
+TEST_F(CopiesJourney, AProjectWhoseNameHoldsALineBreakIsOffered)
+{
+    ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/Pl\nan.qvx"));
+    ASSERT_NO_FATAL_FAILURE(
+        killHard(runUntilReady("open:Pl\nan.qvx,edit,autosave,wait", {"QUORVAL_COPIES_TAG=broken"})));
+    forget();
+    ASSERT_EQ(run(""), 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_NE(offered.front().find(m_folder + "/Pl\nan.qvx\n    saved as " + autosaves()), std::string::npos)
+        << offered.front();
+    std::vector<std::string> const copies = copiesNamed(offered.front());
+    ASSERT_EQ(copies.size(), 1u) << offered.front();
+    EXPECT_EQ(firstDescription(copies.front()), "broken 1");
+    forget();
+    ASSERT_EQ(run(""), 0);
+    EXPECT_TRUE(messages("Recover Projects").empty()) << readFile(m_folder + "/messages");
+}
+
+// A crash with the data folder's file system full: the handler's record is cut inside its last line. The
+// next start tells what it can, and a later start tells nothing more.
+TEST_F(CopiesJourney, ACrashRecordCutByAFullDiskIsToldOnce)
+{
+    if (!smallDataFolder())
+        GTEST_SKIP() << "a small file system cannot be mounted here (" << std::strerror(errno)
+                     << "): the test machines run as root";
+    // The project's path is long, so that its line is the one the full disk cuts.
+    std::string deep = m_folder;
+    for (int level = 0; level < 12; ++level)
+        deep += "/" + std::string(200, static_cast<char>('a' + level));
+    fs::create_directories(deep);
+    ASSERT_NO_FATAL_FAILURE(writePlan(deep + "/Plan.qvx"));
+    std::string const relative = deep.substr(m_folder.size() + 1) + "/Plan.qvx";
+    pid_t const crashing = runUntilReady("open:" + relative + ",edit,crash", {"QUORVAL_COPIES_TAG=cut"});
+    fill();
+    std::ofstream(m_folder + "/go") << "go";
+    int const status = waitForChild(crashing, 120);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    makeRoom();
+    std::string record;
+    for (fs::directory_iterator entry(dataFolder(m_folder) + "/crashes"); entry != fs::directory_iterator();
+         ++entry) {
+        if (entry->path().extension() == ".crash")
+            record = readFile(entry->path().string());
+    }
+    ASSERT_FALSE(record.empty());
+    ASSERT_NE(record.back(), '\n') << "the record is not cut:\n" << record;
+
+    forget();
+    ASSERT_EQ(run(""), 0);
+    std::vector<std::string> const told = messages("Recover Projects");
+    ASSERT_EQ(told.size(), 1u) << readFile(m_folder + "/messages");
+    forget();
+    ASSERT_EQ(run(""), 0);
+    EXPECT_TRUE(messages("Recover Projects").empty()) << readFile(m_folder + "/messages");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::string(argv[1]) == "--crash-report") {
+        CrashDialogAnswer answer;
+        return runCrashReport(argc, argv, answer);
+    }
+    if (std::getenv("QUORVAL_COPIES_ROLE") != nullptr)
+        return workChild(argv[0]);
+    return runParentTests(argc, argv);
+}
