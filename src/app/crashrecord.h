@@ -24,6 +24,7 @@ constexpr char kFailed[] = "failed";     // a copy of that project could not be 
 constexpr char kCopies[] = "copies";     // what the emergency copies came to, in words for the report
 constexpr char kMissed[] = "missed";     // how many projects with unsaved changes the copies could not keep
 constexpr char kProcess[] = "process";   // the running program that keeps the record
+constexpr char kEnded[] = "ended";       // the user's system ended the program (a signal, the session): how
 // Lines of one word.
 constexpr char kRunning[] = "running"; // kept by a running program (no crash so far)
 constexpr char kEnd[] = "end";         // the crash handling finished the record

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <glog/logging.h>
+#include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
 #include <wx/filefn.h>
@@ -115,6 +116,28 @@ KilledCopy killedProgramsCopy(wxString const& document, wxString const& copy)
     return !lock || lockIsStale(*lock) ? KilledCopy::Counts : KilledCopy::HeldOpen;
 }
 
+std::time_t modificationTime(wxString const& path)
+{
+    struct stat status {};
+    return ::lstat(path.fn_str(), &status) == 0 ? status.st_mtime : 0;
+}
+
+// One copy as the question lists it: its project, where it is and when it was written. A killed program's
+// copy is its last auto-save, which lacks what was done after it: the user may want to do that again.
+wxString copyLine(EmergencyCopy const& copy)
+{
+    wxString const document = copy.document.empty() ? _("a project") : copy.document;
+    wxString line = wxString::Format(_("%s\n    saved as %s"), document, copy.copy);
+    if (copy.written != 0) {
+        wxString const when = wxDateTime(copy.written).Format("%Y-%m-%d %H:%M:%S");
+        line += "\n" +
+                (copy.autoSaved
+                     ? wxString::Format(_("    auto-saved %s: changes made after that are not in it"), when)
+                     : wxString::Format(_("    written %s"), when));
+    }
+    return line;
+}
+
 wxString moreLine(std::size_t total)
 {
     return total > kListedCopies
@@ -178,7 +201,7 @@ CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString c
                 if (state != KilledCopy::Counts)
                     continue;
             }
-            findings.copies.push_back({path, document, copy, record.running});
+            findings.copies.push_back({path, document, copy, record.running, modificationTime(copy)});
         }
         if (unnamedProjectsLost(record))
             findings.lost.push_back(wxString());
@@ -255,10 +278,8 @@ wxString keepAsCrashCopy(wxString const& copy, wxString const& autoSaveFolder)
 wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies)
 {
     wxString list;
-    for (std::size_t i = 0; i < copies.size() && i < kListedCopies; ++i) {
-        wxString const document = copies[i].document.empty() ? _("a project") : copies[i].document;
-        list += wxString::Format(_("%s\n    saved as %s"), document, copies[i].copy) + "\n";
-    }
+    for (std::size_t i = 0; i < copies.size() && i < kListedCopies; ++i)
+        list += copyLine(copies[i]) + "\n";
     list += moreLine(copies.size());
     return _("Quorval ended unexpectedly while projects had unsaved changes. Copies of them were saved:") +
            "\n\n" + list + "\n" +

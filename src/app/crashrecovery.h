@@ -8,6 +8,7 @@
 // and only copies inside the auto-save folder, are looked at.
 
 #include <cstddef>
+#include <ctime>
 #include <set>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct EmergencyCopy {
     wxString copy;
     // An auto-save copy that a killed program's record names: the timer would prune it like any other.
     bool autoSaved = false;
+    // When the copy was written (seconds since 1970); 0 when that is not known.
+    std::time_t written = 0;
 };
 
 // Keeps a killed program's auto-save copy as a crash's copy beside it ("<name>.crash<N>"), which no auto-save
@@ -75,7 +78,7 @@ std::set<wxString> copiesOfRunningPrograms(wxString const& crashFolder);
 void markCrashRecordsOffered(std::vector<wxString> const& records);
 
 // The most copies (and lost projects) a message names; the rest are counted.
-constexpr std::size_t kListedCopies = 10;
+constexpr std::size_t kListedCopies = 8;
 
 // The question the next start asks about the copies (the first kListedCopies of them).
 wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies);

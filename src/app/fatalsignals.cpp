@@ -319,6 +319,30 @@ void installFatalSignalHandlers(FatalSignalConfig const& config)
     std::set_terminate(onTerminate);
 }
 
+bool writeEndRecord(char const* why)
+{
+    // A fault while the copies are written ends the process at once, as one in the crash handling does; a
+    // crash already under way ends the process itself.
+    long const thread = static_cast<long>(syscall(SYS_gettid));
+    long expected = 0;
+    if (!g_owner.compare_exchange_strong(expected, thread))
+        return false;
+    int const record = openRecord();
+    if (record < 0)
+        return false;
+    put(record, crashrecord::kTitle);
+    put(record, "\n");
+    putLine(record, crashrecord::kVersion, g_version);
+    put(record, crashrecord::line(crashrecord::kEnded, why != nullptr ? why : "").c_str());
+    put(record, "time: ");
+    putNumber(record, static_cast<long long>(::time(nullptr)));
+    put(record, "\n");
+    writeCopies(record);
+    put(record, crashrecord::kEnd);
+    put(record, "\n");
+    return ::close(record) == 0;
+}
+
 void endWithFatalError(char const* what)
 {
     reportAndEnd(0, what != nullptr ? what : "unknown error");

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <ctime>
@@ -34,6 +35,7 @@
 #include "app/fatalsignals.h"
 #include "app/mainquorvalframe.h"
 #include "app/recentprojects.h"
+#include "app/sessionend.h"
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
@@ -103,6 +105,60 @@ public:
     }
 };
 
+// The end that the user's system asks for: unsaved work is kept as copies as after a crash (and offered at
+// the next start), the locks are given up, and the program ends without asking anything.
+[[noreturn]] void endAtSystemsRequest(SystemEnd const& end)
+{
+    LOG(WARNING) << "Ending as the system asked: " << end.why;
+    QuorvalApp& app = wxGetApp();
+    app.m_autoSaveTimer.Stop();
+    std::vector<ProjectDocument*> projects;
+    if (app.m_docManager != nullptr) {
+        for (wxObject* object : app.m_docManager->GetDocumentsVector()) {
+            if (auto* const document = dynamic_cast<ProjectDocument*>(object))
+                projects.push_back(document);
+        }
+    }
+    bool const unsaved = std::any_of(projects.begin(), projects.end(),
+                                     [](ProjectDocument const* document) { return document->IsModified(); });
+    // Work in no file is kept as a crash keeps it; without any, the end is an orderly one and leaves no
+    // record.
+    if (unsaved) {
+        if (!writeEndRecord(end.why))
+            LOG(ERROR) << "Could not keep copies of the unsaved projects at the end";
+    } else if (!crashRecordPath().empty()) {
+        ::unlink(crashRecordPath().c_str());
+    }
+    // The projects stay open to the end: closing them might ask the user, or need a display that is gone.
+    for (ProjectDocument* document : projects) {
+        if (!document->isReadOnly())
+            removeLockFile(document->lockDescriptor(), document->GetFilename());
+    }
+    google::FlushLogFiles(google::GLOG_INFO);
+    endProcessAsAsked(end);
+}
+
+// Brings forward the project recovered at this start that stands for the file at `path`: the file itself
+// would open beside it through the lock the ended program left, and the two would then stand in each
+// other's way when the recovered work is saved. False when no recovered project stands for the file.
+bool showRecoveredProject(wxDocManager* documents, wxString const& path)
+{
+    wxFileName file(path);
+    file.MakeAbsolute();
+    for (wxObject* object : documents->GetDocumentsVector()) {
+        auto* const document = dynamic_cast<ProjectDocument*>(object);
+        if (document == nullptr || !document->isRecovered() ||
+            !file.SameAs(wxFileName(document->recordName())))
+            continue;
+        LOG(INFO) << "The project of the command line was just recovered: "
+                  << file.GetFullPath().utf8_string();
+        if (wxView* const view = document->GetFirstView())
+            view->Activate(true);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QuorvalApp::QuorvalApp()
@@ -156,6 +212,7 @@ bool QuorvalApp::OnInit()
     // project opened first would carry this program's lock, and its auto-saves would prune the copies.
     m_recovery = prepareRecovery(crashFolder(), autoSaveFolder());
     installCrashHandling();
+    installSystemEnds(*this, endAtSystemsRequest);
     // The record of this run follows the open projects, their unsaved changes and their newest copies.
     m_autoSaveTimer.setAfterRun([this] { keepRunningRecord(); });
     Bind(wxEVT_IDLE, &QuorvalApp::onIdle, this);
@@ -508,7 +565,7 @@ void QuorvalApp::finishStartUp()
     // Earlier runs' copies: stale locks beside them go, and a folder full of old ones is told of.
     copyfolder::tidyAtStart(autoSaveFolder(), crashFolder(), std::time(nullptr), m_mainFrame,
                             copiesOfRunningPrograms(crashFolder()));
-    if (m_openedFromCommandLine)
+    if (m_openedFromCommandLine && !showRecoveredProject(m_docManager, argv[1]))
         m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
     else if (m_dashboardWaiting)
         showDashboard(true);

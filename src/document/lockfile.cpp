@@ -339,6 +339,11 @@ bool lockIsStale(LockFileData const& data)
     return processIsGone(*data.process, data.computerName);
 }
 
+bool lockHeldHere(LockFileData const& data)
+{
+    return data.process && processIdentityText(*data.process) == processIdentityText(currentProcess());
+}
+
 wxString lockOwnerLabel(LockFileData const& data)
 {
     return wxString(data.owner.c_str(), wxConvLibc) + "@" + wxString(data.computerName.c_str(), wxConvLibc);

@@ -44,6 +44,9 @@ bool processIsGone(ProcessIdentity const& process, std::string const& computer);
 // whose number may be another namespace's) are never judged stale.
 bool lockIsStale(LockFileData const& data);
 
+// Whether this very process made the lock: the project is open in this program.
+bool lockHeldHere(LockFileData const& data);
+
 // The lock file's path for a project.
 wxString lockFilePath(wxString const& projectPath);
 

@@ -124,12 +124,43 @@ void showSaveError(std::string const& reason)
     LOG(ERROR) << "Could not save document";
 }
 
+// The name of the window of this program that holds the file open; the file's own name when none does.
+wxString windowHolding(wxString const& path)
+{
+    ApplicationShell* const shell = applicationShell();
+    wxDocManager* const documents = shell != nullptr ? shell->documentManager() : nullptr;
+    if (documents != nullptr) {
+        for (wxDocument* document : documents->GetDocumentsVector()) {
+            if (!document->GetFilename().empty() &&
+                wxFileName(document->GetFilename()).SameAs(wxFileName(path)))
+                return document->GetUserReadableName();
+        }
+    }
+    return wxFileNameFromPath(path);
+}
+
+// Telling the user of a file open elsewhere while this very program holds it would send them looking for
+// another computer.
+void refuseTargetOpenHere(wxString const& path, wxWindow* parent)
+{
+    LOG(ERROR) << "Save target is open in this program: " << narrow(path);
+    showMessageBox(
+        wxString::Format(_("The file is open in this program (%s) and cannot be overwritten. Close "
+                           "it there first, or use Save As to write to another file."),
+                         windowHolding(path)),
+        _("Could not save"), kWarning, parent);
+}
+
 // A target that another user's lock holds is refused, so that nobody's open project is overwritten.
 bool refuseLockedTarget(wxString const& path, wxWindow* parent)
 {
     auto const lock = lockFileData(path);
     if (!lock)
         return false;
+    if (lockHeldHere(*lock)) {
+        refuseTargetOpenHere(path, parent);
+        return true;
+    }
     LOG(ERROR) << "Save target is locked by " << lockOwnerLabel(*lock).utf8_string();
     showMessageBox(wxString::Format(_("The file is open somewhere else (%s) and cannot be overwritten. "
                                       "Use Save As to write to another file."),

@@ -77,6 +77,10 @@ bool processStarted(long pid, unsigned long long& started)
     for (int index = 0; index < 20; ++index) {
         if (!(fields >> field))
             return false;
+        // A killed program that its parent has not reaped yet keeps its number and start, but it holds
+        // nothing open any more and writes nothing: it is gone.
+        if (index == 0 && (field == "Z" || field == "X" || field == "x"))
+            return false;
     }
     char* end = nullptr;
     unsigned long long const value = std::strtoull(field.c_str(), &end, 10);

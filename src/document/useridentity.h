@@ -31,7 +31,8 @@ ProcessIdentity currentProcess();
 // one can look up (its /proc) are another namespace's, so that its own numbers cannot be looked up.
 std::string currentPidNamespace();
 
-// When the process of that number on this boot started; none when there is no such process.
+// When the process of that number on this boot started; none when there is no such process, or when it has
+// ended and only waits for its parent to reap it (state Z or X).
 bool processStarted(long pid, unsigned long long& started);
 // The one answer to "does the process that left this still run" (a lock, a file it was writing): a process
 // of that number runs on this boot and started within the moments given in clock ticks since the boot (the

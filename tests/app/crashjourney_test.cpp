@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -517,6 +518,16 @@ protected:
     std::string m_original;
 };
 
+// A moment as the recovery question shows it.
+std::string shownTime(std::time_t moment)
+{
+    char text[128] = {};
+    struct tm local {};
+    localtime_r(&moment, &local);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
 TEST_F(CrashJourney, AnExceptionInAHandlerKeepsTheWorkAndTheNextStartOffersIt)
 {
     int const status = run("throw");
@@ -579,7 +590,8 @@ TEST_F(CrashJourney, AnExceptionInAHandlerKeepsTheWorkAndTheNextStartOffersIt)
         messages,
         "Recover Projects: Quorval ended unexpectedly while projects had unsaved changes. Copies of them "
         "were saved:\n\n" +
-            m_folder + "/Plan.qvx\n    saved as " + copy +
+            m_folder + "/Plan.qvx\n    saved as " + copy + "\n    written " +
+            shownTime(fs::last_write_time(copy)) +
             "\n\nOpen the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...); use "
             "File > Save As to keep a copy in place of its project.\n--\n"
             "Save Changes?: Do you want to save changes to document Plan.qvx (recovered)?\n--\n");
@@ -775,7 +787,7 @@ TEST_F(CrashJourney, TheNextStartTrustsNothingItFindsInTheCrashFolder)
     ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
     std::string const question = offered.front();
     EXPECT_NE(question.find("Many1\n    saved as " + autosaves() + "/Many1.crash1.qvx"), std::string::npos);
-    EXPECT_NE(question.find("... and 1990 more"), std::string::npos) << question;
+    EXPECT_NE(question.find("... and 1992 more"), std::string::npos) << question;
     EXPECT_EQ(question.find("Many11\n"), std::string::npos);
     for (char const* foreign : {"outside", "climbing", "linked", "Genuine"})
         EXPECT_EQ(question.find(foreign), std::string::npos) << foreign;

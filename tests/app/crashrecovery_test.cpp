@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -67,6 +68,43 @@ std::string processText(bool alive)
     if (!alive)
         ++process.started;
     return processIdentityText(process);
+}
+
+// A process of this program's that has ended but that this program has not reaped (a zombie): the identity
+// that its record and lock name, taken while it ran.
+std::string zombieProcessText()
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return std::string();
+    pid_t const child = ::fork();
+    if (child == 0) {
+        char c = 0;
+        ::close(ends[1]);
+        (void)::read(ends[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(ends[0]);
+    ProcessIdentity process = currentProcess();
+    process.pid = child;
+    bool const started = processStarted(child, process.started);
+    ::close(ends[1]);
+    // Until the system shows it ended ('Z').
+    for (int turn = 0; turn < 500; ++turn) {
+        std::string const stat = readFile("/proc/" + std::to_string(child) + "/stat");
+        std::size_t const close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z')
+            return started ? processIdentityText(process) : std::string();
+        ::usleep(10000);
+    }
+    return std::string();
+}
+
+// Reaps the zombies the cases made.
+void reapZombies()
+{
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
 }
 
 std::string crashWith(std::string const& lines)
@@ -303,6 +341,22 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
          "",
          {},
          false},
+        {"the record and lock of a killed program its parent has not reaped (a zombie)",
+         [](Folders const& f) {
+             std::string const zombie = zombieProcessText();
+             ASSERT_FALSE(zombie.empty());
+             std::ofstream(f.project()) << "<project/>";
+             fs::last_write_time(f.project(), fs::last_write_time(f.project()) - 60);
+             std::ofstream(f.project() + ".lock") << "owner: someone\n"
+                                                  << lockProcessLine(*parseProcessIdentity(zombie));
+             f.record(crashrecord::runningRecord(
+                 "1.2.3.4", zombie, {{"Plan-1.qvx", f.project(), true, f.copy("Plan-1.autosave2.qvx")}}));
+         },
+         "Plan.qvx",
+         "Plan-1.crash1.qvx",
+         "",
+         {"Recover Projects"},
+         true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,6 +396,7 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
         bool const marked =
             crashrecord::read(folders.crashes() + "/Quorval-1.crash", text) && parse(text).offered;
         EXPECT_EQ(marked, c.marked);
+        reapZombies();
         // Nothing is written through a link.
         if (fs::exists(folders.root() + "/elsewhere")) {
             EXPECT_EQ(readFile(folders.root() + "/elsewhere").find(kOffered), std::string::npos);

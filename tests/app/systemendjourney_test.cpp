@@ -1,0 +1,567 @@
+// The program ended as the user's system ends it, and started again as the user starts it, in child
+// processes of this program with a home folder of their own:
+// - kill -TERM (a logout, a shutdown, a session manager), kill -HUP, the end of the session that the toolkit
+//   tells, also while a question waits for its answer, and a display that goes away: the program keeps
+//   copies of the unsaved work, lets go of its locks and ends, and the next start offers the copies;
+// - a program killed with SIGKILL whose parent has not reaped it yet is gone: its copy is offered and its
+//   lock is stale;
+// - a project recovered at a start on its file is not opened a second time, and a file open in this program
+//   is said to be open here;
+// - the recovery question says when each copy was written.
+// The same program is each child: the role comes in QUORVAL_END_ROLE.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <gtest/gtest.h>
+#include <wx/cmdproc.h>
+#include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "childapp.h"
+#include "commands/activitymanipcommand.h"
+#include "document/filelocked.h"
+#include "document/messagebox.h"
+#include "document/projectdocument.h"
+#include "layout/layout.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/readfile.h"
+#include "view/customchildframe.h"
+#include "view/projectview.h"
+
+extern char** environ;
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+char const* const kFirstEdit = "First edit before the end";
+char const* const kSecondEdit = "Second edit before the end";
+
+std::string folder()
+{
+    char const* const value = std::getenv("QUORVAL_END_FOLDER");
+    return value != nullptr ? value : std::string();
+}
+
+std::string setting(char const* name)
+{
+    char const* const value = std::getenv(name);
+    return value != nullptr ? value : std::string();
+}
+
+void note(std::string const& file, std::string const& text)
+{
+    std::ofstream(folder() + "/" + file, std::ios::binary | std::ios::app) << text;
+}
+
+// ---- The children: the real application object started as the program starts it.
+
+Activity const* firstActivity(ProjectDocument& document)
+{
+    return *document.PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
+}
+
+// Gives the first activity a new description by a command, as the activity editor does.
+bool edit(ProjectDocument& document, char const* description)
+{
+    auto* const view = dynamic_cast<ProjectView*>(document.GetFirstView());
+    if (view == nullptr)
+        return false;
+    Activity edited = *firstActivity(document);
+    edited.setDescription(description);
+    auto* const command = new ActivityManipCommand(firstActivity(document), view);
+    command->setNewActivityData(edited);
+    return document.GetCommandProcessor()->Submit(command, true) && document.IsModified();
+}
+
+// A menu item chosen in the main window.
+void choose(int id)
+{
+    MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+    wxGetApp().ProcessPendingEvents();
+}
+
+// Writes down every message the program shows, "caption: text", and answers it: the recovery question as
+// QUORVAL_END_RECOVER says (Yes unless "no"), the stale lock's question Yes, every other question No.
+void answerMessages()
+{
+    setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
+        note("messages", childMessageEntry(caption, text));
+        if ((style & wxYES_NO) == 0)
+            return static_cast<int>(wxOK);
+        if (caption == "Recover Projects")
+            return static_cast<int>(setting("QUORVAL_END_RECOVER") == "no" ? wxNO : wxYES);
+        if (caption == "File Opened Elsewhere")
+            return static_cast<int>(wxYES);
+        return static_cast<int>(wxNO);
+    });
+}
+
+// Answers the stale lock's dialog with Remove Lock, writing down whether it called the lock stale, and the
+// file chooser of Save As by taking what it proposes.
+class Dialogs : public wxModalDialogHook {
+public:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* const locked = dynamic_cast<FileLockedDialog*>(dialog)) {
+            note("locks", std::string("lock dialog, stale: ") + (locked->isStale() ? "yes" : "no") + "\n");
+            return FileLockedDialog::ID_REMOVE_LOCK;
+        }
+        if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog)) {
+            wxString const path = wxFileName(chooser->GetDirectory(), chooser->GetFilename()).GetFullPath();
+            chooser->SetPath(path);
+            for (int turn = 0; turn < 500 && chooser->GetPath() != path; ++turn) {
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
+            return wxID_OK;
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// The end of the session as the toolkit tells it to the application, once the parent asks for it (the file
+// "end-session" appears); it may come while a question waits.
+class SessionEnd : public wxTimer {
+public:
+    void Notify() override
+    {
+        if (!fs::exists(folder() + "/end-session"))
+            return;
+        Stop();
+        wxCloseEvent query(wxEVT_QUERY_END_SESSION);
+        query.SetEventObject(wxTheApp);
+        query.SetCanVeto(true);
+        wxTheApp->SafelyProcessEvent(query);
+        note("session", std::string("query vetoed: ") + (query.GetVeto() ? "yes" : "no") + "\n");
+        wxCloseEvent end(wxEVT_END_SESSION);
+        end.SetEventObject(wxTheApp);
+        end.SetCanVeto(false);
+        wxTheApp->SafelyProcessEvent(end);
+        note("session", "the program went on after the end of the session\n");
+    }
+};
+
+// Opens the project and edits it twice, auto-saves as often as QUORVAL_END_AUTOSAVES says, and runs until
+// its end comes; with QUORVAL_END_QUESTION set, the user has chosen File > Close and the program's question
+// whether to save waits on the screen meanwhile.
+int workChild(char* program)
+{
+    ChildApplication application(program);
+    // A lock an earlier program left is removed, as the user does.
+    Dialogs dialogs;
+    dialogs.Register();
+    if (!application.start())
+        return 3;
+    auto* const document = dynamic_cast<ProjectDocument*>(
+        wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(folder() + "/Plan.qvx"), wxDOC_SILENT));
+    if (document == nullptr || !edit(*document, kFirstEdit) || !edit(*document, kSecondEdit))
+        return 4;
+    for (int run = 0; run < std::atoi(setting("QUORVAL_END_AUTOSAVES").c_str()); ++run)
+        wxGetApp().m_autoSaveTimer.Notify();
+    SessionEnd session;
+    session.Start(50);
+    wxGetApp().Yield(true);
+    if (!setting("QUORVAL_END_QUESTION").empty()) {
+        // Ready once the question is up and the program waits for the answer.
+        wxGetApp().CallAfter([] { note("ready", "ready\n"); });
+        choose(wxID_CLOSE);
+        return 5;
+    }
+    note("ready", "ready\n");
+    for (;;) {
+        wxGetApp().Yield(true);
+        wxMilliSleep(20);
+    }
+}
+
+// Starts the program as the user does after the end, on the project when QUORVAL_END_ON_PROJECT is set; the
+// program's messages and dialogs are written down and answered. Writes down the projects open after the
+// start. With QUORVAL_END_SAVE_OVER_OPEN set the user then opens the project's file too (the stale lock
+// removed) and saves the recovered project.
+int startChild(char* program)
+{
+    std::string project = folder() + "/Plan.qvx";
+    bool const onProject = !setting("QUORVAL_END_ON_PROJECT").empty();
+    ChildApplication application(program, onProject ? project.data() : nullptr);
+    answerMessages();
+    Dialogs dialogs;
+    dialogs.Register();
+    if (!application.start())
+        return 3;
+    std::string result;
+    ProjectDocument* recovered = nullptr;
+    for (wxDocument* document : wxGetApp().m_docManager->GetDocumentsVector()) {
+        result += "open: " + document->GetUserReadableName().utf8_string() + "\n";
+        auto* const projectDocument = dynamic_cast<ProjectDocument*>(document);
+        if (projectDocument != nullptr && projectDocument->isRecovered())
+            recovered = projectDocument;
+    }
+    note("started", result);
+    if (!setting("QUORVAL_END_SAVE_OVER_OPEN").empty()) {
+        if (recovered == nullptr)
+            return 4;
+        // The user opens the project's file from the recent list, and then saves the recovered project.
+        if (wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(project), wxDOC_SILENT) == nullptr)
+            return 5;
+        auto* const view = dynamic_cast<ProjectView*>(recovered->GetFirstView());
+        if (view == nullptr)
+            return 6;
+        // File > Save in the recovered project's window.
+        CustomMDIChildFrame* const frame = view->m_frame;
+        wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+        save.SetEventObject(frame);
+        frame->ProcessWindowEvent(save);
+        wxGetApp().ProcessPendingEvents();
+        note("saved",
+             std::string("recovered still modified: ") + (recovered->IsModified() ? "yes" : "no") + "\n");
+    }
+    application.exit();
+    dialogs.Unregister();
+    return 0;
+}
+
+int child(std::string const& role, char* program)
+{
+    if (role == "work")
+        return workChild(program);
+    if (role == "start")
+        return startChild(program);
+    return 2;
+}
+
+// ---- The parent: prepares a home folder and a project, runs the children and looks at what they left.
+
+// This program again with the settings, without the HOME, XDG_, DISPLAY (when `display` names one) and
+// QUORVAL_END_ variables it inherited; -1 when it did not start.
+pid_t spawnChild(std::vector<std::string> settings, std::string const& display = std::string())
+{
+    if (!display.empty())
+        settings.push_back("DISPLAY=" + display);
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        std::string const text = *variable;
+        if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_", 0) == 0 || text.rfind("QUORVAL_END_", 0) == 0 ||
+            (!display.empty() && text.rfind("DISPLAY=", 0) == 0))
+            continue;
+        environment.push_back(*variable);
+    }
+    for (std::string& one : settings)
+        environment.push_back(one.data());
+    environment.push_back(nullptr);
+    std::string const self = fs::read_symlink("/proc/self/exe").string();
+    char* const arguments[] = {const_cast<char*>(self.c_str()), nullptr};
+    pid_t child = 0;
+    return ::posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environment.data()) == 0 ? child
+                                                                                                     : -1;
+}
+
+// An X server of the test's own, which the test can take away: its pid and display name.
+struct OwnDisplay {
+    pid_t server = -1;
+    std::string name;
+};
+
+OwnDisplay startOwnDisplay()
+{
+    OwnDisplay display;
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return display;
+    std::string const descriptor = std::to_string(ends[1]);
+    std::vector<std::string> arguments = {"/usr/bin/Xvfb", "-displayfd", descriptor, "-screen", "0",
+                                          "1280x1024x24",  "-nolisten",  "tcp"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t server = 0;
+    if (::posix_spawn(&server, argv.front(), nullptr, nullptr, argv.data(), environ) != 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return display;
+    }
+    ::close(ends[1]);
+    std::string number;
+    char c = 0;
+    while (::read(ends[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(ends[0]);
+    display.server = server;
+    display.name = number.empty() ? std::string() : ":" + number;
+    return display;
+}
+
+class SystemEndJourney : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(makeChildHome("systemend", m_folder)); }
+    void TearDown() override { removeChildHome(m_folder); }
+
+    std::vector<std::string> settings(std::string const& role, std::vector<std::string> more = {}) const
+    {
+        more.insert(more.end(),
+                    {"QUORVAL_END_ROLE=" + role, "QUORVAL_END_FOLDER=" + m_folder, "HOME=" + m_folder});
+        return more;
+    }
+    // Starts the program that works on the project and waits until it is ready for its end.
+    pid_t startWork(std::vector<std::string> more = {}, std::string const& display = std::string())
+    {
+        pid_t const child = spawnChild(settings("work", std::move(more)), display);
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (child > 0 && !fs::exists(m_folder + "/ready") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(fs::exists(m_folder + "/ready"));
+        // A moment for a question to stand on the screen.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return child;
+    }
+    int start(std::vector<std::string> more = {})
+    {
+        pid_t const child = spawnChild(settings("start", std::move(more)));
+        return child < 0 ? -2 : waitForChild(child, 120);
+    }
+    std::vector<std::string> messages(std::string const& caption) const
+    {
+        return childMessages(m_folder + "/messages", caption);
+    }
+    std::string autosaves() const { return dataFolder(m_folder) + "/autosaves"; }
+    static std::string firstDescription(std::string const& path)
+    {
+        ProjectManager project;
+        if (!project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}))
+            return "(does not open)";
+        return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())
+            ->getDescription()
+            .utf8_string();
+    }
+    // The copy the recovery question offers for the project.
+    std::string offeredCopy(std::string const& question) const
+    {
+        std::size_t const named = question.find(m_folder + "/Plan.qvx\n    saved as ");
+        if (named == std::string::npos)
+            return std::string();
+        std::size_t const from = question.find("saved as ", named) + 9;
+        return question.substr(from, question.find('\n', from) - from);
+    }
+    // The next start offers a copy of the project with both edits, and nothing is said to be lost.
+    void expectTheWorkOffered()
+    {
+        ASSERT_EQ(start(), 0);
+        std::vector<std::string> const told = messages("Recover Projects");
+        ASSERT_EQ(told.size(), 1u) << readFile(m_folder + "/messages");
+        EXPECT_EQ(told.front().find("no copy of these could be kept"), std::string::npos) << told.front();
+        std::string const copy = offeredCopy(told.front());
+        ASSERT_FALSE(copy.empty()) << told.front();
+        EXPECT_EQ(firstDescription(copy), kSecondEdit);
+        EXPECT_EQ(readFile(m_folder + "/started"), "open: Plan.qvx (recovered)\n");
+        // Told once.
+        fs::remove(m_folder + "/messages");
+        ASSERT_EQ(start({"QUORVAL_END_RECOVER=no"}), 0);
+        EXPECT_TRUE(messages("Recover Projects").empty()) << readFile(m_folder + "/messages");
+    }
+
+    std::string m_folder;
+};
+
+// How the user's system asks the program to end, and whether a question of the program's waits meanwhile.
+struct PoliteEnd {
+    char const* what;
+    // The signal sent, or 0 for the end of the session that the toolkit tells.
+    int signal;
+    bool questionWaits;
+};
+
+class PoliteEnds : public SystemEndJourney, public ::testing::WithParamInterface<PoliteEnd> {};
+
+// The program keeps the two edits as a copy, lets go of its lock and ends by itself, without waiting for an
+// answer; the next start offers the copy.
+TEST_P(PoliteEnds, TheUnsavedWorkIsKeptAndOfferedAtTheNextStart)
+{
+    PoliteEnd const& end = GetParam();
+    std::vector<std::string> more;
+    if (end.questionWaits)
+        more.push_back("QUORVAL_END_QUESTION=1");
+    pid_t const child = startWork(more);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(fs::exists(m_folder + "/Plan.qvx.lock"));
+    if (end.signal != 0)
+        ::kill(child, end.signal);
+    else
+        std::ofstream(m_folder + "/end-session") << "now\n";
+    int const status = waitForChild(child, 60);
+    ASSERT_NE(status, -1) << "the program did not end";
+    if (end.signal != 0) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == end.signal) << status;
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(readFile(m_folder + "/session"), "query vetoed: no\n");
+    }
+    EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock")) << "the lock stayed";
+    ASSERT_NO_FATAL_FAILURE(expectTheWorkOffered());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PoliteEnds,
+    ::testing::Values(PoliteEnd{"kill -TERM", SIGTERM, false}, PoliteEnd{"kill -HUP", SIGHUP, false},
+                      PoliteEnd{"kill -TERM while the program asks whether to save", SIGTERM, true},
+                      PoliteEnd{"the end of the session", 0, false},
+                      PoliteEnd{"the end of the session while the program asks", 0, true}),
+    [](::testing::TestParamInfo<PoliteEnd> const& info) {
+        std::string name = info.param.signal == SIGTERM  ? "Term"
+                           : info.param.signal == SIGHUP ? "Hup"
+                                                         : "SessionEnd";
+        return name + (info.param.questionWaits ? "WhileAsking" : "");
+    });
+
+// The program runs on a display that goes away (an X server that ends): it keeps the work as copies and
+// ends; the next start, on a display again, offers them.
+TEST_F(SystemEndJourney, ALostDisplayKeepsTheUnsavedWork)
+{
+    if (::access("/usr/bin/Xvfb", X_OK) != 0)
+        GTEST_SKIP() << "no Xvfb installed (scripts/setup installs it)";
+    OwnDisplay const display = startOwnDisplay();
+    ASSERT_FALSE(display.name.empty());
+    pid_t const child = startWork({}, display.name);
+    ASSERT_GT(child, 0);
+    ::kill(display.server, SIGTERM);
+    EXPECT_NE(waitForChild(display.server, 30), -1);
+    int const status = waitForChild(child, 60);
+    ASSERT_NE(status, -1) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock")) << "the lock stayed";
+    ASSERT_NO_FATAL_FAILURE(expectTheWorkOffered());
+}
+
+// The state of a process as the system tells it: 'R', 'S', 'Z' ...; 0 when there is no such process.
+char processState(pid_t pid)
+{
+    std::string const stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t const close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+// A program killed with SIGKILL that its parent has not reaped yet (a zombie) is gone: a start on the
+// project offers its copy, and its lock is called stale.
+TEST_F(SystemEndJourney, AKilledProgramNotYetReapedIsGone)
+{
+    pid_t const child = startWork({"QUORVAL_END_AUTOSAVES=1"});
+    ASSERT_GT(child, 0);
+    ::kill(child, SIGKILL);
+    for (int turn = 0; turn < 500 && processState(child) != 'Z'; ++turn)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(processState(child), 'Z');
+    int const started = start({"QUORVAL_END_ON_PROJECT=1", "QUORVAL_END_RECOVER=no"});
+    EXPECT_EQ(processState(child), 'Z') << "the killed program was reaped before the start ran";
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(started, 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_EQ(firstDescription(offeredCopy(offered.front())), kSecondEdit) << offered.front();
+    EXPECT_EQ(readFile(m_folder + "/locks"), "lock dialog, stale: yes\n");
+}
+
+// After a kill, a start on the project whose copy the user recovers opens the recovered project alone, not
+// the project's file a second time; when the user opens the file too and saves the recovered project over
+// it, the program says that the file is open here.
+TEST_F(SystemEndJourney, AProjectJustRecoveredIsNotOpenedAgainAndItsFileIsOpenHere)
+{
+    pid_t const child = startWork({"QUORVAL_END_AUTOSAVES=1"});
+    ASSERT_GT(child, 0);
+    ::kill(child, SIGKILL);
+    ASSERT_NE(waitForChild(child, 60), -1);
+    ASSERT_EQ(start({"QUORVAL_END_ON_PROJECT=1", "QUORVAL_END_SAVE_OVER_OPEN=1"}), 0);
+    ASSERT_EQ(messages("Recover Projects").size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_EQ(readFile(m_folder + "/started"), "open: Plan.qvx (recovered)\n");
+    // The user's own File > Open of the file meets the killed program's lock, once.
+    EXPECT_EQ(readFile(m_folder + "/locks"), "lock dialog, stale: yes\n");
+    std::vector<std::string> const refused = messages("Could not save");
+    ASSERT_EQ(refused.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_EQ(refused.front().find("somewhere else"), std::string::npos) << refused.front();
+    EXPECT_NE(refused.front().find("open in this program"), std::string::npos) << refused.front();
+    EXPECT_EQ(readFile(m_folder + "/saved"), "recovered still modified: yes\n");
+}
+
+// A moment as the recovery question shows it.
+std::string shownTime(std::time_t moment)
+{
+    char text[128] = {};
+    struct tm local {};
+    localtime_r(&moment, &local);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// After a kill the copy offered is the last auto-save's: the question says when it was written and that
+// later changes are not in it. After kill -TERM the copy holds all the work, and says when it was written.
+TEST_F(SystemEndJourney, TheRecoveryQuestionSaysWhenEachCopyWasWritten)
+{
+    pid_t const child = startWork({"QUORVAL_END_AUTOSAVES=1"});
+    ASSERT_GT(child, 0);
+    ::kill(child, SIGKILL);
+    ASSERT_NE(waitForChild(child, 60), -1);
+    std::time_t autoSaved = 0;
+    for (fs::directory_iterator entry(autosaves()), end; entry != end; ++entry) {
+        if (entry->path().filename().string().find(".autosave") != std::string::npos)
+            autoSaved = fs::last_write_time(entry->path());
+    }
+    ASSERT_NE(autoSaved, 0);
+    // A later start shows the time apart from now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(start({"QUORVAL_END_RECOVER=no"}), 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_NE(offered.front().find("saved as " + offeredCopy(offered.front()) + "\n    auto-saved " +
+                                   shownTime(autoSaved) + ": changes made after that are not in it\n"),
+              std::string::npos)
+        << offered.front();
+
+    // The program ends by kill -TERM now; its copy holds everything.
+    fs::remove(m_folder + "/messages");
+    fs::remove(m_folder + "/ready");
+    pid_t const again = startWork();
+    ASSERT_GT(again, 0);
+    ::kill(again, SIGTERM);
+    ASSERT_NE(waitForChild(again, 60), -1);
+    ASSERT_EQ(start({"QUORVAL_END_RECOVER=no"}), 0);
+    std::vector<std::string> const kept = messages("Recover Projects");
+    ASSERT_EQ(kept.size(), 1u) << readFile(m_folder + "/messages");
+    std::string const copy = offeredCopy(kept.front());
+    ASSERT_FALSE(copy.empty()) << kept.front();
+    EXPECT_NE(kept.front().find("saved as " + copy + "\n    written " + shownTime(fs::last_write_time(copy)) +
+                                "\n"),
+              std::string::npos)
+        << kept.front();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (char const* const role = std::getenv("QUORVAL_END_ROLE"))
+        return child(role, argv[0]);
+    return runParentTests(argc, argv);
+}
