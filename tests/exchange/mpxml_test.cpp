@@ -155,11 +155,12 @@ protected:
         wxString const format = GetParam() == EXPORT_MPX ? "MPX" : "Microsoft Project XML";
         EXPECT_EQ(
             m_fake.ui->boxes,
-            std::vector<wxString>{format + " Export: The file was written, but " + format +
-                                  " could not hold everything as the schedule has it:\n"
-                                  "1 resource and 1 resource assignment: the format carries no resources\n"
-                                  "1 activity code and 2 code assignments: the format carries no activity "
-                                  "codes\n"
+            std::vector<wxString>{format + " Export: The file was written, but the " + format +
+                                  " export left out or wrote otherwise what follows:\n"
+                                  "1 resource and 1 resource assignment left out: the export writes no "
+                                  "resources\n"
+                                  "1 activity code and 2 code assignments left out: the export writes no "
+                                  "activity codes\n"
                                   "1 hammock: the format holds a hammock only as a summary task right above "
                                   "the activities it spans; written as an ordinary task"});
         m_fake.ui->boxes.clear();
