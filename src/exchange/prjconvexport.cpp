@@ -348,4 +348,14 @@ bool PrjconvExportHelper::exportProjectFile_Calendars()
     return count > 0;
 }
 
+std::vector<wxString> calendarsInUse(ActivityManager const& manager)
+{
+    std::vector<wxString> names;
+    for (auto const& calendar : manager.getCalendars()) {
+        if (calendar && (calendar == manager.getDefaultCalendar() || manager.calendarUseCount(calendar) > 0))
+            names.push_back(wxString::FromUTF8(calendar->name()));
+    }
+    return names;
+}
+
 } // namespace qvlexp

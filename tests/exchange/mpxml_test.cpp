@@ -1093,15 +1093,15 @@ TEST(MsXmlTaskCalendars, TasksKeepTheirOwnCalendars)
     mpxOptions->calendars = {"Standard", "Long"};
     mpxOptions->baseCalendar = "Standard";
     {
-        LogCapture logs;
+        fake.ui->boxes.clear();
         qvlexp::MpxExportEngine mpxEngine(imported.get(), mpxOptions);
         ASSERT_TRUE(mpxEngine.prepare());
         ASSERT_TRUE(mpxEngine.run());
-        std::string warned;
-        for (std::string const& line : logs.messages(google::GLOG_WARNING))
-            warned += line + "\n";
-        EXPECT_NE(warned.find("MPX export: 1 activities work on calendars of their own"), std::string::npos)
-            << warned;
+        ASSERT_EQ(fake.ui->boxes.size(), 1u);
+        EXPECT_NE(fake.ui->boxes[0].Find("1 activity off the base calendar: MPX has no place for a task's "
+                                         "calendar, so the file puts them on the base calendar: "),
+                  wxNOT_FOUND)
+            << fake.ui->boxes[0];
     }
     auto fromMpx = importTarget();
     ASSERT_TRUE(importEngine(*fromMpx, IMPORT_MPX, mpx)->run());
