@@ -10,6 +10,7 @@
 
 #include "exchange/import_mpxml.h"
 #include "model/activity.h"
+#include "tests/exchange/fixture.h"
 #include "tests/exchange/xer/xertestsupport.h"
 
 namespace pt = boost::posix_time;
@@ -30,26 +31,15 @@ public:
 // Wednesday 2 March, 20 hours done and 60 hours left, finishing Tuesday 15 March.
 std::string hoursProject()
 {
-    std::string week;
-    for (int day = 1; day <= 7; ++day) {
-        bool const works = day >= 2 && day <= 6;
-        week += "<WeekDay><DayType>" + std::to_string(day) + "</DayType><DayWorking>" + (works ? "1" : "0") +
-                "</DayWorking>";
-        if (works)
-            week += "<WorkingTimes><WorkingTime><FromTime>07:00:00</FromTime><ToTime>11:00:00</ToTime>"
-                    "</WorkingTime><WorkingTime><FromTime>12:00:00</FromTime><ToTime>16:00:00</ToTime>"
-                    "</WorkingTime></WorkingTimes>";
-        week += "</WeekDay>";
-    }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project "
            "xmlns=\"http://schemas.microsoft.com/project\">"
            "<Name>Hours</Name><StartDate>2016-03-02T07:00:00</StartDate>"
            "<StatusDate>2016-03-04T11:00:00</StatusDate><MinutesPerDay>480</MinutesPerDay>"
            "<MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><CalendarUID>1</CalendarUID>"
            "<Calendars><Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar>"
-           "<BaseCalendarUID>-1</BaseCalendarUID><WeekDays>" +
-           week +
-           "</WeekDays></Calendar></Calendars><Tasks>"
+           "<BaseCalendarUID>-1</BaseCalendarUID>" +
+           exchangetest::xmlWorkingWeek("07:00:00", "11:00:00", "12:00:00", "16:00:00") +
+           "</Calendar></Calendars><Tasks>"
            "<Task><UID>1</UID><ID>1</ID><Name>Survey</Name><Start>2016-03-07T07:00:00</Start>"
            "<Finish>2016-03-21T11:00:00</Finish><Duration>PT84H0M0S</Duration>"
            "<RemainingDuration>PT84H0M0S</RemainingDuration><PercentComplete>0</PercentComplete></Task>"
