@@ -262,6 +262,12 @@ std::string mpx_export::convertPercent(double value) const
     return mpx::formatNumber(value);
 }
 
+std::string mpx_export::convertPercentComplete(double fraction) const
+{
+    // Other programs write and read "40%": a bare 0.4 reads back as 0.4 here, but as 0.4 % elsewhere.
+    return mpx::formatNumber(fraction * 100) + "%";
+}
+
 int64_t mpx_export::secondsPerDay() const
 {
     return project_.minutes_per_day.seconds;
@@ -468,11 +474,11 @@ void mpx_export::writeProjectHeaderRecord()
     writeRawField(convertDurationEx(p.work, wu));
     writeRawField(convertDurationEx(p.baseline_work, wu));
     writeRawField(convertDurationEx(p.actual_work, wu));
-    writeRawField(convertPercent(p.percent_work_complete));
+    writeRawField(convertPercentComplete(p.percent_work_complete));
     writeRawField(convertDurationEx(p.duration, du));
     writeRawField(convertDurationEx(p.baseline_duration, du));
     writeRawField(convertDurationEx(p.actual_duration, du));
-    writeRawField(convertPercent(p.percent_complete));
+    writeRawField(convertPercentComplete(p.percent_complete));
     writeRawField(convertDate(p.baseline_start));
     writeRawField(convertDate(p.baseline_finish));
     writeRawField(convertDate(p.actual_start));
@@ -606,7 +612,7 @@ void mpx_export::writeResourceRecord(const project_resource& r)
             writeRawField(convertDurationEx(r.work_variance, wu));
             break;
         case 26:
-            writeRawField(convertPercent(r.percent_work_complete));
+            writeRawField(convertPercentComplete(r.percent_work_complete));
             break;
         case 30:
             writeRawField(convertMoney(r.cost));
@@ -734,7 +740,7 @@ void mpx_export::writeTaskRecord(const project_task& t)
             writeRawField(convertDurationEx(t.work_variance, wu));
             break;
         case 26:
-            writeRawField(convertPercent(t.percent_work_complete));
+            writeRawField(convertPercentComplete(t.percent_work_complete));
             break;
         case 30:
             writeRawField(convertMoney(t.cost));
@@ -767,7 +773,7 @@ void mpx_export::writeTaskRecord(const project_task& t)
             writeRawField(convertDurationEx(t.remaining_duration, du));
             break;
         case 44:
-            writeRawField(convertPercent(t.percent_complete));
+            writeRawField(convertPercentComplete(t.percent_complete));
             break;
         case 45:
             writeRawField(convertDurationEx(t.duration_variance, du));

@@ -80,7 +80,10 @@ public:
     std::string convertConstraint(int32_t type) const;
     std::string convertDate(int64_t time) const;
     std::string convertTime(const duration_t& time) const;
+    // A share such as units, written as the fraction (1 is 100 %).
     std::string convertPercent(double value) const;
+    // A percentage complete, written as MPX holds it: the fraction 0.4 as "40%".
+    std::string convertPercentComplete(double fraction) const;
     std::string convertDurationEx(const duration_t& duration, int unit) const;
 
 private:

@@ -338,8 +338,7 @@ bool ExcelExportEngine::writeExcel()
                     "Sheet \"" + text.sheet + "\", cell " + text.cell +
                     (text.what.empty() ? std::string() : " (" + text.what + ")") + ": the text of " +
                     std::to_string(text.characters) + " characters is cut to the 32,767 a cell holds"));
-            qvlexch::showExchangeProblems("Excel Export", qvlexch::writtenButNotHeld("an Excel workbook"),
-                                          problems);
+            qvlexch::showExchangeProblems("Excel Export", qvlexch::writtenButNotHeld("Excel"), problems);
             return true;
         }
     }

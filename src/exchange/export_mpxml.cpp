@@ -53,6 +53,18 @@ wxString changeText(unsigned changes)
     return "control characters are written as spaces";
 }
 
+// The first IDs one by one, the rest counted: a line of thousands of IDs would not fit the box.
+wxString listedIds(std::vector<wxString> const& ids)
+{
+    std::size_t const shown = 10;
+    wxString text;
+    for (std::size_t i = 0; i < ids.size() && i < shown; ++i)
+        text += (i == 0 ? "" : ", ") + ids[i];
+    if (ids.size() > shown)
+        text += wxString::Format(" and %zu more", ids.size() - shown);
+    return text;
+}
+
 PrjconvExportOptions* checkedOptions(std::shared_ptr<ExportOptions> const& options, ExportFormat format)
 {
     if (!options || options->format() != format)
@@ -113,6 +125,8 @@ bool PrjconvFileExportEngine::run()
                                                     "%s",
                                                     flattened, flattened == 1 ? "hammock" : "hammocks",
                                                     flattened == 1 ? "an ordinary task" : "ordinary tasks"));
+            std::vector<wxString> const calendars = describeCalendarsLeftOut();
+            problems.insert(problems.end(), calendars.begin(), calendars.end());
             std::vector<wxString> const changed = describe(changes);
             problems.insert(problems.end(), changed.begin(), changed.end());
             qvlexch::showExchangeProblems(wxString(m_format.name) + " Export",
@@ -122,6 +136,35 @@ bool PrjconvFileExportEngine::run()
     }
     exchangeUi().showError("Export Error", "The file could not be written (" + file.error() + ").");
     return false;
+}
+
+std::vector<wxString> PrjconvFileExportEngine::describeCalendarsLeftOut() const
+{
+    std::vector<wxString> lines;
+    auto count = [](std::size_t n) {
+        return wxString::Format("%zu %s", n, n == 1 ? "activity" : "activities");
+    };
+    if (m_format.format == EXPORT_MSXML) {
+        for (auto const& [name, activities] : calendarsLeftOut())
+            lines.push_back(count(activities.size()) + " on calendar \"" + wxString::FromUTF8(name) +
+                            "\", which was not exported: the file puts them on the base calendar: " +
+                            listedIds(activities));
+        return lines;
+    }
+    std::vector<wxString> all;
+    for (auto const& entry : calendarsLeftOut())
+        all.insert(all.end(), entry.second.begin(), entry.second.end());
+    if (all.empty())
+        return lines;
+    std::sort(all.begin(), all.end(), [this](wxString const& a, wxString const& b) {
+        return ids().find(a)->second < ids().find(b)->second;
+    });
+    lines.push_back(
+        count(all.size()) +
+        " off the base calendar: MPX has no place for a task's calendar, so the file puts them on "
+        "the base calendar: " +
+        listedIds(all));
+    return lines;
 }
 
 std::vector<wxString>

@@ -44,6 +44,9 @@ protected:
 private:
     // The lines that tell the user which activities, resources, calendars or project texts were changed.
     std::vector<wxString> describe(std::vector<mpp::mpx_text_change> const& changes) const;
+    // The lines that count and name the activities the file puts on its base calendar although they work on
+    // another: by calendar for XML, which left those calendars out; together for MPX, which cannot name one.
+    std::vector<wxString> describeCalendarsLeftOut() const;
 
     PrjconvExportFormat const& m_format;
 };

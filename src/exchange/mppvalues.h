@@ -31,6 +31,9 @@ struct WorkingTime {
     static WorkingTime of(std::int64_t secondsPerDay, std::int64_t secondsPerWeek, std::int32_t daysPerMonth);
 };
 
+// The creating program a Microsoft Project file of ours names: the MPX import knows its own files by it.
+inline constexpr char const* kProgramName = "Quorval Project Manager";
+
 // 0 for not-a-date-time and the infinities, which the library reads as "no date".
 std::int64_t fileTime(boost::posix_time::ptime const& time);
 // 0 and times a date-time cannot hold (before 1400 or after 9999) give not-a-date-time.

@@ -36,8 +36,9 @@ mpp::duration_t seconds(std::int64_t value)
     return mpp::duration_t{false, value, false};
 }
 
-// The task fields an MPX file lists: those the import reads back, the budget among them.
-int const kMpxTaskFields[] = {1,  2,  3,  30, 32, 33, 35, 40, 43, 44, 52, 53, 54, 55,
+// The task fields an MPX file lists: those the import reads back, the budget among them. The actual duration
+// goes with the remaining one: without it a task under way would come back with no work done.
+int const kMpxTaskFields[] = {1,  2,  3,  30, 32, 33, 35, 40, 42, 43, 44, 52, 53, 54, 55,
                               56, 57, 58, 59, 68, 70, 80, 81, 90, 91, 93, 94, 95, 99};
 int const kMpxResourceFields[] = {1,  2,  3,  4,  10, 11, 20, 21, 22, 23, 24, 25, 26, 30,
                                   31, 32, 33, 34, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
@@ -98,7 +99,7 @@ bool PrjconvConverters::isXml() const
 
 void PrjconvConverters::defaultPrjconvProject(mpp::project_file& file) const
 {
-    file.program_name = "Quorval Project Manager";
+    file.program_name = qvlexch::kProgramName;
     file.version_major = 4;
     file.version_minor = 0;
     file.code_page = "ANSI";
@@ -300,8 +301,14 @@ bool PrjconvExportHelper::exportProjectFile_ProjectInfo()
         file.keywords = utf8(project.m_keywords);
     if (isXml() && isSet(IMEX_PROJECT_REVISION))
         file.revision = project.m_revision;
-    if (isXml() && isSet(IMEX_PROJECT_STATUS_DATE))
-        file.status_date = qvlexch::fileTime(sp.dataDate());
+    if (isSet(IMEX_PROJECT_STATUS_DATE)) {
+        // MPX's header has no status date: its Current Date, against which Microsoft Project measures
+        // progress when no status date is set, carries the data date.
+        if (isXml())
+            file.status_date = qvlexch::fileTime(sp.dataDate());
+        else
+            file.current_date = qvlexch::fileTime(sp.dataDate());
+    }
     if (isXml() && isSet(IMEX_PROJECT_CREATION_DATE))
         file.creation_date = qvlexch::fileTime(project.m_creationTime);
     return true;
@@ -346,6 +353,16 @@ bool PrjconvExportHelper::exportProjectFile_Calendars()
         m_file->calendars[record->name] = record;
     }
     return count > 0;
+}
+
+std::vector<wxString> calendarsInUse(ActivityManager const& manager)
+{
+    std::vector<wxString> names;
+    for (auto const& calendar : manager.getCalendars()) {
+        if (calendar && (calendar == manager.getDefaultCalendar() || manager.calendarUseCount(calendar) > 0))
+            names.push_back(wxString::FromUTF8(calendar->name()));
+    }
+    return names;
 }
 
 } // namespace qvlexp

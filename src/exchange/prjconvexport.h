@@ -86,6 +86,13 @@ public:
     std::size_t flattenedHammocks() const { return m_flattenedHammocks; }
     // The working day and week of the project's default calendar, which durations are counted in.
     qvlexch::WorkingTime const& workingTime() const { return m_working; }
+    // The activities whose calendar the file cannot name, so that they work on its base calendar there, by
+    // the calendar they work on in the schedule, each list in the file's order of tasks. XML names a task's
+    // calendar when that calendar went out; MPX has no place for a task's calendar.
+    std::map<std::string, std::vector<wxString>> const& calendarsLeftOut() const
+    {
+        return m_calendarsLeftOut;
+    }
 
 protected:
     Storepoint* storepoint() const;
@@ -107,6 +114,11 @@ protected:
     // The working day of each calendar that went out, by name: a task that names its calendar starts and ends
     // its days at that calendar's times; its lengths count in the file's day, as every task's.
     std::map<std::string, qvlexch::WorkingTime> m_calendarWorking;
+    std::map<std::string, std::vector<wxString>> m_calendarsLeftOut;
 };
+
+// The calendars an MPX or Microsoft Project XML export writes unless the user unticks them: the default
+// calendar and every calendar an activity works on, in the storepoint's order of calendars.
+std::vector<wxString> calendarsInUse(ActivityManager const& manager);
 
 } // namespace qvlexp

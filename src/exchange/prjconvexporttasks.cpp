@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <glog/logging.h>
@@ -192,10 +194,11 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
 
 bool PrjconvExportHelper::exportProjectFile_Tasks()
 {
+    m_calendarsLeftOut.clear();
     if (!isSet(IMEX_TASKS))
         return true;
     ActivityManager const& manager = *storepoint()->activityManager();
-    // An activity on a calendar of its own names it by unique ID, when that calendar goes out too.
+    // A task off the file's base calendar names its calendar by unique ID, when that calendar goes out too.
     std::size_t calendarField = 0;
     bool const taskCalendars = isXml() && !m_file->calendars.empty();
     if (taskCalendars) {
@@ -205,7 +208,9 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
         if (calendarField == names.size())
             names.push_back("CalendarUID");
     }
-    std::size_t ownCalendars = 0;
+    std::string const base = taskUtf8(m_options->baseCalendar);
+    // The activities the file puts on its base calendar although they work on another, by that calendar.
+    std::map<std::string, std::vector<std::pair<int, wxString>>> leftOut;
     // The task table is keyed by unique ID, so the activities may come in any order.
     for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
         Activity const* const activity = *it;
@@ -216,20 +221,20 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
             continue;
         auto task = std::make_shared<mpp::project_task>();
         // A task that names its own calendar starts and ends its days at that calendar's times, as the import
-        // reads them; one that cannot name it works on the project's.
+        // reads them; one that cannot name it works on the file's base calendar.
         qvlexch::WorkingTime const* working = &m_working;
         std::string calendarUid;
-        if (taskCalendars && !manager.usesDefaultCalendar(activity)) {
-            std::string const name = manager.assignedCalendar(activity)->name();
-            auto const record = m_file->calendars.find(name);
-            auto const own = m_calendarWorking.find(name);
+        auto const calendar = manager.assignedCalendar(activity);
+        std::string const name = calendar ? calendar->name() : base;
+        if (name != base) {
+            auto const record = taskCalendars ? m_file->calendars.find(name) : m_file->calendars.end();
             if (record != m_file->calendars.end() && record->second) {
                 calendarUid = std::to_string(record->second->uid);
+                auto const own = m_calendarWorking.find(name);
                 if (own != m_calendarWorking.end())
                     working = &own->second;
             } else {
-                LOG(WARNING) << "MS Project export: the calendar of activity '" << taskUtf8(activity->getId())
-                             << "' is not among the calendars exported; the task works on the project's";
+                leftOut[name].emplace_back(id->second, activity->getId());
             }
         }
         // A summary task's dates come from the tasks under it, as the hammock's come from its links to them:
@@ -249,15 +254,18 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
         if (taskCalendars) {
             task->extra_fields.resize(m_file->extra_task_field_names.size());
             task->extra_fields[calendarField] = calendarUid;
-        } else if (!isXml() && !manager.usesDefaultCalendar(activity)) {
-            ++ownCalendars;
         }
         m_file->tasks[task->uid] = task;
     }
-    // MPX has no field for a task's calendar: say what the file leaves out.
-    if (ownCalendars > 0)
-        LOG(WARNING) << "MPX export: " << ownCalendars << " activities work on calendars of their own, which "
-                     << "MPX cannot name for a task; in the file they work on the project's calendar";
+    // Told in the file's order of tasks, whatever order the schedule keeps its activities in.
+    for (auto& [name, activities] : leftOut) {
+        std::sort(activities.begin(), activities.end());
+        std::vector<wxString>& ids = m_calendarsLeftOut[name];
+        for (auto const& entry : activities)
+            ids.push_back(entry.second);
+        LOG(WARNING) << "MS Project export: " << ids.size() << " activities on calendar '" << name
+                     << "' work on the base calendar in the file";
+    }
     return true;
 }
 

@@ -204,9 +204,12 @@ bool PrjconvImportHelper::importProjectFile_ProjectInfo()
     isSet(IMEX_PROJECT_CALENDAR_NAME);
     if (isSet(IMEX_PROJECT_START))
         sp.setProjectStart(dayOrToday(file.start_date));
-    std::int64_t const dataDate = isXml() && isSet(IMEX_PROJECT_STATUS_DATE) && file.status_date != 0
-                                      ? file.status_date
-                                      : file.start_date;
+    // An MPX file of ours keeps the data date in the header's Current Date, MPX having no status date; other
+    // programs write the day the file was made there, which says nothing of the progress it shows.
+    std::int64_t const status = isXml()                                      ? file.status_date
+                                : file.program_name == qvlexch::kProgramName ? file.current_date
+                                                                             : 0;
+    std::int64_t const dataDate = isSet(IMEX_PROJECT_STATUS_DATE) && status != 0 ? status : file.start_date;
     sp.setDataDate(dayOrToday(dataDate));
     sp.setProposedDataDate(sp.dataDate());
     if (isSet(IMEX_PROJECT_SUBJECT))

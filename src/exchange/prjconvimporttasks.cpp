@@ -70,6 +70,17 @@ bool opensDayAtItsTime(std::int64_t fileTime, qvlexch::WorkingTime const& workin
     return !time.is_special() && time.time_of_day().total_seconds() != 0 && opensDay(fileTime, working);
 }
 
+// A task of no length whose work was reported from one day to a later one: as a milestone it would keep one
+// of the two days, so it stays a task and keeps both.
+bool reportedOverDays(mpp::project_task const& task)
+{
+    if (task.actual_start == 0 || task.actual_finish == 0)
+        return false;
+    pt::ptime const start = qvlexch::modelTime(task.actual_start);
+    pt::ptime const finish = qvlexch::modelTime(task.actual_finish);
+    return !start.is_special() && !finish.is_special() && start.date() < finish.date();
+}
+
 std::int64_t magnitude(mpp::duration_t const& duration)
 {
     return std::max<std::int64_t>(0, duration.signedSeconds());
@@ -241,7 +252,7 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
                        !closesPredecessorsDay(task)
                    ? Activity::StartMilestone
                    : Activity::FinishMilestone;
-    else if (original == 0)
+    else if (original == 0 && !reportedOverDays(task))
         type = task.start == task.finish && opensDayAtItsTime(task.start, workingTimeOf(task.duration, task))
                    ? Activity::StartMilestone
                    : Activity::FinishMilestone;

@@ -45,7 +45,7 @@ std::vector<wxString> leftOutOfFile(ActivityManager const& manager, unsigned kin
         if (resources != 0 || assignments != 0)
             lines.push_back(counted(resources, "resource", "resources") + " and " +
                             counted(assignments, "resource assignment", "resource assignments") +
-                            ": the format carries no resources");
+                            " left out: the export writes no resources");
     }
     if (kinds & LeftOutActivityCodes) {
         std::size_t const codes = manager.getActivityCodes().size();
@@ -57,14 +57,14 @@ std::vector<wxString> leftOutOfFile(ActivityManager const& manager, unsigned kin
         if (codes != 0)
             lines.push_back(counted(codes, "activity code", "activity codes") + " and " +
                             counted(assigned, "code assignment", "code assignments") +
-                            ": the format carries no activity codes");
+                            " left out: the export writes no activity codes");
     }
     if (kinds & LeftOutCostAccounts) {
         std::size_t const accounts =
             manager.getRootCostAccount() ? costAccountsBelow(*manager.getRootCostAccount()) : 0;
         if (accounts != 0)
             lines.push_back(counted(accounts, "cost account", "cost accounts") +
-                            ": the format carries no cost accounts");
+                            " left out: the export writes no cost accounts");
     }
     return lines;
 }
@@ -84,7 +84,7 @@ void showExchangeProblems(wxString const& caption, wxString const& lead,
 
 wxString writtenButNotHeld(wxString const& what)
 {
-    return "The file was written, but " + what + " could not hold everything as the schedule has it:";
+    return "The file was written, but the " + what + " export left out or wrote otherwise what follows:";
 }
 
 } // namespace qvlexch

@@ -13,20 +13,20 @@ namespace qvlexch {
 void showExchangeProblems(wxString const& caption, wxString const& lead,
                           std::vector<wxString> const& problems);
 
-// Kinds of the schedule's data that a format does not carry at all.
+// Kinds of the schedule's data that an export does not write at all.
 enum LeftOutKind : unsigned {
     LeftOutResources = 1,
     LeftOutActivityCodes = 2,
     LeftOutCostAccounts = 4,
 };
 
-// One line for each of the kinds that the schedule holds and the file leaves out, with how many of them
-// ("21 resources and 56 resource assignments: the format carries no resources"); none for a kind the
-// schedule does not use.
+// One line for each of the kinds that the schedule holds and the export leaves out, with how many of them
+// ("21 resources and 56 resource assignments left out: the export writes no resources"); none for a kind
+// the schedule does not use. The formats may well have a place for them: it is the export that writes none.
 std::vector<wxString> leftOutOfFile(ActivityManager const& manager, unsigned kinds);
 
-// The lead line of an export's box: "The file was written, but <what> could not hold everything as the
-// schedule has it:".
+// The lead line of an export's box: "The file was written, but the <what> export left out or wrote otherwise
+// what follows:".
 wxString writtenButNotHeld(wxString const& what);
 
 } // namespace qvlexch

@@ -222,8 +222,9 @@ TEST_F(ExchangeFilesJourney, ExportsLeaveTheProjectUnmodified)
                            }),
                            ChooseFile(file, ChosenPath::Expected), KeepMessage(box));
              EXPECT_EQ(box.text,
-                       "The file was written, but XER could not hold everything as the schedule has "
-                       "it:\n1 resource and 1 resource assignment: the format carries no resources");
+                       "The file was written, but the XER export left out or wrote otherwise what "
+                       "follows:\n1 resource and 1 resource assignment left out: the export writes no "
+                       "resources");
          }},
         // What SDEF cannot hold (twelve hours, a start-to-finish link) is reported after the file is written.
         {"Sample.txt",

@@ -38,17 +38,6 @@ std::string hours(int minutes)
 // linked to the first with a lag of a day.
 std::string fileOfDays(int minutesPerDay, char const* dayEnd, int lagFormat = 7)
 {
-    std::string week;
-    for (int day = 1; day <= 7; ++day) {
-        bool const works = day >= 2 && day <= 6;
-        week += "<WeekDay><DayType>" + std::to_string(day) + "</DayType><DayWorking>" + (works ? "1" : "0") +
-                "</DayWorking>";
-        if (works)
-            week += std::string("<WorkingTimes><WorkingTime><FromTime>08:00:00</FromTime><ToTime>12:00:00"
-                                "</ToTime></WorkingTime><WorkingTime><FromTime>13:00:00</FromTime><ToTime>") +
-                    dayEnd + "</ToTime></WorkingTime></WorkingTimes>";
-        week += "</WeekDay>";
-    }
     auto task = [](int uid, std::string const& duration, std::string const& links) {
         return "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) + "</ID><Name>T" +
                std::to_string(uid) + "</Name><Start>2024-03-04T08:00:00</Start><Finish>2024-03-15T12:00:00" +
@@ -65,8 +54,9 @@ std::string fileOfDays(int minutesPerDay, char const* dayEnd, int lagFormat = 7)
            std::to_string(5 * minutesPerDay) +
            "</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><CalendarUID>1</CalendarUID><Calendars><Calendar>"
            "<UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1"
-           "</BaseCalendarUID><WeekDays>" +
-           week + "</WeekDays></Calendar></Calendars><Tasks>" + task(1, hours(10 * minutesPerDay), "") +
+           "</BaseCalendarUID>" +
+           exchangetest::xmlWorkingWeek("08:00:00", "12:00:00", "13:00:00", dayEnd) +
+           "</Calendar></Calendars><Tasks>" + task(1, hours(10 * minutesPerDay), "") +
            task(2, hours(minutesPerDay), lag) + task(3, hours(240), "") + "</Tasks></Project>";
 }
 

@@ -165,6 +165,23 @@ std::unique_ptr<ProjectManager> emptyProject()
     return project;
 }
 
+std::string xmlWorkingWeek(std::string const& from, std::string const& lunch, std::string const& back,
+                           std::string const& to)
+{
+    std::string week = "<WeekDays>";
+    for (int day = 1; day <= 7; ++day) {
+        bool const works = day >= 2 && day <= 6;
+        week += "<WeekDay><DayType>" + std::to_string(day) + "</DayType><DayWorking>" + (works ? "1" : "0") +
+                "</DayWorking>";
+        if (works)
+            week += "<WorkingTimes><WorkingTime><FromTime>" + from + "</FromTime><ToTime>" + lunch +
+                    "</ToTime></WorkingTime><WorkingTime><FromTime>" + back + "</FromTime><ToTime>" + to +
+                    "</ToTime></WorkingTime></WorkingTimes>";
+        week += "</WeekDay>";
+    }
+    return week + "</WeekDays>";
+}
+
 std::vector<std::string> lines(std::string const& text)
 {
     std::vector<std::string> out;

@@ -79,6 +79,11 @@ std::unique_ptr<ProjectManager> emptyProject();
 std::unique_ptr<ProjectManager> importThroughFrontEnd(FakeExchangeUi& ui, std::string const& path,
                                                       ImportFormat format, std::uint16_t expected = 1);
 
+// The WeekDays element of a Microsoft Project XML calendar that works Monday to Friday from `from` to `lunch`
+// and from `back` to `to` (times as "08:00:00").
+std::string xmlWorkingWeek(std::string const& from, std::string const& lunch, std::string const& back,
+                           std::string const& to);
+
 // The lines of a text, without their line feeds.
 std::vector<std::string> lines(std::string const& text);
 

@@ -196,8 +196,10 @@ TEST(HelpPages, TheExportAndPrintingPagesClaimWhatTheProgramDoes)
     EXPECT_EQ(exportPage.find("Each export tells you"), std::string::npos);
     EXPECT_NE(
         exportPage.find("The XER, Microsoft Project XML, MPX and SDEF exports tell you, once the file is "
-                        "written, what of the project the file could not hold"),
+                        "written, what the export left out or wrote otherwise"),
         std::string::npos);
+    // The formats have a place for resources: it is the export that writes none.
+    EXPECT_EQ(exportPage.find("has no place for, such as resources"), std::string::npos);
     EXPECT_NE(exportPage.find("neither lists what it leaves out"), std::string::npos);
     std::string const printing = page("printing.html");
     std::size_t const pageSetup = printing.find("Page Setup chooses");

@@ -18,6 +18,7 @@
 #include "exchange/exporter.h"
 #include "exchange/import_mpxml.h"
 #include "exchange/importer.h"
+#include "exchange/mppvalues.h"
 #include "exchange/quorvalidnote.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -155,11 +156,12 @@ protected:
         wxString const format = GetParam() == EXPORT_MPX ? "MPX" : "Microsoft Project XML";
         EXPECT_EQ(
             m_fake.ui->boxes,
-            std::vector<wxString>{format + " Export: The file was written, but " + format +
-                                  " could not hold everything as the schedule has it:\n"
-                                  "1 resource and 1 resource assignment: the format carries no resources\n"
-                                  "1 activity code and 2 code assignments: the format carries no activity "
-                                  "codes\n"
+            std::vector<wxString>{format + " Export: The file was written, but the " + format +
+                                  " export left out or wrote otherwise what follows:\n"
+                                  "1 resource and 1 resource assignment left out: the export writes no "
+                                  "resources\n"
+                                  "1 activity code and 2 code assignments left out: the export writes no "
+                                  "activity codes\n"
                                   "1 hammock: the format holds a hammock only as a summary task right above "
                                   "the activities it spans; written as an ordinary task"});
         m_fake.ui->boxes.clear();
@@ -1092,15 +1094,15 @@ TEST(MsXmlTaskCalendars, TasksKeepTheirOwnCalendars)
     mpxOptions->calendars = {"Standard", "Long"};
     mpxOptions->baseCalendar = "Standard";
     {
-        LogCapture logs;
+        fake.ui->boxes.clear();
         qvlexp::MpxExportEngine mpxEngine(imported.get(), mpxOptions);
         ASSERT_TRUE(mpxEngine.prepare());
         ASSERT_TRUE(mpxEngine.run());
-        std::string warned;
-        for (std::string const& line : logs.messages(google::GLOG_WARNING))
-            warned += line + "\n";
-        EXPECT_NE(warned.find("MPX export: 1 activities work on calendars of their own"), std::string::npos)
-            << warned;
+        ASSERT_EQ(fake.ui->boxes.size(), 1u);
+        EXPECT_NE(fake.ui->boxes[0].Find("1 activity off the base calendar: MPX has no place for a task's "
+                                         "calendar, so the file puts them on the base calendar: "),
+                  wxNOT_FOUND)
+            << fake.ui->boxes[0];
     }
     auto fromMpx = importTarget();
     ASSERT_TRUE(importEngine(*fromMpx, IMPORT_MPX, mpx)->run());
@@ -1255,6 +1257,85 @@ void roundTripSamples(char const* kind, ImportFormat format)
         EXPECT_EQ(links(managerOf(*back)), links(manager));
     }
     EXPECT_GT(files, 0);
+}
+
+// A progressed project through MPX and back: the percentages go out as MPX holds them ("40%"), the data date
+// as the header's Current Date, and scheduled again from it, every activity keeps its dates and progress.
+TEST(MpxProgress, AProgressedProjectComesBackScheduledAsItWas)
+{
+    ScopedFakeExchangeUi fake;
+    ScopedImportDialog dialog;
+    TempFolder folder;
+    auto project = exchangetest::emptyProject();
+    Storepoint& sp = *project->getActiveLayout()->SP();
+    ActivityManager& am = *sp.activityManager();
+    am.setDefaultCalendar(am.lookupCalendar("5 Day"));
+    sp.setProjectStart(at(2024, 3, 4));
+    sp.setDataDate(at(2024, 3, 13));
+    auto add = [&](char const* id, int days) {
+        Activity activity(id, schedule::Days);
+        activity.setDescription(id);
+        activity.setOriginalDuration(BaseSpan(days, schedule::Days));
+        activity.setDurationAtCompletion(BaseSpan(days, schedule::Days));
+        activity.setRemainingDuration(BaseSpan(days, schedule::Days));
+        activity.setCurrentStart(at(2024, 3, 4));
+        activity.setCurrentFinish(at(2024, 3, 4) + BaseSpan(days, schedule::Days));
+        return am.createActivity(activity);
+    };
+    // Done: P1 from 4 to 8 March. Under way: P2 of 10 days started 6 March, 6 days left. Waiting: P3 of 5
+    // days after P2, and P4 of 3 days after P1.
+    Activity* p1 = add("P1", 5);
+    Activity* p2 = add("P2", 10);
+    Activity* p3 = add("P3", 5);
+    Activity* p4 = add("P4", 3);
+    Activity values = *p1;
+    values.setStartActual(at(2024, 3, 4));
+    values.setFinishActual(at(2024, 3, 9));
+    values.setRemainingDuration(BaseSpan(0, schedule::Days));
+    am.setActivity(values, "-1");
+    values = *p2;
+    values.setStartActual(at(2024, 3, 6));
+    values.setRemainingDuration(BaseSpan(6, schedule::Days));
+    am.setActivity(values, "-1");
+    ASSERT_EQ(am.createRelationship(Relationship(p2, p3, Relationship::FinishToStart), true), 4);
+    ASSERT_EQ(am.createRelationship(Relationship(p1, p4, Relationship::FinishToStart), true), 4);
+    ASSERT_TRUE(am.scheduleActivities(sp.dataDate(), SchedulingOptions()));
+
+    std::string const path = folder.path("progress.mpx");
+    fake.ui->path = wxString::FromUTF8(path);
+    auto engine = exportEngine(*project, EXPORT_MPX);
+    ASSERT_TRUE(engine->prepare());
+    ASSERT_TRUE(engine->run());
+    // The task records carry their percentages as MPX does, and the header the data date.
+    mpp::project_file written = readBack(path, EXPORT_MPX);
+    std::map<std::string, double> percents;
+    for (auto const& [uid, task] : written.tasks)
+        percents[task->name] = task->percent_complete;
+    // P2 has done 5 days (6 to 12 March) of 11.
+    EXPECT_EQ(percents.at("P1"), 1.0);
+    EXPECT_NEAR(percents.at("P2"), 5.0 / 11.0, 1e-5);
+    EXPECT_EQ(percents.at("P3"), 0.0);
+    std::string const text = exchangetest::readFile(path);
+    EXPECT_NE(text.find(",45.4545%,"), std::string::npos) << text;
+    EXPECT_NE(text.find(",100%,"), std::string::npos) << text;
+    EXPECT_EQ(text.find(",0.454545,"), std::string::npos) << text;
+    EXPECT_EQ(qvlexch::modelTime(written.current_date).date(), gr::date(2024, 3, 13));
+
+    auto back = importTarget();
+    ASSERT_TRUE(importEngine(*back, IMPORT_MPX, path)->run());
+    Storepoint& backSp = *back->getActiveLayout()->SP();
+    EXPECT_EQ(backSp.dataDate(), sp.dataDate());
+    ActivityManager& copy = managerOf(*back);
+    ASSERT_TRUE(copy.scheduleActivities(backSp.dataDate(), SchedulingOptions()));
+    for (char const* id : {"P1", "P2", "P3", "P4"}) {
+        SCOPED_TRACE(id);
+        Activity const& original = **am.getActivityPtr(id);
+        Activity const& again = **copy.getActivityPtr(id);
+        EXPECT_EQ(again.getCurrentStart(), original.getCurrentStart());
+        EXPECT_EQ(again.getCurrentLast(), original.getCurrentLast());
+        EXPECT_EQ(again.getAtCompletionPercentComplete().value(),
+                  original.getAtCompletionPercentComplete().value());
+    }
 }
 
 TEST(PrjconvSamples, EveryMpxFileComesBackFromItsExport)

@@ -190,6 +190,14 @@ TEST_F(ValueKinds, NumbersFlagsPercentagesConstraintsPriorities)
     EXPECT_DOUBLE_EQ(0.5, reader.parsePercent("0.5"));
     expectError([&] { reader.parsePercent("50 pc"); }, "<percentage>");
     EXPECT_EQ("0.5", writer.convertPercent(0.5));
+    // A percentage complete goes out as other programs write it, and reads back as the same fraction; the
+    // bare fraction earlier exports wrote reads alike.
+    EXPECT_EQ("40%", writer.convertPercentComplete(0.4));
+    EXPECT_EQ("100%", writer.convertPercentComplete(1.0));
+    EXPECT_EQ("0%", writer.convertPercentComplete(0.0));
+    EXPECT_DOUBLE_EQ(0.4, reader.parsePercent(writer.convertPercentComplete(0.4)));
+    EXPECT_DOUBLE_EQ(0.4, reader.parsePercent("40 %"));
+    EXPECT_DOUBLE_EQ(0.4, reader.parsePercent("0.4"));
     EXPECT_EQ(4, reader.parseConstraint("MUST START ON"));
     EXPECT_EQ(0, reader.parseConstraint("As Soon As Possible"));
     expectError([&] { reader.parseConstraint("soonish"); }, "<constraint>");
@@ -532,7 +540,7 @@ TEST(MpxWriter, EmptyProjectGolden)
               "10,$,1,2,\",\",.\n"
               "11,2,0,1,8,40,,,1,1\n"
               "12,0,0,480,/,:,AM,PM,0,0\n"
-              "30,,,,Standard,,,0,,,$0.00,$0.00,$0.00,0,0,0,0,0,0,0,0,,,,,0,0,,,\n"
+              "30,,,,Standard,,,0,,,$0.00,$0.00,$0.00,0,0,0,0%,0,0,0,0%,,,,,0,0,,,\n"
               // No definitions without columns: the reader would give them the ID columns.
               "",
               write(p));
@@ -551,7 +559,7 @@ mpp::project_file richProject()
     p.cost = 123456789;
     p.work = secs(40 * hour);
     p.duration = secs(10 * day8);
-    p.percent_complete = 25;
+    p.percent_complete = 0.25;
     p.comments = "first\nsecond";
 
     auto standard = std::make_shared<mpp::project_calendar>();
@@ -633,7 +641,7 @@ mpp::project_file richProject()
     build->critical = true;
     build->constraint_type = mpp::must_start_on;
     build->priority = 750;
-    build->percent_complete = 12.5;
+    build->percent_complete = 0.125;
     build->stop = date(2024, 3, 12);
     build->predecessors.push_back({100, mpp::finish_to_start, secs(2 * day8), 2, false, ""});
     auto done = task(3, 80, "Done");
@@ -682,7 +690,7 @@ TEST(MpxWriter, RichProjectGoldenLines)
         "26,12/25/2024,,0",
         "26,12/27/2024,12/31/2024,1,9:00 AM,1:00 PM",
         "30,\"Bridge, \"\"north\"\"\",Caf\xe9 \x80,,Standard,3/4/2024,1/1/2100,0,,\"first\x7fsecond\","
-        "\"$12,345.67\",$0.00,$0.00,40,0,0,0,10,0,0,25,,,,,0,0,,,",
+        "\"$12,345.67\",$0.00,$0.00,40,0,0,0%,10,0,0,25%,,,,,0,0,,,",
         "40,Name,Initials,ID,Max Units,Standard Rate,Cost Per Use,Base Calendar,Unique ID,Text1",
         "41,1,2,40,41,42,44,48,49,5",
         "50,Ann,A,1,1,$50.00/d,$2.50,Standard,11,\"x,y\"",
@@ -701,10 +709,10 @@ TEST(MpxWriter, RichProjectGoldenLines)
         text.find("\n60,Name,Outline Level,Work,Cost,Duration,% Complete,Start,Finish,Predecessors,Fixed,"
                   "Milestone,Critical,ID,Constraint Type,Priority,Unique ID,Outline Number,Stop,Text1,"
                   "Local Notes\n61,1,3,20,30,40,44,50,51,70,80,81,82,90,91,95,98,99,150,4,0\n"));
-    EXPECT_NE(std::string::npos, text.find("\n70,Done,1,0,$0.00,0,0,,,\"1SS-0.5d,2FF\",NO,YES,0,3,"
+    EXPECT_NE(std::string::npos, text.find("\n70,Done,1,0,$0.00,0,0%,,,\"1SS-0.5d,2FF\",NO,YES,0,3,"
                                            "As soon as possible,500,80,3,,,\n"));
     EXPECT_NE(std::string::npos,
-              text.find("\n70,Build,1,0,$0.00,1.5,12.5,,,1FS+2d,YES,NO,1,2,must start on,750,"
+              text.find("\n70,Build,1,0,$0.00,1.5,12.5%,,,1FS+2d,YES,NO,1,2,must start on,750,"
                         "90,2,3/12/2024,,\n"));
     EXPECT_NE(std::string::npos,
               text.find("\n71,\"scope \"\"A\"\"\x7fthen B\"\n"
@@ -838,7 +846,7 @@ TEST(MpxRoundTrip, LagsKeepTheirLengthWhenDurationsAreInHours)
     p.duration_format = 1;
     const std::string first = write(p);
     EXPECT_NE(std::string::npos, first.find(",1FS+2d,"));
-    EXPECT_NE(std::string::npos, first.find(",12,12.5,")); // 1.5 days of 8 hours
+    EXPECT_NE(std::string::npos, first.find(",12,12.5%,")); // 1.5 days of 8 hours, then 12.5 %
     mpp::project_file back;
     read(first, back);
     EXPECT_EQ(2 * day8, back.tasks.at(90)->predecessors.front().link_lag.seconds);

@@ -27,6 +27,7 @@
 #include "document/projectmanager.h"
 #include "exchange/dialogs/virtualrowlist.h"
 #include "exchange/exporter.h"
+#include "exchange/prjconvexport.h"
 #include "exchange/xer/export_xer.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -755,9 +756,13 @@ void ExportDlg::syncWithProject()
     wxString const base = defaultCalendarName();
     m_baseCalendarName->SetLabel(base);
     m_baseCalendarName->GetContainingSizer()->Layout();
-    int const baseAt = m_calendars->FindString(base, true);
-    if (baseAt != wxNOT_FOUND)
-        m_calendars->Check(static_cast<unsigned>(baseAt), true);
+    // Every calendar an activity works on goes out unless the user unticks it: a task whose calendar stays
+    // out works on the base calendar in the file, and its dates move when it is scheduled there.
+    for (wxString const& name : qvlexp::calendarsInUse(activities)) {
+        int const at = m_calendars->FindString(name, true);
+        if (at != wxNOT_FOUND)
+            m_calendars->Check(static_cast<unsigned>(at), true);
+    }
 
     // Each ID is split into its prefix and number once, not at every comparison.
     struct Keyed {

@@ -180,7 +180,8 @@ bool XerExportEngine::run()
     xer::writeWholeFile(std::string(m_fileName.fn_str()), out.str());
     qvlexch::showExchangeProblems(
         "XER Export", qvlexch::writtenButNotHeld("XER"),
-        qvlexch::leftOutOfFile(*storepoint()->activityManager(), qvlexch::LeftOutResources));
+        qvlexch::leftOutOfFile(*storepoint()->activityManager(),
+                               qvlexch::LeftOutResources | qvlexch::LeftOutCostAccounts));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -191,6 +192,36 @@ void noteTimesOfDay(qvlexch::ImportNotices& notices, wxString const& id, Activit
                         shown(minutes));
         }
     }
+}
+
+// The schedule counts whole working days: hours that make no whole number of them are rounded to the nearest,
+// and the user learns which lengths changed and how. A remaining length equal to the original is told once.
+void noteRoundedDurations(qvlexch::ImportNotices& notices, wxString const& id, boost::optional<double> target,
+                          boost::optional<double> remaining, double hoursPerDay)
+{
+    auto rounded = [hoursPerDay](double hours) {
+        double const days = hours / hoursPerDay;
+        return std::isfinite(days) && std::fabs(days - std::nearbyint(days)) > 1e-6;
+    };
+    // Numbers as the file writes them, whatever the machine's locale.
+    auto number = [](double value) {
+        char text[32];
+        auto const written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10);
+        return std::string(text, written.ptr);
+    };
+    auto shown = [&](double hours, char const* what) {
+        return number(hours) + " h" + what + " as " +
+               number(std::max(0.0, std::trunc(hours / hoursPerDay + 0.5))) + " d";
+    };
+    std::string changed;
+    if (target && rounded(*target))
+        changed = shown(*target, "");
+    if (remaining && rounded(*remaining) && (!target || *remaining != *target))
+        changed += (changed.empty() ? "" : ", ") + shown(*remaining, " remaining");
+    if (!changed.empty())
+        notices.add("TASK: lengths of hours that make no whole number of working days, rounded to whole days "
+                    "(the schedule counts in whole days)",
+                    id.utf8_string() + " (" + changed + ")");
 }
 
 } // namespace
@@ -508,11 +539,13 @@ bool XerImportEngine::importActivities()
         }
 
         // 14. to 17.
-        if (boost::optional<double> const remaining = xer::parseDecimal(column(RemainDuration))) {
+        boost::optional<double> const remaining = xer::parseDecimal(column(RemainDuration));
+        if (remaining) {
             activity->setRemainingDuration(duration(*remaining));
         } else if (column(RemainDuration).empty()) {
             missing("remaining_drtn_hr_cnt (remaining duration) column");
         }
+        noteRoundedDurations(m_notices, id, target, remaining, hoursPerDay);
         if (boost::optional<double> const percent = xer::parseDecimal(column(PhysPct))) {
             activity->setPhysicalPercentComplete(percent_t(*percent / 100.0));
         } else if (column(PhysPct).empty()) {

@@ -605,7 +605,7 @@ TEST_F(XerExchangeTest, ResourcesLeftOutAreToldOnceWithCounts)
     engine.setFileName(wxString::FromUTF8(tempPath("resources-out.xer")));
     ASSERT_TRUE(engine.run());
     EXPECT_EQ(fake.ui->boxes,
-              std::vector<wxString>{"XER Export: The file was written, but XER could not hold "
-                                    "everything as the schedule has it:\n1 resource and 2 "
-                                    "resource assignments: the format carries no resources"});
+              std::vector<wxString>{"XER Export: The file was written, but the XER export left out or "
+                                    "wrote otherwise what follows:\n1 resource and 2 resource assignments "
+                                    "left out: the export writes no resources"});
 }
