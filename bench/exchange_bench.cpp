@@ -13,6 +13,7 @@
 #include <glog/logging.h>
 
 #include "bench/generatedproject.h"
+#include "bench/chosenfileui.h"
 #include "bench/guitoolkit.h"
 #include "exchange/export_csv.h"
 #include "exchange/export_mpxml.h"
@@ -32,40 +33,7 @@ namespace fs = std::filesystem;
 benchproject::GeneratedProject* g_project = nullptr;
 std::string g_folder;
 
-// Every file dialog answers with the path the benchmark sets; nothing is shown.
-class BenchUi : public ExchangeUi {
-public:
-    void showError(wxString const& caption, wxString const& text) override
-    {
-        std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), text.utf8_str().data());
-    }
-    void showMessage(wxString const&, wxString const&) override {}
-    bool askYesNo(wxString const&, wxString const&) override { return false; }
-    bool chooseSaveFile(wxString const&, wxString const&, wxString& chosen) override
-    {
-        chosen = path;
-        return true;
-    }
-    bool chooseOpenFile(wxString const&, wxString const&, wxString& chosen) override
-    {
-        chosen = path;
-        return true;
-    }
-    std::unique_ptr<ExchangeProgress> beginProgress(wxString const&, wxString const&, int) override
-    {
-        return std::make_unique<Quiet>();
-    }
-
-    wxString path;
-
-private:
-    class Quiet : public ExchangeProgress {
-    public:
-        void update(int, wxString const&) override {}
-    };
-};
-
-std::shared_ptr<BenchUi> g_ui;
+std::shared_ptr<benchproject::ChosenFileUi> g_ui;
 
 class AcceptAll : public qvlimp::PrjconvImportDialog {
 public:
@@ -215,7 +183,7 @@ int main(int argc, char** argv)
     g_project = &generated;
     g_folder = (fs::temp_directory_path() / "quorval-exchange-bench").string();
     fs::create_directories(g_folder);
-    g_ui = std::make_shared<BenchUi>();
+    g_ui = std::make_shared<benchproject::ChosenFileUi>();
     setExchangeUi(g_ui);
     qvlimp::setPrjconvImportDialog(std::make_shared<AcceptAll>());
     qvlimp::setCsvImportDialog(std::make_shared<AcceptCsv>());

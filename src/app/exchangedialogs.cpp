@@ -11,26 +11,27 @@
 
 namespace {
 
+// Each update also lets the toolkit handle what the display sent meanwhile, so that the window keeps
+// answering and a Cancel click reaches the dialog.
 class DialogProgress : public ExchangeProgress {
 public:
-    DialogProgress(wxString const& title, wxString const& message, int maximum, wxWindow* parent)
-        : m_maximum(std::max(1, maximum)),
-          m_dialog(title, message, m_maximum, parent, wxPD_APP_MODAL | wxPD_AUTO_HIDE)
+    DialogProgress(wxString const& title, wxString const& message, int maximum, wxWindow* parent, int style)
+        : m_maximum(std::max(1, maximum)), m_dialog(title, message, m_maximum, parent, style)
     {
     }
     void update(int value, wxString const& message) override
     {
         // The toolkit refuses a value past its range.
         int const step = std::max(0, std::min(value, m_maximum));
-        if (message.empty())
-            m_dialog.Update(step);
-        else
-            m_dialog.Update(step, message);
+        bool const going = message.empty() ? m_dialog.Update(step) : m_dialog.Update(step, message);
+        m_cancelled = m_cancelled || !going;
     }
+    bool cancelled() const override { return m_cancelled; }
 
 private:
     int m_maximum;
     wxProgressDialog m_dialog;
+    bool m_cancelled = false;
 };
 
 } // namespace
@@ -71,7 +72,14 @@ bool ToolkitExchangeUi::chooseOpenFile(wxString const& title, wxString const& wi
 std::unique_ptr<ExchangeProgress> ToolkitExchangeUi::beginProgress(wxString const& title, wxString const& message,
                                                                    int maximum)
 {
-    return std::make_unique<DialogProgress>(title, message, maximum, m_parent);
+    return std::make_unique<DialogProgress>(title, message, maximum, m_parent, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+}
+
+std::unique_ptr<ExchangeProgress> ToolkitExchangeUi::beginCancellableProgress(wxString const& title,
+                                                                              wxString const& message, int maximum)
+{
+    return std::make_unique<DialogProgress>(title, message, maximum, m_parent,
+                                            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT);
 }
 
 unsigned EngineDispatch::runImport(ProjectManager* project, ImportFormat format, wxString& path)

@@ -22,6 +22,8 @@ public:
     bool chooseOpenFile(wxString const& title, wxString const& wildcard, wxString& path) override;
     std::unique_ptr<ExchangeProgress> beginProgress(wxString const& title, wxString const& message,
                                                    int maximum) override;
+    std::unique_ptr<ExchangeProgress> beginCancellableProgress(wxString const& title, wxString const& message,
+                                                              int maximum) override;
 
 private:
     wxWindow* m_parent;

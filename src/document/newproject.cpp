@@ -97,6 +97,12 @@ void NewProject::OnOkClick(wxCommandEvent& event)
     event.Skip();
 }
 
+bool NewProject::holdsTyping() const
+{
+    return !m_title->GetValue().empty() || !m_description->GetValue().empty() || m_calendar->GetSelection() != 0 ||
+           ptime_from_wx(m_projectStart->GetValue()).date() != schedule::today();
+}
+
 wxBitmap NewProject::GetBitmapResource(wxString const&)
 {
     return wxNullBitmap;
@@ -133,7 +139,16 @@ bool ProjectDocument::createNewProject()
                                      UH_REFRESH_ALL,
                                  "document created");
     UpdateAllViews(nullptr, &hints);
+    markTypedProject(dialog);
     return true;
+}
+
+void ProjectDocument::markTypedProject(NewProject const& dialog)
+{
+    // What the user typed is kept nowhere but here until it is saved: closing asks, as for any unsaved work. A
+    // project confirmed as the dialog came up holds nothing of the user's and closes without a question.
+    if (dialog.holdsTyping())
+        Modify(true);
 }
 
 void ProjectDocument::buildNewProject(wxString const& title, wxString const& description, wxDateTime const& start,

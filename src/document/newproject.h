@@ -27,6 +27,9 @@ public:
     void CreateControls();
 
     void OnOkClick(wxCommandEvent& event);
+    // Whether the dialog holds anything of the user's: a title or description, or another start or calendar
+    // than it came up with. A project made of that is work the user would lose on close.
+    bool holdsTyping() const;
 
     static bool ShowToolTips() { return true; }
     wxBitmap GetBitmapResource(wxString const& name);

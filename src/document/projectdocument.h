@@ -13,6 +13,7 @@
 #include "exchangeoptions/importoptions.h"
 #include "libschedule/src/baseunit.h"
 
+class NewProject;
 class ProjectManager;
 class Storepoint;
 class wxDateTime;
@@ -87,6 +88,8 @@ public:
 
 private:
     bool createNewProject();
+    // A new project that holds what the user typed into the New Project dialog counts as modified.
+    void markTypedProject(NewProject const& dialog);
     // When the file at `path` does not open: the newest backup beside it that does, after the user agreed to
     // open it (the message names the backup and when it was made); null when none opens or the user
     // declined (`declined` tells which).

@@ -158,7 +158,14 @@ bool CsvRecordReader::next(std::string& record, int& lineNumber)
         record += '\n';
         record += more;
     }
+    // The line reader stops at the end of the input only when it found no line end before it.
+    m_ended = !m_in.eof();
     return true;
+}
+
+bool CsvRecordReader::atEnd()
+{
+    return !m_in || m_in.peek() == std::char_traits<char>::eof();
 }
 
 } // namespace qvlexch

@@ -34,11 +34,17 @@ public:
     // False at the end of the input. The record's text keeps the line breaks inside quoted fields; the number
     // is that of its first line, counted from 1.
     bool next(std::string& record, int& lineNumber);
+    // Whether the record read last ended with its line end; a file that stops inside its last record leaves
+    // that record without one.
+    bool recordEnded() const { return m_ended; }
+    // Whether the input holds nothing after the record read last.
+    bool atEnd();
 
 private:
     std::istream& m_in;
     char m_delimiter;
     int m_line = 0;
+    bool m_ended = true;
 };
 
 // Whether the record ends inside a quoted field, so that the next line belongs to it.

@@ -16,6 +16,7 @@
 #include "exchange/textcheck.h"
 #include "exchangeoptions/exchangeui.h"
 #include "exchangeoptions/exportproblems.h"
+#include "exchangeoptions/importnotices.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
@@ -78,6 +79,36 @@ wxString csvText(std::string const& utf8)
 {
     return wxString::FromUTF8(utf8);
 }
+
+// The share of the progress bar that reading the rows takes; making the relationships takes the rest.
+int const kRowsShare = 90;
+
+// The bar of a long import, which the user can stop: moved only when its percentage changes, so that a file
+// of many rows pays for a few hundred updates at most.
+class ImportProgress {
+public:
+    ImportProgress() : m_progress(exchangeUi().beginCancellableProgress("Importing CSV", "Reading rows", 100)) {}
+
+    // False once the user asked to stop.
+    bool reached(int percent)
+    {
+        if (percent == m_shown)
+            return true;
+        m_shown = percent;
+        bool const relating = percent >= kRowsShare;
+        m_progress->update(percent, relating && !m_relating ? wxString("Making relationships") : wxString());
+        m_relating = relating;
+        if (!m_progress->cancelled())
+            return true;
+        LOG(WARNING) << "CSV Import: cancelled by the user; nothing is imported";
+        return false;
+    }
+
+private:
+    std::unique_ptr<ExchangeProgress> m_progress;
+    int m_shown = -1;
+    bool m_relating = false;
+};
 
 } // namespace
 
@@ -160,6 +191,12 @@ bool CsvImportEngine::prepare()
         wxString const message =
             "The file '" + wxFileName(path).GetFullName() +
             "' cannot be imported as comma-separated values: " + wxString::FromUTF8(notText) + ".";
+        LOG(ERROR) << "CSV Import: " << message.utf8_string();
+        exchangeUi().showError("CSV Import Error", message);
+        return false;
+    }
+    if (!std::ifstream(std::string(path.fn_str()), std::ios::binary).is_open()) {
+        wxString const message = "The file '" + wxFileName(path).GetFullName() + "' cannot be read.";
         LOG(ERROR) << "CSV Import: " << message.utf8_string();
         exchangeUi().showError("CSV Import Error", message);
         return false;
@@ -315,16 +352,34 @@ bool CsvImportEngine::run()
         exchangeUi().showError("CSV Import Error", message);
         return false;
     }
+    in.seekg(0, std::ios::end);
+    std::streamoff const fileSize = std::max<std::streamoff>(1, in.tellg());
+    in.seekg(0);
     Storepoint& sp = *m_manager->getActiveLayout()->SP();
     ActivityManager& manager = *sp.activityManager();
+    ImportProgress progress;
+    m_leftOut.clear();
     qvlexch::CsvRecordReader reader(in, m_delimiter);
     std::string record;
     int lineNumber = 0;
+    std::size_t headerFields = 0;
+    std::streamoff read = 0;
     while (reader.next(record, lineNumber)) {
+        read += static_cast<std::streamoff>(record.size()) + 1;
+        if (!progress.reached(static_cast<int>(read * kRowsShare / fileSize)))
+            return false;
+        if (lineNumber == 1 && m_csvOptions->header)
+            headerFields = CsvParseLine(record, m_delimiter).size();
         if (lineNumber <= m_csvOptions->startLine || record.empty())
             continue;
         try {
-            manager.createActivity(makeActivity(CsvParseLine(record, m_delimiter)));
+            ParsedLine const fields = CsvParseLine(record, m_delimiter);
+            if (reader.atEnd() && !keepLastRow(fields, headerFields, reader.recordEnded(), lineNumber))
+                continue;
+            Activity const activity = makeActivity(fields);
+            if (manager.createActivity(activity) == nullptr)
+                m_leftOut.push_back(wxString::Format("Line %d: the activity ID ", lineNumber) + activity.getId() +
+                                    " is that of an earlier row; the row was left out");
         } catch (std::exception const& error) {
             wxString const message =
                 "Import Error: " + csvText(error.what()) + wxString::Format(" on line %d", lineNumber);
@@ -332,21 +387,56 @@ bool CsvImportEngine::run()
             if (!exchangeUi().askYesNo("CSV Import Error",
                                        message + "\n\nWould you like to continue importing?"))
                 return false;
+            m_leftOut.push_back(wxString::Format("Line %d: ", lineNumber) + csvText(error.what()) +
+                                "; the row was left out");
         }
     }
     m_relationshipProblems.clear();
-    for (auto const& entry : m_relationships) {
+    for (std::size_t n = 0; n < m_relationships.size(); ++n) {
+        auto const& entry = m_relationships[n];
+        if (!progress.reached(kRowsShare + static_cast<int>(n * (100 - kRowsShare) / m_relationships.size())))
+            return false;
         // The keyed activity is the line's own; a line whose activity was refused (its ID taken) has none.
         if (manager.hasActivity(csvText(entry.first)))
             makeRelationships(entry.first, entry.second);
     }
-    qvlexch::showExchangeProblems(
-        "CSV Import",
-        "The file was imported, but these relationships were left out:", m_relationshipProblems);
+    if (manager.getActivityCount() == 0) {
+        wxString const message = "The file '" + wxFileName(m_filePath).GetFullName() +
+                                 "' holds no row that could be imported as an activity: nothing was imported.";
+        LOG(ERROR) << "CSV Import: " << message.utf8_string();
+        exchangeUi().showError("CSV Import Error", message);
+        return false;
+    }
+    std::vector<wxString> problems = m_leftOut;
+    problems.insert(problems.end(), m_relationshipProblems.begin(), m_relationshipProblems.end());
+    qvlexch::showExchangeProblems("CSV Import", "The file was imported, but some of it was left out:", problems);
     sp.setProjectStart(m_earliestStart);
     sp.setDataDate(m_earliestStart);
     sp.setProposedDataDate(sp.dataDate());
     return true;
+}
+
+bool CsvImportEngine::keepLastRow(ParsedLine const& fields, std::size_t headerFields, bool ended, int lineNumber)
+{
+    bool const fewer = headerFields != 0 && fields.size() < headerFields;
+    if (ended && !fewer)
+        return true;
+    std::string const line = std::to_string(lineNumber);
+    m_leftOut.push_back(wxString::FromUTF8(qvlexch::cutShortNotice(
+        ended ? "The file's last row, on line " + line + ", holds " + std::to_string(fields.size()) + " of the header's " +
+                    std::to_string(headerFields) + " fields"
+              : "The file ends inside the row on line " + line + ", without the line end that closes every row")));
+    wxString missing;
+    for (auto const& mapped : m_indices) {
+        if (mapped.second > 0 && fields.find(mapped.second) == fields.end())
+            missing += (missing.empty() ? "" : ", ") + csvColumnName(mapped.first);
+    }
+    if (missing.empty())
+        return true;
+    LOG(WARNING) << "CSV Import: the last row, on line " << lineNumber << ", lacks fields it maps; left out";
+    m_leftOut.push_back("Line " + line + ": without the fields the import reads (" + missing +
+                        "); the row was left out");
+    return false;
 }
 
 void CsvImportEngine::makeRelationships(std::string const& id, std::string const& relationships)

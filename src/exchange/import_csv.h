@@ -90,9 +90,9 @@ public:
     // Asks for the file, gives the storepoint the standard calendars and runs the CSV import dialog.
     bool prepare() override;
     wxString sourceFile() const override { return m_filePath; }
-    // Reads the file; false when the user stopped at a line that could not be read. Throws
-    // std::runtime_error for a file that cannot be opened. Relationships that cannot be made are left out
-    // and listed for the user.
+    // Reads the file under a progress the user can cancel; false when the user cancelled or stopped at a line
+    // that could not be read. Throws std::runtime_error for a file that cannot be opened. Rows and
+    // relationships that cannot be made are left out and listed for the user, with a file cut short.
     bool run() override;
 
     static ParsedLine CsvParseLine(std::string const& line, char delimiter);
@@ -126,6 +126,10 @@ public:
     boost::posix_time::ptime const& earliestStart() const { return m_earliestStart; }
 
 private:
+    // The last row of the file, when the file stops inside it or it holds fewer fields than the header: the
+    // file is noted as cut short, and the row is kept only when it holds every field the mapping reads (the
+    // row left out is noted too).
+    bool keepLastRow(ParsedLine const& fields, std::size_t headerFields, bool ended, int lineNumber);
     // A field's text when its column is mapped and the line has it; null otherwise (or when empty).
     std::string const* field(ParsedLine const& line, csv_column column) const;
     bool isMapped(csv_column column) const;
@@ -138,6 +142,8 @@ private:
     std::vector<std::pair<std::string, std::string>> m_relationships;
     std::unordered_map<std::string, std::size_t> m_relationshipIndex;
     std::vector<wxString> m_relationshipProblems;
+    // The rows the last run left out and a file cut short, one line each, in the order of the file.
+    std::vector<wxString> m_leftOut;
     char m_delimiter = ',';
     // The working day measured from a default calendar with hours of its own, and the calendar measured.
     mutable std::int64_t m_measuredDay = 0;

@@ -363,9 +363,9 @@ void PrjconvImportHelper::noteLeftOut()
                           " (line " + std::to_string(record.line) + "): " + std::to_string(record.fields) +
                           " of " + std::to_string(record.columns) + " fields");
     if (file.cut_off_line != 0)
-        m_notices.add("The file ends inside the record on line " + std::to_string(file.cut_off_line) +
-                      ", without the line end that closes every record: it seems cut short, and whatever "
-                      "followed is not imported");
+        m_notices.add(qvlexch::cutShortNotice("The file ends inside the record on line " +
+                                              std::to_string(file.cut_off_line) +
+                                              ", without the line end that closes every record"));
 }
 
 void PrjconvImportHelper::useWorkingDayOf(std::string const& calendarName, CalendarsByUid const& byUid)

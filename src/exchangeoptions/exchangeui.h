@@ -13,6 +13,9 @@ public:
     virtual ~ExchangeProgress() = default;
     // Moves the bar (0 to the maximum it was made with) and, when not empty, changes the message.
     virtual void update(int value, wxString const& message = wxString()) = 0;
+    // Whether the user asked, by the time of the last update, to stop the work; only a progress begun as one
+    // that can be cancelled is ever asked to stop.
+    virtual bool cancelled() const { return false; }
 };
 
 class ExchangeUi {
@@ -32,6 +35,13 @@ public:
     // An application-modal progress dialog that lives as long as the object returned.
     virtual std::unique_ptr<ExchangeProgress> beginProgress(wxString const& title, wxString const& message,
                                                            int maximum) = 0;
+    // The same with a Cancel button, for work the user may stop (the work then asks `cancelled` after each
+    // update and ends without a result). Where nobody can press one, the progress is the plain one.
+    virtual std::unique_ptr<ExchangeProgress> beginCancellableProgress(wxString const& title,
+                                                                       wxString const& message, int maximum)
+    {
+        return beginProgress(title, message, maximum);
+    }
 };
 
 // The installed implementation, or the headless one when none is installed.

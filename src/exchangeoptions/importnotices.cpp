@@ -42,4 +42,9 @@ std::string ImportNotices::message(std::string const& format, std::string const&
            "' was imported otherwise than it stands, or left out:\n\n" + text();
 }
 
+std::string cutShortNotice(std::string const& howItEnds)
+{
+    return howItEnds + ": it seems cut short, and whatever followed is not imported";
+}
+
 } // namespace qvlexch

@@ -36,4 +36,9 @@ private:
     std::unordered_map<std::string, std::size_t> m_index;
 };
 
+// The notice of a file that stops before what it began is closed (a record without the line end that closes
+// it, a table without its end line): how it ends, then what that means for the import, in the same words
+// whatever the format.
+std::string cutShortNotice(std::string const& howItEnds);
+
 } // namespace qvlexch

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -96,6 +98,45 @@ bool fitsWith(PlacedActivity const& a, PlacedActivity const& b, ActivityManager 
     bool const touch = a.start == b.finish || a.finish == b.start;
     return !touch || manager.isDirectlyRelated(a.activity, b.activity);
 }
+
+// One line of the network diagram being packed. Its nodes never overlap, so in the order of their (start,
+// finish) their finishes never go down either: the only nodes a new one can overlap or touch are the last few
+// that start no later than it finishes, walked back until one finishes before it starts. A long chain on one
+// line thus costs a search per node instead of a comparison with every node before it. A node that
+// finishes before it starts breaks that order: one is compared node by node, as is a line that holds one.
+class PackedLine {
+public:
+    bool fits(PlacedActivity const& placed, ActivityManager const& manager) const
+    {
+        if (m_inverted || placed.finish < placed.start) {
+            return std::all_of(m_nodes.begin(), m_nodes.end(), [&](auto const& node) {
+                return fitsWith(placed, node.second, manager);
+            });
+        }
+        auto const key = std::make_pair(placed.finish, boost::posix_time::ptime(boost::posix_time::pos_infin));
+        for (auto node = m_nodes.upper_bound(key); node != m_nodes.begin();) {
+            --node;
+            if (node->second.finish < placed.start)
+                break;
+            if (!fitsWith(placed, node->second, manager))
+                return false;
+        }
+        return true;
+    }
+    void add(PlacedActivity const& placed)
+    {
+        m_inverted = m_inverted || placed.finish < placed.start;
+        m_nodes.emplace(std::make_pair(placed.start, placed.finish), placed);
+        m_order.push_back(placed.activity);
+    }
+    // The nodes in the order they joined the line.
+    std::vector<Activity const*> const& nodes() const { return m_order; }
+
+private:
+    std::multimap<std::pair<boost::posix_time::ptime, boost::posix_time::ptime>, PlacedActivity> m_nodes;
+    std::vector<Activity const*> m_order;
+    bool m_inverted = false;
+};
 
 } // namespace
 
@@ -395,23 +436,19 @@ LayoutData::NetworkLineMap LayoutData::groupNetworkLinesByCode(std::vector<Activ
     walkGroups(*root, [&](CodeGroup const& group) {
         if (group.activities.empty())
             return;
-        std::vector<std::vector<PlacedActivity>> packed(1);
+        std::vector<PackedLine> packed(1);
         for (Activity const* activity : group.activities) {
             PlacedActivity const placed{activity, activity->getCurrentStart(), occupiedFinish(*activity)};
-            auto const fits = [&](std::vector<PlacedActivity> const& row) {
-                return std::all_of(row.begin(), row.end(), [&](PlacedActivity const& other) {
-                    return fitsWith(placed, other, *manager);
-                });
-            };
-            auto const row = std::find_if(packed.begin(), packed.end(), fits);
+            auto const row = std::find_if(packed.begin(), packed.end(),
+                                          [&](PackedLine const& row) { return row.fits(placed, *manager); });
             if (row != packed.end())
-                row->push_back(placed);
+                row->add(placed);
             else
-                packed.push_back({placed});
+                packed.emplace_back().add(placed);
         }
-        for (auto const& row : packed) {
-            for (PlacedActivity const& placed : row)
-                result[placed.activity->getId()] = line;
+        for (PackedLine const& row : packed) {
+            for (Activity const* activity : row.nodes())
+                result[activity->getId()] = line;
             ++line;
         }
         // One empty line before the next group.

@@ -381,19 +381,127 @@ TEST_F(CsvTest, ALineThatCannotBeReadAsksWhetherToGoOn)
     m_fake.ui->yes = true;
     auto project = importFile(path);
     ActivityManager& manager = managerOf(*project);
-    // The line that failed adds nothing; the later line with a taken ID is dropped.
+    // The line that failed adds nothing; the later line with a taken ID is dropped; the notice the import
+    // closes with names both.
     EXPECT_EQ(manager.getActivityCount(), 2u);
     EXPECT_EQ((*manager.getActivityPtr("A1"))->getDescription(), "First");
     EXPECT_EQ((*manager.getActivityPtr("A3"))->getType(), Activity::FinishMilestone);
-    ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+    ASSERT_EQ(m_fake.ui->boxes.size(), 2u);
     EXPECT_EQ(m_fake.ui->boxes[0],
               "CSV Import Error: Import Error: Invalid duration format, unable to parse on "
               "line 3\n\nWould you like to continue importing?");
+    EXPECT_EQ(m_fake.ui->boxes[1],
+              "CSV Import: The file was imported, but some of it was left out:\n"
+              "Line 3: Invalid duration format, unable to parse; the row was left out\n"
+              "Line 6: the activity ID A1 is that of an earlier row; the row was left out");
 
     m_fake.ui->boxes.clear();
     m_fake.ui->yes = false;
     importFile(path, 0);
     EXPECT_EQ(m_fake.ui->boxes.size(), 1u);
+}
+
+// A file that ends in the middle of its last row (no line end, or fewer fields than its header) is told as a
+// file that seems cut short; the row becomes an activity only when it holds every field the import reads.
+// What was imported schedules as the rows say.
+TEST_F(CsvTest, ACutLastRowIsToldAndMakesAnActivityOnlyWithEveryFieldItNeeds)
+{
+    std::string const whole = "Activity ID,Description,Original Duration,Predecessors\n"
+                              "A1,Survey,2d,\n"
+                              "A2,Excavate,3d,A1FS\n";
+    struct Case {
+        char const* name;
+        std::string last;
+        std::vector<std::string> ids;
+        char const* told;
+    } const cases[] = {
+        {"no line end", "A", {"A1", "A2"}, "line 4"},
+        {"fewer fields", "A\n", {"A1", "A2"}, "1 of the header's 4 fields"},
+        {"fewer fields, no line end", "A3,Form", {"A1", "A2"}, "line 4"},
+        {"every field, no line end", "A3,Form,1d,A2FS", {"A1", "A2", "A3"}, "line 4"},
+        {"every field, one left empty", "A3,Form,1d,\n", {"A1", "A2", "A3"}, nullptr},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_fake.ui->boxes.clear();
+        auto project = importFile(write("cut.csv", whole + c.last));
+        ActivityManager& manager = managerOf(*project);
+        std::vector<Activity const*> all;
+        manager.getAllActivities(all);
+        std::vector<std::string> ids;
+        for (Activity const* activity : all)
+            ids.push_back(activity->getId().utf8_string());
+        EXPECT_EQ(ids, c.ids);
+        if (c.told == nullptr) {
+            EXPECT_TRUE(m_fake.ui->boxes.empty()) << m_fake.ui->boxes.front();
+        } else {
+            ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+            wxString const& box = m_fake.ui->boxes[0];
+            EXPECT_TRUE(box.StartsWith("CSV Import: ")) << box;
+            EXPECT_NE(box.Find("it seems cut short"), wxNOT_FOUND) << box;
+            EXPECT_NE(box.Find(c.told), wxNOT_FOUND) << box;
+            // A row that was left out is named by its line.
+            EXPECT_EQ(box.Find("Line 4: ") != wxNOT_FOUND, c.ids.size() == 2u) << box;
+        }
+        ASSERT_TRUE(manager.scheduleActivities(project->getActiveLayout()->SP()->dataDate(),
+                                               project->getActiveLayout()->schedulingOptions()));
+        Activity const& survey = **manager.getActivityPtr("A1");
+        Activity const& excavate = **manager.getActivityPtr("A2");
+        EXPECT_GE(excavate.getEarlyStart(), survey.getEarlyFinish());
+        EXPECT_GT(excavate.getEarlyStart(), survey.getEarlyStart());
+        EXPECT_EQ(excavate.getOriginalDuration(), BaseSpan(3, schedule::Days));
+    }
+}
+
+// A row the user chose to go on past, and a row whose ID an earlier row has, are named in the notice the
+// import closes with.
+TEST_F(CsvTest, ARowLeftOutIsNamedWhenTheImportCloses)
+{
+    std::string const path = write("kinds.csv", "Activity ID,Description,Original Duration,Milestone\n"
+                                                "A1,Survey,2d,No\n"
+                                                "A2,Excavate,3d,No\n"
+                                                "A3,Handover,0d,Finish Milestone\n"
+                                                "A4,Pour,2d,No\n"
+                                                "A5,Inspect,1d,Perhaps\n"
+                                                "A1,Survey again,1d,No\n");
+    m_fake.ui->yes = true;
+    auto project = importFile(path);
+    EXPECT_EQ(managerOf(*project).getActivityCount(), 4u);
+    ASSERT_EQ(m_fake.ui->boxes.size(), 2u);
+    EXPECT_EQ(m_fake.ui->boxes[0], "CSV Import Error: Import Error: Invalid milestone type on line 6\n\n"
+                                   "Would you like to continue importing?");
+    wxString const& notice = m_fake.ui->boxes[1];
+    EXPECT_TRUE(notice.StartsWith("CSV Import: The file was imported, but")) << notice;
+    EXPECT_NE(notice.Find("Line 6: Invalid milestone type"), wxNOT_FOUND) << notice;
+    EXPECT_NE(notice.Find("Line 7: "), wxNOT_FOUND) << notice;
+    EXPECT_NE(notice.Find("A1"), wxNOT_FOUND) << notice;
+}
+
+// The import shows a progress the user can cancel, from the rows to the relationships; cancelled, it makes no
+// project and says nothing more.
+TEST_F(CsvTest, TheImportShowsAProgressThatCancelsIt)
+{
+    std::string text = "Activity ID,Description,Original Duration,Predecessors\nA1,Survey,2d,\n";
+    for (int row = 2; row <= 400; ++row)
+        text += "A" + std::to_string(row) + ",Step,1d,A" + std::to_string(row - 1) + "FS\n";
+    std::string const path = write("steps.csv", text);
+    auto project = importFile(path);
+    EXPECT_TRUE(m_fake.ui->cancellable);
+    EXPECT_EQ(managerOf(*project).getActivityCount(), 400u);
+    ASSERT_FALSE(m_fake.ui->progress.empty());
+    EXPECT_TRUE(std::is_sorted(m_fake.ui->progress.begin(), m_fake.ui->progress.end()));
+    EXPECT_GE(m_fake.ui->progress.back(), 90);
+    EXPECT_LE(m_fake.ui->progress.back(), m_fake.ui->progressMaximum);
+    EXPECT_TRUE(m_fake.ui->boxes.empty()) << m_fake.ui->boxes.front();
+
+    for (int at : {2, 95}) {
+        SCOPED_TRACE(at);
+        m_fake.ui->progress.clear();
+        m_fake.ui->cancelAtUpdate = at;
+        importFile(path, 0);
+        EXPECT_EQ(m_fake.ui->progress.size(), std::size_t(at));
+        EXPECT_TRUE(m_fake.ui->boxes.empty()) << m_fake.ui->boxes.front();
+    }
 }
 
 TEST_F(CsvTest, RelationshipsFromEitherColumn)
@@ -432,10 +540,22 @@ TEST_F(CsvTest, RelationshipsFromEitherColumn)
 
 TEST_F(CsvTest, UnreadableFilesFailTheImportAndUnreadableRelationshipsAreLeftOut)
 {
+    // Chosen in the window, a file that cannot be read is named; run on its own, the engine throws.
     importFile(m_folder.path("missing.csv"), 0);
     ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
-    EXPECT_EQ(m_fake.ui->boxes[0],
-              "Import Error: Import failure: Could not open the specified file for reading");
+    EXPECT_EQ(m_fake.ui->boxes[0], "CSV Import Error: The file 'missing.csv' cannot be read.");
+    auto target = exchangetest::emptyProject();
+    CsvImportEngine engine(target.get(), std::make_shared<qvlimp::CsvImportOptions>());
+    engine.setFilePath(wxString::FromUTF8(m_folder.path("missing.csv")));
+    qvlimp::CsvImportChoices choices;
+    choices.indices[qvlimp::CSV_ACTIVITY_ID] = 1;
+    engine.setChoices(choices);
+    try {
+        engine.run();
+        ADD_FAILURE() << "no exception";
+    } catch (std::runtime_error const& error) {
+        EXPECT_STREQ(error.what(), "Import failure: Could not open the specified file for reading");
+    }
 
     m_fake.ui->boxes.clear();
     m_dialog->change = [](qvlimp::CsvImportChoices& choices) {
@@ -445,8 +565,8 @@ TEST_F(CsvTest, UnreadableFilesFailTheImportAndUnreadableRelationshipsAreLeftOut
     auto project = importFile(write("bad.csv", "ID,Predecessors\nA1,\nA2,A-1\n"));
     EXPECT_EQ(managerOf(*project).getActivityCount(), 2u);
     ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
-    EXPECT_EQ(m_fake.ui->boxes[0], "CSV Import: The file was imported, but these relationships were left "
-                                   "out:\nActivity A2, predecessor \"A-1\": names no activity of the file");
+    EXPECT_EQ(m_fake.ui->boxes[0], "CSV Import: The file was imported, but some of it was left out:\n"
+                                   "Activity A2, predecessor \"A-1\": names no activity of the file");
 
     m_dialog->accept = false;
     importFile(write("cancel.csv", "A1\n"), 0);

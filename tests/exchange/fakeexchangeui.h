@@ -20,6 +20,9 @@ public:
     std::vector<wxString> boxes;
     std::vector<int> progress;
     int progressMaximum = -1;
+    // A progress that can be cancelled is cancelled by the user at this update (counted from 1); 0: never.
+    int cancelAtUpdate = 0;
+    bool cancellable = false;
 
     void showError(wxString const& caption, wxString const& text) override
     {
@@ -47,15 +50,29 @@ public:
         progressMaximum = maximum;
         return std::make_unique<Progress>(progress);
     }
+    std::unique_ptr<ExchangeProgress> beginCancellableProgress(wxString const&, wxString const&, int maximum) override
+    {
+        progressMaximum = maximum;
+        cancellable = true;
+        return std::make_unique<Progress>(progress, cancelAtUpdate);
+    }
 
 private:
     class Progress : public ExchangeProgress {
     public:
-        explicit Progress(std::vector<int>& values) : m_values(values) {}
-        void update(int value, wxString const&) override { m_values.push_back(value); }
+        explicit Progress(std::vector<int>& values, int cancelAt = 0) : m_values(values), m_cancelAt(cancelAt) {}
+        void update(int value, wxString const&) override
+        {
+            m_values.push_back(value);
+            m_cancelled = m_cancelled || ++m_updates == m_cancelAt;
+        }
+        bool cancelled() const override { return m_cancelled; }
 
     private:
         std::vector<int>& m_values;
+        int m_cancelAt;
+        int m_updates = 0;
+        bool m_cancelled = false;
     };
 
     bool choose(wxString& chosen)

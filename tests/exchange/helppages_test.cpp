@@ -187,6 +187,56 @@ TEST(HelpPages, EachImportTellsWhatOfTheFileItLeftOutAsTheHelpSays)
     qvlimp::setPrjconvImportDialog(previousPrjconv);
 }
 
+// "... and a file that seems cut short": a file of each format that stops inside its last record (the last
+// line without its line end, an XER file without its end line) is imported with a box that says so; and a
+// CSV file that holds no row at all "is reported with its name ..., and nothing is created".
+TEST(HelpPages, EachImportTellsOfAFileThatSeemsCutShortAndRefusesOneWithoutASchedule)
+{
+    std::string const import = page("import.html");
+    EXPECT_NE(import.find("and a file that seems cut short"), std::string::npos);
+    EXPECT_NE(import.find("A file that cannot be read, or that holds no schedule at all, is reported with its name"),
+              std::string::npos);
+    exchangetest::TempFolder folder;
+    ScopedFakeExchangeUi fake;
+    auto const previousPrjconv = qvlimp::setPrjconvImportDialog(std::make_shared<Accept>());
+    auto const previousXer = qvlimp::setXerImportDialog(std::make_shared<qvlimp::XerImportDialogDefaults>());
+    auto const previousCsv = qvlimp::setCsvImportDialog(std::make_shared<TakeCsvColumns>());
+    auto const cut = [](std::string text, std::string const& end) {
+        EXPECT_EQ(text.substr(text.size() - end.size()), end);
+        return text.substr(0, text.size() - end.size());
+    };
+    std::string const csv = danglingCsv();
+    struct Case {
+        char const* file;
+        ImportFormat format;
+        std::string bytes;
+        char const* told;
+    } const cases[] = {
+        {"cut.mpx", IMPORT_MPX, cut(crewMpx(), "\n"), "it seems cut short"},
+        {"cut.xer", IMPORT_XER, cut(crewXer(), "%E\n"), "it seems cut short"},
+        {"cut.csv", IMPORT_CSV, cut(csv, "\n"), "it seems cut short"},
+        {"header.csv", IMPORT_CSV, csv.substr(0, csv.find('\n') + 1), "'header.csv'"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string const path = folder.write(c.file, c.bytes);
+        std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(c.format);
+        if (auto* prjconv = dynamic_cast<qvlimp::PrjconvImportOptions*>(options.get()))
+            prjconv->path = wxString::FromUTF8(path);
+        fake.ui->path = wxString::FromUTF8(path);
+        fake.ui->boxes.clear();
+        auto project = exchangetest::emptyProject();
+        bool const whole = std::string(c.file) != "header.csv";
+        EXPECT_EQ(qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded,
+                  whole ? qvlimp::Importer::Succeeded : 0);
+        ASSERT_EQ(fake.ui->boxes.size(), 1u);
+        EXPECT_NE(fake.ui->boxes[0].Find(c.told), wxNOT_FOUND) << fake.ui->boxes[0];
+    }
+    qvlimp::setCsvImportDialog(previousCsv);
+    qvlimp::setXerImportDialog(previousXer);
+    qvlimp::setPrjconvImportDialog(previousPrjconv);
+}
+
 // The export page names the exports that list what their files could not hold (the journeys through the
 // export menus see each of them do it, and the CSV exports not), and the printing page gives Page Setup only
 // the choices of the platform's page-setup dialog: paper and orientation, no margins.

@@ -680,8 +680,8 @@ bool XerImportEngine::stage()
     finishTable();
     if (tableMade && !endSeen) {
         LOG(WARNING) << "XER import: the file ends without its end line, inside table '" << tableName << "'";
-        m_notices.add("The file ends without its end line (%E), inside table '" + tableName +
-                          "': it seems cut short, and whatever followed is not imported",
+        m_notices.add(qvlexch::cutShortNotice("The file ends without its end line (%E), inside table '" +
+                                              tableName + "'"),
                       cutRow.empty() ? std::string() : cutRow + " (the row it breaks off in, left out)");
     }
     for (auto const& dropped : rowsWithoutTable) {

@@ -1,0 +1,228 @@
+// The CSV import of a chain of activities as the CSV export writes it, each row's predecessor the row before, at 10,000, 100,000 and
+// 700,000 rows: the import as the window runs it (the front end into a new project, its relationships made),
+// then once more followed by the scheduling run that "Schedule immediately after importing" asks for. The
+// floor is reading the same file's rows and splitting them into fields, which no import can skip, measured in
+// the same run. The summary gives each size's rows per second, each against its floor, and the time per row
+// at 100,000 and 700,000 rows against 10,000 rows: an import that grows with the rows keeps these near 1.
+//
+// The project's layouts take their fonts from the toolkit, so this program needs a display:
+//     xvfb-run -a build/bench/csvimport_bench
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <glog/logging.h>
+
+#include "bench/chosenfileui.h"
+#include "bench/guitoolkit.h"
+#include "document/projectmanager.h"
+#include "exchange/csvtext.h"
+#include "exchange/import_csv.h"
+#include "exchange/importer.h"
+#include "exchangeoptions/exchangeui.h"
+#include "layout/layout.h"
+#include "libschedule/src/clock.h"
+#include "model/activitymanager.h"
+#include "model/costaccount.h"
+#include "model/storepoint.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_folder;
+long const kSizes[] = {10000, 100000, 700000};
+
+std::string chainFile(long rows)
+{
+    return (fs::path(g_folder) / ("chain-" + std::to_string(rows) + ".csv")).string();
+}
+
+// The rows as the CSV export writes a chain of one-day tasks: every column, each row a day after the one
+// before, its predecessor the row before; about 80 bytes a row, so 682,337 rows make 50 MB.
+void writeChain(long rows)
+{
+    std::ofstream out(chainFile(rows), std::ios::binary);
+    out << "Activity ID,Description,Original Duration,Remaining Duration,Percent Complete,Start Type,Start Date,"
+           "Finish Type,Finish Date,Constraint Type,Constraint Date,Milestone,Cost Account,Budgeted Cost,"
+           "Cost to Date,Predecessors\n";
+    boost::gregorian::date day(2024, 1, 8);
+    for (long row = 1; row <= rows; ++row, day += boost::gregorian::days(1)) {
+        std::string const date = boost::gregorian::to_iso_extended_string(day);
+        out << "A" << row << ",Activity " << row << ",1d,1d,0%,Early," << date << ",Early," << date
+            << ",,,,Total Project,$0.00,$0.00,";
+        if (row > 1)
+            out << "A" << row - 1 << "FS";
+        out << "\n";
+    }
+}
+
+std::shared_ptr<benchproject::ChosenFileUi> g_ui;
+
+class ScheduleAfter : public qvlimp::CsvImportDialog {
+public:
+    bool choose(wxString const&, qvlimp::CsvImportChoices& choices) override
+    {
+        choices.scheduleAfterImport = true;
+        return true;
+    }
+};
+
+// A new project as the document makes one for an import.
+std::unique_ptr<ProjectManager> importTarget()
+{
+    auto project = std::make_unique<ProjectManager>();
+    auto const storepoint = project->createBlankStorepoint("Storepoint 1", false);
+    storepoint->activityManager()->setRootCostAccount(
+        std::make_shared<CostAccount>("Total Project", storepoint->activityManager()));
+    project->getActiveLayout()->addDefaultBars();
+    return project;
+}
+
+void BM_FloorReadRows(benchmark::State& state)
+{
+    std::string const path = chainFile(state.range(0));
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        qvlexch::CsvRecordReader reader(in, ',');
+        std::string record;
+        int line = 0;
+        std::size_t fields = 0;
+        while (reader.next(record, line))
+            fields += qvlimp::CsvImportEngine::CsvParseLine(record, ',').size();
+        benchmark::DoNotOptimize(fields);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void importChain(benchmark::State& state, bool schedule)
+{
+    g_ui->path = wxString::FromUTF8(chainFile(state.range(0)));
+    std::unique_ptr<ProjectManager> project;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.reset();
+        project = importTarget();
+        state.ResumeTiming();
+        std::uint16_t const result = qvlimp::Importer(project.get())(IMPORT_CSV);
+        if ((result & qvlimp::Importer::Succeeded) == 0) {
+            state.SkipWithError("import failed");
+            break;
+        }
+        if (schedule) {
+            Storepoint& storepoint = *project->getActiveLayout()->SP();
+            storepoint.activityManager()->scheduleActivities(storepoint.dataDate(),
+                                                             project->getActiveLayout()->schedulingOptions());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (project) {
+        ActivityManager const& manager = *project->getActiveLayout()->SP()->activityManager();
+        std::vector<Relationship> relationships;
+        manager.getAllRelationships(relationships);
+        state.counters["activities"] = double(manager.getActivityCount());
+        state.counters["relationships"] = double(relationships.size());
+    }
+}
+
+void BM_CsvImport(benchmark::State& state)
+{
+    importChain(state, false);
+}
+
+void BM_CsvImportScheduled(benchmark::State& state)
+{
+    importChain(state, true);
+}
+
+void inMilliseconds(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
+// Larger files run fewer times: each run of 700,000 rows is long enough on its own.
+BENCHMARK(BM_FloorReadRows)->Apply(inMilliseconds)->Arg(10000)->Iterations(10);
+BENCHMARK(BM_FloorReadRows)->Apply(inMilliseconds)->Arg(100000)->Iterations(3);
+BENCHMARK(BM_FloorReadRows)->Apply(inMilliseconds)->Arg(700000)->Iterations(1);
+BENCHMARK(BM_CsvImport)->Apply(inMilliseconds)->Arg(10000)->Iterations(10);
+BENCHMARK(BM_CsvImport)->Apply(inMilliseconds)->Arg(100000)->Iterations(3);
+BENCHMARK(BM_CsvImport)->Apply(inMilliseconds)->Arg(700000)->Iterations(1);
+BENCHMARK(BM_CsvImportScheduled)->Apply(inMilliseconds)->Arg(10000)->Iterations(10);
+BENCHMARK(BM_CsvImportScheduled)->Apply(inMilliseconds)->Arg(100000)->Iterations(3);
+BENCHMARK(BM_CsvImportScheduled)->Apply(inMilliseconds)->Arg(700000)->Iterations(1);
+
+// Keeps each run's processor time per iteration, by the benchmark's name and size: the machine's other work
+// moves it less than the wall time.
+class Collect : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(std::vector<Run> const& runs) override
+    {
+        for (Run const& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                std::string name = run.benchmark_name();
+                name = name.substr(0, name.find("/iterations"));
+                seconds[name] = run.cpu_accumulated_time / double(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // Seconds per row; 0 when not measured.
+    double perRow(std::string const& name, long rows) const
+    {
+        auto const found = seconds.find(name + "/" + std::to_string(rows));
+        return found == seconds.end() ? 0.0 : found->second / double(rows);
+    }
+    std::map<std::string, double> seconds;
+};
+
+void printSummary(Collect const& collect, char const* what, std::string const& name)
+{
+    std::printf("%s\n", what);
+    double const first = collect.perRow(name, kSizes[0]);
+    for (long rows : kSizes) {
+        double const perRow = collect.perRow(name, rows);
+        double const floor = collect.perRow("BM_FloorReadRows", rows);
+        if (perRow <= 0 || floor <= 0) {
+            std::printf("  %7ld rows: not measured\n", rows);
+            continue;
+        }
+        std::printf("  %7ld rows: %10.0f rows/s, %6.2f x its floor, time per row %5.2f x that at %ld rows\n", rows,
+                    1.0 / perRow, perRow / floor, first > 0 ? perRow / first : 0.0, kSizes[0]);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!benchproject::startBenchmarks(argc, argv, google::GLOG_ERROR))
+        return 1;
+    benchproject::GuiToolkit const toolkit(argc, argv);
+    if (!toolkit.ok())
+        return 1;
+    schedule::ScopedClock const clock(boost::posix_time::ptime(boost::gregorian::date(2024, 1, 8)));
+    g_folder = (fs::temp_directory_path() / "quorval-csvimport-bench").string();
+    fs::create_directories(g_folder);
+    for (long rows : kSizes)
+        writeChain(rows);
+    g_ui = std::make_shared<benchproject::ChosenFileUi>();
+    setExchangeUi(g_ui);
+    qvlimp::setCsvImportDialog(std::make_shared<ScheduleAfter>());
+    Collect collect;
+    benchmark::RunSpecifiedBenchmarks(&collect);
+    std::printf("\nRows per second, each size against its floor (reading and splitting the same rows) and against "
+                "10,000 rows:\n");
+    printSummary(collect, "CSV import", "BM_CsvImport");
+    printSummary(collect, "CSV import and one scheduling run", "BM_CsvImportScheduled");
+    benchmark::Shutdown();
+    qvlimp::setCsvImportDialog(nullptr);
+    setExchangeUi(nullptr);
+    fs::remove_all(g_folder);
+    return 0;
+}

@@ -1,0 +1,122 @@
+// File > New through the real main window, the dialog's fields typed one key at a time: a project that holds
+// only what the user typed into the New Project dialog is asked about on close like any unsaved work, and one
+// confirmed untouched is not.
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/docview.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "document/messagebox.h"
+#include "document/newproject.h"
+#include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "journeysupport.h"
+#include "realinput.h"
+#include "view/projectview.h"
+
+namespace {
+
+// Shows the New Project dialog on the screen instead of running its modal loop, so that the keyboard and the
+// mouse reach it, and lets the user's steps fill it; a click on OK ends it as the modal loop would.
+class TypeIntoNewProject : public wxExpectModalBase<NewProject, TypeIntoNewProject> {
+public:
+    explicit TypeIntoNewProject(std::function<void(NewProject*)> steps) : m_steps(std::move(steps)) {}
+
+protected:
+    int OnInvoked(NewProject* dialog) const override
+    {
+        dialog->Show();
+        realinput::focusTopLevel(dialog);
+        m_steps(dialog);
+        realinput::click(dialog->FindWindow(wxID_OK));
+        bool const ended = !dialog->IsShown();
+        dialog->Hide();
+        return ended ? wxID_OK : wxID_CANCEL;
+    }
+
+private:
+    std::function<void(NewProject*)> m_steps;
+};
+
+class NewProjectJourney : public ::testing::Test {
+protected:
+    void TearDown() override { journey::closeAllDocuments(); }
+
+    // File > New of the main window with the user's steps in its dialog; the project it made.
+    ProjectDocument* fileNew(std::function<void(NewProject*)> const& steps)
+    {
+        MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
+        std::size_t const before = wxGetApp().m_docManager->GetDocumentsVector().size();
+        wxCommandEvent event(wxEVT_MENU, wxID_NEW);
+        event.SetEventObject(frame);
+        wxTEST_DIALOG(frame->ProcessWindowEvent(event), TypeIntoNewProject(steps));
+        realinput::settle();
+        wxDocVector const documents = wxGetApp().m_docManager->GetDocumentsVector();
+        if (documents.size() != before + 1)
+            return nullptr;
+        return dynamic_cast<ProjectDocument*>(documents.back());
+    }
+
+    // File > Close of the project's window, each question kept and answered with `answer`; whether the
+    // project is still open afterwards.
+    bool fileClose(ProjectDocument* document, int answer)
+    {
+        MessageBoxHandler const previous = setMessageBoxHandler([this, answer](wxString const& text, wxString const& caption, long,
+                                                         wxWindow*) {
+            m_asked.push_back((caption + ": " + text).utf8_string());
+            return answer;
+        });
+        auto* const view = dynamic_cast<ProjectView*>(document->GetFirstView());
+        if (view != nullptr)
+            journey::command(view, wxID_CLOSE);
+        realinput::settle();
+        setMessageBoxHandler(previous);
+        wxDocVector const open = wxGetApp().m_docManager->GetDocumentsVector();
+        return std::find(open.begin(), open.end(), document) != open.end();
+    }
+
+    std::vector<std::string> m_asked;
+};
+
+} // namespace
+
+TEST_F(NewProjectJourney, AProjectHoldingOnlyWhatTheUserTypedIsAskedAboutOnClose)
+{
+    // The title typed key by key, then the description.
+    ProjectDocument* const typed = fileNew([](NewProject* dialog) {
+        ASSERT_TRUE(realinput::focus(dialog->m_title));
+        realinput::type("Harbour Wall");
+        ASSERT_TRUE(realinput::focus(dialog->m_description));
+        realinput::type("North quay");
+    });
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->PM()->m_title, "Harbour Wall");
+    EXPECT_EQ(typed->PM()->m_description, "North quay");
+
+    // Cancel keeps it open with what was typed; No lets it go.
+    EXPECT_TRUE(fileClose(typed, wxCANCEL));
+    ASSERT_EQ(m_asked.size(), 1u);
+    EXPECT_EQ(m_asked[0].rfind("Save Changes?: ", 0), 0u) << m_asked[0];
+    EXPECT_NE(m_asked[0].find("Harbour Wall"), std::string::npos) << m_asked[0];
+    EXPECT_EQ(typed->PM()->m_title, "Harbour Wall");
+    m_asked.clear();
+    EXPECT_FALSE(fileClose(typed, wxNO));
+    EXPECT_EQ(m_asked.size(), 1u);
+
+    // Confirmed as the dialog comes up, the project holds nothing of the user's: it closes without a question.
+    m_asked.clear();
+    ProjectDocument* const untouched = fileNew([](NewProject*) {});
+    ASSERT_NE(untouched, nullptr);
+    EXPECT_FALSE(fileClose(untouched, wxCANCEL));
+    EXPECT_TRUE(m_asked.empty()) << m_asked.front();
+}
