@@ -686,9 +686,9 @@ bool ProjectDocument::OnNewDocument()
 
 bool ProjectDocument::Close()
 {
-    // Typing not entered yet is unsaved work: the question below is asked about it.
-    if (!commitPendingTyping(*this))
-        return false;
+    // Typing not entered yet is unsaved work: the question below is asked about it. What cannot be entered
+    // has been said; a close that goes on anyway (the toolkit closes by force) cannot wait for it.
+    commitPendingTyping(*this);
     if (!m_cpmQuestionAsked) {
         m_cpmQuestionAsked = true;
         auto const* const view = dynamic_cast<DocumentView const*>(GetFirstView());

@@ -416,12 +416,8 @@ wxString EditActivity::notEnteredText() const
     wxString const id = m_activity.getId();
     wxString const reasons = refusalReasons();
     if (reasons.empty())
-        return wxString::Format(_("The changes to activity %s could not be stored. They stay in the Activity "
-                                  "Editor."),
-                                id);
-    return wxString::Format(_("The changes to activity %s cannot be entered: %s. They stay in the Activity "
-                              "Editor to be mended."),
-                            id, reasons);
+        return wxString::Format(_("The changes to activity %s could not be stored."), id);
+    return wxString::Format(_("The changes to activity %s cannot be entered: %s."), id, reasons);
 }
 
 void EditActivity::tellWrongDate()
