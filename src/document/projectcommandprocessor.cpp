@@ -42,7 +42,7 @@ bool ProjectCommandProcessor::commitTypingFirst()
         return true;
     if (m_beforeStep())
         return true;
-    LOG(WARNING) << "Undo or redo refused: typing that cannot be entered is pending";
+    LOG(WARNING) << "Typing that cannot be entered is pending: the step waits until it is mended";
     return false;
 }
 

@@ -615,8 +615,22 @@ bool ProjectDocument::clearLockOfTarget(wxString const& path)
     return true;
 }
 
+namespace {
+
+// What the user typed into the panes and has not entered belongs to the project that is saved or closed: it
+// is entered first, as before an Undo. False when some of it cannot be (said, and left where it was typed).
+bool commitPendingTyping(wxDocument& document)
+{
+    auto* const history = dynamic_cast<ProjectCommandProcessor*>(document.GetCommandProcessor());
+    return history == nullptr || history->commitTypingFirst();
+}
+
+} // namespace
+
 bool ProjectDocument::Save()
 {
+    if (!commitPendingTyping(*this))
+        return false;
     auto const layout = m_project ? m_project->getActiveLayout() : nullptr;
     if (!IsModified() && layout && layout->hasChangesToSave())
         Modify(true);
@@ -645,6 +659,8 @@ wxString fileNameOfProjectTitle(wxString const& title)
 
 bool ProjectDocument::SaveAs()
 {
+    if (!commitPendingTyping(*this))
+        return false;
     // The toolkit offers the made-up "unnamed1" in the folder a file was last opened from.
     ApplicationShell* const shell = applicationShell();
     wxString const folder = shell != nullptr ? shell->schedulesFolder() : wxString();
@@ -732,6 +748,9 @@ bool ProjectDocument::OnNewDocument()
 
 bool ProjectDocument::Close()
 {
+    // Typing not entered yet is unsaved work: the question below is asked about it. What cannot be entered
+    // has been said; a close that goes on anyway (the toolkit closes by force) cannot wait for it.
+    commitPendingTyping(*this);
     if (!m_cpmQuestionAsked) {
         m_cpmQuestionAsked = true;
         auto const* const view = dynamic_cast<DocumentView const*>(GetFirstView());

@@ -91,6 +91,8 @@ public:
     // nothing to commit) and false when the edits were refused (a field is not acceptable, the activity or
     // its chosen calendar is gone, the model refused them); refused edits stay in the pane.
     bool commit();
+    // Why commit() was refused, in words for the user, when the edits stay in the pane to be mended.
+    wxString notEnteredText() const;
     // commit(), then the keyboard focus to the activity table (unless the activity is gone).
     void enter();
     // Drops the edits and gives the focus to the activity table.
@@ -385,6 +387,9 @@ private:
     // Whether a key typed into the column's cell can go to its field now.
     bool takesTyping(ActivityEditorField field) const;
     void refuseTyping(Column const& column, bool noField);
+    // Why the pending edits cannot be committed, the fields named and joined by "; "; empty when no field
+    // says why.
+    wxString refusalReasons() const;
     // What a refused commit left behind, in words for the user: the activity and the fields not kept.
     wxString notKeptText() const;
     // The storepoint's activity manager; null while the view shows none.

@@ -361,7 +361,7 @@ void EditActivity::onDateTyped(wxCommandEvent& event)
     updateButtons();
 }
 
-wxString EditActivity::notKeptText() const
+wxString EditActivity::refusalReasons() const
 {
     std::vector<wxString> reasons;
     struct DateRow {
@@ -396,13 +396,28 @@ wxString EditActivity::notKeptText() const
         if (!rule.valid)
             reasons.push_back(wxString::Format(_("%s is not acceptable"), rule.label->GetLabel()));
     }
-    wxString const id = m_activity.getId();
-    if (reasons.empty())
-        return wxString::Format(_("The changes to activity %s could not be stored and were not kept."), id);
     wxString joined;
     for (wxString const& reason : reasons)
         joined += (joined.empty() ? "" : "; ") + reason;
-    return wxString::Format(_("The changes to activity %s were not kept: %s."), id, joined);
+    return joined;
+}
+
+wxString EditActivity::notKeptText() const
+{
+    wxString const id = m_activity.getId();
+    wxString const reasons = refusalReasons();
+    if (reasons.empty())
+        return wxString::Format(_("The changes to activity %s could not be stored and were not kept."), id);
+    return wxString::Format(_("The changes to activity %s were not kept: %s."), id, reasons);
+}
+
+wxString EditActivity::notEnteredText() const
+{
+    wxString const id = m_activity.getId();
+    wxString const reasons = refusalReasons();
+    if (reasons.empty())
+        return wxString::Format(_("The changes to activity %s could not be stored."), id);
+    return wxString::Format(_("The changes to activity %s cannot be entered: %s."), id, reasons);
 }
 
 void EditActivity::tellWrongDate()

@@ -29,6 +29,7 @@
 #include "controls/datefieldeditor.h"
 #include "controls/decimaltext.h"
 #include "document/messagebox.h"
+#include "document/projectcommandprocessor.h"
 #include "document/projectmanager.h"
 #include "editing/activityfieldtext.h"
 #include "editing/adduserdefinedfield.h"
@@ -444,6 +445,21 @@ std::vector<Activity const*> EditUserDefinedFieldsDialog::selection() const
     return context != nullptr ? context->selectedActivities() : std::vector<Activity const*>();
 }
 
+std::vector<Activity const*> EditUserDefinedFieldsDialog::shownActivities() const
+{
+    std::vector<Activity const*> shown;
+    ActivityManager const* const activities = manager();
+    if (activities == nullptr)
+        return shown;
+    shown.reserve(m_shown.size());
+    for (boost::uuids::uuid const& id : m_shown) {
+        boost::optional<Activity const*> const found = activities->getActivity(id);
+        if (found && *found != nullptr)
+            shown.push_back(*found);
+    }
+    return shown;
+}
+
 schedule::BaseUnit EditUserDefinedFieldsDialog::projectUnit() const
 {
     CommandContext* const context = m_view != nullptr ? m_view->paneCommandContext() : nullptr;
@@ -501,11 +517,14 @@ void EditUserDefinedFieldsDialog::syncActivitySelection()
     bool fetched = false;
     auto members = [&]() -> std::vector<Activity const*> const& {
         if (!fetched) {
-            selected = selection();
+            selected = count != 0 ? selection() : std::vector<Activity const*>();
             fetched = true;
         }
         return selected;
     };
+    // Only a row's cell takes typing.
+    if (m_grid->GetSelection() != nullptr && m_grid->IsEditorsValueModified())
+        enterTypingBeforeLeaving(members());
     if (count == 1) {
         Activity const* const focused =
             context->focusedActivity() != nullptr ? context->focusedActivity() : members().front();
@@ -547,6 +566,34 @@ void EditUserDefinedFieldsDialog::syncActivitySelection()
         row->SetModifiedStatus(false);
     }
     m_grid->RefreshGrid();
+    // What an entry goes to; without rows nothing is typed, and nothing needs ordering.
+    m_shown.clear();
+    if (m_grid->GetRoot()->GetChildCount() != 0) {
+        m_shown.reserve(members().size());
+        for (Activity const* activity : members())
+            m_shown.push_back(activity->getUuid());
+    }
+}
+
+void EditUserDefinedFieldsDialog::enterTypingBeforeLeaving(std::vector<Activity const*> const& selected)
+{
+    if (selected == shownActivities())
+        return;
+    wxCommandProcessor const* const processor = m_view != nullptr ? m_view->paneCommandProcessor() : nullptr;
+    bool entered = false;
+    if (commandUnderWay(processor)) {
+        // An Undo or Redo moved the selection; the history takes no command in the middle of that step.
+        LOG(WARNING)
+            << "User Defined Fields: the typing was dropped: the selection moved while a command was "
+               "done or undone";
+    } else {
+        m_leaving = true;
+        entered = commitTyping();
+        m_leaving = false;
+    }
+    // Typing left in the cell would go to the activities selected now.
+    if (!entered)
+        m_grid->ClearSelection(false);
 }
 
 void EditUserDefinedFieldsDialog::submitValue(UserDefinedField const& field,
@@ -556,7 +603,8 @@ void EditUserDefinedFieldsDialog::submitValue(UserDefinedField const& field,
     wxCommandProcessor* const processor = m_view != nullptr ? m_view->paneCommandProcessor() : nullptr;
     if (context == nullptr || processor == nullptr)
         throw std::runtime_error("no document to change");
-    std::vector<Activity const*> const activities = context->selectedActivities();
+    // The rows show the activities of the last sync; rows added since (a new field) show the selection.
+    std::vector<Activity const*> const activities = m_shown.empty() ? selection() : shownActivities();
     wxCommand* const command = value ? new ActivityUDFManipCommand(activities, field.id(), *value, context)
                                      : new ActivityUDFManipCommand(activities, field.id(), context);
     // A value every selected activity already holds makes no step; the row keeps showing it.
@@ -604,8 +652,14 @@ void EditUserDefinedFieldsDialog::explainRefusal(wxPGProperty* row)
             why = wxString::Format(_("\"%s\" is not a number. The field \"%s\" keeps its value."), typed, name);
         LOG(WARNING) << "User-defined field '" << name.utf8_string() << "' keeps its value: " << why.utf8_string();
     }
-    showMessageBox(why, _("User Defined Fields"), wxOK | wxCENTRE | wxICON_WARNING,
-                   m_view != nullptr ? m_view->paneDialogParent() : nullptr);
+    wxWindow* const parent = m_view != nullptr ? m_view->paneDialogParent() : nullptr;
+    if (m_leaving) {
+        CallAfter([why, parent] {
+            showMessageBox(why, _("User Defined Fields"), wxOK | wxCENTRE | wxICON_WARNING, parent);
+        });
+        return;
+    }
+    showMessageBox(why, _("User Defined Fields"), wxOK | wxCENTRE | wxICON_WARNING, parent);
 }
 
 bool EditUserDefinedFieldsDialog::commitTyping()

@@ -92,7 +92,8 @@ public:
 
     // Rebuilds the rows from the library of the shown storepoint, in byte order of the names.
     void syncUserDefinedFields();
-    // Shows the selection in the label and the values every selected activity shares in the rows.
+    // Shows the selection in the label and the values every selected activity shares in the rows. Typing in
+    // a cell for the activities shown so far is entered first when the selection has moved on from them.
     void syncActivitySelection();
 
     void OnClearFieldClick(wxCommandEvent& event);
@@ -114,6 +115,11 @@ public:
 private:
     ActivityManager* manager() const;
     std::vector<Activity const*> selection() const;
+    // The activities the rows show, as they are now; those gone since are left out.
+    std::vector<Activity const*> shownActivities() const;
+    // Enters the typing of the open cell for the activities shown so far, before the rows show the selection
+    // that replaced them; typing that cannot be entered goes with them, and the user hears why.
+    void enterTypingBeforeLeaving(std::vector<Activity const*> const& selected);
     UserDefinedField const* fieldOf(wxPGProperty const* row) const;
     schedule::BaseUnit projectUnit() const;
     void submitValue(UserDefinedField const& field, boost::optional<UserDefinedValue> const& value);
@@ -125,4 +131,10 @@ private:
     EditingPaneHost* m_view = nullptr;
     // Why the last entry was refused, until the grid has it explained.
     wxString m_refusal;
+    // The activities the rows show, by uuid: an entry goes to them, also when the selection has moved on and
+    // the pane is about to follow it.
+    std::vector<boost::uuids::uuid> m_shown;
+    // While the typing is entered on the way to another selection: a refusal is said once the selection
+    // has settled, as a box in the middle of its sync would hold up the click that moved it.
+    bool m_leaving = false;
 };

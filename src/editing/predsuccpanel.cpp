@@ -13,6 +13,7 @@
 #include "commands/relationshipmanipcommand.h"
 #include "controls/lowpanescroll.h"
 #include "document/messagebox.h"
+#include "document/projectcommandprocessor.h"
 #include "document/shell.h"
 #include "editing/editingpanehost.h"
 #include "editing/measuredtextrenderer.h"
@@ -186,15 +187,20 @@ ActivityManager* PredSuccPanel::manager() const
 
 Activity const* PredSuccPanel::subject() const
 {
-    if (m_view == nullptr || m_view->paneCommandContext() == nullptr)
+    ActivityManager* const activities = manager();
+    if (activities == nullptr || m_subjectId.empty() || !activities->hasActivity(m_subjectId))
         return nullptr;
-    return m_view->paneCommandContext()->focusedActivity();
+    return *activities->getActivityPtr(m_subjectId);
 }
 
 void PredSuccPanel::syncFromData()
 {
     if (sync_guard > 0 || m_busy)
         return;
+    // A cell being typed belongs to the activity the rows show: it is entered before they show another. In
+    // the middle of a command's Do or Undo the history takes no command: the typing goes with the rows.
+    if (m_view != nullptr && !commandUnderWay(m_view->paneCommandProcessor()))
+        commitTyping();
     ++sync_guard;
     m_busy = true;
     m_subjectId.clear();
@@ -205,7 +211,7 @@ void PredSuccPanel::syncFromData()
 
     CommandContext* const context = m_view != nullptr ? m_view->paneCommandContext() : nullptr;
     ActivityManager* const activities = manager();
-    Activity const* const focused = subject();
+    Activity const* const focused = context != nullptr ? context->focusedActivity() : nullptr;
     bool show = context != nullptr && activities != nullptr && focused != nullptr &&
                 context->selectedActivityCount() == 1;
     // Flags have no successors.

@@ -83,7 +83,8 @@ public:
 
 private:
     ActivityManager* manager() const;
-    // The focused activity of the selection, looked up afresh each time (never kept across commands).
+    // The activity whose relationships the rows show (the focused one when the pane last synced), looked up
+    // afresh by its ID each time: typing entered after the selection has moved on still goes to it.
     Activity const* subject() const;
     // The other activity named by a row's ID cell (the two spaces of a replacement row dropped).
     Activity const* rowActivity(int row) const;

@@ -91,8 +91,13 @@ void ProjectView::dockActivityEditorPanes()
     m_dockManager.AddPane(m_taskNotes, dockPaneInfo(dockPaneSetupOf(pane_task_notes)));
 }
 
+// The one rule for the typing every pane holds (the fields and lag cells, the resource figures, the activity
+// editor with its task notes and the table cell typed into, the diagram's in-place box), through the
+// history's hook before an Undo or Redo, a save or a close, and before Schedule Now. Typing that cannot be
+// entered is said, and stays in its field for the step to wait on.
 bool ProjectView::commitPendingTyping()
 {
+    doOnDirectVisualTextBoxCommandEnter();
     for (PredSuccPanel* const pane : {m_predecessorsPanel, m_successorsPanel}) {
         if (pane != nullptr)
             pane->commitTyping();
@@ -101,7 +106,11 @@ bool ProjectView::commitPendingTyping()
         return false;
     if (m_udfPanel != nullptr && !m_udfPanel->commitTyping())
         return false;
-    return m_editActivity == nullptr || m_editActivity->commit();
+    if (m_editActivity == nullptr || m_editActivity->commit())
+        return true;
+    showMessageBox(m_editActivity->notEnteredText(), _("Changes Not Entered"), wxOK | wxICON_WARNING,
+                   m_frame);
+    return false;
 }
 
 void ProjectView::stopCommittingTypingFirst()

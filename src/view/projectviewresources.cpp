@@ -34,14 +34,6 @@ ResourceAssignmentPane* assignmentPane(ProjectView& view)
     return info.IsOk() ? dynamic_cast<ResourceAssignmentPane*>(info.window) : nullptr;
 }
 
-// What the assignment pane holds pending belongs to the project that is saved or closed.
-void commitBeforeSaving(ProjectView& view, wxEvent& event)
-{
-    if (ResourceAssignmentPane* const pane = assignmentPane(view))
-        pane->commitPending();
-    event.Skip();
-}
-
 } // namespace
 
 void ProjectView::onInfoResourceLibrary(wxCommandEvent&)
@@ -64,8 +56,6 @@ void bindResourceMenu(ProjectView& view)
 {
     view.Bind(wxEVT_MENU, &ProjectView::onInfoResourceLibrary, &view, resourceLibraryItem);
     view.Bind(wxEVT_MENU, &ProjectView::onInfoCostAccounts, &view, costAccountsItem);
-    for (int const item : {int(wxID_SAVE), int(wxID_SAVEAS), int(wxID_CLOSE)})
-        view.Bind(wxEVT_MENU, [&view](wxCommandEvent& event) { commitBeforeSaving(view, event); }, item);
 }
 
 void addResourcePanes(ProjectView& view)
@@ -77,9 +67,6 @@ void addResourcePanes(ProjectView& view)
     if (pane == nullptr)
         return;
     view.addDockPane(pane_resources, pane->window());
-    // Closing the window saves through the document's own question, without a menu event.
-    if (wxWindow* const frame = view.GetFrame())
-        frame->Bind(wxEVT_CLOSE_WINDOW, [&view](wxCloseEvent& event) { commitBeforeSaving(view, event); });
 }
 
 void syncResourcePanes(ProjectView& view)

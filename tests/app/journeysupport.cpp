@@ -5,6 +5,7 @@
 #include <boost/date_time/posix_time/posix_time_io.hpp>
 #include <gtest/gtest.h>
 #include <wx/docview.h>
+#include <wx/grid.h>
 #include <wx/listctrl.h>
 
 #include "app/quorvalapp.h"
@@ -17,6 +18,8 @@
 #include "model/storepoint.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "view/tablewindows.h"
+#include "visualizer/mouseregion.h"
 
 namespace journey {
 
@@ -113,6 +116,29 @@ void pick(ProjectView* view, char const* id)
     view->selectActivity(activity);
     view->setFocusedActivity(activity);
     view->syncActivitySelection();
+}
+
+wxPoint tableCell(ProjectView* view, char const* id, std::shared_ptr<Column> const& column)
+{
+    ListControlView& table = *view->m_listView;
+    table.renderOffscreen();
+    for (MouseRegion* region : table.regions().regions()) {
+        auto* const found = region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
+        if (found != nullptr && found->m_column == column && found->m_activity->getId() == id) {
+            drect const r = found->rect();
+            dpoint const p = table.userToDevice(dpoint{r.x + r.width / 2, r.y + r.height / 2});
+            return table.ClientToScreen(wxPoint(int(p.x), int(p.y)));
+        }
+    }
+    ADD_FAILURE() << "no cell of " << id;
+    return wxPoint();
+}
+
+wxPoint gridCell(wxGrid* grid, int row, int col)
+{
+    wxRect const r = grid->CellToRect(row, col);
+    return grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(r.GetPosition()) +
+                                                 wxSize(r.width / 2, r.height / 2));
 }
 
 ProjectDocument* saveAndOpen(ProjectManager& project, std::string const& file)

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,15 +14,18 @@
 #include <gtest/gtest.h>
 #include <wx/defs.h>
 #include <wx/event.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include "document/messagebox.h"
 
 class ActivityManager;
+class Column;
 class ProjectDocument;
 class ProjectManager;
 class ProjectView;
 class wxDocument;
+class wxGrid;
 class wxListView;
 class wxWindow;
 
@@ -55,6 +59,11 @@ void closeProject(ProjectDocument* document);
 void command(ProjectView* view, int id);
 // The activity picked in the table, as a click selects and focuses it.
 void pick(ProjectView* view, char const* id);
+// Where the activity's cell of the table column lies on the screen, as the table draws it now; the test fails
+// when the table shows no such cell.
+wxPoint tableCell(ProjectView* view, char const* id, std::shared_ptr<Column> const& column);
+// The middle of a cell of the grid on the screen.
+wxPoint gridCell(wxGrid* grid, int row, int col);
 
 // Saves the project to the file and opens the file as File > Open does; null when it does not open.
 ProjectDocument* saveAndOpen(ProjectManager& project, std::string const& file);

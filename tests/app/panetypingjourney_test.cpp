@@ -1,6 +1,10 @@
 // Typing in the docked panes through the real main window, key by key as a user types: Undo and Redo with a
 // value typed into the User Defined Fields pane or the Resources pane and not entered yet act on that typing
-// first; an amount cleared in the fields pane clears the field and the cell goes on taking typing; keys pressed in the fields pane stay there instead of reaching the table's whole-selection commands.
+// first; an amount cleared in the fields pane clears the field and the cell goes on taking typing; keys
+// pressed in the fields pane stay there instead of reaching the table's whole-selection commands; typing left
+// in any pane is entered before another activity is clicked, before Save, Close and Quit, and before Schedule
+// Now.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,19 +12,28 @@
 #include <gtest/gtest.h>
 #include <wx/aui/framemanager.h>
 #include <wx/cmdproc.h>
+#include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
 #include "apptest.h"
+#include "columns/column.h"
+#include "columns/columnmanager.h"
+#include "columns/identitycolumns.h"
 #include "controls/decimaltext.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "editing/editactivity.h"
 #include "editing/edituserdefinedfields.h"
+#include "editing/predsuccpanel.h"
+#include "editing/tasknotesdlg.h"
 #include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/activity.h"
@@ -51,8 +64,9 @@ protected:
     }
 };
 
-// Activities 10 to 50 of two days each, one after the other. The fields: Estimate (an amount) and Contract no
-// (a text); every activity has an Estimate of 41,000 and no contract. Crew works 16 hours on 40.
+// Activities 10 to 50 of two days each, one after the other, 50 five days after 40. The fields: Estimate (an
+// amount) and Contract no (a text); every activity has an Estimate of 41,000 and no contract. Crew works 16
+// hours on 40.
 class PaneTypingJourney : public ProjectJourney {
 protected:
     void SetUp() override
@@ -77,8 +91,12 @@ protected:
             activity.setOriginalDuration(schedule::BaseSpan(2, schedule::Days));
             activity.setUserDefinedData(m_estimate, UserDefinedValue(currency_t(41000000)));
             Activity const* const created = manager.createActivity(activity);
-            if (previous != nullptr)
-                manager.createRelationship(Relationship(previous, created, Relationship::FinishToStart), false);
+            if (previous != nullptr) {
+                Relationship link(previous, created, Relationship::FinishToStart);
+                if (std::string(id) == "50")
+                    link.m_lag = schedule::BaseSpan(5, schedule::Days);
+                manager.createRelationship(link, false);
+            }
             previous = created;
         }
         ResourceLibrary& resources = manager.resourceLibrary();
@@ -324,6 +342,301 @@ TEST_F(PaneTypingJourney, SelectionKeysPressedInTheFieldsPaneStayThere)
         EXPECT_EQ(steps(), 0u);
         EXPECT_TRUE(m_messages.empty());
         m_messages.clear();
+    }
+}
+
+// ---- Typing left in a pane
+
+// Where the user types and does not enter: each pane, the table's cell and the activity editor.
+enum class Pane {
+    UserDefinedFields,
+    Predecessors,
+    Successors,
+    Resources,
+    TaskNotes,
+    TableCell,
+    ActivityEditor
+};
+// How the user leaves that typing.
+enum class Leaving { AnotherActivity, Save, Close, QuitKey, QuitCloseBox, ScheduleNow };
+
+char const* paneName(Pane pane)
+{
+    static char const* const names[] = {"User Defined Fields", "Predecessors", "Successors",     "Resources",
+                                        "Task Notes",          "table cell",   "Activity Editor"};
+    return names[static_cast<int>(pane)];
+}
+
+char const* leavingName(Leaving way)
+{
+    static char const* const names[] = {"another activity", "File > Save", "File > Close",
+                                        "Ctrl+Q",           "close box",   "Schedule > Schedule Now"};
+    return names[static_cast<int>(way)];
+}
+
+class PendingTypingJourney : public PaneTypingJourney {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(PaneTypingJourney::SetUp());
+        for (char const* name : {pane_predecessors, pane_successors, pane_task_notes}) {
+            wxAuiPaneInfo& pane = m_view->dockManager().GetPane(name);
+            ASSERT_TRUE(pane.IsOk());
+            pane.Show(true);
+        }
+        m_view->dockManager().Update();
+        // A second project with unsaved work, after this one: a quit that went past this project without
+        // asking stops at that one's question instead of ending the test program.
+        ProjectManager other;
+        other.m_title = "Other";
+        other.createBlankStorepoint("Storepoint 1", true);
+        m_other = journey::saveAndOpen(other, testHome() + "/PaneTypingOther.qvx");
+        ASSERT_NE(m_other, nullptr);
+        m_other->Modify(true);
+        m_view->m_frame->Activate();
+        realinput::focusTopLevel(m_view->m_frame);
+        realinput::settle();
+        ASSERT_EQ(wxGetApp().m_docManager->GetCurrentDocument(), m_document);
+    }
+    void TearDown() override
+    {
+        if (m_document != nullptr)
+            m_document->Modify(false);
+        if (m_other != nullptr && isOpen(m_other)) {
+            m_other->Modify(false);
+            journey::closeProject(m_other);
+        }
+        PaneTypingJourney::TearDown();
+    }
+
+    static bool isOpen(wxDocument const* document)
+    {
+        wxDocVector const open = wxGetApp().m_docManager->GetDocumentsVector();
+        return std::find(open.begin(), open.end(), document) != open.end();
+    }
+    template <class Kind> std::shared_ptr<Column> tableColumn() const
+    {
+        for (auto const& column : m_view->activeLayout()->columns()->getColumns())
+            if (dynamic_cast<Kind const*>(column->column.get()) != nullptr)
+                return column->column;
+        ADD_FAILURE() << "no such column";
+        return nullptr;
+    }
+    void clickAt(wxPoint at)
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(at);
+        realinput::settle(5);
+        mouse.MouseClick();
+        realinput::settle();
+    }
+    // A click on the activity's ID in the table.
+    void clickActivity(char const* id)
+    {
+        clickAt(journey::tableCell(m_view, id, tableColumn<IdColumn>()));
+        ASSERT_EQ(m_view->selectedActivities(), std::vector<Activity const*>{activity(id)});
+    }
+
+    static char const* activityOf(Pane pane) { return pane == Pane::Predecessors ? "50" : "40"; }
+
+    // What the pane's typing becomes in the project once entered, read from its activities.
+    static wxString held(Pane pane, ActivityManager& activities)
+    {
+        Activity const* const forty = *activities.getActivityPtr("40");
+        switch (pane) {
+        case Pane::UserDefinedFields: {
+            boost::optional<UserDefinedValue> const value = forty->userDefinedData(
+                activities.getUserDefinedFieldsLibrary().findByName("Contract no")->id());
+            std::string const* const text = value ? boost::get<std::string>(&*value) : nullptr;
+            return text != nullptr ? wxString::FromUTF8(*text) : wxString();
+        }
+        case Pane::Predecessors:
+        case Pane::Successors: {
+            auto const link = activities.getRelationship(forty, *activities.getActivityPtr("50"),
+                                                         Relationship::FinishToStart);
+            return link ? wxString::Format("%d", static_cast<int>(link->getLag().count)) : wxString();
+        }
+        case Pane::Resources: {
+            ResourceLibrary& resources = activities.resourceLibrary();
+            for (ResourceAssignment const& assignment : resources.assignments(resources["Crew"]))
+                if (assignment.activity() == forty)
+                    return wxString::Format("%g", assignment.allocation());
+            return wxString();
+        }
+        case Pane::TaskNotes:
+            return forty->getNotes();
+        case Pane::TableCell:
+        case Pane::ActivityEditor:
+            return forty->getDescription();
+        }
+        return wxString();
+    }
+
+    // The activity of the pane selected with a click in the table, then the text typed into the pane, key
+    // by key, and not entered.
+    void typeInto(Pane pane, wxString const& text)
+    {
+        if (pane != Pane::TableCell) {
+            ASSERT_NO_FATAL_FAILURE(clickActivity(activityOf(pane)));
+        }
+        switch (pane) {
+        case Pane::UserDefinedFields:
+            clickRow("Contract no");
+            typeOver(text);
+            ASSERT_NE(openCell(), nullptr);
+            ASSERT_EQ(openCell()->GetValue(), text);
+            break;
+        case Pane::Predecessors:
+        case Pane::Successors: {
+            PredSuccPanel* const panel =
+                pane == Pane::Predecessors ? m_view->predecessorsPanel() : m_view->successorsPanel();
+            ASSERT_TRUE(panel->IsShownOnScreen());
+            ASSERT_EQ(panel->m_grid->GetCellValue(0, PredSuccPanel::COL_ID),
+                      pane == Pane::Predecessors ? "40" : "50");
+            clickAt(journey::gridCell(panel->m_grid, 0, PredSuccPanel::COL_LAG));
+            realinput::type(text);
+            ASSERT_TRUE(panel->m_grid->IsCellEditControlEnabled());
+            break;
+        }
+        case Pane::Resources: {
+            AssignResources* const resources = resourcesPane();
+            ASSERT_EQ(resources->rows()->rowCount(), 1u);
+            FieldListCtrl::Row* const row = resources->rows()->row(resources->rows()->rowIndexId(0));
+            realinput::click(resources->dailyControl(*row)->radio());
+            wxTextCtrl* const daily = resources->dailyControl(*row)->text();
+            realinput::click(daily);
+            ASSERT_TRUE(realinput::focus(daily));
+            typeOver(text);
+            ASSERT_EQ(daily->GetValue(), text);
+            break;
+        }
+        case Pane::TaskNotes: {
+            wxTextCtrl* const notes = m_view->taskNotes()->m_notes;
+            ASSERT_TRUE(notes->IsShownOnScreen());
+            realinput::click(notes);
+            ASSERT_TRUE(realinput::focus(notes));
+            typeOver(text);
+            ASSERT_EQ(notes->GetValue(), text);
+            break;
+        }
+        case Pane::TableCell:
+            // A key typed on the focused cell starts the edit with it.
+            clickAt(journey::tableCell(m_view, "40", tableColumn<DescriptionColumn>()));
+            realinput::type(text);
+            ASSERT_EQ(m_view->m_editActivity->m_description->GetValue(), text);
+            break;
+        case Pane::ActivityEditor:
+            realinput::click(m_view->m_editActivity->m_description);
+            ASSERT_TRUE(realinput::focus(m_view->m_editActivity->m_description));
+            typeOver(text);
+            ASSERT_EQ(m_view->m_editActivity->m_description->GetValue(), text);
+            break;
+        }
+    }
+
+    // What the user does to leave the typing.
+    void leave(Leaving way, Pane pane)
+    {
+        switch (way) {
+        case Leaving::AnotherActivity:
+            clickActivity(pane == Pane::Predecessors ? "30" : "20");
+            clickActivity(activityOf(pane));
+            break;
+        case Leaving::Save:
+            journey::command(m_view, wxID_SAVE);
+            realinput::settle();
+            break;
+        case Leaving::Close:
+            journey::command(m_view, wxID_CLOSE);
+            realinput::settle();
+            break;
+        case Leaving::QuitKey:
+            realinput::press('q', wxMOD_CONTROL);
+            break;
+        case Leaving::QuitCloseBox:
+            wxGetApp().m_mainFrame->Close(false);
+            realinput::settle();
+            break;
+        case Leaving::ScheduleNow:
+            journey::command(m_view, ProjectView::ID_SCHEDULE_NOW);
+            realinput::settle();
+            break;
+        }
+    }
+
+    ProjectDocument* m_other = nullptr;
+};
+
+// Each pane, with a value typed and not entered, then left each way a user leaves it, in an otherwise saved
+// project: the value is entered before the selection moves, before Save writes the file, before Close and
+// Quit ask about unsaved work (asked, and Cancel keeps the project open with the value), and before
+// Schedule Now; nothing is said.
+TEST_F(PendingTypingJourney, TypingLeftInAPaneIsEnteredBeforeTheSelectionMovesSaveCloseQuitAndScheduleNow)
+{
+    Pane const panes[] = {Pane::UserDefinedFields, Pane::Predecessors, Pane::Successors,    Pane::Resources,
+                          Pane::TaskNotes,         Pane::TableCell,    Pane::ActivityEditor};
+    Leaving const ways[] = {Leaving::AnotherActivity, Leaving::Save,         Leaving::Close,
+                            Leaving::QuitKey,         Leaving::QuitCloseBox, Leaving::ScheduleNow};
+    std::vector<wxString> said;
+    // Put back before `said` goes, whichever way the test ends.
+    struct Answering {
+        MessageBoxHandler before;
+        ~Answering() { setMessageBoxHandler(before); }
+    } const answering{
+        setMessageBoxHandler([&said](wxString const& text, wxString const& caption, long, wxWindow*) {
+            said.push_back(caption + ": " + text);
+            return static_cast<int>(caption == "Save Changes?" ? wxCANCEL : wxOK);
+        })};
+    int turn = 0;
+    for (Pane const pane : panes) {
+        for (Leaving const way : ways) {
+            SCOPED_TRACE(std::string(paneName(pane)) + ", then " + leavingName(way));
+            ++turn;
+            bool const number =
+                pane == Pane::Predecessors || pane == Pane::Successors || pane == Pane::Resources;
+            wxString const typed =
+                number ? wxString::Format("%d", 5 + turn) : wxString::Format("PEND-%d", turn);
+            ASSERT_TRUE(m_document->Save());
+            ASSERT_FALSE(m_document->IsModified());
+            said.clear();
+
+            ASSERT_NO_FATAL_FAILURE(typeInto(pane, typed));
+            ASSERT_NE(held(pane, manager()), typed);
+            leave(way, pane);
+
+            if (!isOpen(m_document)) {
+                m_document = nullptr;
+                FAIL() << "the project closed without a question; said: " << said.size();
+            }
+            EXPECT_EQ(held(pane, manager()), typed) << "the typing was not entered";
+            switch (way) {
+            case Leaving::AnotherActivity:
+            case Leaving::ScheduleNow:
+                EXPECT_TRUE(m_document->IsModified());
+                EXPECT_TRUE(said.empty()) << said.front().utf8_string();
+                break;
+            case Leaving::Save: {
+                EXPECT_FALSE(m_document->IsModified());
+                EXPECT_TRUE(said.empty()) << said.front().utf8_string();
+                ProjectManager saved;
+                ASSERT_TRUE(saved.serializer().deserialize(wxString(m_path), [](std::string) {}, {}));
+                EXPECT_EQ(held(pane, *saved.getActiveLayout()->SP()->activityManager()), typed)
+                    << "the file does not hold the typing";
+                break;
+            }
+            case Leaving::Close:
+            case Leaving::QuitKey:
+            case Leaving::QuitCloseBox:
+                EXPECT_TRUE(m_document->IsModified());
+                ASSERT_FALSE(said.empty()) << "nothing was asked";
+                EXPECT_TRUE(said.front().StartsWith("Save Changes?") && said.front().Contains("PaneTyping"))
+                    << said.front().utf8_string();
+                EXPECT_EQ(said.size(), 1u) << said.back().utf8_string();
+                break;
+            }
+            if (HasFatalFailure())
+                return;
+        }
     }
 }
 

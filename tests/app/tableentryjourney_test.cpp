@@ -51,14 +51,6 @@ namespace {
 
 namespace pt = boost::posix_time;
 
-// The middle of a cell of the grid on the screen.
-wxPoint gridCell(wxGrid* grid, int row, int col)
-{
-    wxRect const r = grid->CellToRect(row, col);
-    return grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(r.GetPosition()) +
-                                                 wxSize(r.width / 2, r.height / 2));
-}
-
 // Lets the display deliver what was sent to it and the windows paint.
 void settle(int turns = 25)
 {
@@ -147,20 +139,7 @@ protected:
     // Where a cell of the table lies on the screen, as the table drew it last.
     wxPoint cell(char const* id, std::size_t column)
     {
-        ListControlView& table = *m_view->m_listView;
-        table.renderOffscreen();
-        for (MouseRegion* region : table.regions().regions()) {
-            auto* const found =
-                region->m_type == MR_COLUMNCELL ? static_cast<MR_ColumnCell*>(region) : nullptr;
-            if (found != nullptr && found->m_column == tableColumn(column) &&
-                found->m_activity->getId() == id) {
-                drect const r = found->rect();
-                dpoint const p = table.userToDevice(dpoint{r.x + r.width / 2, r.y + r.height / 2});
-                return table.ClientToScreen(wxPoint(int(p.x), int(p.y)));
-            }
-        }
-        ADD_FAILURE() << "no cell of " << id;
-        return wxPoint();
+        return journey::tableCell(m_view, id, tableColumn(column));
     }
     void click(wxPoint at)
     {
@@ -425,7 +404,7 @@ TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredec
     ASSERT_TRUE(panel->IsShownOnScreen());
     wxGrid* const grid = panel->m_grid;
     ASSERT_EQ(grid->GetNumberRows(), 2);
-    auto const at = [grid](int row, int col) { return gridCell(grid, row, col); };
+    auto const at = [grid](int row, int col) { return journey::gridCell(grid, row, col); };
 
     // The prompt row: one click, the ID, Enter.
     click(at(1, PredSuccPanel::COL_ID));
@@ -488,7 +467,7 @@ TEST_F(TableEntryJourney, UndoAndRedoActOnTypingThatIsNotEnteredYet)
     ASSERT_TRUE(panel->IsShownOnScreen());
     wxGrid* const grid = panel->m_grid;
     ASSERT_EQ(grid->GetCellValue(0, PredSuccPanel::COL_ID), "A1000");
-    click(gridCell(grid, 0, PredSuccPanel::COL_LAG));
+    click(journey::gridCell(grid, 0, PredSuccPanel::COL_LAG));
     type("3");
     ASSERT_TRUE(grid->IsCellEditControlEnabled());
     auto const lag = [this] {
