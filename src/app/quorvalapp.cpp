@@ -22,6 +22,7 @@
 #include <wx/fileconf.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
@@ -159,6 +160,22 @@ bool showRecoveredProject(wxDocManager* documents, wxString const& path)
     return false;
 }
 
+// The help book's window, which the controller makes when it is first shown, closes with Escape as the
+// dialogs it is opened from do.
+class HelpBook : public wxHtmlHelpController {
+public:
+    using wxHtmlHelpController::wxHtmlHelpController;
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override
+    {
+        wxHtmlHelpFrame* const frame = wxHtmlHelpController::CreateHelpFrame(data);
+        if (frame != nullptr)
+            closeWithEscape(*frame);
+        return frame;
+    }
+};
+
 } // namespace
 
 QuorvalApp::QuorvalApp()
@@ -244,7 +261,7 @@ bool QuorvalApp::OnInit()
                       "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(ProjectView),
                       wxTEMPLATE_VISIBLE);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    m_helpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+    m_helpController = new HelpBook(wxHF_DEFAULT_STYLE, nullptr);
     m_helpController->Initialize(m_installationPath + "Resources/help/manual.htb");
     installFormatWindow();
     formatHelpDisplay() = [this](int section) {

@@ -18,8 +18,9 @@ wxDEFINE_EVENT(DATE_FIELD_CHANGED, wxCommandEvent);
 
 // The calendar a date field drops down. It belongs to the field, which shows it and hides it. The keyboard
 // walks it without choosing: the arrows move the highlighted day, Page Up and Page Down the month; Enter
-// chooses the highlighted day, as a click on a day does, and Escape closes it with the field as it was.
-// Turning the month keeps it open, so that the user can go on.
+// chooses the highlighted day, as a click on a day does, and Escape closes it with the field as it was. Tab
+// closes it too and moves on from the field. Turning the month with the mouse keeps it open, so that the user
+// can go on clicking; a day clicked closes it.
 class DateFieldPopup : public wxPopupTransientWindow {
 public:
     explicit DateFieldPopup(DateField* field) : wxPopupTransientWindow(field, wxBORDER_SIMPLE), m_field(field)
@@ -31,8 +32,9 @@ public:
         auto* const sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_calendar, 1, wxEXPAND);
         SetSizerAndFit(sizer);
+        // Only a turn the mouse made: after Page Up the next click on a day is a choice like any other.
         m_calendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED, [this](wxCalendarEvent& event) {
-            m_turned = true;
+            m_turned = m_clicked;
             event.Skip();
         });
         // The calendar tells of every move of its highlighted day alike; only a move made by a click on a
@@ -60,11 +62,11 @@ public:
         });
         m_calendar->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
             m_clicked = false;
-            if (event.GetKeyCode() == WXK_ESCAPE)
-                m_field->hideCalendar();
-            else
-                event.Skip();
+            event.Skip();
         });
+        // The keys that close the calendar are taken before they travel up to the window the field sits in:
+        // a dialog would take Escape as its Cancel and close with everything typed into it.
+        Bind(wxEVT_CHAR_HOOK, &DateFieldPopup::onCharHook, this);
     }
 
     void showFor(wxDateTime const& date)
@@ -79,6 +81,21 @@ public:
     wxGenericCalendarCtrl* calendar() const { return m_calendar; }
 
 private:
+    void onCharHook(wxKeyEvent& event)
+    {
+        int const key = event.GetKeyCode();
+        bool const plain = !event.ControlDown() && !event.AltDown();
+        if (key == WXK_ESCAPE && plain) {
+            m_field->hideCalendar();
+        } else if ((key == WXK_TAB || key == WXK_NUMPAD_TAB) && plain) {
+            m_field->hideCalendar();
+            m_field->entry()->Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward
+                                                         : wxNavigationKeyEvent::IsForward);
+        } else {
+            event.Skip();
+        }
+    }
+
     DateField* m_field;
     wxGenericCalendarCtrl* m_calendar = nullptr;
     bool m_turned = false;

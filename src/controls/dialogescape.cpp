@@ -2,6 +2,7 @@
 
 #include <wx/dialog.h>
 #include <wx/event.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 namespace {
@@ -32,4 +33,14 @@ void onUnhandledKey(wxKeyEvent& event)
 void installDialogEscape(wxEvtHandler& application)
 {
     application.Bind(wxEVT_CHAR_HOOK, &onUnhandledKey);
+}
+
+void closeWithEscape(wxTopLevelWindow& window, wxWindow* keysFrom)
+{
+    (keysFrom != nullptr ? keysFrom : &window)->Bind(wxEVT_CHAR_HOOK, [&window](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+            window.Close();
+        else
+            event.Skip();
+    });
 }

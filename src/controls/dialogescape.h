@@ -6,6 +6,12 @@
 // dialog once more.
 
 class wxEvtHandler;
+class wxTopLevelWindow;
+class wxWindow;
 
 // Installs the handling on the application's event handler.
 void installDialogEscape(wxEvtHandler& application);
+// Escape closes the window as its close box does: for the windows that are no dialogs but are left as one
+// (the print preview, the help book). A part of the window that keeps its keys to itself (a panel that blocks
+// its events on their way up) is given as the one to listen to.
+void closeWithEscape(wxTopLevelWindow& window, wxWindow* keysFrom = nullptr);

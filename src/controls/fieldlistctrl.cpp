@@ -326,11 +326,13 @@ int FieldListCtrl::Body::getColumnWidth(wxString const& columnId) const
     auto const& columns = m_owner->m_columns;
     if (columns.empty())
         return 0;
+    // The grid keeps the widths of its last layout with rows when the rows go: a list emptied (another
+    // activity, an Undo) shares the width out again instead of giving every column but the last nothing.
     wxArrayInt const& widths = m_grid->GetColWidths();
-    if (widths.empty())
+    if (widths.empty() || m_owner->m_rows.empty())
         return GetClientSize().GetWidth() / static_cast<int>(columns.size());
     unsigned const index = m_owner->columnIndex(columnId);
-    if (index < widths.size() && !m_owner->m_rows.empty())
+    if (index < widths.size())
         return widths[index] + gridGap;
     return 0;
 }

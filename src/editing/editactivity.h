@@ -298,8 +298,10 @@ public:
     // Typing into a date field: a text that is no whole date yet makes the field invalid at once; a whole
     // date comes as a date change.
     void onDateTyped(wxCommandEvent& event);
-    // After a refused commit: a date field whose text is no date says so.
-    void tellWrongDate();
+    // After a refused commit: tells why a date cannot be taken (a text that is no date, a Start later than
+    // the Finish, a constraint date the calendar cannot reach) and answers the field at fault, which the
+    // user mends next; null when no date is at fault.
+    DateField* tellWrongDate();
     void onConstraintType(wxCommandEvent& event);
     void onCalendar(wxCommandEvent& event);
     void onCostAccount(wxCommandEvent& event);

@@ -420,18 +420,30 @@ wxString EditActivity::notEnteredText() const
     return wxString::Format(_("The changes to activity %s cannot be entered: %s."), id, reasons);
 }
 
-void EditActivity::tellWrongDate()
+DateField* EditActivity::tellWrongDate()
 {
     for (DateField* const field : {m_start, m_finish, m_constraintDate}) {
         if (field == nullptr || !field->IsShown() || field->holdsDate())
             continue;
         showMessageBox(field->problem(), _("Invalid Date"), wxOK | wxICON_WARNING, this);
-        return;
+        return field;
     }
-    if (wxString const problem = constraintDateProblem(); !problem.empty() && m_constraintDate->IsShown())
+    if (m_start->IsShown() && m_finish->IsShown() && !startValid()) {
+        // The date the user typed is the one at fault; the other is what the activity has.
+        DateField* const typed = m_finishUserModified && !m_startUserModified ? m_finish : m_start;
+        showMessageBox(wxString::Format(_("The Start %s is later than the Finish %s: an activity cannot "
+                                          "finish before it starts."),
+                                        m_start->text(), m_finish->text()),
+                       _("Invalid Date"), wxOK | wxICON_WARNING, this);
+        return typed;
+    }
+    if (wxString const problem = constraintDateProblem(); !problem.empty() && m_constraintDate->IsShown()) {
         showMessageBox(wxString::Format(_("The constraint date %s cannot be scheduled from: %s."),
                                         m_constraintDate->text(), problem),
                        _("Invalid Date"), wxOK | wxICON_WARNING, this);
+        return m_constraintDate;
+    }
+    return nullptr;
 }
 
 void EditActivity::onConstraintType(wxCommandEvent&)

@@ -668,8 +668,12 @@ void EditActivity::onKeyDown(wxKeyEvent& event)
                        static_cast<int>(organization.getVerticalLineCount()) - 1;
         }
         bool const stored = commit();
-        if (!stored)
-            tellWrongDate();
+        if (DateField* const refused = stored ? nullptr : tellWrongDate()) {
+            // The keyboard stays with the refused date, all of it selected, for the next typing to mend.
+            refused->entry()->SetFocus();
+            refused->entry()->SelectAll();
+            break;
+        }
         view->focusActivityTable();
         // A refused commit keeps the user on the activity, with the edit in its field.
         if (stored && !event.ControlDown())

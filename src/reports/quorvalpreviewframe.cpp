@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/dialogescape.h"
 #include "reports/printpreviewcontrolbar.h"
 
 namespace {
@@ -22,6 +23,7 @@ QuorvalPreviewFrame::QuorvalPreviewFrame(ProjectView* view, wxPrintPreviewBase* 
 {
     openFrames().push_back(this);
     Bind(wxEVT_CLOSE_WINDOW, &QuorvalPreviewFrame::onClose, this);
+    closeWithEscape(*this);
 }
 
 QuorvalPreviewFrame::~QuorvalPreviewFrame()
@@ -52,6 +54,8 @@ void QuorvalPreviewFrame::CreateControlBar()
     }
     m_controlBar = new PrintPreviewControlBar(m_view, m_printPreview, 0, this, wxPoint(0, 0), wxSize(400, 40), 0,
                                               "panel");
+    // The bar keeps its events to itself: the keys pressed in its controls never reach the frame.
+    closeWithEscape(*this, m_controlBar);
 }
 
 PrintPreviewControlBar* QuorvalPreviewFrame::controlBar() const

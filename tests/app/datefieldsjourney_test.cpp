@@ -47,6 +47,7 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "model/utils.h"
+#include "onscreen.h"
 #include "projectsettings/projectinfo.h"
 #include "projectsettings/updateonscheddlg.h"
 #include "realinput.h"
@@ -242,14 +243,7 @@ protected:
     // The constraint type chosen in the editor, as its list sends the choice.
     void chooseConstraint(wxString const& text)
     {
-        wxChoice* const type = editor().m_constraintType;
-        int const item = type->FindString(text);
-        ASSERT_NE(item, wxNOT_FOUND);
-        type->SetSelection(item);
-        wxCommandEvent chosen(wxEVT_CHOICE, EditActivity::ID_CONSTRAINT_TYPE);
-        chosen.SetEventObject(type);
-        chosen.SetInt(item);
-        type->GetEventHandler()->ProcessEvent(chosen);
+        ASSERT_NO_FATAL_FAILURE(journey::chooseConstraint(editor(), text));
         settleDates();
     }
     wxString focusedActivity() const
@@ -349,27 +343,6 @@ TEST_F(DateFieldsJourney, TheConstraintDateTakesAYearTypedDigitByDigit)
     EXPECT_EQ(constraint.date.date(), gr::date(2027, 1, 18));
     EXPECT_TRUE(invalidDateMessages() == 0u);
 }
-
-// Runs a modal dialog of the menus on the screen instead of its modal loop, so that the keyboard reaches it.
-template <class Dialog> class OnScreen : public wxExpectModalBase<Dialog, OnScreen<Dialog>> {
-public:
-    explicit OnScreen(std::function<int(Dialog*)> run) : m_run(std::move(run)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override
-    {
-        dialog->Show();
-        settleDates(20);
-        int const result = m_run(dialog);
-        // Shown without its modal loop, the dialog ends by hiding itself.
-        bool const ended = !dialog->IsShown();
-        dialog->Hide();
-        return ended ? result : wxID_CANCEL;
-    }
-
-private:
-    std::function<int(Dialog*)> m_run;
-};
 
 TEST_F(DateFieldsJourney, BeginUpdateTakesADeletedDigitAndRefusesTheRestWithAMessage)
 {

@@ -4,6 +4,7 @@
 
 #include <boost/date_time/posix_time/posix_time_io.hpp>
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/docview.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
@@ -12,6 +13,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "editing/editactivity.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -181,6 +183,18 @@ ProjectDocument* newestOtherThan(wxDocument const* document)
 ActivityManager& activities(wxDocument* document)
 {
     return *static_cast<ProjectDocument*>(document)->PM()->getActiveLayout()->SP()->activityManager();
+}
+
+void chooseConstraint(EditActivity& editor, wxString const& text)
+{
+    wxChoice* const type = editor.m_constraintType;
+    int const item = type->FindString(text);
+    ASSERT_NE(item, wxNOT_FOUND) << text;
+    type->SetSelection(item);
+    wxCommandEvent chosen(wxEVT_CHOICE, EditActivity::ID_CONSTRAINT_TYPE);
+    chosen.SetEventObject(type);
+    chosen.SetInt(item);
+    type->GetEventHandler()->ProcessEvent(chosen);
 }
 
 bool ScheduledDates::operator==(ScheduledDates const& o) const

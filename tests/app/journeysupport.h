@@ -21,6 +21,7 @@
 
 class ActivityManager;
 class Column;
+class EditActivity;
 class ProjectDocument;
 class ProjectManager;
 class ProjectView;
@@ -76,6 +77,9 @@ void choose(wxDocument* document, int id);
 ProjectDocument* newestOtherThan(wxDocument const* document);
 // The activities of the project's active storepoint.
 ActivityManager& activities(wxDocument* document);
+// The constraint type of that text chosen in the activity editor, as its list sends the choice; the test
+// fails when the list does not offer it.
+void chooseConstraint(EditActivity& editor, wxString const& text);
 
 // Every date and float the schedule gives one activity: two schedules of the same activities compare equal
 // when each activity has the same of all.

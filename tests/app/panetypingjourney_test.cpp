@@ -156,20 +156,7 @@ protected:
     std::size_t steps() const { return history().GetCommands().GetCount(); }
 
     // A click on the value of a row of the fields pane, where the user sees it.
-    void clickRow(char const* label)
-    {
-        wxPGProperty* const row = grid()->GetPropertyByLabel(label);
-        ASSERT_NE(row, nullptr) << label;
-        wxRect const rect = grid()->GetPropertyRect(row, row);
-        int const splitter = grid()->GetSplitterPosition();
-        wxPoint const inside = grid()->CalcScrolledPosition(rect.GetPosition()) +
-                               wxSize(splitter + (rect.width - splitter) / 2, rect.height / 2);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(grid()->GetPanel()->ClientToScreen(inside));
-        realinput::settle(5);
-        mouse.MouseClick();
-        realinput::settle();
-    }
+    void clickRow(char const* label) { ASSERT_TRUE(realinput::clickGridValue(grid(), label)) << label; }
     // Typed into the cell a click opened: its text selected first, as the user does before typing over it.
     void typeOver(wxString const& text)
     {

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -45,15 +46,38 @@ void click(wxWindow* window, bool doubleClick)
     settle();
 }
 
+bool clickGridValue(wxPropertyGrid* grid, wxString const& label)
+{
+    wxPGProperty* const row = grid->GetPropertyByLabel(label);
+    if (row == nullptr)
+        return false;
+    wxRect const rect = grid->GetPropertyRect(row, row);
+    int const splitter = grid->GetSplitterPosition();
+    wxPoint const inside = grid->CalcScrolledPosition(rect.GetPosition()) +
+                           wxSize(splitter + (rect.width - splitter) / 2, rect.height / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(grid->GetPanel()->ClientToScreen(inside));
+    settle(5);
+    mouse.MouseClick();
+    settle();
+    return true;
+}
+
+bool keyboardIn(wxWindow const* window)
+{
+    for (wxWindow const* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent()) {
+        if (w == window)
+            return true;
+    }
+    return false;
+}
+
 bool focus(wxWindow* window)
 {
     window->SetFocus();
     for (int turn = 0; turn < 100; ++turn) {
-        wxWindow const* const focused = wxWindow::FindFocus();
-        for (wxWindow const* w = focused; w != nullptr; w = w->GetParent()) {
-            if (w == window)
-                return true;
-        }
+        if (keyboardIn(window))
+            return true;
         settle(1);
     }
     return false;

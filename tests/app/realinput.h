@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+class wxPropertyGrid;
 class wxWindow;
 
 namespace realinput {
@@ -16,6 +17,11 @@ void settle(int turns = 20);
 void focusTopLevel(wxWindow* window);
 // A left click in the middle of the window (a second one makes it a double click).
 void click(wxWindow* window, bool doubleClick = false);
+// A left click on the value of the grid's row of that label, where the user sees it; false when the grid has
+// no such row.
+bool clickGridValue(wxPropertyGrid* grid, wxString const& label);
+// Whether the keyboard focus is in the window or in one of its children.
+bool keyboardIn(wxWindow const* window);
 // Gives the window the keyboard focus and waits until the toolkit reports it there.
 bool focus(wxWindow* window);
 // Types the text one key at a time.
