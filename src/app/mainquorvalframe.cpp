@@ -1,7 +1,6 @@
 #include "app/mainquorvalframe.h"
 
 #include <glog/logging.h>
-#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/menu.h>
@@ -18,6 +17,7 @@
 #include "app/sendreport.h"
 #include "app/spellcheck.h"
 #include "app/statusbar.h"
+#include "controls/displayfit.h"
 #include "exchangeoptions/impfile.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
@@ -318,25 +318,9 @@ void MainQuorvalFrame::OnHelpQuorvalHelp(wxCommandEvent&)
     if (help == nullptr)
         return;
     help->DisplayContents();
-    if (wxFrame* const frame = help->GetFrame())
-        keepOnScreen(frame, this);
-}
-
-void MainQuorvalFrame::keepOnScreen(wxTopLevelWindow* window, wxWindow* over)
-{
     // The viewer opens where it was last, or where the toolkit puts it: both can lie off the display.
-    int const index = wxDisplay::GetFromWindow(over != nullptr ? over : window);
-    wxRect const area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-    wxRect rect = window->GetRect();
-    rect.width = std::min(rect.width, area.width);
-    rect.height = std::min(rect.height, area.height);
-    if (!area.Contains(rect)) {
-        rect = rect.CentreIn(over != nullptr && area.Contains(over->GetScreenRect()) ? over->GetScreenRect() : area);
-        rect.x = std::max(area.x, std::min(rect.x, area.GetRight() - rect.width + 1));
-        rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() - rect.height + 1));
-    }
-    if (rect != window->GetRect())
-        window->SetSize(rect);
+    if (wxFrame* const frame = help->GetFrame())
+        keepOnDisplay(frame, this);
 }
 
 void MainQuorvalFrame::OnHelpCheckForUpdates(wxCommandEvent&)

@@ -72,9 +72,6 @@ public:
     void onKeyDown(wxKeyEvent& event);
     void OnMouseLeaveWindow(wxMouseEvent& event);
 
-    // Moves and, when it must, shrinks a window so that all of it lies on the display `over` is on.
-    static void keepOnScreen(wxTopLevelWindow* window, wxWindow* over);
-
     // The address Help > Check for Updates opens.
     static wxString updateCheckAddress(wxString const& version);
 

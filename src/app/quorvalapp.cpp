@@ -269,8 +269,10 @@ bool QuorvalApp::OnInit()
             m_helpController->DisplaySection(section);
     };
 
-    m_mainFrame = new MainQuorvalFrame(m_docManager, nullptr, getProductName(), wxDefaultPosition,
-                                       wxSize(1200, 800), wxDEFAULT_FRAME_STYLE);
+    // The size the main window asks for; on a smaller display it takes the display's room at most.
+    wxSize const mainWindowSize(1200, 800);
+    m_mainFrame = new MainQuorvalFrame(m_docManager, nullptr, getProductName(), wxDefaultPosition, mainWindowSize,
+                                       wxDEFAULT_FRAME_STYLE);
     SetTopWindow(m_mainFrame);
     // Imports and exports ask their questions in the toolkit's dialogs over the main frame.
     setExchangeUi(std::make_shared<ToolkitExchangeUi>(m_mainFrame));
@@ -305,7 +307,7 @@ bool QuorvalApp::OnInit()
         return m_settingsDialogs.writeExplanation(view, type, activity);
     };
     setModelNotifier(std::make_shared<MessageBoxNotifier>());
-    m_mainFrame->Centre(wxBOTH);
+    openOnDisplay(m_mainFrame, mainWindowSize);
     m_mainFrame->Bind(wxEVT_SHOW, &QuorvalApp::onMainFrameShown, this);
     m_mainFrame->Show(true);
     m_openedFromCommandLine = argc > 1;

@@ -5,18 +5,11 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 
 #include "controls/messageboxdialog.h"
 
 namespace {
-
-// The size a dialog may take on its display: the work area less the title bar that the window manager puts
-// on top of the dialog's own size (as the message box allows for it).
-wxSize roomOf(wxDialog const* dialog)
-{
-    wxRect const area = workAreaOf(dialog);
-    return wxSize(area.width, std::max(area.height - 2 * dialog->GetCharHeight(), area.height / 2));
-}
 
 // A dialog narrower than its title has the title shortened by the window manager ("Schedul… Options").
 void widenToTitle(wxDialog* dialog)
@@ -70,7 +63,7 @@ public:
     bool DoLayoutAdaptation(wxDialog* dialog) override
     {
         // The room is measured on the display the dialog is on: it must be on one first.
-        keepDialogOnDisplay(dialog);
+        keepOnDisplay(dialog, dialog->GetParent());
         widenToTitle(dialog);
         wxSize windowSize, displaySize;
         // Only a dialog larger than its room gets its content in a scrolled area, its buttons below it: the
@@ -79,7 +72,7 @@ public:
             wxStandardDialogLayoutAdapter::DoLayoutAdaptation(dialog);
             shrinkToRoom(dialog);
         }
-        keepDialogOnDisplay(dialog);
+        keepOnDisplay(dialog, dialog->GetParent());
         return true;
     }
 };
@@ -92,27 +85,48 @@ void installDialogFitting()
     wxDialog::EnableLayoutAdaptation(true);
 }
 
-wxRect workAreaOf(wxWindow const* window)
+wxRect workAreaOf(wxWindow const* window, wxWindow const* over)
 {
-    int index = wxDisplay::GetFromWindow(window);
+    int index = over != nullptr ? wxDisplay::GetFromWindow(over) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND)
+        index = wxDisplay::GetFromWindow(window);
     if (index == wxNOT_FOUND && window->GetParent() != nullptr)
         index = wxDisplay::GetFromWindow(window->GetParent());
     return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
 }
 
-void keepDialogOnDisplay(wxDialog* dialog)
+int titleBarAllowance(wxWindow const* window)
 {
-    wxRect const area = workAreaOf(dialog);
-    wxRect rect = dialog->GetRect();
-    rect.width = std::min(rect.width, area.width);
-    rect.height = std::min(rect.height, area.height);
+    return 2 * window->GetCharHeight();
+}
+
+wxSize roomOf(wxWindow const* window, wxWindow const* over)
+{
+    wxRect const area = workAreaOf(window, over);
+    return wxSize(area.width, std::max(area.height - titleBarAllowance(window), area.height / 2));
+}
+
+void keepOnDisplay(wxTopLevelWindow* window, wxWindow const* over)
+{
+    wxRect const area = workAreaOf(window, over);
+    wxRect rect = window->GetRect();
+    wxSize size = rect.GetSize();
+    size.DecTo(roomOf(window, over));
+    rect.SetSize(size);
     if (!area.Contains(rect)) {
-        wxWindow const* const parent = dialog->GetParent();
-        bool const overParent = parent != nullptr && area.Contains(parent->GetScreenRect().GetTopLeft());
-        rect = rect.CentreIn(overParent ? parent->GetScreenRect() : area);
+        bool const overShown = over != nullptr && area.Contains(over->GetScreenRect());
+        rect = rect.CentreIn(overShown ? over->GetScreenRect() : area);
         rect.x = std::max(area.x, std::min(rect.x, area.GetRight() - rect.width + 1));
         rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() - rect.height + 1));
     }
-    if (rect != dialog->GetRect())
-        dialog->SetSize(rect);
+    if (rect != window->GetRect())
+        window->SetSize(rect);
+}
+
+void openOnDisplay(wxTopLevelWindow* window, wxSize const& wanted)
+{
+    wxRect const area = workAreaOf(window);
+    wxSize size = wanted;
+    size.DecTo(roomOf(window));
+    window->SetSize(wxRect(size).CentreIn(area));
 }

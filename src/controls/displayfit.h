@@ -6,15 +6,30 @@
 // moved (and, when it must, shrunk) so that all of it lies on the display.
 
 class wxDialog;
-class wxWindow;
 class wxRect;
+class wxSize;
+class wxTopLevelWindow;
+class wxWindow;
 
 // Installs the fitting for every dialog shown from now on.
 void installDialogFitting();
 
-// The work area of the display the window is on (its parent's when it is on none).
-wxRect workAreaOf(wxWindow const* window);
+// The work area of the display a window opens on: the display `over` is on, when it is given and on one; else
+// the one the window is on; else its parent's; else the first display.
+wxRect workAreaOf(wxWindow const* window, wxWindow const* over = nullptr);
 
-// Moves and, when it must, shrinks the dialog so that all of it lies in the work area of its display, centred
-// over its parent where it was not.
-void keepDialogOnDisplay(wxDialog* dialog);
+// The height the window manager's title bar adds above a top-level window's own size, which every window that
+// fits itself to its display leaves free.
+int titleBarAllowance(wxWindow const* window);
+
+// The size a top-level window may take on its display: the work area less the title bar.
+wxSize roomOf(wxWindow const* window, wxWindow const* over = nullptr);
+
+// Moves and, when it must, shrinks the top-level window so that all of it lies in the work area of its display,
+// no larger than its room: where it did not lie there, centred over `over` (when all of that lies in the work
+// area) or on the work area.
+void keepOnDisplay(wxTopLevelWindow* window, wxWindow const* over);
+
+// Gives a top-level window the size it asks for as far as the room of its display allows, centred on the work
+// area.
+void openOnDisplay(wxTopLevelWindow* window, wxSize const& wanted);

@@ -4,11 +4,12 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
-#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
+
+#include "controls/displayfit.h"
 
 namespace {
 
@@ -118,15 +119,6 @@ wxString cutText(wxString const& text, std::size_t most)
                             text.length() - cut);
 }
 
-// The client area of the display the window opens on, over its parent where it has one.
-wxRect displayArea(wxWindow const* parent, wxWindow const* box)
-{
-    int index = parent != nullptr ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
-    if (index == wxNOT_FOUND)
-        index = wxDisplay::GetFromWindow(box);
-    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-}
-
 } // namespace
 
 MessageBoxDialog::Parts MessageBoxDialog::partsOf(wxString const& message)
@@ -154,7 +146,7 @@ MessageBoxDialog::MessageBoxDialog(wxWindow* parent, wxString const& message, wx
                                                      : caption,
                wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
-    wxRect const area = displayArea(parent, this);
+    wxRect const area = workAreaOf(this, parent);
     Parts parts = partsOf(message);
     // A message shown whole that would still be taller than the display goes into the scrolled text.
     if (parts.scrolled.empty() &&
@@ -199,29 +191,24 @@ MessageBoxDialog::MessageBoxDialog(wxWindow* parent, wxString const& message, wx
     SetSizerAndFit(top);
     fitDisplay();
     Centre(); // over the parent when there is one
-    wxRect placed = GetRect();
-    placed.x = std::max(area.x, std::min(placed.x, area.GetRight() + 1 - placed.width));
-    placed.y = std::max(area.y, std::min(placed.y, area.GetBottom() + 1 - placed.height));
-    Move(placed.GetPosition());
+    keepOnDisplay(this, parent);
 }
 
 void MessageBoxDialog::fitDisplay()
 {
-    wxRect area = displayArea(GetParent(), this);
-    // The window manager's title bar comes on top of the box's own size.
-    area.height -= 2 * GetCharHeight();
+    wxSize const room = roomOf(this, GetParent());
     wxSize size = GetSize();
-    if (m_scrolled != nullptr && size.y > area.height) {
+    if (m_scrolled != nullptr && size.y > room.y) {
         // The scrolled text gives up the height the box lacks, down to a few lines.
         wxSize text = m_scrolled->GetMinSize();
-        text.y = std::max(3 * GetCharHeight(), text.y - (size.y - area.height));
+        text.y = std::max(3 * GetCharHeight(), text.y - (size.y - room.y));
         m_scrolled->SetMinSize(text);
         SetMinSize(wxDefaultSize);
         Fit();
         size = GetSize();
     }
-    if (size.x > area.width || size.y > area.height) {
-        size.DecTo(area.GetSize());
+    if (size.x > room.x || size.y > room.y) {
+        size.DecTo(room);
         SetMinSize(size);
         SetSize(size);
     }

@@ -433,8 +433,13 @@ void ProjectView::OnActivateView(bool activate, wxView*, wxView*)
         shell->setCurrentStatusBar(getStatusBar());
     }
     // A window being opened is laid out once its tab has its size; the panes are fitted after that.
-    keepDocksInWindow(false);
-    CallAfter([this] { keepDocksInWindow(); });
+    // Only the window's lowest height here: a new layout of the panes draws at once, which a window still
+    // being built must not.
+    keepWindowMinimumOnDisplay();
+    CallAfter([this] {
+        fitPanesToDisplay();
+        keepWindowMinimumOnDisplay();
+    });
 }
 
 void ProjectView::OnDraw(wxDC*) {}

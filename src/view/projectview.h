@@ -73,6 +73,7 @@ class wxPanel;
 class wxScrolledWindow;
 class wxSplitterEvent;
 class wxSplitterWindow;
+class wxTopLevelWindow;
 class wxToolBar;
 
 class ProjectView;
@@ -261,18 +262,26 @@ public:
     // Makes the code pane as high as its rows of codes are at the pane's width; true when that changed
     // the pane (the dock layout then needs an Update).
     bool fitCodePane();
-    // Makes the lowest height of each docked pane whose list scrolls what its controls need at the pane's
-    // width (its buttons on however many rows they wrap onto), or `most` where that is lower (the pane then
-    // scrolls its controls); true when that changed a pane (the dock layout then needs an Update).
-    bool fitListPanes(int most);
-    // What the centre needs to show the table's and the chart's headers and a row.
+    // Makes the lowest height of each of the named docked panes what its controls need at the pane's width
+    // (its buttons on however many rows they wrap onto), or `most` where that is lower (the pane then scrolls
+    // its controls); true when that changed a pane (the dock layout then needs an Update).
+    bool fitPaneHeights(std::vector<char const*> const& names, int most);
+    // What the centre needs to show the table's and the chart's headers and a row, with the scroll bar
+    // below them.
     int centreMinimumHeight() const;
+    // The main window when this project is the one it shows and its panes have been laid out; null otherwise
+    // (another project's tab has the say when it is activated).
+    wxTopLevelWindow* fittedWindow() const;
+    // The height the docked panes and the centre may take together in that window on its display: its room
+    // less the menus, tool bars, tabs and status bar around them; -1 when that is not known yet.
+    int dockRoom(wxTopLevelWindow const* top) const;
+    // Gives each docked pane and the centre the lowest heights their controls need, and, when together they
+    // need more than the display has room for, takes it from them in turn (see the definition).
+    void fitPanesToDisplay();
     // The main window may not get lower than the docked panes need: the dock layout does not scroll, so a
-    // lower window would cut the activity editor's bottom rows. Nor may it need more than the display's work
-    // area: the docks whose lists scroll then give up height, down to their panes' lowest. Without `refit`
-    // the panes keep their heights (a new layout draws at once, which a window still being built must not).
-    void keepDocksInWindow(bool refit = true);
-    // Takes back the lowest height that keepDocksInWindow gave the main window.
+    // lower window would cut the activity editor's bottom rows. Nor may it need more than the display's room.
+    void keepWindowMinimumOnDisplay();
+    // Takes back the lowest height that keepWindowMinimumOnDisplay gave the main window.
     void releaseWindowHeight();
     void OnPaneClosed(wxAuiManagerEvent& event);
     void onListControlWindowScrollWinEvent(wxScrollWinEvent& event);

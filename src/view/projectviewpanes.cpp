@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glog/logging.h>
 #include <wx/aui/framemanager.h>
-#include <wx/display.h>
 #include <wx/mdi.h>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
@@ -14,6 +14,7 @@
 #include <wx/splitter.h>
 #include <wx/toplevel.h>
 
+#include "controls/displayfit.h"
 #include "document/shell.h"
 #include "layout/layout.h"
 #include "view/activitycodeselector.h"
@@ -48,7 +49,8 @@ void ProjectView::toggleDockPane(wxString const& name)
     // has now.
     if (name == pane_code_selector && pane.IsShown() && fitCodePane())
         m_dockManager.Update();
-    keepDocksInWindow();
+    fitPanesToDisplay();
+    keepWindowMinimumOnDisplay();
     if (ApplicationShell* const shell = applicationShell())
         shell->syncInterface(this);
 }
@@ -156,7 +158,8 @@ void ProjectView::onFrameSizeEvent(wxSizeEvent& event)
     fitCodePane();
     if (editor.IsOk() || codes.IsOk()) {
         m_dockManager.Update();
-        keepDocksInWindow();
+        fitPanesToDisplay();
+        keepWindowMinimumOnDisplay();
     }
     event.Skip();
 }
@@ -168,7 +171,8 @@ void ProjectView::onManagedWindowSize(wxSizeEvent& event)
     event.Skip();
     if (fitCodePane())
         m_dockManager.Update();
-    keepDocksInWindow();
+    fitPanesToDisplay();
+    keepWindowMinimumOnDisplay();
 }
 
 bool ProjectView::fitCodePane()
@@ -194,10 +198,22 @@ bool ProjectView::fitCodePane()
     return true;
 }
 
-bool ProjectView::fitListPanes(int most)
+namespace {
+
+// The panes whose controls scroll when the window gives them less height than they need: the panes of a
+// list above the chart.
+std::vector<char const*> const& listPanes()
+{
+    static std::vector<char const*> const panes = {pane_predecessors, pane_successors, pane_resources};
+    return panes;
+}
+
+} // namespace
+
+bool ProjectView::fitPaneHeights(std::vector<char const*> const& names, int most)
 {
     bool changed = false;
-    for (char const* name : {pane_predecessors, pane_successors, pane_resources}) {
+    for (char const* name : names) {
         wxAuiPaneInfo& pane = m_dockManager.GetPane(name);
         if (!pane.IsOk() || !pane.IsShown() || !pane.IsDocked() || pane.window == nullptr ||
             pane.window->GetSizer() == nullptr)
@@ -229,56 +245,78 @@ int ProjectView::centreMinimumHeight() const
            wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_listView);
 }
 
-void ProjectView::keepDocksInWindow(bool refit)
+wxTopLevelWindow* ProjectView::fittedWindow() const
 {
     wxWindow* const managed = getManagedWindow();
     if (m_frame == nullptr || managed == nullptr || managed->GetSizer() == nullptr || !m_frame->IsShown())
-        return;
+        return nullptr;
     // Only the project on show decides; another one's tab has the say when it is activated.
     wxMDIParentFrame* const parent = m_frame->GetMDIParent();
     if (parent != nullptr && parent->GetActiveChild() != m_frame)
-        return;
+        return nullptr;
     auto* const top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(managed));
     if (top == nullptr || managed->GetSize().GetHeight() <= 0)
-        return;
-    if (refit) {
-        bool changed = fitListPanes(0);
-        wxAuiPaneInfo& centre = m_dockManager.GetPane(pane_view);
-        int const rows = centreMinimumHeight();
-        if (centre.IsOk() && rows > 0 && centre.min_size.GetHeight() != rows) {
-            centre.MinSize(wxDefaultCoord, rows);
-            changed = true;
-        }
-        if (changed)
-            m_dockManager.Update();
-    }
+        return nullptr;
+    return top;
+}
+
+int ProjectView::dockRoom(wxTopLevelWindow const* top) const
+{
     // Menus, tool bars, tabs and status bar take what the main window has beyond the managed window.
-    int const around = top->GetSize().GetHeight() - managed->GetSize().GetHeight();
-    int needed = managed->GetSizer()->GetMinSize().GetHeight();
-    if (needed <= 0 || around < 0)
+    int const around = top->GetSize().GetHeight() - getManagedWindow()->GetSize().GetHeight();
+    if (around < 0)
+        return -1;
+    // The whole work area: the panes cannot yet give up the title bar's height besides.
+    return workAreaOf(top).GetHeight() - around;
+}
+
+void ProjectView::fitPanesToDisplay()
+{
+    wxTopLevelWindow* const top = fittedWindow();
+    if (top == nullptr)
         return;
-    // The window is never higher than the display's work area: what the panes need beyond it comes from the
-    // docks whose lists scroll, down to what their panes' controls need; the code selector and the activity
-    // editor keep their rows.
-    int const index = wxDisplay::GetFromWindow(top);
-    wxRect const area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-    int const ceiling = area.GetHeight() - around;
-    if (refit && needed > ceiling) {
-        std::vector<wxString> const keep = {pane_code_selector, pane_activity_editor};
-        int const excess = needed - ceiling;
-        int taken = m_dockManager.lowerDocks(excess, keep);
-        // Still too high: those panes get less than their controls need, down to a row of buttons, and
-        // scroll them.
-        if (taken < excess && fitListPanes(m_frame->FromDIP(30))) {
-            m_dockManager.Update();
-            taken += m_dockManager.lowerDocks(excess - taken, keep);
-        }
-        if (taken > 0) {
-            m_dockManager.Update();
-            needed = managed->GetSizer()->GetMinSize().GetHeight();
-        }
+    bool changed = fitPaneHeights(listPanes(), 0);
+    int const rows = centreMinimumHeight();
+    wxAuiPaneInfo& centre = m_dockManager.GetPane(pane_view);
+    if (centre.IsOk() && rows > 0 && centre.min_size.GetHeight() != rows) {
+        centre.MinSize(wxDefaultCoord, rows);
+        changed = true;
     }
-    int const lowest = std::max(std::min(needed, ceiling), 0) + around;
+    if (changed)
+        m_dockManager.Update();
+    // The dock layout makes the managed window's sizer anew at every Update.
+    auto needed = [this] { return getManagedWindow()->GetSizer()->GetMinSize().GetHeight(); };
+    int const room = dockRoom(top);
+    if (room < 0 || needed() <= room)
+        return;
+    // The window is never higher than the display's room: what the panes need beyond it comes first from the
+    // docks above and below the centre (down to what their panes' controls need), then from the panes of a
+    // list (down to a row of buttons, which they then scroll). The code selector and the activity editor keep
+    // their rows.
+    std::vector<wxString> const keep = {pane_code_selector, pane_activity_editor};
+    int const floor = m_frame->FromDIP(30);
+    std::vector<char const*> const none;
+    for (std::vector<char const*> const* lowered : {&none, &listPanes()}) {
+        if (needed() <= room)
+            break;
+        if (fitPaneHeights(*lowered, floor))
+            m_dockManager.Update();
+        if (m_dockManager.lowerDocks(needed() - room, keep) > 0)
+            m_dockManager.Update();
+    }
+}
+
+void ProjectView::keepWindowMinimumOnDisplay()
+{
+    wxTopLevelWindow* const top = fittedWindow();
+    if (top == nullptr)
+        return;
+    int const needed = getManagedWindow()->GetSizer()->GetMinSize().GetHeight();
+    int const room = dockRoom(top);
+    if (needed <= 0 || room < 0)
+        return;
+    int const around = top->GetSize().GetHeight() - getManagedWindow()->GetSize().GetHeight();
+    int const lowest = std::max(std::min(needed, room), 0) + around;
     wxSize minimum = top->GetMinSize();
     if (minimum.GetHeight() == lowest)
         return;
@@ -309,7 +347,10 @@ void ProjectView::OnPaneClosed(wxAuiManagerEvent& event)
     if (ApplicationShell* const shell = applicationShell())
         shell->syncInterface(this);
     // The dock layout drops the pane after this handler; the window's lowest height follows once it has.
-    CallAfter([this] { keepDocksInWindow(); });
+    CallAfter([this] {
+        fitPanesToDisplay();
+        keepWindowMinimumOnDisplay();
+    });
 }
 
 void ProjectView::onListControlWindowScrollWinEvent(wxScrollWinEvent& event)

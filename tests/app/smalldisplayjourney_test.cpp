@@ -1,7 +1,9 @@
-// The main window on a display only 600 pixels high, with the panes above the chart shown through the View
-// menu: the window's lowest height stays within the display's work area, the status bar is on the display,
-// the table and the chart show at least a row, and no control of a pane lies over another. Its own CTest
-// entry runs it on a display of that size; on a larger display the same must hold all the more.
+// The main window on a low display: as the start opens it and once a project opens in it, it lies within the
+// display's work area, centred on it (on displays of 1280x600, 800x600 and 640x480, each a CTest entry of its
+// own). On the 600-pixel display, with the panes above the chart shown through the View menu, the window's
+// lowest height stays within the work area, the status bar is on the display, the table and the chart show
+// at least a row, and no control of a pane lies over another. On a larger display the same must hold all the
+// more.
 
 #include <algorithm>
 #include <string>
@@ -15,6 +17,8 @@
 #include <wx/statusbr.h>
 
 #include "../view/chartfixture.h"
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
 #include "apptest.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -64,6 +68,40 @@ std::string asLines(std::vector<std::string> const& lines)
     for (std::string const& line : lines)
         text += "\n  " + line;
     return text;
+}
+
+// The main window as this start opened it, then with a project opened in it: within the work area of its
+// display and centred on it.
+TEST(SmallDisplayStart, TheMainWindowOpensWithinTheWorkAreaAndAProjectOpenedLaterKeepsItThere)
+{
+    wxFrame* const window = wxGetApp().m_mainFrame;
+    ASSERT_NE(window, nullptr);
+    wxRect const area = wxDisplay(window).GetClientArea();
+    wxRect const first = window->GetScreenRect();
+    EXPECT_TRUE(area.Contains(first)) << "the main window " << placeOf(window) << " lies beyond the work area "
+                                      << area.x << "," << area.y << " " << area.width << "x" << area.height;
+    EXPECT_NEAR(first.x - area.x, area.GetRight() - first.GetRight(), 1) << "not centred across the work area";
+    EXPECT_NEAR(first.y - area.y, area.GetBottom() - first.GetBottom(), 1) << "not centred on the work area";
+
+    std::vector<wxString> messages;
+    MessageBoxHandler const previous = journey::keepMessages(messages);
+    std::string const path = testHome() + "/OpenedLater.qvx";
+    {
+        ProjectManager project;
+        chart::build(project, {5, 4, 3}, {{0, 1, Relationship::FinishToStart}});
+        ASSERT_TRUE(project.serializer().serialize(wxString(path), false));
+    }
+    ProjectDocument* document = nullptr;
+    ProjectView* view = nullptr;
+    journey::openProject(path, document, view);
+    realinput::settle(20);
+    EXPECT_TRUE(area.Contains(window->GetScreenRect()))
+        << "with a project open the main window " << placeOf(window) << " lies beyond the work area";
+    EXPECT_LE(window->GetMinSize().GetHeight(), area.GetHeight()) << "the window's lowest height";
+    EXPECT_LE(window->GetMinSize().GetWidth(), area.GetWidth()) << "the window's least width";
+    journey::closeProject(document);
+    setMessageBoxHandler(previous);
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 class SmallDisplayJourney : public ProjectJourney {
