@@ -457,8 +457,9 @@ TEST_F(DialogsOnScreenJourney, PageLayoutLiesOnALowDisplayAndItsOkApplies)
         for (wxWindow* window = dialog->m_fitTo->GetParent(); window != nullptr && window != dialog;
              window = window->GetParent())
             scrolled = scrolled || wxDynamicCast(window, wxScrolledWindow) != nullptr;
-        if (!scrolled)
+        if (!scrolled) {
             EXPECT_LE(dialog->GetSize().y, area.height) << "the settings do not scroll";
+        }
         dialog->m_fitTo->SetValue(before + 2);
         auto* const ok = wxDynamicCast(dialog->FindWindow(wxID_OK), wxButton);
         EXPECT_NE(ok, nullptr);

@@ -495,7 +495,9 @@ TEST_F(FieldListTest, PaintsInEveryState)
     paint();
     m_list->clear();
     paint();
-    EXPECT_EQ(m_list->body()->getColumnWidth("a"), 0);
+    // An emptied list shares its width out again: its columns keep their titles readable.
+    EXPECT_GT(m_list->body()->getColumnWidth("a"), 0);
+    EXPECT_EQ(m_list->body()->getColumnWidth("a"), m_list->body()->getColumnWidth("b"));
 }
 
 } // namespace

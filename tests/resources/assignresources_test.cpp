@@ -333,7 +333,8 @@ TEST_F(AssignmentPaneTest, SavingCommitsWhatThePaneHoldsFirst)
 {
     select({"A1000"});
     typeInto(total(0), "12");
-    menu(wxID_SAVE);
+    // File > Save as the program's document manager hands it to the project.
+    ASSERT_TRUE(m_document->Save());
     EXPECT_EQ(commandCount(), 1u);
     EXPECT_FALSE(pane()->isModified());
     EXPECT_EQ(library().assignments(*manager().getActivityPtr("A1000")).front().allocation(), 12.0);
