@@ -24,12 +24,43 @@
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "commands/activitymanipcommand.h"
+#include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "view/projectview.h"
 #include "tests/support/readfile.h"
+
+inline Activity const* firstActivity(ProjectDocument& document)
+{
+    return *document.PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
+}
+
+// Gives the first activity a new description by a command, as the activity editor does.
+inline bool edit(ProjectDocument& document, std::string const& description)
+{
+    auto* const view = dynamic_cast<ProjectView*>(document.GetFirstView());
+    if (view == nullptr)
+        return false;
+    Activity edited = *firstActivity(document);
+    edited.setDescription(wxString::FromUTF8(description));
+    auto* const command = new ActivityManipCommand(firstActivity(document), view);
+    command->setNewActivityData(edited);
+    return document.GetCommandProcessor()->Submit(command, true) && document.IsModified();
+}
+
+// A menu item chosen in the main window.
+inline void choose(int id)
+{
+    MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+    wxGetApp().ProcessPendingEvents();
+}
 
 // The real application object, started as the program starts it: with a project file on its command line
 // when one is given, as a double-click on the file starts it.

@@ -77,23 +77,6 @@ void note(std::string const& file, std::string const& text)
 
 // ---- The children: the real application object started as the program starts it.
 
-Activity const* firstActivity(ProjectDocument& document)
-{
-    return *document.PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
-}
-
-bool edit(ProjectDocument& document, std::string const& description)
-{
-    auto* const view = dynamic_cast<ProjectView*>(document.GetFirstView());
-    if (view == nullptr)
-        return false;
-    Activity edited = *firstActivity(document);
-    edited.setDescription(wxString::FromUTF8(description));
-    auto* const command = new ActivityManipCommand(firstActivity(document), view);
-    command->setNewActivityData(edited);
-    return document.GetCommandProcessor()->Submit(command, true) && document.IsModified();
-}
-
 std::vector<ProjectDocument*> openProjects()
 {
     std::vector<ProjectDocument*> found;
@@ -102,15 +85,6 @@ std::vector<ProjectDocument*> openProjects()
             found.push_back(project);
     }
     return found;
-}
-
-void choose(int id)
-{
-    MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(frame);
-    frame->ProcessWindowEvent(event);
-    wxGetApp().ProcessPendingEvents();
 }
 
 // Writes down every message and answers it as the user does: the recovery question as QUORVAL_COPIES_RECOVER

@@ -106,11 +106,6 @@ ProjectDocument* openProject()
         wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(projectPath()), wxDOC_SILENT));
 }
 
-Activity const* firstActivity(ProjectDocument& document)
-{
-    return *document.PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
-}
-
 // Answers the file-locked dialog with Remove Lock and writes down what it said in the file named (nothing
 // when none is).
 class LockedDialogAnswer : public wxModalDialogHook {
@@ -142,17 +137,6 @@ private:
         wxGetApp().Yield(true);
         wxMilliSleep(20);
     }
-}
-
-// Gives the first activity a new description by a command, as the activity editor does.
-bool edit(ProjectDocument& document, char const* description)
-{
-    auto* const view = dynamic_cast<ProjectView*>(document.GetFirstView());
-    Activity edited = *firstActivity(document);
-    edited.setDescription(description);
-    auto* const command = new ActivityManipCommand(firstActivity(document), view);
-    command->setNewActivityData(edited);
-    return view != nullptr && document.GetCommandProcessor()->Submit(command, true) && document.IsModified();
 }
 
 // Writes down every message the program shows and answers it: the recovery question as the environment's

@@ -79,22 +79,6 @@ void writeFile(std::string const& path, std::string const& text)
 
 // ---- The children: the real application object started as the program starts it.
 
-Activity const* firstActivity(ProjectDocument& document)
-{
-    return *document.PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
-}
-
-// Gives the first activity a new description by a command, as the activity editor does.
-bool edit(ProjectDocument& document, char const* description)
-{
-    auto* const view = dynamic_cast<ProjectView*>(document.GetFirstView());
-    Activity edited = *firstActivity(document);
-    edited.setDescription(description);
-    auto* const command = new ActivityManipCommand(firstActivity(document), view);
-    command->setNewActivityData(edited);
-    return view != nullptr && document.GetCommandProcessor()->Submit(command, true) && document.IsModified();
-}
-
 ProjectDocument* projectOpenAs(std::string const& path)
 {
     for (wxDocument* document : wxGetApp().m_docManager->GetDocumentsVector()) {

@@ -75,34 +75,6 @@ void note(std::string const& file, std::string const& text)
 
 // ---- The children: the real application object started as the program starts it.
 
-Activity const* firstActivity(ProjectDocument& document)
-{
-    return *document.PM()->getActiveLayout()->SP()->activityManager()->activitiesBegin();
-}
-
-// Gives the first activity a new description by a command, as the activity editor does.
-bool edit(ProjectDocument& document, char const* description)
-{
-    auto* const view = dynamic_cast<ProjectView*>(document.GetFirstView());
-    if (view == nullptr)
-        return false;
-    Activity edited = *firstActivity(document);
-    edited.setDescription(description);
-    auto* const command = new ActivityManipCommand(firstActivity(document), view);
-    command->setNewActivityData(edited);
-    return document.GetCommandProcessor()->Submit(command, true) && document.IsModified();
-}
-
-// A menu item chosen in the main window.
-void choose(int id)
-{
-    MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(frame);
-    frame->ProcessWindowEvent(event);
-    wxGetApp().ProcessPendingEvents();
-}
-
 // Writes down every message the program shows, "caption: text", and answers it: the recovery question as
 // QUORVAL_END_RECOVER says (Yes unless "no"), the stale lock's question Yes, every other question No.
 void answerMessages()
