@@ -173,6 +173,18 @@ public:
         : wxPropertyGrid(pane, id, wxDefaultPosition, size, style), m_pane(pane)
     {
         SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_SHOW_MESSAGE);
+        // A row clicked on its label opens its cell without the keyboard, where the typing that follows the
+        // click would go nowhere: the cell of a row chosen with the mouse takes the keyboard wherever the row
+        // was clicked. The arrow keys still walk the rows without opening them for typing.
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+            m_clicked = true;
+            event.Skip();
+        });
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+            m_clicked = false;
+            event.Skip();
+        });
+        Bind(wxEVT_PG_SELECTED, &FieldsGrid::onSelected, this);
     }
 
 protected:
@@ -184,18 +196,42 @@ protected:
         info.SetFailureBehavior(static_cast<wxPGVFBFlags>(behaviour & ~messages));
         bool const mayLeave = wxPropertyGrid::DoOnValidationFailure(property, invalidValue);
         info.SetFailureBehavior(behaviour);
-        if ((behaviour & messages) != 0)
+        if ((behaviour & messages) != 0) {
+            // The box takes the keyboard, which the grid would take for the user leaving the cell (it would
+            // enter the typing again, refuse it once more without a word and forget it) and, when the
+            // keyboard comes back, for a cell opened anew (it would show the row's value over the typing).
+            // The grid ignores the keyboard's moves while the box is up, as it does while Enter is handled.
+            bool const handlingEditor = HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+            SetInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
             m_pane->explainRefusal(property);
+            if (!handlingEditor)
+                ClearInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+        }
         if (wxWindow* const cell = GetEditorControl()) {
-            cell->SetFocus();
-            if (auto* const text = dynamic_cast<wxTextCtrl*>(cell))
+            auto* const date = wxDynamicCast(cell, DateField);
+            wxWindow* const entry = date != nullptr ? date->entry() : cell;
+            entry->SetFocus();
+            if (auto* const text = dynamic_cast<wxTextCtrl*>(entry))
                 text->SelectAll();
         }
         return mayLeave;
     }
 
 private:
+    void onSelected(wxPropertyGridEvent& event)
+    {
+        event.Skip();
+        wxPGProperty* const row = event.GetProperty();
+        wxWindow* const cell = GetEditorControl();
+        if (!m_clicked || row == nullptr || row != GetSelection() || cell == nullptr || IsEditorFocused())
+            return;
+        auto* const date = wxDynamicCast(cell, DateField);
+        (date != nullptr ? date->entry() : cell)->SetFocus();
+    }
+
     EditUserDefinedFieldsDialog* m_pane;
+    // A left button went down on the grid and has not come up yet.
+    bool m_clicked = false;
 };
 
 // The keys of the Edit menu that act on every selected activity.
@@ -675,9 +711,11 @@ void EditUserDefinedFieldsDialog::onCharHook(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    // In an open cell Ctrl+A selects its text and Delete deletes in it; nothing of them leaves the pane.
+    // In an open cell Ctrl+A selects its text and Delete deletes in it; nothing of them leaves the pane. The
+    // text of a date cell is the entry of the date field.
     auto* const cell = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
-    if (cell == nullptr || cell != m_grid->GetEditorControl())
+    wxWindow const* const editor = m_grid->GetEditorControl();
+    if (cell == nullptr || editor == nullptr || (cell != editor && cell->GetParent() != editor))
         return;
     if (event.GetKeyCode() == 'A')
         cell->SelectAll();
