@@ -10,6 +10,7 @@
 #include "exchange/export_mpxml.h"
 #include "exchange/import_mpxml.h"
 #include "layout/layout.h"
+#include "libschedule/src/dailypart.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "prjconv/prjconv/mpx_import.h"
@@ -223,24 +224,31 @@ std::string standardWeek(std::vector<int> const& working)
 
 // Hours on a calendar of the standard day are working hours, as the file counts them: a task of 84 hours is
 // ten and a half working days, not three and a half days of the clock, and a lag of 4 hours is half a
-// working day.
+// working day. The calendar then works the standard day's times; one that only whole days run on stays a
+// calendar of whole days.
 TEST(FileDays, HoursOnAStandardDayAreWorkingHours)
 {
     struct Case {
         char const* name;
         std::vector<int> working;
-        // The end of task 1 (84 hours from Monday 4 March 2024 08:00) and the start and end of task 2 (one
-        // day, 4 hours of lag after task 1).
+        // Task 1, from Monday 4 March 2024 08:00, and the lag to task 2, in tenths of minutes.
+        char const* length1;
+        char const* lag;
+        BaseSpan original1;
+        // The end of task 1 and the working day of task 2, which lasts a day.
         boost::posix_time::ptime finish1;
-        boost::posix_time::ptime start2;
-        boost::posix_time::ptime finish2;
+        boost::gregorian::date day2;
+        bool hoursKept;
     } const cases[] = {
-        // Ten days to Friday 15 March, four hours on Monday 18 March; the lag fills its afternoon.
-        {"Monday to Friday", {2, 3, 4, 5, 6}, exchangetest::at(2024, 3, 18, 12), exchangetest::at(2024, 3, 18, 17),
-         exchangetest::at(2024, 3, 19, 17)},
+        // Ten days to Friday 15 March, four hours on Monday 18 March, whose afternoon the lag fills.
+        {"Monday to Friday", {2, 3, 4, 5, 6}, "PT84H0M0S", "2400", BaseSpan(84, schedule::Hours),
+         exchangetest::at(2024, 3, 18, 12), {2024, 3, 19}, true},
         // Every day works: ten days to Wednesday 13 March, four hours on Thursday 14 March.
-        {"every day", {1, 2, 3, 4, 5, 6, 7}, exchangetest::at(2024, 3, 14, 12),
-         exchangetest::at(2024, 3, 14, 17), exchangetest::at(2024, 3, 15, 17)},
+        {"every day", {1, 2, 3, 4, 5, 6, 7}, "PT84H0M0S", "2400", BaseSpan(84, schedule::Hours),
+         exchangetest::at(2024, 3, 14, 12), {2024, 3, 15}, true},
+        // Whole days: ten of them to the end of Friday 15 March, a day's lag on Monday.
+        {"whole days", {2, 3, 4, 5, 6}, "PT80H0M0S", "4800", BaseSpan(10, schedule::Days),
+         exchangetest::at(2024, 3, 16), {2024, 3, 19}, false},
     };
     ScopedFakeExchangeUi fake;
     auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingFileDaysDialog>());
@@ -255,11 +263,12 @@ TEST(FileDays, HoursOnAStandardDayAreWorkingHours)
             "</IsBaseCalendar><BaseCalendarUID>-1</BaseCalendarUID>" +
             standardWeek(c.working) +
             "</Calendar></Calendars><Tasks><Task><UID>1</UID><ID>1</ID><Name>Survey</Name><Start>"
-            "2024-03-04T08:00:00</Start><Duration>PT84H0M0S</Duration><RemainingDuration>PT84H0M0S"
+            "2024-03-04T08:00:00</Start><Duration>" +
+            c.length1 + "</Duration><RemainingDuration>" + c.length1 +
             "</RemainingDuration></Task><Task><UID>2</UID><ID>2</ID><Name>Report</Name><Duration>PT8H0M0S"
             "</Duration><RemainingDuration>PT8H0M0S</RemainingDuration><PredecessorLink><PredecessorUID>1"
-            "</PredecessorUID><Type>1</Type><LinkLag>2400</LinkLag><LagFormat>5</LagFormat></PredecessorLink>"
-            "</Task></Tasks></Project>";
+            "</PredecessorUID><Type>1</Type><LinkLag>" +
+            c.lag + "</LinkLag><LagFormat>5</LagFormat></PredecessorLink></Task></Tasks></Project>";
         std::string const path = folder.path("standard.xml");
         std::ofstream(path, std::ios::binary) << file;
         auto const project = importInto(IMPORT_MSXML, path);
@@ -269,10 +278,11 @@ TEST(FileDays, HoursOnAStandardDayAreWorkingHours)
             manager.scheduleActivities(sp.dataDate(), project->getActiveLayout()->schedulingOptions()));
         Activity const* first = *manager.getActivityPtr("1");
         Activity const* second = *manager.getActivityPtr("2");
-        EXPECT_EQ(first->getOriginalDuration(), BaseSpan(84, schedule::Hours));
+        EXPECT_EQ(first->getOriginalDuration(), c.original1);
         EXPECT_EQ(first->getEarlyFinish(), c.finish1);
-        EXPECT_EQ(second->getEarlyStart(), c.start2);
-        EXPECT_EQ(second->getEarlyFinish(), c.finish2);
+        EXPECT_EQ(schedule::dailyWorkingTimes(*manager.getDefaultCalendar()).empty(), !c.hoursKept);
+        EXPECT_EQ(second->getEarlyStart().date(), c.day2);
+        EXPECT_EQ(second->getEarlyLast().date(), c.day2);
     }
     qvlimp::setPrjconvImportDialog(previous);
 }
