@@ -120,8 +120,8 @@ private:
     void relateLink(mpp::shared_ptr<mpp::project_task> const& task, mpp::task_dep const& link);
     // Ties each summary's hammock to the tasks under it and gives it their span.
     void spanSummaries();
-    // Gives each calendar that a length of working hours, minutes or seconds runs on the working day it stands
-    // for, when it has no times of its own: those lengths count working time, as in the file.
+    // Gives each calendar that a length of working hours, minutes or seconds runs on the working day it
+    // stands for, when it has no times of its own: those lengths count working time, as in the file.
     void countShortLengthsInWorkingTime();
     // Notes a start or finish the file gives at a time of day that the schedule's whole days move.
     void noteTimesOfDay(mpp::project_task const& task, Activity const& activity);

@@ -241,14 +241,32 @@ TEST(FileDays, HoursOnAStandardDayAreWorkingHours)
         bool hoursKept;
     } const cases[] = {
         // Ten days to Friday 15 March, four hours on Monday 18 March, whose afternoon the lag fills.
-        {"Monday to Friday", {2, 3, 4, 5, 6}, "PT84H0M0S", "2400", BaseSpan(84, schedule::Hours),
-         exchangetest::at(2024, 3, 18, 12), {2024, 3, 19}, true},
+        {"Monday to Friday",
+         {2, 3, 4, 5, 6},
+         "PT84H0M0S",
+         "2400",
+         BaseSpan(84, schedule::Hours),
+         exchangetest::at(2024, 3, 18, 12),
+         {2024, 3, 19},
+         true},
         // Every day works: ten days to Wednesday 13 March, four hours on Thursday 14 March.
-        {"every day", {1, 2, 3, 4, 5, 6, 7}, "PT84H0M0S", "2400", BaseSpan(84, schedule::Hours),
-         exchangetest::at(2024, 3, 14, 12), {2024, 3, 15}, true},
+        {"every day",
+         {1, 2, 3, 4, 5, 6, 7},
+         "PT84H0M0S",
+         "2400",
+         BaseSpan(84, schedule::Hours),
+         exchangetest::at(2024, 3, 14, 12),
+         {2024, 3, 15},
+         true},
         // Whole days: ten of them to the end of Friday 15 March, a day's lag on Monday.
-        {"whole days", {2, 3, 4, 5, 6}, "PT80H0M0S", "4800", BaseSpan(10, schedule::Days),
-         exchangetest::at(2024, 3, 16), {2024, 3, 19}, false},
+        {"whole days",
+         {2, 3, 4, 5, 6},
+         "PT80H0M0S",
+         "4800",
+         BaseSpan(10, schedule::Days),
+         exchangetest::at(2024, 3, 16),
+         {2024, 3, 19},
+         false},
     };
     ScopedFakeExchangeUi fake;
     auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingFileDaysDialog>());
@@ -256,7 +274,8 @@ TEST(FileDays, HoursOnAStandardDayAreWorkingHours)
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         std::string const file =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project "
+            "xmlns=\"http://schemas.microsoft.com/project\">"
             "<Name>Hours</Name><StartDate>2024-03-04T08:00:00</StartDate><CalendarUID>1</CalendarUID>"
             "<MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20"
             "</DaysPerMonth><Calendars><Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1"

@@ -983,7 +983,8 @@ TEST(MsXmlWorkingHours, CalendarHoursSurviveSaveReopenAndExport)
         EXPECT_EQ(dig.getEarlyFinish(), at(2024, 3, 8)) << "the end of Thursday";
         EXPECT_EQ(pour.getEarlyStart().date(), gr::date(2024, 3, 11)) << pour.getEarlyStart();
         // Its two hours are the first two the calendar works that day.
-        EXPECT_EQ(pour.getEarlyFinish(), pt::ptime(gr::date(2024, 3, 11), c.kept.front().first + pt::hours(2)));
+        EXPECT_EQ(pour.getEarlyFinish(),
+                  pt::ptime(gr::date(2024, 3, 11), c.kept.front().first + pt::hours(2)));
 
         std::string bytes;
         ASSERT_TRUE(imported->serializer().serializeToBytes(false, bytes));

@@ -105,7 +105,8 @@ std::string standardDayProject(std::string const& statusDate, bool started)
            "</StatusDate><CalendarUID>1</CalendarUID><DefaultStartTime>08:00:00</DefaultStartTime>"
            "<DefaultFinishTime>17:00:00</DefaultFinishTime><MinutesPerDay>480</MinutesPerDay>"
            "<MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars><Calendar><UID>1"
-           "</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1</BaseCalendarUID>" +
+           "</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar>"
+           "<BaseCalendarUID>-1</BaseCalendarUID>" +
            exchangetest::xmlWorkingWeek("08:00:00", "12:00:00", "13:00:00", "17:00:00") +
            "</Calendar></Calendars><Tasks>"
            "<Task><UID>1</UID><ID>1</ID><Name>Survey</Name><Start>2016-03-07T08:00:00</Start>"
@@ -201,10 +202,10 @@ TEST_F(XerHoursTest, AWholeNumberOfDaysKeepsItsFinishAndARoundedLengthIsNamed)
     EXPECT_EQ(shown.find("(80 h"), std::string::npos) << shown;
 }
 
-// The user's round trip: a Microsoft Project file on the standard 8-hour day, imported and scheduled, exported
-// to XER, that imported and scheduled again. Before, the first schedule counted the hours as hours of the
-// clock (60 hours from Friday 11 March ended on Tuesday 15 March, not on Tuesday 22 March), and the XER
-// round trip, counting working days, seemed to move the finish a week.
+// The user's round trip: a Microsoft Project file on the standard 8-hour day, imported and scheduled,
+// exported to XER, that imported and scheduled again. Before, the first schedule counted the hours as hours
+// of the clock (60 hours from Friday 11 March ended on Tuesday 15 March, not on Tuesday 22 March), and the
+// XER round trip, counting working days, seemed to move the finish a week.
 TEST_F(XerHoursTest, AStandardDayKeepsItsFinishesThroughXer)
 {
     struct Case {
@@ -226,15 +227,16 @@ TEST_F(XerHoursTest, AStandardDayKeepsItsFinishesThroughXer)
         {"status date Friday 11 March, task 2 in progress", "2016-03-11T08:00:00", true, date(2016, 3, 25),
          date(2016, 3, 22), 11, 10, 8},
         // Ten whole days from Friday 4 March end on Thursday 17 March.
-        {"status date Friday 4 March noon, nothing started", "2016-03-04T12:00:00", false,
-         date(2016, 3, 18), date(2016, 3, 17), 11, 10, 10},
+        {"status date Friday 4 March noon, nothing started", "2016-03-04T12:00:00", false, date(2016, 3, 18),
+         date(2016, 3, 17), 11, 10, 10},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         fake.ui->boxes.clear();
         XerProject first;
         auto options = std::make_shared<qvlimp::MsXmlImportOptions>();
-        options->path = wxString::FromUTF8(writeFile("standard.xml", standardDayProject(c.statusDate, c.started)));
+        options->path =
+            wxString::FromUTF8(writeFile("standard.xml", standardDayProject(c.statusDate, c.started)));
         ASSERT_TRUE(qvlimp::MsXmlImportEngine(&first.pm, options).run());
         schedule(first.pm);
         std::map<std::string, Dated> const before = dated(first.am());
