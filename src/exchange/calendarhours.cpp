@@ -133,6 +133,20 @@ bool keepWorkingTimes(schedule::Calendar& calendar, std::array<DayTimes, 7> cons
     return !parts.empty();
 }
 
+bool workStandardDay(schedule::Calendar& calendar)
+{
+    for (auto const& rule : calendar.nonWork())
+        if (std::dynamic_pointer_cast<schedule::DailyPart>(rule))
+            return false;
+    schedule::DayWorkingTimes day;
+    for (auto const& [from, to] : standardDayTimes())
+        day.emplace_back(pt::seconds(static_cast<long>(from)), pt::seconds(static_cast<long>(to)));
+    bool added = false;
+    for (auto const& part : schedule::partsOutside(day))
+        added = calendar.addNonWork(part) || added;
+    return added;
+}
+
 WorkingTime weekWorkingTime(std::array<DayTimes, 7> const& days)
 {
     std::int64_t day = 0;

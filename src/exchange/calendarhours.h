@@ -40,6 +40,12 @@ bool keepWorkingTimes(schedule::Calendar& calendar, std::array<DayTimes, 7> cons
 // The day a calendar of whole working days is given: 08:00 to 12:00 and 13:00 to 17:00.
 DayTimes standardDayTimes();
 
+// Makes a calendar of whole working days work the standard day's times on its working days, as the calendar
+// stands for them: a calendar without times of its own counts an hour as an hour of the clock, so that hours
+// counted in working days of another program would run through nights. A calendar with times of its own
+// keeps them. Day counts do not change. Returns whether the calendar was given the times.
+bool workStandardDay(schedule::Calendar& calendar);
+
 // The week of the calendar. Its standing weekly days off do not work; each other weekday takes the hours of
 // its first occurrence from `from` on that works at all, so a holiday does not hide it. A calendar whose
 // rules all take whole days has no hours of its own: its working days take the standard day. At most

@@ -159,6 +159,7 @@ bool PrjconvImportHelper::importProjectFile()
     bool const tasksDone = importProjectFile_Tasks();
     advance(0, "Task Relationships");
     importProjectFile_Predecessors();
+    countShortLengthsInWorkingTime();
     noteLeftOut();
     m_position = maximum;
     advance(0, "Importing complete");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <boost/container/flat_map.hpp>
 #include <boost/container/flat_set.hpp>
@@ -84,6 +85,9 @@ protected:
     qvlexch::WorkingTime m_working;
     // The times of day of each imported calendar that gives its own, by the file's unique ID.
     std::unordered_map<std::int32_t, qvlexch::WorkingTime> m_calendarWorking;
+    // The activities that a length of working hours, minutes or seconds (not elapsed time) runs on: their
+    // own, or a lag's successor.
+    std::vector<Activity const*> m_shortLengthsOn;
     // The file's summaries, which become hammocks over their tasks when the file's links come along.
     qvlexch::TaskOutline m_outline;
     qvlexch::ImportNotices m_notices;
@@ -116,6 +120,9 @@ private:
     void relateLink(mpp::shared_ptr<mpp::project_task> const& task, mpp::task_dep const& link);
     // Ties each summary's hammock to the tasks under it and gives it their span.
     void spanSummaries();
+    // Gives each calendar that a length of working hours, minutes or seconds runs on the working day it
+    // stands for, when it has no times of its own: those lengths count working time, as in the file.
+    void countShortLengthsInWorkingTime();
     // Notes a start or finish the file gives at a time of day that the schedule's whole days move.
     void noteTimesOfDay(mpp::project_task const& task, Activity const& activity);
     // Notes what the file holds that the import never brings (resources and their assignments) and what

@@ -9,6 +9,7 @@
 #include <glog/logging.h>
 
 #include "document/projectmanager.h"
+#include "exchange/calendarhours.h"
 #include "exchange/prjconvimport.h"
 #include "exchange/quorvalidnote.h"
 #include "layout/codeoptions.h"
@@ -408,6 +409,9 @@ PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const&
             ? schedule::Days
             : shown;
     relationship.m_lag = qvlexch::workingSpan(lag, qvlexch::wholeUnit({lag}, working, preferred), working);
+    // A lag runs on its successor's calendar.
+    if (!link.link_lag.elapsed && relationship.m_lag.unit < schedule::Days)
+        m_shortLengthsOn.push_back(*successor);
     return relationship;
 }
 
@@ -440,6 +444,7 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
 {
     m_taskNumbers.clear();
     m_summaryActivities.clear();
+    m_shortLengthsOn.clear();
     // Without the file's links nothing holds a summary to its tasks: summaries stay ordinary activities.
     m_outline = isSet(IMEX_TASKS) && isSet(IMEX_TASK_RELATIONSHIPS) ? qvlexch::TaskOutline(*m_file)
                                                                     : qvlexch::TaskOutline();
@@ -467,6 +472,8 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
             m_taskNumbers[task.uid] = added->getId();
             active->setNetworkLine(added->getId(), ++line);
             assignTaskCalendar(task, *added);
+            if (!task.duration.elapsed && added->getBaseUnit() < schedule::Days)
+                m_shortLengthsOn.push_back(added);
             noteTimesOfDay(task, *added);
         }
     }
@@ -591,6 +598,26 @@ void PrjconvImportHelper::noteTimesOfDay(mpp::project_task const& task, Activity
     std::int64_t const finish = timeOfDay(task.finish);
     if (!Activity::isStartType(type) && finish != 0 && finish < working.dayFinish)
         m_notices.add(kFinishesMoved, shown(finish));
+}
+
+void PrjconvImportHelper::countShortLengthsInWorkingTime()
+{
+    // The file counts a task of 84 hours in its working days: ten and a half of them. On a calendar of whole
+    // working days the schedule would count 84 hours of the clock, three and a half days, and the task (or a
+    // lag of hours) would end a week early.
+    ActivityManager& manager = *storepoint()->activityManager();
+    std::vector<std::shared_ptr<schedule::Calendar>> calendars;
+    for (Activity const* activity : m_shortLengthsOn) {
+        std::shared_ptr<schedule::Calendar> const calendar = manager.assignedCalendar(activity);
+        if (calendar && std::find(calendars.begin(), calendars.end(), calendar) == calendars.end())
+            calendars.push_back(calendar);
+    }
+    for (auto const& calendar : calendars) {
+        if (qvlexch::workStandardDay(*calendar))
+            LOG(INFO) << "MS Project import: calendar '" << calendar->name()
+                      << "' works 08:00 to 12:00 and 13:00 to 17:00, so that lengths of hours on it count "
+                         "working hours";
+    }
 }
 
 void PrjconvImportHelper::spanSummaries()

@@ -1,6 +1,7 @@
 // Lengths of a Microsoft Project file count in the file's own working day (its minutes per day), whatever
 // day its calendar works: a file whose day differs from its calendar's keeps its days through an import, an
 // export in either format and an import of that.
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -9,6 +10,7 @@
 #include "exchange/export_mpxml.h"
 #include "exchange/import_mpxml.h"
 #include "layout/layout.h"
+#include "libschedule/src/dailypart.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "prjconv/prjconv/mpx_import.h"
@@ -197,6 +199,109 @@ TEST(FileDays, LagsInHoursAreWorkingDaysOfTheFilesDay)
         Activity const* second = *manager.getActivityPtr("2");
         EXPECT_EQ(first->getEarlyLast().date(), boost::gregorian::date(2024, 3, 15));
         EXPECT_EQ(second->getEarlyStart().date(), boost::gregorian::date(2024, 3, 19));
+    }
+    qvlimp::setPrjconvImportDialog(previous);
+}
+
+// A week of the standard day, 08:00 to 12:00 and 13:00 to 17:00, on the weekdays given (1 Sunday to 7
+// Saturday): Microsoft Project's own Standard calendar, and the day a calendar of whole working days stands
+// for.
+std::string standardWeek(std::vector<int> const& working)
+{
+    std::string week = "<WeekDays>";
+    for (int day = 1; day <= 7; ++day) {
+        bool const works = std::find(working.begin(), working.end(), day) != working.end();
+        week += "<WeekDay><DayType>" + std::to_string(day) + "</DayType><DayWorking>" + (works ? "1" : "0") +
+                "</DayWorking>";
+        if (works)
+            week += "<WorkingTimes><WorkingTime><FromTime>08:00:00</FromTime><ToTime>12:00:00</ToTime>"
+                    "</WorkingTime><WorkingTime><FromTime>13:00:00</FromTime><ToTime>17:00:00</ToTime>"
+                    "</WorkingTime></WorkingTimes>";
+        week += "</WeekDay>";
+    }
+    return week + "</WeekDays>";
+}
+
+// Hours on a calendar of the standard day are working hours, as the file counts them: a task of 84 hours is
+// ten and a half working days, not three and a half days of the clock, and a lag of 4 hours is half a
+// working day. The calendar then works the standard day's times; one that only whole days run on stays a
+// calendar of whole days.
+TEST(FileDays, HoursOnAStandardDayAreWorkingHours)
+{
+    struct Case {
+        char const* name;
+        std::vector<int> working;
+        // Task 1, from Monday 4 March 2024 08:00, and the lag to task 2, in tenths of minutes.
+        char const* length1;
+        char const* lag;
+        BaseSpan original1;
+        // The end of task 1 and the working day of task 2, which lasts a day.
+        boost::posix_time::ptime finish1;
+        boost::gregorian::date day2;
+        bool hoursKept;
+    } const cases[] = {
+        // Ten days to Friday 15 March, four hours on Monday 18 March, whose afternoon the lag fills.
+        {"Monday to Friday",
+         {2, 3, 4, 5, 6},
+         "PT84H0M0S",
+         "2400",
+         BaseSpan(84, schedule::Hours),
+         exchangetest::at(2024, 3, 18, 12),
+         {2024, 3, 19},
+         true},
+        // Every day works: ten days to Wednesday 13 March, four hours on Thursday 14 March.
+        {"every day",
+         {1, 2, 3, 4, 5, 6, 7},
+         "PT84H0M0S",
+         "2400",
+         BaseSpan(84, schedule::Hours),
+         exchangetest::at(2024, 3, 14, 12),
+         {2024, 3, 15},
+         true},
+        // Whole days: ten of them to the end of Friday 15 March, a day's lag on Monday.
+        {"whole days",
+         {2, 3, 4, 5, 6},
+         "PT80H0M0S",
+         "4800",
+         BaseSpan(10, schedule::Days),
+         exchangetest::at(2024, 3, 16),
+         {2024, 3, 19},
+         false},
+    };
+    ScopedFakeExchangeUi fake;
+    auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingFileDaysDialog>());
+    exchangetest::TempFolder folder;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const file =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project "
+            "xmlns=\"http://schemas.microsoft.com/project\">"
+            "<Name>Hours</Name><StartDate>2024-03-04T08:00:00</StartDate><CalendarUID>1</CalendarUID>"
+            "<MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20"
+            "</DaysPerMonth><Calendars><Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1"
+            "</IsBaseCalendar><BaseCalendarUID>-1</BaseCalendarUID>" +
+            standardWeek(c.working) +
+            "</Calendar></Calendars><Tasks><Task><UID>1</UID><ID>1</ID><Name>Survey</Name><Start>"
+            "2024-03-04T08:00:00</Start><Duration>" +
+            c.length1 + "</Duration><RemainingDuration>" + c.length1 +
+            "</RemainingDuration></Task><Task><UID>2</UID><ID>2</ID><Name>Report</Name><Duration>PT8H0M0S"
+            "</Duration><RemainingDuration>PT8H0M0S</RemainingDuration><PredecessorLink><PredecessorUID>1"
+            "</PredecessorUID><Type>1</Type><LinkLag>" +
+            c.lag + "</LinkLag><LagFormat>5</LagFormat></PredecessorLink></Task></Tasks></Project>";
+        std::string const path = folder.path("standard.xml");
+        std::ofstream(path, std::ios::binary) << file;
+        auto const project = importInto(IMPORT_MSXML, path);
+        Storepoint& sp = *project->getActiveLayout()->SP();
+        ActivityManager& manager = *sp.activityManager();
+        ASSERT_TRUE(
+            manager.scheduleActivities(sp.dataDate(), project->getActiveLayout()->schedulingOptions()));
+        Activity const* first = *manager.getActivityPtr("1");
+        Activity const* second = *manager.getActivityPtr("2");
+        EXPECT_EQ(first->getOriginalDuration(), c.original1);
+        EXPECT_EQ(first->getEarlyFinish(), c.finish1);
+        EXPECT_EQ(schedule::dailyWorkingTimes(*manager.getDefaultCalendar()).empty(), !c.hoursKept);
+        EXPECT_EQ(second->getEarlyStart().date(), c.day2);
+        EXPECT_EQ(second->getEarlyLast().date(), c.day2);
     }
     qvlimp::setPrjconvImportDialog(previous);
 }

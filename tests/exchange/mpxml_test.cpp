@@ -247,9 +247,16 @@ TEST_P(MpxXmlEngines, RoundTripKeepsWhatTheFormatHolds)
     ASSERT_TRUE(manager.scheduleActivities(at(2024, 3, 4), SchedulingOptions()));
     for (char const* id : {"A10", "A20", "A30", "A40", "A80", "A90"}) {
         EXPECT_EQ((*manager.getActivityPtr(id))->getEarlyStart(), sample.activity(id).getEarlyStart()) << id;
+        if (std::string(id) == "A30")
+            continue;
         EXPECT_EQ((*manager.getActivityPtr(id))->getEarlyFinish(), sample.activity(id).getEarlyFinish())
             << id;
     }
+    // Except A30's twelve hours: on the sample's calendar of whole days they are hours of the clock, the
+    // first half of Thursday 7 March. The file counts them in its 8-hour working day, as the copy's calendar
+    // now does: a day and a half, to noon on Friday.
+    EXPECT_EQ(sample.activity("A30").getEarlyFinish(), at(2024, 3, 7, 12));
+    EXPECT_EQ((*manager.getActivityPtr("A30"))->getEarlyFinish(), at(2024, 3, 8, 12));
 }
 
 mpp::project_file readBack(std::string const& path, ExportFormat format)
@@ -924,7 +931,8 @@ TEST(MsXmlWorkingHours, LengthsCountInTheFilesDayOnTheCalendarsHours)
 }
 
 // A calendar's hours within the day come in with the file, stay through scheduling, a save and a reopen, and
-// go out again in both formats; a day of the standard hours stays a calendar of whole days.
+// go out again in both formats. A calendar of the standard day that a length of hours runs on (Pour's two
+// hours) works those hours too, so that they are working hours and not hours of the clock.
 TEST(MsXmlWorkingHours, CalendarHoursSurviveSaveReopenAndExport)
 {
     using schedule::DayWorkingTimes;
@@ -940,7 +948,10 @@ TEST(MsXmlWorkingHours, CalendarHoursSurviveSaveReopenAndExport)
          {{"08:00:00", "12:00:00"}, {"13:00:00", "16:30:00"}},
          {{hm(8, 0), hm(12, 0)}, {hm(13, 0), hm(16, 30)}}},
         {"10-hour day", 600, {{"07:00:00", "17:00:00"}}, {{hm(7, 0), hm(17, 0)}}},
-        {"standard day", 480, {{"08:00:00", "12:00:00"}, {"13:00:00", "17:00:00"}}, {}},
+        {"standard day",
+         480,
+         {{"08:00:00", "12:00:00"}, {"13:00:00", "17:00:00"}},
+         {{hm(8, 0), hm(12, 0)}, {hm(13, 0), hm(17, 0)}}},
     };
     ScopedFakeExchangeUi fake;
     ScopedImportDialog dialog;
@@ -972,10 +983,8 @@ TEST(MsXmlWorkingHours, CalendarHoursSurviveSaveReopenAndExport)
         EXPECT_EQ(dig.getEarlyFinish(), at(2024, 3, 8)) << "the end of Thursday";
         EXPECT_EQ(pour.getEarlyStart().date(), gr::date(2024, 3, 11)) << pour.getEarlyStart();
         // Its two hours are the first two the calendar works that day.
-        if (!c.kept.empty()) {
-            EXPECT_EQ(pour.getEarlyFinish(),
-                      pt::ptime(gr::date(2024, 3, 11), c.kept.front().first + pt::hours(2)));
-        }
+        EXPECT_EQ(pour.getEarlyFinish(),
+                  pt::ptime(gr::date(2024, 3, 11), c.kept.front().first + pt::hours(2)));
 
         std::string bytes;
         ASSERT_TRUE(imported->serializer().serializeToBytes(false, bytes));
