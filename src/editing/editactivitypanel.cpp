@@ -689,7 +689,7 @@ void EditActivity::onKeyDown(wxKeyEvent& event)
         if (m_onTab && m_tabField != nullptr && event.GetEventObject() == m_tabField &&
             !event.ControlDown() && !event.AltDown()) {
             wxWindow* const typedInto = m_tabField;
-            if (!commit()) {
+            if (m_loaded && isModified() && !isValid()) {
                 // As after Enter: the refusal is said and the keyboard stays with the refused text. The box
                 // took the keyboard for a moment; Tab in the mended field still stores it and moves on.
                 if (wxTextCtrl* const refused = tellRefusal()) {
