@@ -88,9 +88,17 @@ private:
         if (key == WXK_ESCAPE && plain) {
             m_field->hideCalendar();
         } else if ((key == WXK_TAB || key == WXK_NUMPAD_TAB) && plain) {
+            // As Tab from the text: the keyboard comes back to the text and moves on from there once the
+            // calendar has let it go; moved while the calendar holds it, the toolkit goes on believing the
+            // text has it.
             m_field->hideCalendar();
-            m_field->entry()->Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward
-                                                         : wxNavigationKeyEvent::IsForward);
+            DateField* const field = m_field;
+            int const direction =
+                event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward;
+            field->CallAfter([field, direction] {
+                if (field->IsShownOnScreen())
+                    field->entry()->Navigate(direction);
+            });
         } else {
             event.Skip();
         }
@@ -102,6 +110,24 @@ private:
     // A mouse button is going down on the calendar.
     bool m_clicked = false;
 };
+
+namespace {
+
+// The button beside the text: a click drops the calendar down, and the keyboard never stops on it, so that
+// Tab and Shift+Tab leave the field for the next and previous controls of its window. (Taking the toolkit's
+// focus away from it is not enough: the field's own Tab order would still choose it, fail to focus it, and
+// keep the keyboard in the text.)
+class DateFieldButton : public wxButton {
+public:
+    DateFieldButton(wxWindow* parent, wxString const& label)
+        : wxButton(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT)
+    {
+        SetCanFocus(false);
+    }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+};
+
+} // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(DateField, wxControl);
 
@@ -128,10 +154,8 @@ bool DateField::Create(wxWindow* parent, wxWindowID id, wxDateTime const& date, 
     long const frame = (options & Borderless) != 0 ? wxBORDER_NONE : 0;
     m_entry =
         new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | frame);
-    m_button = new wxButton(this, wxID_ANY, wxString::FromUTF8("\xE2\x96\xBE"), wxDefaultPosition,
-                            wxDefaultSize, wxBU_EXACTFIT);
     // The keyboard stays in the text; Alt+Down drops the calendar down.
-    m_button->SetCanFocus(false);
+    m_button = new DateFieldButton(this, wxString::FromUTF8("\xE2\x96\xBE"));
     m_button->SetToolTip(_("Choose the date in a calendar"));
     auto* const sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(m_entry, 1, wxALIGN_CENTER_VERTICAL);

@@ -302,6 +302,10 @@ public:
     // the Finish, a constraint date the calendar cannot reach) and answers the field at fault, which the
     // user mends next; null when no date is at fault.
     DateField* tellWrongDate();
+    // The same for every field: a date as above, else the first text field whose text cannot be taken (an
+    // ID that is empty or taken, a duration, percentage or amount that does not read). Answers the text the
+    // user types into to mend it; null when no field is at fault.
+    wxTextCtrl* tellRefusal();
     void onConstraintType(wxCommandEvent& event);
     void onCalendar(wxCommandEvent& event);
     void onCostAccount(wxCommandEvent& event);

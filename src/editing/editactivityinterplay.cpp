@@ -446,6 +446,54 @@ DateField* EditActivity::tellWrongDate()
     return nullptr;
 }
 
+wxTextCtrl* EditActivity::tellRefusal()
+{
+    if (DateField* const date = tellWrongDate())
+        return date->entry();
+    enum class Kind { Id, Duration, Percent, Amount };
+    struct Rule {
+        bool valid;
+        wxTextCtrl* field;
+        wxStaticText const* label;
+        Kind kind;
+    };
+    for (Rule const rule : {Rule{idValid(), m_id, m_idLabel, Kind::Id},
+                            Rule{originalDurationValid(), m_originalDuration, m_originalDurationLabel,
+                                 Kind::Duration},
+                            Rule{remainingDurationValid(), m_remainingDuration, m_remainingDurationLabel,
+                                 Kind::Duration},
+                            Rule{percentCompleteValid(), m_percentComplete, m_percentCompleteLabel, Kind::Percent},
+                            Rule{costValid(), m_budget, m_budgetLabel, Kind::Amount},
+                            Rule{billedValid(), m_billed, m_billedLabel, Kind::Amount}}) {
+        if (rule.valid || rule.field == nullptr || !rule.field->IsShown() || !rule.field->IsEnabled())
+            continue;
+        wxString const typed = rule.field->GetValue();
+        wxString const label = rule.label->GetLabel();
+        wxString text;
+        switch (rule.kind) {
+        case Kind::Id:
+            text = typed.empty() ? _("An activity needs an ID: the ID cannot be empty.")
+                                 : wxString::Format(_("The ID %s is taken by another activity."), typed);
+            break;
+        case Kind::Duration:
+            text = wxString::Format(_("\"%s\" in %s is not a duration. Enter a whole number from 0, such as 5."),
+                                    typed, label);
+            break;
+        case Kind::Percent:
+            text = wxString::Format(
+                _("\"%s\" in %s is not a percentage. Enter a number from 0 to 100, such as 50."), typed, label);
+            break;
+        case Kind::Amount:
+            text = wxString::Format(_("\"%s\" in %s is not an amount. Enter a number such as 1200 or 1200.50."),
+                                    typed, label);
+            break;
+        }
+        showMessageBox(text, _("Invalid Value"), wxOK | wxICON_WARNING, this);
+        return rule.field;
+    }
+    return nullptr;
+}
+
 void EditActivity::onConstraintType(wxCommandEvent&)
 {
     m_constraintUserModified = true;

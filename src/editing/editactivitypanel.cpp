@@ -20,6 +20,7 @@
 #include "commands/activitymanipcommand.h"
 #include "commands/activityvalues.h"
 #include "controls/datefield.h"
+#include "controls/refusedtext.h"
 #include "document/messagebox.h"
 #include "document/projectcommandprocessor.h"
 #include "editing/editablecolumns.h"
@@ -668,10 +669,10 @@ void EditActivity::onKeyDown(wxKeyEvent& event)
                        static_cast<int>(organization.getVerticalLineCount()) - 1;
         }
         bool const stored = commit();
-        if (DateField* const refused = stored ? nullptr : tellWrongDate()) {
-            // The keyboard stays with the refused date, all of it selected, for the next typing to mend.
-            refused->entry()->SetFocus();
-            refused->entry()->SelectAll();
+        if (wxTextCtrl* const refused = stored ? nullptr : tellRefusal()) {
+            // The keyboard stays with the refused text, all of it selected, for the next typing to mend; the
+            // box that said why has given the keyboard back by now.
+            returnToRefusedText(refused);
             break;
         }
         view->focusActivityTable();
@@ -687,6 +688,17 @@ void EditActivity::onKeyDown(wxKeyEvent& event)
     case WXK_NUMPAD_TAB:
         if (m_onTab && m_tabField != nullptr && event.GetEventObject() == m_tabField &&
             !event.ControlDown() && !event.AltDown()) {
+            wxWindow* const typedInto = m_tabField;
+            if (m_loaded && isModified() && !isValid()) {
+                // As after Enter: the refusal is said and the keyboard stays with the refused text. The box
+                // took the keyboard for a moment; Tab in the mended field still stores it and moves on.
+                if (wxTextCtrl* const refused = tellRefusal()) {
+                    returnToRefusedText(refused);
+                    if (refused == typedInto)
+                        m_tabField = typedInto;
+                    break;
+                }
+            }
             m_tabField = nullptr;
             m_onTab(event.ShiftDown());
         } else {

@@ -1,10 +1,14 @@
 #include "editing/predsuccpanel.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <glog/logging.h>
 #include <wx/wrapsizer.h>
 #include <wx/button.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/valtext.h>
 
 #include "columns/datecolumns.h"
 #include "commands/commandcontext.h"
@@ -12,6 +16,7 @@
 #include "commands/relationshipdeletecommand.h"
 #include "commands/relationshipmanipcommand.h"
 #include "controls/lowpanescroll.h"
+#include "controls/refusedtext.h"
 #include "document/messagebox.h"
 #include "document/projectcommandprocessor.h"
 #include "document/shell.h"
@@ -88,6 +93,7 @@ void PredSuccGrid::OnChar(wxKeyEvent& event)
 wxIMPLEMENT_DYNAMIC_CLASS(PredSuccPanel, wxScrolledWindow);
 
 wxBEGIN_EVENT_TABLE(PredSuccPanel, wxScrolledWindow)
+    EVT_GRID_CMD_CELL_CHANGING(wxID_ANY, PredSuccPanel::OnCellChanging)
     EVT_GRID_CMD_CELL_CHANGED(wxID_ANY, PredSuccPanel::OnCellChange)
     EVT_BUTTON(ID_RELATE_MULTIPLE, PredSuccPanel::OnRelateMultipleClick)
     EVT_BUTTON(ID_GOTO, PredSuccPanel::OnGotoClick)
@@ -199,8 +205,11 @@ void PredSuccPanel::syncFromData()
         return;
     // A cell being typed belongs to the activity the rows show: it is entered before they show another. In
     // the middle of a command's Do or Undo the history takes no command: the typing goes with the rows.
-    if (m_view != nullptr && !commandUnderWay(m_view->paneCommandProcessor()))
+    if (m_view != nullptr && !commandUnderWay(m_view->paneCommandProcessor())) {
+        m_enteringForSync = true;
         commitTyping();
+        m_enteringForSync = false;
+    }
     ++sync_guard;
     m_busy = true;
     m_subjectId.clear();
@@ -282,6 +291,11 @@ void PredSuccPanel::fillRowCells(int row, Relationship const& relationship)
     m_grid->SetCellValue(row, COL_DESCRIPTION, shownText(other->getDescription()));
     m_grid->SetReadOnly(row, COL_DESCRIPTION);
     m_grid->SetCellValue(row, COL_LAG, count_text(relationship.getLag().count));
+    // Any text made of the characters of a number is handed on, so that one that is no whole number ("2.5")
+    // is refused in words rather than dropped by the editor without a trace.
+    auto* const lagEditor = new wxGridCellTextEditor;
+    lagEditor->SetValidator(wxTextValidator(wxFILTER_NUMERIC));
+    m_grid->SetCellEditor(row, COL_LAG, lagEditor);
 
     wxArrayString choices;
     for (Relationship::Type type : relationship_type_choices(activities, relationship))
@@ -339,6 +353,47 @@ void PredSuccPanel::orient(Activity const* other, Activity const*& predecessor, 
 
 void PredSuccPanel::resetPromptCell(int row) { m_grid->SetCellValue(row, COL_ID, wxString()); }
 
+void PredSuccPanel::refuseTyping(int row, int col, wxString const& text, wxString const& why,
+                                 wxString const& caption)
+{
+    if (why.empty()) {
+        // Said already.
+    } else if (m_enteringForSync) {
+        // The rows are about to show another activity: the typing cannot stay in its cell. It is said once
+        // the selection has settled, as a modal box inside the sync would let another sync meet it.
+        CallAfter([why, caption] { showMessageBox(why, caption, wxOK | wxICON_WARNING, nullptr); });
+    } else {
+        showMessageBox(why, caption, wxOK | wxICON_WARNING, nullptr);
+    }
+    if (m_enteringForSync)
+        return;
+    wxString const subject = m_subjectId;
+    CallAfter([this, row, col, text, subject] {
+        if (m_busy || m_subjectId != subject)
+            return;
+        reopenRefusedCell(m_grid, row, col, text);
+    });
+}
+
+void PredSuccPanel::OnCellChanging(wxGridEvent& event)
+{
+    event.Skip();
+    if (m_busy || event.GetCol() != COL_LAG)
+        return;
+    wxString const typed = event.GetString();
+    std::int32_t count = 0;
+    LagTextResult const read = parse_lag_count(typed, count);
+    if (read == LagTextResult::Empty || read == LagTextResult::Number)
+        return;
+    event.Veto();
+    wxString const why =
+        read == LagTextResult::OutOfRange
+            ? wxString::Format(_("\"%s\" is too large a lag. Enter a whole number from %d to %d."), typed,
+                               std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())
+            : wxString::Format(_("\"%s\" is not a lag. Enter a whole number, such as 2 or -1."), typed);
+    refuseTyping(event.GetRow(), COL_LAG, typed, why, _("Invalid Value"));
+}
+
 bool PredSuccPanel::submit(wxCommand* command, bool keepRows)
 {
     wxCommandProcessor* const processor = m_view->paneCommandProcessor();
@@ -394,15 +449,13 @@ void PredSuccPanel::onIdCellChange(wxGridEvent& event)
         return;
     wxString const text = m_grid->GetCellValue(row, COL_ID);
     if (!activities->hasActivity(text)) {
-        showMessageBox(_("There are no activities with that ID."), _("Invalid Value"), wxOK | wxICON_WARNING,
-                       nullptr);
         resetPromptCell(row);
+        refuseTyping(row, COL_ID, text, _("There are no activities with that ID."), _("Invalid Value"));
         return;
     }
     if (text == self->getId()) {
-        showMessageBox(_("An activity can not relate to itself."), _("Invalid Value"), wxOK | wxICON_WARNING,
-                       nullptr);
         resetPromptCell(row);
+        refuseTyping(row, COL_ID, text, _("An activity can not relate to itself."), _("Invalid Value"));
         return;
     }
     Activity const* predecessor = nullptr;
@@ -410,9 +463,8 @@ void PredSuccPanel::onIdCellChange(wxGridEvent& event)
     orient(*activities->getActivityPtr(text), predecessor, successor);
     if (predecessor->getType() == Activity::Hammock) {
         if (successor->getType() == Activity::Hammock) {
-            showMessageBox(_("You may not relate two hammock activities."), _("Invalid Value"),
-                           wxOK | wxICON_WARNING, nullptr);
             resetPromptCell(row);
+            refuseTyping(row, COL_ID, text, _("You may not relate two hammock activities."), _("Invalid Value"));
             return;
         }
         wxString const question = _("Activity ") + predecessor->getId() +
@@ -431,14 +483,17 @@ void PredSuccPanel::onIdCellChange(wxGridEvent& event)
     }
     Relationship::Type const type = preferred_relationship_type(mask);
     if (type == Relationship::NoType) {
-        showMessageBox(_("All possible relationships between these two activities already exist."),
-                       _("Cannot create relationship"), wxOK | wxICON_WARNING, nullptr);
         resetPromptCell(row);
+        refuseTyping(row, COL_ID, text, _("All possible relationships between these two activities already exist."),
+                     _("Cannot create relationship"));
         return;
     }
     Relationship const relationship(predecessor, successor, type);
-    if (!submit(new RelationshipCreateCommand({relationship}, m_view->paneCommandContext(), true), false))
+    if (!submit(new RelationshipCreateCommand({relationship}, m_view->paneCommandContext(), true), false)) {
+        // The command has said why.
         resetPromptCell(row);
+        refuseTyping(row, COL_ID, text, wxString(), wxString());
+    }
 }
 
 void PredSuccPanel::onLagCellChange(wxGridEvent& event)

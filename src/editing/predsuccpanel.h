@@ -68,6 +68,8 @@ public:
     void onTypeCellChange(wxGridEvent& event);
 
     void OnCellChange(wxGridEvent& event);
+    // Before a typed cell is stored: a lag that is no whole number is refused there, the cell as it was.
+    void OnCellChanging(wxGridEvent& event);
     void OnGotoClick(wxCommandEvent& event);
     void OnDeleteClick(wxCommandEvent& event);
     void OnLagToClick(wxCommandEvent& event);
@@ -92,12 +94,17 @@ private:
     // Predecessor and successor of a link between the subject and the other activity.
     void orient(Activity const* other, Activity const*& predecessor, Activity const*& successor) const;
     void resetPromptCell(int row);
+    // Says why the text typed into the cell was refused; then the cell's editor opens again holding it, for the
+    // next typing to mend, unless the rows have moved on to another activity meanwhile.
+    void refuseTyping(int row, int col, wxString const& text, wxString const& why, wxString const& caption);
     // Submits a command; when it is refused the pane shows the model again.
     bool submit(wxCommand* command, bool keepRows);
     void fillRowCells(int row, Relationship const& relationship);
 
     EditingPaneHost* m_view = nullptr;
     bool m_predecessors = true;
+    // The typing of a cell is being entered because the rows are about to show the model afresh.
+    bool m_enteringForSync = false;
     boost::container::flat_map<Relationship::Type, wxString> m_typeNames;
     boost::container::flat_map<wxString, Relationship::Type> m_typeLookup;
     bool m_busy = false;

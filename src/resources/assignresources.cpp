@@ -15,6 +15,7 @@
 
 #include "commands/resourceassignmentsmanipcommand.h"
 #include "controls/lowpanescroll.h"
+#include "controls/refusedtext.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "model/activity.h"
@@ -389,6 +390,14 @@ AssignResources::buildModifiedList() const
                          << "' is negative or not a number";
             showMessageBox(allocationRefusal(std::get<0>(*data).resource()->getName()),
                            _("Resource Assignments"), wxOK | wxICON_ERROR, const_cast<AssignResources*>(this));
+            // The keyboard goes back to the figure that was refused, for the next typing to mend.
+            FixedFieldCtrl* const total = totalControl(*row);
+            FixedFieldCtrl* const daily = dailyControl(*row);
+            FixedFieldCtrl* const fixed = total != nullptr && total->isFixed() ? total
+                                          : daily != nullptr && daily->isFixed() ? daily
+                                                                                 : nullptr;
+            if (fixed != nullptr && fixed->IsShownOnScreen())
+                returnToRefusedText(fixed->text());
             return boost::none;
         }
         pairs.emplace_back(std::get<0>(*data), *edited);

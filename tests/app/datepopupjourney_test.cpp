@@ -1,12 +1,14 @@
 // The calendar that drops down from a date field of a dialog, walked with the keys through the display as a
 // user presses them, in every dialog of the menus that has a date: Escape in the open calendar closes only the
-// calendar (the dialog and what was typed into it stay), Tab closes it, a day clicked after Page Up is chosen
-// and closes it, and Escape with no calendar open still cancels the dialog.
+// calendar (the dialog and what was typed into it stay), Tab and Shift+Tab close it and move on to the next or
+// previous control as they do from the closed field, Enter on a day and a day clicked after Page Up choose it
+// and leave the keyboard in the field, and Escape with no calendar open still cancels the dialog.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/aui/framemanager.h>
 #include <wx/calctrl.h>
 #include <wx/docview.h>
@@ -69,14 +71,83 @@ void clickDay(wxCalendarCtrlBase* calendar, wxDateTime const& day)
     realinput::settle();
 }
 
+// The window the keyboard is in, as the display says: the innermost window whose native part holds the
+// focus of the dialog. (The toolkit's own answer lags behind for a control made of several native parts, such
+// as a choice, and after a pop-up.)
+wxWindow* keyboardWindow(wxWindow* top)
+{
+    GtkWidget* const focused = gtk_window_get_focus(GTK_WINDOW(top->GetHandle()));
+    if (focused == nullptr)
+        return nullptr;
+    wxWindow* found = nullptr;
+    std::function<void(wxWindow*)> const walk = [&](wxWindow* window) {
+        for (wxWindow* const child : window->GetChildren()) {
+            GtkWidget* const widget = child->GetHandle();
+            if (widget != nullptr && (widget == focused || gtk_widget_is_ancestor(focused, widget))) {
+                found = child;
+                walk(child);
+                return;
+            }
+        }
+    };
+    walk(top);
+    return found;
+}
+
+// The name of the window's class, for a message.
+std::string className(wxWindow const* window)
+{
+    return window != nullptr ? wxString(window->GetClassInfo()->GetClassName()).utf8_string() : "nothing";
+}
+
 // What a user does with the calendar of the field, key by key, ending with Escape in the field itself; the
-// dialog must be open at the start.
-void walkTheCalendar(wxDialog* dialog, DateField* field)
+// dialog must be open at the start. Where the dialog has a text typed before, it must stay as typed.
+void walkTheCalendar(wxDialog* dialog, DateField* field, wxTextCtrl const* typed = nullptr,
+                     wxString const& typedText = wxString(), wxWindow const* expectedNext = nullptr,
+                     wxWindow const* expectedPrevious = nullptr)
 {
     realinput::focusTopLevel(dialog);
     ASSERT_TRUE(field->IsShownOnScreen() && field->IsEnabled());
     ASSERT_TRUE(realinput::focus(field->entry()));
     wxString const before = field->text();
+
+    // A key typed goes to the control the keyboard went to, not into the date.
+    auto const keyReaches = [field, &before](wxWindow* control) {
+        auto* const text = dynamic_cast<wxTextCtrl*>(control);
+        if (text == nullptr || !text->IsEditable())
+            return;
+        wxString const had = text->GetValue();
+        realinput::press('1');
+        EXPECT_NE(text->GetValue(), had) << "the key did not reach the " << className(text);
+        EXPECT_EQ(field->text(), before) << "the key went into the date";
+        text->ChangeValue(had);
+    };
+
+    // Where Tab and Shift+Tab take the keyboard from the field with no calendar open.
+    realinput::press(WXK_TAB);
+    wxWindow* const next = keyboardWindow(dialog);
+    ASSERT_TRUE(next != nullptr && next != field && !field->IsDescendant(next))
+        << "Tab stayed in the field, in a " << className(next);
+    {
+        SCOPED_TRACE("Tab from the closed field");
+        keyReaches(next);
+    }
+    ASSERT_TRUE(realinput::focus(field->entry()));
+    realinput::press(WXK_TAB, wxMOD_SHIFT);
+    wxWindow* const previous = keyboardWindow(dialog);
+    ASSERT_TRUE(previous != nullptr && previous != field && !field->IsDescendant(previous))
+        << "Shift+Tab stayed in the field, in a " << className(previous);
+    {
+        SCOPED_TRACE("Shift+Tab from the closed field");
+        keyReaches(previous);
+    }
+    if (expectedNext != nullptr) {
+        EXPECT_EQ(next, expectedNext) << "Tab went to a " << className(next);
+    }
+    if (expectedPrevious != nullptr) {
+        EXPECT_EQ(previous, expectedPrevious) << "Shift+Tab went to a " << className(previous);
+    }
+    ASSERT_TRUE(realinput::focus(field->entry()));
 
     // Escape in the open calendar closes the calendar only.
     realinput::press(WXK_DOWN, wxMOD_ALT);
@@ -88,13 +159,43 @@ void walkTheCalendar(wxDialog* dialog, DateField* field)
     EXPECT_EQ(field->text(), before);
     EXPECT_TRUE(realinput::keyboardIn(field->entry())) << "the keyboard did not come back to the field";
 
-    // Tab in the open calendar closes it with the field as it was.
+    // Tab in the open calendar closes it with the field as it was and moves on as Tab from the field does;
+    // Shift+Tab moves back.
+    for (bool const back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        ASSERT_TRUE(realinput::focus(field->entry()));
+        realinput::press(WXK_DOWN, wxMOD_ALT);
+        ASSERT_TRUE(field->calendarShown());
+        realinput::press(WXK_DOWN);
+        realinput::press(WXK_TAB, back ? wxMOD_SHIFT : 0);
+        EXPECT_FALSE(field->calendarShown()) << "Tab did nothing";
+        EXPECT_EQ(field->text(), before);
+        ASSERT_TRUE(dialog->IsShown());
+        realinput::settle();
+        wxWindow* const now = keyboardWindow(dialog);
+        EXPECT_EQ(now, back ? previous : next)
+            << "the keyboard is in a " << className(now) << (field->IsDescendant(now) ? " of the date field" : "")
+            << ", not in the " << className(back ? previous : next) << " (the toolkit says "
+            << className(wxWindow::FindFocus()) << ")";
+        wxWindow* const toolkit = wxWindow::FindFocus();
+        EXPECT_FALSE(toolkit != nullptr && (toolkit == field || field->IsDescendant(toolkit)))
+            << "the toolkit still has the keyboard in the date field";
+        keyReaches(back ? previous : next);
+        if (typed != nullptr) {
+            EXPECT_EQ(typed->GetValue(), typedText);
+        }
+    }
+
+    // Enter on the highlighted day chooses it; the keyboard stays in the field.
+    ASSERT_TRUE(realinput::focus(field->entry()));
     realinput::press(WXK_DOWN, wxMOD_ALT);
     ASSERT_TRUE(field->calendarShown());
-    realinput::press(WXK_TAB);
-    EXPECT_FALSE(field->calendarShown()) << "Tab did nothing";
-    EXPECT_EQ(field->text(), before);
-    ASSERT_TRUE(dialog->IsShown());
+    realinput::press(WXK_DOWN);
+    realinput::press(WXK_RETURN);
+    EXPECT_FALSE(field->calendarShown()) << "Enter left the calendar open";
+    ASSERT_TRUE(dialog->IsShown()) << "Enter in the calendar ended the dialog";
+    EXPECT_NE(field->text(), before) << "Enter chose nothing";
+    EXPECT_TRUE(realinput::keyboardIn(field->entry())) << "the keyboard left the field after Enter";
 
     // Page Up, then a click on a day of the month shown: the day is chosen and the calendar closes.
     ASSERT_TRUE(realinput::focus(field->entry()));
@@ -109,9 +210,13 @@ void walkTheCalendar(wxDialog* dialog, DateField* field)
     ASSERT_NO_FATAL_FAILURE(clickDay(calendar, day));
     EXPECT_FALSE(field->calendarShown()) << "the pick left the calendar open";
     EXPECT_EQ(field->text(), day.Format(field->format()));
+    EXPECT_TRUE(realinput::keyboardIn(field->entry())) << "the keyboard left the field after the click";
     if (field->calendarShown())
         field->hideCalendar();
     ASSERT_TRUE(dialog->IsShown());
+    if (typed != nullptr) {
+        EXPECT_EQ(typed->GetValue(), typedText);
+    }
 
     // With no calendar open, Escape cancels the dialog.
     ASSERT_TRUE(realinput::focus(field->entry()));
@@ -163,11 +268,14 @@ TEST_F(DatePopupJourney, EscapeInTheCalendarOfADialogClosesOnlyTheCalendar)
     Dialog const dialogs[] = {
         {"File > New",
          [this] {
-             wxTEST_DIALOG(command(wxID_NEW), OnScreen<NewProject>([](NewProject* dialog) {
+             // Ctrl+N, a title, then the calendar of Project Start.
+             wxTEST_DIALOG(realinput::press('n', wxMOD_CONTROL), OnScreen<NewProject>([](NewProject* dialog) {
                                realinput::focusTopLevel(dialog);
                                EXPECT_TRUE(realinput::focus(dialog->m_title));
                                realinput::type("Harbour wall");
-                               walkTheCalendar(dialog, dialog->m_projectStart);
+                               realinput::click(dialog->m_projectStart->entry());
+                               walkTheCalendar(dialog, dialog->m_projectStart, dialog->m_title, "Harbour wall",
+                                               dialog->m_calendar, dialog->m_description);
                                return static_cast<int>(wxID_CANCEL);
                            }));
          }},

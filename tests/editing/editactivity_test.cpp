@@ -902,6 +902,15 @@ TEST_F(EditActivityTest, EveryEditableColumnLeadsToItsFieldAndTabThereGoesToTheT
             pressTab(editor().m_id, false);
             EXPECT_TRUE(tabs.empty());
         }
+        if (c.field == ActivityEditorField::Start || c.field == ActivityEditorField::Finish) {
+            // "7" is no date: Tab says so and leaves the keyboard with it, as Enter does.
+            m_messages.clear();
+            pressTab(field, true);
+            EXPECT_TRUE(tabs.empty());
+            EXPECT_EQ(m_messages.size(), 1u);
+            editor().cancel();
+            continue;
+        }
         pressTab(field, true);
         ASSERT_EQ(tabs.size(), 1u);
         EXPECT_TRUE(tabs[0]);
