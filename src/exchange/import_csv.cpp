@@ -20,8 +20,10 @@
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
+#include "model/activityidorder.h"
 #include "model/activitymanager.h"
 #include "model/calendaractivity.h"
+#include "model/projectaccess.h"
 #include "model/storepoint.h"
 
 namespace pt = boost::posix_time;
@@ -168,6 +170,8 @@ CsvImportEngine::CsvImportEngine(ProjectManager* manager, std::shared_ptr<Import
     }
 }
 
+CsvImportEngine::~CsvImportEngine() = default;
+
 void CsvImportEngine::setChoices(CsvImportChoices const& choices)
 {
     m_indices = choices.indices;
@@ -242,13 +246,29 @@ std::string const* CsvImportEngine::field(ParsedLine const& line, csv_column col
     return &found->second;
 }
 
+wxString CsvImportEngine::newActivityId(Storepoint& storepoint)
+{
+    ActivityManager const& manager = *storepoint.activityManager();
+    ProjectAccess const* const project = storepoint.projectManager();
+    // The storepoint numbers the activities of the one the active layout shows, which is this one.
+    if (project && project->activeLayoutStorepoint() != &storepoint)
+        return storepoint.getNewActivityIdAfterId("0");
+    // Activities the run did not add itself (none, unless a caller adds its own between lines) make the
+    // order anew.
+    if (!m_idOrder || m_idOrder->size() != manager.getActivityCount())
+        m_idOrder = std::make_unique<ActivityIdOrder>(manager);
+    // An ID that cannot be split fails the line as the storepoint's own search does.
+    if (!m_idOrder->complete())
+        return storepoint.getNewActivityIdAfterId("0");
+    return m_idOrder->newIdAfter("0", storepoint.IDIncrement());
+}
+
 Activity CsvImportEngine::makeActivity(ParsedLine const& line)
 {
     Storepoint& sp = *m_manager->getActiveLayout()->SP();
     ActivityManager& manager = *sp.activityManager();
     std::string const* const idText = field(line, CSV_ACTIVITY_ID);
-    // A line without an ID gets the one the storepoint proposes; looking for it costs a sort, so only then.
-    wxString const id = idText ? csvText(qvlexch::unguardFormula(*idText)) : sp.getNewActivityIdAfterId("0");
+    wxString const id = idText ? csvText(qvlexch::unguardFormula(*idText)) : newActivityId(sp);
     // Durations of part of a day keep their hours: the activity then counts in hours (or finer) too.
     std::string const* const durationText = field(line, CSV_ORIGINAL_DURATION);
     std::string const* const remainingText = field(line, CSV_REMAINING_DURATION);
@@ -377,7 +397,10 @@ bool CsvImportEngine::run()
             if (reader.atEnd() && !keepLastRow(fields, headerFields, reader.recordEnded(), lineNumber))
                 continue;
             Activity const activity = makeActivity(fields);
-            if (manager.createActivity(activity) == nullptr)
+            Activity const* const created = manager.createActivity(activity);
+            if (created && m_idOrder)
+                m_idOrder->add(created);
+            if (!created)
                 m_leftOut.push_back(wxString::Format("Line %d: the activity ID ", lineNumber) + activity.getId() +
                                     " is that of an earlier row; the row was left out");
         } catch (std::exception const& error) {
