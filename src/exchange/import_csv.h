@@ -137,6 +137,8 @@ private:
     // A field's text when its column is mapped and the line has it; null otherwise (or when empty).
     std::string const* field(ParsedLine const& line, csv_column column) const;
     bool isMapped(csv_column column) const;
+    // makeActivity's activity, made on the heap.
+    std::unique_ptr<Activity> buildActivity(ParsedLine const& line);
     // The ID the storepoint proposes for a line without one, after the ID "0".
     wxString newActivityId(Storepoint& storepoint);
 
