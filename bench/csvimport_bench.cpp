@@ -31,6 +31,7 @@
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "model/activitymanager.h"
+#include "model/backgroundrelease.h"
 #include "model/costaccount.h"
 #include "model/storepoint.h"
 
@@ -114,7 +115,10 @@ void importChain(benchmark::State& state, bool schedule)
     std::unique_ptr<ProjectManager> project;
     for (auto _ : state) {
         state.PauseTiming();
+        // A closed project is freed on a thread of its own: done before the next import, so that it does not
+        // share the processor with it.
         project.reset();
+        waitForBackgroundRelease();
         project = importTarget();
         state.ResumeTiming();
         std::uint16_t const result = qvlimp::Importer(project.get())(IMPORT_CSV);
@@ -136,6 +140,8 @@ void importChain(benchmark::State& state, bool schedule)
         state.counters["activities"] = double(manager.getActivityCount());
         state.counters["relationships"] = double(relationships.size());
     }
+    project.reset();
+    waitForBackgroundRelease();
 }
 
 void BM_CsvImport(benchmark::State& state)
