@@ -2,7 +2,8 @@
 // 700,000 rows: the import as the window runs it (the front end into a new project, its relationships made),
 // then once more followed by the scheduling run that "Schedule immediately after importing" asks for. Each
 // runs twice: on the export's rows, and on the same rows without their IDs, which the import then numbers
-// itself (10, 20, 30 ...; the predecessor columns name those numbers). The
+// itself (10, 20, 30 ...; the predecessor columns name those numbers). Each import starts in memory the
+// process gives back first, as a program's first import does. The
 // floor is reading the same file's rows and splitting them into fields, which no import can skip, measured in
 // the same run. The summary gives each size's rows per second, each against its floor, and the time per row
 // at 100,000 and 700,000 rows against 10,000 rows: an import that grows with the rows keeps these near 1.
@@ -10,6 +11,7 @@
 // The project's layouts take their fonts from the toolkit, so this program needs a display:
 //     xvfb-run -a build/bench/csvimport_bench
 #include <cstdio>
+#include <malloc.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -119,6 +121,9 @@ void importChain(benchmark::State& state, bool schedule)
         // share the processor with it.
         project.reset();
         waitForBackgroundRelease();
+        // Every import starts as the first of a program does, in memory the process has not touched yet: a
+        // small file read again and again would otherwise find its pages ready while a large one never does.
+        malloc_trim(0);
         project = importTarget();
         state.ResumeTiming();
         std::uint16_t const result = qvlimp::Importer(project.get())(IMPORT_CSV);
