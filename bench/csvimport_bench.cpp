@@ -1,6 +1,9 @@
 // The CSV import of a chain of activities as the CSV export writes it, each row's predecessor the row before, at 10,000, 100,000 and
 // 700,000 rows: the import as the window runs it (the front end into a new project, its relationships made),
-// then once more followed by the scheduling run that "Schedule immediately after importing" asks for. The
+// then once more followed by the scheduling run that "Schedule immediately after importing" asks for. Each
+// runs twice: on the export's rows, and on the same rows without their IDs, which the import then numbers
+// itself (10, 20, 30 ...; the predecessor columns name those numbers). Each import starts in memory the
+// process gives back first, as a program's first import does. The
 // floor is reading the same file's rows and splitting them into fields, which no import can skip, measured in
 // the same run. The summary gives each size's rows per second, each against its floor, and the time per row
 // at 100,000 and 700,000 rows against 10,000 rows: an import that grows with the rows keeps these near 1.
@@ -8,6 +11,7 @@
 // The project's layouts take their fonts from the toolkit, so this program needs a display:
 //     xvfb-run -a build/bench/csvimport_bench
 #include <cstdio>
+#include <malloc.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,6 +33,7 @@
 #include "layout/layout.h"
 #include "libschedule/src/clock.h"
 #include "model/activitymanager.h"
+#include "model/backgroundrelease.h"
 #include "model/costaccount.h"
 #include "model/storepoint.h"
 
@@ -39,26 +44,31 @@ namespace fs = std::filesystem;
 std::string g_folder;
 long const kSizes[] = {10000, 100000, 700000};
 
-std::string chainFile(long rows)
+// withIds 0: the rows leave the ID field empty.
+std::string chainFile(long rows, long withIds)
 {
-    return (fs::path(g_folder) / ("chain-" + std::to_string(rows) + ".csv")).string();
+    return (fs::path(g_folder) / ("chain-" + std::to_string(rows) + (withIds ? "" : "-noid") + ".csv")).string();
 }
 
 // The rows as the CSV export writes a chain of one-day tasks: every column, each row a day after the one
 // before, its predecessor the row before; about 80 bytes a row, so 682,337 rows make 50 MB.
-void writeChain(long rows)
+void writeChain(long rows, bool withIds)
 {
-    std::ofstream out(chainFile(rows), std::ios::binary);
+    std::ofstream out(chainFile(rows, withIds), std::ios::binary);
     out << "Activity ID,Description,Original Duration,Remaining Duration,Percent Complete,Start Type,Start Date,"
            "Finish Type,Finish Date,Constraint Type,Constraint Date,Milestone,Cost Account,Budgeted Cost,"
            "Cost to Date,Predecessors\n";
     boost::gregorian::date day(2024, 1, 8);
     for (long row = 1; row <= rows; ++row, day += boost::gregorian::days(1)) {
         std::string const date = boost::gregorian::to_iso_extended_string(day);
-        out << "A" << row << ",Activity " << row << ",1d,1d,0%,Early," << date << ",Early," << date
+        if (withIds)
+            out << "A" << row;
+        out << ",Activity " << row << ",1d,1d,0%,Early," << date << ",Early," << date
             << ",,,,Total Project,$0.00,$0.00,";
-        if (row > 1)
+        if (row > 1 && withIds)
             out << "A" << row - 1 << "FS";
+        else if (row > 1)
+            out << (row - 1) * 10 << "FS";
         out << "\n";
     }
 }
@@ -87,7 +97,7 @@ std::unique_ptr<ProjectManager> importTarget()
 
 void BM_FloorReadRows(benchmark::State& state)
 {
-    std::string const path = chainFile(state.range(0));
+    std::string const path = chainFile(state.range(0), state.range(1));
     for (auto _ : state) {
         std::ifstream in(path, std::ios::binary);
         qvlexch::CsvRecordReader reader(in, ',');
@@ -103,11 +113,17 @@ void BM_FloorReadRows(benchmark::State& state)
 
 void importChain(benchmark::State& state, bool schedule)
 {
-    g_ui->path = wxString::FromUTF8(chainFile(state.range(0)));
+    g_ui->path = wxString::FromUTF8(chainFile(state.range(0), state.range(1)));
     std::unique_ptr<ProjectManager> project;
     for (auto _ : state) {
         state.PauseTiming();
+        // A closed project is freed on a thread of its own: done before the next import, so that it does not
+        // share the processor with it.
         project.reset();
+        waitForBackgroundRelease();
+        // Every import starts as the first of a program does, in memory the process has not touched yet: a
+        // small file read again and again would otherwise find its pages ready while a large one never does.
+        malloc_trim(0);
         project = importTarget();
         state.ResumeTiming();
         std::uint16_t const result = qvlimp::Importer(project.get())(IMPORT_CSV);
@@ -129,6 +145,8 @@ void importChain(benchmark::State& state, bool schedule)
         state.counters["activities"] = double(manager.getActivityCount());
         state.counters["relationships"] = double(relationships.size());
     }
+    project.reset();
+    waitForBackgroundRelease();
 }
 
 void BM_CsvImport(benchmark::State& state)
@@ -147,15 +165,17 @@ void inMilliseconds(benchmark::internal::Benchmark* benchmark)
 }
 
 // Larger files run fewer times: each run of 700,000 rows is long enough on its own.
-BENCHMARK(BM_FloorReadRows)->Apply(inMilliseconds)->Arg(10000)->Iterations(10);
-BENCHMARK(BM_FloorReadRows)->Apply(inMilliseconds)->Arg(100000)->Iterations(3);
-BENCHMARK(BM_FloorReadRows)->Apply(inMilliseconds)->Arg(700000)->Iterations(1);
-BENCHMARK(BM_CsvImport)->Apply(inMilliseconds)->Arg(10000)->Iterations(10);
-BENCHMARK(BM_CsvImport)->Apply(inMilliseconds)->Arg(100000)->Iterations(3);
-BENCHMARK(BM_CsvImport)->Apply(inMilliseconds)->Arg(700000)->Iterations(1);
-BENCHMARK(BM_CsvImportScheduled)->Apply(inMilliseconds)->Arg(10000)->Iterations(10);
-BENCHMARK(BM_CsvImportScheduled)->Apply(inMilliseconds)->Arg(100000)->Iterations(3);
-BENCHMARK(BM_CsvImportScheduled)->Apply(inMilliseconds)->Arg(700000)->Iterations(1);
+#define CSV_SIZES(name, withIds)                                                                                 \
+    BENCHMARK(name)->Apply(inMilliseconds)->Args({10000, withIds})->Iterations(10);                             \
+    BENCHMARK(name)->Apply(inMilliseconds)->Args({100000, withIds})->Iterations(3);                             \
+    BENCHMARK(name)->Apply(inMilliseconds)->Args({700000, withIds})->Iterations(1)
+
+CSV_SIZES(BM_FloorReadRows, 1);
+CSV_SIZES(BM_CsvImport, 1);
+CSV_SIZES(BM_CsvImportScheduled, 1);
+CSV_SIZES(BM_FloorReadRows, 0);
+CSV_SIZES(BM_CsvImport, 0);
+CSV_SIZES(BM_CsvImportScheduled, 0);
 
 // Keeps each run's processor time per iteration, by the benchmark's name and size: the machine's other work
 // moves it less than the wall time.
@@ -173,27 +193,30 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     // Seconds per row; 0 when not measured.
-    double perRow(std::string const& name, long rows) const
+    double perRow(std::string const& name, long rows, int withIds) const
     {
-        auto const found = seconds.find(name + "/" + std::to_string(rows));
+        auto const found = seconds.find(name + "/" + std::to_string(rows) + "/" + std::to_string(withIds));
         return found == seconds.end() ? 0.0 : found->second / double(rows);
     }
     std::map<std::string, double> seconds;
 };
 
-void printSummary(Collect const& collect, char const* what, std::string const& name)
+void printSummary(Collect const& collect, char const* what, std::string const& name, int withIds)
 {
     std::printf("%s\n", what);
-    double const first = collect.perRow(name, kSizes[0]);
+    double const first = collect.perRow(name, kSizes[0], withIds);
+    double const firstFloor = collect.perRow("BM_FloorReadRows", kSizes[0], withIds);
     for (long rows : kSizes) {
-        double const perRow = collect.perRow(name, rows);
-        double const floor = collect.perRow("BM_FloorReadRows", rows);
+        double const perRow = collect.perRow(name, rows, withIds);
+        double const floor = collect.perRow("BM_FloorReadRows", rows, withIds);
         if (perRow <= 0 || floor <= 0) {
             std::printf("  %7ld rows: not measured\n", rows);
             continue;
         }
-        std::printf("  %7ld rows: %10.0f rows/s, %6.2f x its floor, time per row %5.2f x that at %ld rows\n", rows,
-                    1.0 / perRow, perRow / floor, first > 0 ? perRow / first : 0.0, kSizes[0]);
+        std::printf("  %7ld rows: %10.0f rows/s, %6.2f x its floor, time per row %5.2f x that at %ld rows (the "
+                    "floor's %5.2f x)\n",
+                    rows, 1.0 / perRow, perRow / floor, first > 0 ? perRow / first : 0.0, kSizes[0],
+                    firstFloor > 0 ? floor / firstFloor : 0.0);
     }
 }
 
@@ -209,8 +232,10 @@ int main(int argc, char** argv)
     schedule::ScopedClock const clock(boost::posix_time::ptime(boost::gregorian::date(2024, 1, 8)));
     g_folder = (fs::temp_directory_path() / "quorval-csvimport-bench").string();
     fs::create_directories(g_folder);
-    for (long rows : kSizes)
-        writeChain(rows);
+    for (long rows : kSizes) {
+        writeChain(rows, true);
+        writeChain(rows, false);
+    }
     g_ui = std::make_shared<benchproject::ChosenFileUi>();
     setExchangeUi(g_ui);
     qvlimp::setCsvImportDialog(std::make_shared<ScheduleAfter>());
@@ -218,8 +243,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&collect);
     std::printf("\nRows per second, each size against its floor (reading and splitting the same rows) and against "
                 "10,000 rows:\n");
-    printSummary(collect, "CSV import", "BM_CsvImport");
-    printSummary(collect, "CSV import and one scheduling run", "BM_CsvImportScheduled");
+    printSummary(collect, "CSV import", "BM_CsvImport", 1);
+    printSummary(collect, "CSV import and one scheduling run", "BM_CsvImportScheduled", 1);
+    printSummary(collect, "CSV import of rows without IDs", "BM_CsvImport", 0);
+    printSummary(collect, "CSV import of rows without IDs and one scheduling run", "BM_CsvImportScheduled", 0);
     benchmark::Shutdown();
     qvlimp::setCsvImportDialog(nullptr);
     setExchangeUi(nullptr);

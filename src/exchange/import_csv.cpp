@@ -1,5 +1,6 @@
 #include "exchange/import_csv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -20,8 +21,10 @@
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
+#include "model/activityidorder.h"
 #include "model/activitymanager.h"
 #include "model/calendaractivity.h"
+#include "model/projectaccess.h"
 #include "model/storepoint.h"
 
 namespace pt = boost::posix_time;
@@ -78,6 +81,31 @@ CsvImportOptions* checkedCsvOptions(std::shared_ptr<ImportOptions> const& option
 wxString csvText(std::string const& utf8)
 {
     return wxString::FromUTF8(utf8);
+}
+
+// How many lines of the stream hold something (an upper bound of its rows), the stream left at its start
+// again: empty lines are skipped by the import, so that a file of line ends alone asks for no room.
+std::size_t countFilledLines(std::istream& in)
+{
+    std::size_t count = 0;
+    char previous = '\n';
+    std::vector<char> block(std::size_t(1) << 20);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        char const* const begin = block.data();
+        char const* const end = begin + in.gcount();
+        for (char const* c = begin;;) {
+            char const* const lineEnd = std::find(c, end, '\n');
+            if (lineEnd == end)
+                break;
+            count += (lineEnd != begin ? lineEnd[-1] : previous) != '\n' ? 1 : 0;
+            c = lineEnd + 1;
+        }
+        previous = end[-1];
+    }
+    count += previous != '\n' ? 1 : 0;
+    in.clear();
+    in.seekg(0);
+    return count;
 }
 
 // The share of the progress bar that reading the rows takes; making the relationships takes the rest.
@@ -168,6 +196,8 @@ CsvImportEngine::CsvImportEngine(ProjectManager* manager, std::shared_ptr<Import
     }
 }
 
+CsvImportEngine::~CsvImportEngine() = default;
+
 void CsvImportEngine::setChoices(CsvImportChoices const& choices)
 {
     m_indices = choices.indices;
@@ -242,13 +272,34 @@ std::string const* CsvImportEngine::field(ParsedLine const& line, csv_column col
     return &found->second;
 }
 
+wxString CsvImportEngine::newActivityId(Storepoint& storepoint)
+{
+    ActivityManager const& manager = *storepoint.activityManager();
+    ProjectAccess const* const project = storepoint.projectManager();
+    // The storepoint numbers the activities of the one the active layout shows, which is this one.
+    if (project && project->activeLayoutStorepoint() != &storepoint)
+        return storepoint.getNewActivityIdAfterId("0");
+    // Activities the run did not add itself (none, unless a caller adds its own between lines) make the
+    // order anew.
+    if (!m_idOrder || m_idOrder->size() != manager.getActivityCount())
+        m_idOrder = std::make_unique<ActivityIdOrder>(manager);
+    // An ID that cannot be split fails the line as the storepoint's own search does.
+    if (!m_idOrder->complete())
+        return storepoint.getNewActivityIdAfterId("0");
+    return m_idOrder->newIdAfter("0", storepoint.IDIncrement());
+}
+
 Activity CsvImportEngine::makeActivity(ParsedLine const& line)
+{
+    return *buildActivity(line);
+}
+
+std::unique_ptr<Activity> CsvImportEngine::buildActivity(ParsedLine const& line)
 {
     Storepoint& sp = *m_manager->getActiveLayout()->SP();
     ActivityManager& manager = *sp.activityManager();
     std::string const* const idText = field(line, CSV_ACTIVITY_ID);
-    // A line without an ID gets the one the storepoint proposes; looking for it costs a sort, so only then.
-    wxString const id = idText ? csvText(qvlexch::unguardFormula(*idText)) : sp.getNewActivityIdAfterId("0");
+    wxString const id = idText ? csvText(qvlexch::unguardFormula(*idText)) : newActivityId(sp);
     // Durations of part of a day keep their hours: the activity then counts in hours (or finer) too.
     std::string const* const durationText = field(line, CSV_ORIGINAL_DURATION);
     std::string const* const remainingText = field(line, CSV_REMAINING_DURATION);
@@ -260,7 +311,8 @@ Activity CsvImportEngine::makeActivity(ParsedLine const& line)
     for (auto const& span : {duration, remaining})
         if (span && span->count != 0 && span->unit < unit)
             unit = span->unit;
-    Activity activity(id, unit);
+    auto built = std::make_unique<Activity>(id, unit);
+    Activity& activity = *built;
     CalendarActivity dated(&activity, manager.getDefaultCalendar());
     dated.setCurrentStart(pt::ptime(schedule::today()), DurationLocked);
     if (std::string const* type = field(line, CSV_MILESTONE))
@@ -333,7 +385,7 @@ Activity CsvImportEngine::makeActivity(ParsedLine const& line)
         dated.setOriginalDuration(activity.getOriginalDuration(), FinishLocked);
     else if (noFinish)
         dated.setOriginalDuration(activity.getOriginalDuration(), StartLocked);
-    return activity;
+    return built;
 }
 
 bool CsvImportEngine::run()
@@ -357,6 +409,12 @@ bool CsvImportEngine::run()
     in.seekg(0);
     Storepoint& sp = *m_manager->getActiveLayout()->SP();
     ActivityManager& manager = *sp.activityManager();
+    // Room for a row per line at once: the indexes of a large file then never grow and move their entries
+    // while the rows are read.
+    std::size_t const lines = countFilledLines(in);
+    manager.reserveActivities(manager.getActivityCount() + lines);
+    m_relationships.reserve(lines);
+    m_relationshipIndex.reserve(lines);
     ImportProgress progress;
     m_leftOut.clear();
     qvlexch::CsvRecordReader reader(in, m_delimiter);
@@ -376,9 +434,13 @@ bool CsvImportEngine::run()
             ParsedLine const fields = CsvParseLine(record, m_delimiter);
             if (reader.atEnd() && !keepLastRow(fields, headerFields, reader.recordEnded(), lineNumber))
                 continue;
-            Activity const activity = makeActivity(fields);
-            if (manager.createActivity(activity) == nullptr)
-                m_leftOut.push_back(wxString::Format("Line %d: the activity ID ", lineNumber) + activity.getId() +
+            // Made on the heap, so that the manager takes this very activity rather than a copy of it.
+            std::unique_ptr<Activity> activity = buildActivity(fields);
+            Activity const* const created = manager.createActivity(activity);
+            if (created && m_idOrder)
+                m_idOrder->add(created);
+            if (!created)
+                m_leftOut.push_back(wxString::Format("Line %d: the activity ID ", lineNumber) + activity->getId() +
                                     " is that of an earlier row; the row was left out");
         } catch (std::exception const& error) {
             wxString const message =

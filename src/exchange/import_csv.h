@@ -14,6 +14,9 @@
 #include "exchangeoptions/importengine.h"
 #include "model/activity.h"
 
+class ActivityIdOrder;
+class Storepoint;
+
 namespace qvlimp {
 
 // The activity field a column of the file can hold, in the column order of the CSV export.
@@ -86,6 +89,7 @@ public:
 
     // Throws std::runtime_error for an option set of another format; the set is released either way.
     CsvImportEngine(ProjectManager* manager, std::shared_ptr<ImportOptions> options);
+    ~CsvImportEngine() override;
 
     // Asks for the file, gives the storepoint the standard calendars and runs the CSV import dialog.
     bool prepare() override;
@@ -133,6 +137,10 @@ private:
     // A field's text when its column is mapped and the line has it; null otherwise (or when empty).
     std::string const* field(ParsedLine const& line, csv_column column) const;
     bool isMapped(csv_column column) const;
+    // makeActivity's activity, made on the heap.
+    std::unique_ptr<Activity> buildActivity(ParsedLine const& line);
+    // The ID the storepoint proposes for a line without one, after the ID "0".
+    wxString newActivityId(Storepoint& storepoint);
 
     CsvImportOptions* m_csvOptions;
     wxString m_filePath;
@@ -145,6 +153,9 @@ private:
     // The rows the last run left out and a file cut short, one line each, in the order of the file.
     std::vector<wxString> m_leftOut;
     char m_delimiter = ',';
+    // The storepoint's activities in the order of their IDs, made at the first line without an ID and kept
+    // as the run adds activities: a new ID then costs a search instead of a sort of every activity.
+    std::unique_ptr<ActivityIdOrder> m_idOrder;
     // The working day measured from a default calendar with hours of its own, and the calendar measured.
     mutable std::int64_t m_measuredDay = 0;
     mutable void const* m_measuredCalendar = nullptr;

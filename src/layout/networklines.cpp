@@ -431,6 +431,8 @@ LayoutData::NetworkLineMap LayoutData::groupNetworkLinesByCode(std::vector<Activ
     std::vector<Activity const*> sorted = activities;
     sortActivitiesByLayout(sorted, true, m_activeStorepoint, self);
     std::unique_ptr<CodeGroup> const root = buildGroups(*this, *manager, sorted);
+    // Every activity gets a line: the map never grows and moves its entries.
+    result.reserve(sorted.size());
 
     int line = firstLine;
     walkGroups(*root, [&](CodeGroup const& group) {

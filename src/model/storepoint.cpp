@@ -1,7 +1,6 @@
 #include "model/storepoint.h"
 
 #include <algorithm>
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "libschedule/src/clock.h"
 #include "model/activity.h"
 #include "model/activityidcomponents.h"
+#include "model/activityidorder.h"
 #include "model/activitymanager.h"
 #include "model/common.h"
 #include "model/projectaccess.h"
@@ -33,13 +33,6 @@ pt::ptime nowToTheSecond()
         return now;
     pt::time_duration const time = now.time_of_day();
     return pt::ptime(now.date(), pt::time_duration(time.hours(), time.minutes(), time.seconds()));
-}
-
-wxString idText(ActivityIdComponents const& components)
-{
-    std::ostringstream out;
-    out << components;
-    return wxString::FromUTF8(out.str());
 }
 
 } // namespace
@@ -149,28 +142,15 @@ wxString Storepoint::getNewActivityIdAfterId(wxString const& id) const
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](auto const& a, auto const& b) { return a.first < b.first; });
 
-    std::size_t const last = sorted.size() - 1;
-    std::size_t index = last;
-    for (std::size_t i = 0; i < last; ++i) {
-        if (sorted[i].second->getId() == id) {
-            index = i;
+    auto const last = std::prev(sorted.end());
+    auto after = last;
+    for (auto it = sorted.begin(); it != last; ++it) {
+        if (it->second->getId() == id) {
+            after = it;
             break;
         }
     }
-    // Without room after an activity the new one goes after its neighbour, and so on down the list: a
-    // loop, where a recursion would go as deep as the run of consecutive numbers is long.
-    for (; index < last; ++index) {
-        ActivityIdComponents const& current = sorted[index].first;
-        ActivityIdComponents const& next = sorted[index + 1].first;
-        if (!next.stringMatch(current))
-            return idText(current.increment(m_idIncrement));
-        std::uint32_t const gap = next.lastNumber() - current.lastNumber();
-        if (gap > static_cast<std::uint32_t>(m_idIncrement))
-            return idText(current.increment(m_idIncrement));
-        if (gap >= 2)
-            return idText(current.replaceLastNumber(current.lastNumber() + gap / 2));
-    }
-    return idText(sorted[last].first.increment(m_idIncrement));
+    return ActivityIdOrder::newIdFrom(after, last, m_idIncrement);
 }
 
 wxString Storepoint::getNewActivityIdWithId(ActivityIdComponents const& pattern, unsigned base,

@@ -504,6 +504,73 @@ TEST_F(CsvTest, TheImportShowsAProgressThatCancelsIt)
     }
 }
 
+// A row without an ID gets the ID the storepoint proposes after "0" for the activities made so far: after the
+// last one in natural order, or in the room after an activity "0" when the file has one; a later row may not
+// take an ID given that way.
+TEST_F(CsvTest, RowsWithoutAnIdAreNumberedAsTheStorepointProposes)
+{
+    m_dialog->change = [](qvlimp::CsvImportChoices& choices) {
+        choices.indices[qvlimp::CSV_ACTIVITY_ID] = 1;
+        choices.indices[qvlimp::CSV_DESCRIPTION] = 2;
+    };
+    struct Case {
+        char const* name;
+        std::vector<std::string> rows;
+        std::vector<std::string> ids;
+    } const cases[] = {
+        {"none has one", {",a", ",b", ",c"}, {"10", "20", "30"}},
+        {"after the last in natural order",
+         {",a", "A5,b", ",c", "A01,d", ",e", "Z,f", ",g", ",h"},
+         {"10", "A5", "A15", "A01", "A25", "Z", "Z10", "Z20"}},
+        {"in the room after an activity 0",
+         {",a", "A5,b", ",c", "0,d", ",e", ",f", ",g", ",h", "A15,taken", "3,taken", ",i"},
+         {"10", "A5", "A15", "0", "5", "2", "1", "3", "4"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "Activity ID,Description\n";
+        for (std::string const& row : c.rows)
+            text += row + "\n";
+        auto project = importFile(write("ids.csv", text));
+        std::vector<Activity const*> all;
+        managerOf(*project).getAllActivities(all);
+        std::vector<std::string> ids;
+        for (Activity const* activity : all)
+            ids.push_back(activity->getId().utf8_string());
+        EXPECT_EQ(ids, c.ids);
+    }
+
+    // A longer file, every third row without an ID, some IDs in other series: each ID is the one the
+    // storepoint proposes for the rows before it.
+    std::string text = "Activity ID,Description\n";
+    for (int row = 1; row <= 300; ++row) {
+        if (row % 3 == 0)
+            text += ",x\n";
+        else if (row % 7 == 0)
+            text += "B" + std::to_string(row) + ",x\n";
+        else
+            text += std::to_string(row * 4) + ",x\n";
+    }
+    auto project = importFile(write("many.csv", text));
+    std::vector<Activity const*> all;
+    managerOf(*project).getAllActivities(all);
+    std::vector<wxString> imported;
+    for (Activity const* activity : all)
+        imported.push_back(activity->getId());
+    Storepoint storepoint("Expected", nullptr, false);
+    std::vector<wxString> expected;
+    std::vector<std::string> const rows = lines(text);
+    for (std::size_t row = 1; row < rows.size(); ++row) {
+        wxString const given = wxString::FromUTF8(rows[row].substr(0, rows[row].find(',')));
+        wxString const id = given.empty() ? storepoint.getNewActivityIdAfterId("0") : given;
+        // A row whose ID an earlier one took is left out.
+        if (storepoint.activityManager()->createActivity(Activity(id, schedule::Days)))
+            expected.push_back(id);
+    }
+    EXPECT_GT(expected.size(), 250u);
+    EXPECT_EQ(imported, expected);
+}
+
 TEST_F(CsvTest, RelationshipsFromEitherColumn)
 {
     std::string const text = "Activity ID,Links\nA100,\nA200,\"A100FS+2d\"\nA300,\"A100SS,A999FS,A200FF\"\n";

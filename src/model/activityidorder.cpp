@@ -1,0 +1,55 @@
+#include "model/activityidorder.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "model/activitymanager.h"
+
+wxString activityIdText(ActivityIdComponents const& components)
+{
+    std::ostringstream out;
+    out << components;
+    return wxString::FromUTF8(out.str());
+}
+
+ActivityIdOrder::ActivityIdOrder(ActivityManager const& manager)
+{
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
+        add(*it);
+}
+
+void ActivityIdOrder::add(Activity const* activity)
+{
+    ++m_count;
+    if (!m_complete)
+        return;
+    wxString const& id = activity->getId();
+    if (id.empty()) {
+        m_complete = false;
+        m_sorted.clear();
+        return;
+    }
+    // An equal key goes after the equal ones held: the order of a stable sort of the manager's list.
+    m_sorted.emplace(ActivityIdComponents::split(id), activity);
+}
+
+wxString ActivityIdOrder::newIdAfter(wxString const& id, int increment) const
+{
+    if (!m_complete)
+        throw std::logic_error("activity IDs that cannot be split have no order");
+    if (m_sorted.empty())
+        return "10";
+    auto const last = std::prev(m_sorted.end());
+    auto after = last;
+    // IDs are unique: the activity named, when it is there, is among the entries of its components.
+    if (!id.empty()) {
+        auto const range = m_sorted.equal_range(Entry(ActivityIdComponents::split(id), nullptr));
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second->getId() == id) {
+                after = it;
+                break;
+            }
+        }
+    }
+    return newIdFrom(after, last, increment);
+}
