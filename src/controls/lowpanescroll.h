@@ -3,14 +3,94 @@
 // A docked pane that the main window may give less height than its controls need (on a low display, with
 // many panes shown) scrolls them up and down instead of laying one over another. What the controls need
 // depends on the pane's width, since a row of buttons wraps onto more rows in a narrow pane: the scrolled
-// height follows the width at every size.
+// height follows the width at every size. The mouse wheel over any of its controls scrolls the pane, unless
+// that control (a list, a grid) can itself scroll further that way.
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
 
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
+namespace lowpanescroll {
+
+// Whether the window, or a window between it and the pane, scrolls its own content further in the direction of
+// the wheel's turn.
+inline bool scrollsItself(wxWindow* window, wxWindow* pane, int rotation)
+{
+    for (wxWindow* inner = window; inner != nullptr && inner != pane; inner = inner->GetParent()) {
+        if (!inner->HasScrollbar(wxVERTICAL))
+            continue;
+        int const range = inner->GetScrollRange(wxVERTICAL);
+        int const thumb = inner->GetScrollThumb(wxVERTICAL);
+        if (range <= thumb)
+            continue;
+        int const position = inner->GetScrollPos(wxVERTICAL);
+        if (rotation > 0 ? position > 0 : position + thumb < range)
+            return true;
+    }
+    return false;
+}
+
+// Lets the wheel over each of the pane's controls not yet seen scroll the pane.
+inline void passWheelToPane(wxScrolledWindow* pane, std::shared_ptr<std::set<wxWindow*>> const& seen)
+{
+    std::vector<wxWindow*> pending(pane->GetChildren().begin(), pane->GetChildren().end());
+    while (!pending.empty()) {
+        wxWindow* const window = pending.back();
+        pending.pop_back();
+        if (window->IsTopLevel())
+            continue;
+        pending.insert(pending.end(), window->GetChildren().begin(), window->GetChildren().end());
+        if (!seen->insert(window).second)
+            continue;
+        window->Bind(wxEVT_DESTROY, [seen, window](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == window)
+                seen->erase(window);
+            event.Skip();
+        });
+        window->Bind(wxEVT_MOUSEWHEEL, [pane, window](wxMouseEvent& event) {
+            // The event a control passes on to its parent (a grid's cells to the grid) is the control's.
+            if (event.GetEventObject() != window || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL ||
+                scrollsItself(window, pane, event.GetWheelRotation())) {
+                event.Skip();
+                return;
+            }
+            int unitX = 0, unitY = 0;
+            pane->GetScrollPixelsPerUnit(&unitX, &unitY);
+            if (unitY <= 0 || pane->GetVirtualSize().GetHeight() <= pane->GetClientSize().GetHeight()) {
+                event.Skip();
+                return;
+            }
+            int const delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+            int const lines = -event.GetWheelRotation() * std::max(event.GetLinesPerAction(), 1) / delta;
+            int x = 0, y = 0;
+            pane->GetViewStart(&x, &y);
+            int const step = lines != 0 ? lines : (event.GetWheelRotation() < 0 ? 1 : -1);
+            pane->Scroll(wxDefaultCoord, std::max(0, y + step));
+        });
+    }
+}
+
+} // namespace lowpanescroll
+
+// The wheel over any of the pane's controls, those it has now and those it gets later, scrolls the pane where
+// the control does not scroll itself.
+inline void passWheelToLowPane(wxScrolledWindow* pane)
+{
+    auto const seen = std::make_shared<std::set<wxWindow*>>();
+    pane->Bind(wxEVT_SIZE, [pane, seen](wxSizeEvent& event) {
+        event.Skip();
+        lowpanescroll::passWheelToPane(pane, seen);
+    });
+}
+
 inline void scrollWhenLow(wxScrolledWindow* pane)
 {
     pane->SetScrollRate(0, pane->FromDIP(8));
+    passWheelToLowPane(pane);
     pane->Bind(wxEVT_SIZE, [pane](wxSizeEvent& event) {
         event.Skip();
         wxSizer* const sizer = pane->GetSizer();

@@ -28,6 +28,7 @@
 #include "controls/datefield.h"
 #include "controls/datefieldeditor.h"
 #include "controls/decimaltext.h"
+#include "controls/lowpanescroll.h"
 #include "document/messagebox.h"
 #include "document/projectcommandprocessor.h"
 #include "document/projectmanager.h"
@@ -395,9 +396,9 @@ UserDefinedEntry user_defined_entry(UserDefinedType type, wxVariant const& enter
 
 // ---- The pane
 
-wxIMPLEMENT_DYNAMIC_CLASS(EditUserDefinedFieldsDialog, wxPanel);
+wxIMPLEMENT_DYNAMIC_CLASS(EditUserDefinedFieldsDialog, wxScrolledWindow);
 
-wxBEGIN_EVENT_TABLE(EditUserDefinedFieldsDialog, wxPanel)
+wxBEGIN_EVENT_TABLE(EditUserDefinedFieldsDialog, wxScrolledWindow)
     EVT_BUTTON(ID_CLEAR, EditUserDefinedFieldsDialog::OnClearFieldClick)
     EVT_BUTTON(ID_ADD, EditUserDefinedFieldsDialog::OnAddClick)
     EVT_BUTTON(ID_LIBRARY, EditUserDefinedFieldsDialog::OnLibraryClick)
@@ -416,10 +417,11 @@ bool EditUserDefinedFieldsDialog::Create(wxWindow* parent, wxWindowID id, wxStri
                                          wxSize const& size, long style)
 {
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxPanel::Create(parent, id, pos, size, style, "panel");
+    wxScrolledWindow::Create(parent, id, pos, size, style | wxVSCROLL, "panel");
     CreateControls();
     if (GetSizer() != nullptr)
         GetSizer()->SetSizeHints(this);
+    scrollWhenLow(this);
     Centre();
     return true;
 }
@@ -434,6 +436,8 @@ void EditUserDefinedFieldsDialog::CreateControls()
     m_grid = new FieldsGrid(this, ID_GRID, ConvertDialogToPixels(wxSize(133, 62)),
                             wxPG_BOLD_MODIFIED | wxPG_HIDE_MARGIN | wxBORDER_NONE);
     Bind(wxEVT_CHAR_HOOK, &EditUserDefinedFieldsDialog::onCharHook, this);
+    // A low pane keeps two of the fields above the buttons; the grid scrolls the others.
+    m_grid->SetMinSize(wxSize(m_grid->GetMinSize().GetWidth(), 2 * static_cast<int>(m_grid->GetRowHeight())));
     top->Add(m_grid, 1, wxGROW | wxLEFT | wxRIGHT, border);
 
     auto* const buttons = new wxBoxSizer(wxHORIZONTAL);

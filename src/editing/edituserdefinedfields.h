@@ -2,14 +2,15 @@
 
 // The docked pane that shows and edits the user-defined field values of the selected activities: one row
 // per field of the library, showing the value every selected activity shares (blank where they differ),
-// each edit one command; Clear Field, Add and Library... reach the fields themselves.
+// each edit one command; Clear Field, Add and Library... reach the fields themselves. A low pane scrolls its
+// rows and buttons rather than laying them over each other.
 
 #include <string>
 #include <vector>
 
 #include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/variant.h>
 
 #include "model/userdefined.h"
@@ -70,7 +71,7 @@ struct UserDefinedEntry {
 // Converts a value entered in a row of the field's type. The unit is the one a duration is counted in.
 UserDefinedEntry user_defined_entry(UserDefinedType type, wxVariant const& entered, schedule::BaseUnit unit);
 
-class EditUserDefinedFieldsDialog : public wxPanel {
+class EditUserDefinedFieldsDialog : public wxScrolledWindow {
     wxDECLARE_DYNAMIC_CLASS(EditUserDefinedFieldsDialog);
     wxDECLARE_EVENT_TABLE();
 

@@ -179,6 +179,10 @@ void PredSuccPanel::CreateControls()
     m_grid->AutoSizeColumns(false);
     // Until a selection is shown the grid holds nothing, not even the prompt row.
     m_grid->DeleteRows(0, m_grid->GetNumberRows());
+    // A low pane keeps the grid's header and a row above the buttons; the grid scrolls the other rows.
+    m_grid->SetMinSize(wxSize(m_grid->GetMinSize().GetWidth(),
+                              m_grid->GetColLabelSize() + m_grid->GetDefaultRowSize() +
+                                  wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, m_grid)));
 }
 
 ActivityManager* PredSuccPanel::manager() const

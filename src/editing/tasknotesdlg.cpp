@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "controls/lowpanescroll.h"
 #include "editing/editingview.h"
 #include "editing/storablefield.h"
 #include "model/activity.h"
@@ -18,10 +19,10 @@ constexpr char const taskNotesPane[] = "tasknotes";
 
 } // namespace
 
-wxIMPLEMENT_DYNAMIC_CLASS(TaskNotes, wxPanel);
+wxIMPLEMENT_DYNAMIC_CLASS(TaskNotes, wxScrolledWindow);
 
 // clang-format off
-wxBEGIN_EVENT_TABLE(TaskNotes, wxPanel)
+wxBEGIN_EVENT_TABLE(TaskNotes, wxScrolledWindow)
     EVT_CLOSE(TaskNotes::OnCloseWindow)
     EVT_TEXT(TaskNotes::ID_NOTES, TaskNotes::OnTnTxtnotesUpdated)
     EVT_BUTTON(wxID_OK, TaskNotes::OnOkClick)
@@ -47,11 +48,12 @@ bool TaskNotes::Create(wxWindow* parent, int id, wxString const&, wxPoint const&
     m_save = nullptr;
     m_discard = nullptr;
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    if (!wxPanel::Create(parent, id, pos, size, style, "panel"))
+    if (!wxScrolledWindow::Create(parent, id, pos, size, style | wxVSCROLL, "panel"))
         return false;
     CreateControls();
     if (GetSizer() != nullptr)
         GetSizer()->SetSizeHints(this);
+    scrollWhenLow(this);
     Centre(wxBOTH);
     return true;
 }
@@ -62,6 +64,8 @@ void TaskNotes::CreateControls()
     SetSizer(top);
     int const border = ConvertDialogToPixels(wxSize(3, 0)).x;
     m_notes = new wxTextCtrl(this, ID_NOTES, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    // A low pane keeps two lines of the notes above the buttons; the box scrolls the other lines.
+    m_notes->SetMinSize(wxSize(wxDefaultCoord, 2 * m_notes->GetCharHeight() + FromDIP(12)));
     top->Add(m_notes, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
     auto* const buttons = new wxStdDialogButtonSizer;
     m_save = new wxButton(this, wxID_OK, _("&Save"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);

@@ -2,15 +2,16 @@
 
 // The docked pane in which the user edits the notes of the activity the activity editor shows. It keeps no
 // model of its own: the editor puts the notes in and reads them back, and Save commits through the editor,
-// so that the notes and the editor's other pending edits make one undo step.
+// so that the notes and the editor's other pending edits make one undo step. A low pane scrolls its box and
+// buttons rather than laying them over each other.
 
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 class EditingView;
 class wxButton;
 class wxTextCtrl;
 
-class TaskNotes : public wxPanel {
+class TaskNotes : public wxScrolledWindow {
     wxDECLARE_DYNAMIC_CLASS(TaskNotes);
     wxDECLARE_EVENT_TABLE();
 

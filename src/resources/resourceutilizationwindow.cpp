@@ -7,8 +7,10 @@
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/renderer.h>
 #include <wx/sizer.h>
 
+#include "controls/lowpanescroll.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
@@ -128,7 +130,10 @@ ResourceUtilizationWindow::ResourceUtilizationWindow(ProjectView* view, wxWindow
                                                      wxString const& name)
     : wxSplitterWindow(parent, id, pos, size, style, name), m_view(view)
 {
-    m_listSide = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
+    // A low graph scrolls its list and button up and down rather than laying one over the other.
+    auto* const listSide = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                                wxBORDER_NONE | wxTAB_TRAVERSAL | wxVSCROLL);
+    m_listSide = listSide;
     auto* const listSizer = new wxBoxSizer(wxVERTICAL);
     m_listSide->SetSizer(listSizer);
     m_list = new wxListView(m_listSide, ID_LIST, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
@@ -151,6 +156,10 @@ ResourceUtilizationWindow::ResourceUtilizationWindow(ProjectView* view, wxWindow
 
     m_configure = new wxButton(m_listSide, ID_CONFIGURE, _("Configure..."));
     listSizer->Add(m_configure, 0, wxALL, 5);
+    // The list keeps its header and a row, however low the graph.
+    int const row = std::max(m_images->GetSize().GetHeight(), m_list->GetCharHeight()) + m_list->FromDIP(6);
+    m_list->SetMinSize(wxSize(wxDefaultCoord, wxRendererNative::Get().GetHeaderButtonHeight(m_list) + row));
+    scrollWhenLow(listSide);
 
     m_graphSide = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxTAB_TRAVERSAL);
     auto* const graphSizer = new wxBoxSizer(wxHORIZONTAL);

@@ -263,12 +263,16 @@ public:
     // the pane (the dock layout then needs an Update).
     bool fitCodePane();
     // Makes the lowest height of each of the named docked panes what its controls need at the pane's width
-    // (its buttons on however many rows they wrap onto), or `most` where that is lower (the pane then scrolls
-    // its controls); true when that changed a pane (the dock layout then needs an Update).
-    bool fitPaneHeights(std::vector<char const*> const& names, int most);
-    // What the centre needs to show the table's and the chart's headers and a row, with the scroll bar
-    // below them.
+    // (its buttons on however many rows they wrap onto), or, with `floor`, the height of its tallest control
+    // where that is lower (the pane then scrolls its controls); true when that changed a pane (the dock layout
+    // then needs an Update).
+    bool fitPaneHeights(std::vector<char const*> const& names, bool floor);
+    // What the table and the chart need to show their headers and a row, with the scroll bar below them.
     int centreMinimumHeight() const;
+    // Gives the centre the lowest height of the table and the chart, and of the resource graph when it is
+    // shown (with `graphFloor`, as low as the graph goes scrolling); true when that changed the centre pane
+    // (the dock layout then needs an Update).
+    bool fitCentreHeight(bool graphFloor);
     // The main window when this project is the one it shows and its panes have been laid out; null otherwise
     // (another project's tab has the say when it is activated).
     wxTopLevelWindow* fittedWindow() const;

@@ -7,6 +7,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
+#include "controls/lowpanescroll.h"
 #include "document/messagebox.h"
 #include "document/projectcommandprocessor.h"
 #include "document/projectdocument.h"
@@ -56,9 +57,12 @@ private:
 void ProjectView::createActivityEditorPanes()
 {
     wxWindow* const managed = getManagedWindow();
-    m_editorPanel =
-        new wxScrolledWindow(managed, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL, "panel");
-    m_editorPanel->SetScrollRate(7, 0);
+    // A narrow window scrolls the editor's fields sideways; a low one, which gives the pane less than their
+    // rows, up and down.
+    m_editorPanel = new wxScrolledWindow(managed, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                         wxHSCROLL | wxVSCROLL, "panel");
+    m_editorPanel->SetScrollRate(7, m_editorPanel->FromDIP(8));
+    passWheelToLowPane(m_editorPanel);
     auto* const sizer = new wxBoxSizer(wxHORIZONTAL);
     m_editActivity = new EditActivity(m_editorPanel, this);
     sizer->Add(m_editActivity, 1, wxEXPAND);

@@ -200,17 +200,43 @@ bool ProjectView::fitCodePane()
 
 namespace {
 
-// The panes whose controls scroll when the window gives them less height than they need: the panes of a
-// list above the chart.
+// The panes of a list above the chart, which give up height together (they share a dock row).
 std::vector<char const*> const& listPanes()
 {
     static std::vector<char const*> const panes = {pane_predecessors, pane_successors, pane_resources};
     return panes;
 }
 
+// Every pane whose controls scroll when the window gives it less height than they need, in the order in which
+// they give up height on a low display: the fields and the notes beside the chart first (each on its own),
+// then the panes of a list above it (together), then the resource graph below the chart, the activity editor
+// last. The code selector keeps its rows, the table and the chart theirs.
+std::vector<std::vector<char const*>> const& panesGivingUpHeight()
+{
+    static std::vector<std::vector<char const*>> const order = {
+        {pane_user_defined}, {pane_task_notes}, listPanes(), {pane_activity_editor}};
+    return order;
+}
+
+// The least height at which a scrolling pane still shows each of its controls whole once it is scrolled to
+// it: its tallest control with the borders around it.
+int scrolledFloorOf(wxWindow* pane)
+{
+    // A pane that holds one window (the activity editor) holds its controls there.
+    wxWindow* holder = pane;
+    while (holder->GetChildren().size() == 1 && !holder->GetChildren().front()->IsTopLevel())
+        holder = holder->GetChildren().front();
+    int tallest = 0;
+    for (wxWindow* child : holder->GetChildren()) {
+        if (child->IsShown() && !child->IsTopLevel())
+            tallest = std::max(tallest, child->GetEffectiveMinSize().GetHeight());
+    }
+    return tallest + pane->FromDIP(8);
+}
+
 } // namespace
 
-bool ProjectView::fitPaneHeights(std::vector<char const*> const& names, int most)
+bool ProjectView::fitPaneHeights(std::vector<char const*> const& names, bool floor)
 {
     bool changed = false;
     for (char const* name : names) {
@@ -223,8 +249,8 @@ bool ProjectView::fitPaneHeights(std::vector<char const*> const& names, int most
         int const width = pane.window->GetClientSize().GetWidth();
         sizer->InformFirstDirection(wxHORIZONTAL, width > 0 ? width : pane.best_size.GetWidth(), -1);
         int height = sizer->GetMinSize().GetHeight();
-        if (most > 0)
-            height = std::min(height, most);
+        if (floor)
+            height = std::min(height, scrolledFloorOf(pane.window));
         if (height <= 0 || pane.min_size.GetHeight() == height)
             continue;
         pane.MinSize(pane.min_size.GetWidth(), height);
@@ -266,8 +292,38 @@ int ProjectView::dockRoom(wxTopLevelWindow const* top) const
     int const around = top->GetSize().GetHeight() - getManagedWindow()->GetSize().GetHeight();
     if (around < 0)
         return -1;
-    // The whole work area: the panes cannot yet give up the title bar's height besides.
-    return workAreaOf(top).GetHeight() - around;
+    // The window's room on its display leaves the title bar free.
+    return roomOf(top).GetHeight() - around;
+}
+
+bool ProjectView::fitCentreHeight(bool graphFloor)
+{
+    // The table and the chart keep their headers and a row; the resource graph below them, when shown, its
+    // list's header, a row and its button, or, giving up height, its taller one (it then scrolls to the
+    // other). The outer splitter keeps each side at its own lowest height.
+    int const table = centreMinimumHeight();
+    if (table <= 0)
+        return false;
+    if (m_barSplitter != nullptr && m_barSplitter->GetMinSize().GetHeight() != table)
+        m_barSplitter->SetMinSize(wxSize(wxDefaultCoord, table));
+    int rows = table;
+    auto* const graph = dynamic_cast<wxSplitterWindow*>(m_resourceWindow);
+    wxWindow* const list = graph != nullptr ? graph->GetWindow1() : nullptr;
+    if (resourceGraphShown() && list != nullptr && list->GetSizer() != nullptr) {
+        int height = list->GetSizer()->GetMinSize().GetHeight();
+        if (graphFloor)
+            height = std::min(height, scrolledFloorOf(list));
+        if (m_resourceWindow->GetMinSize().GetHeight() != height)
+            m_resourceWindow->SetMinSize(wxSize(wxDefaultCoord, height));
+        rows += std::max(height, m_outerSplitter->GetMinimumPaneSize()) + m_outerSplitter->GetSashSize();
+        // The splitter holds its sash between the sides' lowest heights when it is set, not when it is sized.
+        m_outerSplitter->SetSashPosition(m_outerSplitter->GetSashPosition());
+    }
+    wxAuiPaneInfo& centre = m_dockManager.GetPane(pane_view);
+    if (!centre.IsOk() || centre.min_size.GetHeight() == rows)
+        return false;
+    centre.MinSize(wxDefaultCoord, rows);
+    return true;
 }
 
 void ProjectView::fitPanesToDisplay()
@@ -275,13 +331,13 @@ void ProjectView::fitPanesToDisplay()
     wxTopLevelWindow* const top = fittedWindow();
     if (top == nullptr)
         return;
-    bool changed = fitPaneHeights(listPanes(), 0);
-    int const rows = centreMinimumHeight();
-    wxAuiPaneInfo& centre = m_dockManager.GetPane(pane_view);
-    if (centre.IsOk() && rows > 0 && centre.min_size.GetHeight() != rows) {
-        centre.MinSize(wxDefaultCoord, rows);
-        changed = true;
+    bool changed = false;
+    for (std::vector<char const*> const& panes : panesGivingUpHeight()) {
+        // The editor's pane takes its height from its fields as the frame is sized.
+        if (panes.front() != pane_activity_editor)
+            changed = fitPaneHeights(panes, false) || changed;
     }
+    changed = fitCentreHeight(false) || changed;
     if (changed)
         m_dockManager.Update();
     // The dock layout makes the managed window's sizer anew at every Update.
@@ -290,16 +346,23 @@ void ProjectView::fitPanesToDisplay()
     if (room < 0 || needed() <= room)
         return;
     // The window is never higher than the display's room: what the panes need beyond it comes first from the
-    // docks above and below the centre (down to what their panes' controls need), then from the panes of a
-    // list (down to a row of buttons, which they then scroll). The code selector and the activity editor keep
-    // their rows.
-    std::vector<wxString> const keep = {pane_code_selector, pane_activity_editor};
-    int const floor = m_frame->FromDIP(30);
-    std::vector<char const*> const none;
-    for (std::vector<char const*> const* lowered : {&none, &listPanes()}) {
+    // docks above and below the centre (down to what their panes' controls need), then from the scrolling
+    // panes in turn, each down to its tallest control, which it then scrolls to (the activity editor last).
+    std::vector<wxString> keep = {pane_code_selector, pane_activity_editor};
+    if (m_dockManager.lowerDocks(needed() - room, keep) > 0)
+        m_dockManager.Update();
+    for (std::vector<char const*> const& panes : panesGivingUpHeight()) {
         if (needed() <= room)
             break;
-        if (fitPaneHeights(*lowered, floor))
+        if (panes.front() == pane_activity_editor) {
+            // The resource graph gives up height before the activity editor.
+            if (fitCentreHeight(true))
+                m_dockManager.Update();
+            if (needed() <= room)
+                break;
+            keep = {pane_code_selector};
+        }
+        if (fitPaneHeights(panes, true))
             m_dockManager.Update();
         if (m_dockManager.lowerDocks(needed() - room, keep) > 0)
             m_dockManager.Update();

@@ -1,12 +1,27 @@
 #include "realinput.h"
 
-#include <gtk/gtk.h>
+#include <cstdlib>
+
 #include <wx/app.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
+
+#include <gtk/gtk.h>
+
+// Last: the X library's headers define words such as None and Status as macros.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+#undef None
+#undef Status
+#undef Bool
+#undef Success
+#undef Always
+#undef True
+#undef False
 
 namespace realinput {
 
@@ -43,6 +58,23 @@ void click(wxWindow* window, bool doubleClick)
         mouse.MouseDblClick();
     else
         mouse.MouseClick();
+    settle();
+}
+
+void wheel(wxPoint const& at, int notches)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    settle(5);
+    Display* const display = gdk_x11_get_default_xdisplay();
+    // The display server's buttons 4 and 5 are the wheel's notches up and down.
+    unsigned const button = notches < 0 ? 4 : 5;
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        XTestFakeButtonEvent(display, button, 1, 0);
+        XTestFakeButtonEvent(display, button, 0, 0);
+        XFlush(display);
+        settle(3);
+    }
     settle();
 }
 

@@ -3,6 +3,7 @@
 // Input as a user gives it: key presses and mouse clicks through the display server, so that the toolkit's
 // own widgets (text entries, check boxes, buttons) handle them exactly as they handle a person's.
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxPropertyGrid;
@@ -17,6 +18,9 @@ void settle(int turns = 20);
 void focusTopLevel(wxWindow* window);
 // A left click in the middle of the window (a second one makes it a double click).
 void click(wxWindow* window, bool doubleClick = false);
+// Turns the mouse wheel over that point of the screen, towards the bottom for positive notches and towards the
+// top for negative ones, one notch at a time as the display server sends them.
+void wheel(wxPoint const& at, int notches);
 // A left click on the value of the grid's row of that label, where the user sees it; false when the grid has
 // no such row.
 bool clickGridValue(wxPropertyGrid* grid, wxString const& label);

@@ -3,23 +3,32 @@
 // own). On the 600-pixel display, with the panes above the chart shown through the View menu, the window's
 // lowest height stays within the work area, the status bar is on the display, the table and the chart show
 // at least a row, and no control of a pane lies over another. On a larger display the same must hold all the
-// more.
+// more. With every pane of the View menu shown at once, maximised and at the window's lowest size, no control
+// lies over another, every button of every pane can be reached (the wheel scrolls a low pane to it), each
+// pane's list keeps its header and a row, and the table and the chart keep the timescale and a row.
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/scrolwin.h>
+#include <wx/splitter.h>
 #include <wx/statusbr.h>
 
 #include "../view/chartfixture.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "apptest.h"
+#include "controls/displayfit.h"
+#include "controls/fieldlistctrl.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "journeysupport.h"
@@ -33,6 +42,7 @@
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
+#include "visualizer/timescale.h"
 
 namespace {
 
@@ -222,6 +232,219 @@ TEST_F(SmallDisplayJourney, TheWindowWithEveryPaneAboveTheChartFitsTheDisplay)
                     << placeOf(button) << " cannot be scrolled to in " << placeOf(pane);
             }
             pane->Scroll(0, 0);
+        }
+    }
+}
+
+
+// What of the window shows on the screen: its rectangle within the client areas of all its parents and within
+// the display's work area.
+wxRect shownPart(wxWindow const* window, wxRect const& area)
+{
+    wxRect shown = window->GetScreenRect().Intersect(area);
+    for (wxWindow const* parent = window->GetParent(); parent != nullptr && !shown.IsEmpty();
+         parent = parent->GetParent()) {
+        shown.Intersect(wxRect(parent->ClientToScreen(wxPoint(0, 0)), parent->GetClientSize()));
+        if (parent->IsTopLevel())
+            break;
+    }
+    return shown;
+}
+
+void shownWindows(wxWindow* window, wxRect const& area, std::vector<wxWindow*>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShownOnScreen() || shownPart(child, area).IsEmpty())
+            continue;
+        found.push_back(child);
+        shownWindows(child, area, found);
+    }
+}
+
+// Pairs of windows anywhere in the window whose shown parts meet where neither holds the other.
+std::vector<std::string> overlapsIn(wxWindow* top, wxRect const& area)
+{
+    std::vector<wxWindow*> windows;
+    shownWindows(top, area, windows);
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        wxRect const one = shownPart(windows[i], area);
+        for (std::size_t j = i + 1; j < windows.size(); ++j) {
+            wxRect const other = shownPart(windows[j], area);
+            if (one.Intersects(other) && !one.Contains(other) && !other.Contains(one))
+                found.push_back(placeOf(windows[i]) + " over " + placeOf(windows[j]));
+        }
+    }
+    return found;
+}
+
+template <typename Kind>
+void descendantsOf(wxWindow* window, std::vector<Kind*>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        if (auto* const kind = dynamic_cast<Kind*>(child); kind != nullptr && child->IsShown())
+            found.push_back(kind);
+        descendantsOf(child, found);
+    }
+}
+
+// Whether the list shows its header and a row: the height it has, wherever its pane is scrolled.
+std::string listShortOfARow(wxWindow* list)
+{
+    int const line = list->GetCharHeight() + 4;
+    if (auto* const grid = dynamic_cast<wxGrid*>(list)) {
+        if (grid->GetGridColLabelWindow()->GetSize().GetHeight() <= 0 ||
+            grid->GetGridWindow()->GetClientSize().GetHeight() < grid->GetDefaultRowSize())
+            return placeOf(list) + " (its rows " + placeOf(grid->GetGridWindow()) + ")";
+        return {};
+    }
+    if (auto* const properties = dynamic_cast<wxPropertyGrid*>(list)) {
+        if (properties->GetClientSize().GetHeight() < static_cast<int>(properties->GetRowHeight()))
+            return placeOf(list);
+        return {};
+    }
+    if (auto* const rows = dynamic_cast<wxListCtrl*>(list)) {
+        int const row = rows->GetItemCount() > 0 ? rows->GetViewRect().GetHeight() / rows->GetItemCount() : line;
+        // The header is the list's first child window, the rows the last.
+        wxWindowList const& parts = rows->GetChildren();
+        int const header = parts.size() > 1 ? parts.front()->GetSize().GetHeight() : line;
+        if (header <= 0 || rows->GetClientSize().GetHeight() < header + row)
+            return placeOf(list);
+        return {};
+    }
+    if (list->GetClientSize().GetHeight() < 2 * line)
+        return placeOf(list);
+    return {};
+}
+
+// Where the user turns the wheel to scroll the pane: over the pane between its controls where it shows some of
+// itself, else over the middle of what it shows (a list there passes the turns on once it is at its end);
+// never over a field, whose value a turn could change.
+wxPoint wheelPointOf(wxWindow* pane, wxRect const& area)
+{
+    wxRect const view = shownPart(pane, area);
+    std::vector<wxWindow*> inside;
+    shownWindows(pane, area, inside);
+    int const step = std::max(2, pane->FromDIP(4));
+    for (int y = view.y + 1; y < view.GetBottom(); y += step) {
+        for (int x = view.x + 1; x < view.GetRight(); x += step) {
+            wxPoint const at(x, y);
+            if (std::none_of(inside.begin(), inside.end(),
+                             [&](wxWindow* window) { return shownPart(window, area).Contains(at); }))
+                return at;
+        }
+    }
+    return wxPoint(view.x + view.width / 2, view.y + view.height / 2);
+}
+
+// The window as the start opened it on the low display, maximised (the work area less the title bar), and
+// dragged as small as it goes: with every pane of the View menu shown, nothing lies over anything else, every
+// button can be reached, and every list keeps a row.
+TEST_F(SmallDisplayJourney, EveryPaneOfTheViewMenuShownAtOnceKeepsItsControlsApartAndWithinReach)
+{
+    wxRect const area = wxDisplay(m_window).GetClientArea();
+    ASSERT_TRUE(m_view->isDockPaneShown(pane_activity_editor));
+    // The user shows the panes by their keys (Activity Codes F3, Predecessors F5, Successors F6, Task Notes
+    // F8, the resource graph Ctrl+G) and the two without a key from the View menu.
+    realinput::focusTopLevel(m_window);
+    ASSERT_TRUE(realinput::focus(m_view->m_listView));
+    for (int key : {WXK_F3, WXK_F5, WXK_F6, WXK_F8})
+        realinput::press(key);
+    realinput::press('G', wxMOD_CONTROL);
+    for (int item : {1071, 1075})
+        command(item);
+    realinput::settle(20);
+    std::vector<char const*> const panes = {pane_code_selector, pane_activity_editor, pane_predecessors,
+                                            pane_successors,    pane_resources,       pane_task_notes,
+                                            pane_user_defined};
+    for (char const* pane : panes)
+        ASSERT_TRUE(m_view->isDockPaneShown(pane)) << pane;
+    ASSERT_TRUE(m_view->resourceGraphShown());
+    pick("A1010");
+
+    struct Place {
+        wxRect rect;
+        char const* name;
+    };
+    for (Place const place : {Place{m_size, "as the start opened it"},
+                              Place{wxRect(area.GetTopLeft(), roomOf(m_window)), "maximised"},
+                              Place{wxRect(area.GetTopLeft(), wxSize(1, 1)), "as small as it goes"}}) {
+        SCOPED_TRACE(place.name);
+        m_window->SetSize(place.rect);
+        realinput::settle(30);
+        SCOPED_TRACE(placeOf(m_window));
+        EXPECT_TRUE(area.Contains(m_window->GetScreenRect())) << "the window lies beyond the work area";
+
+        // The table and the chart: the timescale above a row each.
+        int const row = static_cast<int>(m_document->PM()->barOrganization().rowBlock());
+        ASSERT_GT(row, 0);
+        EXPECT_GE(shownPart(m_view->m_listView, area).GetHeight(), row) << "the table shows no row";
+        EXPECT_GE(shownPart(m_view->m_visualWindow, area).GetHeight(), row) << "the chart shows no row";
+        wxWindow* const timescale = m_view->timescaleWindow();
+        EXPECT_EQ(shownPart(timescale, area), timescale->GetScreenRect()) << "the timescale is cut";
+
+        // (a) Nothing lies over anything else.
+        std::vector<std::string> const overlaps = overlapsIn(m_window, area);
+        EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " controls lie over others:" << asLines(overlaps);
+
+        // (b) Each pane's buttons, whole in its shown part or brought there by the wheel over the pane; each
+        // pane's list keeps its header and a row.
+        std::vector<std::pair<std::string, wxWindow*>> shown;
+        for (char const* name : panes)
+            shown.emplace_back(name, m_view->dockManager().GetPane(name).window);
+        // The graph's list and button scroll beside the graph.
+        auto* const graph = dynamic_cast<wxSplitterWindow*>(m_view->m_resourceWindow);
+        ASSERT_NE(graph, nullptr);
+        shown.emplace_back("resource graph", graph->GetWindow1());
+        for (auto const& [name, pane] : shown) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(pane, nullptr);
+            wxRect const view = shownPart(pane, area);
+            if (view.IsEmpty()) {
+                ADD_FAILURE() << "the pane " << placeOf(pane) << " does not show";
+                continue;
+            }
+            std::vector<wxButton*> buttons;
+            descendantsOf(pane, buttons);
+            // A pane wider than its place scrolls sideways by its scroll bar (the wheel turns it up and down).
+            int unitX = 0, unitY = 0;
+            if (auto* const scrolled = dynamic_cast<wxScrolledWindow*>(pane))
+                scrolled->GetScrollPixelsPerUnit(&unitX, &unitY);
+            bool const sideways = unitX > 0 && pane->GetVirtualSize().GetWidth() > pane->GetClientSize().GetWidth();
+            for (wxButton* button : buttons) {
+                auto whole = [&] {
+                    wxRect const shownPane = shownPart(pane, area);
+                    wxRect const rect = button->GetScreenRect();
+                    bool const across = sideways || shownPart(button, area).GetWidth() == rect.GetWidth();
+                    return across && rect.y >= shownPane.y && rect.GetBottom() <= shownPane.GetBottom();
+                };
+                wxPoint const over = wheelPointOf(pane, area);
+                for (int notch = 0; notch < 12 && !whole(); ++notch) {
+                    wxRect const now = shownPart(pane, area);
+                    realinput::wheel(over, button->GetScreenRect().GetBottom() > now.GetBottom() ? 1 : -1);
+                }
+                EXPECT_TRUE(whole()) << placeOf(button) << " cannot be reached in " << placeOf(pane)
+                                     << " (its whole height " << pane->GetVirtualSize().GetHeight() << ")";
+            }
+            std::vector<wxWindow*> lists;
+            std::vector<wxGrid*> grids;
+            std::vector<wxListCtrl*> rows;
+            std::vector<wxPropertyGrid*> properties;
+            std::vector<FieldListCtrl*> fields;
+            descendantsOf(pane, grids);
+            descendantsOf(pane, rows);
+            descendantsOf(pane, properties);
+            descendantsOf(pane, fields);
+            lists.insert(lists.end(), grids.begin(), grids.end());
+            lists.insert(lists.end(), rows.begin(), rows.end());
+            lists.insert(lists.end(), properties.begin(), properties.end());
+            lists.insert(lists.end(), fields.begin(), fields.end());
+            for (wxWindow* list : lists) {
+                std::string const cut = listShortOfARow(list);
+                EXPECT_TRUE(cut.empty()) << "the list shows no row: " << cut;
+            }
         }
     }
 }
