@@ -4,6 +4,7 @@
 
 #include <boost/date_time/posix_time/posix_time_io.hpp>
 #include <gtest/gtest.h>
+#include <wx/aui/framemanager.h>
 #include <wx/choice.h>
 #include <wx/docview.h>
 #include <wx/grid.h>
@@ -17,8 +18,10 @@
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
+#include "model/resources.h"
 #include "model/storepoint.h"
 #include "view/customchildframe.h"
+#include "view/dockmanager.h"
 #include "view/projectview.h"
 #include "view/tablewindows.h"
 #include "visualizer/mouseregion.h"
@@ -118,6 +121,26 @@ void pick(ProjectView* view, char const* id)
     view->selectActivity(activity);
     view->setFocusedActivity(activity);
     view->syncActivitySelection();
+}
+
+void assignCrew(ActivityManager& manager, char const* id)
+{
+    ResourceLibrary& resources = manager.resourceLibrary();
+    resources.addResource(std::make_shared<Resource>("Crew", Resource::Labor, "men", 10.0, schedule::Hours, 8.0,
+                                                     currency_t(0), currency_t(0)));
+    ASSERT_TRUE(resources.addAssignment(ResourceAssignment(*manager.getActivityPtr(id), resources["Crew"],
+                                                           ResourceAssignment::Total, 16.0,
+                                                           ResourceAssignment::Start)));
+}
+
+void showPanes(ProjectView* view, std::initializer_list<char const*> names)
+{
+    for (char const* name : names) {
+        wxAuiPaneInfo& pane = view->dockManager().GetPane(name);
+        ASSERT_TRUE(pane.IsOk()) << name;
+        pane.Show(true);
+    }
+    view->dockManager().Update();
 }
 
 wxPoint tableCell(ProjectView* view, char const* id, std::shared_ptr<Column> const& column)

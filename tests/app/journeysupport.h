@@ -3,6 +3,7 @@
 // What the journeys through the real main window do again and again: answer or record the message boxes,
 // open a project in the main frame, send it menu commands, pick an activity, and close it again.
 
+#include <initializer_list>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -77,6 +78,12 @@ void choose(wxDocument* document, int id);
 ProjectDocument* newestOtherThan(wxDocument const* document);
 // The activities of the project's active storepoint.
 ActivityManager& activities(wxDocument* document);
+
+// Gives the activity 16 hours of the labour resource "Crew" (10 men, 8 hours a day), added to the library.
+void assignCrew(ActivityManager& manager, char const* id);
+
+// Shows the view's panes of these names, as their View menu commands do.
+void showPanes(ProjectView* view, std::initializer_list<char const*> names);
 // The constraint type of that text chosen in the activity editor, as its list sends the choice; the test
 // fails when the list does not offer it.
 void chooseConstraint(EditActivity& editor, wxString const& text);

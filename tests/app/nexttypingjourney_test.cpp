@@ -86,24 +86,14 @@ protected:
                 activity.setUserDefinedData(approval.id(), UserDefinedValue(pt::ptime(gr::date(2027, 2, 1))));
             manager.createActivity(activity);
         }
-        ResourceLibrary& resources = manager.resourceLibrary();
-        resources.addResource(std::make_shared<Resource>("Crew", Resource::Labor, "men", 10.0, schedule::Hours,
-                                                         8.0, currency_t(0), currency_t(0)));
-        ASSERT_TRUE(resources.addAssignment(ResourceAssignment(*manager.getActivityPtr("150"), resources["Crew"],
-                                                               ResourceAssignment::Total, 16.0,
-                                                               ResourceAssignment::Start)));
+        ASSERT_NO_FATAL_FAILURE(journey::assignCrew(manager, "150"));
         pt::ptime const monday(gr::date(2027, 1, 4));
         storepoint->setProjectStart(monday);
         storepoint->setDataDate(monday);
         ASSERT_TRUE(manager.scheduleActivities(monday, SchedulingOptions()));
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         ASSERT_NO_FATAL_FAILURE(open());
-        for (char const* name : {pane_user_defined, pane_resources}) {
-            wxAuiPaneInfo& pane = m_view->dockManager().GetPane(name);
-            ASSERT_TRUE(pane.IsOk());
-            pane.Show(true);
-        }
-        m_view->dockManager().Update();
+        ASSERT_NO_FATAL_FAILURE(journey::showPanes(m_view, {pane_user_defined, pane_resources}));
         realinput::focusTopLevel(m_view->m_frame);
     }
 

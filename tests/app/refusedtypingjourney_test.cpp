@@ -88,24 +88,14 @@ protected:
         manager.createRelationship(
             Relationship(*manager.getActivityPtr("10"), *manager.getActivityPtr("20"), Relationship::FinishToStart),
             false);
-        ResourceLibrary& resources = manager.resourceLibrary();
-        resources.addResource(std::make_shared<Resource>("Crew", Resource::Labor, "men", 10.0, schedule::Hours,
-                                                         8.0, currency_t(0), currency_t(0)));
-        ASSERT_TRUE(resources.addAssignment(ResourceAssignment(*manager.getActivityPtr("30"), resources["Crew"],
-                                                               ResourceAssignment::Total, 16.0,
-                                                               ResourceAssignment::Start)));
+        ASSERT_NO_FATAL_FAILURE(journey::assignCrew(manager, "30"));
         pt::ptime const monday(gr::date(2027, 1, 4));
         storepoint->setProjectStart(monday);
         storepoint->setDataDate(monday);
         ASSERT_TRUE(manager.scheduleActivities(monday, SchedulingOptions()));
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         ASSERT_NO_FATAL_FAILURE(open());
-        for (char const* name : {pane_predecessors, pane_resources}) {
-            wxAuiPaneInfo& pane = m_view->dockManager().GetPane(name);
-            ASSERT_TRUE(pane.IsOk());
-            pane.Show(true);
-        }
-        m_view->dockManager().Update();
+        ASSERT_NO_FATAL_FAILURE(journey::showPanes(m_view, {pane_predecessors, pane_resources}));
         realinput::focusTopLevel(m_view->m_frame);
     }
 
