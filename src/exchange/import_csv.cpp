@@ -289,12 +289,7 @@ wxString CsvImportEngine::newActivityId(Storepoint& storepoint)
     return m_idOrder->newIdAfter("0", storepoint.IDIncrement());
 }
 
-Activity CsvImportEngine::makeActivity(ParsedLine const& line)
-{
-    return *buildActivity(line);
-}
-
-std::unique_ptr<Activity> CsvImportEngine::buildActivity(ParsedLine const& line)
+std::unique_ptr<Activity> CsvImportEngine::makeActivity(ParsedLine const& line)
 {
     Storepoint& sp = *m_manager->getActiveLayout()->SP();
     ActivityManager& manager = *sp.activityManager();
@@ -434,8 +429,7 @@ bool CsvImportEngine::run()
             ParsedLine const fields = CsvParseLine(record, m_delimiter);
             if (reader.atEnd() && !keepLastRow(fields, headerFields, reader.recordEnded(), lineNumber))
                 continue;
-            // Made on the heap, so that the manager takes this very activity rather than a copy of it.
-            std::unique_ptr<Activity> activity = buildActivity(fields);
+            std::unique_ptr<Activity> activity = makeActivity(fields);
             Activity const* const created = manager.createActivity(activity);
             if (created && m_idOrder)
                 m_idOrder->add(created);

@@ -100,8 +100,9 @@ public:
     bool run() override;
 
     static ParsedLine CsvParseLine(std::string const& line, char delimiter);
-    // The activity of one line; throws std::runtime_error for a field that cannot be read.
-    Activity makeActivity(ParsedLine const& line);
+    // The activity of one line, made on the heap so that the manager can take this very activity rather than
+    // a copy; throws std::runtime_error for a field that cannot be read.
+    std::unique_ptr<Activity> makeActivity(ParsedLine const& line);
     // The relationships of one activity's relationship text. An entry that names no activity of the file,
     // cannot be read or would close a loop is left out on its own and kept for relationshipProblems.
     void makeRelationships(std::string const& id, std::string const& text);
@@ -137,8 +138,6 @@ private:
     // A field's text when its column is mapped and the line has it; null otherwise (or when empty).
     std::string const* field(ParsedLine const& line, csv_column column) const;
     bool isMapped(csv_column column) const;
-    // makeActivity's activity, made on the heap.
-    std::unique_ptr<Activity> buildActivity(ParsedLine const& line);
     // The ID the storepoint proposes for a line without one, after the ID "0".
     wxString newActivityId(Storepoint& storepoint);
 
