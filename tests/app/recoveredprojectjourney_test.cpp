@@ -129,6 +129,17 @@ public:
         }
         if (dynamic_cast<FileLockedDialog*>(dialog) != nullptr)
             return FileLockedDialog::ID_REMOVE_LOCK;
+        if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog);
+            chooser != nullptr && chooser->HasFdFlag(wxFD_OPEN)) {
+            // File > Open of the project's file.
+            wxString const path = wxString::FromUTF8(folder() + "/Plan.qvx");
+            chooser->SetPath(path);
+            for (int turn = 0; turn < 500 && chooser->GetPath() != path; ++turn) {
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
+            return wxID_OK;
+        }
         if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog)) {
             note("proposal",
                  chooser->GetDirectory().utf8_string() + "|" + chooser->GetFilename().utf8_string());
@@ -243,6 +254,38 @@ int recoverChild(char* program)
     return 0;
 }
 
+// The next start after a crash: Yes to the recovery; then the user opens the project's file too (File > Open,
+// Remove Lock for the lock the crashed program left) and saves the recovered project with File > Save in its
+// own window, taking the file proposed. Writes down the projects open.
+int recoverAndOpenChild(char* program)
+{
+    ChildApplication application(program);
+    answerMessages();
+    Dialogs dialogs;
+    dialogs.Register();
+    if (!application.start())
+        return 3;
+    ProjectDocument* const recovered = onlyProject();
+    if (recovered == nullptr || !recovered->isRecovered())
+        return 4;
+    choose(wxID_OPEN);
+    std::string open;
+    for (wxDocument* document : wxGetApp().m_docManager->GetDocumentsVector())
+        open += "open: " + document->GetUserReadableName().utf8_string() + "\n";
+    note("recovered", open);
+    auto* const view = dynamic_cast<ProjectView*>(recovered->GetFirstView());
+    if (view == nullptr)
+        return 5;
+    wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+    save.SetEventObject(view->m_frame);
+    view->m_frame->ProcessWindowEvent(save);
+    wxGetApp().ProcessPendingEvents();
+    note("recovered", std::string("modified after save: ") + (recovered->IsModified() ? "yes" : "no") + "\n");
+    dialogs.Unregister();
+    application.exit();
+    return 0;
+}
+
 // Answers the crash report's dialog without sending.
 class CrashDialogAnswer : public wxModalDialogHook {
 public:
@@ -256,6 +299,8 @@ int child(std::string const& role, char* program)
         return workChild(program);
     if (role == "recover")
         return recoverChild(program);
+    if (role == "recoverAndOpen")
+        return recoverAndOpenChild(program);
     return 2;
 }
 
@@ -381,6 +426,31 @@ TEST_F(RecoveredProjectJourney, SavingARecoveredProjectWritesTheProjectsOwnFile)
     // The copy's lock went with the save, the project's with the exit.
     EXPECT_EQ(countWith(".lock"), 0u);
     EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock"));
+}
+
+// After a recovery the user opens the project's file too, and is told that its recovered project is open;
+// saving the recovered project onto the file is then refused, naming the tab that holds the file, and the
+// recovered work stays unsaved in its own tab.
+TEST_F(RecoveredProjectJourney, SavingARecoveredProjectOntoItsFileOpenInAnotherTabNamesThatTab)
+{
+    ASSERT_NO_FATAL_FAILURE(crash());
+    ASSERT_EQ(run("recoverAndOpen", {"QUORVAL_RECOVERY_SAVE=yes"}), 0) << readFile(m_folder + "/messages");
+    EXPECT_EQ(readFile(m_folder + "/proposal"), m_folder + "|Plan.qvx");
+    EXPECT_EQ(readFile(m_folder + "/recovered"),
+              "open: Plan.qvx (recovered)\nopen: Plan.qvx\nmodified after save: yes\n");
+    std::vector<std::string> const refused = messages("Could not save");
+    ASSERT_EQ(refused.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_EQ(refused.front(),
+              "The file is open in this program (Plan.qvx) and cannot be overwritten. Close it "
+              "there first, or use Save As to write to another file.");
+    EXPECT_NE(firstDescription(m_folder + "/Plan.qvx"), "Edited before the crash");
+    std::vector<std::string> const told = messages("Recovered Project Open");
+    ASSERT_EQ(told.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_EQ(told.front().rfind("\"Plan.qvx\" is also open in this program as the recovered project "
+                                 "\"Plan.qvx (recovered)\"",
+                                 0),
+              0u)
+        << told.front();
 }
 
 // A recovered project that crashes again, three times: its copies keep the project's name, the next start
