@@ -12,9 +12,10 @@
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/datetime.h>
+#include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/filedlg.h>
+#include <wx/log.h>
 #include <wx/mdi.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
@@ -122,6 +123,61 @@ void showSaveError(std::string const& reason)
         message += "\n\n" + wxString::FromUTF8(reason);
     showMessageBox(message, _("Save Error"), kWarning, nullptr);
     LOG(ERROR) << "Could not save document";
+}
+
+// Opens the project file for reading and, unless `readOnly`, for writing. A file this user may read but not
+// write (its permissions, a read-only file system or medium) opens for reading, and `readOnly` becomes true.
+// -1, with errno, when it does not open.
+int openProjectFile(std::string const& path, bool& readOnly)
+{
+    if (!readOnly) {
+        int const fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM))
+            return fd;
+    }
+    // A pipe that nobody writes to would hold the open up for good.
+    int const fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int const flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!readOnly)
+        LOG(INFO) << "The project file " << path << " cannot be written here: it opens read-only";
+    readOnly = true;
+    return fd;
+}
+
+// Why a file did not open, as the user is told it.
+wxString openErrorReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return _("there is no such file");
+    case ENOTDIR:
+        return _("a part of its path is not a folder");
+    case EACCES:
+    case EPERM:
+        return _("you are not allowed to read it");
+    case EISDIR:
+        return _("it is a folder");
+    case ELOOP:
+        return _("its links lead round in a circle");
+    case ENAMETOOLONG:
+        return _("its name is too long");
+    case EMFILE:
+    case ENFILE:
+        return _("too many files are open");
+    case ENXIO:
+    case ENODEV:
+        return _("it is no file that can be read");
+    case EIO:
+        return _("its disk could not be read");
+    case ENOMEM:
+        return _("there is not enough memory");
+    default:
+        return wxSysErrorMsgStr(error);
+    }
 }
 
 // The name of the window of this program that holds the file open; the file's own name when none does.
@@ -271,10 +327,14 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         progress.show();
     }
 
-    int const fd = ::open(narrow(path).c_str(), O_RDWR | O_CLOEXEC);
+    int const fd = openProjectFile(narrow(path), m_readOnly);
     if (fd < 0) {
-        LOG(ERROR) << "File descriptor not ok while deserializing. errno: " << errno;
-        showMessageBox(_("File could not be opened."), _("Open Error"), kWarning, GetDocumentWindow());
+        int const error = errno;
+        LOG(ERROR) << "File descriptor not ok while deserializing. errno: " << error;
+        progress.hide();
+        showMessageBox(
+            wxString::Format(_("The file \"%s\" could not be opened: %s."), path, openErrorReason(error)),
+            _("Open Error"), kWarning, GetDocumentWindow());
         return false;
     }
     if (!m_readOnly) {

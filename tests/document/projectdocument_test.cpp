@@ -14,9 +14,9 @@
 #include "document/exchangedispatch.h"
 #include "document/filelocked.h"
 #include "document/lockfile.h"
-#include "document/useridentity.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "document/useridentity.h"
 #include "documentfixture.h"
 #include "layout/layout.h"
 #include "model/activity.h"
@@ -195,11 +195,27 @@ TEST_F(ProjectDocumentTest, FilesThatCannotBeReadOpenNothing)
     }
     EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
 
-    m_messages.clear();
-    EXPECT_EQ(open(path("Missing.qvx")), nullptr);
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].message, "File could not be opened.");
-    EXPECT_EQ(m_messages[0].caption, "Open Error");
+    // A file that does not open at all is named, with the reason.
+    writeFile("Plain", "");
+    ::mkdir(path("Folder.qvx").c_str(), 0755);
+    ASSERT_EQ(::symlink("Loop.qvx", path("Loop.qvx").c_str()), 0);
+    struct Unopened {
+        std::string name;
+        wxString reason;
+    };
+    for (Unopened const& c : {Unopened{"Missing.qvx", "there is no such file"},
+                              Unopened{"Plain/Plan.qvx", "a part of its path is not a folder"},
+                              Unopened{"Folder.qvx", "it is a folder"},
+                              Unopened{"Loop.qvx", "its links lead round in a circle"}}) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        EXPECT_EQ(open(path(c.name)), nullptr);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].message,
+                  "The file \"" + path(c.name) + "\" could not be opened: " + c.reason + ".");
+        EXPECT_EQ(m_messages[0].caption, "Open Error");
+    }
+    EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
 }
 
 TEST_F(ProjectDocumentTest, SavingKeepsNoBackupOnceTheNewFileIsComplete)
