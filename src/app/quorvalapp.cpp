@@ -48,6 +48,7 @@
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "document/projecttemplate.h"
 #include "document/unfinishedwrites.h"
 #include "document/useridentity.h"
 #include "exchangeoptions/impfile.h"
@@ -257,9 +258,9 @@ bool QuorvalApp::OnInit()
         wxString const samples = m_defaultSchedulesPath + wxFILE_SEP_PATH + "Samples";
         m_docManager->SetLastDirectory(m_samplesCopied && wxDirExists(samples) ? samples : m_defaultSchedulesPath);
     }
-    new wxDocTemplate(m_docManager, "Quorval Project (XML)", "*.qvx", wxEmptyString, "qvx", "Quorval Project Doc",
-                      "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(ProjectView),
-                      wxTEMPLATE_VISIBLE);
+    new ProjectTemplate(m_docManager, "Quorval Project (XML)", "*.qvx", wxEmptyString, "qvx",
+                        "Quorval Project Doc", "Quorval Project View", CLASSINFO(ProjectDocument),
+                        CLASSINFO(ProjectView), wxTEMPLATE_VISIBLE);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     m_helpController = new HelpBook(wxHF_DEFAULT_STYLE, nullptr);
     m_helpController->Initialize(m_installationPath + "Resources/help/manual.htb");

@@ -5,7 +5,11 @@
 
 #include <boost/filesystem/operations.hpp>
 #include <wx/confbase.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
+
+#include "document/messagebox.h"
 
 RecentProjects::RecentProjects()
 {
@@ -120,4 +124,34 @@ QuorvalDocManager::QuorvalDocManager() : wxDocManager(0, false)
 {
     // Here, not in the toolkit's constructor, so that the list above is the one created.
     Initialize();
+}
+
+wxDocTemplate* QuorvalDocManager::SelectDocumentPath(wxDocTemplate** templates, int count, wxString& path,
+                                                     long, bool)
+{
+    path.clear();
+    wxString filter;
+    for (int n = 0; n < count; ++n) {
+        if (!templates[n]->IsVisible())
+            continue;
+        if (!filter.empty())
+            filter << '|';
+        filter << templates[n]->GetDescription() << " (" << templates[n]->GetFileFilter() << ")|"
+               << templates[n]->GetFileFilter();
+    }
+    filter << '|' << _("All Files") << " (*)|*";
+    wxString const chosen = wxFileSelectorEx(_("Open File"), GetLastDirectory(), wxEmptyString, nullptr,
+                                             filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (chosen.empty())
+        return nullptr;
+    SetLastDirectory(wxPathOnly(chosen));
+    // A file that is gone by now, or cannot be read, is the open's to explain.
+    wxDocTemplate* const found = FindTemplateForPath(chosen);
+    if (found == nullptr) {
+        showMessageBox(wxString::Format(_("The file \"%s\" is not a Quorval project."), chosen),
+                       _("Open Error"), wxOK | wxICON_EXCLAMATION, nullptr);
+        return nullptr;
+    }
+    path = chosen;
+    return found;
 }

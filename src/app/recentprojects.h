@@ -52,6 +52,11 @@ public:
 
     RecentProjects* recentProjects() { return static_cast<RecentProjects*>(GetFileHistory()); }
 
+    // File > Open's chooser: the projects' files, or all files, where a project saved under a name without
+    // the extension is found; a chosen file that holds no project is said to be none.
+    wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int count, wxString& path, long flags,
+                                      bool save = false) override;
+
 protected:
     wxFileHistory* OnCreateFileHistory() override { return new RecentProjects; }
 };

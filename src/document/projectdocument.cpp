@@ -729,13 +729,13 @@ bool ProjectDocument::SaveAs()
     bool const recoveredFile = m_recovered && wxFileName(m_standsFor).IsAbsolute();
     if (recoveredFile) {
         SetFilename(m_standsFor, false);
-        bool const saved = wxDocument::SaveAs();
+        bool const saved = saveAsChosenFile();
         if (!saved)
             SetFilename(current, false);
         return saved;
     }
     if (!m_recovered && (!wxPathOnly(current).empty() || folder.empty() || !wxDirExists(folder)))
-        return wxDocument::SaveAs();
+        return saveAsChosenFile();
     wxString name = m_project ? fileNameOfProjectTitle(m_project->m_title) : wxString();
     if (name.empty() && m_recovered)
         name = fileNameOfProjectTitle(m_standsFor);
@@ -744,10 +744,60 @@ bool ProjectDocument::SaveAs()
     // The toolkit proposes the folder and name of the document's file; the project has none until it is saved.
     bool const inSchedules = !folder.empty() && wxDirExists(folder);
     SetFilename(inSchedules ? wxFileName(folder, name + ".qvx").GetFullPath() : name + ".qvx", false);
-    bool const saved = wxDocument::SaveAs();
+    bool const saved = saveAsChosenFile();
     if (!saved)
         SetFilename(current, false);
     return saved;
+}
+
+bool ProjectDocument::saveAsChosenFile()
+{
+    wxDocTemplate* const projects = GetDocumentTemplate();
+    wxDocManager* const manager = GetDocumentManager();
+    if (projects == nullptr)
+        return false;
+    wxString const extension = projects->GetDefaultExtension();
+    wxString const filter =
+        projects->GetDescription() + " (" + projects->GetFileFilter() + ")|" + projects->GetFileFilter();
+    wxString folder = projects->GetDirectory();
+    if (folder.empty())
+        folder = wxPathOnly(GetFilename());
+    if (folder.empty() && manager != nullptr)
+        folder = manager->GetLastDirectory();
+    wxString name = wxFileNameFromPath(GetFilename());
+    wxString path;
+    for (;;) {
+        path = wxFileSelector(_("Save As"), folder, name, extension, filter,
+                              wxFD_SAVE | wxFD_OVERWRITE_PROMPT, GetDocumentWindow());
+        if (path.empty())
+            return false;
+        wxFileName chosen(path);
+        if (!chosen.GetExt().empty())
+            break;
+        // A project file is known by its extension: in the chooser's list, to the recent projects, to the
+        // file manager. A name typed without one gets it; the chooser asked about the name as typed, so the
+        // question about the file that is replaced is asked here.
+        chosen.SetExt(extension);
+        path = chosen.GetFullPath();
+        struct stat existing {};
+        if (::lstat(narrow(path).c_str(), &existing) != 0)
+            break;
+        int const answer = showMessageBox(
+            wxString::Format(_("A file named \"%s\" already exists in %s.\n\nReplace it with this project?"),
+                             chosen.GetFullName(), chosen.GetPath()),
+            _("Save As"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, GetDocumentWindow());
+        if (answer == wxYES)
+            break;
+        folder = chosen.GetPath();
+        name = chosen.GetFullName();
+    }
+    if (!OnSaveDocument(path))
+        return false;
+    SetTitle(wxFileNameFromPath(path));
+    SetFilename(path, true);
+    if (manager != nullptr && projects->FileMatchesTemplate(path))
+        manager->AddFileToHistory(path);
+    return true;
 }
 
 bool ProjectDocument::OnSaveModified()

@@ -95,6 +95,9 @@ private:
     // declined (`declined` tells which).
     std::shared_ptr<ProjectManager> offerBackup(wxString const& path, bool& declined);
     bool saveAs(wxString const& path);
+    // Save As through the file chooser, proposing the document's file name in its folder: a name chosen
+    // without an extension gets the projects' one, after asking before a file of that name is replaced.
+    bool saveAsChosenFile();
     bool saveInPlace(wxString const& path);
     // After a successful write: the document now belongs to the file at `path`.
     void finishSave(wxString const& path);

@@ -142,6 +142,44 @@ wxString headerCandidate(std::string const& buffer, std::size_t& length)
 
 namespace {
 
+// The position after the blanks from `at`.
+std::size_t afterBlanks(std::string const& text, std::size_t at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+        ++at;
+    return at;
+}
+
+} // namespace
+
+bool startsLikeProjectFile(std::string const& start)
+{
+    std::size_t headerLength = 0;
+    if (isValidHeader(headerCandidate(start, headerLength)))
+        return true;
+    std::size_t at = start.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (;;) {
+        at = afterBlanks(start, at);
+        char const* close = nullptr;
+        if (start.compare(at, 5, "<?xml") == 0)
+            close = "?>";
+        else if (start.compare(at, 4, "<!--") == 0)
+            close = "-->";
+        if (close == nullptr)
+            break;
+        std::size_t const end = start.find(close, at);
+        if (end == std::string::npos)
+            return false;
+        at = end + std::strlen(close);
+    }
+    if (start.compare(at, 8, "<project") != 0 || at + 8 >= start.size())
+        return false;
+    char const next = start[at + 8];
+    return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\r' || next == '\n';
+}
+
+namespace {
+
 // Leading white space longer than this cannot start a project file; a bomb of blanks can.
 constexpr std::size_t kMostLeadingBlank = 1 << 20;
 

@@ -73,6 +73,14 @@ constexpr std::size_t kMinimumFileSize = 128;
 // line feed included (128 when no line feed was found).
 wxString headerCandidate(std::string const& buffer, std::size_t& length);
 
+// How many bytes from a file's start `startsLikeProjectFile` looks at.
+constexpr std::size_t kProjectFileStartSize = 4096;
+
+// Whether a file's first bytes are those of a project file, whatever the file is named: the header line of
+// a compressed file, or XML whose first element is the project (after a byte order mark, the declaration,
+// comments and blanks). Says nothing of whether the rest reads.
+bool startsLikeProjectFile(std::string const& start);
+
 // The largest XML text a compressed file may inflate to; the XML parser cannot take more.
 constexpr std::size_t kMaximumInflatedSize = std::size_t(1) << 31;
 

@@ -9,6 +9,7 @@
 
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "document/projecttemplate.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -21,8 +22,8 @@ void DocumentFixture::SetUp()
     ASSERT_NE(::mkdtemp(name), nullptr);
     m_folder = name;
     m_manager = new wxDocManager(0, true);
-    new wxDocTemplate(m_manager, "Quorval Project (XML)", "*.qvx", "", "qvx", "Quorval Project Doc",
-                      "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(RecordingView));
+    new ProjectTemplate(m_manager, "Quorval Project (XML)", "*.qvx", "", "qvx", "Quorval Project Doc",
+                        "Quorval Project View", CLASSINFO(ProjectDocument), CLASSINFO(RecordingView));
     m_shell.manager = m_manager;
     m_shell.autosavePath = m_folder + "/autosaves";
     setApplicationShell(&m_shell);

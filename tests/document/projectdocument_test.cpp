@@ -218,6 +218,21 @@ TEST_F(ProjectDocumentTest, FilesThatCannotBeReadOpenNothing)
     EXPECT_TRUE(m_manager->GetDocumentsVector().empty());
 }
 
+// A project file opens whatever its name: the document manager knows it by its content.
+TEST_F(ProjectDocumentTest, AProjectFileOpensWhateverItsName)
+{
+    for (bool const compressed : {false, true}) {
+        SCOPED_TRACE(compressed);
+        std::string const name = compressed ? "Garage packed" : "Garage";
+        ProjectDocument* const document = open(writeProject(name, 3, compressed));
+        ASSERT_NE(document, nullptr);
+        EXPECT_TRUE(m_messages.empty());
+        EXPECT_EQ(document->GetFilename(), path(name));
+        EXPECT_TRUE(exists(name + ".lock"));
+        close(document);
+    }
+}
+
 TEST_F(ProjectDocumentTest, SavingKeepsNoBackupOnceTheNewFileIsComplete)
 {
     std::string const file = writeProject("Plan.qvx");

@@ -138,6 +138,37 @@ TEST(ProjectContainer, HeaderCandidate)
     EXPECT_EQ(headerCandidate(lateLineFeed, length).length(), 127u);
 }
 
+// A project file is known by its first bytes, whatever its name: the files the writer makes in both forms,
+// and what another tool may put before the project element; other files are not taken for projects.
+TEST(ProjectContainer, AProjectFileIsKnownByItsStart)
+{
+    std::string const xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><project version=\"4.5\"><settings/>";
+    std::string compressed;
+    ASSERT_TRUE(encodeProjectFile(xml.data(), xml.size(), true, compressed));
+    struct Case {
+        char const* what;
+        std::string start;
+        bool project;
+    };
+    Case const cases[] = {
+        {"plain, as written", xml, true},
+        {"compressed, as written", compressed, true},
+        {"no declaration", "<project version=\"4.5\">", true},
+        {"byte order mark, blanks and a comment",
+         "\xEF\xBB\xBF\r\n <?xml version=\"1.0\"?>\n<!-- kept -->\n<project>", true},
+        {"an empty project element", "<project/>", true},
+        {"another root", "<?xml version=\"1.0\"?><Project xmlns=\"http://schemas.microsoft.com/project\">",
+         false},
+        {"a longer element name", "<projects>", false},
+        {"cut inside the name", "<project", false},
+        {"a declaration never closed", "<?xml version=\"1.0\" <project>", false},
+        {"MPX", "MPX,Microsoft Project for Windows,4.0,ANSI\r\n", false},
+        {"empty", "", false},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(startsLikeProjectFile(c.start), c.project) << c.what;
+}
+
 TEST(ProjectContainer, Latin1BecomesUtf8)
 {
     EXPECT_EQ(latin1ToUtf8("caf\xe9 \xff"), "caf\xc3\xa9 \xc3\xbf");
