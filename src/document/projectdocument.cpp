@@ -180,14 +180,16 @@ wxString openErrorReason(int error)
     }
 }
 
-// The name of the window of this program that holds the file open; the file's own name when none does.
-wxString windowHolding(wxString const& path)
+// The name of the window of this program that holds the file open; the file's own name when none does. The
+// document being saved is never the one: while it saves it may go by the target's name (a recovered project
+// saved as the project it stands for).
+wxString windowHolding(wxString const& path, wxDocument const* saving)
 {
     ApplicationShell* const shell = applicationShell();
     wxDocManager* const documents = shell != nullptr ? shell->documentManager() : nullptr;
     if (documents != nullptr) {
         for (wxDocument* document : documents->GetDocumentsVector()) {
-            if (!document->GetFilename().empty() &&
+            if (document != saving && !document->GetFilename().empty() &&
                 wxFileName(document->GetFilename()).SameAs(wxFileName(path)))
                 return document->GetUserReadableName();
         }
@@ -197,24 +199,25 @@ wxString windowHolding(wxString const& path)
 
 // Telling the user of a file open elsewhere while this very program holds it would send them looking for
 // another computer.
-void refuseTargetOpenHere(wxString const& path, wxWindow* parent)
+void refuseTargetOpenHere(wxString const& path, wxDocument const& saving)
 {
     LOG(ERROR) << "Save target is open in this program: " << narrow(path);
     showMessageBox(
         wxString::Format(_("The file is open in this program (%s) and cannot be overwritten. Close "
                            "it there first, or use Save As to write to another file."),
-                         windowHolding(path)),
-        _("Could not save"), kWarning, parent);
+                         windowHolding(path, &saving)),
+        _("Could not save"), kWarning, saving.GetDocumentWindow());
 }
 
 // A target that another user's lock holds is refused, so that nobody's open project is overwritten.
-bool refuseLockedTarget(wxString const& path, wxWindow* parent)
+bool refuseLockedTarget(wxString const& path, wxDocument const& saving)
 {
+    wxWindow* const parent = saving.GetDocumentWindow();
     auto const lock = lockFileData(path);
     if (!lock)
         return false;
     if (lockHeldHere(*lock)) {
-        refuseTargetOpenHere(path, parent);
+        refuseTargetOpenHere(path, saving);
         return true;
     }
     LOG(ERROR) << "Save target is locked by " << lockOwnerLabel(*lock).utf8_string();
@@ -302,6 +305,7 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
     Stopwatch const watch;
     if (!OnSaveModified())
         return false;
+    tellOfRecoveredProject(path);
     LoadingProgress progress;
     progress.report(wxString());
     m_readOnly = false;
@@ -446,6 +450,29 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
     return true;
 }
 
+void ProjectDocument::tellOfRecoveredProject(wxString const& path) const
+{
+    wxDocManager* const manager = GetDocumentManager();
+    if (manager == nullptr)
+        return;
+    for (wxDocument* const document : manager->GetDocumentsVector()) {
+        auto const* const recovered = dynamic_cast<ProjectDocument const*>(document);
+        if (recovered == nullptr || recovered == this || !recovered->isRecovered() ||
+            !wxFileName(recovered->m_standsFor).IsAbsolute() ||
+            !wxFileName(recovered->m_standsFor).SameAs(wxFileName(path)))
+            continue;
+        LOG(INFO) << "The project " << narrow(path) << " is open as a recovered project too";
+        showMessageBox(
+            wxString::Format(_("\"%s\" is also open in this program as the recovered project \"%s\", which "
+                               "holds work that is in no file yet.\n\nWhile the file is open here, the "
+                               "recovered project cannot be saved over it: close the file first, or save the "
+                               "recovered project under another name."),
+                             wxFileNameFromPath(path), recovered->GetUserReadableName()),
+            _("Recovered Project Open"), wxOK | wxICON_INFORMATION, GetDocumentWindow());
+        return;
+    }
+}
+
 std::shared_ptr<ProjectManager> ProjectDocument::offerBackup(wxString const& path, bool& declined)
 {
     declined = false;
@@ -537,7 +564,7 @@ bool ProjectDocument::saveAs(wxString const& path)
     int const lockFd = createLockFile(path, heldElsewhere);
     if (heldElsewhere) {
         ::close(fd);
-        refuseLockedTarget(path, GetDocumentWindow());
+        refuseLockedTarget(path, *this);
         return false;
     }
     auto const backup = backupFile(boost::filesystem::path(target));
@@ -654,7 +681,7 @@ bool ProjectDocument::clearLockOfTarget(wxString const& path)
     if (!lock)
         return true;
     if (!lockIsStale(*lock)) {
-        refuseLockedTarget(path, GetDocumentWindow());
+        refuseLockedTarget(path, *this);
         return false;
     }
     LOG(WARNING) << "Save target has a stale lock of " << lockOwnerLabel(*lock).utf8_string();

@@ -94,6 +94,9 @@ private:
     // open it (the message names the backup and when it was made); null when none opens or the user
     // declined (`declined` tells which).
     std::shared_ptr<ProjectManager> offerBackup(wxString const& path, bool& declined);
+    // Says so when a recovered project that stands for the file at `path` is open: the file opens beside
+    // it, and the one cannot be saved over the other while both are open.
+    void tellOfRecoveredProject(wxString const& path) const;
     bool saveAs(wxString const& path);
     // Save As through the file chooser, proposing the document's file name in its folder: a name chosen
     // without an extension gets the projects' one, after asking before a file of that name is replaced.

@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/testing.h>
 
+#include "../support/choosefile.h"
 #include "../support/logcapture.h"
 #include "document/exchangedispatch.h"
 #include "document/filelocked.h"
@@ -231,6 +232,36 @@ TEST_F(ProjectDocumentTest, AProjectFileOpensWhateverItsName)
         EXPECT_TRUE(exists(name + ".lock"));
         close(document);
     }
+}
+
+// A project whose recovered copy is open opens beside it after saying so; the recovered project saved onto
+// the file then is refused, naming the project that holds the file, not itself.
+TEST_F(ProjectDocumentTest, AFileWhoseRecoveredProjectIsOpenIsToldOf)
+{
+    std::string const file = writeProject("Plan.qvx");
+    ProjectDocument* const recovered = open(writeProject("Plan-1a2b3c4d.autosave1.qvx"));
+    ASSERT_NE(recovered, nullptr);
+    recovered->becomeRecovered(wxString(file));
+
+    ProjectDocument* const project = open(file);
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].caption, "Recovered Project Open");
+    EXPECT_TRUE(m_messages[0].message.StartsWith("\"Plan.qvx\" is also open in this program as the recovered "
+                                                 "project \"Plan.qvx (recovered)\""))
+        << m_messages[0].message;
+
+    // Save As proposes the file the recovered project stands for; the user takes it.
+    m_messages.clear();
+    bool saved = true;
+    wxTEST_DIALOG(saved = recovered->SaveAs(), ChooseFile(wxString(file), ChosenPath::Expected));
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].caption, "Could not save");
+    EXPECT_EQ(m_messages[0].message, "The file is open in this program (Plan.qvx) and cannot be overwritten. "
+                                     "Close it there first, or use Save As to write to another file.");
+    EXPECT_TRUE(recovered->isRecovered());
+    EXPECT_TRUE(recovered->IsModified());
 }
 
 TEST_F(ProjectDocumentTest, SavingKeepsNoBackupOnceTheNewFileIsComplete)
