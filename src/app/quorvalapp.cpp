@@ -583,7 +583,7 @@ void QuorvalApp::finishStartUp()
     offerRecovery(recovery, m_docManager, autoSaveFolder(), m_mainFrame);
     // Earlier runs' copies: stale locks beside them go, and a folder full of old ones is told of.
     copyfolder::tidyAtStart(autoSaveFolder(), crashFolder(), std::time(nullptr), m_mainFrame,
-                            copiesOfRunningPrograms(crashFolder()));
+                            copiesOfRunningPrograms(crashFolder()), endsOfCopies(crashFolder()));
     if (m_openedFromCommandLine && !showRecoveredProject(m_docManager, argv[1]))
         m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
     else if (m_dashboardWaiting)
@@ -625,8 +625,11 @@ void QuorvalApp::keepRunningRecord()
         project.name = copynames::autoSaveName(*document).utf8_string();
         project.document = document->recordName().utf8_string();
         project.modified = document->IsModified();
-        // Each document with its own newest copy: two open projects may have one name.
-        project.copy = m_autoSaveTimer.copies().newest(document).utf8_string();
+        // Each document with its own newest copy (two open projects may have one name), and only a copy of
+        // work since the last save: what the next start offers is judged by this record, never by the dates
+        // of the files.
+        project.copy =
+            m_autoSaveTimer.copies().newestSince(document, document->changeCountAtSave()).utf8_string();
         projects.push_back(project);
     }
     static std::string const process = processIdentityText(currentProcess());

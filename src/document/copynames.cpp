@@ -228,6 +228,12 @@ wxString DocumentCopies::newest(wxDocument const* document) const
     return found == m_newest.end() ? wxString() : found->second.copy;
 }
 
+wxString DocumentCopies::newestSince(wxDocument const* document, std::uint64_t changes) const
+{
+    auto const found = m_newest.find(document);
+    return found == m_newest.end() || found->second.changes <= changes ? wxString() : found->second.copy;
+}
+
 bool DocumentCopies::holds(wxDocument const* document, std::uint64_t changes) const
 {
     auto const found = m_newest.find(document);

@@ -86,6 +86,9 @@ public:
     void note(wxDocument const* document, wxString const& copy, std::uint64_t changes);
     // The newest copy of the document; empty while none was written.
     wxString newest(wxDocument const* document) const;
+    // The newest copy of the document when it was written after the document's changes had come to
+    // `changes` (when it was last saved): only such a copy holds work its file lacks. Empty otherwise.
+    wxString newestSince(wxDocument const* document, std::uint64_t changes) const;
     // Whether the newest copy holds the document as its changes stand at `changes`.
     bool holds(wxDocument const* document, std::uint64_t changes) const;
     // Forgets the documents that are open no more (the address of one may come back as a new one's).

@@ -161,7 +161,8 @@ int workChild(char* program)
             choose(wxID_NEW);
         } else if (step == "insert" || step == "save") {
             std::vector<ProjectDocument*> const open = openProjects();
-            auto* const view = open.empty() ? nullptr : dynamic_cast<ProjectView*>(open.back()->GetFirstView());
+            auto* const view =
+                open.empty() ? nullptr : dynamic_cast<ProjectView*>(open.back()->GetFirstView());
             if (view == nullptr)
                 return 6;
             wxCommandEvent command(wxEVT_MENU, step == "save" ? wxID_SAVE : kInsertUnrelatedActivity);
@@ -541,7 +542,8 @@ TEST_F(CopiesJourney, AKilledProgramsCopyIsOfferedWhenTheProjectsFileIsDatedAhea
     forget();
     ASSERT_EQ(run(""), 0);
     std::vector<std::string> const offered = messages("Recover Projects");
-    ASSERT_EQ(offered.size(), 1u) << "the copy was dropped without a word:\n" << readFile(m_folder + "/messages");
+    ASSERT_EQ(offered.size(), 1u) << "the copy was dropped without a word:\n"
+                                  << readFile(m_folder + "/messages");
     std::vector<std::string> const copies = copiesNamed(offered.front());
     ASSERT_EQ(copies.size(), 1u) << offered.front();
     EXPECT_EQ(activityCount(copies.front()), 4u) << offered.front();
@@ -622,7 +624,8 @@ TEST_F(CopiesJourney, ALinkAtAPartialFilesNameIsNeverWrittenThrough)
         ASSERT_EQ(run(""), 0);
         std::vector<std::string> const offered = messages("Recover Projects");
         ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
-        EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos) << offered.front();
+        EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos)
+            << offered.front();
         std::vector<std::string> const copies = copiesNamed(offered.front());
         ASSERT_EQ(copies.size(), 1u) << offered.front();
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copies.front()))) << copies.front();
@@ -697,7 +700,8 @@ TEST_F(CopiesJourney, TheNextStartSaysHowTheProgramEnded)
 // the two apart by their activities.
 TEST_F(CopiesJourney, TwoOfferedProjectsOfOneNameAreToldApart)
 {
-    ASSERT_NO_FATAL_FAILURE(endBy(runUntilReady("new,insert,new,wait", {"QUORVAL_COPIES_TAG=apart"}), SIGTERM));
+    ASSERT_NO_FATAL_FAILURE(
+        endBy(runUntilReady("new,insert,new,wait", {"QUORVAL_COPIES_TAG=apart"}), SIGTERM));
     forget();
     ASSERT_EQ(run(""), 0);
     std::vector<std::string> const offered = messages("Recover Projects");
