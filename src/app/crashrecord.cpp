@@ -135,6 +135,11 @@ Record parse(std::string const& text)
             record.ended = true;
         } else if (valueOf(one, kProcess, value)) {
             record.process = value;
+        } else if (valueOf(one, kEnded, value)) {
+            record.endedBy = value;
+        } else if (valueOf(one, kKept, value)) {
+            missed();
+            record.kept.push_back(value);
         } else if (valueOf(one, kProject, value)) {
             missed();
             record.projects.push_back(value);

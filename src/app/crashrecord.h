@@ -25,6 +25,7 @@ constexpr char kCopies[] = "copies";     // what the emergency copies came to, i
 constexpr char kMissed[] = "missed";     // how many projects with unsaved changes the copies could not keep
 constexpr char kProcess[] = "process";   // the running program that keeps the record
 constexpr char kEnded[] = "ended";       // the user's system ended the program (a signal, the session): how
+constexpr char kKept[] = "kept";         // a start kept a copy the record names under a crash copy's name
 // Lines of one word.
 constexpr char kRunning[] = "running"; // kept by a running program (no crash so far)
 constexpr char kEnd[] = "end";         // the crash handling finished the record
@@ -71,6 +72,10 @@ struct Record {
     bool ended = false;
     bool offered = false;
     std::string process;
+    // Why the user's system ended the program, as the "ended" line says; none for a crash.
+    std::optional<std::string> endedBy;
+    // The copies a start kept of the record's copies.
+    std::vector<std::string> kept;
     std::vector<std::string> projects;
     // The copies and failures in the order of the record.
     std::vector<Copy> copies;

@@ -20,6 +20,11 @@
 #include "document/lockfile.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
 
 namespace {
 
@@ -81,39 +86,30 @@ bool namedInsideFolder(wxString const& copy, wxString const& folder)
            normalFolder(name.GetPath()) == normalFolder(folder);
 }
 
-// A copy the auto-save folder holds as a regular file of its own: named inside the folder, and no link.
-bool copyInsideFolder(wxString const& copy, wxString const& folder)
+// What a record's copy is: one the auto-save folder holds as a regular file of its own (named inside the
+// folder, and no link), one that is gone, or anything else (a link, a folder, a pipe, a file elsewhere).
+enum class CopyFound { Regular, Gone, Other };
+
+CopyFound copyFound(wxString const& copy, wxString const& folder)
 {
     struct stat status {};
-    return namedInsideFolder(copy, folder) && ::lstat(copy.fn_str(), &status) == 0 && S_ISREG(status.st_mode);
+    if (!namedInsideFolder(copy, folder))
+        return CopyFound::Other;
+    if (::lstat(copy.fn_str(), &status) != 0)
+        return errno == ENOENT ? CopyFound::Gone : CopyFound::Other;
+    return S_ISREG(status.st_mode) ? CopyFound::Regular : CopyFound::Other;
 }
 
-// A copy named inside the auto-save folder that is no longer there: the work it held is lost, and the user
-// hears so.
-bool copyGone(wxString const& copy, wxString const& folder)
-{
-    struct stat status {};
-    return namedInsideFolder(copy, folder) && ::lstat(copy.fn_str(), &status) != 0 && errno == ENOENT;
-}
-
-// Whether a copy a killed program's record names is worth offering: while it is newer than its project's
-// file, and not while a running program holds the project open (that program may save it yet; a later
-// start tells).
-enum class KilledCopy { Counts, Outdated, HeldOpen };
-
-KilledCopy killedProgramsCopy(wxString const& document, wxString const& copy)
+// Whether a running program holds a killed program's project open: that program may save it yet, so its
+// copy waits for a later start. Whether the copy holds work the project's file lacks is not asked of the
+// files' dates (a file written on a machine whose clock is ahead, a share, a sync client may date it after
+// the copy): the killed program named only a copy written since it last saved the project.
+bool heldOpenElsewhere(wxString const& document)
 {
     if (!wxFileName(document).IsAbsolute())
-        return KilledCopy::Counts;
-    struct stat project {};
-    struct stat kept {};
-    if (::stat(document.fn_str(), &project) != 0)
-        return KilledCopy::Counts;
-    if (::stat(copy.fn_str(), &kept) != 0 || kept.st_mtim.tv_sec < project.st_mtim.tv_sec ||
-        (kept.st_mtim.tv_sec == project.st_mtim.tv_sec && kept.st_mtim.tv_nsec <= project.st_mtim.tv_nsec))
-        return KilledCopy::Outdated;
+        return false;
     auto const lock = lockFileData(document);
-    return !lock || lockIsStale(*lock) ? KilledCopy::Counts : KilledCopy::HeldOpen;
+    return lock && !lockIsStale(*lock);
 }
 
 std::time_t modificationTime(wxString const& path)
@@ -122,20 +118,62 @@ std::time_t modificationTime(wxString const& path)
     return ::lstat(path.fn_str(), &status) == 0 ? status.st_mtime : 0;
 }
 
-// One copy as the question lists it: its project, where it is and when it was written. A killed program's
-// copy is its last auto-save, which lacks what was done after it: the user may want to do that again.
-wxString copyLine(EmergencyCopy const& copy)
+// One copy as the question lists it: its project (with how many activities it holds, where another
+// project of the question has the same name), where it is and when it was written, and when the question
+// tells of several ends, how the program ended. A killed program's copy is its last auto-save, which lacks
+// what was done after it: the user may want to do that again.
+wxString copyLine(EmergencyCopy const& copy, bool sayEnd)
 {
-    wxString const document = copy.document.empty() ? _("a project") : copy.document;
+    wxString document = copy.document.empty() ? _("a project") : copy.document;
+    if (copy.activities) {
+        auto const count = static_cast<unsigned long>(*copy.activities);
+        document += wxString::Format(wxPLURAL(", %lu activity", ", %lu activities", count), count);
+    }
     wxString line = wxString::Format(_("%s\n    saved as %s"), document, copy.copy);
+    wxString const end = sayEnd ? wxString::Format(_(", when %s"), whatHappened(copy.end)) : wxString();
     if (copy.written != 0) {
         wxString const when = wxDateTime(copy.written).Format("%Y-%m-%d %H:%M:%S");
-        line += "\n" +
-                (copy.autoSaved
-                     ? wxString::Format(_("    auto-saved %s: changes made after that are not in it"), when)
-                     : wxString::Format(_("    written %s"), when));
+        line += "\n" + (copy.autoSaved
+                            ? wxString::Format(
+                                  _("    auto-saved %s%s: changes made after that are not in it"), when, end)
+                            : wxString::Format(_("    written %s%s"), when, end));
+    } else if (sayEnd) {
+        line += "\n" + wxString::Format(_("    when %s"), whatHappened(copy.end));
     }
     return line;
+}
+
+// How the program ended, when every end the findings tell of was the same; none when they differ.
+template <typename Items> std::optional<ProgramEnd> oneEnd(Items const& items)
+{
+    if (items.empty())
+        return std::nullopt;
+    ProgramEnd const first = items.front().end;
+    bool const same =
+        std::all_of(items.begin(), items.end(), [first](auto const& item) { return item.end == first; });
+    return same ? std::optional<ProgramEnd>(first) : std::nullopt;
+}
+
+wxString endsTold(std::optional<ProgramEnd> const& end)
+{
+    return end ? whatHappened(*end) : _("Quorval ended more than once");
+}
+
+// How many activities the copy holds as it opens: those of the storepoint its window shows.
+std::optional<std::size_t> activitiesIn(wxString const& copy)
+{
+    try {
+        ProjectManager project;
+        if (!project.serializer().deserialize(copy, [](std::string) {}, {}))
+            return std::nullopt;
+        auto const layout = project.getActiveLayout();
+        if (!layout || layout->SP() == nullptr)
+            return std::nullopt;
+        return layout->SP()->activityManager()->activityCount();
+    } catch (...) {
+        LOG(WARNING) << "Could not count the activities of the copy " << copy.utf8_string();
+        return std::nullopt;
+    }
 }
 
 wxString moreLine(std::size_t total)
@@ -159,6 +197,40 @@ std::vector<wxString> unofferedCrashRecords(wxString const& crashFolder)
     return records;
 }
 
+ProgramEnd programEndOf(crashrecord::Record const& record)
+{
+    if (record.running)
+        return ProgramEnd::Stopped;
+    if (!record.endedBy)
+        return ProgramEnd::Crash;
+    // The words the end's handling gave for what asked: the display gone, a session or its terminal ended
+    // (SIGHUP), or else a request to end (SIGTERM and the like).
+    std::string const& why = *record.endedBy;
+    if (why.find("display") != std::string::npos)
+        return ProgramEnd::DisplayLost;
+    if (why.rfind("SIGHUP", 0) == 0 || why.find("session") != std::string::npos)
+        return ProgramEnd::SessionEnded;
+    return ProgramEnd::AskedToEnd;
+}
+
+std::map<wxString, ProgramEnd> endsOfCopies(wxString const& crashFolder)
+{
+    std::map<wxString, ProgramEnd> ends;
+    for (wxString const& path : crashRecords(crashFolder)) {
+        crashrecord::Record record;
+        if (!readRecord(path, record))
+            continue;
+        ProgramEnd const end = programEndOf(record);
+        for (crashrecord::Copy const& line : record.copies) {
+            if (!line.copy.empty())
+                ends[wxFileName(wxString::FromUTF8(line.copy)).GetFullName()] = end;
+        }
+        for (std::string const& kept : record.kept)
+            ends[wxFileName(wxString::FromUTF8(kept)).GetFullName()] = end;
+    }
+    return ends;
+}
+
 bool unnamedProjectsLost(crashrecord::Record const& record)
 {
     if (record.running)
@@ -178,33 +250,34 @@ CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString c
         crashrecord::Record record;
         if (!readRecord(path, record))
             continue;
+        ProgramEnd const end = programEndOf(record);
         bool waits = false;
         for (crashrecord::Copy const& line : record.copies) {
             wxString const document = wxString::FromUTF8(line.document);
             wxString const copy = wxString::FromUTF8(line.copy);
             if (copy.empty()) {
-                findings.lost.push_back(document);
+                findings.lost.push_back({document, end});
                 continue;
             }
-            if (copyGone(copy, autoSaveFolder)) {
-                LOG(WARNING) << "The copy a crash record names is gone: " << line.copy;
-                findings.lost.push_back(document);
+            // Whatever a record names that is not offered is told: the user's work was there.
+            CopyFound const found = copyFound(copy, autoSaveFolder);
+            if (found != CopyFound::Regular) {
+                LOG(WARNING) << (found == CopyFound::Gone ? "The copy a crash record names is gone: "
+                                                          : "A crash record names a copy that is no regular "
+                                                            "file of the auto-save folder: ")
+                             << line.copy;
+                findings.lost.push_back({document, end});
                 continue;
             }
-            if (!copyInsideFolder(copy, autoSaveFolder)) {
-                LOG(WARNING) << "A crash record names a copy outside the auto-save folder: " << line.copy;
+            if (record.running && heldOpenElsewhere(document)) {
+                waits = true;
                 continue;
             }
-            if (record.running) {
-                KilledCopy const state = killedProgramsCopy(document, copy);
-                waits = waits || state == KilledCopy::HeldOpen;
-                if (state != KilledCopy::Counts)
-                    continue;
-            }
-            findings.copies.push_back({path, document, copy, record.running, modificationTime(copy)});
+            findings.copies.push_back(
+                {path, document, copy, record.running, modificationTime(copy), end, std::nullopt});
         }
         if (unnamedProjectsLost(record))
-            findings.lost.push_back(wxString());
+            findings.lost.push_back({wxString(), end});
         if (!waits)
             findings.told.push_back(path);
     }
@@ -215,6 +288,7 @@ CrashFindings prepareRecovery(wxString const& crashFolder, wxString const& autoS
 {
     CrashFindings findings = emergencyCopiesOf(unofferedCrashRecords(crashFolder), autoSaveFolder);
     keepKilledProgramsCopies(findings, autoSaveFolder);
+    tellApart(findings.copies);
     return findings;
 }
 
@@ -229,12 +303,28 @@ void keepKilledProgramsCopies(CrashFindings& findings, wxString const& autoSaveF
         }
         wxString const kept = keepAsCrashCopy(copy->copy, autoSaveFolder);
         if (kept != copy->copy) {
+            // The record says which copy stands for the end now, for the question about old copies.
+            if (!crashrecord::append(std::string(copy->record.fn_str()),
+                                     crashrecord::line(crashrecord::kKept, kept.utf8_string())))
+                LOG(WARNING) << "Could not note the kept copy " << kept.utf8_string() << " in its record";
             copy->copy = kept;
             ++copy;
             continue;
         }
-        findings.lost.push_back(copy->document);
+        findings.lost.push_back({copy->document, copy->end});
         copy = findings.copies.erase(copy);
+    }
+}
+
+void tellApart(std::vector<EmergencyCopy>& copies)
+{
+    std::size_t const listed = std::min(copies.size(), kListedCopies);
+    for (std::size_t i = 0; i < listed; ++i) {
+        bool shared = false;
+        for (std::size_t other = 0; other < listed && !shared; ++other)
+            shared = other != i && copies[other].document == copies[i].document;
+        if (shared)
+            copies[i].activities = activitiesIn(copies[i].copy);
     }
 }
 
@@ -277,23 +367,31 @@ wxString keepAsCrashCopy(wxString const& copy, wxString const& autoSaveFolder)
 
 wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies)
 {
+    std::optional<ProgramEnd> const end = oneEnd(copies);
     wxString list;
     for (std::size_t i = 0; i < copies.size() && i < kListedCopies; ++i)
-        list += copyLine(copies[i]) + "\n";
+        list += copyLine(copies[i], !end) + "\n";
     list += moreLine(copies.size());
-    return _("Quorval ended unexpectedly while projects had unsaved changes. Copies of them were saved:") +
+    return wxString::Format(_("%s while projects had unsaved changes. Copies of them were saved:"),
+                            endsTold(end)) +
            "\n\n" + list + "\n" +
            _("Open the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...); use File > "
              "Save As to keep a copy in place of its project.");
 }
 
-wxString lostCopiesMessage(std::vector<wxString> const& lost, wxString const& autoSaveFolder)
+wxString lostCopiesMessage(std::vector<LostProject> const& lost, wxString const& autoSaveFolder)
 {
+    std::optional<ProgramEnd> const end = oneEnd(lost);
     wxString list;
-    for (std::size_t i = 0; i < lost.size() && i < kListedCopies; ++i)
-        list += (lost[i].empty() ? _("the projects with unsaved changes") : lost[i]) + "\n";
+    for (std::size_t i = 0; i < lost.size() && i < kListedCopies; ++i) {
+        list += lost[i].document.empty() ? _("the projects with unsaved changes") : lost[i].document;
+        if (!end)
+            list += wxString::Format(_(" (when %s)"), whatHappened(lost[i].end));
+        list += "\n";
+    }
     list += moreLine(lost.size());
-    return _("Quorval ended unexpectedly, and no copy of these could be kept:") + "\n\n" + list + "\n" +
+    return wxString::Format(_("%s, and no copy of these could be kept:"), endsTold(end)) + "\n\n" + list +
+           "\n" +
            wxString::Format(
                _("Their last auto-save copies, if any, are in the auto-save folder %s (Help > Show "
                  "Auto-Saves...)."),
@@ -319,9 +417,9 @@ int offerRecovery(CrashFindings const& findings, wxDocManager* documents, wxStri
     markCrashRecordsOffered(findings.told);
     if (answer != wxYES || documents == nullptr)
         return 0;
+    // Every copy the question counts, also those it only counts: all of them were asked about.
     int opened = 0;
-    for (std::size_t i = 0; i < findings.copies.size() && i < kListedCopies; ++i) {
-        EmergencyCopy const& copy = findings.copies[i];
+    for (EmergencyCopy const& copy : findings.copies) {
         if (wxDocument* const document = documents->CreateDocument(copy.copy, wxDOC_SILENT)) {
             // The window holds the project the copy was made of, not the copy.
             if (auto* const project = dynamic_cast<ProjectDocument*>(document))

@@ -57,10 +57,9 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
         // What the copy stands for, so that the next start can say so.
         noteInRecord(recordFd, crashrecord::kDocument, document->recordName().utf8_string());
         ProjectManager* const project = document->PM();
-        std::string const copy = copynames::writeCopy(
-            folder, name, copynames::CopyKind::Crash, [project](std::string const& partial) {
-                return project->serializer().serialize(wxString::FromUTF8(partial),
-                                                       project->m_saveCompressed);
+        std::string const copy =
+            copynames::writeCopy(folder, name, copynames::CopyKind::Crash, [project](int partial) {
+                return project->serializer().serialize(partial, project->m_saveCompressed);
             });
         if (!copy.empty()) {
             noteInRecord(recordFd, crashrecord::kCopy, copy);

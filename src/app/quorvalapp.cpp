@@ -180,14 +180,7 @@ protected:
 } // namespace
 
 QuorvalApp::QuorvalApp()
-    : m_autoSaveTimer(this), m_settingsDialogs([this](int section) {
-          if (m_helpController != nullptr)
-              m_helpController->DisplaySection(section);
-      }),
-      m_reportDialogs([this](int section) {
-          if (m_helpController != nullptr)
-              m_helpController->DisplaySection(section);
-      })
+    : m_autoSaveTimer(this), m_settingsDialogs(helpOpener()), m_reportDialogs(helpOpener())
 {
 }
 
@@ -235,10 +228,7 @@ bool QuorvalApp::OnInit()
     m_autoSaveTimer.setAfterRun([this] { keepRunningRecord(); });
     Bind(wxEVT_IDLE, &QuorvalApp::onIdle, this);
     installManageDialogs();
-    manage_help() = [this](int section) {
-        if (m_helpController != nullptr)
-            m_helpController->DisplaySection(section);
-    };
+    manage_help() = helpOpener();
     installResourceDialogs();
     m_colorSettings.initialize();
     populateDefaultBars(m_colorSettings);
@@ -265,10 +255,7 @@ bool QuorvalApp::OnInit()
     m_helpController = new HelpBook(wxHF_DEFAULT_STYLE, nullptr);
     m_helpController->Initialize(m_installationPath + "Resources/help/manual.htb");
     installFormatWindow();
-    formatHelpDisplay() = [this](int section) {
-        if (m_helpController)
-            m_helpController->DisplaySection(section);
-    };
+    formatHelpDisplay() = helpOpener();
 
     // The size the main window asks for; on a smaller display it takes the display's room at most.
     wxSize const mainWindowSize(1200, 800);
@@ -279,24 +266,13 @@ bool QuorvalApp::OnInit()
     setExchangeUi(std::make_shared<ToolkitExchangeUi>(m_mainFrame));
     setProjectExchange(&m_exchange);
     // The exports with options ask for them first.
-    setExportOptionsDialog(std::make_shared<ToolkitExportOptionsDialog>([this](int section) {
-        if (m_helpController != nullptr)
-            m_helpController->DisplaySection(section);
-    }));
+    setExportOptionsDialog(std::make_shared<ToolkitExportOptionsDialog>(helpOpener()));
     // The MPX and Microsoft Project XML imports show what the file holds and take the user's choices.
     qvlimp::setPrjconvImportDialog(std::make_shared<ToolkitPrjconvImportDialog>(
-        [this] { return static_cast<wxWindow*>(m_mainFrame); },
-        [this](int section) {
-            if (m_helpController != nullptr)
-                m_helpController->DisplaySection(section);
-        }));
+        [this] { return static_cast<wxWindow*>(m_mainFrame); }, helpOpener()));
     // The CSV import maps the file's fields in its dialog; the XER import asks how to organise the schedule.
     qvlimp::setCsvImportDialog(std::make_shared<ToolkitCsvImportDialog>(
-        [this] { return static_cast<wxWindow*>(m_mainFrame); },
-        [this](int section) {
-            if (m_helpController != nullptr)
-                m_helpController->DisplaySection(section);
-        }));
+        [this] { return static_cast<wxWindow*>(m_mainFrame); }, helpOpener()));
     qvlimp::setXerImportDialog(
         std::make_shared<ToolkitXerImportDialog>([this] { return static_cast<wxWindow*>(m_mainFrame); }));
     viewDialogs().settings = &m_settingsDialogs;
@@ -312,7 +288,6 @@ bool QuorvalApp::OnInit()
     m_mainFrame->Bind(wxEVT_SHOW, &QuorvalApp::onMainFrameShown, this);
     m_mainFrame->Show(true);
     m_openedFromCommandLine = argc > 1;
-    m_dashboardWaiting = !m_openedFromCommandLine;
 
     g_printData = new wxPrintData;
     g_pageSetupDialogData = new wxPageSetupDialogData;
@@ -331,9 +306,8 @@ bool QuorvalApp::OnInit()
 
     // The questions of the start, then the project of the command line or the dashboard, follow once the
     // main window is on the screen.
-    if (m_mainFrameShown)
+    if (m_start.prepared(m_openedFromCommandLine))
         CallAfter(&QuorvalApp::finishStartUp);
-    m_startUpWaiting = !m_mainFrameShown;
 
     unsigned int const seconds = setting<unsigned int>("autosave.seconds").value_or(600);
     LOG(INFO) << "Starting auto-save timer with value of " << seconds << " seconds";
@@ -541,7 +515,7 @@ wxFrame* QuorvalApp::createChildFrame(wxDocument* doc, wxView* view)
 void QuorvalApp::showDashboard(bool show)
 {
     // A project opened before the start has finished takes the dashboard's turn.
-    m_dashboardWaiting = false;
+    m_start.dashboardTaken();
     Dashboard* const dashboard = m_dashboard.get();
     if (dashboard == nullptr)
         return;
@@ -555,20 +529,15 @@ void QuorvalApp::showDashboard(bool show)
 void QuorvalApp::onMainFrameShown(wxShowEvent& event)
 {
     event.Skip();
-    if (!event.IsShown() || m_mainFrameShown)
-        return;
-    m_mainFrameShown = true;
     // After the window manager has had the main window's map request.
-    if (m_startUpWaiting)
+    if (event.IsShown() && m_start.mainWindowShown())
         CallAfter(&QuorvalApp::finishStartUp);
-    m_startUpWaiting = false;
 }
 
 void QuorvalApp::finishStartUp()
 {
-    if (m_startUpBegun || m_mainFrame == nullptr || m_mainFrame->IsBeingDeleted())
+    if (m_mainFrame == nullptr || m_mainFrame->IsBeingDeleted() || !m_start.begin())
         return;
-    m_startUpBegun = true;
     // Each question stands in front of the main window, the one window on the screen so far; the dashboard
     // comes after them, so that it never covers a question that blocks it.
     if (!m_settingsProblem.empty()) {
@@ -584,12 +553,19 @@ void QuorvalApp::finishStartUp()
     offerRecovery(recovery, m_docManager, autoSaveFolder(), m_mainFrame);
     // Earlier runs' copies: stale locks beside them go, and a folder full of old ones is told of.
     copyfolder::tidyAtStart(autoSaveFolder(), crashFolder(), std::time(nullptr), m_mainFrame,
-                            copiesOfRunningPrograms(crashFolder()));
-    if (m_openedFromCommandLine && !showRecoveredProject(m_docManager, argv[1]))
-        m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
-    else if (m_dashboardWaiting)
+                            copiesOfRunningPrograms(crashFolder()), endsOfCopies(crashFolder()));
+    switch (m_start.closing()) {
+    case StartSequence::Closing::CommandLineProject:
+        if (!showRecoveredProject(m_docManager, argv[1]))
+            m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
+        break;
+    case StartSequence::Closing::Dashboard:
         showDashboard(true);
-    m_startUpFinished = true;
+        break;
+    case StartSequence::Closing::Nothing:
+        break;
+    }
+    m_start.finish();
 }
 
 void QuorvalApp::onIdle(wxIdleEvent& event)
@@ -626,8 +602,11 @@ void QuorvalApp::keepRunningRecord()
         project.name = copynames::autoSaveName(*document).utf8_string();
         project.document = document->recordName().utf8_string();
         project.modified = document->IsModified();
-        // Each document with its own newest copy: two open projects may have one name.
-        project.copy = m_autoSaveTimer.copies().newest(document).utf8_string();
+        // Each document with its own newest copy (two open projects may have one name), and only a copy of
+        // work since the last save: what the next start offers is judged by this record, never by the dates
+        // of the files.
+        project.copy =
+            m_autoSaveTimer.copies().newestSince(document, document->changeCountAtSave()).utf8_string();
         projects.push_back(project);
     }
     static std::string const process = processIdentityText(currentProcess());
@@ -790,6 +769,11 @@ void QuorvalApp::displayHelpSection(int section)
 {
     if (m_helpController != nullptr)
         m_helpController->DisplaySection(section);
+}
+
+std::function<void(int)> QuorvalApp::helpOpener()
+{
+    return [this](int section) { displayHelpSection(section); };
 }
 
 ProjectStatusBar* QuorvalApp::currentStatusBar()

@@ -4,6 +4,7 @@
 // colours, bar styles, pictures and cursors, the document manager with the project template, the help
 // controller, the main frame and the auto-save timer. Every other part reaches it through wxGetApp().
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/exchangedialogs.h"
 #include "app/sendreport.h"
 #include "app/settings.h"
+#include "app/startsequence.h"
 #include "app/version.h"
 #include "document/autosave.h"
 #include "document/shell.h"
@@ -62,7 +64,7 @@ public:
     // file that could not be read, what the last crash or kill left), then the project named on the command
     // line, or else the dashboard.
     void finishStartUp();
-    bool startUpFinished() const { return m_startUpFinished; }
+    bool startUpFinished() const { return m_start.finished(); }
     // Rewrites the record of this run when what it says has changed: the open projects, which of them have
     // unsaved changes, and their newest copies.
     void keepRunningRecord();
@@ -112,6 +114,8 @@ public:
     bool spellCheckerReady() const override;
     wxSpellCheckEngineInterface* spellCheckEngine() override;
     void displayHelpSection(int section) override;
+    // What the dialogs' Help buttons and the panes call: `displayHelpSection`.
+    std::function<void(int)> helpOpener();
     wxString schedulesFolder() const override { return m_defaultSchedulesPath; }
     wxToolBar* createProjectToolbar(wxFrame* frame) override;
     wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name) override;
@@ -147,13 +151,9 @@ private:
     void onIdle(wxIdleEvent& event);
 
     // A window manager may put the main window on the screen only after it has told the toolkit the size of
-    // the window's frame, which is after OnInit; the end of the start waits for it.
-    bool m_mainFrameShown = false;
-    bool m_startUpWaiting = false;
-    bool m_startUpBegun = false;
-    bool m_startUpFinished = false;
-    // The dashboard is shown at the end of the start unless a project has come first.
-    bool m_dashboardWaiting = false;
+    // the window's frame, which is after OnInit; the end of the start waits for it, and the dashboard closes
+    // the start unless a project has come first.
+    StartSequence m_start;
     // What the last crashes and kills left, found first thing; told at the end of the start.
     CrashFindings m_recovery;
     // The record of this run as last written.

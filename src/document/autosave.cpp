@@ -178,10 +178,9 @@ void AutoSaveTimer::saveOpenProjects()
         }
         progress.set(25);
         ProjectManager* const project = document->PM();
-        wxString const copyPath = wxString::FromUTF8(copynames::writeCopy(
-            folder, name, copynames::CopyKind::Timer, [project](std::string const& partial) {
-                return project->serializer().serialize(wxString::FromUTF8(partial),
-                                                       project->m_saveCompressed);
+        wxString const copyPath = wxString::FromUTF8(
+            copynames::writeCopy(folder, name, copynames::CopyKind::Timer, [project](int partial) {
+                return project->serializer().serialize(partial, project->m_saveCompressed);
             }));
         if (copyPath.empty()) {
             wxString const wanted = wxFileName(folder, copynames::copyName(name, *number)).GetFullPath();

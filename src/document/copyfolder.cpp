@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include <glog/logging.h>
@@ -70,8 +71,15 @@ std::size_t removeStaleLocks(wxString const& folder)
 Survey survey(wxString const& folder, std::time_t before, std::set<wxString> const& needed)
 {
     Survey found;
-    for (auto const& projects : copynames::scanFolder(folder, copynames::CopyKind::Crash))
-        found.crashes = std::max(found.crashes, projects.second.size());
+    for (auto const& projects : copynames::scanFolder(folder, copynames::CopyKind::Crash)) {
+        if (projects.second.size() <= found.crashes)
+            continue;
+        found.crashes = projects.second.size();
+        found.endCopies.clear();
+        for (std::uint32_t const number : projects.second)
+            found.endCopies.push_back(
+                copynames::copyName(projects.first, number, copynames::CopyKind::Crash));
+    }
     struct Copy {
         wxString path;
         std::time_t written;
@@ -104,25 +112,39 @@ Survey survey(wxString const& folder, std::time_t before, std::set<wxString> con
     return found;
 }
 
-wxString oldCopiesQuestion(std::size_t crashes, std::size_t old, wxString const& folder)
+wxString oldCopiesQuestion(Survey const& found, CopyEnds const& ends, wxString const& folder)
 {
+    // Each kind of end as often as it came, in a fixed order; the ends no record tells of are only counted.
+    std::map<ProgramEnd, std::size_t> times;
+    for (wxString const& copy : found.endCopies) {
+        auto const end = ends.find(copy);
+        if (end != ends.end())
+            ++times[end->second];
+    }
+    wxString how;
+    for (auto const& [end, count] : times)
+        how += (how.empty() ? "" : ", ") + howOften(end, count);
+    auto const crashes = static_cast<unsigned long>(found.crashes);
+    wxString const after =
+        wxString::Format(wxPLURAL("%lu end with unsaved changes", "%lu ends with unsaved changes", crashes),
+                         crashes) +
+        (how.empty() ? wxString() : " (" + how + ")");
     return wxString::Format(_("The auto-save folder %s holds the copies Quorval kept of your projects after "
-                              "%lu crashes, and %lu of its copies are more than a month old."),
-                            folder, static_cast<unsigned long>(crashes), static_cast<unsigned long>(old)) +
+                              "%s, and %lu of its copies are more than a month old."),
+                            folder, after, static_cast<unsigned long>(found.old.size())) +
            "\n\n" +
            _("Remove the copies that are more than a month old? The newer copies stay (Help > Show "
              "Auto-Saves...).");
 }
 
 std::size_t offerToRemoveOldCopies(wxString const& folder, std::time_t now, wxWindow* parent,
-                                   std::set<wxString> const& needed)
+                                   std::set<wxString> const& needed, CopyEnds const& ends)
 {
     Survey const found = survey(folder, now - static_cast<std::time_t>(kOldDays) * 24 * 60 * 60, needed);
     if (found.crashes <= kFewCrashes || found.old.empty())
         return 0;
-    int const answer =
-        showMessageBox(oldCopiesQuestion(found.crashes, found.old.size(), folder), _("Old Auto-Save Copies"),
-                       wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent);
+    int const answer = showMessageBox(oldCopiesQuestion(found, ends, folder), _("Old Auto-Save Copies"),
+                                      wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent);
     if (answer != wxYES)
         return 0;
     std::size_t removed = 0;
@@ -138,11 +160,11 @@ std::size_t offerToRemoveOldCopies(wxString const& folder, std::time_t now, wxWi
 }
 
 void tidyAtStart(wxString const& autoSaveFolder, wxString const& crashFolder, std::time_t now,
-                 wxWindow* parent, std::set<wxString> const& needed)
+                 wxWindow* parent, std::set<wxString> const& needed, CopyEnds const& ends)
 {
     removeStaleLocks(autoSaveFolder);
     removeStaleLocks(crashFolder);
-    offerToRemoveOldCopies(autoSaveFolder, now, parent, needed);
+    offerToRemoveOldCopies(autoSaveFolder, now, parent, needed, ends);
 }
 
 } // namespace copyfolder

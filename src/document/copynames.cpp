@@ -1,5 +1,6 @@
 #include "document/copynames.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,12 +12,11 @@
 #include <boost/regex.hpp>
 #include <wx/dir.h>
 #include <wx/docview.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 
 #include "document/projectdocument.h"
 #include "document/useridentity.h"
+#include "projectfile/projectcontainer.h"
 
 namespace copynames {
 
@@ -178,15 +178,21 @@ CopyTable scanFolder(wxString const& folder, CopyKind kind)
 }
 
 std::string writeCopy(wxString const& folder, wxString const& name, CopyKind kind,
-                      std::function<bool(std::string const& partial)> const& write)
+                      std::function<bool(int partial)> const& write)
 {
     std::optional<std::uint32_t> const number = nextNumber(scanFolder(folder, kind), name);
     if (!number)
         return std::string();
-    std::string const partial =
-        wxFileName(folder, copyName(name, *number, kind)).GetFullPath().utf8_string() + ".part";
+    std::string partial;
+    int const fd = projectfile::createNewFileBeside(
+        wxFileName(folder, copyName(name, *number, kind)).GetFullPath().utf8_string(), 0666, partial);
+    if (fd < 0)
+        return std::string();
+    bool written = write(fd);
+    if (::close(fd) != 0)
+        written = false;
     std::string copy;
-    if (write(partial))
+    if (written)
         copy = linkAsCopy(partial, folder, name, *number, kind);
     ::unlink(partial.c_str());
     return copy;
@@ -200,9 +206,14 @@ std::string keepAs(std::string const& file, wxString const& folder, wxString con
     std::string const kept = linkAsCopy(file, folder, name, *number, kind);
     if (!kept.empty())
         return kept;
-    return writeCopy(folder, name, kind, [&file](std::string const& partial) {
-        wxLogNull const quiet;
-        return wxCopyFile(wxString::FromUTF8(file), wxString::FromUTF8(partial), true);
+    return writeCopy(folder, name, kind, [&file](int partial) {
+        int const source = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (source < 0)
+            return false;
+        std::string bytes;
+        bool const read = projectfile::readProjectFile(source, bytes);
+        ::close(source);
+        return read && projectfile::writeProjectFile(partial, bytes);
     });
 }
 
@@ -215,6 +226,12 @@ wxString DocumentCopies::newest(wxDocument const* document) const
 {
     auto const found = m_newest.find(document);
     return found == m_newest.end() ? wxString() : found->second.copy;
+}
+
+wxString DocumentCopies::newestSince(wxDocument const* document, std::uint64_t changes) const
+{
+    auto const found = m_newest.find(document);
+    return found == m_newest.end() || found->second.changes <= changes ? wxString() : found->second.copy;
 }
 
 bool DocumentCopies::holds(wxDocument const* document, std::uint64_t changes) const

@@ -64,12 +64,15 @@ bool isOwnCopy(wxString const& fileName);
 // is left.
 std::optional<std::uint32_t> nextNumber(CopyTable const& table, wxString const& name);
 
-// Writes a new copy of `name` of that kind into `folder`: `write` fills the partial file it is given
-// ("<copy>.part") and answers whether it did; the complete file then takes the first copy name from the
-// next number on that nothing has, so that no file is ever written over, and the partial file goes. Answers
-// the copy's path, or an empty text when no copy could be written.
+// Writes a new copy of `name` of that kind into `folder`: `write` fills the partial file through the
+// descriptor it is given and answers whether it did; the complete file then takes the first copy name from
+// the next number on that nothing has, so that no file is ever written over, and the partial file's name
+// goes. The partial file is made new in the folder under a free name of the kind an unfinished write has
+// (one that a killed writer left is removed at the next start), never at a name known in advance, so that
+// nothing put there (a link, another file) is ever written through. Answers the copy's path, or an empty
+// text when no copy could be written.
 std::string writeCopy(wxString const& folder, wxString const& name, CopyKind kind,
-                      std::function<bool(std::string const& partial)> const& write);
+                      std::function<bool(int partial)> const& write);
 
 // Gives the complete copy `file` in `folder` a name of that kind too: a second name of the same file,
 // which takes no room (a full disk keeps it all the same), or where the file system has none, a copy
@@ -83,6 +86,9 @@ public:
     void note(wxDocument const* document, wxString const& copy, std::uint64_t changes);
     // The newest copy of the document; empty while none was written.
     wxString newest(wxDocument const* document) const;
+    // The newest copy of the document when it was written after the document's changes had come to
+    // `changes` (when it was last saved): only such a copy holds work its file lacks. Empty otherwise.
+    wxString newestSince(wxDocument const* document, std::uint64_t changes) const;
     // Whether the newest copy holds the document as its changes stand at `changes`.
     bool holds(wxDocument const* document, std::uint64_t changes) const;
     // Forgets the documents that are open no more (the address of one may come back as a new one's).

@@ -629,6 +629,7 @@ void ProjectDocument::finishSave(wxString const& path)
     m_recovered = false;
     m_standsFor.clear();
     Modify(false);
+    m_changeCountAtSave = changeCount();
     SetFilename(path, false);
     SetDocumentSaved(true);
     noteFileState();

@@ -52,6 +52,9 @@ public:
     // Grows with every change of the project (a command done, undone or redone, or any other mark of
     // modification): while it stays the same, so does the project.
     std::uint64_t changeCount() const;
+    // What `changeCount` was when the project was last saved (0 before its first save): only a copy made of
+    // a later state holds work its file lacks.
+    std::uint64_t changeCountAtSave() const { return m_changeCountAtSave; }
 
     // Turns a document opened from a copy that the program kept of a project (after a crash or a kill) into
     // that project, recovered: `standsFor` is the project's file, or the title of a project never saved. Its
@@ -127,6 +130,7 @@ private:
     bool m_cpmQuestionAsked = false;
     bool m_layoutChangesMarked = false;
     std::uint32_t m_autoSaveKey;
+    std::uint64_t m_changeCountAtSave = 0;
     // The file as this document last read or wrote it: device, inode, size and change time.
     struct FileState {
         unsigned long long device = 0;

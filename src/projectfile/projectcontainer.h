@@ -51,6 +51,12 @@ bool replaceWithOwnFile(std::string const& path, std::string const& bytes);
 // handler.
 std::string newFileNameBeside(std::string const& path);
 
+// Makes a new file beside `path` under a free name of that kind and opens it for writing, for a writer that
+// fills it through the descriptor: never a file that was there before, never what a link names. The mode
+// goes through the umask. The descriptor, with `name` set to the new file's path; -1 when no file could be
+// made (errno tells why).
+int createNewFileBeside(std::string const& path, unsigned mode, std::string& name);
+
 // Whether a file of that name is one of the new files that a write by path makes beside its target and
 // renames over it once complete, and if so the number of the process that made it. Such a file left behind
 // is a write its process never finished (it was killed); a backup of a write in place is not one, since it

@@ -181,7 +181,7 @@ int createBeside(std::string const& target, char const* prefix, mode_t mode, std
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = nameBeside(target, prefix);
-        int const fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        int const fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -316,6 +316,11 @@ bool replaceWithOwnFile(std::string const& path, std::string const& bytes)
 std::string newFileNameBeside(std::string const& path)
 {
     return nameBeside(path, kNewFilePrefix);
+}
+
+int createNewFileBeside(std::string const& path, unsigned mode, std::string& name)
+{
+    return createBeside(path, kNewFilePrefix, static_cast<mode_t>(mode), name);
 }
 
 bool writeProjectFile(int fd, std::string const& bytes)

@@ -7,7 +7,14 @@
 //   of every project and the files that are none of the program's own copies;
 // - a killed program's copy is kept for the user also when the data folder is full at the next start;
 // - a project whose file name holds a line break is offered, and a crash record cut inside its last line by
-//   a full disk is told once.
+//   a full disk is told once;
+// - a killed program's copy is offered whatever the date of the project's file, and a copy older than the
+//   last save is told as lost, never dropped without a word;
+// - Yes opens every copy the question counts, nine as well as eight;
+// - links planted at the names of the partial files of the next copies are never written through;
+// - the next start says how the program ended (asked to end, the session ended, a crash, a stop without
+//   warning), tells two projects of one name apart, and the question about old copies counts the ends by
+//   what they were.
 // The same program is each child: the role comes in QUORVAL_COPIES_ROLE, the steps it takes in
 // QUORVAL_COPIES_STEPS, and the fatal-error handling starts it again with --crash-report as the report
 // program. The full folder is a small file system of its own mounted on the data folder, which needs root
@@ -44,6 +51,7 @@
 #include "app/quorvalapp.h"
 #include "childapp.h"
 #include "commands/activitymanipcommand.h"
+#include "document/copynames.h"
 #include "document/filelocked.h"
 #include "document/messagebox.h"
 #include "document/newproject.h"
@@ -51,6 +59,7 @@
 #include "layout/layout.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
+#include "view/customchildframe.h"
 #include "view/projectview.h"
 
 namespace fs = boost::filesystem;
@@ -58,6 +67,8 @@ namespace fs = boost::filesystem;
 namespace {
 
 char const* const kTitle = "Garage";
+// Insert > Unrelated Activity.
+int const kInsertUnrelatedActivity = 1086;
 
 std::string setting(char const* name)
 {
@@ -125,8 +136,10 @@ public:
 // Starts the program (on the project QUORVAL_COPIES_ON names, as a double-click on it does) and takes the
 // steps of QUORVAL_COPIES_STEPS one after another: "open:<file>" opens a project of the home folder, "new"
 // makes one with File > New, "edit" edits every open project (each with a text of its own, written down in
-// "edits"), "autosave" lets the timer run, "wait" waits to be killed, "crash" meets an exception in an event
-// handler once the parent has made the file "go". Then the program exits.
+// "edits"), "insert" chooses Insert > Unrelated Activity in the window of the project opened last, "save"
+// chooses File > Save there, "autosave" lets the timer run, "wait" waits to be killed, "crash" meets an
+// exception in an event handler once the parent has made the file "go", "end-session" ends the session as the
+// toolkit tells it. Then the program exits.
 int workChild(char* program)
 {
     std::string onProject =
@@ -146,6 +159,22 @@ int workChild(char* program)
                 return 4;
         } else if (step == "new") {
             choose(wxID_NEW);
+        } else if (step == "insert" || step == "save") {
+            std::vector<ProjectDocument*> const open = openProjects();
+            auto* const view =
+                open.empty() ? nullptr : dynamic_cast<ProjectView*>(open.back()->GetFirstView());
+            if (view == nullptr)
+                return 6;
+            wxCommandEvent command(wxEVT_MENU, step == "save" ? wxID_SAVE : kInsertUnrelatedActivity);
+            command.SetEventObject(view->m_frame);
+            view->m_frame->GetEventHandler()->ProcessEvent(command);
+            wxGetApp().ProcessPendingEvents();
+        } else if (step == "end-session") {
+            wxCloseEvent end(wxEVT_END_SESSION);
+            end.SetEventObject(wxTheApp);
+            end.SetCanVeto(false);
+            wxTheApp->SafelyProcessEvent(end);
+            return 7;
         } else if (step == "edit") {
             for (ProjectDocument* const project : openProjects()) {
                 std::string const text = setting("QUORVAL_COPIES_TAG") + " " + std::to_string(++edits);
@@ -215,12 +244,14 @@ protected:
         EXPECT_TRUE(fs::exists(m_folder + "/ready")) << readFile(m_folder + "/messages");
         return child;
     }
-    static void killHard(pid_t child)
+    static void killHard(pid_t child) { endBy(child, SIGKILL); }
+    // Ends the program by the signal, as the user's system sends it; the program ends by that signal.
+    static void endBy(pid_t child, int signal)
     {
         ASSERT_GT(child, 0);
-        ::kill(child, SIGKILL);
+        ::kill(child, signal);
         int const status = waitForChild(child, 60);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     }
     void forget()
     {
@@ -271,6 +302,25 @@ protected:
         return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())
             ->getDescription()
             .utf8_string();
+    }
+    static std::size_t activityCount(std::string const& path)
+    {
+        ProjectManager project;
+        if (!project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}))
+            return 0;
+        return project.getActiveLayout()->SP()->activityManager()->activityCount();
+    }
+    // The record of the last end, as the program keeps it in its crash folder; empty when there is none.
+    std::string lastRecord() const
+    {
+        std::string newest;
+        boost::system::error_code error;
+        for (fs::directory_iterator entry(dataFolder(m_folder) + "/crashes", error);
+             !error && entry != fs::directory_iterator(); entry.increment(error)) {
+            if (entry->path().extension() == ".crash" && entry->path().string() > newest)
+                newest = entry->path().string();
+        }
+        return newest.empty() ? std::string() : readFile(newest);
     }
     static void age(std::string const& path, int days)
     {
@@ -478,6 +528,189 @@ TEST_F(CopiesJourney, ACrashRecordCutByAFullDiskIsToldOnce)
     forget();
     ASSERT_EQ(run(""), 0);
     EXPECT_TRUE(messages("Recover Projects").empty()) << readFile(m_folder + "/messages");
+}
+
+// The project's file dated two hours ahead (written on a machine whose clock is ahead, or touched by a sync
+// client), two insertions, an auto-save, kill -9: the next start offers the copy, whatever the dates of the
+// files, once.
+TEST_F(CopiesJourney, AKilledProgramsCopyIsOfferedWhenTheProjectsFileIsDatedAhead)
+{
+    struct utimbuf const ahead{std::time(nullptr) + 2 * 60 * 60, std::time(nullptr) + 2 * 60 * 60};
+    ASSERT_EQ(::utime((m_folder + "/Plan.qvx").c_str(), &ahead), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        killHard(runUntilReady("open:Plan.qvx,insert,insert,autosave,wait", {"QUORVAL_COPIES_TAG=ahead"})));
+    forget();
+    ASSERT_EQ(run(""), 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << "the copy was dropped without a word:\n"
+                                  << readFile(m_folder + "/messages");
+    std::vector<std::string> const copies = copiesNamed(offered.front());
+    ASSERT_EQ(copies.size(), 1u) << offered.front();
+    EXPECT_EQ(activityCount(copies.front()), 4u) << offered.front();
+    EXPECT_NE(lastRecord().find("\noffered\n"), std::string::npos) << lastRecord();
+    forget();
+    ASSERT_EQ(run(""), 0);
+    EXPECT_TRUE(messages("Recover Projects").empty()) << readFile(m_folder + "/messages");
+}
+
+// Saved after its auto-save, then changed once more and killed before the next auto-save: no copy holds the
+// work, and the next start says so instead of dropping the older copy without a word.
+TEST_F(CopiesJourney, ACopyOlderThanTheLastSaveIsToldNotDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(killHard(
+        runUntilReady("open:Plan.qvx,edit,autosave,save,insert,wait", {"QUORVAL_COPIES_TAG=saved"})));
+    forget();
+    ASSERT_EQ(run(""), 0);
+    std::vector<std::string> const told = messages("Recover Projects");
+    ASSERT_EQ(told.size(), 1u) << "the older copy was dropped without a word:\n"
+                               << readFile(m_folder + "/messages");
+    EXPECT_NE(told.front().find("no copy of these could be kept:\n\n" + m_folder + "/Plan.qvx\n"),
+              std::string::npos)
+        << told.front();
+    EXPECT_TRUE(copiesNamed(told.front()).empty()) << told.front();
+}
+
+// Nine new projects with unsaved work, an auto-save, kill -9: Yes to the next start's question opens all
+// nine, though the question lists eight and counts the ninth; a later start has nothing left to offer.
+TEST_F(CopiesJourney, YesOpensEveryCopyTheQuestionCounts)
+{
+    ASSERT_NO_FATAL_FAILURE(killHard(runUntilReady("new,new,new,new,new,new,new,new,new,edit,autosave,wait",
+                                                   {"QUORVAL_COPIES_TAG=nine"})));
+    ASSERT_EQ(edits().size(), 9u) << readFile(m_folder + "/messages");
+    forget();
+    ASSERT_EQ(run("", {"QUORVAL_COPIES_RECOVER=yes"}), 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_EQ(copiesNamed(offered.front()).size(), 8u) << offered.front();
+    EXPECT_NE(offered.front().find("... and 1 more"), std::string::npos) << offered.front();
+    EXPECT_EQ(readFile(m_folder + "/open"), "9\n") << "not every copy counted was opened";
+    forget();
+    ASSERT_EQ(run(""), 0);
+    EXPECT_TRUE(messages("Recover Projects").empty()) << readFile(m_folder + "/messages");
+}
+
+// Links planted at the names the partial files of the next auto-save copy and the next crash copy had: the
+// auto-save and the polite end write their copies without touching what the links name, and the next start
+// offers the work, after kill -9 as after kill -TERM.
+TEST_F(CopiesJourney, ALinkAtAPartialFilesNameIsNeverWrittenThrough)
+{
+    // The name the program keeps the copies of Plan.qvx under, as the program names them.
+    wxDocument plan;
+    plan.SetFilename(wxString::FromUTF8(m_folder + "/Plan.qvx"));
+    plan.SetDocumentSaved(true);
+    wxString const name = copynames::autoSaveName(plan);
+    auto const plantedAndEndedBy = [this, &name](int signal) {
+        SCOPED_TRACE(signal == SIGKILL ? "kill -9" : "kill -TERM");
+        fs::remove_all(autosaves());
+        fs::remove_all(dataFolder(m_folder) + "/crashes");
+        fs::create_directories(autosaves());
+        std::vector<std::string> victims;
+        for (copynames::CopyKind kind : {copynames::CopyKind::Timer, copynames::CopyKind::Crash}) {
+            std::string const victim =
+                m_folder + "/victim-" + (kind == copynames::CopyKind::Timer ? "timer" : "crash");
+            std::ofstream(victim) << "the user's own file";
+            victims.push_back(victim);
+            std::string const partial =
+                autosaves() + "/" + copynames::copyName(name, 1, kind).utf8_string() + ".part";
+            fs::create_symlink(victim, partial);
+        }
+        forget();
+        ASSERT_NO_FATAL_FAILURE(
+            endBy(runUntilReady("open:Plan.qvx,edit,autosave,wait", {"QUORVAL_COPIES_TAG=planted"}), signal));
+        for (std::string const& victim : victims)
+            EXPECT_EQ(readFile(victim), "the user's own file") << victim << " was written through a link";
+        std::string const worked = edits().empty() ? std::string() : edits().back();
+        forget();
+        ASSERT_EQ(run(""), 0);
+        std::vector<std::string> const offered = messages("Recover Projects");
+        ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+        EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos)
+            << offered.front();
+        std::vector<std::string> const copies = copiesNamed(offered.front());
+        ASSERT_EQ(copies.size(), 1u) << offered.front();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copies.front()))) << copies.front();
+        EXPECT_EQ(firstDescription(copies.front()), worked);
+    };
+    plantedAndEndedBy(SIGKILL);
+    plantedAndEndedBy(SIGTERM);
+}
+
+// The program ended as the user's system ends it, one way after another, each time with unsaved work, and
+// started again: each start says how the program ended, never a crash for an end that was asked for. The
+// question about old copies then counts those ends by what they were.
+TEST_F(CopiesJourney, TheNextStartSaysHowTheProgramEnded)
+{
+    struct End {
+        char const* what;
+        int signal;
+        std::string steps;
+        char const* said;
+    };
+    End const ends[] = {
+        {"kill -TERM", SIGTERM, "open:Plan.qvx,edit,wait", "Quorval was asked to end while projects had"},
+        {"kill -HUP", SIGHUP, "open:Plan.qvx,edit,wait", "Quorval ended with the session while projects had"},
+        {"the end of the session", 0, "open:Plan.qvx,edit,end-session",
+         "Quorval ended with the session while projects had"},
+        {"a crash", 0, "open:Plan.qvx,edit,crash", "Quorval ended unexpectedly while projects had"},
+        {"kill -9", SIGKILL, "open:Plan.qvx,edit,autosave,wait",
+         "Quorval was stopped without warning (killed, or the computer lost power) while projects had"},
+    };
+    for (End const& end : ends) {
+        SCOPED_TRACE(end.what);
+        forget();
+        if (end.signal != 0) {
+            ASSERT_NO_FATAL_FAILURE(endBy(runUntilReady(end.steps, {"QUORVAL_COPIES_TAG=end"}), end.signal));
+        } else if (end.steps.find("crash") != std::string::npos) {
+            pid_t const crashing = runUntilReady(end.steps, {"QUORVAL_COPIES_TAG=end"});
+            std::ofstream(m_folder + "/go") << "go";
+            ASSERT_TRUE(WIFEXITED(waitForChild(crashing, 120)));
+        } else {
+            ASSERT_EQ(run(end.steps, {"QUORVAL_COPIES_TAG=end"}), 0);
+        }
+        forget();
+        ASSERT_EQ(run(""), 0);
+        std::vector<std::string> const offered = messages("Recover Projects");
+        ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+        EXPECT_EQ(offered.front().rfind(end.said, 0), 0u) << offered.front();
+        EXPECT_EQ(copiesNamed(offered.front()).size(), 1u) << offered.front();
+    }
+    // Five ends kept five crash copies of the project; the first three were written long ago.
+    std::vector<std::string> kept;
+    for (std::string const& name : autosaveFiles()) {
+        if (name.find(".crash") != std::string::npos && name.rfind("Plan-", 0) == 0)
+            kept.push_back(autosaves() + "/" + name);
+    }
+    ASSERT_EQ(kept.size(), 5u);
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_NO_FATAL_FAILURE(age(autosaves() + "/" + fs::path(kept.front()).stem().stem().string() +
+                                        ".crash" + std::to_string(n) + ".qvx",
+                                    40));
+    forget();
+    ASSERT_EQ(run(""), 0);
+    std::vector<std::string> const asked = messages("Old Auto-Save Copies");
+    ASSERT_EQ(asked.size(), 1u) << readFile(m_folder + "/messages");
+    EXPECT_NE(asked.front().find("after 5 ends with unsaved changes (1 crash, 1 stop without warning, asked "
+                                 "to end 1 time, 2 ends of the session)"),
+              std::string::npos)
+        << asked.front();
+    EXPECT_EQ(asked.front().find("5 crashes"), std::string::npos) << asked.front();
+}
+
+// Two new projects of one title, one with an activity more, and kill -TERM: the next start's question tells
+// the two apart by their activities.
+TEST_F(CopiesJourney, TwoOfferedProjectsOfOneNameAreToldApart)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        endBy(runUntilReady("new,insert,new,wait", {"QUORVAL_COPIES_TAG=apart"}), SIGTERM));
+    forget();
+    ASSERT_EQ(run(""), 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+    ASSERT_EQ(copiesNamed(offered.front()).size(), 2u) << offered.front();
+    EXPECT_NE(offered.front().find(std::string(kTitle) + ", 2 activities\n    saved as "), std::string::npos)
+        << offered.front();
+    EXPECT_NE(offered.front().find(std::string(kTitle) + ", 1 activity\n    saved as "), std::string::npos)
+        << offered.front();
 }
 
 } // namespace

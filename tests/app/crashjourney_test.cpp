@@ -728,8 +728,9 @@ TEST_F(CrashJourney, ACopyThatCouldNotBeWrittenIsTold)
 }
 
 // The next start reads only its own records and offers only copies inside the auto-save folder: links,
-// a pipe, a huge file and copies named elsewhere are passed over without harm, and a record with
-// thousands of copies gives a question of a few lines.
+// a pipe and a huge file are passed over without harm, copies named elsewhere or by a link are told as lost
+// by their projects' names, never opened, and a record with thousands of copies gives a question of a few
+// lines.
 TEST_F(CrashJourney, TheNextStartTrustsNothingItFindsInTheCrashFolder)
 {
     fs::create_directories(crashes());
@@ -767,9 +768,15 @@ TEST_F(CrashJourney, TheNextStartTrustsNothingItFindsInTheCrashFolder)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // Nothing was written through the link.
     EXPECT_EQ(readFile(elsewhere), "document: Plan\ncopy: " + genuine + "\n");
-    std::vector<std::string> const offered = messages("Recover Projects");
-    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
-    std::string const question = offered.front();
+    std::vector<std::string> const told = messages("Recover Projects");
+    ASSERT_EQ(told.size(), 2u) << readFile(m_folder + "/messages");
+    std::string const lost = told.front();
+    EXPECT_NE(lost.find("no copy of these could be kept:\n\noutside\nclimbing\nlinked\n\n"),
+              std::string::npos)
+        << lost;
+    for (char const* foreign : {"/Plan.qvx", "Linked.crash1.qvx", "Genuine"})
+        EXPECT_EQ(lost.find(foreign), std::string::npos) << foreign;
+    std::string const question = told.back();
     EXPECT_NE(question.find("Many1\n    saved as " + autosaves() + "/Many1.crash1.qvx"), std::string::npos);
     EXPECT_NE(question.find("... and 1992 more"), std::string::npos) << question;
     EXPECT_EQ(question.find("Many11\n"), std::string::npos);

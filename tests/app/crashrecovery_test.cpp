@@ -6,19 +6,29 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
+#include <wx/docview.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 
 #include "app/crashrecord.h"
 #include "document/lockfile.h"
 #include "document/messagebox.h"
+#include "document/projectmanager.h"
+#include "document/projectserializer.h"
 #include "document/useridentity.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
 #include "tests/support/readfile.h"
 
 namespace {
@@ -136,6 +146,29 @@ template <typename Run> auto withFullDisk(Run const& run)
     return result;
 }
 
+// A copy as a record names it.
+EmergencyCopy copyOf(wxString const& document, wxString const& copy, ProgramEnd end = ProgramEnd::Crash,
+                     bool autoSaved = false, std::time_t written = 0)
+{
+    return {"record", document, copy, autoSaved, written, end, std::nullopt};
+}
+
+// The document manager as the offer sees it: the copies it is asked to open are written down, and each
+// opens as a document of no project.
+class OpenedCopies : public wxDocManager {
+public:
+    OpenedCopies() : wxDocManager(0, false) {}
+    wxDocument* CreateDocument(wxString const& path, long) override
+    {
+        opened.push_back(path);
+        return &m_document;
+    }
+    std::vector<wxString> opened;
+
+private:
+    wxDocument m_document;
+};
+
 std::string join(std::vector<wxString> const& texts)
 {
     std::string all;
@@ -163,6 +196,9 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
         bool marked;
         // Whether the folders' file system is full when the start keeps the copies: no file grows.
         bool full = false;
+        // The user's answer to the question, and how many copies Yes opens.
+        int answer = wxNO;
+        int opened = 0;
     };
     Case const cases[] = {
         {"a crash that kept its copy",
@@ -341,6 +377,86 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
          "",
          {},
          false},
+        {"a kill after an auto-save, the project's file dated two hours ahead of the copy",
+         [](Folders const& f) {
+             std::ofstream(f.project()) << "<project/>";
+             f.record(killedWith(f, false, true, f.copy("Plan-1.autosave2.qvx")));
+             fs::last_write_time(f.project(), fs::last_write_time(f.project()) + 2 * 60 * 60);
+         },
+         "Plan.qvx",
+         "Plan-1.crash1.qvx",
+         "",
+         {"Recover Projects"},
+         true},
+        {"a crash with nine copies, all opened on Yes",
+         [](Folders const& f) {
+             std::string lines;
+             for (int n = 1; n <= 9; ++n) {
+                 std::string const project = "P" + std::to_string(n);
+                 lines += line(kProject, project + "-1.qvx") +
+                          line(kDocument, f.root() + "/" + project + ".qvx") +
+                          line(kCopy, f.copy(project + "-1.crash1.qvx"));
+             }
+             f.record(crashWith(lines + copiesSummary("9 written, 0 failed", 0)));
+         },
+         "P1.qvx, P2.qvx, P3.qvx, P4.qvx, P5.qvx, P6.qvx, P7.qvx, P8.qvx, P9.qvx",
+         "P1-1.crash1.qvx, P2-1.crash1.qvx, P3-1.crash1.qvx, P4-1.crash1.qvx, P5-1.crash1.qvx, "
+         "P6-1.crash1.qvx, P7-1.crash1.qvx, P8-1.crash1.qvx, P9-1.crash1.qvx",
+         "",
+         {"Recover Projects"},
+         true,
+         false,
+         wxYES,
+         9},
+        {"a kill whose copy is a link (put at the partial file's name and taken for the copy)",
+         [](Folders const& f) {
+             std::ofstream(f.root() + "/linked") << "<project/>";
+             fs::create_symlink(f.root() + "/linked", f.autosaves() + "/Plan-1.autosave2.qvx");
+             f.record(killedWith(f, false, true, f.autosaves() + "/Plan-1.autosave2.qvx"));
+         },
+         "",
+         "",
+         "Plan.qvx",
+         {"Recover Projects"},
+         true},
+        {"a polite end whose copy is a link",
+         [](Folders const& f) {
+             std::ofstream(f.root() + "/linked") << "<project/>";
+             fs::create_symlink(f.root() + "/linked", f.autosaves() + "/Plan-1.crash1.qvx");
+             f.record(word(kTitle) + line(kVersion, "1.2.3.4") + line(kEnded, "SIGTERM: asked") +
+                      line(kProject, "Plan-1.qvx") + line(kDocument, f.project()) +
+                      line(kCopy, f.autosaves() + "/Plan-1.crash1.qvx") +
+                      copiesSummary("1 written, 0 failed", 0) + word(kEnd));
+         },
+         "",
+         "",
+         "Plan.qvx",
+         {"Recover Projects"},
+         true},
+        {"a crash whose copy is a folder",
+         [](Folders const& f) {
+             fs::create_directories(f.autosaves() + "/Plan-1.crash1.qvx");
+             f.record(crashWith(line(kProject, "Plan-1.qvx") + line(kDocument, f.project()) +
+                                line(kCopy, f.autosaves() + "/Plan-1.crash1.qvx") +
+                                copiesSummary("1 written, 0 failed", 0)));
+         },
+         "",
+         "",
+         "Plan.qvx",
+         {"Recover Projects"},
+         true},
+        {"a crash whose copy lies outside the auto-save folder",
+         [](Folders const& f) {
+             std::ofstream(f.root() + "/Plan-1.crash1.qvx") << "<copy/>";
+             f.record(crashWith(line(kProject, "Plan-1.qvx") + line(kDocument, f.project()) +
+                                line(kCopy, f.root() + "/Plan-1.crash1.qvx") +
+                                copiesSummary("1 written, 0 failed", 0)));
+         },
+         "",
+         "",
+         "Plan.qvx",
+         {"Recover Projects"},
+         true},
         {"the record and lock of a killed program its parent has not reaped (a zombie)",
          [](Folders const& f) {
              std::string const zombie = zombieProcessText();
@@ -377,19 +493,22 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
             EXPECT_TRUE(fs::is_regular_file(copy.copy.utf8_string())) << copy.copy;
         }
         std::vector<wxString> lost;
-        for (wxString const& project : findings.lost)
-            lost.push_back(project.empty() ? project : wxFileName(project).GetFullName());
+        for (LostProject const& project : findings.lost)
+            lost.push_back(project.document.empty() ? project.document
+                                                    : wxFileName(project.document).GetFullName());
         EXPECT_EQ(join(documents), c.offered);
         EXPECT_EQ(join(kept), c.keptAs);
         EXPECT_EQ(join(lost), c.lost);
 
         std::vector<std::string> shown;
-        MessageBoxHandler const previous =
-            setMessageBoxHandler([&shown](wxString const&, wxString const& caption, long, wxWindow*) {
+        MessageBoxHandler const previous = setMessageBoxHandler(
+            [&shown, &c](wxString const&, wxString const& caption, long style, wxWindow*) {
                 shown.push_back(caption.utf8_string());
-                return static_cast<int>(wxNO);
+                return static_cast<int>((style & wxYES_NO) != 0 ? c.answer : wxOK);
             });
-        EXPECT_EQ(offerRecovery(findings, nullptr, autosaves, nullptr), 0);
+        OpenedCopies opening;
+        EXPECT_EQ(offerRecovery(findings, &opening, autosaves, nullptr), c.opened);
+        EXPECT_EQ(opening.opened.size(), static_cast<std::size_t>(c.opened));
         setMessageBoxHandler(previous);
         EXPECT_EQ(shown, c.shown);
         std::string text;
@@ -402,6 +521,132 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
             EXPECT_EQ(readFile(folders.root() + "/elsewhere").find(kOffered), std::string::npos);
         }
     }
+}
+
+// How the program ended, as each kind of record tells it, and the words the next start has for it: a polite
+// end is never called a crash. Copies of several ends say each how the program ended, and two copies of one
+// project are told apart by how many activities they hold.
+TEST(CrashRecovery, TheNextStartSaysHowTheProgramEnded)
+{
+    using namespace crashrecord;
+    std::string const head = word(kTitle) + line(kVersion, "1.2.3.4");
+    struct Case {
+        char const* what;
+        std::string record;
+        ProgramEnd end;
+        char const* question;
+        char const* lost;
+    };
+    Case const cases[] = {
+        {"a crash", head + "signal: 11 (SIGSEGV)\n" + word(kEnd), ProgramEnd::Crash,
+         "Quorval ended unexpectedly while projects had unsaved changes. Copies of them were saved:",
+         "Quorval ended unexpectedly, and no copy of these could be kept:"},
+        {"a kill", runningRecord("1.2.3.4", "1 2 3", {}), ProgramEnd::Stopped,
+         "Quorval was stopped without warning (killed, or the computer lost power) while projects had "
+         "unsaved "
+         "changes.",
+         "Quorval was stopped without warning (killed, or the computer lost power), and no copy"},
+        {"kill -TERM", head + line(kEnded, "SIGTERM: the system asked the program to end") + word(kEnd),
+         ProgramEnd::AskedToEnd, "Quorval was asked to end while projects had unsaved changes.",
+         "Quorval was asked to end, and no copy"},
+        {"Ctrl+C in the terminal",
+         head + line(kEnded, "SIGINT: the user asked the program to end") + word(kEnd),
+         ProgramEnd::AskedToEnd, "Quorval was asked to end while", "Quorval was asked to end, and"},
+        {"kill -HUP",
+         head + line(kEnded, "SIGHUP: the session or terminal of the program ended") + word(kEnd),
+         ProgramEnd::SessionEnded, "Quorval ended with the session while projects had unsaved changes.",
+         "Quorval ended with the session, and no copy"},
+        {"the end of the session", head + line(kEnded, "the session ended") + word(kEnd),
+         ProgramEnd::SessionEnded, "Quorval ended with the session while",
+         "Quorval ended with the session, and"},
+        {"a lost display", head + line(kEnded, "the connection to the display was lost") + word(kEnd),
+         ProgramEnd::DisplayLost, "Quorval lost its display while projects had unsaved changes.",
+         "Quorval lost its display, and no copy"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(programEndOf(parse(c.record)), c.end);
+        wxString const question = emergencyCopiesQuestion(
+            {copyOf("/home/u/Plan.qvx", "/home/u/autosaves/Plan-1.crash1.qvx", c.end)});
+        EXPECT_TRUE(question.StartsWith(wxString::FromUTF8(c.question))) << question;
+        wxString const lost = lostCopiesMessage({{"/home/u/Plan.qvx", c.end}}, "/home/u/autosaves");
+        EXPECT_TRUE(lost.StartsWith(wxString::FromUTF8(c.lost))) << lost;
+        EXPECT_EQ(c.end == ProgramEnd::Crash, question.Contains("unexpectedly")) << question;
+    }
+
+    // Two ends: each copy and each lost project says which was its.
+    wxString const question =
+        emergencyCopiesQuestion({copyOf("/home/u/Plan.qvx", "/home/u/autosaves/Plan-1.crash1.qvx",
+                                        ProgramEnd::AskedToEnd, false, 1700000000),
+                                 copyOf("/home/u/Road.qvx", "/home/u/autosaves/Road-2.crash1.qvx",
+                                        ProgramEnd::Stopped, true, 1700000000)});
+    EXPECT_TRUE(question.StartsWith("Quorval ended more than once while projects had unsaved changes."))
+        << question;
+    EXPECT_TRUE(question.Contains(", when Quorval was asked to end\n")) << question;
+    EXPECT_TRUE(question.Contains(", when Quorval was stopped without warning (killed, or the computer lost "
+                                  "power): changes made after that are not in it\n"))
+        << question;
+    wxString const lost = lostCopiesMessage(
+        {{"/home/u/Plan.qvx", ProgramEnd::Crash}, {"/home/u/Road.qvx", ProgramEnd::SessionEnded}},
+        "/home/u/autosaves");
+    EXPECT_TRUE(lost.StartsWith("Quorval ended more than once, and no copy of these could be kept:")) << lost;
+    EXPECT_TRUE(lost.Contains("/home/u/Road.qvx (when Quorval ended with the session)\n")) << lost;
+}
+
+// Two copies of one project (a recovered project beside its file, two new projects of one title) are told
+// apart by their activities; a copy whose project no other copy shares says nothing more.
+TEST(CrashRecovery, TwoCopiesOfOneProjectAreToldApart)
+{
+    Folders const folders;
+    ASSERT_FALSE(folders.root().empty());
+    auto const write = [&folders](std::string const& name, int activities) {
+        ProjectManager project;
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        for (int n = 1; n <= activities; ++n)
+            storepoint->activityManager()->createActivity(
+                Activity(wxString::Format("A%d", n), schedule::Days));
+        std::string const path = folders.autosaves() + "/" + name;
+        EXPECT_TRUE(project.serializer().serialize(wxString::FromUTF8(path), false));
+        return wxString::FromUTF8(path);
+    };
+    std::vector<EmergencyCopy> copies{copyOf("Garage", write("Garage-n1.crash1.qvx", 3)),
+                                      copyOf("Garage", write("Garage-n2.crash1.qvx", 1)),
+                                      copyOf("/home/u/Road.qvx", write("Road-1.crash1.qvx", 2))};
+    tellApart(copies);
+    EXPECT_EQ(copies[0].activities, std::optional<std::size_t>(3));
+    EXPECT_EQ(copies[1].activities, std::optional<std::size_t>(1));
+    EXPECT_EQ(copies[2].activities, std::nullopt);
+    wxString const question = emergencyCopiesQuestion(copies);
+    EXPECT_TRUE(question.Contains("Garage, 3 activities\n    saved as ")) << question;
+    EXPECT_TRUE(question.Contains("Garage, 1 activity\n    saved as ")) << question;
+    EXPECT_TRUE(question.Contains("/home/u/Road.qvx\n    saved as ")) << question;
+}
+
+// What each copy of the crash folder's records stands for, by file name: a crash's copies, a polite end's,
+// and the copy a start kept of a killed program's auto-save.
+TEST(CrashRecovery, TheRecordsTellHowEachCopyCameAbout)
+{
+    using namespace crashrecord;
+    Folders const folders;
+    ASSERT_FALSE(folders.root().empty());
+    folders.record(crashWith(line(kDocument, folders.project()) +
+                             line(kCopy, folders.copy("Plan-1.crash1.qvx")) +
+                             copiesSummary("1 written, 0 failed", 0)),
+                   "Quorval-1.crash");
+    folders.record(word(kTitle) + line(kEnded, "SIGTERM: the system asked the program to end") +
+                       line(kDocument, folders.project()) + line(kCopy, folders.copy("Plan-1.crash2.qvx")) +
+                       copiesSummary("1 written, 0 failed", 0) + word(kEnd),
+                   "Quorval-2.crash");
+    folders.record(killedWith(folders, false, true, folders.copy("Plan-1.autosave4.qvx")), "Quorval-3.crash");
+    CrashFindings findings =
+        prepareRecovery(wxString::FromUTF8(folders.crashes()), wxString::FromUTF8(folders.autosaves()));
+    ASSERT_EQ(findings.copies.size(), 3u);
+    std::map<wxString, ProgramEnd> const ends = endsOfCopies(wxString::FromUTF8(folders.crashes()));
+    std::map<wxString, ProgramEnd> const expected{{"Plan-1.crash1.qvx", ProgramEnd::Crash},
+                                                  {"Plan-1.crash2.qvx", ProgramEnd::AskedToEnd},
+                                                  {"Plan-1.autosave4.qvx", ProgramEnd::Stopped},
+                                                  {"Plan-1.crash3.qvx", ProgramEnd::Stopped}};
+    EXPECT_EQ(ends, expected);
 }
 
 } // namespace

@@ -338,13 +338,15 @@ protected:
         std::size_t const from = question.find("saved as ", named) + 9;
         return question.substr(from, question.find('\n', from) - from);
     }
-    // The next start offers a copy of the project with both edits, and nothing is said to be lost.
-    void expectTheWorkOffered()
+    // The next start offers a copy of the project with both edits, and nothing is said to be lost; the
+    // question starts with `said` when one is given.
+    void expectTheWorkOffered(std::string const& said = std::string())
     {
         ASSERT_EQ(start(), 0);
         std::vector<std::string> const told = messages("Recover Projects");
         ASSERT_EQ(told.size(), 1u) << readFile(m_folder + "/messages");
         EXPECT_EQ(told.front().find("no copy of these could be kept"), std::string::npos) << told.front();
+        EXPECT_EQ(told.front().rfind(said, 0), 0u) << told.front();
         std::string const copy = offeredCopy(told.front());
         ASSERT_FALSE(copy.empty()) << told.front();
         EXPECT_EQ(firstDescription(copy), kSecondEdit);
@@ -424,7 +426,8 @@ TEST_F(SystemEndJourney, ALostDisplayKeepsTheUnsavedWork)
     ASSERT_NE(status, -1) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock")) << "the lock stayed";
-    ASSERT_NO_FATAL_FAILURE(expectTheWorkOffered());
+    ASSERT_NO_FATAL_FAILURE(
+        expectTheWorkOffered("Quorval lost its display while projects had unsaved changes."));
 }
 
 // The state of a process as the system tells it: 'R', 'S', 'Z' ...; 0 when there is no such process.

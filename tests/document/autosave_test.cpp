@@ -2,9 +2,10 @@
 #include "document/copynames.h"
 
 #include <algorithm>
-#include <functional>
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/filename.h>
 
 #include "document/projectmanager.h"
@@ -230,9 +232,8 @@ TEST(AutoSaveCopyName, CopiesAreNamedByProjectKindAndNumber)
         EXPECT_TRUE(other.empty());
         // A copy written of that name takes the first number nothing has, never replacing one, and leaves no
         // partial file.
-        std::string const made = copynames::writeCopy(folder, c.name, c.kind, [](std::string const& partial) {
-            return static_cast<bool>(std::ofstream(partial) << "y");
-        });
+        std::string const made = copynames::writeCopy(
+            folder, c.name, c.kind, [](int partial) { return ::write(partial, "y", 1) == 1; });
         std::string const next = c.number == UINT32_MAX ? std::string()
                                                         : std::string(folder) + "/" +
                                                               copynames::copyName(c.name, c.number + 1, c.kind)
@@ -242,6 +243,37 @@ TEST(AutoSaveCopyName, CopiesAreNamedByProjectKindAndNumber)
                   next.empty() ? 1 : 2);
         fs::remove_all(folder);
     }
+}
+
+// Whatever lies at the name a copy's partial file once had (a link to a file of the user's, a file a killed
+// writer left) is never written through: the copy is a file of its own, the link's target and the left file
+// stay as they were, and the partial file the copy was written through is gone.
+TEST(AutoSaveCopyName, APartialFileIsAlwaysANewFileOfItsOwn)
+{
+    char folder[] = "/tmp/quorval-partial-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    std::string const victim = std::string(folder) + "/victim.txt";
+    std::ofstream(victim) << "the user's own file";
+    wxString const name = "Plan-1a2b3c4d.qvx";
+    for (auto kind : {copynames::CopyKind::Timer, copynames::CopyKind::Crash}) {
+        std::string const next = std::string(folder) + "/" + copynames::copyName(name, 1, kind).utf8_string();
+        fs::create_symlink(victim, next + ".part");
+        std::ofstream(std::string(folder) + "/" + copynames::copyName(name, 2, kind).utf8_string() + ".part")
+            << "left by a killed writer";
+        std::string const made = copynames::writeCopy(
+            folder, name, kind, [](int partial) { return ::write(partial, "copy", 4) == 4; });
+        EXPECT_EQ(made, next);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(made)));
+        std::ifstream in(made);
+        std::string const written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(written, "copy");
+    }
+    std::ifstream in(victim);
+    std::string const kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "the user's own file");
+    // The two copies, the two links, the two left files and the victim: no partial file of the writes.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 7);
+    fs::remove_all(folder);
 }
 
 // The timer prunes only its own copies: a crash's copies and a copy the user has open as a project stay.

@@ -99,4 +99,45 @@ TEST_F(CopyFolderTest, OldCopiesGoOnlyWhenTheUserAgrees)
     }
 }
 
+// The question about old copies counts the ends its crash copies come from by what each end was, as the
+// records tell: a logout or kill -TERM is never counted as a crash.
+TEST_F(CopyFolderTest, TheQuestionSaysHowTheProgramEnded)
+{
+    for (int n = 1; n <= 7; ++n)
+        copy("Plan-1a2b3c4d.crash" + std::to_string(n) + ".qvx", n <= 2 ? m_longAgo : m_now);
+    copy("Road-00000001.crash1.qvx", m_now);
+    copyfolder::Survey const found =
+        copyfolder::survey(wxString::FromUTF8(m_folder), m_now - 30 * 24 * 60 * 60);
+    ASSERT_EQ(found.crashes, 7u);
+    struct Case {
+        char const* what;
+        copyfolder::CopyEnds ends;
+        char const* said;
+    };
+    Case const cases[] = {
+        {"three crashes and four polite ends",
+         {{"Plan-1a2b3c4d.crash1.qvx", ProgramEnd::Crash},
+          {"Plan-1a2b3c4d.crash2.qvx", ProgramEnd::AskedToEnd},
+          {"Plan-1a2b3c4d.crash3.qvx", ProgramEnd::SessionEnded},
+          {"Plan-1a2b3c4d.crash4.qvx", ProgramEnd::AskedToEnd},
+          {"Plan-1a2b3c4d.crash5.qvx", ProgramEnd::Crash},
+          {"Plan-1a2b3c4d.crash6.qvx", ProgramEnd::DisplayLost},
+          {"Plan-1a2b3c4d.crash7.qvx", ProgramEnd::Crash},
+          {"Road-00000001.crash1.qvx", ProgramEnd::AskedToEnd}},
+         "after 7 ends with unsaved changes (3 crashes, asked to end 2 times, 1 end of the session, 1 lost "
+         "display), and 2 of its copies are more than a month old."},
+        {"ends of which some records are gone",
+         {{"Plan-1a2b3c4d.crash6.qvx", ProgramEnd::Stopped},
+          {"Plan-1a2b3c4d.crash7.qvx", ProgramEnd::Stopped}},
+         "after 7 ends with unsaved changes (2 stops without warning), and 2 of its"},
+        {"no records", {}, "after 7 ends with unsaved changes, and 2 of its copies"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxString const question = copyfolder::oldCopiesQuestion(found, c.ends, wxString::FromUTF8(m_folder));
+        EXPECT_TRUE(question.Contains(wxString::FromUTF8(c.said))) << question;
+        EXPECT_FALSE(question.Contains("7 crashes")) << question;
+    }
+}
+
 } // namespace
