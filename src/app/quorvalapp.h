@@ -112,6 +112,7 @@ public:
     bool spellCheckerReady() const override;
     wxSpellCheckEngineInterface* spellCheckEngine() override;
     void displayHelpSection(int section) override;
+    void unsavedChangesDiscarded(wxDocument& document) override { m_autoSaveTimer.discardCopies(&document); }
     wxString schedulesFolder() const override { return m_defaultSchedulesPath; }
     wxToolBar* createProjectToolbar(wxFrame* frame) override;
     wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name) override;

@@ -697,6 +697,8 @@ bool ProjectDocument::OnSaveModified()
         return Save();
     case wxNO:
         Modify(false);
+        if (ApplicationShell* const shell = applicationShell())
+            shell->unsavedChangesDiscarded(*this);
         return true;
     case wxCANCEL:
         m_layoutChangesMarked = false;
