@@ -35,6 +35,7 @@
 #include "app/emergencycopies.h"
 #include "app/fatalsignals.h"
 #include "app/mainquorvalframe.h"
+#include "app/politeend.h"
 #include "app/recentprojects.h"
 #include "app/sessionend.h"
 #include "app/spellcheck.h"
@@ -106,39 +107,6 @@ public:
                        wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
     }
 };
-
-// The end that the user's system asks for: unsaved work is kept as copies as after a crash (and offered at
-// the next start), the locks are given up, and the program ends without asking anything.
-[[noreturn]] void endAtSystemsRequest(SystemEnd const& end)
-{
-    LOG(WARNING) << "Ending as the system asked: " << end.why;
-    QuorvalApp& app = wxGetApp();
-    app.m_autoSaveTimer.Stop();
-    std::vector<ProjectDocument*> projects;
-    if (app.m_docManager != nullptr) {
-        for (wxObject* object : app.m_docManager->GetDocumentsVector()) {
-            if (auto* const document = dynamic_cast<ProjectDocument*>(object))
-                projects.push_back(document);
-        }
-    }
-    bool const unsaved = std::any_of(projects.begin(), projects.end(),
-                                     [](ProjectDocument const* document) { return document->IsModified(); });
-    // Work in no file is kept as a crash keeps it; without any, the end is an orderly one and leaves no
-    // record.
-    if (unsaved) {
-        if (!writeEndRecord(end.why))
-            LOG(ERROR) << "Could not keep copies of the unsaved projects at the end";
-    } else if (!crashRecordPath().empty()) {
-        ::unlink(crashRecordPath().c_str());
-    }
-    // The projects stay open to the end: closing them might ask the user, or need a display that is gone.
-    for (ProjectDocument* document : projects) {
-        if (!document->isReadOnly())
-            removeLockFile(document->lockDescriptor(), document->GetFilename());
-    }
-    google::FlushLogFiles(google::GLOG_INFO);
-    endProcessAsAsked(end);
-}
 
 // Brings forward the project recovered at this start that stands for the file at `path`: the file itself
 // would open beside it through the lock the ended program left, and the two would then stand in each

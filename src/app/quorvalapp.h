@@ -116,6 +116,7 @@ public:
     void displayHelpSection(int section) override;
     // What the dialogs' Help buttons and the panes call: `displayHelpSection`.
     std::function<void(int)> helpOpener();
+    void unsavedChangesDiscarded(wxDocument& document) override { m_autoSaveTimer.discardCopies(&document); }
     wxString schedulesFolder() const override { return m_defaultSchedulesPath; }
     wxToolBar* createProjectToolbar(wxFrame* frame) override;
     wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name) override;

@@ -215,12 +215,46 @@ void AutoSaveTimer::saveOpenProjects()
                           << "': it is the newest copy of an open project";
                 continue;
             }
-            if (!wxRemoveFile(oldPath))
+            if (!wxRemoveFile(oldPath)) {
                 LOG(ERROR) << "Could not delete old auto-save '" << oldName.utf8_string() << "'";
-            else
+            } else {
+                m_copies.removed(oldPath);
                 LOG(INFO) << "Deleting old backup '" << oldName.utf8_string() << "' of project '" << shown
                           << "'";
+            }
         }
     }
     LOG(INFO) << "Auto-save complete";
+}
+
+void AutoSaveTimer::discardCopies(wxDocument const* document)
+{
+    std::vector<wxString> const copies = m_copies.forget(document);
+    if (copies.empty())
+        return;
+    // The record of the run names the newest copies: it says the document has none before they go, so that
+    // an end in between never names a copy that is gone.
+    if (m_afterRun)
+        m_afterRun();
+    std::set<wxString> openFiles;
+    if (wxDocManager* const manager = m_shell != nullptr ? m_shell->documentManager() : nullptr) {
+        for (wxDocument const* open : manager->GetDocumentsVector()) {
+            if (!open->GetFilename().empty())
+                openFiles.insert(wxFileName(open->GetFilename()).GetFullPath());
+        }
+    }
+    for (wxString const& copy : copies) {
+        wxString const name = wxFileName(copy).GetFullName();
+        if (openFiles.count(wxFileName(copy).GetFullPath()) != 0) {
+            LOG(INFO) << "Keeping '" << name.utf8_string() << "': it is open as a project";
+            continue;
+        }
+        if (!wxFileExists(copy))
+            continue;
+        wxLogNull const quiet;
+        if (wxRemoveFile(copy))
+            LOG(INFO) << "Deleting auto-save '" << name.utf8_string() << "' of changes that were not saved";
+        else
+            LOG(ERROR) << "Could not delete auto-save '" << name.utf8_string() << "'";
+    }
 }

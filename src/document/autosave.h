@@ -5,7 +5,8 @@
 // names and modified marks) are never touched. The copies a crash makes lie in the same folder under a name
 // of their own, and stay until the user removes them; so does a copy that the user opened and saved. A
 // project is copied again only once it changed since its last copy, so that the kept copies are as many
-// states of the work. The copies' names, their numbers and how each is written come from copynames.h.
+// states of the work. A project whose changes the user lets go (No to the question on closing) takes the
+// copies of them along. The copies' names, their numbers and how each is written come from copynames.h.
 
 #include <functional>
 #include <utility>
@@ -32,6 +33,10 @@ public:
 
     // The newest copy this program wrote of each open document.
     copynames::DocumentCopies const& copies() const { return m_copies; }
+    // The user let the document's unsaved changes go: the copies this program wrote of it go too, once those
+    // who keep track of the newest copies have heard that it has none. A file open as a project stays, and
+    // so does every copy of another open document.
+    void discardCopies(wxDocument const* document);
 
 private:
     void tellFailure(wxString const& what);

@@ -219,7 +219,10 @@ std::string keepAs(std::string const& file, wxString const& folder, wxString con
 
 void DocumentCopies::note(wxDocument const* document, wxString const& copy, std::uint64_t changes)
 {
-    m_newest[document] = {copy, changes};
+    Newest& kept = m_newest[document];
+    kept.copy = copy;
+    kept.changes = changes;
+    kept.written.push_back(copy);
 }
 
 wxString DocumentCopies::newest(wxDocument const* document) const
@@ -255,6 +258,34 @@ bool DocumentCopies::isNewestOfAnother(wxString const& copy, wxDocument const* d
     return std::any_of(m_newest.begin(), m_newest.end(), [&copy, document](auto const& kept) {
         return kept.first != document && kept.second.copy == copy;
     });
+}
+
+void DocumentCopies::removed(wxString const& copy)
+{
+    for (auto& kept : m_newest) {
+        std::vector<wxString>& written = kept.second.written;
+        written.erase(std::remove(written.begin(), written.end(), copy), written.end());
+    }
+}
+
+std::vector<wxString> DocumentCopies::forget(wxDocument const* document)
+{
+    auto const found = m_newest.find(document);
+    if (found == m_newest.end())
+        return {};
+    std::vector<wxString> own = std::move(found->second.written);
+    m_newest.erase(found);
+    // A number freed by pruning may have been written again for another document of the same name.
+    auto const writtenOfAnother = [this](wxString const& copy) {
+        for (auto const& other : m_newest) {
+            std::vector<wxString> const& written = other.second.written;
+            if (std::find(written.begin(), written.end(), copy) != written.end())
+                return true;
+        }
+        return false;
+    };
+    own.erase(std::remove_if(own.begin(), own.end(), writtenOfAnother), own.end());
+    return own;
 }
 
 } // namespace copynames

@@ -79,8 +79,9 @@ std::string writeCopy(wxString const& folder, wxString const& name, CopyKind kin
 // written as `writeCopy` writes. Answers the new name's path, or an empty text when it could not be given.
 std::string keepAs(std::string const& file, wxString const& folder, wxString const& name, CopyKind kind);
 
-// Which copy is the newest of which open document, and how far the document's changes had come when it was
-// written: each document by itself, so that two open documents of one name never share a copy.
+// Which copies were written of which open document, which of them is the newest, and how far the document's
+// changes had come when it was written: each document by itself, so that two open documents of one name
+// never share a copy.
 class DocumentCopies {
 public:
     void note(wxDocument const* document, wxString const& copy, std::uint64_t changes);
@@ -96,11 +97,18 @@ public:
     // Whether the copy is the newest of an open document other than `document`: the pruning of one
     // document's copies never removes it.
     bool isNewestOfAnother(wxString const& copy, wxDocument const* document) const;
+    // Forgets a copy that was removed.
+    void removed(wxString const& copy);
+    // Forgets the document, and answers the copies that were written of it and of no other open document,
+    // oldest first.
+    std::vector<wxString> forget(wxDocument const* document);
 
 private:
     struct Newest {
         wxString copy;
         std::uint64_t changes = 0;
+        // Every copy written of the document, oldest first.
+        std::vector<wxString> written;
     };
     std::map<wxDocument const*, Newest> m_newest;
 };

@@ -703,17 +703,11 @@ bool ProjectDocument::clearLockOfTarget(wxString const& path)
     return true;
 }
 
-namespace {
-
-// What the user typed into the panes and has not entered belongs to the project that is saved or closed: it
-// is entered first, as before an Undo. False when some of it cannot be (said, and left where it was typed).
 bool commitPendingTyping(wxDocument& document)
 {
     auto* const history = dynamic_cast<ProjectCommandProcessor*>(document.GetCommandProcessor());
     return history == nullptr || history->commitTypingFirst();
 }
-
-} // namespace
 
 bool ProjectDocument::Save()
 {
@@ -841,6 +835,8 @@ bool ProjectDocument::OnSaveModified()
         return Save();
     case wxNO:
         Modify(false);
+        if (ApplicationShell* const shell = applicationShell())
+            shell->unsavedChangesDiscarded(*this);
         return true;
     case wxCANCEL:
         m_layoutChangesMarked = false;

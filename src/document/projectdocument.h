@@ -153,3 +153,8 @@ private:
     // The file an imported project was read from.
     wxString m_importedFrom;
 };
+
+// What the user typed into the document's panes and has not entered belongs to the project that is saved or
+// closed, or kept when the program is ended: it is entered first, as before an Undo. False when some of it
+// cannot be (said, and left where it was typed).
+bool commitPendingTyping(wxDocument& document);

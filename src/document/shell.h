@@ -60,6 +60,9 @@ public:
     virtual wxString schedulesFolder() const { return wxString(); }
     // The help book at one of its numbered sections; a shell without the help book has nothing to show.
     virtual void displayHelpSection(int section) { (void)section; }
+    // The user let the document's unsaved changes go: the copies the shell kept of them go too. A shell
+    // that keeps no copies has nothing to remove.
+    virtual void unsavedChangesDiscarded(wxDocument& document) { (void)document; }
 
     // A project view's frame and its decorations.
     virtual wxFrame* createChildFrame(wxDocument* document, wxView* view) = 0;

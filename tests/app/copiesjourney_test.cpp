@@ -14,7 +14,9 @@
 // - links planted at the names of the partial files of the next copies are never written through;
 // - the next start says how the program ended (asked to end, the session ended, a crash, a stop without
 //   warning), tells two projects of one name apart, and the question about old copies counts the ends by
-//   what they were.
+//   what they were;
+// - a project closed with No leaves no copies of its own behind, and the copies of the projects still open
+//   stay.
 // The same program is each child: the role comes in QUORVAL_COPIES_ROLE, the steps it takes in
 // QUORVAL_COPIES_STEPS, and the fatal-error handling starts it again with --crash-report as the report
 // program. The full folder is a small file system of its own mounted on the data folder, which needs root
@@ -27,6 +29,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -43,7 +46,9 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
+#include <wx/debug.h>
 #include <wx/docview.h>
+#include <wx/filename.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
@@ -133,13 +138,26 @@ public:
     void Exit(wxDialog*) override {}
 };
 
+// The auto-save folder's files, a line each.
+std::string autosaveFolderList()
+{
+    std::string names;
+    boost::system::error_code error;
+    for (fs::directory_iterator entry(dataFolder(folder()) + "/autosaves", error);
+         !error && entry != fs::directory_iterator(); entry.increment(error))
+        names += entry->path().filename().string() + "\n";
+    return names;
+}
+
 // Starts the program (on the project QUORVAL_COPIES_ON names, as a double-click on it does) and takes the
 // steps of QUORVAL_COPIES_STEPS one after another: "open:<file>" opens a project of the home folder, "new"
 // makes one with File > New, "edit" edits every open project (each with a text of its own, written down in
-// "edits"), "insert" chooses Insert > Unrelated Activity in the window of the project opened last, "save"
-// chooses File > Save there, "autosave" lets the timer run, "wait" waits to be killed, "crash" meets an
-// exception in an event handler once the parent has made the file "go", "end-session" ends the session as the
-// toolkit tells it. Then the program exits.
+// "edits", and in "edits of" after "recovered: " or its file's name and ": "), "insert" chooses Insert >
+// Unrelated Activity in the window of the project opened last, "save" chooses File > Save there, "autosave"
+// lets the timer run, "close:<file>" writes down the auto-save folder's files in "before close" and chooses
+// File > Close in the window of that file's project (not a recovered one), whose question is answered No,
+// "wait" waits to be killed, "crash" meets an exception in an event handler once the parent has made the file
+// "go", "end-session" ends the session as the toolkit tells it. Then the program exits.
 int workChild(char* program)
 {
     std::string onProject =
@@ -181,7 +199,33 @@ int workChild(char* program)
                 if (!edit(*project, text))
                     return 5;
                 note("edits", text + "\n");
+                wxString label = project->isRecovered() ? wxString("recovered")
+                                                        : wxFileName(project->GetFilename()).GetName();
+                label.Replace("\n", " ");
+                note("edits of", label.utf8_string() + ": " + text + "\n");
             }
+        } else if (step.rfind("close:", 0) == 0) {
+            wxFileName const file(wxString::FromUTF8(folder() + "/" + step.substr(6)));
+            ProjectDocument* closing = nullptr;
+            for (ProjectDocument* const project : openProjects()) {
+                if (!project->isRecovered() && wxFileName(project->GetFilename()).SameAs(file))
+                    closing = project;
+            }
+            auto* const view =
+                closing != nullptr ? dynamic_cast<ProjectView*>(closing->GetFirstView()) : nullptr;
+            if (view == nullptr)
+                return 6;
+            note("before close", autosaveFolderList());
+            view->m_frame->Activate();
+            view->Activate(true);
+            wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
+            close.SetEventObject(view->m_frame);
+            view->m_frame->GetEventHandler()->ProcessEvent(close);
+            wxGetApp().ProcessPendingEvents();
+            wxGetApp().ProcessIdle();
+            std::vector<ProjectDocument*> const open = openProjects();
+            if (std::find(open.begin(), open.end(), closing) != open.end())
+                return 7;
         } else if (step == "autosave") {
             wxGetApp().m_autoSaveTimer.Notify();
         } else if (step == "wait" || step == "crash") {
@@ -268,6 +312,17 @@ protected:
         std::istringstream in(readFile(m_folder + "/edits"));
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
+        return lines;
+    }
+    // The lines of a file the children wrote that start with `key`, without it.
+    std::vector<std::string> linesOf(std::string const& file, std::string const& key = std::string()) const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(m_folder + "/" + file));
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(key, 0) == 0)
+                lines.push_back(line.substr(key.size()));
+        }
         return lines;
     }
     std::string autosaves() const { return dataFolder(m_folder) + "/autosaves"; }
@@ -713,6 +768,77 @@ TEST_F(CopiesJourney, TwoOfferedProjectsOfOneNameAreToldApart)
         << offered.front();
 }
 
+// The user works on two projects, each auto-saved twice, then closes one with File > Close and answers No to
+// "Save Changes?": that project's copies leave the auto-save folder at once, while the other's stay, and so
+// does what earlier runs left. Killed then, the next start offers the other's work alone. With a recovered
+// project open beside the project it stands for (whose copies go by the same name), closing the project with
+// No leaves the recovered project's copies and the copy it was opened from.
+TEST_F(CopiesJourney, AProjectClosedWithNoLeavesNoCopiesOfItsOwn)
+{
+    struct Case {
+        char const* what;
+        // Killed with work of its own before, and recovered at the start of the run that closes.
+        bool recovered;
+        std::string steps;
+        // The label of the other project's edits.
+        std::string other;
+    };
+    Case const cases[] = {
+        {"Plan.qvx beside Other.qvx", false,
+         "open:Plan.qvx,open:Other.qvx,edit,autosave,edit,autosave,close:Plan.qvx,wait", "Other: "},
+        {"Plan.qvx beside Plan.qvx (recovered)", true,
+         "open:Plan.qvx,edit,autosave,edit,autosave,close:Plan.qvx,wait", "recovered: "},
+    };
+    ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/Other.qvx"));
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (char const* name : {"before close", "edits of"})
+            fs::remove(m_folder + "/" + name);
+        std::vector<std::string> more = {std::string("QUORVAL_COPIES_TAG=") + (c.recovered ? "b" : "a")};
+        if (c.recovered) {
+            forget();
+            ASSERT_NO_FATAL_FAILURE(
+                killHard(runUntilReady("open:Plan.qvx,edit,autosave,wait", {"QUORVAL_COPIES_TAG=killed"})));
+            fs::remove(m_folder + "/edits of");
+            more.push_back("QUORVAL_COPIES_RECOVER=yes");
+        }
+        forget();
+        std::set<std::string> const before = autosaveFiles();
+        pid_t const running = runUntilReady(c.steps, more);
+        ASSERT_GT(running, 0);
+        std::vector<std::string> const closedEdits = linesOf("edits of", "Plan: ");
+        std::vector<std::string> const otherEdits = linesOf("edits of", c.other);
+        ASSERT_EQ(closedEdits.size(), 2u) << readFile(m_folder + "/edits of");
+        ASSERT_EQ(otherEdits.size(), 2u) << readFile(m_folder + "/edits of");
+        // The timer's copies of this run, two of each project, were there before the close.
+        std::size_t madeThisRun = 0;
+        for (std::string const& name : linesOf("before close"))
+            madeThisRun += before.count(name) == 0 && name.find(".autosave") != std::string::npos ? 1 : 0;
+        ASSERT_EQ(madeThisRun, 4u) << readFile(m_folder + "/before close");
+        std::set<std::string> const after = autosaveFiles();
+        std::multiset<std::string> held;
+        for (std::string const& name : after)
+            held.insert(firstDescription(autosaves() + "/" + name));
+        for (std::string const& edit : closedEdits)
+            EXPECT_EQ(held.count(edit), 0u) << "a copy of the closed project stayed: " << edit;
+        for (std::string const& edit : otherEdits)
+            EXPECT_EQ(held.count(edit), 1u) << "a copy of the open project went: " << edit;
+        for (std::string const& name : before)
+            EXPECT_EQ(after.count(name), 1u) << "what an earlier run left went: " << name;
+        ASSERT_NO_FATAL_FAILURE(killHard(running));
+
+        forget();
+        ASSERT_EQ(run(""), 0);
+        std::vector<std::string> const offered = messages("Recover Projects");
+        ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+        EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos)
+            << offered.front();
+        std::vector<std::string> const copies = copiesNamed(offered.front());
+        ASSERT_EQ(copies.size(), 1u) << offered.front();
+        EXPECT_EQ(firstDescription(copies.front()), otherEdits.back()) << offered.front();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -721,7 +847,12 @@ int main(int argc, char** argv)
         CrashDialogAnswer answer;
         return runCrashReport(argc, argv, answer);
     }
-    if (std::getenv("QUORVAL_COPIES_ROLE") != nullptr)
+    if (std::getenv("QUORVAL_COPIES_ROLE") != nullptr) {
+        // As the program's own entry does: the toolkit's checks for its own developers do not stop the
+        // program to ask (one of them fails in the project windows' idle time after one of two windows
+        // closed).
+        wxSetAssertHandler(nullptr);
         return workChild(argv[0]);
+    }
     return runParentTests(argc, argv);
 }

@@ -202,7 +202,8 @@ int workChild(char* program)
 
 // The next start: answers the recovery question Yes and writes down what the recovered project shows, then
 // presses Save (Ctrl+S). With QUORVAL_RECOVERY_END "crash" it edits the project and crashes again; with
-// "autosave" it auto-saves three times unchanged, edits, auto-saves twice more; else it exits.
+// "autosave" it auto-saves three times unchanged, edits, auto-saves twice more and waits to be killed; else
+// it exits.
 int recoverChild(char* program)
 {
     ChildApplication application(program);
@@ -248,6 +249,8 @@ int recoverChild(char* program)
         if (!edit(*project, "Edited after the recovery"))
             return 5;
         autoSave(2);
+        // An exit would answer No and take the copies of the unsaved changes along.
+        runUntilKilled();
     }
     dialogs.Unregister();
     application.exit();
@@ -364,6 +367,14 @@ protected:
         return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())
             ->getDescription()
             .utf8_string();
+    }
+    // Whether the child wrote that it is ready to be killed, waiting for it at most a minute and a half.
+    bool ready() const
+    {
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!fs::exists(m_folder + "/ready") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return fs::exists(m_folder + "/ready");
     }
     void clearNotes()
     {
@@ -520,16 +531,18 @@ TEST_F(RecoveredProjectJourney, TheAutoSaveCopiesOnlyWhatChanged)
 {
     pid_t const killed = spawn("work", {"QUORVAL_RECOVERY_END=killed"});
     ASSERT_GT(killed, 0);
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!fs::exists(m_folder + "/ready") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(m_folder + "/ready"));
+    ASSERT_TRUE(ready());
     EXPECT_EQ(countWith(".autosave"), 1u);
     kill(killed, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(killed, &status, 0), killed);
 
-    ASSERT_EQ(run("recover", {"QUORVAL_RECOVERY_END=autosave"}), 0);
+    fs::remove(m_folder + "/ready");
+    pid_t const recovered = spawn("recover", {"QUORVAL_RECOVERY_END=autosave"});
+    ASSERT_GT(recovered, 0);
+    ASSERT_TRUE(ready());
+    kill(recovered, SIGKILL);
+    ASSERT_EQ(waitpid(recovered, &status, 0), recovered);
     ASSERT_EQ(messages("Recover Projects").size(), 1u) << readFile(m_folder + "/messages");
     EXPECT_EQ(shown("tab: ").rfind("Plan.qvx (recovered)", 0), 0u) << shown("tab: ");
     // The killed program's copy, the recovered project's first copy, and one after the edit: all named

@@ -1,8 +1,11 @@
 // The program ended as the user's system ends it, and started again as the user starts it, in child
 // processes of this program with a home folder of their own:
-// - kill -TERM (a logout, a shutdown, a session manager), kill -HUP, the end of the session that the toolkit
-//   tells, also while a question waits for its answer, and a display that goes away: the program keeps
-//   copies of the unsaved work, lets go of its locks and ends, and the next start offers the copies;
+// - kill -TERM (a logout, a shutdown, a session manager), kill -HUP, Ctrl+C and Ctrl+\ in the terminal that
+//   started it (SIGINT, SIGQUIT), the end of the session that the toolkit tells, also while a question waits
+//   for its answer, and a display that goes away: the program keeps copies of the unsaved work, lets go of
+//   its locks and ends, and the next start offers the copies;
+// - typing left in the Activity Editor and the fields pane at kill -TERM is kept in the copy, also when the
+//   project was otherwise saved, and typing that cannot be entered does not hold up the end;
 // - a program killed with SIGKILL whose parent has not reaped it yet is gone: its copy is offered and its
 //   lock is stale;
 // - a project recovered at a start on its file is not opened a second time, and a file open in this program
@@ -18,9 +21,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +37,8 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/modalhook.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include "app/mainquorvalframe.h"
@@ -41,10 +48,17 @@
 #include "document/filelocked.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
+#include "editing/editactivity.h"
+#include "editing/edituserdefinedfields.h"
+#include "journeysupport.h"
 #include "layout/layout.h"
+#include "model/userdefined.h"
+#include "model/userdefinedlibrary.h"
+#include "realinput.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
 #include "view/customchildframe.h"
+#include "view/panes.h"
 #include "view/projectview.h"
 
 extern char** environ;
@@ -55,6 +69,10 @@ namespace {
 
 char const* const kFirstEdit = "First edit before the end";
 char const* const kSecondEdit = "Second edit before the end";
+// What the user types into the Activity Editor's Description and the fields pane's Contract no, key by key,
+// without Enter.
+char const* const kTypedDescription = "Typed before the end";
+char const* const kTypedContract = "C-300";
 
 std::string folder()
 {
@@ -170,6 +188,67 @@ int workChild(char* program)
     }
 }
 
+// Opens the project (edited once by a command when QUORVAL_END_EDITED is set) on a display of its own and
+// types into its panes as the user does, key by key, leaving the typing without Enter: with
+// QUORVAL_END_TYPING "description and field" a description in the Activity Editor and then a Contract no in
+// the User Defined Fields pane, with "refused amount" a text that is no amount in the Estimate. Writes down
+// what the fields hold, and runs until its end comes.
+int typeChild(char* program)
+{
+    ChildApplication application(program);
+    Dialogs dialogs;
+    dialogs.Register();
+    if (!application.start())
+        return 3;
+    auto* const document = dynamic_cast<ProjectDocument*>(
+        wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(folder() + "/Plan.qvx"), wxDOC_SILENT));
+    if (document == nullptr)
+        return 4;
+    if (!setting("QUORVAL_END_EDITED").empty() && !edit(*document, kFirstEdit))
+        return 4;
+    auto* const view = dynamic_cast<ProjectView*>(document->GetFirstView());
+    if (view == nullptr || view->m_editActivity == nullptr || view->userDefinedFieldsPane() == nullptr)
+        return 5;
+    // View > User Defined Fields.
+    if (!view->userDefinedFieldsPane()->IsShownOnScreen()) {
+        wxCommandEvent show(wxEVT_MENU, 1075);
+        show.SetEventObject(view->m_frame);
+        view->m_frame->ProcessWindowEvent(show);
+    }
+    realinput::focusTopLevel(view->m_frame);
+    journey::pick(view, "P100");
+    realinput::settle();
+    wxPropertyGrid* const grid = view->userDefinedFieldsPane()->m_grid;
+    auto const openCell = [grid] { return dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()); };
+    std::string const typing = setting("QUORVAL_END_TYPING");
+    if (typing == "description and field") {
+        wxTextCtrl* const description = view->m_editActivity->m_description;
+        realinput::click(description);
+        if (!realinput::focus(description))
+            return 6;
+        realinput::press('a', wxMOD_CONTROL);
+        realinput::type(kTypedDescription);
+        if (!realinput::clickGridValue(grid, "Contract no"))
+            return 7;
+        realinput::type(kTypedContract);
+        note("typed", "description: " + description->GetValue().utf8_string() + "\n");
+    } else if (typing == "refused amount") {
+        if (!realinput::clickGridValue(grid, "Estimate"))
+            return 7;
+        realinput::press('a', wxMOD_CONTROL);
+        realinput::type("12-3");
+    } else {
+        return 2;
+    }
+    note("typed", "cell: " + (openCell() != nullptr ? openCell()->GetValue().utf8_string() : "(none)") +
+                      "\n" + "entered: " + firstActivity(*document)->getDescription().utf8_string() + "\n");
+    note("ready", "ready\n");
+    for (;;) {
+        wxGetApp().Yield(true);
+        wxMilliSleep(20);
+    }
+}
+
 // Starts the program as the user does after the end, on the project when QUORVAL_END_ON_PROJECT is set; the
 // program's messages and dialogs are written down and answered. Writes down the projects open after the
 // start. With QUORVAL_END_SAVE_OVER_OPEN set the user then opens the project's file too (the stale lock
@@ -222,6 +301,8 @@ int child(std::string const& role, char* program)
         return workChild(program);
     if (role == "start")
         return startChild(program);
+    if (role == "type")
+        return typeChild(program);
     return 2;
 }
 
@@ -246,9 +327,21 @@ pid_t spawnChild(std::vector<std::string> settings, std::string const& display =
     environment.push_back(nullptr);
     std::string const self = fs::read_symlink("/proc/self/exe").string();
     char* const arguments[] = {const_cast<char*>(self.c_str()), nullptr};
+    // As from a terminal: the ends the test sends have their default meaning, whatever this program
+    // inherited.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    return ::posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environment.data()) == 0 ? child
-                                                                                                     : -1;
+    int const failed =
+        ::posix_spawn(&child, self.c_str(), nullptr, &attributes, arguments, environment.data());
+    posix_spawnattr_destroy(&attributes);
+    return failed != 0 ? -1 : child;
 }
 
 // An X server of the test's own, which the test can take away: its pid and display name.
@@ -298,10 +391,11 @@ protected:
                     {"QUORVAL_END_ROLE=" + role, "QUORVAL_END_FOLDER=" + m_folder, "HOME=" + m_folder});
         return more;
     }
-    // Starts the program that works on the project and waits until it is ready for its end.
-    pid_t startWork(std::vector<std::string> more = {}, std::string const& display = std::string())
+    // Starts the program that works on the project (in that role) and waits until it is ready for its end.
+    pid_t startWork(std::vector<std::string> more = {}, std::string const& display = std::string(),
+                    std::string const& role = "work")
     {
-        pid_t const child = spawnChild(settings("work", std::move(more)), display);
+        pid_t const child = spawnChild(settings(role, std::move(more)), display);
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (child > 0 && !fs::exists(m_folder + "/ready") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -368,6 +462,11 @@ struct PoliteEnd {
     bool questionWaits;
 };
 
+void PrintTo(PoliteEnd const& end, std::ostream* out)
+{
+    *out << end.what;
+}
+
 class PoliteEnds : public SystemEndJourney, public ::testing::WithParamInterface<PoliteEnd> {};
 
 // The program keeps the two edits as a copy, lets go of its lock and ends by itself, without waiting for an
@@ -389,6 +488,7 @@ TEST_P(PoliteEnds, TheUnsavedWorkIsKeptAndOfferedAtTheNextStart)
     ASSERT_NE(status, -1) << "the program did not end";
     if (end.signal != 0) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == end.signal) << status;
+        EXPECT_FALSE(WIFSIGNALED(status) && WCOREDUMP(status)) << "the end left a core dump";
     } else {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_EQ(readFile(m_folder + "/session"), "query vetoed: no\n");
@@ -400,13 +500,18 @@ TEST_P(PoliteEnds, TheUnsavedWorkIsKeptAndOfferedAtTheNextStart)
 INSTANTIATE_TEST_SUITE_P(
     Ends, PoliteEnds,
     ::testing::Values(PoliteEnd{"kill -TERM", SIGTERM, false}, PoliteEnd{"kill -HUP", SIGHUP, false},
+                      PoliteEnd{"Ctrl+C in the terminal", SIGINT, false},
+                      PoliteEnd{"Ctrl+\\ in the terminal", SIGQUIT, false},
                       PoliteEnd{"kill -TERM while the program asks whether to save", SIGTERM, true},
+                      PoliteEnd{"Ctrl+C while the program asks whether to save", SIGINT, true},
                       PoliteEnd{"the end of the session", 0, false},
                       PoliteEnd{"the end of the session while the program asks", 0, true}),
     [](::testing::TestParamInfo<PoliteEnd> const& info) {
-        std::string name = info.param.signal == SIGTERM  ? "Term"
-                           : info.param.signal == SIGHUP ? "Hup"
-                                                         : "SessionEnd";
+        std::string name = info.param.signal == SIGTERM   ? "Term"
+                           : info.param.signal == SIGHUP  ? "Hup"
+                           : info.param.signal == SIGINT  ? "Int"
+                           : info.param.signal == SIGQUIT ? "Quit"
+                                                          : "SessionEnd";
         return name + (info.param.questionWaits ? "WhileAsking" : "");
     });
 
@@ -429,6 +534,152 @@ TEST_F(SystemEndJourney, ALostDisplayKeepsTheUnsavedWork)
     ASSERT_NO_FATAL_FAILURE(
         expectTheWorkOffered("Quorval lost its display while projects had unsaved changes."));
 }
+
+// The project Plan with the fields the user types into: Contract no (a text) and Estimate (an amount, 41,000
+// on P100).
+void writePlanWithFields(std::string const& path)
+{
+    ProjectManager project;
+    project.m_title = "Plan";
+    auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+    ActivityManager& activities = *storepoint->activityManager();
+    UserDefinedFieldLibrary fields;
+    UserDefinedField const contract("Contract no", UserDefinedType::Text);
+    UserDefinedField const estimate("Estimate", UserDefinedType::Currency);
+    fields.insert(contract);
+    fields.insert(estimate);
+    activities.setUserDefinedFieldsLibrary(fields);
+    Activity first("P100", schedule::Days);
+    first.setUserDefinedData(estimate.id(), UserDefinedValue(currency_t(41000000)));
+    activities.createActivity(first);
+    activities.createActivity(Activity("P110", schedule::Days));
+    ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(path), false));
+}
+
+// What P100 holds in a project file: its description, Contract no and Estimate (in thousandths).
+struct Held {
+    std::string description;
+    std::string contract;
+    std::int64_t estimate = -1;
+
+    bool operator==(Held const& other) const
+    {
+        return description == other.description && contract == other.contract && estimate == other.estimate;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, Held const& held)
+{
+    return out << "{\"" << held.description << "\", \"" << held.contract << "\", " << held.estimate << "}";
+}
+
+Held heldIn(std::string const& path)
+{
+    Held held;
+    ProjectManager project;
+    if (path.empty() || !project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {})) {
+        held.description = "(does not open)";
+        return held;
+    }
+    ActivityManager& activities = *project.getActiveLayout()->SP()->activityManager();
+    Activity const* const first = *activities.getActivityPtr("P100");
+    held.description = first->getDescription().utf8_string();
+    UserDefinedFieldLibrary const& fields = activities.getUserDefinedFieldsLibrary();
+    if (auto const value = first->userDefinedData(fields.findByName("Contract no")->id())) {
+        if (auto const* const text = boost::get<std::string>(&*value))
+            held.contract = *text;
+    }
+    if (auto const value = first->userDefinedData(fields.findByName("Estimate")->id())) {
+        if (auto const* const amount = boost::get<currency_t>(&*value))
+            held.estimate = amount->value();
+    }
+    return held;
+}
+
+// What the user left typed in the panes when the end came, and what the project held before.
+struct TypingLeft {
+    char const* what;
+    // QUORVAL_END_TYPING of the child.
+    char const* typing;
+    // Edited by a command before the typing, or otherwise saved.
+    bool edited;
+    // What the copy the next start offers holds; none offered when the description is empty.
+    Held kept;
+};
+
+void PrintTo(TypingLeft const& left, std::ostream* out)
+{
+    *out << left.what;
+}
+
+class TypingAtTheEnd : public SystemEndJourney, public ::testing::WithParamInterface<TypingLeft> {};
+
+// The user types into the panes key by key, on a display of the program's own, and leaves the typing without
+// Enter; kill -TERM then ends the program. The typing is entered first, as Quit enters it: the program keeps
+// the project as a copy whenever it then differs from its file (also when it was saved before the typing),
+// lets go of its lock and ends by the signal; the next start offers the copy with the typing. Typing that
+// cannot be entered holds up nothing: the program ends all the same, keeping what was entered.
+TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
+{
+    TypingLeft const& left = GetParam();
+    if (::access("/usr/bin/Xvfb", X_OK) != 0)
+        GTEST_SKIP() << "no Xvfb installed (scripts/setup installs it)";
+    ASSERT_NO_FATAL_FAILURE(writePlanWithFields(m_folder + "/Plan.qvx"));
+    // The keys go to this program's display alone, whatever else runs beside the test.
+    OwnDisplay const display = startOwnDisplay();
+    ASSERT_FALSE(display.name.empty());
+    struct EndDisplay {
+        pid_t server;
+        ~EndDisplay()
+        {
+            ::kill(server, SIGTERM);
+            waitForChild(server, 30);
+        }
+    } const ending{display.server};
+    std::vector<std::string> more = {std::string("QUORVAL_END_TYPING=") + left.typing};
+    if (left.edited)
+        more.push_back("QUORVAL_END_EDITED=1");
+    pid_t const child = startWork(more, display.name, "type");
+    ASSERT_GT(child, 0);
+    std::string const typed = readFile(m_folder + "/typed");
+    if (std::string(left.typing) == "description and field") {
+        ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
+        ASSERT_EQ(valueOf(typed, "cell: "), kTypedContract) << typed;
+    } else {
+        ASSERT_EQ(valueOf(typed, "cell: "), "12-3") << typed;
+    }
+    ASSERT_NE(valueOf(typed, "entered: "), kTypedDescription) << "the typing was entered before the end";
+    ASSERT_TRUE(fs::exists(m_folder + "/Plan.qvx.lock"));
+
+    ::kill(child, SIGTERM);
+    int const status = waitForChild(child, 60);
+    ASSERT_NE(status, -1) << "the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock")) << "the lock stayed";
+
+    ASSERT_EQ(start({"QUORVAL_END_RECOVER=no"}), 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << "no copy was offered\n" << readFile(m_folder + "/messages");
+    EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos) << offered.front();
+    EXPECT_EQ(heldIn(offeredCopy(offered.front())), left.kept) << offered.front();
+    // The project's file is as the user last saved it.
+    EXPECT_EQ(heldIn(m_folder + "/Plan.qvx"), (Held{"", "", 41000000}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Left, TypingAtTheEnd,
+    ::testing::Values(TypingLeft{"in the Activity Editor and the fields pane of a saved project",
+                                 "description and field", false,
+                                 Held{kTypedDescription, kTypedContract, 41000000}},
+                      TypingLeft{"in the Activity Editor and the fields pane of an edited project",
+                                 "description and field", true,
+                                 Held{kTypedDescription, kTypedContract, 41000000}},
+                      TypingLeft{"an amount that cannot be entered, in an edited project", "refused amount",
+                                 true, Held{kFirstEdit, "", 41000000}}),
+    [](::testing::TestParamInfo<TypingLeft> const& info) {
+        return std::string(info.param.edited ? "Edited" : "Saved") +
+               (std::string(info.param.typing) == "refused amount" ? "RefusedAmount" : "DescriptionAndField");
+    });
 
 // The state of a process as the system tells it: 'R', 'S', 'Z' ...; 0 when there is no such process.
 char processState(pid_t pid)

@@ -300,6 +300,53 @@ TEST_F(AutoSaveTest, PruningSparesCrashCopiesAndOpenProjects)
     EXPECT_EQ(left.count(stem + ".autosave9.qvx"), 1u);
 }
 
+// The changes of a project are let go: the copies this program wrote of them go with them, but not the
+// copies of another open project of the same name (a recovered one) or of another name, not a copy open as
+// a project, and not what another run left. The record hears that the project has no copy before the files
+// go.
+TEST_F(AutoSaveTest, DiscardedChangesTakeTheirCopiesAlong)
+{
+    ProjectDocument* const plan = open(writeProject("Plan.qvx"));
+    ProjectDocument* const other = open(writeProject("Other.qvx"));
+    ASSERT_NE(plan, nullptr);
+    ASSERT_NE(other, nullptr);
+    std::string const stem = keyed(plan);
+    fs::create_directories(m_shell.autosavePath);
+    ProjectDocument* const recovered = open(writeProject("autosaves/" + stem + ".crash1.qvx"));
+    ASSERT_NE(recovered, nullptr);
+    recovered->becomeRecovered(plan->GetFilename());
+    // The plan's copies are 1, 3 and 5, the recovered project's 2, 4 and 6.
+    for (int n = 0; n < 3; ++n) {
+        for (ProjectDocument* const document : {plan, recovered, other})
+            document->Modify(true);
+        run();
+    }
+    auto const copy = [&stem](int number) { return stem + ".autosave" + std::to_string(number) + ".qvx"; };
+    ASSERT_EQ(m_timer.copies().newest(plan), wxString::FromUTF8(m_shell.autosavePath + "/" + copy(5)));
+    // The user opened the plan's first copy as a project.
+    ASSERT_NE(open(m_shell.autosavePath + "/" + copy(1)), nullptr);
+    std::set<std::string> const before = copies();
+
+    std::set<std::string> heard;
+    m_timer.setAfterRun([&] {
+        EXPECT_TRUE(m_timer.copies().newest(plan).empty()) << "the record would name a copy that goes";
+        EXPECT_EQ(m_timer.copies().newest(recovered),
+                  wxString::FromUTF8(m_shell.autosavePath + "/" + copy(6)));
+        heard = copies();
+    });
+    plan->Modify(false);
+    m_timer.discardCopies(plan);
+    EXPECT_EQ(heard, before) << "the copies went before the record heard of it";
+    std::set<std::string> expected = before;
+    expected.erase(copy(3));
+    expected.erase(copy(5));
+    EXPECT_EQ(copies(), expected);
+    // Nothing more to let go.
+    heard.clear();
+    m_timer.discardCopies(plan);
+    EXPECT_TRUE(heard.empty());
+}
+
 // A copy that cannot be written is told once, not at every run, and again after copies were written.
 TEST_F(AutoSaveTest, AFailureIsToldOnce)
 {
