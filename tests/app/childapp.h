@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "commands/activitymanipcommand.h"
+#include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -33,6 +35,60 @@
 #include "model/storepoint.h"
 #include "view/projectview.h"
 #include "tests/support/readfile.h"
+
+// ---- What every child shares: the settings its parent gives it, its folder, and what it writes down there.
+
+// A setting the parent gave the child in its environment; empty when it gave none.
+inline std::string setting(char const* name)
+{
+    char const* const value = std::getenv(name);
+    return value != nullptr ? value : std::string();
+}
+
+// The parent names the child's folder (its home) in this setting.
+char const* const kChildFolderSetting = "QUORVAL_CHILD_FOLDER";
+
+inline std::string childFolderSetting(std::string const& folder)
+{
+    return std::string(kChildFolderSetting) + "=" + folder;
+}
+
+inline std::string folder()
+{
+    return setting(kChildFolderSetting);
+}
+
+// Adds the text to a file of the child's folder, for the parent to read.
+inline void note(std::string const& file, std::string const& text)
+{
+    std::ofstream(folder() + "/" + file, std::ios::binary | std::ios::app) << text;
+}
+
+// How the user answers the program's questions: some by their caption, every other one alike.
+struct MessageAnswers {
+    std::map<wxString, int> byCaption;
+    int otherwise;
+};
+
+// The children write down every message they show as "caption: text" followed by a line "--".
+inline std::string childMessageEntry(wxString const& caption, wxString const& text)
+{
+    return caption.utf8_string() + ": " + text.utf8_string() + "\n--\n";
+}
+
+// Writes down every message the program shows in "messages" and answers it: a message that asks nothing with
+// OK, a question as the user's answers say.
+inline void answerMessages(MessageAnswers answers)
+{
+    setMessageBoxHandler(
+        [answers = std::move(answers)](wxString const& text, wxString const& caption, long style, wxWindow*) {
+            note("messages", childMessageEntry(caption, text));
+            if ((style & wxYES_NO) == 0)
+                return static_cast<int>(wxOK);
+            auto const answer = answers.byCaption.find(caption);
+            return answer != answers.byCaption.end() ? answer->second : answers.otherwise;
+        });
+}
 
 inline Activity const* firstActivity(ProjectDocument& document)
 {
@@ -102,6 +158,23 @@ private:
     char* m_argv[3];
     std::unique_ptr<wxInitializer> m_init;
 };
+
+// Auto-saves as the timer does, a number of times.
+inline void autoSave(int times)
+{
+    for (int run = 0; run < times; ++run)
+        wxGetApp().m_autoSaveTimer.Notify();
+}
+
+// Says "ready" to the parent and lets the program run until it is killed.
+[[noreturn]] inline void runUntilKilled()
+{
+    note("ready", "ready\n");
+    for (;;) {
+        wxGetApp().Yield(true);
+        wxMilliSleep(20);
+    }
+}
 
 // Runs the event loop as the toolkit's entry runs it, with a handler that calls `thrower` soon: what escapes
 // the loop is the application's to handle, which never returns here (it ends the process or replaces it by
@@ -173,13 +246,7 @@ inline void removeChildHome(std::string const& home)
     boost::filesystem::remove_all(home, error);
 }
 
-// The children write down every message they show, "caption: text" followed by a line "--", in a file of
-// the test's folder; the parent reads back the texts of one caption.
-inline std::string childMessageEntry(wxString const& caption, wxString const& text)
-{
-    return caption.utf8_string() + ": " + text.utf8_string() + "\n--\n";
-}
-
+// The parent reads back the texts of one caption of the messages a child wrote down.
 inline std::vector<std::string> childMessages(std::string const& file, std::string const& caption)
 {
     std::vector<std::string> found;

@@ -75,22 +75,6 @@ char const* const kTitle = "Garage";
 // Insert > Unrelated Activity.
 int const kInsertUnrelatedActivity = 1086;
 
-std::string setting(char const* name)
-{
-    char const* const value = std::getenv(name);
-    return value != nullptr ? value : std::string();
-}
-
-std::string folder()
-{
-    return setting("QUORVAL_COPIES_FOLDER");
-}
-
-void note(std::string const& file, std::string const& text)
-{
-    std::ofstream(folder() + "/" + file, std::ios::binary | std::ios::app) << text;
-}
-
 // ---- The children: the real application object started as the program starts it.
 
 std::vector<ProjectDocument*> openProjects()
@@ -103,20 +87,13 @@ std::vector<ProjectDocument*> openProjects()
     return found;
 }
 
-// Writes down every message and answers it as the user does: the recovery question as QUORVAL_COPIES_RECOVER
-// says (No unless "yes"), the old copies' question Yes, "Save Changes?" No.
-void answerMessages()
+// How the user answers the program's questions: the recovery question as QUORVAL_COPIES_RECOVER says (No
+// unless "yes"), the old copies' question Yes, "Save Changes?" No.
+MessageAnswers usersAnswers()
 {
-    setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
-        note("messages", childMessageEntry(caption, text));
-        if ((style & wxYES_NO) == 0)
-            return static_cast<int>(wxOK);
-        if (caption == "Recover Projects")
-            return static_cast<int>(setting("QUORVAL_COPIES_RECOVER") == "yes" ? wxYES : wxNO);
-        if (caption == "Old Auto-Save Copies")
-            return static_cast<int>(wxYES);
-        return static_cast<int>(wxNO);
-    });
+    return {{{"Recover Projects", setting("QUORVAL_COPIES_RECOVER") == "yes" ? wxYES : wxNO},
+             {"Old Auto-Save Copies", wxYES}},
+            wxNO};
 }
 
 // The New Project dialog gets the title, the stale lock's dialog Remove Lock.
@@ -163,7 +140,7 @@ int workChild(char* program)
     std::string onProject =
         setting("QUORVAL_COPIES_ON").empty() ? std::string() : folder() + "/" + setting("QUORVAL_COPIES_ON");
     ChildApplication application(program, onProject.empty() ? nullptr : onProject.data());
-    answerMessages();
+    answerMessages(usersAnswers());
     Dialogs dialogs;
     dialogs.Register();
     if (!application.start())
@@ -227,7 +204,7 @@ int workChild(char* program)
             if (std::find(open.begin(), open.end(), closing) != open.end())
                 return 7;
         } else if (step == "autosave") {
-            wxGetApp().m_autoSaveTimer.Notify();
+            autoSave(1);
         } else if (step == "wait" || step == "crash") {
             wxGetApp().Yield(true);
             note("ready", "ready\n");
@@ -266,7 +243,7 @@ protected:
     pid_t spawn(std::vector<std::string> more)
     {
         more.insert(more.end(),
-                    {"QUORVAL_COPIES_ROLE=work", "QUORVAL_COPIES_FOLDER=" + m_folder, "HOME=" + m_folder});
+                    {"QUORVAL_COPIES_ROLE=work", childFolderSetting(m_folder), "HOME=" + m_folder});
         return spawnSelf(more, "QUORVAL_COPIES_");
     }
     // A program that runs the steps and exits; its exit status.

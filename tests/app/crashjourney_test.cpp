@@ -75,22 +75,11 @@ namespace {
 char const* const kEdited = "Edited before the crash";
 char const* const kThrown = "thrown by a handler of the test";
 
-void writeFile(std::string const& path, std::string const& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::app) << text;
-}
-
 // A label as one line: wrapping turned some of its blanks into line ends.
 std::string oneLine(wxString text)
 {
     text.Replace("\n", " ");
     return text.utf8_string();
-}
-
-std::string folder()
-{
-    char const* const value = std::getenv("QUORVAL_CRASH_FOLDER");
-    return value != nullptr ? value : std::string();
 }
 
 std::string projectPath()
@@ -117,7 +106,7 @@ public:
         if (locked == nullptr)
             return wxID_CANCEL;
         if (!m_record.empty())
-            writeFile(folder() + "/" + m_record,
+            note(m_record,
                       std::string("stale: ") + (locked->isStale() ? "yes" : "no") + "\n" +
                           "intro: " + oneLine(locked->introText()->GetLabelText()) + "\n" +
                           "remove shown: " + (locked->removeLockButton()->IsShown() ? "yes" : "no") + "\n");
@@ -129,38 +118,14 @@ private:
     std::string m_record;
 };
 
-// Lets the program run until it is killed.
-[[noreturn]] void runUntilKilled()
+// How the user answers the program's questions: the recovery question as QUORVAL_CRASH_RECOVER says (Yes
+// unless "no"), the file-changed question No, every other question Yes.
+MessageAnswers usersAnswers()
 {
-    writeFile(folder() + "/ready", "ready\n");
-    for (;;) {
-        wxGetApp().Yield(true);
-        wxMilliSleep(20);
-    }
-}
-
-// Writes down every message the program shows and answers it: the recovery question as the environment's
-// QUORVAL_CRASH_RECOVER says (Yes unless "no"), the file-changed question No, every other question Yes.
-void answerMessages()
-{
-    setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
-        writeFile(folder() + "/messages", childMessageEntry(caption, text));
-        if ((style & wxYES_NO) == 0)
-            return static_cast<int>(wxOK);
-        char const* const recover = std::getenv("QUORVAL_CRASH_RECOVER");
-        if (caption == "Recover Projects" && recover != nullptr && std::string(recover) == "no")
-            return static_cast<int>(wxNO);
-        if (caption == "File Changed" || caption == "Save Changes?")
-            return static_cast<int>(wxNO);
-        return static_cast<int>(wxYES);
-    });
-}
-
-// Auto-saves as the timer does, a number of times.
-void autoSave(int times)
-{
-    for (int run = 0; run < times; ++run)
-        wxGetApp().m_autoSaveTimer.Notify();
+    return {{{"Recover Projects", setting("QUORVAL_CRASH_RECOVER") == "no" ? wxNO : wxYES},
+             {"File Changed", wxNO},
+             {"Save Changes?", wxNO}},
+            wxYES};
 }
 
 // Waits for a file the parent makes, letting the program run meanwhile; false after a minute.
@@ -178,7 +143,7 @@ bool awaitFile(std::string const& name)
 int throwingChild(char* program)
 {
     ChildApplication application(program);
-    answerMessages();
+    answerMessages(usersAnswers());
     if (!application.start())
         return 3;
     ProjectDocument* const document = openProject();
@@ -186,8 +151,7 @@ int throwingChild(char* program)
         return 4;
     if (!edit(*document, kEdited))
         return 5;
-    if (char const* const times = std::getenv("QUORVAL_CRASH_AUTOSAVES"))
-        autoSave(std::atoi(times));
+    autoSave(std::atoi(setting("QUORVAL_CRASH_AUTOSAVES").c_str()));
     return throwFromAHandler([] { throw std::out_of_range(kThrown); });
 }
 
@@ -197,7 +161,7 @@ int throwingChild(char* program)
 int workAfterCrashChild(char* program)
 {
     ChildApplication application(program);
-    answerMessages();
+    answerMessages(usersAnswers());
     // The crashed program's lock on the project: the user removes it.
     LockedDialogAnswer answer("");
     answer.Register();
@@ -226,7 +190,7 @@ int workAfterCrashChild(char* program)
     if (!edit(*project, "Worked on after the crash"))
         return 7;
     autoSave(9);
-    writeFile(folder() + "/worked", result);
+    note("worked", result);
     answer.Unregister();
     application.exit();
     return 0;
@@ -236,7 +200,7 @@ int workAfterCrashChild(char* program)
 int killedWhileAutoSavingChild(char* program)
 {
     ChildApplication application(program);
-    answerMessages();
+    answerMessages(usersAnswers());
     if (!application.start())
         return 3;
     ProjectDocument* const document = openProject();
@@ -252,7 +216,7 @@ int killedWhileAutoSavingChild(char* program)
 int twinChild(char* program, std::string const& name)
 {
     ChildApplication application(program);
-    answerMessages();
+    answerMessages(usersAnswers());
     LockedDialogAnswer answer(name == "second" ? "twin-dialog" : "");
     answer.Register();
     if (!application.start())
@@ -260,16 +224,16 @@ int twinChild(char* program, std::string const& name)
     ProjectDocument* const document = openProject();
     if (document == nullptr || document->isReadOnly())
         return 4;
-    writeFile(folder() + "/" + name + "-ready", "ready\n");
+    note(name + "-ready", "ready\n");
     if (!awaitFile(name + "-save") || !edit(*document, (name + "'s work").c_str()))
         return 5;
-    writeFile(folder() + "/" + name + "-saved",
+    note(name + "-saved",
               std::string("saved: ") + (document->Save() ? "yes" : "no") + "\n");
     if (!awaitFile(name + "-close"))
         return 6;
     document->Modify(false);
     wxGetApp().m_docManager->CloseDocuments(true);
-    writeFile(folder() + "/" + name + "-closed", "closed\n");
+    note(name + "-closed", "closed\n");
     answer.Unregister();
     application.exit();
     return 0;
@@ -288,7 +252,7 @@ int lockedReturnChild(char* program)
             if (locked == nullptr)
                 return wxID_CANCEL;
             m_fallback.Bind(wxEVT_TIMER, [locked](wxTimerEvent&) {
-                writeFile(folder() + "/locked-return", "still open after Return\n");
+                note("locked-return", "still open after Return\n");
                 locked->EndModal(wxID_CANCEL);
             });
             m_fallback.StartOnce(15000);
@@ -310,7 +274,7 @@ int lockedReturnChild(char* program)
     std::string result = document == nullptr ? "opened: no\n" : "opened: yes\n";
     if (document != nullptr)
         result += std::string("read-only: ") + (document->isReadOnly() ? "yes" : "no") + "\n";
-    writeFile(folder() + "/locked-return", result);
+    note("locked-return", result);
     answer.Unregister();
     application.exit();
     return 0;
@@ -331,7 +295,7 @@ public:
             else if (auto* const box = dynamic_cast<wxCheckBox*>(child))
                 texts += "box: " + box->GetLabel().utf8_string() + "\n";
         }
-        writeFile(folder() + "/report-dialog", texts);
+        note("report-dialog", texts);
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
@@ -339,7 +303,7 @@ public:
 
 int reportChild(int argc, char** argv)
 {
-    writeFile(folder() + "/report-started", std::string(argv[2]) + "\n");
+    note("report-started", std::string(argv[2]) + "\n");
     CrashDialogAnswer answer;
     return runCrashReport(argc, argv, answer);
 }
@@ -349,7 +313,7 @@ int reportChild(int argc, char** argv)
 int nextStartChild(char* program)
 {
     ChildApplication application(program);
-    answerMessages();
+    answerMessages(usersAnswers());
     if (!application.start())
         return 3;
     std::string opened;
@@ -360,7 +324,7 @@ int nextStartChild(char* program)
         opened += "open: " + project->GetFilename().utf8_string() + "\n";
         opened += "description: " + firstActivity(*project)->getDescription().utf8_string() + "\n";
     }
-    writeFile(folder() + "/opened", opened);
+    note("opened", opened);
     application.exit();
     return 0;
 }
@@ -392,7 +356,7 @@ int lockedStartChild(char* program)
                                                                                                      : "no") +
             "\n";
     }
-    writeFile(folder() + "/locked-start", result);
+    note("locked-start", result);
     answer.Unregister();
     application.exit();
     return 0;
@@ -435,7 +399,7 @@ protected:
     pid_t spawn(std::string const& role, std::vector<std::string> more = {})
     {
         more.insert(more.end(),
-                    {"QUORVAL_CRASH_ROLE=" + role, "QUORVAL_CRASH_FOLDER=" + m_folder, "HOME=" + m_folder});
+                    {"QUORVAL_CRASH_ROLE=" + role, childFolderSetting(m_folder), "HOME=" + m_folder});
         return spawnSelf(more, "QUORVAL_CRASH_");
     }
     // The child's status; -1 when it had to be killed after the time-out.

@@ -59,22 +59,6 @@ namespace {
 
 char const* const kEdited = "Edited in the read-only project";
 
-std::string setting(char const* name)
-{
-    char const* const value = std::getenv(name);
-    return value != nullptr ? value : std::string();
-}
-
-std::string folder()
-{
-    return setting("QUORVAL_FILES_FOLDER");
-}
-
-void note(std::string const& file, std::string const& text)
-{
-    std::ofstream(folder() + "/" + file, std::ios::binary | std::ios::app) << text;
-}
-
 // ---- The children: the real application object started as the program starts it.
 
 // Gives up the powers by which root reads and writes any file: the child meets a file's owner and mode as
@@ -102,18 +86,11 @@ std::vector<ProjectDocument*> openProjects()
     return found;
 }
 
-// Writes down every message and answers it as the user does: Save As's question about a file it would
-// replace as QUORVAL_FILES_REPLACE says (No unless "yes"), every other question No.
-void answerMessages()
+// How the user answers the program's questions: Save As's question about a file it would replace as
+// QUORVAL_FILES_REPLACE says (No unless "yes"), every other question No.
+MessageAnswers usersAnswers()
 {
-    setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
-        note("messages", childMessageEntry(caption, text));
-        if ((style & wxYES_NO) == 0)
-            return static_cast<int>(wxOK);
-        if (caption == "Save As")
-            return static_cast<int>(setting("QUORVAL_FILES_REPLACE") == "yes" ? wxYES : wxNO);
-        return static_cast<int>(wxNO);
-    });
+    return {{{"Save As", setting("QUORVAL_FILES_REPLACE") == "yes" ? wxYES : wxNO}}, wxNO};
 }
 
 // Writes down every dialog the program shows and answers it: the locked file's with Open Read-Only, the file
@@ -209,7 +186,7 @@ int filesChild(char* program)
         note("asserts", file.utf8_string() + ":" + std::to_string(line) + " " + function.utf8_string() +
                             ": " + condition.utf8_string() + " " + message.utf8_string() + "\n");
     });
-    answerMessages();
+    answerMessages(usersAnswers());
     Dialogs dialogs;
     dialogs.Register();
     if (!application.start())
@@ -254,7 +231,7 @@ protected:
     // A program that takes the steps and exits; its exit status.
     int run(std::string const& steps, std::vector<std::string> more = {})
     {
-        more.insert(more.end(), {"QUORVAL_FILES_ROLE=files", "QUORVAL_FILES_FOLDER=" + m_folder,
+        more.insert(more.end(), {"QUORVAL_FILES_ROLE=files", childFolderSetting(m_folder),
                                  "HOME=" + m_folder, "QUORVAL_FILES_STEPS=" + steps});
         pid_t const child = spawnSelf(more, "QUORVAL_FILES_");
         if (child < 0)

@@ -61,23 +61,6 @@ namespace {
 
 char const* const kNewTitle = "Fourth project";
 
-std::string folder()
-{
-    char const* const value = std::getenv("QUORVAL_RECOVERY_FOLDER");
-    return value != nullptr ? value : std::string();
-}
-
-std::string environment(char const* name)
-{
-    char const* const value = std::getenv(name);
-    return value != nullptr ? value : std::string();
-}
-
-void note(std::string const& file, std::string const& text)
-{
-    std::ofstream(folder() + "/" + file, std::ios::binary | std::ios::app) << text;
-}
-
 // ---- The children: the real application object started as the program starts it.
 
 ProjectDocument* onlyProject()
@@ -97,20 +80,13 @@ bool menuEnabled(int id)
     return update.GetSetEnabled() && update.GetEnabled();
 }
 
-// Writes down every message and answers it: "Save Changes?" No, the old copies' question as
+// How the user answers the program's questions: "Save Changes?" No, the old copies' question as
 // QUORVAL_RECOVERY_REMOVE says (Yes unless "no"), every other question Yes.
-void answerMessages()
+MessageAnswers usersAnswers()
 {
-    setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
-        note("messages", childMessageEntry(caption, text));
-        if ((style & wxYES_NO) == 0)
-            return static_cast<int>(wxOK);
-        if (caption == "Save Changes?")
-            return static_cast<int>(wxNO);
-        if (caption == "Old Auto-Save Copies" && environment("QUORVAL_RECOVERY_REMOVE") == "no")
-            return static_cast<int>(wxNO);
-        return static_cast<int>(wxYES);
-    });
+    return {{{"Save Changes?", wxNO},
+             {"Old Auto-Save Copies", setting("QUORVAL_RECOVERY_REMOVE") == "no" ? wxNO : wxYES}},
+            wxYES};
 }
 
 // Answers the program's dialogs as the user does: the New Project dialog with the title, the stale lock's
@@ -143,7 +119,7 @@ public:
         if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog)) {
             note("proposal",
                  chooser->GetDirectory().utf8_string() + "|" + chooser->GetFilename().utf8_string());
-            if (environment("QUORVAL_RECOVERY_SAVE") != "yes")
+            if (setting("QUORVAL_RECOVERY_SAVE") != "yes")
                 return wxID_CANCEL;
             // The toolkit's chooser takes the path a moment later.
             wxString const path = wxFileName(chooser->GetDirectory(), chooser->GetFilename()).GetFullPath();
@@ -159,41 +135,25 @@ public:
     void Exit(wxDialog*) override {}
 };
 
-void autoSave(int times)
-{
-    for (int run = 0; run < times; ++run)
-        wxGetApp().m_autoSaveTimer.Notify();
-}
-
-// The program runs until it is killed.
-[[noreturn]] void runUntilKilled()
-{
-    note("ready", "ready\n");
-    for (;;) {
-        wxGetApp().Yield(true);
-        wxMilliSleep(20);
-    }
-}
-
 // Opens the project (or makes a new one with File > New when QUORVAL_RECOVERY_PROJECT is "new"), edits it,
 // and then either throws from an event handler, or (QUORVAL_RECOVERY_END=killed) auto-saves three times and
 // waits to be killed.
 int workChild(char* program)
 {
     ChildApplication application(program);
-    answerMessages();
+    answerMessages(usersAnswers());
     Dialogs dialogs;
     dialogs.Register();
     if (!application.start())
         return 3;
-    if (environment("QUORVAL_RECOVERY_PROJECT") == "new")
+    if (setting("QUORVAL_RECOVERY_PROJECT") == "new")
         choose(wxID_NEW);
     else
         wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(folder() + "/Plan.qvx"), wxDOC_SILENT);
     ProjectDocument* const project = onlyProject();
     if (project == nullptr || !edit(*project, "Edited before the crash"))
         return 4;
-    if (environment("QUORVAL_RECOVERY_END") == "killed") {
+    if (setting("QUORVAL_RECOVERY_END") == "killed") {
         autoSave(3);
         runUntilKilled();
     }
@@ -207,7 +167,7 @@ int workChild(char* program)
 int recoverChild(char* program)
 {
     ChildApplication application(program);
-    answerMessages();
+    answerMessages(usersAnswers());
     Dialogs dialogs;
     dialogs.Register();
     if (!application.start())
@@ -234,11 +194,11 @@ int recoverChild(char* program)
     for (size_t n = 0; n < recent->GetCount(); ++n)
         shown += "recent: " + recent->GetHistoryFile(n).utf8_string() + "\n";
     note("recovered", shown);
-    std::string const then = environment("QUORVAL_RECOVERY_END");
+    std::string const then = setting("QUORVAL_RECOVERY_END");
     if (then == "crash") {
         // Each generation's own edit: the same text again would change nothing.
         if (project == nullptr ||
-            !edit(*project, "Edited after recovery " + environment("QUORVAL_RECOVERY_EDIT")))
+            !edit(*project, "Edited after recovery " + setting("QUORVAL_RECOVERY_EDIT")))
             return 4;
         return throwFromAHandler([] { throw std::runtime_error("thrown again"); });
     }
@@ -263,7 +223,7 @@ int recoverChild(char* program)
 int recoverAndOpenChild(char* program)
 {
     ChildApplication application(program);
-    answerMessages();
+    answerMessages(usersAnswers());
     Dialogs dialogs;
     dialogs.Register();
     if (!application.start())
@@ -319,7 +279,7 @@ protected:
 
     pid_t spawn(std::string const& role, std::vector<std::string> more = {})
     {
-        more.insert(more.end(), {"QUORVAL_RECOVERY_ROLE=" + role, "QUORVAL_RECOVERY_FOLDER=" + m_folder,
+        more.insert(more.end(), {"QUORVAL_RECOVERY_ROLE=" + role, childFolderSetting(m_folder),
                                  "HOME=" + m_folder});
         return spawnSelf(more, "QUORVAL_RECOVERY_");
     }

@@ -60,23 +60,6 @@ namespace {
 
 char const* const kEdited = "Edited before the kill";
 
-std::string folder()
-{
-    char const* const value = std::getenv("QUORVAL_RECOVERY_FOLDER");
-    return value != nullptr ? value : std::string();
-}
-
-std::string setting(char const* name)
-{
-    char const* const value = std::getenv(name);
-    return value != nullptr ? value : std::string();
-}
-
-void writeFile(std::string const& path, std::string const& text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::app) << text;
-}
-
 // ---- The children: the real application object started as the program starts it.
 
 ProjectDocument* projectOpenAs(std::string const& path)
@@ -99,14 +82,9 @@ int workChild(char* program)
         wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(folder() + "/Plan.qvx"), wxDOC_SILENT));
     if (document == nullptr || !edit(*document, kEdited))
         return 4;
-    for (int run = 0; run < std::atoi(setting("QUORVAL_RECOVERY_AUTOSAVES").c_str()); ++run)
-        wxGetApp().m_autoSaveTimer.Notify();
+    autoSave(std::atoi(setting("QUORVAL_RECOVERY_AUTOSAVES").c_str()));
     wxGetApp().Yield(true);
-    writeFile(folder() + "/ready", "ready\n");
-    for (;;) {
-        wxGetApp().Yield(true);
-        wxMilliSleep(20);
-    }
+    runUntilKilled();
 }
 
 // The top-level windows of the display from the bottom of the stack to the top, as the X server keeps them.
@@ -191,8 +169,7 @@ private:
         int revert = 0;
         XGetInputFocus(display, &focus, &revert);
         long const boxPlace = stackPlace(box, order);
-        writeFile(folder() + "/boxes",
-                  "box " + box->GetTitle().utf8_string() + ": place " + std::to_string(boxPlace) + ", main " +
+        note("boxes", "box " + box->GetTitle().utf8_string() + ": place " + std::to_string(boxPlace) + ", main " +
                       std::to_string(stackPlace(wxGetApp().m_mainFrame, order)) + ", dashboard " +
                       std::to_string(stackPlace(wxGetApp().m_dashboard.get(), order)) + ", keyboard " +
                       (boxPlace >= 0 && stackPlace(display, focus, order) == boxPlace ? "yes" : "no") + "\n");
@@ -214,7 +191,7 @@ int startChild(char* program)
     onScreen.Register();
     if (setting("QUORVAL_RECOVERY_ON_SCREEN").empty()) {
         setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
-            writeFile(folder() + "/messages", childMessageEntry(caption, text));
+            note("messages", childMessageEntry(caption, text));
             if ((style & wxYES_NO) == 0)
                 return static_cast<int>(wxOK);
             // The project worked on is not saved on the way out.
@@ -235,10 +212,9 @@ int startChild(char* program)
         ProjectDocument* const document = projectOpenAs(project);
         if (document == nullptr || document->isReadOnly() || !edit(*document, "Worked on after the kill"))
             return 4;
-        for (int run = 0; run < 9; ++run)
-            wxGetApp().m_autoSaveTimer.Notify();
+        autoSave(9);
     }
-    writeFile(folder() + "/started", result);
+    note("started", result);
     application.exit();
     onScreen.Unregister();
     return 0;
@@ -267,7 +243,7 @@ protected:
     // manager puts the windows on the screen.
     int run(std::string const& role, std::vector<std::string> more = {}, std::string const& manager = {})
     {
-        more.insert(more.end(), {"QUORVAL_RECOVERY_ROLE=" + role, "QUORVAL_RECOVERY_FOLDER=" + m_folder,
+        more.insert(more.end(), {"QUORVAL_RECOVERY_ROLE=" + role, childFolderSetting(m_folder),
                                  "HOME=" + m_folder});
         pid_t const child =
             manager.empty() ? spawnSelf(more, "QUORVAL_RECOVERY_") : spawnManaged(more, manager);
@@ -307,7 +283,7 @@ protected:
     void workAndKill(int autoSaves)
     {
         std::vector<std::string> settings = {"QUORVAL_RECOVERY_ROLE=work",
-                                             "QUORVAL_RECOVERY_FOLDER=" + m_folder, "HOME=" + m_folder,
+                                             childFolderSetting(m_folder), "HOME=" + m_folder,
                                              "QUORVAL_RECOVERY_AUTOSAVES=" + std::to_string(autoSaves)};
         pid_t const child = spawnSelf(settings, "QUORVAL_RECOVERY_");
         ASSERT_GT(child, 0);

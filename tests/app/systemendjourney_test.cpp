@@ -74,39 +74,15 @@ char const* const kSecondEdit = "Second edit before the end";
 char const* const kTypedDescription = "Typed before the end";
 char const* const kTypedContract = "C-300";
 
-std::string folder()
-{
-    char const* const value = std::getenv("QUORVAL_END_FOLDER");
-    return value != nullptr ? value : std::string();
-}
-
-std::string setting(char const* name)
-{
-    char const* const value = std::getenv(name);
-    return value != nullptr ? value : std::string();
-}
-
-void note(std::string const& file, std::string const& text)
-{
-    std::ofstream(folder() + "/" + file, std::ios::binary | std::ios::app) << text;
-}
-
 // ---- The children: the real application object started as the program starts it.
 
-// Writes down every message the program shows, "caption: text", and answers it: the recovery question as
-// QUORVAL_END_RECOVER says (Yes unless "no"), the stale lock's question Yes, every other question No.
-void answerMessages()
+// How the user answers the program's questions: the recovery question as QUORVAL_END_RECOVER says (Yes
+// unless "no"), the stale lock's question Yes, every other question No.
+MessageAnswers usersAnswers()
 {
-    setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
-        note("messages", childMessageEntry(caption, text));
-        if ((style & wxYES_NO) == 0)
-            return static_cast<int>(wxOK);
-        if (caption == "Recover Projects")
-            return static_cast<int>(setting("QUORVAL_END_RECOVER") == "no" ? wxNO : wxYES);
-        if (caption == "File Opened Elsewhere")
-            return static_cast<int>(wxYES);
-        return static_cast<int>(wxNO);
-    });
+    return {{{"Recover Projects", setting("QUORVAL_END_RECOVER") == "no" ? wxNO : wxYES},
+             {"File Opened Elsewhere", wxYES}},
+            wxNO};
 }
 
 // Answers the stale lock's dialog with Remove Lock, writing down whether it called the lock stale, and the
@@ -170,8 +146,7 @@ int workChild(char* program)
         wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(folder() + "/Plan.qvx"), wxDOC_SILENT));
     if (document == nullptr || !edit(*document, kFirstEdit) || !edit(*document, kSecondEdit))
         return 4;
-    for (int run = 0; run < std::atoi(setting("QUORVAL_END_AUTOSAVES").c_str()); ++run)
-        wxGetApp().m_autoSaveTimer.Notify();
+    autoSave(std::atoi(setting("QUORVAL_END_AUTOSAVES").c_str()));
     SessionEnd session;
     session.Start(50);
     wxGetApp().Yield(true);
@@ -258,7 +233,7 @@ int startChild(char* program)
     std::string project = folder() + "/Plan.qvx";
     bool const onProject = !setting("QUORVAL_END_ON_PROJECT").empty();
     ChildApplication application(program, onProject ? project.data() : nullptr);
-    answerMessages();
+    answerMessages(usersAnswers());
     Dialogs dialogs;
     dialogs.Register();
     if (!application.start())
@@ -388,7 +363,7 @@ protected:
     std::vector<std::string> settings(std::string const& role, std::vector<std::string> more = {}) const
     {
         more.insert(more.end(),
-                    {"QUORVAL_END_ROLE=" + role, "QUORVAL_END_FOLDER=" + m_folder, "HOME=" + m_folder});
+                    {"QUORVAL_END_ROLE=" + role, childFolderSetting(m_folder), "HOME=" + m_folder});
         return more;
     }
     // Starts the program that works on the project (in that role) and waits until it is ready for its end.
