@@ -67,12 +67,6 @@ void writeFile(std::string const& path, std::string const& text)
     std::ofstream(path, std::ios::binary | std::ios::app) << text;
 }
 
-std::string folder()
-{
-    char const* const value = std::getenv("QUORVAL_HOSTILE_START_FOLDER");
-    return value != nullptr ? value : std::string();
-}
-
 // ---- The children: the real application object started as the program starts it.
 
 // The real application object, started as the program starts it; what the program says is written down.
@@ -81,10 +75,7 @@ public:
     using ChildApplication::ChildApplication;
     bool start()
     {
-        setMessageBoxHandler([](wxString const& text, wxString const& caption, long, wxWindow*) {
-            writeFile(folder() + "/messages", childMessageEntry(caption, text));
-            return static_cast<int>(wxOK);
-        });
+        answerMessages({{}, wxOK});
         return ChildApplication::start();
     }
 };
@@ -127,7 +118,7 @@ int autoSaveAndCrashChild(char* program)
     if (int const failed = openAndEdit())
         return failed;
     wxGetApp().m_autoSaveTimer.Notify();
-    writeFile(folder() + "/autosave-path", *wxGetApp().setting<std::string>("autosave.path"));
+    note("autosave-path", *wxGetApp().setting<std::string>("autosave.path"));
     return throwFromAHandler([] { throw std::runtime_error("thrown by a handler of the test"); });
 }
 
@@ -183,7 +174,7 @@ int plantedRecordChild(char* program)
     if (int const failed = openAndEdit())
         return failed;
     wxGetApp().m_autoSaveTimer.Notify();
-    writeFile(folder() + "/after-autosave", entryAt(record));
+    note("after-autosave", entryAt(record));
     plant(kind, record);
     return throwFromAHandler([] { throw std::runtime_error("thrown by a handler of the test"); });
 }
@@ -230,7 +221,7 @@ protected:
     pid_t spawn(std::string const& role, std::vector<std::string> settings = {})
     {
         settings.insert(settings.end(), {"QUORVAL_HOSTILE_START_ROLE=" + role,
-                                         "QUORVAL_HOSTILE_START_FOLDER=" + m_folder, "HOME=" + m_folder});
+                                         childFolderSetting(m_folder), "HOME=" + m_folder});
         return spawnSelf(settings, "QUORVAL_HOSTILE_START_", m_folder + "/work");
     }
     // The child's status; -1 when it had to be killed after the time-out.
