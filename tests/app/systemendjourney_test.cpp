@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -370,13 +371,15 @@ protected:
     pid_t startWork(std::vector<std::string> more = {}, std::string const& display = std::string(),
                     std::string const& role = "work")
     {
+        bool const asks = std::find(more.begin(), more.end(), "QUORVAL_END_QUESTION=1") != more.end();
         pid_t const child = spawnChild(settings(role, std::move(more)), display);
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (child > 0 && !fs::exists(m_folder + "/ready") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_TRUE(fs::exists(m_folder + "/ready"));
-        // A moment for a question to stand on the screen.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // A moment for a question to stand on the screen, when the program asks one.
+        if (asks)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return child;
     }
     int start(std::vector<std::string> more = {})
@@ -730,8 +733,9 @@ TEST_F(SystemEndJourney, TheRecoveryQuestionSaysWhenEachCopyWasWritten)
             autoSaved = fs::last_write_time(entry->path());
     }
     ASSERT_NE(autoSaved, 0);
-    // A later start shows the time apart from now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // A later start shows the time apart from now: it comes once the clock has left the copy's second.
+    while (std::time(nullptr) <= autoSaved)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(start({"QUORVAL_END_RECOVER=no"}), 0);
     std::vector<std::string> const offered = messages("Recover Projects");
     ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
