@@ -103,6 +103,13 @@ schedule::BaseUnit lagUnit(std::int32_t format)
     }
 }
 
+// Task 0 of a Microsoft Project file is the project's own summary row, not work of the project: an XML file
+// marks it by its ID alone; an MPX file writes it at outline level 0 (or without an outline level).
+bool projectSummaryRow(mpp::project_task const& task, bool xml)
+{
+    return task.id == 0 && (xml || task.outline_level.empty() || task.outline_level == "0");
+}
+
 qvlexch::WorkingTime const kElapsed = qvlexch::WorkingTime::of(86400, 7 * 86400, 30);
 
 char const* const kStartsMoved =
@@ -396,6 +403,12 @@ PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const&
                      << "' has no type the two activities allow. Skipping relationship.";
         return boost::none;
     }
+    if (type != requested)
+        m_notices.add("Links re-typed to a type the milestones they join allow",
+                      "task " + std::to_string(other->second->id) + " to task " +
+                          std::to_string(self->second->id) + " (" +
+                          Relationship::typeToStringCode(requested).utf8_string() + " as " +
+                          Relationship::typeToStringCode(type).utf8_string() + ")");
     Relationship relationship(*predecessor, *successor, type);
     // The lag runs on the successor's calendar. It counts working time in the file's day as durations do:
     // whole days of the file are days of a schedule of days whatever unit the file shows them in (eight
@@ -460,7 +473,7 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
                 continue;
             mpp::project_task const& task = *entry.second;
             // The project's own summary task is not work of the project.
-            if (isXml() && task.id == 0)
+            if (projectSummaryRow(task, isXml()))
                 continue;
             Activity* const added = manager.createActivity(convertActivity(task));
             if (!added) {
@@ -532,14 +545,19 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
     if (!m_outline.isSummary(task->uid) && !m_outline.isSummary(link.uid)) {
         auto const relationship = convertRelationship(task, false, link);
         int const result = relationship ? manager.createRelationship(*relationship, true) : -1;
-        if (result == -1 || result == 0 || result == 3) {
+        if (result == -1 || result == 0 || result == 2 || result == 3) {
             auto const other = m_file->tasks.find(link.uid);
             int const from = other != m_file->tasks.end() && other->second ? other->second->id : link.uid;
-            m_notices.add(result == 0   ? "Links of a task to itself left out"
-                          : result == 3 ? "Links left out (they would close a loop)"
-                                        : "Links left out (a task they join was not imported, or the two "
-                                          "activities allow no relationship of their type)",
-                          "task " + std::to_string(from) + " to task " + std::to_string(task->id));
+            std::string const item = "task " + std::to_string(from) + " to task " + std::to_string(task->id);
+            if (result == 2)
+                m_notices.add("Links left out (a link of the same type joins the two tasks already)",
+                              item + " (" + relationship->typeToStringCode().utf8_string() + ")");
+            else
+                m_notices.add(result == 0   ? "Links of a task to itself left out"
+                              : result == 3 ? "Links left out (they would close a loop)"
+                                            : "Links left out (a task they join was not imported, or the two "
+                                              "activities allow no relationship of their type)",
+                              item);
         }
         return;
     }
