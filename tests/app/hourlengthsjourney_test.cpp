@@ -187,6 +187,13 @@ std::string hoursXml()
     return out.str();
 }
 
+// A length as seconds of working time in the file's 7.5-hour days.
+std::int64_t workingSeconds(schedule::BaseSpan const& span)
+{
+    qvlexch::WorkingTime const day = qvlexch::WorkingTime::of(450 * 60, 5 * 450 * 60, 20);
+    return qvlexch::workingSeconds(span, day);
+}
+
 class HourLengthsJourney : public FolderJourney {
 protected:
     HourLengthsJourney() : FolderJourney("hour-lengths") {}
@@ -227,7 +234,7 @@ TEST_F(HourLengthsJourney, LengthsInSecondsOfShortDaysImportPaintAndComeBackThro
 {
     // A project of four tasks takes well under a second a step; a step of this bound is a hang.
     double const bound = 30.0;
-    JourneyDeadline deadline(std::chrono::fileSeconds(150), "the journey of a file of 450-minute days");
+    JourneyDeadline deadline(std::chrono::seconds(150), "the journey of a file of 450-minute days");
     std::string const xml = path("Hours.xml");
     std::ofstream(xml, std::ios::binary) << hoursXml();
 
@@ -247,8 +254,8 @@ TEST_F(HourLengthsJourney, LengthsInSecondsOfShortDaysImportPaintAndComeBackThro
                   HoursNotice(m_messages).Optional());
     std::string const text = exchangetest::readFile(mpx);
     // The lengths go out in days of the file's 7.5 hours, to four decimals.
-    EXPECT_NE(text.find("18.5184d"), std::string::npos) << text;
-    EXPECT_NE(text.find("16.6667d"), std::string::npos) << text;
+    EXPECT_NE(text.find(",18.5184,"), std::string::npos) << text;
+    EXPECT_NE(text.find(",16.6667,"), std::string::npos) << text;
 
     deadline.step("Tools > Import > MPX and the first paint");
     start = std::chrono::steady_clock::now();
@@ -257,7 +264,7 @@ TEST_F(HourLengthsJourney, LengthsInSecondsOfShortDaysImportPaintAndComeBackThro
     ASSERT_NO_FATAL_FAILURE(paint(second));
     EXPECT_LT(elapsedSince(start), bound) << "the MPX import and its first paint";
 
-    // The same tasks on the same days, the lengths within the second that four decimals of a day hold.
+    // The same tasks, of the same types, as long as the file's four decimals of a day hold them.
     ActivityManager const& after = activities(second);
     ASSERT_EQ(after.getActivityCount(), before.getActivityCount());
     for (auto it = before.activitiesBegin(); it != before.activitiesEnd(); ++it) {
@@ -267,8 +274,11 @@ TEST_F(HourLengthsJourney, LengthsInSecondsOfShortDaysImportPaintAndComeBackThro
         ASSERT_TRUE(found);
         Activity const& got = **found;
         EXPECT_EQ(got.getType(), expected.getType());
-        EXPECT_EQ(got.getCurrentStart().date(), expected.getCurrentStart().date());
-        EXPECT_EQ(got.getCurrentLast().date(), expected.getCurrentLast().date());
+        // Four decimals of a 7.5-hour day hold a length to about a second: 125 hours come back as 450001
+        // seconds.
+        EXPECT_LE(std::abs(workingSeconds(got.getOriginalDuration()) -
+                           workingSeconds(expected.getOriginalDuration())),
+                  2);
     }
     closeAll();
 }

@@ -89,14 +89,15 @@ protected:
                             std::vector<wxString>& messages)
     {
         wxCommandEvent event(wxEVT_MENU, menu);
-        if (menu == MainQuorvalFrame::ID_IMPORT_CSV)
+        if (menu == MainQuorvalFrame::ID_IMPORT_CSV) {
             wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
                           ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), PressOk<CsvImportDlg>(),
                           LinkNotice(messages).Optional());
-        else
+        } else {
             wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
                           ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), PressOk<ImportDlg>(),
                           LinkNotice(messages).Optional());
+        }
         ProjectDocument* const document = newestOtherThan(other);
         return document == other || document == nullptr || document->GetFirstView() == nullptr ? nullptr
                                                                                                : document;
@@ -108,7 +109,8 @@ protected:
 // Out of the start milestone M, a finish-to-start and a start-to-start link to B, as a CSV file may give
 // them; Z, a task of no length after B, with C after it. The XML file holds every link; the import makes the
 // milestone's finish-to-start link the start-to-start one it already has and says so, with the tasks; Z comes
-// back at its day as a milestone with its finish-to-start links, and the export says it went out as one.
+// back at its day as a start milestone with its finish-to-start link from B, not as a finish milestone whose
+// links turn finish-to-finish, and the export says it went out as a milestone.
 TEST_F(LinkChangesJourney, MicrosoftProjectXmlKeepsOrTellsEveryLink)
 {
     std::string const csv = path("Links.csv");
@@ -148,7 +150,8 @@ TEST_F(LinkChangesJourney, MicrosoftProjectXmlKeepsOrTellsEveryLink)
     // The tasks are numbered by ID: A 1, B 2, C 3, M 4, Z 5.
     std::string const told = allTexts(messages);
     EXPECT_NE(
-        told.find("Links re-typed to a type the milestones they join allow: task 4 to task 2 (FS as SS)"),
+        told.find("Links re-typed to a type the milestones they join allow (2): task 4 to task 2 (FS as "
+                  "SS), task 5 to task 3 (FS as SS)"),
         std::string::npos)
         << told;
     EXPECT_NE(
@@ -156,8 +159,13 @@ TEST_F(LinkChangesJourney, MicrosoftProjectXmlKeepsOrTellsEveryLink)
                   "(SS)"),
         std::string::npos)
         << told;
+    // Z opens its day as a start milestone: B's link into it stays finish-to-start and its own link to C
+    // starts with it, as told above; no link turns finish-to-finish.
+    EXPECT_EQ(told.find("(FS as FF)"), std::string::npos) << told;
     std::set<TypedLink> expected = links;
     expected.erase(TypedLink{"M", "B", "FS"});
+    expected.erase(TypedLink{"Z", "C", "FS"});
+    expected.insert(TypedLink{"Z", "C", "SS"});
     EXPECT_EQ(typedLinks(after), expected);
     Activity const& z = **after.getActivityPtr("Z");
     EXPECT_EQ(z.getType(), Activity::StartMilestone);
