@@ -103,6 +103,22 @@ schedule::BaseUnit lagUnit(std::int32_t format)
     }
 }
 
+// The relationship type a link asks for; the two activities' types may allow another.
+Relationship::Type requestedType(mpp::task_dep const& link)
+{
+    switch (link.type) {
+    case mpp::finish_to_finish:
+        return Relationship::FinishToFinish;
+    case mpp::finish_to_start:
+        return Relationship::FinishToStart;
+    case mpp::start_to_finish:
+        return Relationship::StartToFinish;
+    case mpp::start_to_start:
+        return Relationship::StartToStart;
+    }
+    return Relationship::NoType;
+}
+
 // Task 0 of a Microsoft Project file is the project's own summary row, not work of the project: an XML file
 // marks it by its ID alone; an MPX file writes it at outline level 0 (or without an outline level).
 bool projectSummaryRow(mpp::project_task const& task, bool xml)
@@ -378,21 +394,7 @@ PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const&
                          << "'. Skipping relationship.";
         return boost::none;
     }
-    Relationship::Type requested = Relationship::NoType;
-    switch (link.type) {
-    case mpp::finish_to_finish:
-        requested = Relationship::FinishToFinish;
-        break;
-    case mpp::finish_to_start:
-        requested = Relationship::FinishToStart;
-        break;
-    case mpp::start_to_finish:
-        requested = Relationship::StartToFinish;
-        break;
-    case mpp::start_to_start:
-        requested = Relationship::StartToStart;
-        break;
-    }
+    Relationship::Type const requested = requestedType(link);
     Relationship::Type const type =
         requested == Relationship::NoType
             ? Relationship::NoType
@@ -403,12 +405,6 @@ PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const&
                      << "' has no type the two activities allow. Skipping relationship.";
         return boost::none;
     }
-    if (type != requested)
-        m_notices.add("Links re-typed to a type the milestones they join allow",
-                      "task " + std::to_string(other->second->id) + " to task " +
-                          std::to_string(self->second->id) + " (" +
-                          Relationship::typeToStringCode(requested).utf8_string() + " as " +
-                          Relationship::typeToStringCode(type).utf8_string() + ")");
     Relationship relationship(*predecessor, *successor, type);
     // The lag runs on the successor's calendar. It counts working time in the file's day as durations do:
     // whole days of the file are days of a schedule of days whatever unit the file shows them in (eight
@@ -527,10 +523,28 @@ bool PrjconvImportHelper::importProjectFile_Predecessors()
 {
     if (!isSet(IMEX_TASK_RELATIONSHIPS) || !isSet(IMEX_TASKS))
         return true;
+    ActivityManager const& manager = *storepoint()->activityManager();
+    auto const typeOf = [&](std::int32_t uid) {
+        auto const number = m_taskNumbers.find(uid);
+        auto const activity =
+            number == m_taskNumbers.end() ? boost::none : manager.getActivityPtr(number->second);
+        return activity ? (*activity)->getType() : Activity::Task;
+    };
     for (auto const& entry : m_file->tasks) {
         if (entry.second) {
-            for (mpp::task_dep const& link : entry.second->predecessors)
-                relateLink(entry.second, link);
+            // The links a milestone re-types come after the others, so that where one becomes a link the two
+            // tasks have already, the one left out is the re-typed one and the notice names its own type.
+            Activity::Type const successor = typeOf(entry.second->uid);
+            auto const retyped = [&](mpp::task_dep const& link) {
+                Relationship::Type const requested = requestedType(link);
+                return compatibleRelationshipType(typeOf(link.uid), successor, requested) != requested;
+            };
+            for (bool const second : {false, true}) {
+                for (mpp::task_dep const& link : entry.second->predecessors) {
+                    if (retyped(link) == second)
+                        relateLink(entry.second, link);
+                }
+            }
         }
         advance(3);
     }
@@ -549,7 +563,15 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
             auto const other = m_file->tasks.find(link.uid);
             int const from = other != m_file->tasks.end() && other->second ? other->second->id : link.uid;
             std::string const item = "task " + std::to_string(from) + " to task " + std::to_string(task->id);
-            if (result == 2)
+            // A link re-typed to suit a milestone only moves the link to the milestone's other end, which
+            // is the same moment; it is lost only where the re-typed link is one the two tasks have already.
+            Relationship::Type const requested = requestedType(link);
+            if (result == 2 && requested != relationship->getType())
+                m_notices.add("Links left out (re-typed to a type the milestones they join allow, they are a "
+                              "link the two tasks have already)",
+                              item + " (" + Relationship::typeToStringCode(requested).utf8_string() + " as " +
+                                  relationship->typeToStringCode().utf8_string() + ")");
+            else if (result == 2)
                 m_notices.add("Links left out (a link of the same type joins the two tasks already)",
                               item + " (" + relationship->typeToStringCode().utf8_string() + ")");
             else
