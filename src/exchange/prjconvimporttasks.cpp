@@ -119,6 +119,13 @@ Relationship::Type requestedType(mpp::task_dep const& link)
     return Relationship::NoType;
 }
 
+// How a link's type changed, as the notices show it: " (FS as FF)".
+std::string typeChange(Relationship::Type requested, Relationship::Type type)
+{
+    return " (" + Relationship::typeToStringCode(requested).utf8_string() + " as " +
+           Relationship::typeToStringCode(type).utf8_string() + ")";
+}
+
 // Task 0 of a Microsoft Project file is the project's own summary row, not work of the project: an XML file
 // marks it by its ID alone; an MPX file writes it at outline level 0 (or without an outline level).
 bool projectSummaryRow(mpp::project_task const& task, bool xml)
@@ -552,6 +559,21 @@ bool PrjconvImportHelper::importProjectFile_Predecessors()
     return true;
 }
 
+std::string PrjconvImportHelper::linkItem(std::int32_t predecessorUid, mpp::project_task const& successor) const
+{
+    auto const other = m_file->tasks.find(predecessorUid);
+    int const from = other != m_file->tasks.end() && other->second ? other->second->id : predecessorUid;
+    return "task " + std::to_string(from) + " to task " + std::to_string(successor.id);
+}
+
+void PrjconvImportHelper::noteRetyped(Relationship::Type requested, Relationship const& relationship,
+                                      std::string const& item)
+{
+    if (requested != relationship.getType())
+        m_notices.add("Links re-typed to a type the milestones they join allow",
+                      item + typeChange(requested, relationship.getType()));
+}
+
 void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& task,
                                      mpp::task_dep const& link)
 {
@@ -559,18 +581,17 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
     if (!m_outline.isSummary(task->uid) && !m_outline.isSummary(link.uid)) {
         auto const relationship = convertRelationship(task, false, link);
         int const result = relationship ? manager.createRelationship(*relationship, true) : -1;
+        std::string const item = linkItem(link.uid, *task);
+        Relationship::Type const requested = requestedType(link);
+        if (result == 4)
+            noteRetyped(requested, *relationship, item);
         if (result == -1 || result == 0 || result == 2 || result == 3) {
-            auto const other = m_file->tasks.find(link.uid);
-            int const from = other != m_file->tasks.end() && other->second ? other->second->id : link.uid;
-            std::string const item = "task " + std::to_string(from) + " to task " + std::to_string(task->id);
             // A link re-typed to suit a milestone only moves the link to the milestone's other end, which
             // is the same moment; it is lost only where the re-typed link is one the two tasks have already.
-            Relationship::Type const requested = requestedType(link);
             if (result == 2 && requested != relationship->getType())
                 m_notices.add("Links left out (re-typed to a type the milestones they join allow, they are a "
                               "link the two tasks have already)",
-                              item + " (" + Relationship::typeToStringCode(requested).utf8_string() + " as " +
-                                  relationship->typeToStringCode().utf8_string() + ")");
+                              item + typeChange(requested, relationship->getType()));
             else if (result == 2)
                 m_notices.add("Links left out (a link of the same type joins the two tasks already)",
                               item + " (" + relationship->typeToStringCode().utf8_string() + ")");
@@ -607,8 +628,9 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
             // One task may reach another both by its own link and through a summary's.
             if (relationship &&
                 !manager.getRelationship(relationship->getPredecessor(), relationship->getSuccessor(),
-                                         relationship->getType()))
-                manager.createRelationship(*relationship, true);
+                                         relationship->getType()) &&
+                manager.createRelationship(*relationship, true) == 4)
+                noteRetyped(requestedType(link), *relationship, linkItem(predecessor, *successorTask->second));
         }
     }
 }

@@ -110,7 +110,8 @@ protected:
 // them; Z, a task of no length after B, with C after it. The XML file holds every link; the import makes the
 // milestone's finish-to-start link the start-to-start one it already has and says so, with the tasks; Z comes
 // back at its day as a start milestone with its finish-to-start link from B, not as a finish milestone whose
-// links turn finish-to-finish, and the export says it went out as a milestone.
+// links turn finish-to-finish, its link to C re-typed to start-to-start and told, and the export says it went
+// out as a milestone.
 TEST_F(LinkChangesJourney, MicrosoftProjectXmlKeepsOrTellsEveryLink)
 {
     std::string const csv = path("Links.csv");
@@ -153,6 +154,11 @@ TEST_F(LinkChangesJourney, MicrosoftProjectXmlKeepsOrTellsEveryLink)
         told.find("Links left out (re-typed to a type the milestones they join allow, they are a link the "
                   "two tasks have already): task 4 to task 2 (FS as SS)"),
         std::string::npos)
+        << told;
+    // Z's link to C, which a start milestone cannot leave from its finish, starts with Z instead, and the
+    // import says so by the two tasks.
+    EXPECT_NE(told.find("Links re-typed to a type the milestones they join allow: task 5 to task 3 (FS as SS)"),
+              std::string::npos)
         << told;
     // Z opens its day as a start milestone: B's link into it stays finish-to-start, not finish-to-finish, and
     // its own link to C starts with it, the same moment.
