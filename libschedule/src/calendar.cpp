@@ -442,6 +442,56 @@ WorkMask Calendar::generateWorkMask(RealBasePeriod const& period) const
         return mask;
     std::size_t const cells = static_cast<std::size_t>(period.count);
     mask[cells - 1] = 0;
+    BaseUnit const unit = period.unit;
+    std::int64_t const first = unit < Days && hasCaches() ? plainGridIndex(period.begin, unit) : 0;
+    pt::ptime const end = period.begin + pt::microseconds(period.count * unitTicks(unit));
+    std::int32_t day = 0;
+    bool midnight = false;
+    if (unit < Days && hasCaches() &&
+        m_cacheOrigin + pt::microseconds(first * unitTicks(unit)) == period.begin &&
+        period.begin.date().year() >= 1400 && end.date().year() <= 9999 &&
+        dayOf(period.begin, day, midnight) && dayOf(end, day, midnight)) {
+        // On the unit's grid each cell is one grid unit, and the counts of working units, kept per day, tell
+        // where each run of work begins and ends: a few counts per run instead of a rule question per cell,
+        // which in seconds would be tens of thousands a day.
+        std::int64_t const last = first + period.count;
+        if (noRuleApplies(unit)) {
+            std::fill_n(&mask[0], cells, 1u);
+            return mask;
+        }
+        auto const before = [this, unit](std::int64_t real) { return workingUnitsBefore(real, unit); };
+        std::int64_t const total = before(last);
+        std::int64_t w = before(first);
+        std::int64_t from = first;
+        while (w < total) {
+            // The run begins at the first working unit at or after `from`, the one with working ordinal w.
+            std::int64_t lo = from;
+            std::int64_t hi = last - 1;
+            while (lo < hi) {
+                std::int64_t const middle = lo + (hi - lo) / 2;
+                if (before(middle + 1) > w)
+                    hi = middle;
+                else
+                    lo = middle + 1;
+            }
+            std::int64_t const start = lo;
+            // It ends where the units from its start stop being working units one for one.
+            hi = last;
+            lo = start + 1;
+            while (lo < hi) {
+                std::int64_t const middle = lo + (hi - lo + 1) / 2;
+                if (before(middle) - w == middle - start)
+                    lo = middle;
+                else
+                    hi = middle - 1;
+            }
+            std::fill_n(&mask[static_cast<std::size_t>(start - first)], static_cast<std::size_t>(lo - start),
+                        1u);
+            w += lo - start;
+            from = lo;
+        }
+        return mask;
+    }
     if (period.unit < Days && !shortRulesApply(period.unit)) {
         std::int64_t const length = kMicrosPerSubDayUnit[period.unit];
         for (std::size_t i = 0; i < cells; ++i) {
@@ -1025,6 +1075,14 @@ WorkMask Calendar::buildWorkMask(RealBasePeriod const& period) const
     pt::ptime const hi = std::max(period.begin, period.end);
     if (lo.is_special() || hi.is_special())
         return WorkMask(lo, period.unit);
+    if (period.unit < Days) {
+        // The period's own cells: a cached mask reaching to today would hold a cell for every second (or
+        // minute) of the days between, built anew after every change of the rules.
+        ensureCaches(lo);
+        pt::ptime const from =
+            m_cacheOrigin + pt::microseconds(plainGridIndex(lo, period.unit) * unitTicks(period.unit));
+        return generateWorkMask(RealBasePeriod(from, hi, period.unit)).slice(lo, hi);
+    }
     updateWorkMaskCache(RealBasePeriod(lo, hi, period.unit));
     return m_workMasks[static_cast<std::size_t>(period.unit)].slice(lo, hi);
 }

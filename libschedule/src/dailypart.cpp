@@ -54,6 +54,19 @@ bool DailyPart::intersects(pt::time_period const& period) const
     return pt::ptime(day, m_from) <= last;
 }
 
+bool DailyPart::covers(pt::time_period const& period) const
+{
+    pt::ptime const first = period.begin();
+    pt::ptime const end = period.end();
+    if (first.is_special() || end.is_special() || end <= first)
+        return false;
+    gr::date const day = first.date();
+    if (m_weekday >= 0 && day.day_of_week().as_number() != m_weekday)
+        return false;
+    pt::ptime const midnight(day);
+    return first - midnight >= m_from && end - midnight <= m_to;
+}
+
 void DailyPart::markNonWorkingDays(gr::date const&, std::vector<std::uint8_t>&) const {}
 
 bool DailyPart::equals(NonWork const& other) const

@@ -29,6 +29,9 @@ public:
 
     std::shared_ptr<NonWork> clone() const override;
     bool intersects(boost::posix_time::time_period const& period) const override;
+    // Whether the part takes every instant of the period: a period that lies within one day's part (false
+    // for one that reaches into another day or is empty).
+    bool covers(boost::posix_time::time_period const& period) const;
     // A part of a day never takes a whole day.
     void markNonWorkingDays(boost::gregorian::date const& first,
                             std::vector<std::uint8_t>& off) const override;

@@ -4,6 +4,7 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 
 namespace schedule {
@@ -25,14 +26,27 @@ std::int64_t floorQuotient(std::int64_t a, std::int64_t b)
     return q;
 }
 
+// Whether one of the rules takes the whole period, so that it is one run of non-work without halving it unit
+// by unit: a part of a day answers that; any other rule says nothing and its ranges are halved.
+bool shortRulesCover(std::vector<NonWork const*> const& rules, pt::ptime const& from, pt::ptime const& to)
+{
+    pt::time_period const period(from, to);
+    for (NonWork const* rule : rules) {
+        auto const* part = dynamic_cast<DailyPart const*>(rule);
+        if (part != nullptr && part->covers(period))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PartialDayCounts::PartialDayCounts(BaseUnit unit, pt::ptime const& origin, std::vector<NonWork const*> rules,
                                    std::int32_t firstDay, std::int32_t lastDay, std::int32_t searchDays,
                                    MarkDaysOff markDaysOff, Refuse refuse)
     : m_origin(origin), m_rules(std::move(rules)), m_unitTicks(kUnitTicks[unit]),
-      m_perDay(kTicksPerDay / m_unitTicks), m_firstDay(firstDay), m_lastDay(lastDay), m_searchDays(searchDays),
-      m_markDaysOff(std::move(markDaysOff)), m_refuse(std::move(refuse))
+      m_perDay(kTicksPerDay / m_unitTicks), m_firstDay(firstDay), m_lastDay(lastDay),
+      m_searchDays(searchDays), m_markDaysOff(std::move(markDaysOff)), m_refuse(std::move(refuse))
 {
 }
 
@@ -253,10 +267,13 @@ void PartialDayCounts::findRuns(pt::ptime const& midnight, std::int32_t from, st
     while (!pending.empty()) {
         auto const [a, b] = pending.back();
         pending.pop_back();
-        if (!shortRulesHit(midnight + pt::microseconds(std::int64_t(a) * m_unitTicks),
-                           midnight + pt::microseconds(std::int64_t(b) * m_unitTicks)))
+        pt::ptime const from = midnight + pt::microseconds(std::int64_t(a) * m_unitTicks);
+        pt::ptime const to = midnight + pt::microseconds(std::int64_t(b) * m_unitTicks);
+        if (!shortRulesHit(from, to))
             continue;
-        if (b - a == 1) {
+        // A range wholly inside one rule's part of the day is a run as it stands: halving it down to its
+        // units would ask a question per unit, tens of thousands a day in seconds.
+        if (b - a == 1 || shortRulesCover(m_rules, from, to)) {
             m_runs.push_back(Run{a, b});
             continue;
         }

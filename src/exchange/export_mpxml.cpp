@@ -125,6 +125,18 @@ bool PrjconvFileExportEngine::run()
                                                     "%s",
                                                     flattened, flattened == 1 ? "hammock" : "hammocks",
                                                     flattened == 1 ? "an ordinary task" : "ordinary tasks"));
+            if (!lengthlessTasks().empty()) {
+                std::vector<wxString> ids;
+                for (auto const& entry : lengthlessTasks())
+                    ids.push_back(entry.second);
+                std::size_t const n = ids.size();
+                problems.push_back(
+                    wxString::Format("%zu %s of no length: the format holds a task of no length "
+                                     "as a milestone; written as %s at %s start: ",
+                                     n, n == 1 ? "activity" : "activities",
+                                     n == 1 ? "a milestone" : "milestones", n == 1 ? "its" : "their") +
+                    listedIds(ids));
+            }
             std::vector<wxString> const calendars = describeCalendarsLeftOut();
             problems.insert(problems.end(), calendars.begin(), calendars.end());
             std::vector<wxString> const changed = describe(changes);

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/container/flat_map.hpp>
@@ -46,6 +47,8 @@ public:
                                       qvlexch::WorkingTime const& working) const;
     // Fills the freshly made task from the activity and its predecessor relationships; starts go out at the
     // start of the working day, finishes at its end.
+    // A task (not a milestone) whose finish is its start: scheduled with no length.
+    static bool lengthless(Activity const& activity);
     bool convertActivity(Activity const& activity, int uid, int id,
                          std::vector<Relationship> const& predecessors, IdNumbers const& predecessorUids,
                          qvlexch::WorkingTime const& working,
@@ -93,6 +96,8 @@ public:
     {
         return m_calendarsLeftOut;
     }
+    // The tasks of no length, which go out as milestones at their start, by their number in the file.
+    std::vector<std::pair<int, wxString>> const& lengthlessTasks() const { return m_lengthless; }
 
 protected:
     Storepoint* storepoint() const;
@@ -115,6 +120,7 @@ protected:
     // its days at that calendar's times; its lengths count in the file's day, as every task's.
     std::map<std::string, qvlexch::WorkingTime> m_calendarWorking;
     std::map<std::string, std::vector<wxString>> m_calendarsLeftOut;
+    std::vector<std::pair<int, wxString>> m_lengthless;
 };
 
 // The calendars an MPX or Microsoft Project XML export writes unless the user unticks them: the default

@@ -104,6 +104,13 @@ mpp::task_dep PrjconvConverters::convertRelationship(Relationship const& relatio
     return link;
 }
 
+bool PrjconvConverters::lengthless(Activity const& activity)
+{
+    return !Activity::isSingleDated(activity.getType()) && activity.getType() != Activity::Hammock &&
+           !activity.getCurrentStart().is_special() && !activity.getCurrentFinish().is_special() &&
+           activity.getCurrentFinish() <= activity.getCurrentStart();
+}
+
 bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int id,
                                         std::vector<Relationship> const& predecessors,
                                         IdNumbers const& predecessorUids, qvlexch::WorkingTime const& working,
@@ -138,6 +145,14 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
         t.late_start = startTime(activity.getLateStart(), working);
         t.late_finish = finishTime(activity.getLateLast(), working);
     }
+    // A task of no length ends where it starts: its last moment lies in the day before its start, and a
+    // finish before its start would read back as a finish milestone a day early, its links re-typed to suit.
+    // Such a task goes out as a milestone at its start, as Microsoft Project holds a task of no length.
+    if (lengthless(activity)) {
+        t.finish = t.start;
+        t.early_finish = t.early_start;
+        t.late_finish = t.late_start;
+    }
     // The model leaves the early dates of an unscheduled activity open; its current dates stand in.
     if (t.early_start == 0)
         t.early_start = t.start;
@@ -145,7 +160,8 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
         t.early_finish = t.finish;
     // In Microsoft Project XML both milestone kinds are milestones, the time of day telling which end of its
     // day one marks. MPX dates have no time, so there a finish milestone is a task of no length.
-    t.milestone = isXml() ? Activity::isSingleDated(type) : Activity::isStartType(type);
+    t.milestone =
+        (isXml() ? Activity::isSingleDated(type) : Activity::isStartType(type)) || lengthless(activity);
     t.critical = activity.getTotalFloat().count <= 0;
     if (!activity.getEarlyFinish().is_special()) {
         t.free_slack = convertDuration(activity.getFreeFloat(), working);
@@ -195,6 +211,7 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
 bool PrjconvExportHelper::exportProjectFile_Tasks()
 {
     m_calendarsLeftOut.clear();
+    m_lengthless.clear();
     if (!isSet(IMEX_TASKS))
         return true;
     ActivityManager const& manager = *storepoint()->activityManager();
@@ -256,7 +273,10 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
             task->extra_fields[calendarField] = calendarUid;
         }
         m_file->tasks[task->uid] = task;
+        if (lengthless(*activity))
+            m_lengthless.emplace_back(id->second, activity->getId());
     }
+    std::sort(m_lengthless.begin(), m_lengthless.end());
     // Told in the file's order of tasks, whatever order the schedule keeps its activities in.
     for (auto& [name, activities] : leftOut) {
         std::sort(activities.begin(), activities.end());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -118,6 +119,11 @@ private:
                          std::unordered_map<std::int32_t, mpp::project_calendar const*> const& byUid);
     // The relationships of one of the file's links: a link of a summary holds for every task under it.
     void relateLink(mpp::shared_ptr<mpp::project_task> const& task, mpp::task_dep const& link);
+    // A link of the file as the notices name it, by the two tasks' IDs: "task 4 to task 2".
+    std::string linkItem(std::int32_t predecessorUid, mpp::project_task const& successor) const;
+    // Notes a relationship made of a link whose type the milestones it joins do not allow, under the type
+    // they do.
+    void noteRetyped(Relationship::Type requested, Relationship const& relationship, std::string const& item);
     // Ties each summary's hammock to the tasks under it and gives it their span.
     void spanSummaries();
     // Gives each calendar that a length of working hours, minutes or seconds runs on the working day it

@@ -103,6 +103,36 @@ schedule::BaseUnit lagUnit(std::int32_t format)
     }
 }
 
+// The relationship type a link asks for; the two activities' types may allow another.
+Relationship::Type requestedType(mpp::task_dep const& link)
+{
+    switch (link.type) {
+    case mpp::finish_to_finish:
+        return Relationship::FinishToFinish;
+    case mpp::finish_to_start:
+        return Relationship::FinishToStart;
+    case mpp::start_to_finish:
+        return Relationship::StartToFinish;
+    case mpp::start_to_start:
+        return Relationship::StartToStart;
+    }
+    return Relationship::NoType;
+}
+
+// How a link's type changed, as the notices show it: " (FS as FF)".
+std::string typeChange(Relationship::Type requested, Relationship::Type type)
+{
+    return " (" + Relationship::typeToStringCode(requested).utf8_string() + " as " +
+           Relationship::typeToStringCode(type).utf8_string() + ")";
+}
+
+// Task 0 of a Microsoft Project file is the project's own summary row, not work of the project: an XML file
+// marks it by its ID alone; an MPX file writes it at outline level 0 (or without an outline level).
+bool projectSummaryRow(mpp::project_task const& task, bool xml)
+{
+    return task.id == 0 && (xml || task.outline_level.empty() || task.outline_level == "0");
+}
+
 qvlexch::WorkingTime const kElapsed = qvlexch::WorkingTime::of(86400, 7 * 86400, 30);
 
 char const* const kStartsMoved =
@@ -371,21 +401,7 @@ PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const&
                          << "'. Skipping relationship.";
         return boost::none;
     }
-    Relationship::Type requested = Relationship::NoType;
-    switch (link.type) {
-    case mpp::finish_to_finish:
-        requested = Relationship::FinishToFinish;
-        break;
-    case mpp::finish_to_start:
-        requested = Relationship::FinishToStart;
-        break;
-    case mpp::start_to_finish:
-        requested = Relationship::StartToFinish;
-        break;
-    case mpp::start_to_start:
-        requested = Relationship::StartToStart;
-        break;
-    }
+    Relationship::Type const requested = requestedType(link);
     Relationship::Type const type =
         requested == Relationship::NoType
             ? Relationship::NoType
@@ -460,7 +476,7 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
                 continue;
             mpp::project_task const& task = *entry.second;
             // The project's own summary task is not work of the project.
-            if (isXml() && task.id == 0)
+            if (projectSummaryRow(task, isXml()))
                 continue;
             Activity* const added = manager.createActivity(convertActivity(task));
             if (!added) {
@@ -514,15 +530,48 @@ bool PrjconvImportHelper::importProjectFile_Predecessors()
 {
     if (!isSet(IMEX_TASK_RELATIONSHIPS) || !isSet(IMEX_TASKS))
         return true;
+    ActivityManager const& manager = *storepoint()->activityManager();
+    auto const typeOf = [&](std::int32_t uid) {
+        auto const number = m_taskNumbers.find(uid);
+        auto const activity =
+            number == m_taskNumbers.end() ? boost::none : manager.getActivityPtr(number->second);
+        return activity ? (*activity)->getType() : Activity::Task;
+    };
     for (auto const& entry : m_file->tasks) {
         if (entry.second) {
-            for (mpp::task_dep const& link : entry.second->predecessors)
-                relateLink(entry.second, link);
+            // The links a milestone re-types come after the others, so that where one becomes a link the two
+            // tasks have already, the one left out is the re-typed one and the notice names its own type.
+            Activity::Type const successor = typeOf(entry.second->uid);
+            auto const retyped = [&](mpp::task_dep const& link) {
+                Relationship::Type const requested = requestedType(link);
+                return compatibleRelationshipType(typeOf(link.uid), successor, requested) != requested;
+            };
+            for (bool const second : {false, true}) {
+                for (mpp::task_dep const& link : entry.second->predecessors) {
+                    if (retyped(link) == second)
+                        relateLink(entry.second, link);
+                }
+            }
         }
         advance(3);
     }
     spanSummaries();
     return true;
+}
+
+std::string PrjconvImportHelper::linkItem(std::int32_t predecessorUid, mpp::project_task const& successor) const
+{
+    auto const other = m_file->tasks.find(predecessorUid);
+    int const from = other != m_file->tasks.end() && other->second ? other->second->id : predecessorUid;
+    return "task " + std::to_string(from) + " to task " + std::to_string(successor.id);
+}
+
+void PrjconvImportHelper::noteRetyped(Relationship::Type requested, Relationship const& relationship,
+                                      std::string const& item)
+{
+    if (requested != relationship.getType())
+        m_notices.add("Links re-typed to a type the milestones they join allow",
+                      item + typeChange(requested, relationship.getType()));
 }
 
 void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& task,
@@ -532,14 +581,26 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
     if (!m_outline.isSummary(task->uid) && !m_outline.isSummary(link.uid)) {
         auto const relationship = convertRelationship(task, false, link);
         int const result = relationship ? manager.createRelationship(*relationship, true) : -1;
-        if (result == -1 || result == 0 || result == 3) {
-            auto const other = m_file->tasks.find(link.uid);
-            int const from = other != m_file->tasks.end() && other->second ? other->second->id : link.uid;
-            m_notices.add(result == 0   ? "Links of a task to itself left out"
-                          : result == 3 ? "Links left out (they would close a loop)"
-                                        : "Links left out (a task they join was not imported, or the two "
-                                          "activities allow no relationship of their type)",
-                          "task " + std::to_string(from) + " to task " + std::to_string(task->id));
+        std::string const item = linkItem(link.uid, *task);
+        Relationship::Type const requested = requestedType(link);
+        if (result == 4)
+            noteRetyped(requested, *relationship, item);
+        if (result == -1 || result == 0 || result == 2 || result == 3) {
+            // A link re-typed to suit a milestone only moves the link to the milestone's other end, which
+            // is the same moment; it is lost only where the re-typed link is one the two tasks have already.
+            if (result == 2 && requested != relationship->getType())
+                m_notices.add("Links left out (re-typed to a type the milestones they join allow, they are a "
+                              "link the two tasks have already)",
+                              item + typeChange(requested, relationship->getType()));
+            else if (result == 2)
+                m_notices.add("Links left out (a link of the same type joins the two tasks already)",
+                              item + " (" + relationship->typeToStringCode().utf8_string() + ")");
+            else
+                m_notices.add(result == 0   ? "Links of a task to itself left out"
+                              : result == 3 ? "Links left out (they would close a loop)"
+                                            : "Links left out (a task they join was not imported, or the two "
+                                              "activities allow no relationship of their type)",
+                              item);
         }
         return;
     }
@@ -567,8 +628,9 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
             // One task may reach another both by its own link and through a summary's.
             if (relationship &&
                 !manager.getRelationship(relationship->getPredecessor(), relationship->getSuccessor(),
-                                         relationship->getType()))
-                manager.createRelationship(*relationship, true);
+                                         relationship->getType()) &&
+                manager.createRelationship(*relationship, true) == 4)
+                noteRetyped(requestedType(link), *relationship, linkItem(predecessor, *successorTask->second));
         }
     }
 }

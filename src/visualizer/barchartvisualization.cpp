@@ -504,12 +504,20 @@ void ScheduleVisualizer::queueNonWorkShading(PaintData const& paint, OrganizedBa
     if (shaded == m_shadedCalendars.end()) {
         std::size_t const first = m_nonWork.units.size();
         schedule::WorkMask const mask = calendar->buildWorkMask(schedule::RealBasePeriod(start, end, u));
+        // A unit shorter than a day is a sliver of a pixel at any scale that shades (a second is an 86400th
+        // of a day): each run of non-working units is shaded as one, or a night would queue tens of
+        // thousands of rectangles.
+        bool const joinRuns = u < schedule::Days;
         for (std::size_t i = 0; i < mask.size(); ++i) {
             if (mask.at(i))
                 continue;
+            std::size_t next = i + 1;
+            while (joinRuns && next < mask.size() && !mask.at(next))
+                ++next;
             double const x0 = dateX(start + schedule::BaseSpan(int(i), u));
-            double const x1 = dateX(start + schedule::BaseSpan(int(i) + 1, u));
+            double const x1 = dateX(start + schedule::BaseSpan(int(next), u));
             m_nonWork.units.push_back({x0, x1});
+            i = next - 1;
         }
         shaded = m_shadedCalendars.insert(m_shadedCalendars.end(),
                                           {calendar.get(), u, start, end, first, m_nonWork.units.size()});

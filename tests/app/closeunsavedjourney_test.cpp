@@ -44,7 +44,8 @@ protected:
     CloseUnsavedJourney() : FolderJourney("close-unsaved") {}
 
     // Tools > Import of the main window: the phased schedule under the title, written in the format of the
-    // menu (into the folder of that name when one is given), taken in without scheduling.
+    // menu (into the folder of that name when one is given), taken in without scheduling. The notice names
+    // the two links into its closing milestone that finish with it rather than before it starts.
     ProjectDocument* import(int menu, std::string const& title, std::string const& folder = std::string())
     {
         mpp::project_file record = exchangetest::phasedRecord(false);
@@ -62,7 +63,13 @@ protected:
         wxCommandEvent event(wxEVT_MENU, menu);
         wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
                       ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
-                      PressOk<ImportDlg>([](ImportDlg& dialog) { setCheck(dialog, 10048, false); }));
+                      PressOk<ImportDlg>([](ImportDlg& dialog) { setCheck(dialog, 10048, false); }),
+                      ExpectMessage(wxString::FromUTF8(
+                          std::string("Some of the ") + (mpx ? "MPX" : "Microsoft Project XML") + " file '" +
+                          title + (mpx ? ".mpx" : ".xml") +
+                          "' was imported otherwise than it stands, or left out:\n\n"
+                          "Links re-typed to a type the milestones they join allow (2): task 7 to task 9 (FS "
+                          "as FF), task 8 to task 9 (FS as FF)")));
         wxTheApp->Yield(true);
         wxDocVector const documents = manager()->GetDocumentsVector();
         return documents.empty() ? nullptr : dynamic_cast<ProjectDocument*>(documents.back());

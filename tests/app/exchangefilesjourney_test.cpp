@@ -302,7 +302,12 @@ TEST_F(ExchangeFilesJourney, PhasesByOutlineLevelKeepTheirTasksThroughScheduleNo
                       ChooseFile(wxString::FromUTF8(path("Phased.xml")), ChosenPath::Expected),
                       PressOk<ImportDlg>([](ImportDlg& dialog) {
                           setCheck(dialog, 10048, false); // Schedule after importing
-                      }));
+                      }),
+                      // The two links into the closing milestone finish with it, and the import says so.
+                      ExpectMessage("Some of the Microsoft Project XML file 'Phased.xml' was imported otherwise "
+                                    "than it stands, or left out:\n\nLinks re-typed to a type the milestones "
+                                    "they join allow (2): task 7 to task 9 (FS as FF), task 8 to task 9 (FS as "
+                                    "FF)"));
     }
     ProjectDocument* const imported = newestOtherThan(document);
     ASSERT_NE(imported, nullptr);

@@ -207,7 +207,8 @@ protected:
 
 // The resources and assignments of a Microsoft Project file: the import brings none of them, and says so
 // once, with how many there were and the names of the resources. Microsoft Project's nameless resource 0 and
-// its assignments to no resource are none of them.
+// its assignments to no resource are none of them. The file's two links into its closing milestone finish
+// with it rather than before it starts, and the notice names them too.
 TEST_F(ImportNoticesJourney, MicrosoftProjectImportsNameTheResourcesAndAssignmentsTheyLeaveOut)
 {
     struct Case {
@@ -227,6 +228,8 @@ TEST_F(ImportNoticesJourney, MicrosoftProjectImportsNameTheResourcesAndAssignmen
         EXPECT_EQ(shown.utf8_string(),
                   std::string(c.format) + " file '" + c.file +
                       "' was imported otherwise than it stands, or left out:\n\n"
+                      "Links re-typed to a type the milestones they join allow (2): task 7 to task 9 (FS as "
+                      "FF), task 8 to task 9 (FS as FF)\n"
                       "Resources left out (the import brings no resources) (2): 'Crew', 'Crane'\n"
                       "Resource assignments left out (the import brings no resources) (2)");
         EXPECT_NE(imported(), nullptr);
@@ -268,7 +271,9 @@ TEST_F(ImportNoticesJourney, TimesOfDayMovedToWholeDaysAreCountedAndShown)
          "Starts within or after the day's work, moved to the start of their day (the schedule counts in "
          "whole days) (2): 2 (09:40), 6 (13:00)\n"
          "Finishes within or before the day's work, moved to the end of their day (the schedule counts in "
-         "whole days): 3 (09:00)",
+         "whole days): 3 (09:00)\n"
+         "Links re-typed to a type the milestones they join allow (2): task 7 to task 9 (FS as FF), task 8 to "
+         "task 9 (FS as FF)",
          {{"2", gr::date(2024, 3, 4), gr::date(2024, 3, 5)},
           {"3", gr::date(2024, 3, 6), gr::date(2024, 3, 8)},
           {"6", gr::date(2024, 3, 11), gr::date(2024, 3, 12)}}},

@@ -306,4 +306,62 @@ TEST(FileDays, HoursOnAStandardDayAreWorkingHours)
     qvlimp::setPrjconvImportDialog(previous);
 }
 
+
+// A started task's lengths of hours stay hours: 60 hours left of 80 on days of 8 hours are seven and a half
+// working days, not 8 whole days, so nothing is rounded and the notice names no rounding; lengths that make
+// whole days stay days. Scheduled from the data date (Tuesday 5 March 2024), the 60 hours end at noon of
+// Thursday 14 March.
+TEST(FileDays, StartedTasksKeepTheirHoursLeft)
+{
+    struct Case {
+        char const* name;
+        char const* actual;
+        char const* remaining;
+        BaseSpan left;
+        BaseSpan atCompletion;
+        boost::posix_time::ptime finish;
+    } const cases[] = {
+        {"hours", "PT20H0M0S", "PT60H0M0S", BaseSpan(60, schedule::Hours), BaseSpan(80, schedule::Hours),
+         exchangetest::at(2024, 3, 14, 12)},
+        {"whole days", "PT16H0M0S", "PT64H0M0S", BaseSpan(8, schedule::Days), BaseSpan(10, schedule::Days),
+         exchangetest::at(2024, 3, 15)},
+    };
+    ScopedFakeExchangeUi fake;
+    auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingFileDaysDialog>());
+    exchangetest::TempFolder folder;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.ui->boxes.clear();
+        std::string const file =
+            std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project "
+                        "xmlns=\"http://schemas.microsoft.com/project\">"
+                        "<Name>Started</Name><StartDate>2024-03-04T08:00:00</StartDate>"
+                        "<StatusDate>2024-03-05T17:00:00</StatusDate><CalendarUID>1</CalendarUID>"
+                        "<MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20"
+                        "</DaysPerMonth><Calendars><Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1"
+                        "</IsBaseCalendar><BaseCalendarUID>-1</BaseCalendarUID>") +
+            standardWeek({2, 3, 4, 5, 6}) +
+            "</Calendar></Calendars><Tasks><Task><UID>1</UID><ID>1</ID><Name>Survey</Name><Start>"
+            "2024-03-04T08:00:00</Start><Finish>2024-03-13T17:00:00</Finish><Duration>PT80H0M0S</Duration>"
+            "<DurationFormat>7</DurationFormat><ActualStart>2024-03-04T08:00:00</ActualStart><ActualDuration>" +
+            c.actual + "</ActualDuration><RemainingDuration>" + c.remaining +
+            "</RemainingDuration><PercentComplete>25</PercentComplete></Task></Tasks></Project>";
+        std::string const path = folder.path("started.xml");
+        std::ofstream(path, std::ios::binary) << file;
+        auto const project = importInto(IMPORT_MSXML, path);
+        for (wxString const& box : fake.ui->boxes)
+            EXPECT_EQ(box.Find("rounded"), wxNOT_FOUND) << box;
+        Storepoint& sp = *project->getActiveLayout()->SP();
+        ActivityManager& manager = *sp.activityManager();
+        Activity const* survey = *manager.getActivityPtr("1");
+        EXPECT_EQ(survey->getRemainingDuration(), c.left);
+        EXPECT_EQ(survey->getDurationAtCompletion(), c.atCompletion);
+        ASSERT_TRUE(
+            manager.scheduleActivities(sp.dataDate(), project->getActiveLayout()->schedulingOptions()));
+        EXPECT_EQ(survey->getRemainingDuration(), c.left);
+        EXPECT_EQ(survey->getCurrentFinish(), c.finish);
+    }
+    qvlimp::setPrjconvImportDialog(previous);
+}
+
 } // namespace

@@ -633,13 +633,16 @@ SampleCounts countsOfMpxText(std::string const& path)
                 }
             }
         } else if (fields[0] == "70") {
-            ++counts.tasks;
             std::string const id = idField && idField < fields.size() ? fields[idField] : std::string();
+            std::string const level =
+                levelField && levelField < fields.size() ? fields[levelField] : std::string();
+            // Task 0 at outline level 0 (or none) is the project's own summary row, no task of the project.
+            if (id == "0" && (level.empty() || level == "0"))
+                continue;
+            ++counts.tasks;
             predecessors[id] = predecessorsField && predecessorsField < fields.size()
                                    ? fields[predecessorsField]
                                    : std::string();
-            std::string const level =
-                levelField && levelField < fields.size() ? fields[levelField] : std::string();
             levels[id] =
                 !level.empty() && std::all_of(level.begin(), level.end(), ::isdigit) ? std::stoi(level) : -1;
         }

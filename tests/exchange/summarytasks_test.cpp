@@ -112,11 +112,10 @@ TEST_P(SummaryTasks, TasksStandWhereTheFileHasThemAfterImportAndScheduling)
 
     Storepoint& sp = *project->getActiveLayout()->SP();
     ActivityManager& manager = *sp.activityManager();
-    // The project's own summary row is a task of an MPX file; an XML file's is left out.
-    bool const projectRow = c.format == IMPORT_MPX;
-    expectWhereTheFileHasThem(manager, projectRow, "imported");
+    // The project's own summary row is no work of the project: left out of either format.
+    expectWhereTheFileHasThem(manager, false, "imported");
     ASSERT_TRUE(manager.scheduleActivities(sp.dataDate(), project->getActiveLayout()->schedulingOptions()));
-    expectWhereTheFileHasThem(manager, projectRow, "scheduled");
+    expectWhereTheFileHasThem(manager, false, "scheduled");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SummaryTasks,

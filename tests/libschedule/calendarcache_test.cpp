@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "libschedule/src/clock.h"
+#include "libschedule/src/dailypart.h"
 #include "libschedule/src/nonwork.h"
 #include "testdates.h"
 
@@ -137,4 +138,53 @@ TEST(CalendarCaches, SubDayMasksAgreeWithTheDayRules)
     EXPECT_TRUE(hours.at(1));
     EXPECT_FALSE(hours.at(2));
     EXPECT_TRUE(hours.at(51));
+}
+
+// The bar chart asks for the work mask of a bar in the activity's unit. In seconds and minutes the mask is
+// built for the period asked alone, however far from today it lies, and each cell tells what the calendar's
+// rules tell of its unit.
+TEST(CalendarCaches, SubDayMasksHoldThePeriodAskedAlone)
+{
+    ScopedClock clock(at(2026, 12, 17, 9));
+    auto const calendar = cacheWithHolidays();
+    for (auto const& part :
+         partsOutside({{pt::hours(8), pt::hours(12)}, {pt::hours(13), pt::hours(16) + pt::minutes(30)}}))
+        calendar->addNonWork(part);
+    struct Case {
+        pt::ptime from;
+        pt::ptime to;
+        BaseUnit unit;
+        std::uint64_t work;
+    } const cases[] = {
+        // Monday 2 June 2025 is the first Monday of its month, a day off; a week of four 7.5-hour days.
+        {at(2025, 6, 2), at(2025, 6, 9), Minutes, 4 * 450},
+        {at(2025, 6, 3, 11, 59, 30), at(2025, 6, 3, 13, 0, 30), Seconds, 30 + 30},
+        // The far end first, as the chart may give it; a beginning within a second keeps that second: the
+        // last of Thursday's work, Friday's morning and its afternoon up to a second before its end.
+        {at(2025, 6, 6, 16, 30), at(2025, 6, 5, 16, 29, 59) + pt::milliseconds(500), Seconds,
+         1 + 4 * 3600 + 12599},
+        {at(2025, 6, 2), at(2025, 6, 16), Seconds, 9 * 27000},
+    };
+    for (Case const& c : cases) {
+        WorkMask const mask = calendar->buildWorkMask(RealBasePeriod(c.from, c.to, c.unit));
+        pt::ptime const lo = std::min(c.from, c.to);
+        EXPECT_EQ(mask.start(), lo) << lo;
+        EXPECT_EQ(mask.size(),
+                  static_cast<std::size_t>(std::abs(RealBasePeriod::unitsBetween(c.from, c.to, c.unit))));
+        EXPECT_EQ(mask.workCount(), c.work) << lo;
+        // Cell by cell as the rules answer for each unit of the grid.
+        pt::ptime const gridStart =
+            pt::ptime(lo.date()) + pt::seconds(lo.time_of_day().total_seconds() /
+                                               (c.unit == Seconds ? 1 : 60) * (c.unit == Seconds ? 1 : 60));
+        std::size_t const step = mask.size() > 100000 ? 997 : 1;
+        for (std::size_t i = 0; i < mask.size(); i += step) {
+            pt::ptime const cell = gridStart + BaseSpan(static_cast<std::int32_t>(i), c.unit);
+            ASSERT_EQ(mask.at(i),
+                      !calendar->interrupted(pt::time_period(cell, cell + BaseSpan(1, c.unit)), c.unit))
+                << cell;
+        }
+    }
+    // Nothing is kept for the days between those periods and today.
+    EXPECT_EQ(calendar->workMaskCache(Seconds).size(), 0u);
+    EXPECT_EQ(calendar->workMaskCache(Minutes).size(), 0u);
 }

@@ -31,6 +31,23 @@ std::shared_ptr<Calendar> dailyWeekdays(std::string const& name, DayWorkingTimes
     return calendar;
 }
 
+// A part of the day that counts the questions asked of it.
+class CountedPart : public DailyPart {
+public:
+    CountedPart(pt::time_duration const& from, pt::time_duration const& to, long& questions)
+        : DailyPart(from, to), m_questions(questions)
+    {
+    }
+    bool intersects(pt::time_period const& period) const override
+    {
+        ++m_questions;
+        return DailyPart::intersects(period);
+    }
+
+private:
+    long& m_questions;
+};
+
 } // namespace
 
 TEST(DailyPartTest, IntersectsOnlyItsPartOfEachDay)
@@ -54,6 +71,52 @@ TEST(DailyPartTest, IntersectsOnlyItsPartOfEachDay)
     EXPECT_EQ(DailyPart(hm(16, 30), hm(24)).unit(), Hours);
     // A part of a day is never a whole day off.
     EXPECT_TRUE(lunch.nonWorkingWithin(pt::time_period(at(2015, 6, 1), at(2015, 7, 1))).empty());
+}
+
+TEST(DailyPartTest, CoversOnlyPeriodsWithinItsPartOfOneDay)
+{
+    DailyPart const evening(hm(16, 30), hm(24));
+    DailyPart const fridayLunch(hm(12), hm(13), 5);
+    struct Case {
+        DailyPart const* part;
+        pt::ptime from;
+        pt::ptime to;
+        bool covered;
+    } const cases[] = {
+        {&evening, at(2025, 6, 2, 16, 30), at(2025, 6, 3), true},
+        {&evening, at(2025, 6, 2, 18), at(2025, 6, 2, 18, 0, 1), true},
+        {&evening, at(2025, 6, 2, 16, 29, 59), at(2025, 6, 2, 17), false},
+        // Into the next day's morning, which the part does not take.
+        {&evening, at(2025, 6, 2, 20), at(2025, 6, 3, 0, 0, 1), false},
+        {&evening, at(2025, 6, 2, 20), at(2025, 6, 2, 20), false},
+        {&fridayLunch, at(2025, 6, 6, 12), at(2025, 6, 6, 13), true},
+        {&fridayLunch, at(2025, 6, 5, 12), at(2025, 6, 5, 13), false},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(c.part->covers(pt::time_period(c.from, c.to)), c.covered) << c.from << " to " << c.to;
+}
+
+// Lengths in seconds on days of 7.5 working hours, as a Microsoft Project file gives them: the counts find
+// each day's non-working parts with a few questions per edge of a part, not one per second of it.
+TEST(DailyPartTest, SecondsOnDaysOfWorkingHoursAreCountedPartByPart)
+{
+    long questions = 0;
+    auto const calendar = std::make_shared<Calendar>("7.5h");
+    calendar->addNonWork(std::make_shared<InternalWeekly>(gr::Saturday));
+    calendar->addNonWork(std::make_shared<InternalWeekly>(gr::Sunday));
+    calendar->addNonWork(std::make_shared<CountedPart>(hm(0), hm(8), questions));
+    calendar->addNonWork(std::make_shared<CountedPart>(hm(12), hm(13), questions));
+    calendar->addNonWork(std::make_shared<CountedPart>(hm(16, 30), hm(24), questions));
+    pt::ptime const monday = at(2025, 6, 2);
+    // 138 hours 53 minutes 17 seconds: 18 days of 27000 seconds and 13997 seconds of the nineteenth.
+    EXPECT_EQ(calendar->virtualSpanToFinishDate(monday, BaseSpan(499997, Seconds)),
+              at(2025, 6, 26, 11, 53, 17));
+    EXPECT_EQ(calendar->workingUnitsBetween(monday, at(2025, 6, 9), Seconds), BaseSpan(5 * 27000, Seconds));
+    EXPECT_EQ(calendar->virtualSpanToStartDate(at(2025, 6, 26, 11, 53, 17), BaseSpan(-499997, Seconds)),
+              at(2025, 6, 2, 8));
+    // Halving down to single seconds asks tens of thousands of questions a day, over the stretch of days
+    // the counts reach at once.
+    EXPECT_LT(questions, 1000000);
 }
 
 TEST(DailyPartTest, RefusesPartsThatDoNotRunForwardWithinADay)
@@ -170,7 +233,8 @@ TEST(DailyPartTest, ANightShiftRunsAcrossMidnightInHours)
         calendar->addNonWork(part);
     // Five shifts of eight hours in the week of Monday 8 June 2015.
     EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8), at(2015, 6, 15), Hours), BaseSpan(40, Hours));
-    EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8, 22), at(2015, 6, 9, 6), Hours), BaseSpan(8, Hours));
+    EXPECT_EQ(calendar->workingUnitsBetween(at(2015, 6, 8, 22), at(2015, 6, 9, 6), Hours),
+              BaseSpan(8, Hours));
     // Twelve hours from Monday night: the first shift, and four hours of Tuesday night's.
     EXPECT_EQ(calendar->virtualSpanToFinishDate(at(2015, 6, 8, 22), BaseSpan(12, Hours)), at(2015, 6, 10, 2));
     // Friday night's shift ends on Saturday morning; the next one starts on Monday night.
