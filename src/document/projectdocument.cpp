@@ -615,21 +615,21 @@ bool ProjectDocument::clearLockOfTarget(wxString const& path)
     return true;
 }
 
-namespace {
-
-// What the user typed into the panes and has not entered belongs to the project that is saved or closed: it
-// is entered first, as before an Undo. False when some of it cannot be (said, and left where it was typed).
-bool commitPendingTyping(wxDocument& document)
+TypingEntry ProjectDocument::enterPendingTyping(TypingRefusals how)
 {
-    auto* const history = dynamic_cast<ProjectCommandProcessor*>(document.GetCommandProcessor());
-    return history == nullptr || history->commitTypingFirst();
+    TypingEntry answer = TypingEntry::NothingPending;
+    for (wxView* const view : GetViewsVector()) {
+        if (answer == TypingEntry::Refused && how == TypingRefusals::Said)
+            break;
+        if (auto* const typing = dynamic_cast<DocumentView*>(view))
+            answer = combinedTypingEntry(answer, typing->commitPendingTyping(how));
+    }
+    return answer;
 }
-
-} // namespace
 
 bool ProjectDocument::Save()
 {
-    if (!commitPendingTyping(*this))
+    if (enterPendingTyping() == TypingEntry::Refused)
         return false;
     auto const layout = m_project ? m_project->getActiveLayout() : nullptr;
     if (!IsModified() && layout && layout->hasChangesToSave())
@@ -659,7 +659,7 @@ wxString fileNameOfProjectTitle(wxString const& title)
 
 bool ProjectDocument::SaveAs()
 {
-    if (!commitPendingTyping(*this))
+    if (enterPendingTyping() == TypingEntry::Refused)
         return false;
     // The toolkit offers the made-up "unnamed1" in the folder a file was last opened from.
     ApplicationShell* const shell = applicationShell();
@@ -748,9 +748,11 @@ bool ProjectDocument::OnNewDocument()
 
 bool ProjectDocument::Close()
 {
-    // Typing not entered yet is unsaved work: the question below is asked about it. What cannot be entered
-    // has been said; a close that goes on anyway (the toolkit closes by force) cannot wait for it.
-    commitPendingTyping(*this);
+    // Typing not entered yet is unsaved work: the question below is asked about it. Typing that cannot be
+    // entered keeps the project open, as it keeps a save from writing: said once, and left in its field for
+    // the user to mend or give up. (The view's close asks again only once the document's close went on.)
+    if (enterPendingTyping() == TypingEntry::Refused)
+        return false;
     if (!m_cpmQuestionAsked) {
         m_cpmQuestionAsked = true;
         auto const* const view = dynamic_cast<DocumentView const*>(GetFirstView());

@@ -9,6 +9,7 @@
 
 #include <wx/docview.h>
 
+#include "document/pendingtyping.h"
 #include "exchangeoptions/exportoptions.h"
 #include "exchangeoptions/importoptions.h"
 #include "libschedule/src/baseunit.h"
@@ -30,6 +31,12 @@ public:
     ProjectManager* PM() const { return m_project.get(); }
     ProjectManager* projectManager() const { return m_project.get(); }
 
+    // What the user typed into the panes of the project's views and has not entered, entered: it belongs to
+    // the project that is saved or closed. Save, Save As and Close call it first and stop on Refused (said
+    // once, and the typing left where it was typed). An end of the program that cannot wait for an answer
+    // asks with TypingRefusals::Unsaid: what can be entered is, nothing is said, and the rest is logged.
+    TypingEntry enterPendingTyping(TypingRefusals how = TypingRefusals::Said);
+    // Typing that cannot be entered keeps the project open, as it keeps Save from writing.
     bool Close() override;
     bool OnSaveDocument(wxString const& path) override;
     bool OnOpenDocument(wxString const& path) override;

@@ -3,7 +3,8 @@
 // Save As and Close, Ctrl+Q, Edit > Undo and Redo, Schedule > Schedule Now. Whichever pane holds it (the
 // activity editor, the Successors pane's lag, a number of the User Defined Fields pane, the Resources pane's
 // figure), the refusal is said once, and the step stops: the selection, the project and its file stay as they
-// were, and the refused text stays in its field with the keyboard, for the user to mend or give up.
+// were, and the refused text stays in its field with the keyboard, for the user to mend or give up. An end of
+// the program that cannot wait for an answer enters what can be entered and says nothing.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -61,9 +62,9 @@ enum class RefusingPane { ActivityEditor, Successors, UserDefinedFields, Resourc
 
 char const* refusingPaneName(RefusingPane pane)
 {
-    static char const* const names[] = {"the Activity Editor's Original Duration emptied", "the Successors pane's lag",
-                                        "a Number of the User Defined Fields pane",
-                                        "the Total of the Resources pane"};
+    static char const* const names[] = {
+        "the Activity Editor's Original Duration emptied", "the Successors pane's lag",
+        "a Number of the User Defined Fields pane", "the Total of the Resources pane"};
     return names[static_cast<int>(pane)];
 }
 
@@ -140,9 +141,9 @@ protected:
                 activity.setUserDefinedData(m_weight, UserDefinedValue(7.0));
             manager.createActivity(activity);
         }
-        manager.createRelationship(
-            Relationship(*manager.getActivityPtr("10"), *manager.getActivityPtr("20"), Relationship::FinishToStart),
-            false);
+        manager.createRelationship(Relationship(*manager.getActivityPtr("10"), *manager.getActivityPtr("20"),
+                                                Relationship::FinishToStart),
+                                   false);
         ASSERT_NO_FATAL_FAILURE(journey::assignCrew(manager, "10"));
         pt::ptime const monday(gr::date(2027, 1, 4));
         storepoint->setProjectStart(monday);
@@ -227,12 +228,14 @@ protected:
         realinput::type(text);
     }
 
-    // Activity 10 selected with a click in the table, then the pane's refused text typed into it key by
-    // key, not entered.
+    // Activity 10 selected (with a click in the table unless it is), then the pane's refused text typed into
+    // it key by key, not entered.
     void typeRefused(RefusingPane pane)
     {
-        ASSERT_NO_FATAL_FAILURE(clickInTable("10"));
-        ASSERT_EQ(selected(), std::vector<Activity const*>{activity("10")});
+        if (selected() != std::vector<Activity const*>{activity("10")}) {
+            ASSERT_NO_FATAL_FAILURE(clickInTable("10"));
+            ASSERT_EQ(selected(), std::vector<Activity const*>{activity("10")});
+        }
         wxString const text = refusedTyping(pane);
         switch (pane) {
         case RefusingPane::ActivityEditor:
@@ -312,33 +315,35 @@ protected:
 
     // From now on the program's message boxes come up on the screen, are written down and are answered there
     // with Return (OK). No window manager gives the keyboard back to the main window when a box closes: the
-    // journey does, as the user's desktop would.
+    // journey does, at once, as the user's desktop would.
     void answerBoxesOnScreen()
     {
-        setMessageBoxHandler([this](wxString const& text, wxString const& caption, long style, wxWindow* parent) {
-            m_messages.push_back(caption + ": " + text);
-            MessageBoxDialog box(parent, text, caption, style);
-            box.CallAfter([&box] {
-                for (int turn = 0; turn < 200 && !box.IsShownOnScreen(); ++turn)
-                    realinput::settle(1);
-                realinput::focusTopLevel(&box);
-                realinput::press(WXK_RETURN);
+        setMessageBoxHandler(
+            [this](wxString const& text, wxString const& caption, long style, wxWindow* parent) {
+                m_messages.push_back(caption + ": " + text);
+                int answer = wxOK;
+                {
+                    MessageBoxDialog box(parent, text, caption, style);
+                    box.CallAfter([&box] {
+                        for (int turn = 0; turn < 200 && !box.IsShownOnScreen(); ++turn)
+                            realinput::settle(1);
+                        realinput::focusTopLevel(&box);
+                        realinput::press(WXK_RETURN);
+                    });
+                    answer = box.showAndAnswer();
+                }
+                if (m_view != nullptr)
+                    realinput::focusTopLevel(m_view->m_frame);
+                return answer;
             });
-            return box.showAndAnswer();
-        });
-    }
-    void backToTheWindow()
-    {
-        realinput::settle();
-        realinput::focusTopLevel(m_view->m_frame);
-        realinput::settle();
     }
 
     boost::uuids::uuid m_weight;
     std::vector<wxString> m_messages;
 };
 
-RefusingPane const refusingPanes[] = {RefusingPane::ActivityEditor, RefusingPane::Successors, RefusingPane::UserDefinedFields, RefusingPane::Resources};
+RefusingPane const refusingPanes[] = {RefusingPane::ActivityEditor, RefusingPane::Successors,
+                                      RefusingPane::UserDefinedFields, RefusingPane::Resources};
 
 // The typing refused, then another activity clicked in the table or its bar in the chart: the box says why
 // once, and after OK the first activity is still the one selected in every pane, the refused text is still
@@ -348,7 +353,8 @@ TEST_F(RefusedLeavingJourney, AClickOnAnotherActivityKeepsTheSelectionTheRefused
     answerBoxesOnScreen();
     for (bool const chart : {false, true}) {
         for (RefusingPane const pane : refusingPanes) {
-            SCOPED_TRACE(std::string(refusingPaneName(pane)) + (chart ? ", then a bar in the chart" : ", then the table"));
+            SCOPED_TRACE(std::string(refusingPaneName(pane)) +
+                         (chart ? ", then a bar in the chart" : ", then the table"));
             ASSERT_NO_FATAL_FAILURE(typeRefused(pane));
             std::vector<double> const before = held();
             std::size_t const stepsBefore = steps();
@@ -359,9 +365,11 @@ TEST_F(RefusedLeavingJourney, AClickOnAnotherActivityKeepsTheSelectionTheRefused
             } else {
                 ASSERT_NO_FATAL_FAILURE(clickInTable("30"));
             }
-            backToTheWindow();
+            realinput::settle();
 
-            EXPECT_EQ(m_messages.size(), 1u) << (m_messages.empty() ? "nothing was said" : "said more than once");
+            EXPECT_EQ(m_messages.size(), 1u)
+                << (m_messages.empty() ? "nothing was said" : "said more than once: ")
+                << (m_messages.empty() ? "" : m_messages.back().utf8_string());
             EXPECT_EQ(selected(), std::vector<Activity const*>{activity("10")}) << "the selection moved";
             EXPECT_EQ(m_view->focusedSelectedActivity(), activity("10"));
             wxTextCtrl* const field = refusedField(pane);
@@ -378,10 +386,11 @@ TEST_F(RefusedLeavingJourney, AClickOnAnotherActivityKeepsTheSelectionTheRefused
 
             giveUp(pane);
             ASSERT_NO_FATAL_FAILURE(chart ? clickInChart("30") : clickInTable("30"));
-            backToTheWindow();
-            EXPECT_EQ(selected(), std::vector<Activity const*>{activity("30")}) << "the typing given up stays";
+            realinput::settle();
+            EXPECT_EQ(selected(), std::vector<Activity const*>{activity("30")})
+                << "the typing given up stays";
             EXPECT_EQ(held(), before);
-            EXPECT_EQ(m_messages.size(), 1u) << m_messages.back().utf8_string();
+            EXPECT_EQ(m_messages.size(), 1u) << (m_messages.empty() ? "" : m_messages.back().utf8_string());
             if (HasFatalFailure())
                 return;
         }
@@ -406,7 +415,6 @@ TEST_F(RefusedLeavingJourney, FileCloseWithADurationTheEditorRefusesSaysItOnceAn
         m_document = nullptr;
         FAIL() << "the project closed; said " << m_messages.size() << " times";
     }
-    backToTheWindow();
     EXPECT_EQ(m_messages.size(), 1u);
     if (!m_messages.empty()) {
         EXPECT_TRUE(m_messages.front().Contains("Original Duration")) << m_messages.front().utf8_string();
@@ -429,7 +437,7 @@ enum class ProjectStep { Save, SaveAs, Close, Quit, Undo, Redo, ScheduleNow };
 
 char const* projectStepName(ProjectStep way)
 {
-    static char const* const names[] = {"File > Save", "File > Save As", "File > Close", "Ctrl+Q",
+    static char const* const names[] = {"File > Save", "File > Save As", "File > Close",           "Ctrl+Q",
                                         "Edit > Undo", "Edit > Redo",    "Schedule > Schedule Now"};
     return names[static_cast<int>(way)];
 }
@@ -464,8 +472,9 @@ TEST_F(RefusedLeavingJourney, EveryStepOnTheProjectStopsAtRefusedTypingWithOneMe
             said.push_back(caption + ": " + text);
             return static_cast<int>(caption == "Save Changes?" ? wxCANCEL : wxOK);
         })};
-    ProjectStep const ways[] = {ProjectStep::Save, ProjectStep::SaveAs, ProjectStep::Close,      ProjectStep::Quit,
-                            ProjectStep::Undo, ProjectStep::Redo,   ProjectStep::ScheduleNow};
+    ProjectStep const ways[] = {ProjectStep::Save,       ProjectStep::SaveAs, ProjectStep::Close,
+                                ProjectStep::Quit,       ProjectStep::Undo,   ProjectStep::Redo,
+                                ProjectStep::ScheduleNow};
     for (RefusingPane const pane : refusingPanes) {
         for (ProjectStep const way : ways) {
             SCOPED_TRACE(std::string(refusingPaneName(pane)) + ", then " + projectStepName(way));
@@ -521,6 +530,31 @@ TEST_F(RefusedLeavingJourney, EveryStepOnTheProjectStopsAtRefusedTypingWithOneMe
                 return;
         }
     }
+}
+
+// An end of the program that cannot wait for an answer (the system asking it to end) enters the typing the
+// panes hold as far as it can be entered, without a box: the figure typed into the Resources pane is
+// entered, the editor's refused duration stays as typed, and nothing is said.
+TEST_F(RefusedLeavingJourney, AnEndThatCannotAskEntersWhatCanBeEnteredWithoutABox)
+{
+    ASSERT_NO_FATAL_FAILURE(typeRefused(RefusingPane::ActivityEditor));
+    ASSERT_NE(crewTotal(), nullptr);
+    clickAndTypeOver(crewTotal(), "24");
+    std::size_t const stepsBefore = steps();
+    m_messages.clear();
+
+    EXPECT_EQ(m_document->enterPendingTyping(TypingRefusals::Unsaid), TypingEntry::Refused);
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front().utf8_string();
+    EXPECT_EQ(held()[3], 24.0) << "the typing that can be entered was not";
+    EXPECT_EQ(steps(), stepsBefore + 1);
+    EXPECT_EQ(editor().m_originalDuration->GetValue(), "");
+    EXPECT_EQ(activity("10")->getOriginalDuration().count, 3);
+
+    // Asked again with the user there, the refusal is said.
+    EXPECT_EQ(m_document->enterPendingTyping(), TypingEntry::Refused);
+    EXPECT_EQ(m_messages.size(), 1u);
+    giveUp(RefusingPane::ActivityEditor);
+    EXPECT_EQ(m_document->enterPendingTyping(), TypingEntry::NothingPending);
 }
 
 } // namespace

@@ -36,8 +36,16 @@ public:
     }
     bool isCPMCheckingMode() const override { return cpmChecking; }
     ProjectStatusBar* getStatusBar() const override { return statusBar; }
+    TypingEntry commitPendingTyping(TypingRefusals how) override
+    {
+        typingAsked.push_back(how);
+        return typing;
+    }
 
     std::vector<std::pair<unsigned, wxString>> updates;
+    // What the panes' typing answers, and how each walk asked for it.
+    TypingEntry typing = TypingEntry::NothingPending;
+    std::vector<TypingRefusals> typingAsked;
     bool cpmChecking = false;
     ProjectStatusBar* statusBar = nullptr;
 };
