@@ -750,8 +750,8 @@ bool ProjectDocument::Close()
 {
     // Typing not entered yet is unsaved work: the question below is asked about it. Typing that cannot be
     // entered keeps the project open, as it keeps a save from writing: said once, and left in its field for
-    // the user to mend or give up. (The view's close asks again only once the document's close went on.)
-    if (enterPendingTyping() == TypingEntry::Refused)
+    // the user to mend or give up.
+    if (!m_viewsClosing && enterPendingTyping() == TypingEntry::Refused)
         return false;
     if (!m_cpmQuestionAsked) {
         m_cpmQuestionAsked = true;
@@ -774,6 +774,16 @@ bool ProjectDocument::Close()
         Modify(true);
     m_layoutChangesMarked = true;
     return wxDocument::Close();
+}
+
+bool ProjectDocument::DeleteAllViews()
+{
+    m_viewsClosing = true;
+    // The document goes with its last view.
+    if (wxDocument::DeleteAllViews())
+        return true;
+    m_viewsClosing = false;
+    return false;
 }
 
 bool ProjectDocument::OnCloseDocument()

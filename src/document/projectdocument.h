@@ -38,6 +38,9 @@ public:
     TypingEntry enterPendingTyping(TypingRefusals how = TypingRefusals::Said);
     // Typing that cannot be entered keeps the project open, as it keeps Save from writing.
     bool Close() override;
+    // The manager closes the views once the document's close has run (closing by force, whatever that
+    // answered): the views' own close does not ask about the typing of their panes again.
+    bool DeleteAllViews() override;
     bool OnSaveDocument(wxString const& path) override;
     bool OnOpenDocument(wxString const& path) override;
     bool OnNewDocument() override;
@@ -127,6 +130,8 @@ private:
     long m_creationFlags = 0;
     bool m_cpmQuestionAsked = false;
     bool m_layoutChangesMarked = false;
+    // While DeleteAllViews closes the views.
+    bool m_viewsClosing = false;
     std::uint32_t m_autoSaveKey;
     // The file as this document last read or wrote it: device, inode, size and change time.
     struct FileState {

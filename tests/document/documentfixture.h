@@ -39,6 +39,8 @@ public:
     TypingEntry commitPendingTyping(TypingRefusals how) override
     {
         typingAsked.push_back(how);
+        if (typingAskedAfter != nullptr)
+            typingAskedAfter->push_back(how);
         return typing;
     }
 
@@ -46,6 +48,8 @@ public:
     // What the panes' typing answers, and how each walk asked for it.
     TypingEntry typing = TypingEntry::NothingPending;
     std::vector<TypingRefusals> typingAsked;
+    // The same record kept outside the view, for a close that deletes it.
+    std::vector<TypingRefusals>* typingAskedAfter = nullptr;
     bool cpmChecking = false;
     ProjectStatusBar* statusBar = nullptr;
 };

@@ -356,7 +356,15 @@ TEST_F(ProjectDocumentTest, TypingTheViewRefusesStopsSaveSaveAsAndClose)
     EXPECT_FALSE(document->Close());
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].caption, "Save Changes?");
-    view.typing = TypingEntry::NothingPending;
+
+    // A close by force goes on whatever the typing answers, and asks it once.
+    std::vector<TypingRefusals> asked;
+    view.typing = TypingEntry::Refused;
+    view.typingAskedAfter = &asked;
+    EXPECT_TRUE(m_manager->CloseDocument(document, true));
+    EXPECT_TRUE(m_manager->GetDocumentsVector().empty()) << "the view refused to close";
+    EXPECT_EQ(asked, std::vector<TypingRefusals>{TypingRefusals::Said});
+    EXPECT_FALSE(exists("Plan.qvx.lock"));
 }
 
 TEST_F(ProjectDocumentTest, ClosingEmptiesTheStatusBar)
