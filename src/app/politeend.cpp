@@ -51,7 +51,7 @@ void enterPendingTyping(std::vector<ProjectDocument*> const& projects)
     static NoDialogsAtTheEnd noDialogs;
     noDialogs.Register();
     for (ProjectDocument* const document : projects) {
-        if (!commitPendingTyping(*document))
+        if (document->enterPendingTyping(TypingRefusals::Unsaid) == TypingEntry::Refused)
             LOG(WARNING) << "Typing that could not be entered is not kept: "
                          << document->recordName().utf8_string();
         auto const layout = document->PM() != nullptr ? document->PM()->getActiveLayout() : nullptr;

@@ -2,6 +2,8 @@
 
 // What the project document asks of its view; the project view implements it beside the toolkit's view.
 
+#include "document/pendingtyping.h"
+
 class ProjectStatusBar;
 
 class DocumentView {
@@ -15,4 +17,7 @@ public:
     // The document is about to let go of its contents: whatever still reads them outside the view's own
     // windows (a print preview) closes first.
     virtual void documentClosing() {}
+    // Enters the typing every pane of the view holds and has not entered (before a save or a close: the
+    // project holds it, and closing asks about it). Refused: said as asked, and kept where it was typed.
+    virtual TypingEntry commitPendingTyping(TypingRefusals how) = 0;
 };

@@ -19,14 +19,13 @@ public:
 
     // True while a command's Do or Undo runs.
     bool isRunning() const { return m_running > 0; }
-    // What comes before an Undo or a Redo, a save, a close and a scheduling run: the panes commit what the
-    // user has typed and not entered yet, so that the step acts on that typing (an Undo takes it back, where
-    // Redo brings it again; the file holds it; closing asks about it) and none of it goes without a trace. An
-    // answer of false (typing that cannot be taken, said and left in its field to be mended) refuses the
-    // step. Null: nothing comes first.
+    // What comes before an Undo or a Redo: the view enters what the user has typed into its panes and not
+    // entered yet, so that the step acts on that typing (an Undo takes it back, where Redo brings it again)
+    // and none of it goes without a trace. An answer of false (typing that cannot be taken, said and left in
+    // its field to be mended) refuses the step. Null: nothing comes first.
     void setBeforeStep(std::function<bool()> hook) { m_beforeStep = std::move(hook); }
-    // The pending typing of the panes committed (nothing while a command's Do or Undo runs); false when it
-    // was refused.
+    // The pending typing of the panes entered (nothing while a command's Do or Undo runs); false when it was
+    // refused.
     bool commitTypingFirst();
     // How many commands were done, undone or redone: a project changed when this number did.
     std::uint64_t steps() const { return m_steps; }

@@ -703,15 +703,21 @@ bool ProjectDocument::clearLockOfTarget(wxString const& path)
     return true;
 }
 
-bool commitPendingTyping(wxDocument& document)
+TypingEntry ProjectDocument::enterPendingTyping(TypingRefusals how)
 {
-    auto* const history = dynamic_cast<ProjectCommandProcessor*>(document.GetCommandProcessor());
-    return history == nullptr || history->commitTypingFirst();
+    TypingEntry answer = TypingEntry::NothingPending;
+    for (wxView* const view : GetViewsVector()) {
+        if (answer == TypingEntry::Refused && how == TypingRefusals::Said)
+            break;
+        if (auto* const typing = dynamic_cast<DocumentView*>(view))
+            answer = combinedTypingEntry(answer, typing->commitPendingTyping(how));
+    }
+    return answer;
 }
 
 bool ProjectDocument::Save()
 {
-    if (!commitPendingTyping(*this))
+    if (enterPendingTyping() == TypingEntry::Refused)
         return false;
     auto const layout = m_project ? m_project->getActiveLayout() : nullptr;
     if (!IsModified() && layout && layout->hasChangesToSave())
@@ -741,7 +747,7 @@ wxString fileNameOfProjectTitle(wxString const& title)
 
 bool ProjectDocument::SaveAs()
 {
-    if (!commitPendingTyping(*this))
+    if (enterPendingTyping() == TypingEntry::Refused)
         return false;
     // The toolkit offers the made-up "unnamed1" in the folder a file was last opened from.
     ApplicationShell* const shell = applicationShell();
@@ -882,9 +888,11 @@ bool ProjectDocument::OnNewDocument()
 
 bool ProjectDocument::Close()
 {
-    // Typing not entered yet is unsaved work: the question below is asked about it. What cannot be entered
-    // has been said; a close that goes on anyway (the toolkit closes by force) cannot wait for it.
-    commitPendingTyping(*this);
+    // Typing not entered yet is unsaved work: the question below is asked about it. Typing that cannot be
+    // entered keeps the project open, as it keeps a save from writing: said once, and left in its field for
+    // the user to mend or give up.
+    if (!m_viewsClosing && enterPendingTyping() == TypingEntry::Refused)
+        return false;
     if (!m_cpmQuestionAsked) {
         m_cpmQuestionAsked = true;
         auto const* const view = dynamic_cast<DocumentView const*>(GetFirstView());
@@ -906,6 +914,16 @@ bool ProjectDocument::Close()
         Modify(true);
     m_layoutChangesMarked = true;
     return wxDocument::Close();
+}
+
+bool ProjectDocument::DeleteAllViews()
+{
+    m_viewsClosing = true;
+    // The document goes with its last view.
+    if (wxDocument::DeleteAllViews())
+        return true;
+    m_viewsClosing = false;
+    return false;
 }
 
 bool ProjectDocument::OnCloseDocument()

@@ -9,6 +9,7 @@
 
 #include <wx/docview.h>
 
+#include "document/pendingtyping.h"
 #include "exchangeoptions/exportoptions.h"
 #include "exchangeoptions/importoptions.h"
 #include "libschedule/src/baseunit.h"
@@ -30,7 +31,16 @@ public:
     ProjectManager* PM() const { return m_project.get(); }
     ProjectManager* projectManager() const { return m_project.get(); }
 
+    // What the user typed into the panes of the project's views and has not entered, entered: it belongs to
+    // the project that is saved or closed. Save, Save As and Close call it first and stop on Refused (said
+    // once, and the typing left where it was typed). An end of the program that cannot wait for an answer
+    // asks with TypingRefusals::Unsaid: what can be entered is, nothing is said, and the rest is logged.
+    TypingEntry enterPendingTyping(TypingRefusals how = TypingRefusals::Said);
+    // Typing that cannot be entered keeps the project open, as it keeps Save from writing.
     bool Close() override;
+    // The manager closes the views once the document's close has run (closing by force, whatever that
+    // answered): the views' own close does not ask about the typing of their panes again.
+    bool DeleteAllViews() override;
     bool OnSaveDocument(wxString const& path) override;
     bool OnOpenDocument(wxString const& path) override;
     bool OnNewDocument() override;
@@ -129,6 +139,8 @@ private:
     long m_creationFlags = 0;
     bool m_cpmQuestionAsked = false;
     bool m_layoutChangesMarked = false;
+    // While DeleteAllViews closes the views.
+    bool m_viewsClosing = false;
     std::uint32_t m_autoSaveKey;
     std::uint64_t m_changeCountAtSave = 0;
     // The file as this document last read or wrote it: device, inode, size and change time.
@@ -154,7 +166,3 @@ private:
     wxString m_importedFrom;
 };
 
-// What the user typed into the document's panes and has not entered belongs to the project that is saved or
-// closed, or kept when the program is ended: it is entered first, as before an Undo. False when some of it
-// cannot be (said, and left where it was typed).
-bool commitPendingTyping(wxDocument& document);

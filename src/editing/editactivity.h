@@ -23,6 +23,7 @@
 #include <wx/scrolwin.h>
 
 #include "controls/datefield.h"
+#include "document/pendingtyping.h"
 #include "model/activity.h"
 
 class ActivityManager;
@@ -42,7 +43,7 @@ namespace schedule {
 class Calendar;
 }
 
-class EditActivity : public wxScrolledWindow {
+class EditActivity : public wxScrolledWindow, public PendingTypingPane {
     wxDECLARE_EVENT_TABLE();
 
 public:
@@ -93,6 +94,9 @@ public:
     bool commit();
     // Why commit() was refused, in words for the user, when the edits stay in the pane to be mended.
     wxString notEnteredText() const;
+    // commit() as the view asks every pane that holds typing (the table's cells typed into and the task
+    // notes included): a refusal is said as Enter says it, and the keyboard goes back to the refused text.
+    TypingEntry enterTyping() override;
     // commit(), then the keyboard focus to the activity table (unless the activity is gone).
     void enter();
     // Drops the edits and gives the focus to the activity table.

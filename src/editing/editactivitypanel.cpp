@@ -161,6 +161,8 @@ EditActivity::EditActivity(wxWindow* parent, EditingView* editingView)
             entry->Bind(wxEVT_KILL_FOCUS, &EditActivity::onFieldFocusLost, this);
         }
     }
+    if (view != nullptr)
+        view->registerTypingPane(this);
 }
 
 EditActivity::~EditActivity() = default;
@@ -558,6 +560,24 @@ bool EditActivity::commit()
     return submit() != Commit::Refused;
 }
 
+TypingEntry EditActivity::enterTyping()
+{
+    switch (submit()) {
+    case Commit::Nothing:
+        return TypingEntry::NothingPending;
+    case Commit::Done:
+        return TypingEntry::Entered;
+    case Commit::Refused:
+        break;
+    }
+    // The box has given the keyboard back by now: it goes to the refused text, all of it selected.
+    if (wxTextCtrl* const refused = tellRefusal())
+        returnToRefusedText(refused);
+    else
+        showMessageBox(notEnteredText(), _("Changes Not Entered"), wxOK | wxICON_WARNING, this);
+    return TypingEntry::Refused;
+}
+
 void EditActivity::enter()
 {
     bool const gone = m_loaded && isModified() && modelActivity() == nullptr;
@@ -710,7 +730,7 @@ void EditActivity::onKeyDown(wxKeyEvent& event)
         // With Alt the arrows belong to the field: Alt+Down drops a date field's calendar down.
         if (event.AltDown()) {
             event.Skip();
-        } else if (commit()) {
+        } else if (enterTyping() != TypingEntry::Refused) {
             if (event.GetKeyCode() == WXK_UP)
                 view->selectPreviousActivity();
             else

@@ -10,6 +10,7 @@
 
 class CommandContext;
 class LayoutData;
+class PendingTypingPane;
 class wxAcceleratorTable;
 class wxCommandProcessor;
 class wxWindow;
@@ -32,4 +33,7 @@ public:
     // Opens the library of user-defined activity fields over the parent and submits the edited library when
     // the user confirms it.
     virtual void editUserDefinedFieldLibrary(wxWindow* parent) = 0;
+    // The pane holds typing: the view enters it with the other panes' before a save, a close, an Undo and a
+    // move of the selection.
+    virtual void registerTypingPane(PendingTypingPane* pane) = 0;
 };

@@ -19,6 +19,7 @@ class Activity;
 class CommandContext;
 class LayoutData;
 class Organization;
+class PendingTypingPane;
 class Storepoint;
 class TaskNotes;
 class wxAcceleratorTable;
@@ -73,6 +74,9 @@ public:
     virtual void editActEnter() = 0;
     // Asks the user for a cost account for the activity; false when none was chosen.
     virtual bool chooseCostAccount(boost::uuids::uuid& account) = 0;
+    // The pane holds typing: the view enters it with the other panes' before a save, a close, an Undo and a
+    // move of the selection.
+    virtual void registerTypingPane(PendingTypingPane* pane) = 0;
 
     // ---- Spell checking
     // Set by the spell-check dialog's Close; a run clears it before it starts and stops once it is set.

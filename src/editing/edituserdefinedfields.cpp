@@ -411,6 +411,8 @@ EditUserDefinedFieldsDialog::EditUserDefinedFieldsDialog(EditingPaneHost* view, 
     : m_view(view)
 {
     Create(parent, id, caption, pos, size, style);
+    if (m_view != nullptr)
+        m_view->registerTypingPane(this);
 }
 
 bool EditUserDefinedFieldsDialog::Create(wxWindow* parent, wxWindowID id, wxString const&, wxPoint const& pos,
@@ -628,7 +630,7 @@ void EditUserDefinedFieldsDialog::enterTypingBeforeLeaving(std::vector<Activity 
                "done or undone";
     } else {
         m_leaving = true;
-        entered = commitTyping();
+        entered = enterTyping() != TypingEntry::Refused;
         m_leaving = false;
     }
     // Typing left in the cell would go to the activities selected now.
@@ -702,11 +704,11 @@ void EditUserDefinedFieldsDialog::explainRefusal(wxPGProperty* row)
     showMessageBox(why, _("User Defined Fields"), wxOK | wxCENTRE | wxICON_WARNING, parent);
 }
 
-bool EditUserDefinedFieldsDialog::commitTyping()
+TypingEntry EditUserDefinedFieldsDialog::enterTyping()
 {
     if (m_grid->GetSelection() == nullptr || !m_grid->IsEditorsValueModified())
-        return true;
-    return m_grid->CommitChangesFromEditor();
+        return TypingEntry::NothingPending;
+    return m_grid->CommitChangesFromEditor() ? TypingEntry::Entered : TypingEntry::Refused;
 }
 
 void EditUserDefinedFieldsDialog::onCharHook(wxKeyEvent& event)

@@ -13,6 +13,7 @@
 #include <wx/scrolwin.h>
 #include <wx/variant.h>
 
+#include "document/pendingtyping.h"
 #include "model/userdefined.h"
 
 class Activity;
@@ -71,7 +72,7 @@ struct UserDefinedEntry {
 // Converts a value entered in a row of the field's type. The unit is the one a duration is counted in.
 UserDefinedEntry user_defined_entry(UserDefinedType type, wxVariant const& entered, schedule::BaseUnit unit);
 
-class EditUserDefinedFieldsDialog : public wxScrolledWindow {
+class EditUserDefinedFieldsDialog : public wxScrolledWindow, public PendingTypingPane {
     wxDECLARE_DYNAMIC_CLASS(EditUserDefinedFieldsDialog);
     wxDECLARE_EVENT_TABLE();
 
@@ -101,8 +102,9 @@ public:
     void OnAddClick(wxCommandEvent& event);
     void OnLibraryClick(wxCommandEvent& event);
     void onPropertyChanging(wxPropertyGridEvent& event);
-    // Enters what is typed in the open cell; false when it is refused (it stays there, the user told why).
-    bool commitTyping();
+    // Enters what is typed in the open cell. Refused: it stays there with the keyboard, the user told why
+    // (once the selection has settled, while the rows are on their way to another selection).
+    TypingEntry enterTyping() override;
     // Tells the user why the row's cell keeps its value: the refusal of the last entry, or that the grid
     // could not read what was typed.
     void explainRefusal(wxPGProperty* row);

@@ -110,6 +110,8 @@ PredSuccPanel::PredSuccPanel(EditingPaneHost* view, bool predecessors, wxWindow*
     if (m_view != nullptr && m_view->paneAccelerators() != nullptr)
         SetAcceleratorTable(*m_view->paneAccelerators());
     Create(parent, id, pos, size, style);
+    if (m_view != nullptr)
+        m_view->registerTypingPane(this);
 }
 
 bool PredSuccPanel::Create(wxWindow* parent, wxWindowID id, wxPoint const& pos, wxSize const& size, long style)
@@ -211,7 +213,7 @@ void PredSuccPanel::syncFromData()
     // the middle of a command's Do or Undo the history takes no command: the typing goes with the rows.
     if (m_view != nullptr && !commandUnderWay(m_view->paneCommandProcessor())) {
         m_enteringForSync = true;
-        commitTyping();
+        enterTyping();
         m_enteringForSync = false;
     }
     ++sync_guard;
@@ -360,6 +362,7 @@ void PredSuccPanel::resetPromptCell(int row) { m_grid->SetCellValue(row, COL_ID,
 void PredSuccPanel::refuseTyping(int row, int col, wxString const& text, wxString const& why,
                                  wxString const& caption)
 {
+    m_typingRefused = true;
     if (why.empty()) {
         // Said already.
     } else if (m_enteringForSync) {
@@ -418,10 +421,13 @@ bool PredSuccPanel::submit(wxCommand* command, bool keepRows)
     return done;
 }
 
-void PredSuccPanel::commitTyping()
+TypingEntry PredSuccPanel::enterTyping()
 {
-    if (m_grid != nullptr && m_grid->IsCellEditControlEnabled())
-        m_grid->DisableCellEditControl();
+    if (m_grid == nullptr || !m_grid->IsCellEditControlEnabled())
+        return TypingEntry::NothingPending;
+    m_typingRefused = false;
+    m_grid->DisableCellEditControl();
+    return m_typingRefused ? TypingEntry::Refused : TypingEntry::Entered;
 }
 
 void PredSuccPanel::OnCellChange(wxGridEvent& event)

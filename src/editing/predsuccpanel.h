@@ -10,6 +10,7 @@
 #include <wx/grid.h>
 #include <wx/scrolwin.h>
 
+#include "document/pendingtyping.h"
 #include "model/relationship.h"
 
 class Activity;
@@ -33,7 +34,7 @@ public:
     bool m_drawHighlight = false;
 };
 
-class PredSuccPanel : public wxScrolledWindow {
+class PredSuccPanel : public wxScrolledWindow, public PendingTypingPane {
     wxDECLARE_DYNAMIC_CLASS(PredSuccPanel);
     wxDECLARE_EVENT_TABLE();
 
@@ -56,8 +57,10 @@ public:
     void syncFromData();
     // Widens each column of bounded values (not the description) to its widest value; never narrows one.
     void widenColumnsToTheirValues();
-    // A cell being typed (a lag, an ID) is stored as Enter stores it.
-    void commitTyping();
+    // A cell being typed (a lag, an ID) is stored as Enter stores it. A refusal is said (or, while the rows
+    // are about to show another activity, said once they have), and the cell's editor opens again holding
+    // the text.
+    TypingEntry enterTyping() override;
     bool appendRelationship(Relationship const& relationship, bool replacement, bool ignored);
     bool validRowSelected() const;
     void gotoSelectedActivity();
@@ -105,6 +108,8 @@ private:
     bool m_predecessors = true;
     // The typing of a cell is being entered because the rows are about to show the model afresh.
     bool m_enteringForSync = false;
+    // The typing of the cell entered last was refused.
+    bool m_typingRefused = false;
     boost::container::flat_map<Relationship::Type, wxString> m_typeNames;
     boost::container::flat_map<wxString, Relationship::Type> m_typeLookup;
     bool m_busy = false;

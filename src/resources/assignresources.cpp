@@ -98,6 +98,8 @@ bool AssignResources::Create(ProjectView* view, wxWindow* parent, wxWindowID id,
         GetSizer()->SetSizeHints(this);
     scrollWhenLow(this);
     Centre();
+    if (m_view != nullptr)
+        m_view->registerTypingPane(this);
     return true;
 }
 
@@ -403,6 +405,13 @@ AssignResources::buildModifiedList() const
         pairs.emplace_back(std::get<0>(*data), *edited);
     }
     return pairs;
+}
+
+TypingEntry AssignResources::enterTyping()
+{
+    if (!m_modified)
+        return TypingEntry::NothingPending;
+    return apply() ? TypingEntry::Entered : TypingEntry::Refused;
 }
 
 bool AssignResources::apply()

@@ -65,7 +65,7 @@ public:
     // rows as they are, every pending change with them.
     void syncFromData() override;
     wxWindow* window() override { return this; }
-    bool commitPending() override { return !m_modified || apply(); }
+    TypingEntry enterTyping() override;
     // Submits the pending changes as one command; false when nothing was pending or a figure does not read
     // (the user is told and the changes stay pending).
     bool apply();

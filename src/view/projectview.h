@@ -612,6 +612,12 @@ public:
     // ---- What the project document asks of its view
     bool isCPMCheckingMode() const override { return m_cpmCheckingMode; }
     ProjectStatusBar* getStatusBar() const override;
+    // The one rule for the typing the view holds (projectvieweditingpanes.cpp): the in-place box of the
+    // diagram first, then every registered pane in the order it registered. Said refusals stop the walk at
+    // the first pane that refuses (one box); unsaid ones (an end of the program) let every pane enter what it
+    // can, and what any pane would say is logged instead. Before a save or a close, an Undo or a Redo,
+    // Schedule Now, and before a click in the table or the chart moves the selection.
+    TypingEntry commitPendingTyping(TypingRefusals how = TypingRefusals::Said) override;
 
     // ---- What the commands ask of the view
     ProjectManager* projectManager() override;
@@ -660,10 +666,14 @@ public:
 
     // ---- The activity editor and the task notes (projectvieweditingpanes.cpp)
     void createActivityEditorPanes();
-    // Before an Undo or a Redo: the typing the panes hold and the user has not entered is committed, so that
-    // the step acts on it; false when the activity editor refuses it (it stays in its field).
-    bool commitPendingTyping();
+    // A pane that holds typing joins the walk of commitPendingTyping; it stays registered until the view
+    // closes.
+    void registerTypingPane(PendingTypingPane* pane) override;
+    // The view closes: its panes' typing is asked for no more (their windows go with the frame).
     void stopCommittingTypingFirst();
+    // The typing of the diagram's in-place box entered as the panes' typing is: a box still open after its
+    // commit holds typing it refused.
+    TypingEntry enterInPlaceTyping();
     void dockActivityEditorPanes();
     void setDescriptionSelection(wxPoint range);
     void onViewActivityEditor(wxCommandEvent& event);
@@ -788,6 +798,11 @@ public:
         boost::uuids::uuid below{};
     } m_addedRow;
     EditUserDefinedFieldsDialog* m_udfPanel = nullptr;
+    // The panes whose typing commitPendingTyping enters, in the order they registered.
+    std::vector<PendingTypingPane*> m_typingPanes;
+    // While commitPendingTyping runs: a walk asked for meanwhile (from the modal loop of a refusal's box)
+    // answers Refused without a word, as the walk under way is saying it.
+    bool m_enteringTyping = false;
 
 private:
     // The hint of an update call: its own when it is one, else the default.

@@ -1,6 +1,8 @@
 // The view's editing panes (the activity editor and the task notes) and the menu items that reach them, the
 // spell check and the code library; and what those panes and dialogs ask of the view.
 
+#include <algorithm>
+
 #include <glog/logging.h>
 #include <wx/aui/framemanager.h>
 #include <wx/msgdlg.h>
@@ -72,7 +74,7 @@ void ProjectView::createActivityEditorPanes()
     m_taskNotes = new TaskNotes(this, managed, 10000, _("Task Notes"), wxDefaultPosition, wxSize(267, 185),
                                 wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX | wxSTAY_ON_TOP);
     if (auto* const history = dynamic_cast<ProjectCommandProcessor*>(editingCommandProcessor()))
-        history->setBeforeStep([this] { return commitPendingTyping(); });
+        history->setBeforeStep([this] { return commitPendingTyping() != TypingEntry::Refused; });
     Bind(wxEVT_MENU, &ProjectView::onViewActivityEditor, this, 1073);
     Bind(wxEVT_MENU, &ProjectView::onViewTaskNotes, this, 1074);
     Bind(wxEVT_MENU, &ProjectView::onInsertInsertActivity, this, 1085);
@@ -96,29 +98,69 @@ void ProjectView::dockActivityEditorPanes()
 }
 
 // The one rule for the typing every pane holds (the fields and lag cells, the resource figures, the activity
-// editor with its task notes and the table cell typed into, the diagram's in-place box), through the
-// history's hook before an Undo or Redo, a save or a close, and before Schedule Now. Typing that cannot be
-// entered is said, and stays in its field for the step to wait on.
-bool ProjectView::commitPendingTyping()
+// editor with its task notes and the table cell typed into, the diagram's in-place box): entered before a
+// save or a close, an Undo or a Redo, Schedule Now and a click that moves the selection. Typing that cannot
+// be entered is said once by the pane that holds it and stays in its field, and the step waits for it.
+TypingEntry ProjectView::commitPendingTyping(TypingRefusals how)
 {
-    doOnDirectVisualTextBoxCommandEnter();
-    for (PredSuccPanel* const pane : {m_predecessorsPanel, m_successorsPanel}) {
-        if (pane != nullptr)
-            pane->commitTyping();
+    // In the middle of a command's Do or Undo the history takes no command.
+    if (commandUnderWay(editingCommandProcessor()))
+        return TypingEntry::NothingPending;
+    if (m_enteringTyping)
+        return TypingEntry::Refused;
+    // Put back however the walk ends.
+    struct Walk {
+        bool& underWay;
+        bool unsaid;
+        MessageBoxHandler said;
+        ~Walk()
+        {
+            underWay = false;
+            if (unsaid)
+                setMessageBoxHandler(std::move(said));
+        }
+    } walk{m_enteringTyping, how == TypingRefusals::Unsaid, MessageBoxHandler()};
+    m_enteringTyping = true;
+    // Nobody is there to answer: what a pane would say goes to the log, and a question takes its cautious
+    // answer.
+    if (walk.unsaid) {
+        walk.said =
+            setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
+                LOG(WARNING) << "Not said, as nobody can answer: " << caption.utf8_string() << ": "
+                             << text.utf8_string();
+                return static_cast<int>((style & wxCANCEL) != 0   ? wxCANCEL
+                                        : (style & wxYES_NO) != 0 ? wxNO
+                                                                  : wxOK);
+            });
     }
-    if (!commitResourcePanes(*this))
-        return false;
-    if (m_udfPanel != nullptr && !m_udfPanel->commitTyping())
-        return false;
-    if (m_editActivity == nullptr || m_editActivity->commit())
-        return true;
-    showMessageBox(m_editActivity->notEnteredText(), _("Changes Not Entered"), wxOK | wxICON_WARNING,
-                   m_frame);
-    return false;
+    TypingEntry answer = enterInPlaceTyping();
+    for (PendingTypingPane* const pane : m_typingPanes) {
+        if (answer == TypingEntry::Refused && how == TypingRefusals::Said)
+            break;
+        answer = combinedTypingEntry(answer, pane->enterTyping());
+    }
+    if (answer == TypingEntry::Refused)
+        LOG(WARNING) << "Typing that cannot be entered is pending: it stays where it was typed";
+    return answer;
+}
+
+TypingEntry ProjectView::enterInPlaceTyping()
+{
+    if (m_directVisualTextBox == nullptr)
+        return TypingEntry::NothingPending;
+    doOnDirectVisualTextBoxCommandEnter();
+    return m_directVisualTextBox != nullptr ? TypingEntry::Refused : TypingEntry::Entered;
+}
+
+void ProjectView::registerTypingPane(PendingTypingPane* pane)
+{
+    if (pane != nullptr && std::find(m_typingPanes.begin(), m_typingPanes.end(), pane) == m_typingPanes.end())
+        m_typingPanes.push_back(pane);
 }
 
 void ProjectView::stopCommittingTypingFirst()
 {
+    m_typingPanes.clear();
     if (auto* const history = dynamic_cast<ProjectCommandProcessor*>(editingCommandProcessor()))
         history->setBeforeStep(nullptr);
 }

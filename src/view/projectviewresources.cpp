@@ -75,12 +75,6 @@ void syncResourcePanes(ProjectView& view)
         pane->syncFromData();
 }
 
-bool commitResourcePanes(ProjectView& view)
-{
-    ResourceAssignmentPane* const pane = assignmentPane(view);
-    return pane == nullptr || pane->commitPending();
-}
-
 ResourceGraphPane* createResourceGraphPane(ProjectView& view, wxWindow* parent)
 {
     ResourceDialogs* const dialogs = viewDialogs().resources;

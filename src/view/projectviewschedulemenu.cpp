@@ -52,7 +52,7 @@ void ProjectView::onScheduleScheduleNow(wxCommandEvent&)
 {
     LOG(INFO) << "Entering Schedule > Schedule Now";
     // The run schedules what the user typed too.
-    if (!commitPendingTyping()) {
+    if (commitPendingTyping() == TypingEntry::Refused) {
         LOG(INFO) << "Leaving Schedule > Schedule Now: typing that cannot be entered is pending";
         return;
     }

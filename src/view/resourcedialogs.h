@@ -9,22 +9,22 @@
 #include <boost/uuid/uuid.hpp>
 #include <wx/string.h>
 
+#include "document/pendingtyping.h"
+
 class ProjectView;
 class Resource;
 class ResourceUtilizationGraph;
 class wxWindow;
 
 // The resource assignment pane as the view sees it: a window in the dock pane "resources" that the view
-// brings in step with its selection.
-class ResourceAssignmentPane {
+// brings in step with its selection. What it holds pending (rows added, deleted or edited, the figures
+// typed) is entered as the typing of the other panes is (enterTyping); a figure that cannot be read is
+// refused there, said, and stays pending with the keyboard in it.
+class ResourceAssignmentPane : public PendingTypingPane {
 public:
-    virtual ~ResourceAssignmentPane() = default;
     virtual wxWindow* window() = 0;
     // Commits what the pane holds pending, then shows the focused activity's assignments.
     virtual void syncFromData() = 0;
-    // Submits what the pane holds pending (before the project is saved or closed, before an Undo or Redo);
-    // false when a figure of it could not be read: the user has been told, and it stays pending.
-    virtual bool commitPending() = 0;
 };
 
 // The resource utilisation pane under the chart: the resources of the active storepoint and the selected
@@ -70,7 +70,5 @@ void bindResourceMenu(ProjectView& view);
 void addResourcePanes(ProjectView& view);
 // Brings the view's resource panes in step with its selection.
 void syncResourcePanes(ProjectView& view);
-// Submits what the view's resource panes hold pending; false when that was refused.
-bool commitResourcePanes(ProjectView& view);
 // The installed group's utilisation pane for the view's splitter under the chart; null when none is installed.
 ResourceGraphPane* createResourceGraphPane(ProjectView& view, wxWindow* parent);

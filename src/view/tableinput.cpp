@@ -169,11 +169,14 @@ void ListControlView::onKeyDown(wxKeyEvent& event)
         return;
     case WXK_UP:
     case WXK_NUMPAD_UP:
-        m_view->onEditSelectPrev(event.ShiftDown(), event.ControlDown());
+        // As after a click: typing a pane holds is entered first, and a refusal keeps the selection.
+        if (m_view->commitPendingTyping() != TypingEntry::Refused)
+            m_view->onEditSelectPrev(event.ShiftDown(), event.ControlDown());
         return;
     case WXK_DOWN:
     case WXK_NUMPAD_DOWN:
-        m_view->onEditSelectNext(event.ShiftDown(), event.ControlDown(), true, true);
+        if (m_view->commitPendingTyping() != TypingEntry::Refused)
+            m_view->onEditSelectNext(event.ShiftDown(), event.ControlDown(), true, true);
         return;
     default:
         break;

@@ -15,7 +15,6 @@
 #include "interaction/mousehandler.h"
 #include "interaction/tableactions.h"
 #include "layout/layout.h"
-#include "view/activityeditorpane.h"
 #include "view/activityselection.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
@@ -148,14 +147,19 @@ void ListControlView::onMouseEvent(wxMouseEvent& event)
     event.Skip();
     if (event.Leaving() || m_view == nullptr || m_view->projectDocument() == nullptr || g_mouseHandler == nullptr)
         return;
+    if (event.LeftDown() || event.RightDown()) {
+        // The typing the panes hold is entered before a press can move the selection it was typed for. A
+        // refusal has been said: the press is dropped, and the selection, the typing and the keyboard stay
+        // where they are (the toolkit would give the table the keyboard after a press it was handed).
+        if (m_view->commitPendingTyping() == TypingEntry::Refused) {
+            event.Skip(false);
+            return;
+        }
+    }
     MouseEventUpdate update(*m_view);
 
-    if (event.LeftDown() || event.RightDown()) {
-        // A pending edit in the activity editor is committed before the selection it edits can change.
-        if (ActivityEditorPane* const editor = m_view->activityEditor())
-            editor->enter();
+    if (event.LeftDown() || event.RightDown())
         SetFocus();
-    }
 
     dpoint const user = deviceToUser(dpoint{static_cast<double>(event.GetX()), static_cast<double>(event.GetY())});
     MouseRegion* const found = regions().findIntersectingRegion(user, MR_ANY);

@@ -526,8 +526,9 @@ TEST_F(TableEntryJourney, ADateTypedIntoAStartCellIsStoredAndAColumnWithoutAFiel
 }
 
 // A date that is no date, left in the editor's Start when another activity is clicked, is not dropped
-// without a word: the selection moves, the activity keeps its start, and a message says what was not kept.
-TEST_F(TableEntryJourney, AWrongDateLeftInTheEditorIsNamedWhenAnotherActivityIsClicked)
+// without a word: the message says why, once, and the selection stays on the activity it was typed for, which
+// keeps its start, with the date as typed in the field and the keyboard in it.
+TEST_F(TableEntryJourney, AWrongDateLeftInTheEditorIsSaidAndKeptWhenAnotherActivityIsClicked)
 {
     std::vector<wxString> messages;
     journey::keepMessages(messages);
@@ -548,12 +549,13 @@ TEST_F(TableEntryJourney, AWrongDateLeftInTheEditorIsNamedWhenAnotherActivityIsC
     ASSERT_FALSE(start->holdsDate());
 
     click(cell("A1020", description));
-    EXPECT_EQ(selected(), std::vector<std::string>{"A1020"});
+    EXPECT_EQ(selected(), std::vector<std::string>{"A1010"});
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages.front().Find("A1010"), wxNOT_FOUND) << messages.front();
     EXPECT_NE(messages.front().Find("\"" + wrong + "\""), wxNOT_FOUND) << messages.front();
     EXPECT_EQ(activity("A1010")->getCurrentStart(), loaded);
     EXPECT_EQ(commands(), 0u);
+    EXPECT_EQ(start->text(), wrong);
+    EXPECT_EQ(wxWindow::FindFocus(), start->entry());
 }
 
 } // namespace

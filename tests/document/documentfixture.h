@@ -36,8 +36,20 @@ public:
     }
     bool isCPMCheckingMode() const override { return cpmChecking; }
     ProjectStatusBar* getStatusBar() const override { return statusBar; }
+    TypingEntry commitPendingTyping(TypingRefusals how) override
+    {
+        typingAsked.push_back(how);
+        if (typingAskedAfter != nullptr)
+            typingAskedAfter->push_back(how);
+        return typing;
+    }
 
     std::vector<std::pair<unsigned, wxString>> updates;
+    // What the panes' typing answers, and how each walk asked for it.
+    TypingEntry typing = TypingEntry::NothingPending;
+    std::vector<TypingRefusals> typingAsked;
+    // The same record kept outside the view, for a close that deletes it.
+    std::vector<TypingRefusals>* typingAskedAfter = nullptr;
     bool cpmChecking = false;
     ProjectStatusBar* statusBar = nullptr;
 };

@@ -387,6 +387,48 @@ TEST_F(ProjectDocumentTest, ClosingAsksAboutUnsavedLayoutChangesAndCPMChecking)
     EXPECT_TRUE(exists("Plan.qvx.lock"));
 }
 
+// What the view answers for the typing of its panes decides for Save, Save As and Close: refused, each stops
+// before it writes, asks or closes (the view has said why); the question goes to the view as one the user is
+// there to answer. An end of the program asks it as one nobody answers.
+TEST_F(ProjectDocumentTest, TypingTheViewRefusesStopsSaveSaveAsAndClose)
+{
+    std::string const file = writeProject("Plan.qvx");
+    ProjectDocument* const document = open(file);
+    ASSERT_NE(document, nullptr);
+    document->Modify(true);
+    std::string const written = readFile("Plan.qvx");
+    RecordingView& view = *viewOf(document);
+    view.typing = TypingEntry::Refused;
+
+    EXPECT_FALSE(document->Save());
+    EXPECT_FALSE(document->SaveAs());
+    EXPECT_FALSE(document->Close());
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front().caption.utf8_string();
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(readFile("Plan.qvx"), written);
+    EXPECT_EQ(view.typingAsked, std::vector<TypingRefusals>(3, TypingRefusals::Said));
+
+    view.typingAsked.clear();
+    EXPECT_EQ(document->enterPendingTyping(TypingRefusals::Unsaid), TypingEntry::Refused);
+    EXPECT_EQ(view.typingAsked, std::vector<TypingRefusals>{TypingRefusals::Unsaid});
+
+    // Entered, the close goes on to its question.
+    view.typing = TypingEntry::Entered;
+    m_answers = {wxCANCEL};
+    EXPECT_FALSE(document->Close());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].caption, "Save Changes?");
+
+    // A close by force goes on whatever the typing answers, and asks it once.
+    std::vector<TypingRefusals> asked;
+    view.typing = TypingEntry::Refused;
+    view.typingAskedAfter = &asked;
+    EXPECT_TRUE(m_manager->CloseDocument(document, true));
+    EXPECT_TRUE(m_manager->GetDocumentsVector().empty()) << "the view refused to close";
+    EXPECT_EQ(asked, std::vector<TypingRefusals>{TypingRefusals::Said});
+    EXPECT_FALSE(exists("Plan.qvx.lock"));
+}
+
 TEST_F(ProjectDocumentTest, ClosingEmptiesTheStatusBar)
 {
     RecordingStatusBar bar;

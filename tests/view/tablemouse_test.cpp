@@ -31,14 +31,22 @@
 
 namespace {
 
-class CountingEditor : public ActivityEditorPane {
+// The activity editor as the table knows it, and a pane whose typing the view enters before a press moves
+// the selection: it counts the times it was asked and answers as told.
+class CountingEditor : public ActivityEditorPane, public PendingTypingPane {
 public:
-    void enter() override { ++entered; }
+    void enter() override {}
     void cancel() override {}
     void setColumnFocus(std::shared_ptr<Column> const&, wxKeyEvent*) override {}
     bool editsColumn(Column const&) const override { return true; }
     void setTabHandler(std::function<void(bool back)>) override {}
+    TypingEntry enterTyping() override
+    {
+        ++entered;
+        return typing;
+    }
     int entered = 0;
+    TypingEntry typing = TypingEntry::NothingPending;
 };
 
 class TableMouseTest : public ViewFixture {
@@ -61,6 +69,7 @@ protected:
         m_parent->SetClientSize(1200, 800);
         settle();
         m_view->setActivityEditor(&m_editor);
+        m_view->registerTypingPane(&m_editor);
         render();
     }
     void render()
@@ -173,10 +182,25 @@ TEST_F(TableMouseTest, AClickSelectsTheRowAloneAndFocusesItsCell)
     EXPECT_EQ(selectedIds(), std::vector<std::string>{"A1030"});
     EXPECT_EQ(selection().getFocused(), shown[3]);
     EXPECT_EQ(selection().m_focusedColumn, layout()->columns()->getColumns()[1]->column);
-    // The pending edit of the activity editor is committed at each press; the gesture is over.
+    // The typing the panes hold is entered at each press; the gesture is over.
     EXPECT_EQ(m_editor.entered, 2);
     EXPECT_FALSE(g_mouseHandler->hasAction());
     EXPECT_FALSE(table().HasCapture());
+}
+
+// Typing a pane refuses to enter holds the selection where it is: the press is dropped, no drag starts.
+TEST_F(TableMouseTest, APressWhileAPaneRefusesItsTypingLeavesTheSelection)
+{
+    openProject(6);
+    std::vector<Activity const*> const shown = rows();
+    click(table(), cellPoint(shown[0]));
+    m_editor.typing = TypingEntry::Refused;
+    click(table(), cellPoint(shown[3], 1));
+    EXPECT_EQ(selectedIds(), std::vector<std::string>{"A1000"});
+    EXPECT_EQ(selection().getFocused(), shown[0]);
+    EXPECT_EQ(m_editor.entered, 2);
+    EXPECT_FALSE(g_mouseHandler->hasAction());
+    m_editor.typing = TypingEntry::NothingPending;
 }
 
 TEST_F(TableMouseTest, ShiftExtendsFromTheFocusedRowAndControlTogglesOneRow)

@@ -1,0 +1,41 @@
+#pragma once
+
+// Typing left in a pane (a field, a cell, a figure) and not entered yet belongs to the project: it is entered
+// before anything acts on the project as a whole or moves away from what it was typed for (a save, a close,
+// an Undo, a scheduling run, another activity selected). Every pane that holds typing answers the same
+// question the same way, so that each of those steps can go on, or stop, on one answer.
+
+// What a pane answers when asked to enter its typing.
+enum class TypingEntry {
+    // No typing was waiting.
+    NothingPending,
+    // The typing was entered (as a command of its own).
+    Entered,
+    // The typing cannot be entered: the user was told why (once), and it stays where it was typed, the
+    // keyboard back in it, for the user to mend or give up. The step that asked waits.
+    Refused,
+};
+
+// Whether a refusal is said in a box the user answers, or only logged: an end of the program that cannot
+// wait for an answer enters what can be entered and leaves the rest where it was typed, without a box.
+enum class TypingRefusals { Said, Unsaid };
+
+// A pane that holds typing. The view it serves asks it, with the other panes, before each of the steps
+// above.
+class PendingTypingPane {
+public:
+    virtual ~PendingTypingPane() = default;
+
+    // Enters the typing the pane holds, for the activities it was typed for.
+    virtual TypingEntry enterTyping() = 0;
+};
+
+// The answer of several panes together: refused when one refused, entered when one entered.
+inline TypingEntry combinedTypingEntry(TypingEntry a, TypingEntry b)
+{
+    if (a == TypingEntry::Refused || b == TypingEntry::Refused)
+        return TypingEntry::Refused;
+    if (a == TypingEntry::Entered || b == TypingEntry::Entered)
+        return TypingEntry::Entered;
+    return TypingEntry::NothingPending;
+}
