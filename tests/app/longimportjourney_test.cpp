@@ -3,6 +3,7 @@
 // project behind and the main window as it was. A file of rows without dates, whose activities all start
 // together, answers Cancel at every step after its rows too, and let go it finishes.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -96,6 +97,7 @@ public:
     void Notify() override
     {
         wxProgressDialog* const progress = CancelTheProgress::shownProgress();
+        noteTurn(std::chrono::steady_clock::now(), progress ? progress->GetMessage() : wxString("(no progress)"));
         if (progress == nullptr || clicked)
             return;
         steps.insert(progress->GetMessage());
@@ -109,12 +111,39 @@ public:
         clickedAt = std::chrono::steady_clock::now();
     }
 
+    // The longest the program went without handling events (and so without hearing a click), as a timer of
+    // the event loop sees it; the last turn counts up to the time given.
+    double longestQuiet(std::chrono::steady_clock::time_point end)
+    {
+        noteTurn(end, "(the import returned)");
+        return m_longestQuiet;
+    }
+    // The progress messages shown before and after that longest quiet.
+    wxString const& quietAt() const { return m_quietAt; }
+
     std::set<wxString> steps;
     bool clicked = false;
     std::chrono::steady_clock::time_point clickedAt;
 
 private:
+    void noteTurn(std::chrono::steady_clock::time_point now, wxString const& message)
+    {
+        double const quiet = std::chrono::duration<double>(now - m_lastTurn).count();
+        if (m_turned && quiet > m_longestQuiet) {
+            m_longestQuiet = quiet;
+            m_quietAt = m_lastMessage + " -> " + message;
+        }
+        m_turned = true;
+        m_lastTurn = now;
+        m_lastMessage = message;
+    }
+
     wxString m_step;
+    wxString m_lastMessage;
+    wxString m_quietAt;
+    bool m_turned = false;
+    std::chrono::steady_clock::time_point m_lastTurn;
+    double m_longestQuiet = 0.0;
 };
 
 // File > Import > CSV of the file, the columns as its header names them.
@@ -215,15 +244,23 @@ TEST(LongImportJourney, AnUndatedChainLetGoFinishesWithEveryActivityOnItsLine)
     std::vector<wxString> messages;
     MessageBoxHandler const previous = journey::keepMessages(messages);
     realinput::focusTopLevel(wxGetApp().m_mainFrame);
+    // Notes how long the program goes without handling events; no step is cancelled.
+    CancelAtStep watch("(no step is cancelled)");
+    watch.Start(30);
     auto const started = std::chrono::steady_clock::now();
     importThroughTheWindow(path);
-    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    auto const returned = std::chrono::steady_clock::now();
+    watch.Stop();
+    double const seconds = std::chrono::duration<double>(returned - started).count();
+    double const quiet = watch.longestQuiet(returned);
     realinput::settle();
     setMessageBoxHandler(previous);
     std::remove(path.c_str());
 
     // Bounded: a file of this size took hours while every activity tried every line before it.
-    EXPECT_LT(seconds, 120.0);
+    EXPECT_LT(seconds, 60.0);
+    // Events handled all along, so that a Cancel would have been heard at once.
+    EXPECT_LT(quiet, 3.0) << "between " << watch.quietAt().utf8_string();
     EXPECT_TRUE(messages.empty()) << messages.front();
     auto const documents = wxGetApp().m_docManager->GetDocumentsVector();
     ASSERT_EQ(documents.size(), 1u);
