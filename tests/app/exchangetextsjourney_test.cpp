@@ -47,14 +47,14 @@
 namespace {
 
 // Reads the message box the user is shown and closes it.
-class ReadMessage : public wxExpectModalBase<wxMessageDialog> {
+class ReadMessage : public wxExpectModalBase<MessageBoxDialog> {
 public:
     explicit ReadMessage(wxString& shown) : m_shown(shown) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
+    int OnInvoked(MessageBoxDialog* dialog) const override
     {
-        m_shown = dialog->GetTitle() + ": " + dialog->GetMessage();
+        m_shown = dialog->GetTitle() + ": " + dialog->message();
         return wxID_OK;
     }
 
