@@ -172,11 +172,16 @@ TEST_F(ManageJourney, ADataDateBeforeTheProjectStartIsQuestioned)
     // The project starts on 4 March 2024; the new data date lies five years before it.
     std::vector<wxString> asked;
     int answer = wxNO;
-    setMessageBoxHandler([&asked, &answer](wxString const& message, wxString const& caption, long style, wxWindow*) {
-        asked.push_back(caption + ": " + message);
-        EXPECT_NE(style & wxYES_NO, 0) << message;
-        return answer;
-    });
+    // The journey's own answers, until the test ends whichever way it ends.
+    struct Answering {
+        ~Answering() { setMessageBoxHandler(previous); }
+        MessageBoxHandler previous;
+    } const answering{setMessageBoxHandler(
+        [&asked, &answer](wxString const& message, wxString const& caption, long style, wxWindow*) {
+            asked.push_back(caption + ": " + message);
+            EXPECT_NE(style & wxYES_NO, 0) << message;
+            return answer;
+        })};
     gr::date const early(2019, 3, 4);
     bool ended = false;
     wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE), PickAndPressBeginUpdate(early, ended));
