@@ -397,7 +397,8 @@ bool CsvImportEngine::run()
     ImportProgress progress;
     // Room for a row per line at once: the indexes of a large file then never grow and move their entries
     // while the rows are read.
-    boost::optional<std::size_t> const lines = countFilledLines(in, [&progress] { return progress.reached(0); });
+    boost::optional<std::size_t> const lines =
+        countFilledLines(in, [&progress] { return progress.reached(0); });
     if (!lines)
         return false;
     manager.reserveActivities(manager.getActivityCount() + *lines);

@@ -277,6 +277,7 @@ TEST_F(ExchangeTextsJourney, AnExportNoticeNamingALongCalendarFitsTheDisplayWith
     Activity const* const test = result.getActivityPtr("A90").get();
     ASSERT_NE(test, nullptr);
     ActivityManager::CalendarPtr const calendar = result.assignedCalendar(test);
-    EXPECT_EQ((calendar ? calendar : result.getDefaultCalendar())->name(), result.getDefaultCalendar()->name());
+    EXPECT_EQ((calendar ? calendar : result.getDefaultCalendar())->name(),
+              result.getDefaultCalendar()->name());
     EXPECT_FALSE(test->getCurrentFinish().is_special());
 }

@@ -97,7 +97,8 @@ public:
     void Notify() override
     {
         wxProgressDialog* const progress = CancelTheProgress::shownProgress();
-        noteTurn(std::chrono::steady_clock::now(), progress ? progress->GetMessage() : wxString("(no progress)"));
+        noteTurn(std::chrono::steady_clock::now(),
+                 progress != nullptr ? progress->GetMessage() : wxString("(no progress)"));
         if (progress == nullptr || clicked)
             return;
         steps.insert(progress->GetMessage());

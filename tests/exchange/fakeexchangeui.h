@@ -48,7 +48,8 @@ public:
     {
         return choose(chosen);
     }
-    std::unique_ptr<ExchangeProgress> beginProgress(wxString const&, wxString const& message, int maximum) override
+    std::unique_ptr<ExchangeProgress> beginProgress(wxString const&, wxString const& message,
+                                                    int maximum) override
     {
         progressesBegun.emplace_back(message, progress.size());
         progressMaximum = maximum;
