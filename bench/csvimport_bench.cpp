@@ -1,12 +1,16 @@
-// The CSV import of a chain of activities as the CSV export writes it, each row's predecessor the row before, at 10,000, 100,000 and
-// 700,000 rows: the import as the window runs it (the front end into a new project, its relationships made),
-// then once more followed by the scheduling run that "Schedule immediately after importing" asks for. Each
-// runs twice: on the export's rows, and on the same rows without their IDs, which the import then numbers
-// itself (10, 20, 30 ...; the predecessor columns name those numbers). Each import starts in memory the
-// process gives back first, as a program's first import does. The
-// floor is reading the same file's rows and splitting them into fields, which no import can skip, measured in
-// the same run. The summary gives each size's rows per second, each against its floor, and the time per row
-// at 100,000 and 700,000 rows against 10,000 rows: an import that grows with the rows keeps these near 1.
+// The CSV import of a chain of activities, each row's predecessor the row before, at 10,000, 100,000 and
+// 700,000 rows: the import as the window runs it (the front end into a new project, its relationships made,
+// its network lines grouped), then once more followed by the scheduling run that "Schedule immediately after
+// importing" asks for. Each runs on three files of the same chain:
+//   - dated: the rows as the CSV export writes them, each a day after the one before;
+//   - dated without IDs: the same rows without their IDs, which the import then numbers itself (10, 20,
+//     30 ...; the predecessor columns name those numbers);
+//   - undated: rows with IDs and durations but no dates, as a list of work is written before it is
+//     scheduled, so that every activity starts on the same day and all of them overlap.
+// Each import starts in memory the process gives back first, as a program's first import does. The floor is
+// reading the same file's rows and splitting them into fields, which no import can skip, measured in the same
+// run. The summary gives each size's rows per second, each against its floor, and the time per row at 100,000
+// and 700,000 rows against 10,000 rows: an import that grows with the rows keeps these near 1.
 //
 // The project's layouts take their fonts from the toolkit, so this program needs a display:
 //     xvfb-run -a build/bench/csvimport_bench
@@ -44,23 +48,30 @@ namespace fs = std::filesystem;
 std::string g_folder;
 long const kSizes[] = {10000, 100000, 700000};
 
-// withIds 0: the rows leave the ID field empty.
-std::string chainFile(long rows, long withIds)
+// The files of the chain, the benchmarks' second argument.
+enum Shape : long { Dated = 0, DatedWithoutIds = 1, Undated = 2 };
+char const* const kShapeNames[] = {"dated", "dated-noid", "undated"};
+
+std::string chainFile(long rows, long shape)
 {
-    return (fs::path(g_folder) / ("chain-" + std::to_string(rows) + (withIds ? "" : "-noid") + ".csv")).string();
+    return (fs::path(g_folder) / ("chain-" + std::to_string(rows) + "-" + kShapeNames[shape] + ".csv"))
+        .string();
 }
 
 // The rows as the CSV export writes a chain of one-day tasks: every column, each row a day after the one
-// before, its predecessor the row before; about 80 bytes a row, so 682,337 rows make 50 MB.
-void writeChain(long rows, bool withIds)
+// before, its predecessor the row before; about 80 bytes a row, so 682,337 rows make 50 MB. Undated rows
+// leave the date columns empty.
+void writeChain(long rows, Shape shape)
 {
-    std::ofstream out(chainFile(rows, withIds), std::ios::binary);
+    std::ofstream out(chainFile(rows, shape), std::ios::binary);
     out << "Activity ID,Description,Original Duration,Remaining Duration,Percent Complete,Start Type,Start Date,"
            "Finish Type,Finish Date,Constraint Type,Constraint Date,Milestone,Cost Account,Budgeted Cost,"
            "Cost to Date,Predecessors\n";
+    bool const withIds = shape != DatedWithoutIds;
     boost::gregorian::date day(2024, 1, 8);
     for (long row = 1; row <= rows; ++row, day += boost::gregorian::days(1)) {
-        std::string const date = boost::gregorian::to_iso_extended_string(day);
+        std::string const date =
+            shape == Undated ? std::string() : boost::gregorian::to_iso_extended_string(day);
         if (withIds)
             out << "A" << row;
         out << ",Activity " << row << ",1d,1d,0%,Early," << date << ",Early," << date
@@ -165,17 +176,19 @@ void inMilliseconds(benchmark::internal::Benchmark* benchmark)
 }
 
 // Larger files run fewer times: each run of 700,000 rows is long enough on its own.
-#define CSV_SIZES(name, withIds)                                                                                 \
-    BENCHMARK(name)->Apply(inMilliseconds)->Args({10000, withIds})->Iterations(10);                             \
-    BENCHMARK(name)->Apply(inMilliseconds)->Args({100000, withIds})->Iterations(3);                             \
-    BENCHMARK(name)->Apply(inMilliseconds)->Args({700000, withIds})->Iterations(1)
+#define CSV_SIZES(name, shape)                                                                               \
+    BENCHMARK(name)->Apply(inMilliseconds)->Args({10000, shape})->Iterations(10);                            \
+    BENCHMARK(name)->Apply(inMilliseconds)->Args({100000, shape})->Iterations(3);                            \
+    BENCHMARK(name)->Apply(inMilliseconds)->Args({700000, shape})->Iterations(1)
 
-CSV_SIZES(BM_FloorReadRows, 1);
-CSV_SIZES(BM_CsvImport, 1);
-CSV_SIZES(BM_CsvImportScheduled, 1);
-CSV_SIZES(BM_FloorReadRows, 0);
-CSV_SIZES(BM_CsvImport, 0);
-CSV_SIZES(BM_CsvImportScheduled, 0);
+#define CSV_SHAPE(shape)                                                                                     \
+    CSV_SIZES(BM_FloorReadRows, shape);                                                                      \
+    CSV_SIZES(BM_CsvImport, shape);                                                                          \
+    CSV_SIZES(BM_CsvImportScheduled, shape)
+
+CSV_SHAPE(Dated);
+CSV_SHAPE(DatedWithoutIds);
+CSV_SHAPE(Undated);
 
 // Keeps each run's processor time per iteration, by the benchmark's name and size: the machine's other work
 // moves it less than the wall time.
@@ -193,22 +206,22 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     // Seconds per row; 0 when not measured.
-    double perRow(std::string const& name, long rows, int withIds) const
+    double perRow(std::string const& name, long rows, long shape) const
     {
-        auto const found = seconds.find(name + "/" + std::to_string(rows) + "/" + std::to_string(withIds));
+        auto const found = seconds.find(name + "/" + std::to_string(rows) + "/" + std::to_string(shape));
         return found == seconds.end() ? 0.0 : found->second / double(rows);
     }
     std::map<std::string, double> seconds;
 };
 
-void printSummary(Collect const& collect, char const* what, std::string const& name, int withIds)
+void printSummary(Collect const& collect, char const* what, std::string const& name, long shape)
 {
     std::printf("%s\n", what);
-    double const first = collect.perRow(name, kSizes[0], withIds);
-    double const firstFloor = collect.perRow("BM_FloorReadRows", kSizes[0], withIds);
+    double const first = collect.perRow(name, kSizes[0], shape);
+    double const firstFloor = collect.perRow("BM_FloorReadRows", kSizes[0], shape);
     for (long rows : kSizes) {
-        double const perRow = collect.perRow(name, rows, withIds);
-        double const floor = collect.perRow("BM_FloorReadRows", rows, withIds);
+        double const perRow = collect.perRow(name, rows, shape);
+        double const floor = collect.perRow("BM_FloorReadRows", rows, shape);
         if (perRow <= 0 || floor <= 0) {
             std::printf("  %7ld rows: not measured\n", rows);
             continue;
@@ -233,8 +246,8 @@ int main(int argc, char** argv)
     g_folder = (fs::temp_directory_path() / "quorval-csvimport-bench").string();
     fs::create_directories(g_folder);
     for (long rows : kSizes) {
-        writeChain(rows, true);
-        writeChain(rows, false);
+        for (Shape shape : {Dated, DatedWithoutIds, Undated})
+            writeChain(rows, shape);
     }
     g_ui = std::make_shared<benchproject::ChosenFileUi>();
     setExchangeUi(g_ui);
@@ -243,10 +256,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&collect);
     std::printf("\nRows per second, each size against its floor (reading and splitting the same rows) and against "
                 "10,000 rows:\n");
-    printSummary(collect, "CSV import", "BM_CsvImport", 1);
-    printSummary(collect, "CSV import and one scheduling run", "BM_CsvImportScheduled", 1);
-    printSummary(collect, "CSV import of rows without IDs", "BM_CsvImport", 0);
-    printSummary(collect, "CSV import of rows without IDs and one scheduling run", "BM_CsvImportScheduled", 0);
+    printSummary(collect, "CSV import of dated rows", "BM_CsvImport", Dated);
+    printSummary(collect, "CSV import of dated rows and one scheduling run", "BM_CsvImportScheduled", Dated);
+    printSummary(collect, "CSV import of dated rows without IDs", "BM_CsvImport", DatedWithoutIds);
+    printSummary(collect, "CSV import of dated rows without IDs and one scheduling run",
+                 "BM_CsvImportScheduled", DatedWithoutIds);
+    printSummary(collect, "CSV import of undated rows", "BM_CsvImport", Undated);
+    printSummary(collect, "CSV import of undated rows and one scheduling run", "BM_CsvImportScheduled",
+                 Undated);
     benchmark::Shutdown();
     qvlimp::setCsvImportDialog(nullptr);
     setExchangeUi(nullptr);

@@ -1,9 +1,9 @@
 #include "app/exchangedialogs.h"
 
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 
+#include "document/messagebox.h"
 #include "exchange/exporter.h"
 #include "exchange/exportoptionsdialog.h"
 #include "exchange/importer.h"
@@ -36,19 +36,21 @@ private:
 
 } // namespace
 
+// The program's own box: a file can bring texts of any length (a name, a list of IDs), which it breaks and
+// scrolls so that the box stays on the display with its buttons.
 void ToolkitExchangeUi::showError(wxString const& caption, wxString const& text)
 {
-    wxMessageBox(text, caption, wxOK | wxICON_ERROR, m_parent);
+    showMessageBox(text, caption, wxOK | wxICON_ERROR, m_parent);
 }
 
 void ToolkitExchangeUi::showMessage(wxString const& caption, wxString const& text)
 {
-    wxMessageBox(text, caption, wxOK, m_parent);
+    showMessageBox(text, caption, wxOK | wxICON_NONE, m_parent);
 }
 
 bool ToolkitExchangeUi::askYesNo(wxString const& caption, wxString const& text)
 {
-    return wxMessageBox(text, caption, wxYES_NO | wxICON_QUESTION, m_parent) == wxYES;
+    return showMessageBox(text, caption, wxYES_NO | wxICON_QUESTION, m_parent) == wxYES;
 }
 
 bool ToolkitExchangeUi::chooseSaveFile(wxString const& title, wxString const& wildcard, wxString& path)

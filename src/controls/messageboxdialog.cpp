@@ -144,7 +144,8 @@ MessageBoxDialog::MessageBoxDialog(wxWindow* parent, wxString const& message, wx
     : wxDialog(parent, wxID_ANY,
                caption.length() > kCaptionCharacters ? caption.substr(0, kCaptionCharacters) + wxS("\u2026")
                                                      : caption,
-               wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
+               wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+      m_message(message)
 {
     wxRect const area = workAreaOf(this, parent);
     Parts parts = partsOf(message);
@@ -155,7 +156,9 @@ MessageBoxDialog::MessageBoxDialog(wxWindow* parent, wxString const& message, wx
 
     auto* const top = new wxBoxSizer(wxVERTICAL);
     auto* const iconAndText = new wxBoxSizer(wxHORIZONTAL);
-    wxBitmap const icon = wxArtProvider::GetMessageBoxIcon(boxIcon(style));
+    // wxICON_NONE asks for no icon at all, as in the toolkit's box.
+    long const iconStyle = boxIcon(style);
+    wxBitmap const icon = iconStyle == wxICON_NONE ? wxBitmap() : wxArtProvider::GetMessageBoxIcon(iconStyle);
     if (icon.IsOk())
         iconAndText->Add(new wxStaticBitmap(this, wxID_ANY, icon), wxSizerFlags().Top().Border(wxRIGHT, 20));
     auto* const texts = new wxBoxSizer(wxVERTICAL);

@@ -28,7 +28,8 @@ public:
     static constexpr std::size_t kCaptionCharacters = 100;
 
     // style: the message box styles (wxOK, wxCANCEL, wxYES_NO, wxNO_DEFAULT, wxCANCEL_DEFAULT, wxHELP, an
-    // icon); without an icon a question shows the question icon and anything else the information icon.
+    // icon); without an icon a question shows the question icon and anything else the information icon;
+    // wxICON_NONE shows none.
     MessageBoxDialog(wxWindow* parent, wxString const& message, wxString const& caption, long style);
 
     // The width a title bar needs for the caption and the window manager's buttons beside it.
@@ -43,6 +44,8 @@ public:
 
     // The scrolled text of a long message; null when the message is shown whole.
     wxTextCtrl* scrolledText() const { return m_scrolled; }
+    // The message as it was given, before it was broken into lines or cut.
+    wxString const& message() const { return m_message; }
 
     // Shows the box and answers as the toolkit's message box function does: wxOK, wxYES, wxNO, wxCANCEL or
     // wxHELP.
@@ -57,4 +60,5 @@ private:
     void fitDisplay();
 
     wxTextCtrl* m_scrolled = nullptr;
+    wxString m_message;
 };

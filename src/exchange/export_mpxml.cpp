@@ -9,6 +9,7 @@
 #include "exchange/exportfile.h"
 #include "exchangeoptions/exchangeui.h"
 #include "exchangeoptions/exportproblems.h"
+#include "exchangeoptions/noticename.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "prjconv/prjconv/mpx_export.h"
@@ -59,7 +60,7 @@ wxString listedIds(std::vector<wxString> const& ids)
     std::size_t const shown = 10;
     wxString text;
     for (std::size_t i = 0; i < ids.size() && i < shown; ++i)
-        text += (i == 0 ? "" : ", ") + ids[i];
+        text += (i == 0 ? "" : ", ") + qvlexch::noticeName(ids[i]);
     if (ids.size() > shown)
         text += wxString::Format(" and %zu more", ids.size() - shown);
     return text;
@@ -158,7 +159,8 @@ std::vector<wxString> PrjconvFileExportEngine::describeCalendarsLeftOut() const
     };
     if (m_format.format == EXPORT_MSXML) {
         for (auto const& [name, activities] : calendarsLeftOut())
-            lines.push_back(count(activities.size()) + " on calendar \"" + wxString::FromUTF8(name) +
+            lines.push_back(count(activities.size()) + " on calendar \"" +
+                            qvlexch::noticeName(wxString::FromUTF8(name)) +
                             "\", which was not exported: the file puts them on the base calendar: " +
                             listedIds(activities));
         return lines;
@@ -190,15 +192,16 @@ PrjconvFileExportEngine::describe(std::vector<mpp::mpx_text_change> const& chang
             // The user knows the task by its activity.
             auto const activity = std::find_if(uniqueIds().begin(), uniqueIds().end(),
                                                [&](auto const& entry) { return entry.second == change.uid; });
-            subject = activity != uniqueIds().end() ? "Activity " + activity->first
-                                                    : "Task " + wxString::FromUTF8(change.name);
+            subject = activity != uniqueIds().end()
+                          ? "Activity " + qvlexch::noticeName(activity->first)
+                          : "Task " + qvlexch::noticeName(wxString::FromUTF8(change.name));
             break;
         }
         case mpp::mpx_text_change::resource:
-            subject = "Resource " + wxString::FromUTF8(change.name);
+            subject = "Resource " + qvlexch::noticeName(wxString::FromUTF8(change.name));
             break;
         case mpp::mpx_text_change::calendar:
-            subject = "Calendar " + wxString::FromUTF8(change.name);
+            subject = "Calendar " + qvlexch::noticeName(wxString::FromUTF8(change.name));
             break;
         default:
             subject = "The project information";

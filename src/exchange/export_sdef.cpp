@@ -16,6 +16,7 @@
 #include "exchange/mppvalues.h"
 #include "exchangeoptions/exchangeui.h"
 #include "exchangeoptions/exportproblems.h"
+#include "exchangeoptions/noticename.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"
@@ -258,11 +259,11 @@ void SdefExportEngine::remapIds()
                 }
                 used.insert(cut);
                 if (replaced)
-                    report("Activity ID " + text(id) + kControlsReplaced +
+                    report("Activity ID " + qvlexch::noticeName(text(id)) + kControlsReplaced +
                            (cut == id ? wxString() : "; it is written as " + text(cut)));
                 else
-                    report("Activity ID " + text(id) + " is longer than 10 characters and is written as " +
-                           text(cut));
+                    report("Activity ID " + qvlexch::noticeName(text(id)) +
+                           " is longer than 10 characters and is written as " + text(cut));
                 id = cut;
             }
             m_sdefIds[activity] = id;
@@ -289,8 +290,8 @@ void SdefExportEngine::remapIds()
         std::string const id = std::to_string(group.first);
         m_sdefIds[group.second.front()] = id;
         if (id.size() > kIdWidth)
-            report("Activity " + group.second.front()->getId() + " is numbered " + text(id) +
-                   ", which is longer than 10 characters");
+            report("Activity " + qvlexch::noticeName(group.second.front()->getId()) + " is numbered " +
+                   text(id) + ", which is longer than 10 characters");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/import_csv.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -21,10 +22,8 @@
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
-#include "model/activityidorder.h"
 #include "model/activitymanager.h"
 #include "model/calendaractivity.h"
-#include "model/projectaccess.h"
 #include "model/storepoint.h"
 
 namespace pt = boost::posix_time;
@@ -84,13 +83,16 @@ wxString csvText(std::string const& utf8)
 }
 
 // How many lines of the stream hold something (an upper bound of its rows), the stream left at its start
-// again: empty lines are skipped by the import, so that a file of line ends alone asks for no room.
-std::size_t countFilledLines(std::istream& in)
+// again: empty lines are skipped by the import, so that a file of line ends alone asks for no room. `going`
+// is asked after each block read; none when it answers false.
+template <typename Going> boost::optional<std::size_t> countFilledLines(std::istream& in, Going going)
 {
     std::size_t count = 0;
     char previous = '\n';
     std::vector<char> block(std::size_t(1) << 20);
     while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        if (!going())
+            return boost::none;
         char const* const begin = block.data();
         char const* const end = begin + in.gcount();
         for (char const* c = begin;;) {
@@ -111,8 +113,9 @@ std::size_t countFilledLines(std::istream& in)
 // The share of the progress bar that reading the rows takes; making the relationships takes the rest.
 int const kRowsShare = 90;
 
-// The bar of a long import, which the user can stop: moved only when its percentage changes, so that a file
-// of many rows pays for a few hundred updates at most.
+// The bar of a long import, which the user can stop: moved when its percentage changes, and at least every
+// tenth of a second, so that a file of many rows pays for a few hundred updates and a Cancel is heard however
+// long one percent takes.
 class ImportProgress {
 public:
     ImportProgress() : m_progress(exchangeUi().beginCancellableProgress("Importing CSV", "Reading rows", 100)) {}
@@ -120,9 +123,11 @@ public:
     // False once the user asked to stop.
     bool reached(int percent)
     {
-        if (percent == m_shown)
+        auto const now = std::chrono::steady_clock::now();
+        if (percent == m_shown && now - m_updated < std::chrono::milliseconds(100))
             return true;
         m_shown = percent;
+        m_updated = now;
         bool const relating = percent >= kRowsShare;
         m_progress->update(percent, relating && !m_relating ? wxString("Making relationships") : wxString());
         m_relating = relating;
@@ -135,6 +140,7 @@ public:
 private:
     std::unique_ptr<ExchangeProgress> m_progress;
     int m_shown = -1;
+    std::chrono::steady_clock::time_point m_updated;
     bool m_relating = false;
 };
 
@@ -272,29 +278,12 @@ std::string const* CsvImportEngine::field(ParsedLine const& line, csv_column col
     return &found->second;
 }
 
-wxString CsvImportEngine::newActivityId(Storepoint& storepoint)
-{
-    ActivityManager const& manager = *storepoint.activityManager();
-    ProjectAccess const* const project = storepoint.projectManager();
-    // The storepoint numbers the activities of the one the active layout shows, which is this one.
-    if (project && project->activeLayoutStorepoint() != &storepoint)
-        return storepoint.getNewActivityIdAfterId("0");
-    // Activities the run did not add itself (none, unless a caller adds its own between lines) make the
-    // order anew.
-    if (!m_idOrder || m_idOrder->size() != manager.getActivityCount())
-        m_idOrder = std::make_unique<ActivityIdOrder>(manager);
-    // An ID that cannot be split fails the line as the storepoint's own search does.
-    if (!m_idOrder->complete())
-        return storepoint.getNewActivityIdAfterId("0");
-    return m_idOrder->newIdAfter("0", storepoint.IDIncrement());
-}
-
 std::unique_ptr<Activity> CsvImportEngine::makeActivity(ParsedLine const& line)
 {
     Storepoint& sp = *m_manager->getActiveLayout()->SP();
     ActivityManager& manager = *sp.activityManager();
     std::string const* const idText = field(line, CSV_ACTIVITY_ID);
-    wxString const id = idText ? csvText(qvlexch::unguardFormula(*idText)) : newActivityId(sp);
+    wxString const id = idText ? csvText(qvlexch::unguardFormula(*idText)) : m_newIds.after(sp, "0");
     // Durations of part of a day keep their hours: the activity then counts in hours (or finer) too.
     std::string const* const durationText = field(line, CSV_ORIGINAL_DURATION);
     std::string const* const remainingText = field(line, CSV_REMAINING_DURATION);
@@ -404,13 +393,17 @@ bool CsvImportEngine::run()
     in.seekg(0);
     Storepoint& sp = *m_manager->getActiveLayout()->SP();
     ActivityManager& manager = *sp.activityManager();
+    // The bar shows from the start: counting the lines of a large file takes a moment too.
+    ImportProgress progress;
     // Room for a row per line at once: the indexes of a large file then never grow and move their entries
     // while the rows are read.
-    std::size_t const lines = countFilledLines(in);
-    manager.reserveActivities(manager.getActivityCount() + lines);
-    m_relationships.reserve(lines);
-    m_relationshipIndex.reserve(lines);
-    ImportProgress progress;
+    boost::optional<std::size_t> const lines =
+        countFilledLines(in, [&progress] { return progress.reached(0); });
+    if (!lines)
+        return false;
+    manager.reserveActivities(manager.getActivityCount() + *lines);
+    m_relationships.reserve(*lines);
+    m_relationshipIndex.reserve(*lines);
     m_leftOut.clear();
     qvlexch::CsvRecordReader reader(in, m_delimiter);
     std::string record;
@@ -431,8 +424,7 @@ bool CsvImportEngine::run()
                 continue;
             std::unique_ptr<Activity> activity = makeActivity(fields);
             Activity const* const created = manager.createActivity(activity);
-            if (created && m_idOrder)
-                m_idOrder->add(created);
+            m_newIds.added(created);
             if (!created)
                 m_leftOut.push_back(wxString::Format("Line %d: the activity ID ", lineNumber) + activity->getId() +
                                     " is that of an earlier row; the row was left out");

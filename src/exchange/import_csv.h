@@ -13,8 +13,8 @@
 
 #include "exchangeoptions/importengine.h"
 #include "model/activity.h"
+#include "model/activityidorder.h"
 
-class ActivityIdOrder;
 class Storepoint;
 
 namespace qvlimp {
@@ -138,8 +138,6 @@ private:
     // A field's text when its column is mapped and the line has it; null otherwise (or when empty).
     std::string const* field(ParsedLine const& line, csv_column column) const;
     bool isMapped(csv_column column) const;
-    // The ID the storepoint proposes for a line without one, after the ID "0".
-    wxString newActivityId(Storepoint& storepoint);
 
     CsvImportOptions* m_csvOptions;
     wxString m_filePath;
@@ -152,9 +150,8 @@ private:
     // The rows the last run left out and a file cut short, one line each, in the order of the file.
     std::vector<wxString> m_leftOut;
     char m_delimiter = ',';
-    // The storepoint's activities in the order of their IDs, made at the first line without an ID and kept
-    // as the run adds activities: a new ID then costs a search instead of a sort of every activity.
-    std::unique_ptr<ActivityIdOrder> m_idOrder;
+    // The IDs of lines without one: what the storepoint proposes after the ID "0".
+    NewActivityIds m_newIds;
     // The working day measured from a default calendar with hours of its own, and the calendar measured.
     mutable std::int64_t m_measuredDay = 0;
     mutable void const* m_measuredCalendar = nullptr;

@@ -1,5 +1,7 @@
 #include "exchange/importer.h"
 
+#include <chrono>
+
 #include <glog/logging.h>
 
 #include "document/projectmanager.h"
@@ -73,7 +75,10 @@ std::uint16_t Importer::operator()(ImportOptions* options)
             }
             succeeded = m_engine->prepare() && m_engine->run();
         }
-        regroupNetworkLines();
+        // An import that an engine refused, failed or the user cancelled leaves a project that is thrown
+        // away: its lines are not worth a wait.
+        if ((succeeded || !m_engine) && !regroupNetworkLines())
+            succeeded = false;
     } catch (...) {
         wxString const text = qvlexch::currentExceptionText();
         exchangeUi().showError("Import Error", text);
@@ -108,14 +113,37 @@ ImExOptionMap Importer::blankImportOptions(bool flag)
     return blankImExOptions(flag);
 }
 
-void Importer::regroupNetworkLines()
+bool Importer::regroupNetworkLines()
 {
     ProjectManager::LayoutPtr const layout = m_manager ? m_manager->getActiveLayout() : nullptr;
     if (!layout || !layout->SP()) {
-        return;
+        return true;
     }
-    // So imported activities appear in the network diagram grouped by their codes.
-    layout->setNetworkLines(layout->groupNetworkLinesByCode());
+    // So imported activities appear in the network diagram grouped by their codes. A large schedule takes a
+    // while: the bar moves as the activities are placed, and Cancel stops the import.
+    std::unique_ptr<ExchangeProgress> const progress =
+        exchangeUi().beginCancellableProgress("Importing", "Grouping network lines", 100);
+    // The bar moves when its percentage does, and at least every tenth of a second, so that the window
+    // answers (and a Cancel is heard) however long one percent takes.
+    int shown = 0;
+    auto updated = std::chrono::steady_clock::now();
+    auto const going = [&progress, &shown, &updated](std::size_t done, std::size_t total) {
+        int const percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+        auto const now = std::chrono::steady_clock::now();
+        if (percent != shown || now - updated >= std::chrono::milliseconds(100)) {
+            shown = percent;
+            updated = now;
+            progress->update(percent);
+        }
+        return !progress->cancelled();
+    };
+    boost::optional<LayoutData::NetworkLineMap> const lines = layout->groupNetworkLinesByCode(going);
+    if (!lines) {
+        LOG(WARNING) << "Import cancelled by the user while grouping network lines; nothing is imported";
+        return false;
+    }
+    layout->setNetworkLines(*lines);
+    return true;
 }
 
 } // namespace qvlimp

@@ -21,8 +21,9 @@ std::unique_ptr<ImportEngine> createImportEngine(ProjectManager* manager,
 std::unique_ptr<ImportOptions> defaultImportOptions(ImportFormat format);
 
 // Runs one import into the project's active storepoint: picks the format's engine, lets it ask for its
-// file and options (prepare), runs it and regroups the active layout's network lines by code. Whatever an
-// engine throws is shown in an "Import Error" box; nothing escapes.
+// file and options (prepare), runs it and regroups the active layout's network lines by code, with a
+// progress the user can cancel (the import then fails). Whatever an engine throws is shown in an "Import
+// Error" box; nothing escapes.
 class Importer {
 public:
     // The low byte of a result: 1 when the import succeeded; the high byte: the engine's wish to have the
@@ -45,7 +46,8 @@ public:
     static ImExOptionMap blankImportOptions(bool flag);
 
 private:
-    void regroupNetworkLines();
+    // False when the user cancelled it.
+    bool regroupNetworkLines();
 
     ProjectManager* m_manager;
     std::unique_ptr<ImportEngine> m_engine;

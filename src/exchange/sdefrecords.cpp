@@ -13,6 +13,7 @@
 #include "exchange/export_sdef.h"
 #include "exchange/sdefline.h"
 #include "exchange/singledate.h"
+#include "exchangeoptions/noticename.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/nonwork.h"
 #include "model/activity.h"
@@ -183,7 +184,7 @@ bool SdefExportEngine::writeCalendarRecords(std::ostream& out) const
             if (auto const weekly = dynamic_cast<schedule::InternalWeekly const*>(rule.get()))
                 days[weekly->weekday().as_number()] = 'N';
         }
-        wxString const name = wxString::FromUTF8(calendar->name());
+        wxString const name = qvlexch::noticeName(wxString::FromUTF8(calendar->name()));
         std::string const& code = m_calendarCodes.at(calendar);
         if (code.size() > 1)
             report("The code " + wxString::FromUTF8(code) + " of calendar " + name +

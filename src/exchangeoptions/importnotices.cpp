@@ -1,5 +1,7 @@
 #include "exchangeoptions/importnotices.h"
 
+#include "exchangeoptions/noticename.h"
+
 namespace qvlexch {
 
 void ImportNotices::add(std::string const& what, std::string const& item)
@@ -11,7 +13,7 @@ void ImportNotices::add(std::string const& what, std::string const& item)
     Case& entry = m_cases[found.first->second];
     ++entry.count;
     if (!item.empty() && entry.items.size() < kItemsShown) {
-        entry.items.push_back(item);
+        entry.items.push_back(noticeName(item));
     }
 }
 

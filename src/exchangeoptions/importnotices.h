@@ -13,7 +13,7 @@ namespace qvlexch {
 class ImportNotices {
 public:
     // One more case of `what` (a sentence naming the table or field and what was left out); `item` names the
-    // row, field or activity of this case, or is empty.
+    // row, field or activity of this case (a long one is cut as every name in a notice is), or is empty.
     void add(std::string const& what, std::string const& item = std::string());
 
     bool empty() const { return m_cases.empty(); }

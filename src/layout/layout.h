@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -398,6 +399,12 @@ public:
     // The sort needs the layout's owning pointer: std::bad_weak_ptr for a layout not owned by one.
     NetworkLineMap groupNetworkLinesByCode();
     NetworkLineMap groupNetworkLinesByCode(std::vector<Activity const*> const& activities, int firstLine);
+    // Told, many times a second, how many of how many steps a grouping has done; answers false to stop it.
+    using GroupingProgress = std::function<bool(std::size_t done, std::size_t total)>;
+    // The same, telling the progress as they go: none when it asked to stop.
+    boost::optional<NetworkLineMap> groupNetworkLinesByCode(GroupingProgress const& progress);
+    boost::optional<NetworkLineMap> groupNetworkLinesByCode(std::vector<Activity const*> const& activities,
+                                                            int firstLine, GroupingProgress const& progress);
     // The UUIDs in the order of the groups and, inside a group, of the layout's sort; sorts the argument.
     std::vector<boost::uuids::uuid> getAllActivitiesByGanttOrder(std::vector<Activity const*>&& activities);
 

@@ -39,6 +39,37 @@ struct CodeGroup {
     ActivityCode const* childCode = nullptr;
     std::vector<Activity const*> activities;
     std::vector<std::unique_ptr<CodeGroup>> children;
+    // The children by their value: a code of thousands of values would otherwise be searched child by child
+    // for every activity. The code is that of the level below, the same for every child.
+    std::map<wxString, CodeGroup*> childByValue;
+};
+
+// Counts the steps of a grouping (each activity three times: into its group, onto its line, numbered) and
+// tells the caller's progress every few of them; false once the progress asked to stop.
+class GroupingSteps {
+public:
+    static constexpr std::size_t kStepsPerActivity = 3;
+
+    GroupingSteps(LayoutData::GroupingProgress const& progress, std::size_t activities)
+        : m_progress(progress), m_total(kStepsPerActivity * activities)
+    {
+    }
+    bool step()
+    {
+        ++m_done;
+        if (!m_progress || m_done % kStepsPerCall != 0)
+            return true;
+        return m_going = m_progress(m_done, m_total);
+    }
+    bool going() const { return m_going; }
+
+private:
+    // Often enough for a bar that moves smoothly and a Cancel that is heard at once.
+    static constexpr std::size_t kStepsPerCall = 64;
+    LayoutData::GroupingProgress const& m_progress;
+    std::size_t const m_total;
+    std::size_t m_done = 0;
+    bool m_going = true;
 };
 
 // Children in their code's value order, "<unassigned>" after the values. Values the code does not know share
@@ -61,13 +92,15 @@ void orderChildren(CodeGroup& group)
 }
 
 // Depth first, a group's own activities before its children; iterative, so deep grouping cannot overflow.
+// Stops when visit answers false.
 template <typename Visit> void walkGroups(CodeGroup const& root, Visit visit)
 {
     std::vector<CodeGroup const*> stack{&root};
     while (!stack.empty()) {
         CodeGroup const* group = stack.back();
         stack.pop_back();
-        visit(*group);
+        if (!visit(*group))
+            return;
         for (auto child = group->children.rbegin(); child != group->children.rend(); ++child)
             stack.push_back(child->get());
     }
@@ -106,6 +139,21 @@ bool fitsWith(PlacedActivity const& a, PlacedActivity const& b, ActivityManager 
 // finishes before it starts breaks that order: one is compared node by node, as is a line that holds one.
 class PackedLine {
 public:
+    // What decides whether a node may fit on the line at all, so that lines it cannot fit on are passed over
+    // without a look at their nodes. Kept for ordered lines only (see `ordered`).
+    struct Reach {
+        // Whether every node has real dates and finishes no earlier than it starts.
+        bool ordered = true;
+        boost::posix_time::ptime firstStart{boost::posix_time::pos_infin};
+        boost::posix_time::ptime lastFinish{boost::posix_time::neg_infin};
+        // With two nodes or more: the finish of the first, the start of the last, and at least the widest
+        // gap between two neighbours (a gap a later node filled may still count: this only passes over
+        // fewer lines).
+        boost::posix_time::ptime firstFinish{boost::posix_time::pos_infin};
+        boost::posix_time::ptime lastStart{boost::posix_time::neg_infin};
+        boost::posix_time::time_duration widestGap{boost::posix_time::neg_infin};
+    };
+
     bool fits(PlacedActivity const& placed, ActivityManager const& manager) const
     {
         if (m_inverted || placed.finish < placed.start) {
@@ -126,16 +174,152 @@ public:
     void add(PlacedActivity const& placed)
     {
         m_inverted = m_inverted || placed.finish < placed.start;
-        m_nodes.emplace(std::make_pair(placed.start, placed.finish), placed);
+        auto const added = m_nodes.emplace(std::make_pair(placed.start, placed.finish), placed);
         m_order.push_back(placed.activity);
+        m_reach.ordered = m_reach.ordered && isOrdered(placed);
+        if (!m_reach.ordered)
+            return;
+        // Nodes that fit with each other leave gaps between neighbours in (start, finish) order: the new node
+        // splits one of them, or opens one at an end.
+        if (added != m_nodes.begin())
+            widen(placed.start - std::prev(added)->second.finish);
+        if (std::next(added) != m_nodes.end())
+            widen(std::next(added)->second.start - placed.finish);
+        m_reach.firstStart = m_nodes.begin()->second.start;
+        m_reach.lastFinish = std::max(m_reach.lastFinish, placed.finish);
+        if (m_nodes.size() >= 2) {
+            m_reach.firstFinish = m_nodes.begin()->second.finish;
+            m_reach.lastStart = std::prev(m_nodes.end())->second.start;
+        }
     }
     // The nodes in the order they joined the line.
     std::vector<Activity const*> const& nodes() const { return m_order; }
+    Reach const& reach() const { return m_reach; }
+
+    static bool isOrdered(PlacedActivity const& placed)
+    {
+        return !placed.start.is_special() && !placed.finish.is_special() && placed.start <= placed.finish;
+    }
 
 private:
+    void widen(boost::posix_time::time_duration const& gap)
+    {
+        m_reach.widestGap = std::max(m_reach.widestGap, gap);
+    }
+
     std::multimap<std::pair<boost::posix_time::ptime, boost::posix_time::ptime>, PlacedActivity> m_nodes;
     std::vector<Activity const*> m_order;
     bool m_inverted = false;
+    Reach m_reach;
+};
+
+// The lines of one group as they are packed, each node on the first line it fits on. Activities that all
+// overlap (a schedule not scheduled yet) each open a line of their own, so that trying every line for every
+// node would cost nodes x lines. A tree over the lines keeps, for every range of them, what the lines' reach
+// allows at best; a node looks only into ranges holding a line it may fit on, and tries those lines in
+// order, as trying them all would, so that every node lands where it always did.
+class PackedLines {
+public:
+    explicit PackedLines(ActivityManager const& manager) : m_manager(manager) {}
+
+    void place(PlacedActivity const& placed)
+    {
+        std::size_t const line = firstFitting(placed);
+        if (line == m_lines.size())
+            open();
+        m_lines[line].add(placed);
+        refresh(line);
+    }
+    std::vector<PackedLine> const& lines() const { return m_lines; }
+
+private:
+    using Reach = PackedLine::Reach;
+
+    // A line of the range may take a node of these dates (a node without ordered dates may fit anywhere).
+    static bool mayFit(Reach const& reach, PlacedActivity const& placed)
+    {
+        if (!reach.ordered || !PackedLine::isOrdered(placed))
+            return true;
+        // After all of a line's nodes, before all of them, or in a gap between two of them.
+        return placed.start >= reach.lastFinish || placed.finish <= reach.firstStart ||
+               (reach.widestGap >= placed.finish - placed.start && reach.firstFinish <= placed.start &&
+                reach.lastStart >= placed.finish);
+    }
+    static Reach join(Reach const& a, Reach const& b)
+    {
+        Reach joined;
+        joined.ordered = a.ordered && b.ordered;
+        joined.firstStart = std::max(a.firstStart, b.firstStart);
+        joined.lastFinish = std::min(a.lastFinish, b.lastFinish);
+        joined.firstFinish = std::min(a.firstFinish, b.firstFinish);
+        joined.lastStart = std::max(a.lastStart, b.lastStart);
+        joined.widestGap = std::max(a.widestGap, b.widestGap);
+        return joined;
+    }
+    // The reach of a range without lines, which no node fits in.
+    static Reach none()
+    {
+        Reach reach;
+        reach.firstStart = boost::posix_time::ptime(boost::posix_time::neg_infin);
+        reach.lastFinish = boost::posix_time::ptime(boost::posix_time::pos_infin);
+        return reach;
+    }
+
+    // The first line the node fits on, or the number of lines when it fits on none.
+    std::size_t firstFitting(PlacedActivity const& placed) const
+    {
+        if (m_lines.empty())
+            return 0;
+        // Depth first, left before right, from the root of the tree.
+        std::vector<std::size_t>& pending = m_pending;
+        pending.assign(1, 1);
+        while (!pending.empty()) {
+            std::size_t const node = pending.back();
+            pending.pop_back();
+            if (!mayFit(m_tree[node], placed))
+                continue;
+            if (node >= m_leaves) {
+                std::size_t const line = node - m_leaves;
+                if (m_lines[line].fits(placed, m_manager))
+                    return line;
+                continue;
+            }
+            pending.push_back(2 * node + 1);
+            pending.push_back(2 * node);
+        }
+        return m_lines.size();
+    }
+    void open()
+    {
+        m_lines.emplace_back();
+        if (m_lines.size() <= m_leaves)
+            return;
+        // Twice the leaves, the lines' reaches copied over and every range made again.
+        std::size_t const leaves = std::max<std::size_t>(1, 2 * m_leaves);
+        std::vector<Reach> tree(2 * leaves, none());
+        for (std::size_t line = 0; line + 1 < m_lines.size(); ++line)
+            tree[leaves + line] = m_tree[m_leaves + line];
+        for (std::size_t node = leaves - 1; node >= 1; --node)
+            tree[node] = join(tree[2 * node], tree[2 * node + 1]);
+        m_tree.swap(tree);
+        m_leaves = leaves;
+    }
+    void refresh(std::size_t line)
+    {
+        std::size_t node = m_leaves + line;
+        m_tree[node] = m_lines[line].reach();
+        for (node /= 2; node >= 1; node /= 2)
+            m_tree[node] = join(m_tree[2 * node], m_tree[2 * node + 1]);
+    }
+
+    ActivityManager const& m_manager;
+    std::vector<PackedLine> m_lines;
+    // A complete binary tree over m_leaves lines (a power of two): node 1 the root, node n's children 2n and
+    // 2n + 1, line l at node m_leaves + l.
+    std::vector<Reach> m_tree;
+    std::size_t m_leaves = 0;
+    // The ranges still to look into while a node looks for its line, kept to spare an allocation per node.
+    mutable std::vector<std::size_t> m_pending;
 };
 
 } // namespace
@@ -352,9 +536,10 @@ bool LayoutData::loadNetworkLines(tinyxml2::XMLElement const* parent)
 
 namespace {
 
-// Builds the group tree of the layout's shown levels over the activities, which are already sorted.
+// Builds the group tree of the layout's shown levels over the activities, which are already sorted; null
+// when the steps were stopped.
 std::unique_ptr<CodeGroup> buildGroups(LayoutData const& layout, ActivityManager const& manager,
-                                       std::vector<Activity const*> const& activities)
+                                       std::vector<Activity const*> const& activities, GroupingSteps& steps)
 {
     // getCodeOptions first: it re-links or drops levels whose code was renamed or deleted, so that the shown
     // levels name codes that exist. A level still naming no code is left out rather than thrown to the menu
@@ -374,25 +559,25 @@ std::unique_ptr<CodeGroup> buildGroups(LayoutData const& layout, ActivityManager
     auto root = std::make_unique<CodeGroup>();
     root->childCode = codes.empty() ? nullptr : codes.front();
     for (Activity const* activity : activities) {
+        if (!steps.step())
+            return nullptr;
         CodeGroup* group = root.get();
         auto const pairs = layout.getOrderedCodeAssignments(activity->getId(), levels, true);
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             auto const& pair = pairs[i];
             if (pair.second == ActivityCode::s_noneString)
                 break;
-            auto const found =
-                std::find_if(group->children.begin(), group->children.end(),
-                             [&pair](std::unique_ptr<CodeGroup> const& child) {
-                                 return child->code == pair.first && child->value == pair.second;
-                             });
-            if (found != group->children.end()) {
-                group = found->get();
+            // Pairs of one level name the same code: the value alone tells the children apart.
+            auto const found = group->childByValue.find(pair.second);
+            if (found != group->childByValue.end() && found->second->code == pair.first) {
+                group = found->second;
                 continue;
             }
             auto child = std::make_unique<CodeGroup>();
             child->code = pair.first;
             child->value = pair.second;
             child->childCode = i + 1 < codes.size() ? codes[i + 1] : nullptr;
+            group->childByValue.emplace(child->value, child.get());
             group->children.push_back(std::move(child));
             group = group->children.back().get();
         }
@@ -406,6 +591,13 @@ std::unique_ptr<CodeGroup> buildGroups(LayoutData const& layout, ActivityManager
 
 LayoutData::NetworkLineMap LayoutData::groupNetworkLinesByCode()
 {
+    // Without a progress nothing stops it.
+    return groupNetworkLinesByCode(GroupingProgress()).value_or(NetworkLineMap());
+}
+
+boost::optional<LayoutData::NetworkLineMap>
+LayoutData::groupNetworkLinesByCode(GroupingProgress const& progress)
+{
     std::shared_ptr<LayoutData> const self = shared_from_this();
     ActivityManager const* manager = activeManager();
     if (manager == nullptr) {
@@ -415,11 +607,18 @@ LayoutData::NetworkLineMap LayoutData::groupNetworkLinesByCode()
     std::vector<Activity const*> activities;
     manager->getAllActivities(activities);
     // Line 1 stays empty above the first group.
-    return groupNetworkLinesByCode(activities, 2);
+    return groupNetworkLinesByCode(activities, 2, progress);
 }
 
 LayoutData::NetworkLineMap LayoutData::groupNetworkLinesByCode(std::vector<Activity const*> const& activities,
                                                                int firstLine)
+{
+    return groupNetworkLinesByCode(activities, firstLine, GroupingProgress()).value_or(NetworkLineMap());
+}
+
+boost::optional<LayoutData::NetworkLineMap>
+LayoutData::groupNetworkLinesByCode(std::vector<Activity const*> const& activities, int firstLine,
+                                    GroupingProgress const& progress)
 {
     std::shared_ptr<LayoutData> const self = shared_from_this();
     ActivityManager const* manager = activeManager();
@@ -430,32 +629,37 @@ LayoutData::NetworkLineMap LayoutData::groupNetworkLinesByCode(std::vector<Activ
     }
     std::vector<Activity const*> sorted = activities;
     sortActivitiesByLayout(sorted, true, m_activeStorepoint, self);
-    std::unique_ptr<CodeGroup> const root = buildGroups(*this, *manager, sorted);
+    GroupingSteps steps(progress, sorted.size());
+    std::unique_ptr<CodeGroup> const root = buildGroups(*this, *manager, sorted, steps);
+    if (!root)
+        return boost::none;
     // Every activity gets a line: the map never grows and moves its entries.
     result.reserve(sorted.size());
 
     int line = firstLine;
     walkGroups(*root, [&](CodeGroup const& group) {
         if (group.activities.empty())
-            return;
-        std::vector<PackedLine> packed(1);
+            return true;
+        PackedLines packed(*manager);
         for (Activity const* activity : group.activities) {
-            PlacedActivity const placed{activity, activity->getCurrentStart(), occupiedFinish(*activity)};
-            auto const row = std::find_if(packed.begin(), packed.end(),
-                                          [&](PackedLine const& row) { return row.fits(placed, *manager); });
-            if (row != packed.end())
-                row->add(placed);
-            else
-                packed.emplace_back().add(placed);
+            if (!steps.step())
+                return false;
+            packed.place(PlacedActivity{activity, activity->getCurrentStart(), occupiedFinish(*activity)});
         }
-        for (PackedLine const& row : packed) {
-            for (Activity const* activity : row.nodes())
+        for (PackedLine const& row : packed.lines()) {
+            for (Activity const* activity : row.nodes()) {
+                if (!steps.step())
+                    return false;
                 result[activity->getId()] = line;
+            }
             ++line;
         }
         // One empty line before the next group.
         ++line;
+        return true;
     });
+    if (!steps.going())
+        return boost::none;
     return result;
 }
 
@@ -473,10 +677,13 @@ LayoutData::getAllActivitiesByGanttOrder(std::vector<Activity const*>&& activiti
         return order;
     }
     sortActivitiesByLayout(activities, true, m_activeStorepoint, self);
-    std::unique_ptr<CodeGroup> const root = buildGroups(*this, *manager, activities);
+    GroupingProgress const unstoppable;
+    GroupingSteps steps(unstoppable, activities.size());
+    std::unique_ptr<CodeGroup> const root = buildGroups(*this, *manager, activities, steps);
     walkGroups(*root, [&order](CodeGroup const& group) {
         for (Activity const* activity : group.activities)
             order.push_back(activity->getUuid());
+        return true;
     });
     return order;
 }

@@ -152,6 +152,26 @@ void BeginUpdateDlg::OnOkClick(wxCommandEvent& event)
         m_picker->SetFocus();
         return;
     }
+    // Progress recorded up to a day before the work began is rarely meant (a year mistyped, a date picked a
+    // page too far back): asked, and No leaves the dialog open on the date.
+    ProjectManager* const project = m_view != nullptr ? m_view->projectManager() : nullptr;
+    Storepoint* const storepoint = m_view != nullptr ? m_view->activeStorepoint() : nullptr;
+    if (project != nullptr && storepoint != nullptr) {
+        boost::posix_time::ptime const start = storepoint->getProjectStart();
+        boost::posix_time::ptime const chosen = choice().dataDate;
+        if (!start.is_special() && !chosen.is_special() && chosen.date() < start.date()) {
+            wxString const question =
+                wxString::Format(_("The new data date, %s, lies before the project's start, %s: progress "
+                                   "would be recorded for "
+                                   "days before the work began.\n\nBegin the update with this data date?"),
+                                 project->formatDateTime(chosen), project->formatDateTime(start));
+            if (showMessageBox(question, _("Update"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) !=
+                wxYES) {
+                m_picker->SetFocus();
+                return;
+            }
+        }
+    }
     event.Skip();
 }
 

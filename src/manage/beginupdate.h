@@ -49,7 +49,8 @@ public:
 
     void OnDataDateChanged(wxCommandEvent& event);
     void OnCreateNewStorepointClick(wxCommandEvent& event);
-    // A text in the date field that is no date is refused with a message; the dialog stays open.
+    // A text in the date field that is no date is refused with a message, and a date before the project's
+    // start is questioned; the dialog stays open unless the user confirms it.
     void OnOkClick(wxCommandEvent& event);
 
     // The date picked (at midnight), the check box and the name as typed.

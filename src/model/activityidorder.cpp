@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "model/activitymanager.h"
+#include "model/projectaccess.h"
+#include "model/storepoint.h"
 
 wxString activityIdText(ActivityIdComponents const& components)
 {
@@ -52,4 +54,31 @@ wxString ActivityIdOrder::newIdAfter(wxString const& id, int increment) const
         }
     }
     return newIdFrom(after, last, increment);
+}
+
+NewActivityIds::NewActivityIds() = default;
+
+NewActivityIds::~NewActivityIds() = default;
+
+wxString NewActivityIds::after(Storepoint const& storepoint, wxString const& id)
+{
+    ActivityManager const& manager = *storepoint.activityManager();
+    ProjectAccess const* const project = storepoint.projectManager();
+    // The storepoint numbers the activities of the one the active layout shows, which is this one.
+    if (project && project->activeLayoutStorepoint() != &storepoint)
+        return storepoint.getNewActivityIdAfterId(id);
+    // Activities the run did not add itself (those added before the first ID was asked, or by a caller
+    // between two) make the order anew.
+    if (!m_order || m_order->size() != manager.getActivityCount())
+        m_order = std::make_unique<ActivityIdOrder>(manager);
+    // An ID that cannot be split fails the new one as the storepoint's own search does.
+    if (!m_order->complete())
+        return storepoint.getNewActivityIdAfterId(id);
+    return m_order->newIdAfter(id, storepoint.IDIncrement());
+}
+
+void NewActivityIds::added(Activity const* activity)
+{
+    if (m_order && activity)
+        m_order->add(activity);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iterator>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "model/activityidcomponents.h"
 
 class ActivityManager;
+class Storepoint;
 
 // The activities of a manager in the natural order of their IDs, ties in the manager's order, as a new
 // activity's ID is chosen from them: kept up to date while activities are added one after the other (an
@@ -46,6 +48,27 @@ private:
     std::multiset<Entry, Less> m_sorted;
     std::size_t m_count = 0;
     bool m_complete = true;
+};
+
+// The IDs a run that adds many activities one after the other (an import of rows or tasks without IDs) gives
+// them: each what the storepoint proposes after the activity named (`Storepoint::getNewActivityIdAfterId`),
+// from an order made at the first ID asked and kept as the run adds activities, so that each ID costs a
+// search instead of a sort of every activity.
+class NewActivityIds {
+public:
+    NewActivityIds();
+    ~NewActivityIds();
+    NewActivityIds(NewActivityIds const&) = delete;
+    NewActivityIds& operator=(NewActivityIds const&) = delete;
+
+    // The ID for a new activity of the storepoint after the activity `id` (after the last one when no
+    // activity has that ID).
+    wxString after(Storepoint const& storepoint, wxString const& id);
+    // An activity the storepoint's manager has just taken.
+    void added(Activity const* activity);
+
+private:
+    std::unique_ptr<ActivityIdOrder> m_order;
 };
 
 // An ID written from its components.

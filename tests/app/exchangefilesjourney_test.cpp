@@ -25,6 +25,7 @@
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "controls/messageboxdialog.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -65,8 +66,8 @@ protected:
     int OnInvoked(wxDialog* dialog) const override
     {
         m_box.title = dialog->GetTitle();
-        if (auto* message = dynamic_cast<wxMessageDialog*>(dialog)) {
-            m_box.text = message->GetMessage();
+        if (auto* message = dynamic_cast<MessageBoxDialog*>(dialog)) {
+            m_box.text = message->message();
             return wxID_OK;
         }
         m_box.text = wxString("(") + dialog->GetClassInfo()->GetClassName() + " shown instead of a message)";
@@ -78,14 +79,14 @@ private:
 };
 
 // A message box that may or may not come, answered with OK, its text kept.
-class MaybeMessage : public wxExpectModalBase<wxMessageDialog, MaybeMessage> {
+class MaybeMessage : public wxExpectModalBase<MessageBoxDialog, MaybeMessage> {
 public:
     explicit MaybeMessage(std::vector<wxString>& texts) : m_texts(&texts) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
+    int OnInvoked(MessageBoxDialog* dialog) const override
     {
-        m_texts->push_back(dialog->GetMessage());
+        m_texts->push_back(dialog->message());
         return wxID_OK;
     }
 

@@ -22,6 +22,7 @@
 
 #include "app/quorvalapp.h"
 #include "commands/activitymanipcommand.h"
+#include "controls/messageboxdialog.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -88,7 +89,7 @@ TEST_F(ExchangeJourney, MpxExportWithOptionsThenImportWithoutRelationships)
                       }),
                       ChooseFile(mpx, ChosenPath::Expected),
                       // The resource and the activity code, which MPX has no place for, are told once.
-                      wxExpectModal<wxMessageDialog>(wxID_OK));
+                      wxExpectDismissableModal<MessageBoxDialog>(wxID_OK));
     }
     ASSERT_TRUE(wxFileExists(mpx));
     std::string const text = exchangetest::readFile(path("Sample.mpx"));

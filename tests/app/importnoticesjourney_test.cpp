@@ -21,6 +21,7 @@
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "controls/messageboxdialog.h"
 #include "document/projectdocument.h"
 #include "exchange/dialogs/importdlg.h"
 #include "exchange/dialogs/importxerdlg.h"
@@ -40,14 +41,14 @@ namespace gr = boost::gregorian;
 namespace pt = boost::posix_time;
 
 // The message box the import shows, as "caption: text"; answered with OK.
-class NoticeBox : public wxExpectModalBase<wxMessageDialog> {
+class NoticeBox : public wxExpectModalBase<MessageBoxDialog> {
 public:
     explicit NoticeBox(wxString& shown) : m_shown(shown) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
+    int OnInvoked(MessageBoxDialog* dialog) const override
     {
-        m_shown = dialog->GetTitle() + ": " + dialog->GetMessage();
+        m_shown = dialog->GetTitle() + ": " + dialog->message();
         return wxID_OK;
     }
 

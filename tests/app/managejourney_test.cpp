@@ -140,6 +140,84 @@ TEST_F(ManageJourney, BeginUpdateIsUndoneMadeAgainAndSurvivesTheFile)
     EXPECT_TRUE(sameState(saved, captureProject(project())));
 }
 
+// Picks the new data date and presses Begin Update as a click does, through the dialog's own handler, which
+// may refuse to end the dialog; the dialog then ends as the user then leaves it, with Cancel.
+class PickAndPressBeginUpdate : public wxExpectModalBase<BeginUpdateDlg, PickAndPressBeginUpdate> {
+public:
+    PickAndPressBeginUpdate(gr::date day, bool& ended) : m_day(day), m_ended(ended) {}
+
+protected:
+    int OnInvoked(BeginUpdateDlg* dialog) const override
+    {
+        dialog->picker()->SetValue(wx_from_ptime(pt::ptime(m_day)));
+        wxCommandEvent changed(DATE_FIELD_CHANGED, BeginUpdateDlg::ID_DATE);
+        changed.SetEventObject(dialog->picker());
+        changed.SetInt(DateField::Picked);
+        dialog->picker()->GetEventHandler()->ProcessEvent(changed);
+        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+        press.SetEventObject(dialog->FindWindow(wxID_OK));
+        press.Skip(false);
+        dialog->OnOkClick(press);
+        m_ended = press.GetSkipped();
+        return m_ended ? wxID_OK : wxID_CANCEL;
+    }
+
+private:
+    gr::date m_day;
+    bool& m_ended;
+};
+
+TEST_F(ManageJourney, ADataDateBeforeTheProjectStartIsQuestioned)
+{
+    // The project starts on 4 March 2024; the new data date lies five years before it.
+    std::vector<wxString> asked;
+    int answer = wxNO;
+    // The journey's own answers, until the test ends whichever way it ends.
+    struct Answering {
+        ~Answering() { setMessageBoxHandler(previous); }
+        MessageBoxHandler previous;
+    } const answering{setMessageBoxHandler(
+        [&asked, &answer](wxString const& message, wxString const& caption, long style, wxWindow*) {
+            asked.push_back(caption + ": " + message);
+            EXPECT_NE(style & wxYES_NO, 0) << message;
+            return answer;
+        })};
+    gr::date const early(2019, 3, 4);
+    bool ended = false;
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE), PickAndPressBeginUpdate(early, ended));
+    ASSERT_EQ(asked.size(), 1u) << "the early data date was taken without a word";
+    // The question names both dates, in the dates the project shows.
+    EXPECT_NE(asked[0].Find(project().formatDateTime(pt::ptime(early))), wxNOT_FOUND) << asked[0];
+    EXPECT_NE(asked[0].Find(project().formatDateTime(project().getActiveLayout()->SP()->getProjectStart())),
+              wxNOT_FOUND)
+        << asked[0];
+    EXPECT_NE(asked[0].Find("data date"), wxNOT_FOUND) << asked[0];
+    // No keeps the dialog open for another date: nothing is begun.
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(project().isUpdateMode());
+    EXPECT_EQ(history().GetCommands().GetCount(), 0u);
+
+    // Yes begins the update with the date as picked.
+    answer = wxYES;
+    asked.clear();
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE), PickAndPressBeginUpdate(early, ended));
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(project().isUpdateMode());
+    EXPECT_EQ(project().getActiveLayout()->SP()->proposedDataDate(), pt::ptime(early));
+
+    // A data date on or after the start asks nothing.
+    ASSERT_TRUE(history().Undo());
+    asked.clear();
+    for (gr::date const day : {gr::date(2024, 3, 4), gr::date(2024, 3, 8)}) {
+        wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE), PickAndPressBeginUpdate(day, ended));
+        EXPECT_TRUE(asked.empty()) << asked.front();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(project().getActiveLayout()->SP()->proposedDataDate(), pt::ptime(day));
+        ASSERT_TRUE(history().Undo());
+    }
+}
+
 // Imports the named storepoints of the file from the manage dialog, then makes the first of them active.
 class ImportAndActivate : public wxExpectModalBase<ManageStorepointsDlg, ImportAndActivate> {
 public:

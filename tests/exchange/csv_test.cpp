@@ -477,8 +477,8 @@ TEST_F(CsvTest, ARowLeftOutIsNamedWhenTheImportCloses)
     EXPECT_NE(notice.Find("A1"), wxNOT_FOUND) << notice;
 }
 
-// The import shows a progress the user can cancel, from the rows to the relationships; cancelled, it makes no
-// project and says nothing more.
+// The import shows a progress the user can cancel, from the rows to the relationships, then one of the
+// network lines; cancelled, it makes no project and says nothing more.
 TEST_F(CsvTest, TheImportShowsAProgressThatCancelsIt)
 {
     std::string text = "Activity ID,Description,Original Duration,Predecessors\nA1,Survey,2d,\n";
@@ -488,9 +488,17 @@ TEST_F(CsvTest, TheImportShowsAProgressThatCancelsIt)
     auto project = importFile(path);
     EXPECT_TRUE(m_fake.ui->cancellable);
     EXPECT_EQ(managerOf(*project).getActivityCount(), 400u);
-    ASSERT_FALSE(m_fake.ui->progress.empty());
-    EXPECT_TRUE(std::is_sorted(m_fake.ui->progress.begin(), m_fake.ui->progress.end()));
-    EXPECT_GE(m_fake.ui->progress.back(), 90);
+    auto const& begun = m_fake.ui->progressesBegun;
+    ASSERT_EQ(begun.size(), 2u);
+    EXPECT_EQ(begun[0].first, "Reading rows");
+    EXPECT_EQ(begun[1].first, "Grouping network lines");
+    // Each moves forward only, the rows' up to the relationships.
+    auto const values = m_fake.ui->progress.begin();
+    ASSERT_LT(begun[0].second, begun[1].second);
+    ASSERT_LT(begun[1].second, m_fake.ui->progress.size());
+    EXPECT_TRUE(std::is_sorted(values + begun[0].second, values + begun[1].second));
+    EXPECT_GE(*(values + begun[1].second - 1), 90);
+    EXPECT_TRUE(std::is_sorted(values + begun[1].second, m_fake.ui->progress.end()));
     EXPECT_LE(m_fake.ui->progress.back(), m_fake.ui->progressMaximum);
     EXPECT_TRUE(m_fake.ui->boxes.empty()) << m_fake.ui->boxes.front();
 

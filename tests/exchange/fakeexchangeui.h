@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -19,6 +20,8 @@ public:
     std::function<void()> onChoose;
     std::vector<wxString> boxes;
     std::vector<int> progress;
+    // For each progress begun, in order: its message and where its values start in `progress`.
+    std::vector<std::pair<wxString, std::size_t>> progressesBegun;
     int progressMaximum = -1;
     // A progress that can be cancelled is cancelled by the user at this update (counted from 1); 0: never.
     int cancelAtUpdate = 0;
@@ -45,13 +48,17 @@ public:
     {
         return choose(chosen);
     }
-    std::unique_ptr<ExchangeProgress> beginProgress(wxString const&, wxString const&, int maximum) override
+    std::unique_ptr<ExchangeProgress> beginProgress(wxString const&, wxString const& message,
+                                                    int maximum) override
     {
+        progressesBegun.emplace_back(message, progress.size());
         progressMaximum = maximum;
         return std::make_unique<Progress>(progress);
     }
-    std::unique_ptr<ExchangeProgress> beginCancellableProgress(wxString const&, wxString const&, int maximum) override
+    std::unique_ptr<ExchangeProgress> beginCancellableProgress(wxString const&, wxString const& message,
+                                                               int maximum) override
     {
+        progressesBegun.emplace_back(message, progress.size());
         progressMaximum = maximum;
         cancellable = true;
         return std::make_unique<Progress>(progress, cancelAtUpdate);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "layout/activityfilter.h"
 #include "layout/layout.h"
 #include "layout/networklines.h"
+#include "libschedule/src/baseunit.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
@@ -314,6 +316,160 @@ TEST_F(NetworkLinesTest, PackingPutsActivitiesOnTheFirstLineTheyFitOn)
                                               false));
     EXPECT_EQ((Lines{{"A1", 7}, {"A2", 8}, {"A3", 7}, {"A4", 7}, {"A5", 9}}),
               toLines(m_layout->groupNetworkLinesByCode(all(), 7)));
+}
+
+namespace {
+
+// The packing as plainly as it can be said: each activity, in the layout's order, on the first line on which
+// it fits with every activity already there, or on a new line; numbered from the first line.
+Lines plainPacking(ActivityManager const& manager, std::vector<Activity const*> const& order, int firstLine)
+{
+    struct Node {
+        Activity const* activity;
+        boost::posix_time::ptime start;
+        boost::posix_time::ptime finish;
+    };
+    auto fits = [&manager](Node const& a, Node const& b) {
+        if (a.start < b.finish && b.start < a.finish)
+            return false;
+        bool const touch = a.start == b.finish || a.finish == b.start;
+        return !touch || manager.isDirectlyRelated(a.activity, b.activity);
+    };
+    std::vector<std::vector<Node>> lines;
+    for (Activity const* activity : order) {
+        boost::posix_time::ptime finish = activity->getCurrentFinish();
+        if (activity->isSingleDated()) {
+            int const units =
+                static_cast<int>(0.75 * static_cast<double>(activity->getDescription().length()));
+            schedule::operator+=(finish, schedule::BaseSpan(units, activity->getBaseUnit()));
+        }
+        Node const node{activity, activity->getCurrentStart(), finish};
+        auto const line = std::find_if(lines.begin(), lines.end(), [&](std::vector<Node> const& nodes) {
+            return std::all_of(nodes.begin(), nodes.end(),
+                               [&](Node const& other) { return fits(node, other); });
+        });
+        if (line != lines.end())
+            line->push_back(node);
+        else
+            lines.push_back({node});
+    }
+    Lines numbered;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        for (Node const& node : lines[line])
+            numbered[node.activity->getId().utf8_string()] = firstLine + static_cast<int>(line);
+    }
+    return numbered;
+}
+
+} // namespace
+
+TEST_F(NetworkLinesTest, PackingPutsEveryActivityWhereTryingEveryLineWould)
+{
+    struct Shape {
+        char const* name;
+        int activities;
+        int days;    // starts spread over this many days
+        int longest; // durations of 0 to this many days
+        int relatedPer100;
+        bool backwards; // some finishes before their starts
+    };
+    Shape const shapes[] = {
+        {"a crowd of short activities", 400, 30, 3, 20, false},
+        {"long activities over a long span", 300, 400, 60, 10, false},
+        {"chains that touch", 300, 60, 2, 80, false},
+        {"all on a few days", 300, 3, 1, 30, false},
+        {"some backwards", 200, 20, 5, 20, true},
+    };
+    for (Shape const& shape : shapes) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(std::string(shape.name) + ", seed " + std::to_string(seed));
+            manager().clearActivities();
+            std::mt19937 random(seed);
+            auto pick = [&random](int from, int to) {
+                return std::uniform_int_distribution<int>(from, to)(random);
+            };
+            std::vector<Activity const*> made;
+            for (int n = 0; n < shape.activities; ++n) {
+                std::string const id = "N" + std::to_string(pick(0, 9)) + "-" + std::to_string(n);
+                int const start = pick(1, shape.days);
+                int const length = pick(0, shape.longest);
+                // One in ten is a milestone or flag, whose description takes room beside it.
+                auto const type = pick(0, 9) == 0 ? static_cast<Activity::Type>(pick(1, 4)) : Activity::Task;
+                std::string const description(static_cast<std::size_t>(pick(0, 12)), 'd');
+                int const finish = shape.backwards && pick(0, 4) == 0 ? start - pick(1, 3) : start + length;
+                made.push_back(add(id.c_str(), start, finish, type, description.c_str()));
+            }
+            for (int n = 1; n < shape.activities; ++n) {
+                if (pick(0, 99) >= shape.relatedPer100)
+                    continue;
+                Activity const* const before = made[static_cast<std::size_t>(pick(0, n - 1))];
+                manager().createRelationship(
+                    Relationship(before, made[static_cast<std::size_t>(n)], Relationship::FinishToStart),
+                    true);
+            }
+            std::vector<boost::uuids::uuid> const uuids = m_layout->getAllActivitiesByGanttOrder(all());
+            std::vector<Activity const*> order;
+            for (boost::uuids::uuid const& uuid : uuids) {
+                auto const found = std::find_if(made.begin(), made.end(),
+                                                [&uuid](Activity const* a) { return a->getUuid() == uuid; });
+                ASSERT_NE(found, made.end());
+                order.push_back(*found);
+            }
+            EXPECT_EQ(plainPacking(manager(), order, 3),
+                      toLines(m_layout->groupNetworkLinesByCode(all(), 3)));
+        }
+    }
+}
+
+TEST_F(NetworkLinesTest, ActivitiesThatAllOverlapTakeALineEachInTheirOrder)
+{
+    // A schedule not scheduled yet: every activity starts on the same day.
+    int const count = 20000;
+    for (int n = 1; n <= count; ++n)
+        add(("A" + std::to_string(n)).c_str(), 1, 6);
+    LayoutData::NetworkLineMap const lines = m_layout->groupNetworkLinesByCode();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(count));
+    std::vector<boost::uuids::uuid> const order = m_layout->getAllActivitiesByGanttOrder(all());
+    int line = 2;
+    std::vector<Activity const*> const activities = all();
+    std::map<boost::uuids::uuid, Activity const*> byUuid;
+    for (Activity const* activity : activities)
+        byUuid[activity->getUuid()] = activity;
+    for (boost::uuids::uuid const& uuid : order)
+        EXPECT_EQ(lines.at(byUuid.at(uuid)->getId()), line++);
+}
+
+TEST_F(NetworkLinesTest, GroupingTellsItsProgressAndStopsWhenAsked)
+{
+    for (int n = 1; n <= 1000; ++n)
+        add(("A" + std::to_string(n)).c_str(), 1 + n % 7, 3 + n % 7);
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    auto const result = m_layout->groupNetworkLinesByCode([&told](std::size_t done, std::size_t total) {
+        told.emplace_back(done, total);
+        return true;
+    });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(toLines(*result), toLines(m_layout->groupNetworkLinesByCode()));
+    // Told as it goes, each activity counted three times (into its group, onto its line, numbered).
+    ASSERT_GE(told.size(), 10u);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, 3000u);
+        EXPECT_LE(told[i].first, 3000u);
+        if (i > 0) {
+            EXPECT_GT(told[i].first, told[i - 1].first);
+        }
+    }
+
+    // Stopped in the packing: nothing comes of it and the layout is as it was.
+    setLines({{"A1", 5}});
+    std::size_t calls = 0;
+    auto const stopped = m_layout->groupNetworkLinesByCode([&calls](std::size_t done, std::size_t total) {
+        ++calls;
+        return done < total / 2;
+    });
+    EXPECT_FALSE(stopped);
+    EXPECT_GT(calls, 1u);
+    EXPECT_EQ((Lines{{"A1", 5}}), lines());
 }
 
 TEST_F(NetworkLinesTest, GroupsAreSeparatedByOneEmptyLineAndUnassignedComesLast)

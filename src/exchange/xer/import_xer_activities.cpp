@@ -22,6 +22,7 @@
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"
 #include "model/activitycode.h"
+#include "model/activityidorder.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 
@@ -372,6 +373,8 @@ bool XerImportEngine::importActivities()
         return am.codeAssignee(stored->getId());
     };
 
+    // The IDs of tasks without a code, as the storepoint proposes them after the last activity.
+    NewActivityIds newIds;
     int shown = 0;
     int index = 0;
     int rc = 0;
@@ -399,7 +402,7 @@ bool XerImportEngine::importActivities()
             }
         }
         if (!activity) {
-            activity = std::make_unique<Activity>(storepoint->getNewActivityIdAfterId(wxString()), unit);
+            activity = std::make_unique<Activity>(newIds.after(*storepoint, wxString()), unit);
         }
         Activity const* const made = activity.get();
         wxString const& id = made->getId();
@@ -591,6 +594,7 @@ bool XerImportEngine::importActivities()
         boost::optional<CodeAssignmentTable::Slot> assignee;
         if (!m_hasWbsTable) {
             stored = am.createActivity(activity);
+            newIds.added(stored);
             assignee = assigneeOf(stored);
             for (std::size_t c = 0; c < codeNames.size(); ++c) {
                 if (assignee) {
@@ -614,6 +618,7 @@ bool XerImportEngine::importActivities()
                           id.utf8_string());
         } else {
             stored = am.createActivity(activity);
+            newIds.added(stored);
             assignee = assigneeOf(stored);
             // The node's value of each code, the last one given winning as it would one by one.
             std::fill(assigned.begin(), assigned.end(), kNoNode);

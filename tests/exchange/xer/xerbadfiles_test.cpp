@@ -150,3 +150,50 @@ INSTANTIATE_TEST_SUITE_P(Files, XerBadFilesTest, ::testing::ValuesIn(cases()),
                              }
                              return name;
                          });
+
+namespace {
+
+class XerTaskCodesTest : public ::testing::Test, public XerImportTestBase {};
+
+std::string scheduleText(std::vector<std::pair<std::string, std::string>> const& tasks)
+{
+    return schedule(tasks).text();
+}
+
+} // namespace
+
+TEST_F(XerTaskCodesTest, TasksWithoutACodeAreNumberedAsTheStorepointNumbersNewActivities)
+{
+    struct Case {
+        char const* name;
+        std::vector<std::pair<std::string, std::string>> tasks;
+    };
+    std::vector<Case> cases = {
+        {"codes and gaps",
+         {{"A5", "a"}, {"", "b"}, {"", "c"}, {"B1", "d"}, {"", "e"}, {"10", "f"}, {"", "g"}}},
+        {"no code at all", {}},
+    };
+    for (int n = 0; n < 1500; ++n)
+        cases.back().tasks.emplace_back("", "task " + std::to_string(n));
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the storepoint proposes for each task without a code, after every activity made before it.
+        XerProject reference;
+        std::vector<std::string> expected;
+        for (auto const& task : c.tasks) {
+            wxString const id = task.first.empty() ? reference.sp().getNewActivityIdAfterId(wxString())
+                                                   : wxString::FromUTF8(task.first);
+            ASSERT_NE(reference.am().createActivity(Activity(id)), nullptr) << id;
+            expected.push_back(id.utf8_string());
+        }
+
+        XerProject project;
+        ASSERT_TRUE(importFile(project.pm, writeFile("codes.xer", scheduleText(c.tasks))));
+        ASSERT_EQ(project.am().getActivityCount(), c.tasks.size());
+        for (std::size_t i = 0; i < c.tasks.size(); ++i) {
+            wxString const id = wxString::FromUTF8(expected[i]);
+            ASSERT_TRUE(project.am().hasActivity(id)) << expected[i];
+            EXPECT_EQ((*project.am().getActivityPtr(id))->getDescription().utf8_string(), c.tasks[i].second);
+        }
+    }
+}

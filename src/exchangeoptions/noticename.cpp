@@ -1,0 +1,25 @@
+#include "exchangeoptions/noticename.h"
+
+namespace qvlexch {
+
+wxString noticeName(wxString const& name)
+{
+    if (name.length() <= kNoticeNameCharacters)
+        return name;
+    return name.substr(0, kNoticeNameCharacters) + wxString::FromUTF8("\u2026");
+}
+
+std::string noticeName(std::string const& utf8)
+{
+    // Counted in characters: a byte that continues a character is not one.
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters++ == kNoticeNameCharacters)
+            return utf8.substr(0, i) + "\u2026";
+    }
+    return utf8;
+}
+
+} // namespace qvlexch

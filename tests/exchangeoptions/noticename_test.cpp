@@ -1,0 +1,47 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/string.h>
+
+#include "exchangeoptions/importnotices.h"
+#include "exchangeoptions/noticename.h"
+
+namespace {
+
+struct NameCase {
+    char const* name;
+    std::string given;
+    std::string shown;
+};
+
+} // namespace
+
+TEST(NoticeName, ANameIsCutToItsFirstFortyCharactersWithAnEllipsis)
+{
+    std::string const forty(40, 'n');
+    // Letters of two and three bytes count as one character each, and are never split.
+    std::string const twoByteLetters = std::string(39, 'a') + "\xC3\xA9\xC3\xA9";
+    NameCase const cases[] = {
+        {"empty", "", ""},
+        {"short", "5 Day", "5 Day"},
+        {"exactly forty", forty, forty},
+        {"forty-one", forty + "N", forty + "\xE2\x80\xA6"},
+        {"thousands", std::string(5000, 'N'), std::string(40, 'N') + "\xE2\x80\xA6"},
+        {"two-byte letters at the cut", twoByteLetters, std::string(39, 'a') + "\xC3\xA9\xE2\x80\xA6"},
+        {"three-byte letters at the cut", std::string(38, 'c') + "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC",
+         std::string(38, 'c') + "\xE2\x82\xAC\xE2\x82\xAC\xE2\x80\xA6"},
+    };
+    for (NameCase const& c : cases) {
+        EXPECT_EQ(qvlexch::noticeName(c.given), c.shown) << c.name;
+        EXPECT_EQ(qvlexch::noticeName(wxString::FromUTF8(c.given)).utf8_string(), c.shown) << c.name;
+    }
+}
+
+TEST(NoticeName, AnImportNoticeCutsTheNamesOfItsItems)
+{
+    qvlexch::ImportNotices notices;
+    notices.add("TASK: activities left out (no wbs_id)", std::string(3000, 'A'));
+    notices.add("TASK: activities left out (no wbs_id)", "B1");
+    EXPECT_EQ(notices.text(),
+              "TASK: activities left out (no wbs_id) (2): " + std::string(40, 'A') + "\xE2\x80\xA6, B1");
+}
