@@ -64,7 +64,7 @@ protected:
         wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
                       ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
                       PressOk<ImportDlg>([](ImportDlg& dialog) { setCheck(dialog, 10048, false); }),
-                      ExpectMessage(wxString::FromUTF8(
+                      ExpectNotice(wxString::FromUTF8(
                           std::string("Some of the ") + (mpx ? "MPX" : "Microsoft Project XML") + " file '" +
                           title + (mpx ? ".mpx" : ".xml") +
                           "' was imported otherwise than it stands, or left out:\n\n"

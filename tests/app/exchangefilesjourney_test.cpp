@@ -305,7 +305,7 @@ TEST_F(ExchangeFilesJourney, PhasesByOutlineLevelKeepTheirTasksThroughScheduleNo
                           setCheck(dialog, 10048, false); // Schedule after importing
                       }),
                       // The two links into the closing milestone finish with it, and the import says so.
-                      ExpectMessage("Some of the Microsoft Project XML file 'Phased.xml' was imported otherwise "
+                      ExpectNotice("Some of the Microsoft Project XML file 'Phased.xml' was imported otherwise "
                                     "than it stands, or left out:\n\nLinks re-typed to a type the milestones "
                                     "they join allow (2): task 7 to task 9 (FS as FF), task 8 to task 9 (FS as "
                                     "FF)"));

@@ -15,6 +15,8 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include "controls/messageboxdialog.h"
+
 inline wxCheckBox* checkBox(wxWindow& dialog, int id)
 {
     auto* box = dynamic_cast<wxCheckBox*>(dialog.FindWindow(id));
@@ -138,4 +140,20 @@ protected:
 private:
     wxString m_text;
     wxString m_caption;
+};
+
+// The program's own message box, which exchange notices and errors use, showing this text; answered with OK.
+class ExpectNotice : public wxExpectModalBase<MessageBoxDialog> {
+public:
+    explicit ExpectNotice(wxString text) : m_text(std::move(text)) {}
+
+protected:
+    int OnInvoked(MessageBoxDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->message(), m_text);
+        return wxID_OK;
+    }
+
+private:
+    wxString m_text;
 };
