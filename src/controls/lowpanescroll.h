@@ -16,22 +16,55 @@
 
 namespace lowpanescroll {
 
-// Whether the window, or a window between it and the pane, scrolls its own content further in the direction of
-// the wheel's turn.
+// Whether the window's own content scrolls further in the direction of the wheel's turn.
+inline bool scrollsFurther(wxWindow* window, int rotation)
+{
+    if (!window->HasScrollbar(wxVERTICAL))
+        return false;
+    int const range = window->GetScrollRange(wxVERTICAL);
+    int const thumb = window->GetScrollThumb(wxVERTICAL);
+    if (range <= thumb)
+        return false;
+    int const position = window->GetScrollPos(wxVERTICAL);
+    return rotation > 0 ? position > 0 : position + thumb < range;
+}
+
+// Whether the window, or a window between it and the pane, scrolls its own content further in the direction
+// of the wheel's turn.
 inline bool scrollsItself(wxWindow* window, wxWindow* pane, int rotation)
 {
     for (wxWindow* inner = window; inner != nullptr && inner != pane; inner = inner->GetParent()) {
-        if (!inner->HasScrollbar(wxVERTICAL))
-            continue;
-        int const range = inner->GetScrollRange(wxVERTICAL);
-        int const thumb = inner->GetScrollThumb(wxVERTICAL);
-        if (range <= thumb)
-            continue;
-        int const position = inner->GetScrollPos(wxVERTICAL);
-        if (rotation > 0 ? position > 0 : position + thumb < range)
+        if (scrollsFurther(inner, rotation))
             return true;
     }
     return false;
+}
+
+// The rows one turn of the wheel scrolls by: downwards for a turn towards the user, at least one.
+inline int wheelRows(wxMouseEvent const& event)
+{
+    int const delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+    int const lines = -event.GetWheelRotation() * std::max(event.GetLinesPerAction(), 1) / delta;
+    return lines != 0 ? lines : (event.GetWheelRotation() < 0 ? 1 : -1);
+}
+
+// Scrolls the window (a scrolled pane, a grid, a list) up or down by the wheel's turn; false when it has
+// nothing to scroll.
+inline bool scrollByWheel(wxWindow* window, wxMouseEvent const& event)
+{
+    // The toolkit's scrolled windows leave the wheel to the toolkit, which scrolls only the window under the
+    // pointer.
+    auto* const scrolled = dynamic_cast<wxScrollHelper*>(window);
+    if (scrolled == nullptr)
+        return window->ScrollLines(wheelRows(event));
+    int unitX = 0, unitY = 0;
+    scrolled->GetScrollPixelsPerUnit(&unitX, &unitY);
+    if (unitY <= 0 || window->GetVirtualSize().GetHeight() <= window->GetClientSize().GetHeight())
+        return false;
+    int x = 0, y = 0;
+    scrolled->GetViewStart(&x, &y);
+    scrolled->Scroll(wxDefaultCoord, std::max(0, y + wheelRows(event)));
+    return true;
 }
 
 // Lets the wheel over each of the pane's controls not yet seen scroll the pane.
@@ -58,18 +91,8 @@ inline void passWheelToPane(wxScrolledWindow* pane, std::shared_ptr<std::set<wxW
                 event.Skip();
                 return;
             }
-            int unitX = 0, unitY = 0;
-            pane->GetScrollPixelsPerUnit(&unitX, &unitY);
-            if (unitY <= 0 || pane->GetVirtualSize().GetHeight() <= pane->GetClientSize().GetHeight()) {
+            if (!scrollByWheel(pane, event))
                 event.Skip();
-                return;
-            }
-            int const delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
-            int const lines = -event.GetWheelRotation() * std::max(event.GetLinesPerAction(), 1) / delta;
-            int x = 0, y = 0;
-            pane->GetViewStart(&x, &y);
-            int const step = lines != 0 ? lines : (event.GetWheelRotation() < 0 ? 1 : -1);
-            pane->Scroll(wxDefaultCoord, std::max(0, y + step));
         });
     }
 }
