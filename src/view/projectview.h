@@ -486,8 +486,10 @@ public:
     // The in-place text box over a node (see directvisualtextctrl.h for how the canvas uses it).
     void createDirectVisualTextBox(wxPoint position, wxSize size, Activity const* activity, bool editDescription,
                                    bool keepText);
-    // Commits the open box as an activity change and closes it; nothing without a box.
-    void doOnDirectVisualTextBoxCommandEnter();
+    // Commits the open box as an activity change and closes it; nothing without a box. False when the box
+    // holds a duration that cannot be stored: the refusal is said (once for what was typed, unless
+    // `sayAgain`), and the box stays with its text and takes the keyboard back.
+    bool doOnDirectVisualTextBoxCommandEnter(bool sayAgain = false);
     // Closes the box without committing.
     void destroyDirectVisualTextBox();
     DirectVisualTextCtrl* directVisualTextBox() const { return m_directVisualTextBox; }
@@ -776,6 +778,9 @@ public:
     boost::uuids::uuid m_directVisualTextActivity{};
     // Bound to the duration box's validator.
     wxString m_directVisualTextValue;
+    // The box's refused text has been said since it was last typed; the refusal's message is up.
+    bool m_directVisualTextRefusalSaid = false;
+    bool m_directVisualTextRefusing = false;
     // Closed boxes that wait for their deletion, still bound to the view's handlers.
     std::vector<wxWeakRef<DirectVisualTextCtrl>> m_closedBoxes;
     ActivityEditorPane* m_activityEditor = nullptr;
@@ -811,6 +816,7 @@ private:
     void setNetworkMode(bool edit, int kind);
     void setStatusText(wxString const& text, int field);
     void closeDirectVisualTextBox(bool notify);
+    bool refuseDirectVisualDuration(DirectVisualTextCtrl* box);
     void unbindDirectVisualTextBoxes();
     void forgetCheckerFinding(Activity const* activity);
     void forgetCheckerFindings(RemovedActivities const& activities);

@@ -101,7 +101,8 @@ void ProjectView::dockActivityEditorPanes()
 // entered is said, and stays in its field for the step to wait on.
 bool ProjectView::commitPendingTyping()
 {
-    doOnDirectVisualTextBoxCommandEnter();
+    if (!doOnDirectVisualTextBoxCommandEnter(true))
+        return false;
     for (PredSuccPanel* const pane : {m_predecessorsPanel, m_successorsPanel}) {
         if (pane != nullptr)
             pane->commitTyping();
