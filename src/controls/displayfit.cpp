@@ -1,11 +1,14 @@
 #include "controls/displayfit.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
+#include <wx/time.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include "controls/messageboxdialog.h"
 
@@ -121,6 +124,98 @@ void keepOnDisplay(wxTopLevelWindow* window, wxWindow const* over)
     }
     if (rect != window->GetRect())
         window->SetSize(rect);
+}
+
+void centreOnOwner(wxTopLevelWindow* window, wxWindow* over)
+{
+    wxWindow* const owner = over != nullptr ? wxGetTopLevelParent(over) : nullptr;
+    if (owner != nullptr && owner != window && owner->IsShown())
+        window->Move(window->GetRect().CentreIn(owner->GetScreenRect()).GetPosition());
+    keepOnDisplay(window, owner);
+}
+
+namespace {
+
+// While a window opened from another is new on the screen, it keeps to its owner's middle: a window manager
+// places and sizes a window shown just before (the main window at the start) in its own time, perhaps only
+// after the new window was centred on where the owner stood then.
+class FollowOwner : public wxEvtHandler {
+public:
+    FollowOwner(wxTopLevelWindow* window, wxWindow* owner) : m_window(window), m_owner(owner)
+    {
+        owner->Bind(wxEVT_MOVE, &FollowOwner::onOwnerMoved, this);
+        owner->Bind(wxEVT_SIZE, &FollowOwner::onOwnerSized, this);
+    }
+    ~FollowOwner() override
+    {
+        if (!m_owner)
+            return;
+        m_owner->Unbind(wxEVT_MOVE, &FollowOwner::onOwnerMoved, this);
+        m_owner->Unbind(wxEVT_SIZE, &FollowOwner::onOwnerSized, this);
+    }
+    FollowOwner(FollowOwner const&) = delete;
+    FollowOwner& operator=(FollowOwner const&) = delete;
+
+    // The window was shown: for a moment it follows.
+    void opened() { m_until = wxGetLocalTimeMillis() + 1000; }
+
+private:
+    void onOwnerMoved(wxMoveEvent& event)
+    {
+        event.Skip();
+        follow();
+    }
+    void onOwnerSized(wxSizeEvent& event)
+    {
+        event.Skip();
+        follow();
+    }
+    void follow()
+    {
+        wxTopLevelWindow* const window = m_window;
+        if (window == nullptr || !window->IsShown() || wxGetLocalTimeMillis() > m_until)
+            return;
+        window->CallAfter([window] { centreOnOwner(window, window->GetParent()); });
+    }
+
+    wxWeakRef<wxTopLevelWindow> m_window;
+    wxWeakRef<wxWindow> m_owner;
+    wxLongLong m_until = 0;
+};
+
+} // namespace
+
+void openCentredWithKeyboard(wxTopLevelWindow* window, wxWindow* keyboard)
+{
+    wxWeakRef<wxWindow> const taking(keyboard);
+    wxWindow* const owner = window->GetParent() != nullptr ? wxGetTopLevelParent(window->GetParent()) : nullptr;
+    // Gone with the window's handlers, when the window goes.
+    std::shared_ptr<FollowOwner> const follower =
+        owner != nullptr ? std::make_shared<FollowOwner>(window, owner) : nullptr;
+    // A window manager places a window it maps by its own policy, after the window asked for its place: the
+    // first moves after a show take the window back to its owner's middle.
+    auto const placings = std::make_shared<int>(0);
+    window->Bind(wxEVT_SHOW, [window, taking, placings, follower](wxShowEvent& event) {
+        event.Skip();
+        *placings = event.IsShown() ? 3 : 0;
+        if (!event.IsShown())
+            return;
+        if (follower)
+            follower->opened();
+        window->CallAfter([window, taking] {
+            centreOnOwner(window, window->GetParent());
+            window->Raise();
+            if (taking)
+                taking->SetFocus();
+        });
+    });
+    window->Bind(wxEVT_MOVE, [window, placings](wxMoveEvent& event) {
+        event.Skip();
+        if (*placings <= 0 || !window->IsShown())
+            return;
+        --*placings;
+        window->CallAfter([window] { centreOnOwner(window, window->GetParent()); });
+    });
 }
 
 void openOnDisplay(wxTopLevelWindow* window, wxSize const& wanted)

@@ -5,7 +5,9 @@
 // dialog.
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -50,6 +52,7 @@
 #include "toolkitprinttofile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "view/tablewindows.h"
 
 namespace {
 
@@ -350,6 +353,55 @@ TEST_F(PrintJourney, EveryReportPreviewOpensAtTheSizeAndPlaceOfTheFirst)
     }
     // Big enough to show a page under its tool bar.
     EXPECT_GT(clients[0].y, 300);
+    EXPECT_TRUE(m_captions.empty());
+}
+
+
+// File > Print Preview, three times over, without a window manager and with one: each preview opens centred on
+// the main window with the keyboard, so that Escape pressed at once closes it.
+TEST_F(PrintJourney, ThePrintPreviewOpensCentredOnTheWindowWithTheKeyboard)
+{
+    wxWindow* const main = wxGetTopLevelParent(m_view->m_frame);
+    ASSERT_NE(main, nullptr);
+    for (bool const managed : {false, true}) {
+        SCOPED_TRACE(managed ? "with a window manager" : "without a window manager");
+        std::unique_ptr<WindowManager> const manager(managed ? new WindowManager : nullptr);
+        if (managed && !manager->running()) {
+            ADD_FAILURE() << "no window manager installed (scripts/setup installs openbox)";
+            break;
+        }
+        realinput::focusTopLevel(main);
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round + 1);
+            // The user works in the table, then opens the preview.
+            realinput::click(m_view->m_listView);
+            command(ProjectView::ID_FILE_PRINT_PREVIEW);
+            std::vector<QuorvalPreviewFrame*> previews = QuorvalPreviewFrame::openOn(m_view);
+            ASSERT_EQ(previews.size(), 1u);
+            QuorvalPreviewFrame* const frame = previews.front();
+            // Until the preview is on the display with the keyboard, or a good while: a window manager maps
+            // and focuses windows in its own time.
+            for (int turn = 0; turn < 200 && !realinput::keyboardIn(frame); ++turn)
+                realinput::settle(1);
+            realinput::settle(20);
+            wxRect const parent = main->GetScreenRect();
+            wxRect const shown = frame->GetScreenRect();
+            wxPoint const centre(parent.x + parent.width / 2, parent.y + parent.height / 2);
+            wxPoint const own(shown.x + shown.width / 2, shown.y + shown.height / 2);
+            EXPECT_LE(std::abs(own.x - centre.x), 2) << "the preview stands at " << shown.x << "," << shown.y
+                                                     << ", the window at " << parent.x << "," << parent.y;
+            EXPECT_LE(std::abs(own.y - centre.y), 2) << "the preview stands at " << shown.x << "," << shown.y
+                                                     << ", the window at " << parent.x << "," << parent.y;
+            EXPECT_TRUE(realinput::keyboardIn(frame)) << "the preview has not the keyboard";
+            realinput::press(WXK_ESCAPE);
+            realinput::settle(20);
+            previews = QuorvalPreviewFrame::openOn(m_view);
+            EXPECT_TRUE(previews.empty()) << "Escape did not close the preview";
+            if (!previews.empty())
+                previews.front()->Close(true);
+            realinput::settle(20);
+        }
+    }
     EXPECT_TRUE(m_captions.empty());
 }
 
