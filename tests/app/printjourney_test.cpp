@@ -4,6 +4,7 @@
 // then the view's printout is printed to a PDF and read back, and printed to a file through the toolkit's print
 // dialog.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/cmdproc.h>
+#include <wx/display.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
@@ -386,12 +388,21 @@ TEST_F(PrintJourney, ThePrintPreviewOpensCentredOnTheWindowWithTheKeyboard)
             realinput::settle(20);
             wxRect const parent = main->GetScreenRect();
             wxRect const shown = frame->GetScreenRect();
-            wxPoint const centre(parent.x + parent.width / 2, parent.y + parent.height / 2);
-            wxPoint const own(shown.x + shown.width / 2, shown.y + shown.height / 2);
-            EXPECT_LE(std::abs(own.x - centre.x), 2) << "the preview stands at " << shown.x << "," << shown.y
-                                                     << ", the window at " << parent.x << "," << parent.y;
-            EXPECT_LE(std::abs(own.y - centre.y), 2) << "the preview stands at " << shown.x << "," << shown.y
-                                                     << ", the window at " << parent.x << "," << parent.y;
+            // Centred on the window, as far as the display lets it be: the preview, 1280 pixels wide, is as
+            // wide as the display and stays wholly on it.
+            wxRect const area = wxDisplay(0u).GetClientArea();
+            wxRect wanted = shown.CentreIn(parent);
+            wanted.x = std::max(area.x, std::min(wanted.x, area.GetRight() - wanted.width + 1));
+            wanted.y = std::max(area.y, std::min(wanted.y, area.GetBottom() - wanted.height + 1));
+            EXPECT_LE(std::abs(shown.x - wanted.x), 2)
+                << "the preview stands at " << shown.x << "," << shown.y << " (" << shown.width << "x"
+                << shown.height << "), the window at " << parent.x << "," << parent.y << " (" << parent.width
+                << "x" << parent.height << ")";
+            EXPECT_LE(std::abs(shown.y - wanted.y), 2)
+                << "the preview stands at " << shown.x << "," << shown.y << " (" << shown.width << "x"
+                << shown.height << "), the window at " << parent.x << "," << parent.y << " (" << parent.width
+                << "x" << parent.height << ")";
+            EXPECT_TRUE(area.Contains(shown)) << "the preview is not wholly on the display";
             EXPECT_TRUE(realinput::keyboardIn(frame)) << "the preview has not the keyboard";
             realinput::press(WXK_ESCAPE);
             realinput::settle(20);
