@@ -43,6 +43,7 @@
 #include "app/toolbar.h"
 #include "controls/dialogescape.h"
 #include "controls/displayfit.h"
+#include "controls/valuewheel.h"
 #include "document/copyfolder.h"
 #include "document/copynames.h"
 #include "document/lockfile.h"
@@ -176,6 +177,7 @@ bool QuorvalApp::OnInit()
     // Every dialog from here on, the crash report's too, fits the display it opens on.
     installDialogFitting();
     installDialogEscape(*this);
+    installValueWheel();
     // Started again after a fatal error: only the report, then the program ends.
     if (argc > 2 && wxString(argv[1]) == "--crash-report") {
         initGraphics();

@@ -1,11 +1,14 @@
 #include "controls/displayfit.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
+#include <wx/time.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include "controls/messageboxdialog.h"
 
@@ -106,10 +109,13 @@ wxSize roomOf(wxWindow const* window, wxWindow const* over)
     return wxSize(area.width, std::max(area.height - titleBarAllowance(window), area.height / 2));
 }
 
-void keepOnDisplay(wxTopLevelWindow* window, wxWindow const* over)
+namespace {
+
+// The place of a window at `rect` no larger than its room and wholly on its display's work area: a window not on
+// it is centred on `over` (when that is on the display) or on the area, and pushed back into the area.
+wxRect keptOnDisplay(wxTopLevelWindow const* window, wxRect rect, wxWindow const* over)
 {
     wxRect const area = workAreaOf(window, over);
-    wxRect rect = window->GetRect();
     wxSize size = rect.GetSize();
     size.DecTo(roomOf(window, over));
     rect.SetSize(size);
@@ -119,8 +125,138 @@ void keepOnDisplay(wxTopLevelWindow* window, wxWindow const* over)
         rect.x = std::max(area.x, std::min(rect.x, area.GetRight() - rect.width + 1));
         rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() - rect.height + 1));
     }
-    if (rect != window->GetRect())
+    return rect;
+}
+
+// Puts the window at `rect` in one step, so that it reports one move at most; a window keeping its size is only
+// moved, and keeps the size it asked for even while a window manager reports another for a moment.
+void placeAt(wxTopLevelWindow* window, wxRect const& rect)
+{
+    wxRect const now = window->GetRect();
+    if (rect == now)
+        return;
+    if (rect.GetSize() == now.GetSize())
+        window->Move(rect.GetPosition());
+    else
         window->SetSize(rect);
+}
+
+} // namespace
+
+void keepOnDisplay(wxTopLevelWindow* window, wxWindow const* over)
+{
+    placeAt(window, keptOnDisplay(window, window->GetRect(), over));
+}
+
+void centreOnOwner(wxTopLevelWindow* window, wxWindow* over)
+{
+    wxWindow* const owner = over != nullptr ? wxGetTopLevelParent(over) : nullptr;
+    wxRect rect = window->GetRect();
+    wxSize size = rect.GetSize();
+    size.DecTo(roomOf(window, owner));
+    rect.SetSize(size);
+    if (owner != nullptr && owner != window && owner->IsShown())
+        rect = rect.CentreIn(owner->GetScreenRect());
+    // A window wider or taller than its owner's place allows on the display stays on the display, as near its
+    // owner's middle as the display lets it be.
+    placeAt(window, keptOnDisplay(window, rect, owner));
+}
+
+namespace {
+
+// While a window opened from another is new on the screen, it keeps to its owner's middle: a window manager
+// places and sizes a window shown just before (the main window at the start) in its own time, perhaps only
+// after the new window was centred on where the owner stood then.
+class FollowOwner : public wxEvtHandler {
+public:
+    FollowOwner(wxTopLevelWindow* window, wxWindow* owner) : m_window(window), m_owner(owner)
+    {
+        owner->Bind(wxEVT_MOVE, &FollowOwner::onOwnerMoved, this);
+        owner->Bind(wxEVT_SIZE, &FollowOwner::onOwnerSized, this);
+    }
+    ~FollowOwner() override
+    {
+        if (!m_owner)
+            return;
+        m_owner->Unbind(wxEVT_MOVE, &FollowOwner::onOwnerMoved, this);
+        m_owner->Unbind(wxEVT_SIZE, &FollowOwner::onOwnerSized, this);
+    }
+    FollowOwner(FollowOwner const&) = delete;
+    FollowOwner& operator=(FollowOwner const&) = delete;
+
+    // The window was shown: for a moment it follows.
+    void opened() { m_until = wxGetLocalTimeMillis() + 1000; }
+
+private:
+    void onOwnerMoved(wxMoveEvent& event)
+    {
+        event.Skip();
+        follow();
+    }
+    void onOwnerSized(wxSizeEvent& event)
+    {
+        event.Skip();
+        follow();
+    }
+    void follow()
+    {
+        wxTopLevelWindow* const window = m_window;
+        if (window == nullptr || !window->IsShown() || wxGetLocalTimeMillis() > m_until)
+            return;
+        window->CallAfter([window] { centreOnOwner(window, window->GetParent()); });
+    }
+
+    wxWeakRef<wxTopLevelWindow> m_window;
+    wxWeakRef<wxWindow> m_owner;
+    wxLongLong m_until = 0;
+};
+
+} // namespace
+
+void openCentredWithKeyboard(wxTopLevelWindow* window, wxWindow* keyboard)
+{
+    wxWeakRef<wxWindow> const taking(keyboard);
+    wxWindow* const owner = window->GetParent() != nullptr ? wxGetTopLevelParent(window->GetParent()) : nullptr;
+    // Gone with the window's handlers, when the window goes.
+    std::shared_ptr<FollowOwner> const follower =
+        owner != nullptr ? std::make_shared<FollowOwner>(window, owner) : nullptr;
+    // A window manager places a window it maps by its own policy, after the window asked for its place: the
+    // first moves after a show take the window back to its owner's middle. Some window managers (openbox) also
+    // report the window for a moment at the size of its content before it has its own size again: the window is
+    // centred again when its size comes back, in the first moments after the show.
+    auto const placings = std::make_shared<int>(0);
+    auto const sizings = std::make_shared<int>(0);
+    auto const shownAt = std::make_shared<wxLongLong>(0);
+    window->Bind(wxEVT_SHOW, [window, taking, placings, sizings, shownAt, follower](wxShowEvent& event) {
+        event.Skip();
+        *placings = event.IsShown() ? 3 : 0;
+        *sizings = event.IsShown() ? 3 : 0;
+        *shownAt = wxGetLocalTimeMillis();
+        if (!event.IsShown())
+            return;
+        if (follower)
+            follower->opened();
+        window->CallAfter([window, taking] {
+            centreOnOwner(window, window->GetParent());
+            window->Raise();
+            if (taking)
+                taking->SetFocus();
+        });
+    });
+    window->Bind(wxEVT_MOVE, [window, placings](wxMoveEvent& event) {
+        event.Skip();
+        if (*placings <= 0 || !window->IsShown())
+            return;
+        --*placings;
+        window->CallAfter([window] { centreOnOwner(window, window->GetParent()); });
+    });
+    window->Bind(wxEVT_SIZE, [window, sizings, shownAt](wxSizeEvent& event) {
+        event.Skip();
+        if (*sizings <= 0 || !window->IsShown() || wxGetLocalTimeMillis() > *shownAt + 2000)
+            return;
+        --*sizings;
+        window->CallAfter([window] { centreOnOwner(window, window->GetParent()); });
+    });
 }
 
 void openOnDisplay(wxTopLevelWindow* window, wxSize const& wanted)

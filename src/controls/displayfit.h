@@ -33,3 +33,12 @@ void keepOnDisplay(wxTopLevelWindow* window, wxWindow const* over);
 // Gives a top-level window the size it asks for as far as the room of its display allows, centred on the work
 // area.
 void openOnDisplay(wxTopLevelWindow* window, wxSize const& wanted);
+
+// Centres the top-level window on the top-level window that `over` belongs to (the window the user sees it
+// open from), then keeps it on the display as keepOnDisplay does.
+void centreOnOwner(wxTopLevelWindow* window, wxWindow* over);
+
+// A top-level window opened from another opens centred on it and in front with the keyboard: each time it is
+// shown, once it is on the screen, it is centred on its owner again (a window manager maps a new window in its
+// own time and places it by its own policy), raised, and gives the keyboard to `keyboard` (when given).
+void openCentredWithKeyboard(wxTopLevelWindow* window, wxWindow* keyboard = nullptr);

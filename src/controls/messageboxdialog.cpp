@@ -182,19 +182,16 @@ MessageBoxDialog::MessageBoxDialog(wxWindow* parent, wxString const& message, wx
     if ((buttons & wxCANCEL) == 0)
         SetEscapeId((buttons & wxYES_NO) != 0 ? wxID_NO : wxID_OK);
     Bind(wxEVT_BUTTON, &MessageBoxDialog::onButton, this);
-    // Once on the screen the box comes to the front with the keyboard: a window shown before it, or put on
-    // the screen later by a window manager, must not hide the question that blocks it.
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        event.Skip();
-        if (event.IsShown())
-            CallAfter([this] { Raise(); });
-    });
+    // Once on the screen the box comes to the front with the keyboard, centred on the window it belongs to: a
+    // window shown before it, or put on the screen later by a window manager, must not hide the question that
+    // blocks it, and a window manager must not leave it in a corner.
+    openCentredWithKeyboard(this);
 
     top->SetMinSize(wxSize(std::min(titleBarWidth(this, GetTitle()), area.width), -1));
     SetSizerAndFit(top);
     fitDisplay();
-    Centre(); // over the parent when there is one
-    keepOnDisplay(this, parent);
+    Centre(); // on the display when there is no parent
+    centreOnOwner(this, parent);
 }
 
 void MessageBoxDialog::fitDisplay()

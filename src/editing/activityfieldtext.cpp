@@ -5,6 +5,8 @@
 #include <locale>
 #include <sstream>
 
+#include <wx/intl.h>
+
 namespace {
 
 bool startsWithBlank(std::string const& text)
@@ -43,6 +45,12 @@ bool read_duration_text(wxString const& text, std::int64_t& count)
 bool is_duration_count(std::int64_t count)
 {
     return count >= 0 && count <= std::numeric_limits<std::int32_t>::max();
+}
+
+wxString duration_refusal_text(wxString const& typed, wxString const& field)
+{
+    return wxString::Format(_("\"%s\" in %s is not a duration. Enter a whole number from 0, such as 5."),
+                            typed, field);
 }
 
 bool read_percent_text(wxString const& text, percent_t& fraction)

@@ -15,6 +15,9 @@
 bool read_duration_text(wxString const& text, std::int64_t& count);
 // A duration the editor accepts: readable, not negative, and within a span's 32-bit count.
 bool is_duration_count(std::int64_t count);
+// Why the text typed into the duration field of that name is refused, in the words every duration field
+// uses.
+wxString duration_refusal_text(wxString const& typed, wxString const& field);
 
 // A number as a stream reads a double, then nothing or "%" directly after it: "50", "50%", "12.5". The
 // fraction is the number divided by 100.

@@ -476,8 +476,7 @@ wxTextCtrl* EditActivity::tellRefusal()
                                  : wxString::Format(_("The ID %s is taken by another activity."), typed);
             break;
         case Kind::Duration:
-            text = wxString::Format(_("\"%s\" in %s is not a duration. Enter a whole number from 0, such as 5."),
-                                    typed, label);
+            text = duration_refusal_text(typed, label);
             break;
         case Kind::Percent:
             text = wxString::Format(

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/dialogescape.h"
+#include "controls/displayfit.h"
 #include "reports/printpreviewcontrolbar.h"
 
 namespace {
@@ -24,6 +25,8 @@ QuorvalPreviewFrame::QuorvalPreviewFrame(ProjectView* view, wxPrintPreviewBase* 
     openFrames().push_back(this);
     Bind(wxEVT_CLOSE_WINDOW, &QuorvalPreviewFrame::onClose, this);
     closeWithEscape(*this);
+    // In front of the project's window and centred on it, with the keyboard, so that Escape closes it at once.
+    openCentredWithKeyboard(this);
 }
 
 QuorvalPreviewFrame::~QuorvalPreviewFrame()

@@ -5,6 +5,7 @@
 #include <wx/printdlg.h>
 #include <wx/print.h>
 
+#include "controls/displayfit.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "reports/pagelayout.h"
@@ -87,7 +88,7 @@ void ReportDialogsGroup::printPreview(ProjectView& view)
     }
     auto* const frame = new QuorvalPreviewFrame(&view, preview, view.m_frame, _("Print Preview"), wxDefaultPosition,
                                                 wxSize(1280, 720), wxDEFAULT_FRAME_STYLE, "frame");
-    frame->Centre(wxBOTH);
+    centreOnOwner(frame, view.m_frame);
     frame->InitializeWithModality(wxPreviewFrame_WindowModal);
     // The printout is laid out with the first page, now rather than at the first paint, so that the bar
     // shows the page count from the start.

@@ -11,12 +11,15 @@
 #include <wx/cmdproc.h>
 #include <wx/settings.h>
 #include <wx/valtext.h>
+#include <wx/weakref.h>
 
 #include "commands/activitymanipcommand.h"
+#include "controls/refusedtext.h"
 #include "document/cleanedtexts.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "editing/activityfieldtext.h"
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/storabletext.h"
@@ -82,8 +85,9 @@ InPlaceEdit ProjectView::inPlaceEdit(Activity const* activity) const
 void ProjectView::createDirectVisualTextBox(wxPoint position, wxSize size, Activity const* activity,
                                             bool editDescription, bool keepText)
 {
-    if (m_directVisualTextBox != nullptr)
-        destroyDirectVisualTextBox();
+    // What the open box holds is entered first; typing it refuses stays there, and no other box opens.
+    if (!doOnDirectVisualTextBoxCommandEnter())
+        return;
     if (activity == nullptr || m_visualWindow == nullptr)
         return;
 
@@ -118,6 +122,7 @@ void ProjectView::createDirectVisualTextBox(wxPoint position, wxSize size, Activ
     box->SetFocus();
 
     m_directVisualTextBox = box;
+    m_directVisualTextRefusalSaid = false;
     m_directVisualTextIsDescription = editDescription;
     m_directVisualTextActivity = activity->getUuid();
     m_closedBoxes.erase(std::remove_if(m_closedBoxes.begin(), m_closedBoxes.end(),
@@ -131,11 +136,16 @@ void ProjectView::createDirectVisualTextBox(wxPoint position, wxSize size, Activ
     updateAllViews(UH_REFRESH_VISUAL, "direct visual text box");
 }
 
-void ProjectView::doOnDirectVisualTextBoxCommandEnter()
+bool ProjectView::doOnDirectVisualTextBoxCommandEnter(bool sayAgain)
 {
     DirectVisualTextCtrl* const box = m_directVisualTextBox;
     if (box == nullptr)
-        return;
+        return true;
+    // The refusal's message takes the keyboard from the box, which would enter it once more.
+    if (m_directVisualTextRefusing)
+        return false;
+    if (sayAgain)
+        m_directVisualTextRefusalSaid = false;
     Storepoint* const storepoint = activeStorepoint();
     ProjectDocument* const document = projectDocument();
     // The activity is found again: an undo or another window may have deleted it since the box opened.
@@ -145,7 +155,7 @@ void ProjectView::doOnDirectVisualTextBoxCommandEnter()
     if (!activity || *activity == nullptr || document == nullptr) {
         LOG(WARNING) << "The activity typed into is gone; nothing committed";
         destroyDirectVisualTextBox();
-        return;
+        return true;
     }
     Activity edited(**activity);
     wxString typed;
@@ -158,13 +168,8 @@ void ProjectView::doOnDirectVisualTextBoxCommandEnter()
         edited.setDescription(kept);
     } else {
         boost::optional<int> const count = parse_in_place_duration(box->GetValue());
-        if (!count) {
-            LOG(WARNING) << "Refused the duration '" << box->GetValue().utf8_string()
-                         << "': it is negative or too large";
-            wxBell();
-            destroyDirectVisualTextBox();
-            return;
-        }
+        if (!count)
+            return refuseDirectVisualDuration(box);
         edited.setOriginalDuration(schedule::BaseSpan(*count, document->PM()->baseUnit()));
     }
     // Closed before the command runs: its update repaints the node without the box.
@@ -176,6 +181,38 @@ void ProjectView::doOnDirectVisualTextBoxCommandEnter()
     if (!typed.empty())
         showMessageBox(cleanedTypedTextMessage(edited.getId(), CleanedText::Description, typed, kept), cleanedTextsCaption(),
                        wxOK | wxICON_INFORMATION, m_frame);
+    return true;
+}
+
+// A duration the box cannot hold (negative, or beyond what a duration counts) is said in the words of the
+// duration fields, once for what was typed (leaving the box by a click both presses the chart and takes the
+// keyboard away), and stays in the box with the keyboard, all of it selected, to be mended or given up with
+// Escape.
+bool ProjectView::refuseDirectVisualDuration(DirectVisualTextCtrl* box)
+{
+    wxString const typed = box->GetValue();
+    LOG(WARNING) << "Refused the duration '" << typed.utf8_string() << "': it is negative or too large";
+    bool const saying = !m_directVisualTextRefusalSaid;
+    if (saying) {
+        m_directVisualTextRefusalSaid = true;
+        m_directVisualTextRefusing = true;
+        showMessageBox(duration_refusal_text(typed, _("Original Duration")), _("Invalid Value"),
+                       wxOK | wxICON_WARNING, m_frame);
+        m_directVisualTextRefusing = false;
+    }
+    if (box != m_directVisualTextBox)
+        return false;
+    if (saying) {
+        returnToRefusedText(box);
+        return false;
+    }
+    // Left again after the refusal was said: the keyboard comes back once the move that took it is over.
+    wxWeakRef<DirectVisualTextCtrl> const kept(box);
+    CallAfter([this, kept] {
+        if (kept && kept.get() == m_directVisualTextBox)
+            returnToRefusedText(kept.get());
+    });
+    return false;
 }
 
 void ProjectView::closeDirectVisualTextBox(bool notify)
@@ -226,7 +263,7 @@ void ProjectView::onDirectVisualTextBoxCommandEnter(wxCommandEvent& event)
         event.Skip();
         return;
     }
-    doOnDirectVisualTextBoxCommandEnter();
+    doOnDirectVisualTextBoxCommandEnter(true);
 }
 
 void ProjectView::onDirectVisualTextBoxKillFocus(wxFocusEvent& event)
@@ -240,6 +277,9 @@ void ProjectView::onDirectVisualTextBoxKillFocus(wxFocusEvent& event)
 void ProjectView::onDirectVisualTextBoxTextEvent(wxCommandEvent& event)
 {
     event.Skip();
+    // New typing is refused anew, if it is.
+    if (event.GetEventObject() == m_directVisualTextBox)
+        m_directVisualTextRefusalSaid = false;
 }
 
 void ProjectView::onDirectVisualTextBoxCharEvent(wxKeyEvent& event)

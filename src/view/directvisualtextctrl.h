@@ -7,8 +7,9 @@
 // size of the node's text area, the activity, whether the description (else the original duration) is
 // edited, and whether the current text is kept (a double click) or the box starts empty (a typed key, which
 // the caller then passes on to ProjectView::directVisualTextBox()). Before the canvas changes the selection
-// on a click elsewhere it calls ProjectView::doOnDirectVisualTextBoxCommandEnter, which commits the box;
-// Escape in the box drops it. ProjectView::inPlaceEdit tells the painters which text is being edited.
+// on a click elsewhere it calls ProjectView::doOnDirectVisualTextBoxCommandEnter, which commits the box (a
+// duration it refuses is said and stays in the box with the keyboard); Escape in the box drops it.
+// ProjectView::inPlaceEdit tells the painters which text is being edited.
 
 #include <boost/optional.hpp>
 #include <wx/textctrl.h>

@@ -282,11 +282,12 @@ public:
     // Gives each docked pane and the centre the lowest heights their controls need, and, when together they
     // need more than the display has room for, takes it from them in turn (see the definition).
     void fitPanesToDisplay();
-    // The main window may not get lower than the docked panes need: the dock layout does not scroll, so a
-    // lower window would cut the activity editor's bottom rows. Nor may it need more than the display's room.
+    // The main window may not get lower or narrower than the docked panes need: the dock layout does not
+    // scroll, so a lower window would cut the activity editor's bottom rows and a narrower one squeeze the
+    // panes of a row. Nor may it need more than the display's room.
     void keepWindowMinimumOnDisplay();
-    // Takes back the lowest height that keepWindowMinimumOnDisplay gave the main window.
-    void releaseWindowHeight();
+    // Takes back the lowest size that keepWindowMinimumOnDisplay gave the main window.
+    void releaseWindowMinimum();
     void OnPaneClosed(wxAuiManagerEvent& event);
     void onListControlWindowScrollWinEvent(wxScrollWinEvent& event);
     void onTimescaleSize(wxSizeEvent& event);
@@ -486,8 +487,10 @@ public:
     // The in-place text box over a node (see directvisualtextctrl.h for how the canvas uses it).
     void createDirectVisualTextBox(wxPoint position, wxSize size, Activity const* activity, bool editDescription,
                                    bool keepText);
-    // Commits the open box as an activity change and closes it; nothing without a box.
-    void doOnDirectVisualTextBoxCommandEnter();
+    // Commits the open box as an activity change and closes it; nothing without a box. False when the box
+    // holds a duration that cannot be stored: the refusal is said (once for what was typed, unless
+    // `sayAgain`), and the box stays with its text and takes the keyboard back.
+    bool doOnDirectVisualTextBoxCommandEnter(bool sayAgain = false);
     // Closes the box without committing.
     void destroyDirectVisualTextBox();
     DirectVisualTextCtrl* directVisualTextBox() const { return m_directVisualTextBox; }
@@ -786,6 +789,9 @@ public:
     boost::uuids::uuid m_directVisualTextActivity{};
     // Bound to the duration box's validator.
     wxString m_directVisualTextValue;
+    // The box's refused text has been said since it was last typed; the refusal's message is up.
+    bool m_directVisualTextRefusalSaid = false;
+    bool m_directVisualTextRefusing = false;
     // Closed boxes that wait for their deletion, still bound to the view's handlers.
     std::vector<wxWeakRef<DirectVisualTextCtrl>> m_closedBoxes;
     ActivityEditorPane* m_activityEditor = nullptr;
@@ -826,6 +832,7 @@ private:
     void setNetworkMode(bool edit, int kind);
     void setStatusText(wxString const& text, int field);
     void closeDirectVisualTextBox(bool notify);
+    bool refuseDirectVisualDuration(DirectVisualTextCtrl* box);
     void unbindDirectVisualTextBoxes();
     void forgetCheckerFinding(Activity const* activity);
     void forgetCheckerFindings(RemovedActivities const& activities);

@@ -148,8 +148,8 @@ TypingEntry ProjectView::enterInPlaceTyping()
 {
     if (m_directVisualTextBox == nullptr)
         return TypingEntry::NothingPending;
-    doOnDirectVisualTextBoxCommandEnter();
-    return m_directVisualTextBox != nullptr ? TypingEntry::Refused : TypingEntry::Entered;
+    // A refusal is said for each step it stops, and the box keeps its text and the keyboard.
+    return doOnDirectVisualTextBoxCommandEnter(true) ? TypingEntry::Entered : TypingEntry::Refused;
 }
 
 void ProjectView::registerTypingPane(PendingTypingPane* pane)

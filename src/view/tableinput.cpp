@@ -149,6 +149,18 @@ void ListControlView::onKeyDown(wxKeyEvent& event)
     if (key == WXK_TAB || key == WXK_NUMPAD_TAB)
         key = event.ShiftDown() ? WXK_LEFT : WXK_RIGHT;
 
+    // Ctrl+A on the one cell being edited selects its text in the field that edits it, as in any field, so
+    // that the typing after it replaces the text; without such a cell it is the Edit menu's Select All.
+    bool const selectAll =
+        event.GetModifiers() == wxMOD_CONTROL && (key == WXK_CONTROL_A || key == 'A' || key == 'a');
+    if (selectAll && selection->activityCount() == 1 && focused) {
+        ActivityEditorPane const* const editor = m_view->activityEditor();
+        if (editor != nullptr && editor->editsColumn(*focused)) {
+            editCell(focused, nullptr);
+            return;
+        }
+    }
+
     switch (key) {
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:

@@ -4,8 +4,11 @@
 // then the view's printout is printed to a PDF and read back, and printed to a file through the toolkit's print
 // dialog.
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -14,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/cmdproc.h>
+#include <wx/display.h>
 #include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
@@ -50,6 +54,7 @@
 #include "toolkitprinttofile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "view/tablewindows.h"
 
 namespace {
 
@@ -350,6 +355,64 @@ TEST_F(PrintJourney, EveryReportPreviewOpensAtTheSizeAndPlaceOfTheFirst)
     }
     // Big enough to show a page under its tool bar.
     EXPECT_GT(clients[0].y, 300);
+    EXPECT_TRUE(m_captions.empty());
+}
+
+
+// File > Print Preview, three times over, without a window manager and with one: each preview opens centred on
+// the main window with the keyboard, so that Escape pressed at once closes it.
+TEST_F(PrintJourney, ThePrintPreviewOpensCentredOnTheWindowWithTheKeyboard)
+{
+    wxWindow* const main = wxGetTopLevelParent(m_view->m_frame);
+    ASSERT_NE(main, nullptr);
+    for (bool const managed : {false, true}) {
+        SCOPED_TRACE(managed ? "with a window manager" : "without a window manager");
+        std::unique_ptr<WindowManager> const manager(managed ? new WindowManager : nullptr);
+        if (managed && !manager->running()) {
+            ADD_FAILURE() << "no window manager installed (scripts/setup installs openbox)";
+            break;
+        }
+        realinput::focusTopLevel(main);
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round + 1);
+            // The user works in the table, then opens the preview.
+            realinput::click(m_view->m_listView);
+            command(ProjectView::ID_FILE_PRINT_PREVIEW);
+            std::vector<QuorvalPreviewFrame*> previews = QuorvalPreviewFrame::openOn(m_view);
+            ASSERT_EQ(previews.size(), 1u);
+            QuorvalPreviewFrame* const frame = previews.front();
+            // Until the preview is on the display with the keyboard, or a good while: a window manager maps
+            // and focuses windows in its own time.
+            for (int turn = 0; turn < 200 && !realinput::keyboardIn(frame); ++turn)
+                realinput::settle(1);
+            realinput::settle(20);
+            wxRect const parent = main->GetScreenRect();
+            wxRect const shown = frame->GetScreenRect();
+            // Centred on the window, as far as the display lets it be: the preview, 1280 pixels wide, is as
+            // wide as the display and stays wholly on it.
+            wxRect const area = wxDisplay(0u).GetClientArea();
+            wxRect wanted = shown.CentreIn(parent);
+            wanted.x = std::max(area.x, std::min(wanted.x, area.GetRight() - wanted.width + 1));
+            wanted.y = std::max(area.y, std::min(wanted.y, area.GetBottom() - wanted.height + 1));
+            EXPECT_LE(std::abs(shown.x - wanted.x), 2)
+                << "the preview stands at " << shown.x << "," << shown.y << " (" << shown.width << "x"
+                << shown.height << "), the window at " << parent.x << "," << parent.y << " (" << parent.width
+                << "x" << parent.height << ")";
+            EXPECT_LE(std::abs(shown.y - wanted.y), 2)
+                << "the preview stands at " << shown.x << "," << shown.y << " (" << shown.width << "x"
+                << shown.height << "), the window at " << parent.x << "," << parent.y << " (" << parent.width
+                << "x" << parent.height << ")";
+            EXPECT_TRUE(area.Contains(shown)) << "the preview is not wholly on the display";
+            EXPECT_TRUE(realinput::keyboardIn(frame)) << "the preview has not the keyboard";
+            realinput::press(WXK_ESCAPE);
+            realinput::settle(20);
+            previews = QuorvalPreviewFrame::openOn(m_view);
+            EXPECT_TRUE(previews.empty()) << "Escape did not close the preview";
+            if (!previews.empty())
+                previews.front()->Close(true);
+            realinput::settle(20);
+        }
+    }
     EXPECT_TRUE(m_captions.empty());
 }
 

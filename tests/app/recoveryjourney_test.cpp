@@ -169,10 +169,18 @@ private:
         int revert = 0;
         XGetInputFocus(display, &focus, &revert);
         long const boxPlace = stackPlace(box, order);
-        note("boxes", "box " + box->GetTitle().utf8_string() + ": place " + std::to_string(boxPlace) + ", main " +
-                      std::to_string(stackPlace(wxGetApp().m_mainFrame, order)) + ", dashboard " +
-                      std::to_string(stackPlace(wxGetApp().m_dashboard.get(), order)) + ", keyboard " +
-                      (boxPlace >= 0 && stackPlace(display, focus, order) == boxPlace ? "yes" : "no") + "\n");
+        // How far the box's middle stands from the main window's, as the display shows them.
+        wxRect const shown = box->GetScreenRect();
+        wxRect const main = wxGetApp().m_mainFrame->GetScreenRect();
+        int const offX = shown.x + shown.width / 2 - (main.x + main.width / 2);
+        int const offY = shown.y + shown.height / 2 - (main.y + main.height / 2);
+        note("boxes", "box " + box->GetTitle().utf8_string() + ": place " + std::to_string(boxPlace) +
+                          ", main " + std::to_string(stackPlace(wxGetApp().m_mainFrame, order)) +
+                          ", dashboard " + std::to_string(stackPlace(wxGetApp().m_dashboard.get(), order)) +
+                          ", keyboard " +
+                          (boxPlace >= 0 && stackPlace(display, focus, order) == boxPlace ? "yes" : "no") +
+                          ", off centre " + std::to_string(offX) + " " + std::to_string(offY) + " at " +
+                          std::to_string(shown.x) + "," + std::to_string(shown.y) + "\n");
         box->EndModal(box->GetEscapeId());
     }
 };
@@ -338,9 +346,9 @@ TEST_F(RecoveryJourney, AStartOnTheProjectOffersTheKilledProgramsCopyFirstAndKee
     EXPECT_TRUE(messages("Recover Projects").empty()) << readFile(m_folder + "/messages");
 }
 
-// After a kill the question of the start stands in front of the main window, with the keyboard, and the
-// dashboard does not cover it; the dashboard comes once the question is answered. Without a window manager,
-// and with one.
+// After a kill the question of the start stands in front of the main window, centred on it, with the
+// keyboard, and the dashboard does not cover it; the dashboard comes once the question is answered. Without a
+// window manager, and with one.
 class RecoveryOnScreen : public RecoveryJourney, public ::testing::WithParamInterface<char const*> {};
 
 TEST_P(RecoveryOnScreen, TheQuestionOfTheStartStandsInFrontWithTheKeyboard)
@@ -348,26 +356,41 @@ TEST_P(RecoveryOnScreen, TheQuestionOfTheStartStandsInFrontWithTheKeyboard)
     std::string const manager = GetParam();
     if (!manager.empty() && ::access(manager.c_str(), X_OK) != 0)
         GTEST_SKIP() << "no window manager installed (scripts/setup installs openbox)";
-    ASSERT_NO_FATAL_FAILURE(workAndKill(1));
-    ASSERT_EQ(run("start", {"QUORVAL_RECOVERY_ON_SCREEN=1"}, manager), 0);
-    std::string const boxes = readFile(m_folder + "/boxes");
-    std::istringstream lines(boxes);
-    int count = 0;
-    for (std::string line; std::getline(lines, line); ++count) {
-        SCOPED_TRACE(line);
-        long place = -1, main = -1, dashboard = -1;
-        char keyboard[4] = {};
-        ASSERT_EQ(std::sscanf(line.c_str(),
-                              "box Recover Projects: place %ld, main %ld, dashboard %ld, keyboard %3s",
-                              &place, &main, &dashboard, keyboard),
-                  4);
-        EXPECT_GE(main, 0) << "the main window is not on the display";
-        EXPECT_GT(place, main) << "the question stands behind the main window";
-        EXPECT_GT(place, dashboard) << "the question stands behind the dashboard";
-        EXPECT_STREQ(keyboard, "yes");
+    // A window manager places the windows in its own time, differently from start to start: three starts.
+    int const starts = manager.empty() ? 1 : 3;
+    for (int start = 1; start <= starts; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        if (start > 1) {
+            // Each start after a kill of its own, in a home of its own.
+            removeChildHome(m_folder);
+            ASSERT_NO_FATAL_FAILURE(makeChildHome("recoveryjourney", m_folder));
+        }
+        ASSERT_NO_FATAL_FAILURE(workAndKill(1));
+        ASSERT_EQ(run("start", {"QUORVAL_RECOVERY_ON_SCREEN=1"}, manager), 0);
+        std::string const boxes = readFile(m_folder + "/boxes");
+        std::istringstream lines(boxes);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            SCOPED_TRACE(line);
+            long place = -1, main = -1, dashboard = -1;
+            char keyboard[4] = {};
+            int offX = 0, offY = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(),
+                                  "box Recover Projects: place %ld, main %ld, dashboard %ld, keyboard %3[a-z], "
+                                  "off centre %d %d",
+                                  &place, &main, &dashboard, keyboard, &offX, &offY),
+                      6);
+            EXPECT_GE(main, 0) << "the main window is not on the display";
+            EXPECT_GT(place, main) << "the question stands behind the main window";
+            EXPECT_GT(place, dashboard) << "the question stands behind the dashboard";
+            EXPECT_STREQ(keyboard, "yes");
+            // Centred on the main window.
+            EXPECT_LE(std::abs(offX), 2) << "the question stands off the main window's middle";
+            EXPECT_LE(std::abs(offY), 2) << "the question stands off the main window's middle";
+        }
+        EXPECT_EQ(count, 1) << boxes;
+        EXPECT_EQ(readFile(m_folder + "/started"), "dashboard: shown\n");
     }
-    EXPECT_EQ(count, 1) << boxes;
-    EXPECT_EQ(readFile(m_folder + "/started"), "dashboard: shown\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, RecoveryOnScreen, ::testing::Values("", "/usr/bin/openbox"));

@@ -332,6 +332,40 @@ TEST_F(TableEntryJourney, TabAndShiftTabStoreTheCellAndMoveAcrossTheEditableColu
     EXPECT_EQ(selected(), std::vector<std::string>{"A1010"});
 }
 
+// Ctrl+A in a table cell being edited selects the cell's text, whether the cell was only clicked, opened with
+// Enter or typed into: the activity stays the one selected, and what is typed next replaces the text.
+TEST_F(TableEntryJourney, CtrlAInACellBeingEditedSelectsItsTextAndTheTypingReplacesIt)
+{
+    std::size_t const description = columnOf<DescriptionColumn>();
+    wxTextCtrl* const descriptionField = field(EditActivity::ID_DESCRIPTION);
+    ASSERT_NE(descriptionField, nullptr);
+    struct Opening {
+        char const* id;
+        char const* how;
+        int key; // typed after the click; 0: none
+        char const* shownBefore;
+    };
+    Opening const openings[] = {{"A1000", "clicked", 0, "Step 0"},
+                                {"A1010", "opened with Enter", WXK_RETURN, "Step 1"},
+                                {"A1020", "typed into", 'x', "x"}};
+    std::size_t made = 0;
+    for (Opening const& opening : openings) {
+        SCOPED_TRACE(opening.how);
+        click(cell(opening.id, description));
+        if (opening.key != 0)
+            key(opening.key);
+        key('a', wxMOD_CONTROL);
+        EXPECT_EQ(selected(), std::vector<std::string>{opening.id});
+        EXPECT_EQ(wxWindow::FindFocus(), descriptionField);
+        EXPECT_EQ(descriptionField->GetValue(), opening.shownBefore);
+        EXPECT_EQ(descriptionField->GetStringSelection(), opening.shownBefore);
+        type("Poured");
+        key(WXK_RETURN);
+        EXPECT_EQ(activity(opening.id)->getDescription(), "Poured");
+        EXPECT_EQ(commands(), ++made);
+    }
+}
+
 // Enter on the last row adds a blank activity below it: Escape takes it back and leaves the row typed
 // before; after another Enter, one Undo removes the new activity and nothing else.
 TEST_F(TableEntryJourney, EscapeOrOneUndoTakesBackTheBlankActivityThatEnterAddedBelowTheLastRow)

@@ -1,6 +1,8 @@
 // New activities from the chart and the editor, and the in-place text box over a node, on a real view.
 
 #include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <wx/cmdproc.h>
 #include <wx/uiaction.h>
@@ -337,7 +339,17 @@ TEST_F(TextBoxTest, NegativeAndOverflowingDurationsAreRefused)
     pressEnter(box);
     EXPECT_EQ(find("A1000")->getOriginalDuration().count, before);
     EXPECT_EQ(history().GetCommands().GetCount(), 0u);
+    // Said once, and kept in the box to be mended or given up.
+    EXPECT_EQ(m_captions, std::vector<wxString>{"Invalid Value"});
+    ASSERT_EQ(m_view->directVisualTextBox(), box);
+    EXPECT_EQ(box->GetValue(), "-3");
+    wxKeyEvent escape(wxEVT_KEY_DOWN);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(box);
+    box->ProcessWindowEvent(escape);
     EXPECT_EQ(m_view->directVisualTextBox(), nullptr);
+    settle();
+    EXPECT_EQ(find("A1000")->getOriginalDuration().count, before);
 }
 
 TEST_F(TextBoxTest, EscapeDropsTheBoxAndTheEditorsPendingEdits)
@@ -359,10 +371,10 @@ TEST_F(TextBoxTest, OnlyTheBoxThatLostTheFocusCommits)
 {
     DirectVisualTextCtrl* const first = openBox("A1000", true, true);
     first->ChangeValue("First");
-    // A second box closes the first without committing it.
+    // A second box enters the first's typing before it opens: the typing is not lost.
     DirectVisualTextCtrl* const second = openBox("A1010", true, true);
     second->ChangeValue("Second");
-    EXPECT_EQ(find("A1000")->getDescription(), "");
+    EXPECT_EQ(find("A1000")->getDescription(), "First");
     // The old box, still waiting to be deleted, reports its focus loss late: the new box stays open.
     wxFocusEvent late(wxEVT_KILL_FOCUS, DirectVisualTextCtrl::ID);
     late.SetEventObject(first);
@@ -374,7 +386,8 @@ TEST_F(TextBoxTest, OnlyTheBoxThatLostTheFocusCommits)
     own.SetEventObject(second);
     second->ProcessWindowEvent(own);
     EXPECT_EQ(find("A1010")->getDescription(), "Second");
-    EXPECT_EQ(find("A1000")->getDescription(), "");
+    EXPECT_EQ(find("A1000")->getDescription(), "First");
+    EXPECT_EQ(history().GetCommands().GetCount(), 2u);
 }
 
 TEST_F(TextBoxTest, ACommitAfterTheActivityWentAwayDoesNothing)
