@@ -282,12 +282,11 @@ public:
     // Gives each docked pane and the centre the lowest heights their controls need, and, when together they
     // need more than the display has room for, takes it from them in turn (see the definition).
     void fitPanesToDisplay();
-    // The main window may not get lower or narrower than the docked panes need: the dock layout does not
-    // scroll, so a lower window would cut the activity editor's bottom rows and a narrower one squeeze the
-    // panes of a row. Nor may it need more than the display's room.
+    // The main window may not get lower than the docked panes need: the dock layout does not scroll, so a
+    // lower window would cut the activity editor's bottom rows. Nor may it need more than the display's room.
     void keepWindowMinimumOnDisplay();
-    // Takes back the lowest size that keepWindowMinimumOnDisplay gave the main window.
-    void releaseWindowMinimum();
+    // Takes back the lowest height that keepWindowMinimumOnDisplay gave the main window.
+    void releaseWindowHeight();
     void OnPaneClosed(wxAuiManagerEvent& event);
     void onListControlWindowScrollWinEvent(wxScrollWinEvent& event);
     void onTimescaleSize(wxSizeEvent& event);

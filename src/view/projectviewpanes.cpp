@@ -209,12 +209,12 @@ std::vector<char const*> const& listPanes()
 
 // Every pane whose controls scroll when the window gives it less height than they need, in the order in which
 // they give up height on a low display: the fields and the notes beside the chart first (each on its own),
-// then the panes of a list above it (together), then the resource graph below the chart, the activity editor,
-// and the code selector last, down to a row of codes. The table and the chart keep their rows.
+// then the panes of a list above it (together), then the resource graph below the chart, the activity editor
+// last. The code selector keeps its rows, the table and the chart theirs.
 std::vector<std::vector<char const*>> const& panesGivingUpHeight()
 {
     static std::vector<std::vector<char const*>> const order = {
-        {pane_user_defined}, {pane_task_notes}, listPanes(), {pane_activity_editor}, {pane_code_selector}};
+        {pane_user_defined}, {pane_task_notes}, listPanes(), {pane_activity_editor}};
     return order;
 }
 
@@ -347,8 +347,7 @@ void ProjectView::fitPanesToDisplay()
         return;
     // The window is never higher than the display's room: what the panes need beyond it comes first from the
     // docks above and below the centre (down to what their panes' controls need), then from the scrolling
-    // panes in turn, each down to its tallest control, which it then scrolls to (the activity editor, then the
-    // code selector, last).
+    // panes in turn, each down to its tallest control, which it then scrolls to (the activity editor last).
     std::vector<wxString> keep = {pane_code_selector, pane_activity_editor};
     if (m_dockManager.lowerDocks(needed() - room, keep) > 0)
         m_dockManager.Update();
@@ -362,8 +361,6 @@ void ProjectView::fitPanesToDisplay()
             if (needed() <= room)
                 break;
             keep = {pane_code_selector};
-        } else if (panes.front() == pane_code_selector) {
-            keep.clear();
         }
         if (fitPaneHeights(panes, true))
             m_dockManager.Update();
@@ -377,28 +374,26 @@ void ProjectView::keepWindowMinimumOnDisplay()
     wxTopLevelWindow* const top = fittedWindow();
     if (top == nullptr)
         return;
-    wxSize const needed = getManagedWindow()->GetSizer()->GetMinSize();
+    int const needed = getManagedWindow()->GetSizer()->GetMinSize().GetHeight();
     int const room = dockRoom(top);
-    if (needed.GetHeight() <= 0 || room < 0)
+    if (needed <= 0 || room < 0)
         return;
     int const around = top->GetSize().GetHeight() - getManagedWindow()->GetSize().GetHeight();
-    int const lowest = std::max(std::min(needed.GetHeight(), room), 0) + around;
-    // Nor narrower than the panes side by side in a dock need, as far as the display allows: a pane squeezed
-    // below its least width loses its controls and its title.
-    int const aroundWidth = top->GetSize().GetWidth() - getManagedWindow()->GetSize().GetWidth();
-    int const narrowest = std::min(needed.GetWidth() + aroundWidth, roomOf(top).GetWidth());
-    wxSize const minimum(narrowest, lowest);
-    if (top->GetMinSize() != minimum)
-        top->SetMinSize(minimum);
+    int const lowest = std::max(std::min(needed, room), 0) + around;
+    wxSize minimum = top->GetMinSize();
+    if (minimum.GetHeight() == lowest)
+        return;
+    minimum.SetHeight(lowest);
+    top->SetMinSize(minimum);
 }
 
-void ProjectView::releaseWindowMinimum()
+void ProjectView::releaseWindowHeight()
 {
     wxWindow* const managed = getManagedWindow();
     auto* const top =
         managed != nullptr ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(managed)) : nullptr;
-    if (top != nullptr && top->GetMinSize() != wxDefaultSize)
-        top->SetMinSize(wxDefaultSize);
+    if (top != nullptr && top->GetMinSize().GetHeight() != wxDefaultCoord)
+        top->SetMinSize(wxSize(top->GetMinSize().GetWidth(), wxDefaultCoord));
 }
 
 void ProjectView::refitPanes()
