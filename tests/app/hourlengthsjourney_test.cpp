@@ -25,6 +25,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "controls/messageboxdialog.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "document/projectdocument.h"
@@ -87,14 +88,14 @@ private:
 };
 
 // A message box that may or may not come, answered with OK.
-class HoursNotice : public wxExpectModalBase<wxMessageDialog, HoursNotice> {
+class HoursNotice : public wxExpectModalBase<MessageBoxDialog, HoursNotice> {
 public:
     explicit HoursNotice(std::vector<wxString>& texts) : m_texts(&texts) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
+    int OnInvoked(MessageBoxDialog* dialog) const override
     {
-        m_texts->push_back(dialog->GetMessage());
+        m_texts->push_back(dialog->message());
         return wxID_OK;
     }
 

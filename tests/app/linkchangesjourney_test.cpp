@@ -17,6 +17,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include "controls/messageboxdialog.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "document/projectdocument.h"
@@ -36,14 +37,14 @@
 namespace {
 
 // A message box that may or may not come, answered with OK, its text kept.
-class LinkNotice : public wxExpectModalBase<wxMessageDialog, LinkNotice> {
+class LinkNotice : public wxExpectModalBase<MessageBoxDialog, LinkNotice> {
 public:
     explicit LinkNotice(std::vector<wxString>& texts) : m_texts(&texts) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
+    int OnInvoked(MessageBoxDialog* dialog) const override
     {
-        m_texts->push_back(dialog->GetMessage());
+        m_texts->push_back(dialog->message());
         return wxID_OK;
     }
 
