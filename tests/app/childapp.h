@@ -108,6 +108,17 @@ inline bool edit(ProjectDocument& document, std::string const& description)
     return document.GetCommandProcessor()->Submit(command, true) && document.IsModified();
 }
 
+// The projects open in the program, in the order they opened.
+inline std::vector<ProjectDocument*> openProjects()
+{
+    std::vector<ProjectDocument*> found;
+    for (wxDocument* document : wxGetApp().m_docManager->GetDocumentsVector()) {
+        if (auto* const project = dynamic_cast<ProjectDocument*>(document))
+            found.push_back(project);
+    }
+    return found;
+}
+
 // A menu item chosen in the main window.
 inline void choose(int id)
 {

@@ -77,16 +77,6 @@ int const kInsertUnrelatedActivity = 1086;
 
 // ---- The children: the real application object started as the program starts it.
 
-std::vector<ProjectDocument*> openProjects()
-{
-    std::vector<ProjectDocument*> found;
-    for (wxDocument* document : wxGetApp().m_docManager->GetDocumentsVector()) {
-        if (auto* const project = dynamic_cast<ProjectDocument*>(document))
-            found.push_back(project);
-    }
-    return found;
-}
-
 // How the user answers the program's questions: the recovery question as QUORVAL_COPIES_RECOVER says (No
 // unless "yes"), the old copies' question Yes, "Save Changes?" No.
 MessageAnswers usersAnswers()

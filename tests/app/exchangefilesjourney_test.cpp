@@ -78,22 +78,6 @@ private:
     ShownBox& m_box;
 };
 
-// A message box that may or may not come, answered with OK, its text kept.
-class MaybeMessage : public wxExpectModalBase<MessageBoxDialog, MaybeMessage> {
-public:
-    explicit MaybeMessage(std::vector<wxString>& texts) : m_texts(&texts) {}
-
-protected:
-    int OnInvoked(MessageBoxDialog* dialog) const override
-    {
-        m_texts->push_back(dialog->message());
-        return wxID_OK;
-    }
-
-private:
-    std::vector<wxString>* m_texts;
-};
-
 // Each relationship by the IDs it links, its type and its lag.
 std::set<std::tuple<std::string, std::string, int, int, int>> linksOf(ActivityManager const& manager)
 {
@@ -130,7 +114,7 @@ protected:
                       PressOk<ImportDlg>([](ImportDlg& dialog) {
                           setCheck(dialog, 10048, false); // Schedule after importing
                       }),
-                      MaybeMessage(messages).Optional());
+                      KeepNotice(messages).Optional());
         ProjectDocument* const document = newestOtherThan(other);
         if (document == nullptr || document == other || document->GetFirstView() == nullptr)
             return nullptr;
@@ -150,7 +134,7 @@ protected:
             path("Again." + wxFileName(wxString::FromUTF8(file)).GetExt().utf8_string());
         wxTEST_DIALOG(choose(first, exportMenu), PressOk<ExportDlg>(),
                       ChooseFile(wxString::FromUTF8(again), ChosenPath::Expected),
-                      MaybeMessage(exported).Optional());
+                      KeepNotice(exported).Optional());
         ASSERT_TRUE(wxFileExists(wxString::FromUTF8(again)));
         ProjectDocument* const second = importAndSchedule(again, importMenu, first, messages);
         ASSERT_NE(second, nullptr);

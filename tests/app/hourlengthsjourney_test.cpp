@@ -87,22 +87,6 @@ private:
     std::thread m_thread;
 };
 
-// A message box that may or may not come, answered with OK.
-class HoursNotice : public wxExpectModalBase<MessageBoxDialog, HoursNotice> {
-public:
-    explicit HoursNotice(std::vector<wxString>& texts) : m_texts(&texts) {}
-
-protected:
-    int OnInvoked(MessageBoxDialog* dialog) const override
-    {
-        m_texts->push_back(dialog->message());
-        return wxID_OK;
-    }
-
-private:
-    std::vector<wxString>* m_texts;
-};
-
 std::int64_t hoursFileTime(gr::date const& day, int hour, int minute = 0, int second = 0)
 {
     return qvlexch::fileTime(pt::ptime(day, pt::hours(hour) + pt::minutes(minute) + pt::seconds(second)));
@@ -206,7 +190,7 @@ protected:
         wxCommandEvent event(wxEVT_MENU, menu);
         wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
                       ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), PressOk<ImportDlg>(),
-                      HoursNotice(m_messages).Optional());
+                      KeepNotice(m_messages).Optional());
         ProjectDocument* const document = newestOtherThan(other);
         return document == other || document == nullptr || document->GetFirstView() == nullptr ? nullptr
                                                                                                : document;
@@ -252,7 +236,7 @@ TEST_F(HourLengthsJourney, LengthsInSecondsOfShortDaysImportPaintAndComeBackThro
     std::string const mpx = path("Hours.mpx");
     wxTEST_DIALOG(choose(first, 1114), PressOk<ExportDlg>(),
                   ChooseFile(wxString::FromUTF8(mpx), ChosenPath::Expected),
-                  HoursNotice(m_messages).Optional());
+                  KeepNotice(m_messages).Optional());
     std::string const text = exchangetest::readFile(mpx);
     // The lengths go out in days of the file's 7.5 hours, to four decimals.
     EXPECT_NE(text.find(",18.5184,"), std::string::npos) << text;

@@ -36,22 +36,6 @@
 
 namespace {
 
-// A message box that may or may not come, answered with OK, its text kept.
-class LinkNotice : public wxExpectModalBase<MessageBoxDialog, LinkNotice> {
-public:
-    explicit LinkNotice(std::vector<wxString>& texts) : m_texts(&texts) {}
-
-protected:
-    int OnInvoked(MessageBoxDialog* dialog) const override
-    {
-        m_texts->push_back(dialog->message());
-        return wxID_OK;
-    }
-
-private:
-    std::vector<wxString>* m_texts;
-};
-
 using TypedLink = std::tuple<std::string, std::string, std::string>;
 
 std::set<TypedLink> typedLinks(ActivityManager const& manager)
@@ -93,11 +77,11 @@ protected:
         if (menu == MainQuorvalFrame::ID_IMPORT_CSV) {
             wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
                           ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), PressOk<CsvImportDlg>(),
-                          LinkNotice(messages).Optional());
+                          KeepNotice(messages).Optional());
         } else {
             wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
                           ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), PressOk<ImportDlg>(),
-                          LinkNotice(messages).Optional());
+                          KeepNotice(messages).Optional());
         }
         ProjectDocument* const document = newestOtherThan(other);
         return document == other || document == nullptr || document->GetFirstView() == nullptr ? nullptr
@@ -136,7 +120,7 @@ TEST_F(LinkChangesJourney, MicrosoftProjectXmlKeepsOrTellsEveryLink)
     std::string const xml = path("Links.xml");
     std::vector<wxString> exported;
     wxTEST_DIALOG(choose(first, 1115), PressOk<ExportDlg>(),
-                  ChooseFile(wxString::FromUTF8(xml), ChosenPath::Expected), LinkNotice(exported).Optional());
+                  ChooseFile(wxString::FromUTF8(xml), ChosenPath::Expected), KeepNotice(exported).Optional());
     std::string const text = exchangetest::readFile(xml);
     EXPECT_EQ(countOf(text, "<PredecessorLink>"), links.size());
     EXPECT_NE(allTexts(exported).find("1 activity of no length: the format holds a task of no length as a "
@@ -192,7 +176,7 @@ TEST_F(LinkChangesJourney, AnMpxFilesProjectSummaryRowIsNoActivity)
     std::vector<wxString> exported;
     wxTEST_DIALOG(choose(imported, 1114), PressOk<ExportDlg>(),
                   ChooseFile(wxString::FromUTF8(again), ChosenPath::Expected),
-                  LinkNotice(exported).Optional());
+                  KeepNotice(exported).Optional());
     ProjectDocument* const second = import(MainQuorvalFrame::ID_IMPORT_MPX, again, imported, messages);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(activities(second).getActivityCount(), manager.getActivityCount());

@@ -76,16 +76,6 @@ bool withoutPowerOverFiles()
     return ::syscall(SYS_capset, &header, data) == 0;
 }
 
-std::vector<ProjectDocument*> openProjects()
-{
-    std::vector<ProjectDocument*> found;
-    for (wxDocument* document : wxGetApp().m_docManager->GetDocumentsVector()) {
-        if (auto* const project = dynamic_cast<ProjectDocument*>(document))
-            found.push_back(project);
-    }
-    return found;
-}
-
 // How the user answers the program's questions: Save As's question about a file it would replace as
 // QUORVAL_FILES_REPLACE says (No unless "yes"), every other question No.
 MessageAnswers usersAnswers()

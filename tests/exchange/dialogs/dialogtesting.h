@@ -3,6 +3,7 @@
 // Driving the exchange dialogs' controls as a user would: set a control, send the event it sends.
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -140,6 +141,23 @@ protected:
 private:
     wxString m_text;
     wxString m_caption;
+};
+
+// The program's own message box, which exchange notices and errors use, when it comes: its text kept, answered
+// with OK. Given as Optional() where a box may or may not come.
+class KeepNotice : public wxExpectModalBase<MessageBoxDialog, KeepNotice> {
+public:
+    explicit KeepNotice(std::vector<wxString>& texts) : m_texts(&texts) {}
+
+protected:
+    int OnInvoked(MessageBoxDialog* dialog) const override
+    {
+        m_texts->push_back(dialog->message());
+        return wxID_OK;
+    }
+
+private:
+    std::vector<wxString>* m_texts;
 };
 
 // The program's own message box, which exchange notices and errors use, showing this text; answered with OK.
