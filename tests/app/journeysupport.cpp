@@ -9,6 +9,7 @@
 #include <wx/docview.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include "app/quorvalapp.h"
 #include "document/projectdocument.h"
@@ -257,6 +258,17 @@ std::map<std::string, ScheduledDates> scheduledDates(ActivityManager const& mana
         dates[a.getId().utf8_string()] = d;
     }
     return dates;
+}
+
+wxTextCtrl* openCellText(wxGrid* grid)
+{
+    if (!grid->IsCellEditControlEnabled())
+        return nullptr;
+    wxGridCellEditor* const editor = grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
+    auto* const text = editor != nullptr ? dynamic_cast<wxTextCtrl*>(editor->GetControl()) : nullptr;
+    if (editor != nullptr)
+        editor->DecRef();
+    return text;
 }
 
 } // namespace journey

@@ -29,6 +29,7 @@ class ProjectView;
 class wxDocument;
 class wxGrid;
 class wxListView;
+class wxTextCtrl;
 class wxWindow;
 
 namespace journey {
@@ -66,6 +67,8 @@ void pick(ProjectView* view, char const* id);
 wxPoint tableCell(ProjectView* view, char const* id, std::shared_ptr<Column> const& column);
 // The middle of a cell of the grid on the screen.
 wxPoint gridCell(wxGrid* grid, int row, int col);
+// The text control of the grid's open cell editor; null while no cell is being edited.
+wxTextCtrl* openCellText(wxGrid* grid);
 
 // Saves the project to the file and opens the file as File > Open does; null when it does not open.
 ProjectDocument* saveAndOpen(ProjectManager& project, std::string const& file);

@@ -134,4 +134,13 @@ void press(int key, int modifiers)
     settle();
 }
 
+void clickAt(wxPoint const& at)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    settle(5);
+    mouse.MouseClick();
+    settle();
+}
+
 } // namespace realinput

@@ -18,6 +18,8 @@ void settle(int turns = 20);
 void focusTopLevel(wxWindow* window);
 // A left click in the middle of the window (a second one makes it a double click).
 void click(wxWindow* window, bool doubleClick = false);
+// A left click in the middle of that pixel of the screen, as the user clicks.
+void clickAt(wxPoint const& at);
 // Turns the mouse wheel over that point of the screen, towards the bottom for positive notches and towards the
 // top for negative ones, one notch at a time as the display server sends them.
 void wheel(wxPoint const& at, int notches);

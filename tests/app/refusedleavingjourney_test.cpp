@@ -85,28 +85,6 @@ wxString refusedTyping(RefusingPane pane)
     return wxString();
 }
 
-// The text control of the grid's open cell editor; null while no cell is being edited.
-wxTextCtrl* cellEditorText(wxGrid* grid)
-{
-    if (!grid->IsCellEditControlEnabled())
-        return nullptr;
-    wxGridCellEditor* const editor = grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
-    auto* const text = editor != nullptr ? dynamic_cast<wxTextCtrl*>(editor->GetControl()) : nullptr;
-    if (editor != nullptr)
-        editor->DecRef();
-    return text;
-}
-
-// A click in the middle of the point's pixel, as the user clicks.
-void clickOnScreenAt(wxPoint const& at)
-{
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(at);
-    realinput::settle(5);
-    mouse.MouseClick();
-    realinput::settle();
-}
-
 // A file dialog the program raises fails the journey, and is cancelled so that the journey goes on.
 class NoSaveAsFileDialog : public wxExpectModalBase<wxFileDialog, NoSaveAsFileDialog> {
 protected:
@@ -201,7 +179,7 @@ protected:
     std::vector<Activity const*> selected() const { return m_view->selectedActivities(); }
 
     // A click on the activity's ID in the table.
-    void clickInTable(char const* id) { clickOnScreenAt(journey::tableCell(m_view, id, idColumn())); }
+    void clickInTable(char const* id) { realinput::clickAt(journey::tableCell(m_view, id, idColumn())); }
     // A click on the middle of the activity's bar in the chart, where the chart last painted it.
     void clickInChart(char const* id)
     {
@@ -214,7 +192,7 @@ protected:
                 continue;
             drect const r = static_cast<MR_Rectangle const*>(bar->m_body)->rect();
             dpoint const d = canvas.userToDevice(dpoint{r.x + r.width / 2, r.y + r.height / 2});
-            clickOnScreenAt(canvas.ClientToScreen(wxPoint(static_cast<int>(d.x), static_cast<int>(d.y))));
+            realinput::clickAt(canvas.ClientToScreen(wxPoint(static_cast<int>(d.x), static_cast<int>(d.y))));
             return;
         }
         FAIL() << "no bar of " << id << " in the chart";
@@ -250,7 +228,7 @@ protected:
             ASSERT_EQ(successors()->GetCellValue(0, PredSuccPanel::COL_ID), "20");
             successors()->MakeCellVisible(0, PredSuccPanel::COL_LAG);
             realinput::settle();
-            clickOnScreenAt(journey::gridCell(successors(), 0, PredSuccPanel::COL_LAG));
+            realinput::clickAt(journey::gridCell(successors(), 0, PredSuccPanel::COL_LAG));
             realinput::type(text);
             break;
         case RefusingPane::UserDefinedFields:
@@ -274,7 +252,7 @@ protected:
         case RefusingPane::ActivityEditor:
             return editor().m_originalDuration;
         case RefusingPane::Successors:
-            return cellEditorText(successors());
+            return journey::openCellText(successors());
         case RefusingPane::UserDefinedFields:
             return fields()->GetSelection() != nullptr && fields()->GetSelection()->GetLabel() == "Weight"
                        ? dynamic_cast<wxTextCtrl*>(fields()->GetEditorControl())

@@ -46,28 +46,6 @@ namespace {
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
 
-// The text control of the grid's open cell editor; null while no cell is being edited.
-wxTextCtrl* openCellText(wxGrid* grid)
-{
-    if (!grid->IsCellEditControlEnabled())
-        return nullptr;
-    wxGridCellEditor* const editor = grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
-    auto* const text = editor != nullptr ? dynamic_cast<wxTextCtrl*>(editor->GetControl()) : nullptr;
-    if (editor != nullptr)
-        editor->DecRef();
-    return text;
-}
-
-// A click in the middle of the point's pixel, as the user clicks.
-void clickAt(wxPoint const& at)
-{
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(at);
-    realinput::settle(5);
-    mouse.MouseClick();
-    realinput::settle();
-}
-
 // Activities 10, 20 and 30 of three days from Monday 4 January 2027, 10 leading to 20; Crew works 16 hours on
 // 30 in all.
 class RefusedTypingJourney : public ProjectJourney {
@@ -186,7 +164,7 @@ TEST_F(RefusedTypingJourney, ARefusedValueKeepsTheKeyboardAndItsTextUntilTheNext
              pick("20");
              std::shared_ptr<Column> const column = originalDurationColumn();
              ASSERT_NE(column, nullptr) << "the table shows no Original Duration";
-             clickAt(journey::tableCell(m_view, "20", column));
+             realinput::clickAt(journey::tableCell(m_view, "20", column));
              realinput::type(text);
          },
          "-5", enter, [this] { return editor().m_originalDuration; }, "6",
@@ -196,7 +174,7 @@ TEST_F(RefusedTypingJourney, ARefusedValueKeepsTheKeyboardAndItsTextUntilTheNext
              pick("10");
              std::shared_ptr<Column> const column = originalDurationColumn();
              ASSERT_NE(column, nullptr) << "the table shows no Original Duration";
-             clickAt(journey::tableCell(m_view, "10", column));
+             realinput::clickAt(journey::tableCell(m_view, "10", column));
              realinput::type(text);
          },
          "-3", [] { realinput::press(WXK_TAB); }, [this] { return editor().m_originalDuration; }, "7",
@@ -207,10 +185,10 @@ TEST_F(RefusedTypingJourney, ARefusedValueKeepsTheKeyboardAndItsTextUntilTheNext
              ASSERT_EQ(predecessors()->GetCellValue(0, PredSuccPanel::COL_ID), "10");
              predecessors()->MakeCellVisible(0, PredSuccPanel::COL_LAG);
              realinput::settle();
-             clickAt(journey::gridCell(predecessors(), 0, PredSuccPanel::COL_LAG));
+             realinput::clickAt(journey::gridCell(predecessors(), 0, PredSuccPanel::COL_LAG));
              realinput::type(text);
          },
-         "2.5", enter, [this] { return openCellText(predecessors()); }, "2",
+         "2.5", enter, [this] { return journey::openCellText(predecessors()); }, "2",
          [this] {
              auto const lag = manager().getRelationship(activity("10"), activity("20"), Relationship::FinishToStart);
              return lag && lag->getLag().count == 2;
@@ -221,10 +199,10 @@ TEST_F(RefusedTypingJourney, ARefusedValueKeepsTheKeyboardAndItsTextUntilTheNext
              int const prompt = predecessors()->GetNumberRows() - 1;
              predecessors()->MakeCellVisible(prompt, PredSuccPanel::COL_ID);
              realinput::settle();
-             clickAt(journey::gridCell(predecessors(), prompt, PredSuccPanel::COL_ID));
+             realinput::clickAt(journey::gridCell(predecessors(), prompt, PredSuccPanel::COL_ID));
              realinput::type(text);
          },
-         "99", enter, [this] { return openCellText(predecessors()); }, "30",
+         "99", enter, [this] { return journey::openCellText(predecessors()); }, "30",
          [this] {
              return static_cast<bool>(
                  manager().getRelationship(activity("30"), activity("20"), Relationship::FinishToStart));
