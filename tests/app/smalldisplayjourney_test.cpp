@@ -4,8 +4,10 @@
 // lowest height stays within the work area, the status bar is on the display, the table and the chart show
 // at least a row, and no control of a pane lies over another. On a larger display the same must hold all the
 // more. With every pane of the View menu shown at once, maximised and at the window's lowest size, no control
-// lies over another, every button of every pane can be reached (the wheel scrolls a low pane to it), each
-// pane's list keeps its header and a row, and the table and the chart keep the timescale and a row.
+// lies over another, every pane shows its title and keeps its least width, every button, field, drop-down and
+// check box of every pane can be reached (the wheel scrolls a low pane to it) and is as large as the toolkit
+// draws it, each pane's list keeps its header and a row, and the table and the chart keep the timescale and a
+// row.
 
 #include <algorithm>
 #include <string>
@@ -13,7 +15,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/aui/dockart.h>
+#include <wx/aui/framemanager.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
@@ -22,11 +29,13 @@
 #include <wx/scrolwin.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 
 #include "../view/chartfixture.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "apptest.h"
+#include "controls/datefield.h"
 #include "controls/displayfit.h"
 #include "controls/fieldlistctrl.h"
 #include "document/projectmanager.h"
@@ -127,6 +136,8 @@ protected:
         ActivityManager& activities = *project.getActiveLayout()->SP()->activityManager();
         for (wxString const code : {"Project", "Phase", "Responsibility", "Area/Location"})
             activities.addNewCode(code);
+        // A row of figures and a drop-down in the Resources pane.
+        ASSERT_NO_FATAL_FAILURE(journey::assignCrew(activities, "A1010"));
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
         ASSERT_NE(m_view, nullptr);
@@ -306,7 +317,8 @@ std::string listShortOfARow(wxWindow* list)
         return {};
     }
     if (auto* const rows = dynamic_cast<wxListCtrl*>(list)) {
-        int const row = rows->GetItemCount() > 0 ? rows->GetViewRect().GetHeight() / rows->GetItemCount() : line;
+        wxRect first;
+        int const row = rows->GetItemCount() > 0 && rows->GetItemRect(0, first) ? first.GetHeight() : line;
         // The header is the list's first child window, the rows the last.
         wxWindowList const& parts = rows->GetChildren();
         int const header = parts.size() > 1 ? parts.front()->GetSize().GetHeight() : line;
@@ -317,6 +329,61 @@ std::string listShortOfARow(wxWindow* list)
     if (list->GetClientSize().GetHeight() < 2 * line)
         return placeOf(list);
     return {};
+}
+
+// A control that scrolls its own content (a list, a property grid, a text of many lines) may be lower than
+// the toolkit asks: it scrolls to the rest. A date field's text and the fields in a list's rows are as high
+// as the field or the row.
+bool scrollsOrIsCompact(wxWindow const* control)
+{
+    if (dynamic_cast<wxPropertyGrid const*>(control) != nullptr ||
+        dynamic_cast<wxListCtrl const*>(control) != nullptr)
+        return true;
+    if (auto const* const text = dynamic_cast<wxTextCtrl const*>(control);
+        text != nullptr && text->IsMultiLine())
+        return true;
+    for (wxWindow const* around = control->GetParent(); around != nullptr; around = around->GetParent()) {
+        if (dynamic_cast<FieldListCtrl const*>(around) != nullptr)
+            return dynamic_cast<wxTextCtrl const*>(control) != nullptr;
+    }
+    return dynamic_cast<DateField const*>(control->GetParent()) != nullptr;
+}
+
+// Controls given less room than the toolkit needs to draw them: the toolkit draws them whole all the same,
+// over their neighbours, or cuts them to a line.
+void findSqueezed(wxWindow* window, std::vector<std::string>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        if (dynamic_cast<wxControl*>(child) != nullptr && child->GetHandle() != nullptr &&
+            !scrollsOrIsCompact(child)) {
+            int minimumWidth = 0, naturalWidth = 0, minimumHeight = 0, naturalHeight = 0;
+            gtk_widget_get_preferred_width(child->GetHandle(), &minimumWidth, &naturalWidth);
+            gtk_widget_get_preferred_height(child->GetHandle(), &minimumHeight, &naturalHeight);
+            if (child->GetSize().GetWidth() < minimumWidth || child->GetSize().GetHeight() < minimumHeight)
+                found.push_back(placeOf(child) + " needs " + std::to_string(minimumWidth) + "x" +
+                                std::to_string(minimumHeight));
+        }
+        findSqueezed(child, found);
+    }
+}
+
+// The controls of the pane the user works with, each of which the pane must bring into view: buttons, fields,
+// drop-downs and check boxes, those of a list's rows too.
+void controlsOf(wxWindow* window, std::vector<wxWindow*>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        if (dynamic_cast<wxButton*>(child) != nullptr || dynamic_cast<wxChoice*>(child) != nullptr ||
+            dynamic_cast<wxCheckBox*>(child) != nullptr || dynamic_cast<DateField*>(child) != nullptr ||
+            (dynamic_cast<wxTextCtrl*>(child) != nullptr && !scrollsOrIsCompact(child))) {
+            found.push_back(child);
+            continue;
+        }
+        controlsOf(child, found);
+    }
 }
 
 // Where the user turns the wheel to scroll the pane: over the pane between its controls where it shows some of
@@ -341,7 +408,7 @@ wxPoint wheelPointOf(wxWindow* pane, wxRect const& area)
 
 // The window as the start opened it on the low display, maximised (the work area less the title bar), and
 // dragged as small as it goes: with every pane of the View menu shown, nothing lies over anything else, every
-// button can be reached, and every list keeps a row.
+// control can be reached, and every list keeps a row.
 TEST_F(SmallDisplayJourney, EveryPaneOfTheViewMenuShownAtOnceKeepsItsControlsApartAndWithinReach)
 {
     wxRect const area = wxDisplay(m_window).GetClientArea();
@@ -389,8 +456,23 @@ TEST_F(SmallDisplayJourney, EveryPaneOfTheViewMenuShownAtOnceKeepsItsControlsApa
         std::vector<std::string> const overlaps = overlapsIn(m_window, area);
         EXPECT_TRUE(overlaps.empty()) << overlaps.size() << " controls lie over others:" << asLines(overlaps);
 
-        // (b) Each pane's buttons, whole in its shown part or brought there by the wheel over the pane; each
-        // pane's list keeps its header and a row.
+        // Each docked pane shows its title above it and keeps its least width.
+        int const caption = m_view->dockManager().GetArtProvider()->GetMetric(wxAUI_DOCKART_CAPTION_SIZE);
+        wxWindow* const managed = m_view->getManagedWindow();
+        for (char const* name : panes) {
+            SCOPED_TRACE(name);
+            wxAuiPaneInfo const& info = m_view->dockManager().GetPane(name);
+            // The dock layout's rectangle of the pane is its window's; the title stands above it.
+            wxRect const title(managed->ClientToScreen(info.rect.GetTopLeft() - wxSize(0, caption)),
+                               wxSize(info.rect.width, caption));
+            EXPECT_EQ(shownPart(managed, area).Intersect(title), title)
+                << "the title of " << placeOf(info.window) << " does not show";
+            EXPECT_GE(info.window->GetSize().GetWidth(), dockPaneSetupOf(name).minimum.GetWidth())
+                << placeOf(info.window) << " is narrower than its least width";
+        }
+
+        // (b) Each pane's controls, whole in its shown part or brought there by the wheel over the pane, and
+        // as large as the toolkit draws them; each pane's list keeps its header and a row.
         std::vector<std::pair<std::string, wxWindow*>> shown;
         for (char const* name : panes)
             shown.emplace_back(name, m_view->dockManager().GetPane(name).window);
@@ -406,28 +488,36 @@ TEST_F(SmallDisplayJourney, EveryPaneOfTheViewMenuShownAtOnceKeepsItsControlsApa
                 ADD_FAILURE() << "the pane " << placeOf(pane) << " does not show";
                 continue;
             }
-            std::vector<wxButton*> buttons;
-            descendantsOf(pane, buttons);
+            std::vector<wxWindow*> controls;
+            controlsOf(pane, controls);
             // A pane wider than its place scrolls sideways by its scroll bar (the wheel turns it up and down).
             int unitX = 0, unitY = 0;
             if (auto* const scrolled = dynamic_cast<wxScrolledWindow*>(pane))
                 scrolled->GetScrollPixelsPerUnit(&unitX, &unitY);
             bool const sideways = unitX > 0 && pane->GetVirtualSize().GetWidth() > pane->GetClientSize().GetWidth();
-            for (wxButton* button : buttons) {
+            // Top to bottom, as the user goes down the pane: the wheel turns it one way.
+            std::stable_sort(controls.begin(), controls.end(), [](wxWindow* one, wxWindow* other) {
+                return one->GetScreenRect().y < other->GetScreenRect().y;
+            });
+            for (wxWindow* control : controls) {
                 auto whole = [&] {
                     wxRect const shownPane = shownPart(pane, area);
-                    wxRect const rect = button->GetScreenRect();
-                    bool const across = sideways || shownPart(button, area).GetWidth() == rect.GetWidth();
+                    wxRect const rect = control->GetScreenRect();
+                    bool const across = sideways || shownPart(control, area).GetWidth() == rect.GetWidth();
                     return across && rect.y >= shownPane.y && rect.GetBottom() <= shownPane.GetBottom();
                 };
-                wxPoint const over = wheelPointOf(pane, area);
+                wxPoint const over = whole() ? wxPoint() : wheelPointOf(pane, area);
                 for (int notch = 0; notch < 12 && !whole(); ++notch) {
                     wxRect const now = shownPart(pane, area);
-                    realinput::wheel(over, button->GetScreenRect().GetBottom() > now.GetBottom() ? 1 : -1);
+                    realinput::wheel(over, control->GetScreenRect().GetBottom() > now.GetBottom() ? 1 : -1);
                 }
-                EXPECT_TRUE(whole()) << placeOf(button) << " cannot be reached in " << placeOf(pane)
+                EXPECT_TRUE(whole()) << placeOf(control) << " cannot be reached in " << placeOf(pane)
                                      << " (its whole height " << pane->GetVirtualSize().GetHeight() << ")";
             }
+            // Each control as large as the toolkit draws it.
+            std::vector<std::string> squeezed;
+            findSqueezed(pane, squeezed);
+            EXPECT_TRUE(squeezed.empty()) << squeezed.size() << " controls squeezed:" << asLines(squeezed);
             std::vector<wxWindow*> lists;
             std::vector<wxGrid*> grids;
             std::vector<wxListCtrl*> rows;
