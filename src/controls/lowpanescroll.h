@@ -1,10 +1,11 @@
 #pragma once
 
 // A docked pane that the main window may give less height than its controls need (on a low display, with
-// many panes shown) scrolls them up and down instead of laying one over another. What the controls need
-// depends on the pane's width, since a row of buttons wraps onto more rows in a narrow pane: the scrolled
-// height follows the width at every size. The mouse wheel over any of its controls scrolls the pane, unless
-// that control (a list, a grid) can itself scroll further that way.
+// many panes shown) scrolls them up and down instead of laying one over another, and sideways where it is
+// narrower than a control that cannot wrap. What the controls need depends on the pane's width, since a row
+// of buttons wraps onto more rows in a narrow pane: the scrolled height follows the width at every size. The
+// mouse wheel over any of its controls scrolls the pane, unless that control (a list, a grid) can itself
+// scroll further that way.
 
 #include <algorithm>
 #include <memory>
@@ -110,17 +111,31 @@ inline void passWheelToLowPane(wxScrolledWindow* pane)
     });
 }
 
+// Gives the pane's scrolled area the size its controls need at the pane's width: as high as they are when
+// a row of buttons wraps at that width, and as wide as the widest control that does not wrap, so that a pane
+// narrower than that scrolls sideways to it as well. A pane whose controls change calls it again.
+inline void fitScrolledPane(wxScrolledWindow* pane)
+{
+    wxSizer* const sizer = pane->GetSizer();
+    int const width = pane->GetClientSize().GetWidth();
+    if (sizer == nullptr || width <= 0)
+        return;
+    sizer->InformFirstDirection(wxHORIZONTAL, width, -1);
+    wxSize const needed = sizer->GetMinSize();
+    int unitX = 0, unitY = 0;
+    pane->GetScrollPixelsPerUnit(&unitX, &unitY);
+    int const sideways = needed.GetWidth() > width ? pane->FromDIP(8) : 0;
+    if (sideways != unitX)
+        pane->SetScrollRate(sideways, unitY);
+    pane->SetVirtualSize(std::max(width, needed.GetWidth()), needed.GetHeight());
+}
+
 inline void scrollWhenLow(wxScrolledWindow* pane)
 {
     pane->SetScrollRate(0, pane->FromDIP(8));
     passWheelToLowPane(pane);
     pane->Bind(wxEVT_SIZE, [pane](wxSizeEvent& event) {
         event.Skip();
-        wxSizer* const sizer = pane->GetSizer();
-        int const width = pane->GetClientSize().GetWidth();
-        if (sizer == nullptr || width <= 0)
-            return;
-        sizer->InformFirstDirection(wxHORIZONTAL, width, -1);
-        pane->SetVirtualSize(width, sizer->GetMinSize().GetHeight());
+        fitScrolledPane(pane);
     });
 }

@@ -8,7 +8,9 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
+#include <wx/gbsizer.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -210,6 +212,21 @@ void AssignResources::populatePreexistingAllocations()
         return;
     for (ResourceAssignment const& assignment : resources->assignments(focused))
         addAssignmentRow(assignment, false);
+    fitListWidth();
+}
+
+void AssignResources::fitListWidth()
+{
+    // The rows are laid out now, not once the event is over, to be measured.
+    m_rows->Layout();
+    int const columns = m_rows->body()->grid()->GetMinSize().GetWidth();
+    int const width =
+        columns > 0 ? columns + 2 + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_rows) : wxDefaultCoord;
+    if (m_rows->GetMinSize().GetWidth() == width)
+        return;
+    m_rows->SetMinSize(wxSize(width, m_rows->GetMinSize().GetHeight()));
+    fitScrolledPane(this);
+    Layout();
 }
 
 void AssignResources::addAssignmentRow(ResourceAssignment const& assignment, bool added)
@@ -473,6 +490,7 @@ void AssignResources::OnAddAssignmentClick(wxCommandEvent&)
     }
     m_added.push_back(assignment);
     addAssignmentRow(assignment, true);
+    fitListWidth();
     setModified(true);
 }
 

@@ -105,6 +105,8 @@ public:
     void OnAccrueAt(wxCommandEvent& event);
 
 private:
+    // The list as wide as its columns need, so that a pane narrower than that scrolls sideways to each.
+    void fitListWidth();
     ResourceLibrary* library() const;
     Activity const* focusedActivity() const;
     // The row that holds the control that sent the event; null when none does.

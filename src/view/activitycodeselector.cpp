@@ -17,6 +17,7 @@
 #include <wx/wrapsizer.h>
 
 #include "commands/multiactivitycodeassigncommand.h"
+#include "controls/lowpanescroll.h"
 #include "document/projectdocument.h"
 #include "layout/codeoptions.h"
 #include "layout/layout.h"
@@ -29,7 +30,7 @@
 #include "view/projectview.h"
 #include "view/tablewindows.h"
 
-wxBEGIN_EVENT_TABLE(ActivityCodeSelector, wxPanel)
+wxBEGIN_EVENT_TABLE(ActivityCodeSelector, wxScrolledWindow)
     EVT_KEY_DOWN(ActivityCodeSelector::onKeyDown)
     EVT_CLOSE(ActivityCodeSelector::OnClose)
 wxEND_EVENT_TABLE()
@@ -236,12 +237,15 @@ bool CodeCtrl::Destroy()
 ActivityCodeSelector::ActivityCodeSelector(ProjectView* view, wxWindow* parent, wxWindowID id,
                                            wxPoint const& pos, wxSize const& size, long style,
                                            wxString const& name)
-    : wxPanel(parent, id, pos, size, style, name), m_view(view)
+    : wxScrolledWindow(parent, id, pos, size, style | wxVSCROLL, name), m_view(view)
 {
     m_selectedCodeValues.max_load_factor(1.0f);
     SetWindowVariant(wxWINDOW_VARIANT_SMALL);
     m_sizer = new wxWrapSizer(wxHORIZONTAL);
     SetSizerAndFit(m_sizer);
+    // On a low display the pane may be given less than its rows: each row keeps its height, out of sight
+    // until the pane is scrolled to it, instead of being squeezed to a line.
+    scrollWhenLow(this);
     if (m_view != nullptr && m_view->m_accelerators)
         SetAcceleratorTable(*m_view->m_accelerators);
 }
@@ -298,6 +302,7 @@ void ActivityCodeSelector::syncCodes()
         m_noCodesLabel->Destroy();
         m_noCodesLabel = nullptr;
     }
+    fitScrolledPane(this);
     Layout();
 }
 

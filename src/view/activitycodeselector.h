@@ -2,7 +2,8 @@
 
 // The docked activity-code pane ("acs"): for the selected activities, one row per activity code with a
 // check box that makes the code a grouping level of the active layout and a combo box of its values, so that
-// a value is assigned to every selected activity at once. Rows wrap, coloured like the code's bands.
+// a value is assigned to every selected activity at once. Rows wrap, coloured like the code's bands; a pane
+// lower than its rows scrolls up and down to them.
 
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <boost/container_hash/hash.hpp>
 #include <wx/combobox.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 class ActivityCodeSelector;
 class ProjectView;
@@ -87,7 +89,7 @@ private:
     std::vector<wxString> m_valueTexts;
 };
 
-class ActivityCodeSelector : public wxPanel {
+class ActivityCodeSelector : public wxScrolledWindow {
     wxDECLARE_EVENT_TABLE();
 
 public:

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <wx/aui/dockart.h>
+
 #include "view/paintclip.h"
 #include "view/panes.h"
 
@@ -143,6 +145,37 @@ int DockManager::lowerDocks(int excess, std::vector<wxString> const& keep)
         taken += take;
     }
     return taken;
+}
+
+int DockManager::leastRowWidth() const
+{
+    wxAuiDockArt* const art = const_cast<DockManager*>(this)->GetArtProvider();
+    int const sash = art->GetMetric(wxAUI_DOCKART_SASH_SIZE);
+    int const border = art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
+    int widest = 0;
+    for (size_t i = 0; i < m_docks.GetCount(); ++i) {
+        wxAuiDockInfo const& dock = m_docks.Item(i);
+        if (dock.dock_direction != wxAUI_DOCK_TOP && dock.dock_direction != wxAUI_DOCK_BOTTOM)
+            continue;
+        int row = 0;
+        int shown = 0;
+        for (size_t j = 0; j < dock.panes.GetCount(); ++j) {
+            wxAuiPaneInfo const& pane = *dock.panes.Item(j);
+            if (!pane.IsShown())
+                continue;
+            // A pane's least width is its setup's: the view gives the activity editor its controls' whole
+            // width as its minimum, which it scrolls to sideways in a narrower window.
+            int const least = pane.name != pane_view && isKnownDockPane(pane.name)
+                                  ? dockPaneSetupOf(pane.name.utf8_str()).minimum.GetWidth()
+                                  : pane.min_size.GetWidth();
+            row += std::max(least, 0) + (pane.HasBorder() ? 2 * border : 0);
+            ++shown;
+        }
+        if (shown > 1)
+            row += (shown - 1) * sash;
+        widest = std::max(widest, row);
+    }
+    return widest;
 }
 
 bool DockManager::joinsRowOf(wxAuiPaneInfo const& pane, wxAuiPaneInfo const& newPos)

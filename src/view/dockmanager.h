@@ -64,6 +64,11 @@ public:
     // the last layout found them); the height taken, which the next Update lays out.
     int lowerDocks(int excess, std::vector<wxString> const& keep);
 
+    // The least width of the docks above and below the centre: the widest row of panes side by side, each
+    // at the least width it starts with, its borders, and the sashes between them, as the last layout found
+    // them.
+    int leastRowWidth() const;
+
     // The docks as the last layout left them (the toolkit keeps them to itself).
     wxAuiDockInfoArray const& docks() const { return m_docks; }
 

@@ -409,7 +409,7 @@ bool ProjectView::OnClose(bool deleteWindow)
         frame->Unbind(wxEVT_SIZE, &ProjectView::onFrameSizeEvent, this);
         if (wxWindow* const managed = getManagedWindow())
             managed->Unbind(wxEVT_SIZE, &ProjectView::onManagedWindowSize, this);
-        releaseWindowHeight();
+        releaseWindowMinimum();
         SetFrame(nullptr);
     }
     // The frame goes either here or, when the user closes it, by itself once the view is deleted; either way

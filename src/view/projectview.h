@@ -283,10 +283,11 @@ public:
     // need more than the display has room for, takes it from them in turn (see the definition).
     void fitPanesToDisplay();
     // The main window may not get lower than the docked panes need: the dock layout does not scroll, so a
-    // lower window would cut the activity editor's bottom rows. Nor may it need more than the display's room.
+    // lower window would cut the activity editor's bottom rows. Nor narrower than a row of docked panes at
+    // their least widths. Nor may it need more than the display's room.
     void keepWindowMinimumOnDisplay();
-    // Takes back the lowest height that keepWindowMinimumOnDisplay gave the main window.
-    void releaseWindowHeight();
+    // Takes back the least size that keepWindowMinimumOnDisplay gave the main window.
+    void releaseWindowMinimum();
     void OnPaneClosed(wxAuiManagerEvent& event);
     void onListControlWindowScrollWinEvent(wxScrollWinEvent& event);
     void onTimescaleSize(wxSizeEvent& event);

@@ -209,12 +209,12 @@ std::vector<char const*> const& listPanes()
 
 // Every pane whose controls scroll when the window gives it less height than they need, in the order in which
 // they give up height on a low display: the fields and the notes beside the chart first (each on its own),
-// then the panes of a list above it (together), then the resource graph below the chart, the activity editor
-// last. The code selector keeps its rows, the table and the chart theirs.
+// then the panes of a list above it (together), then the resource graph below the chart, the activity editor,
+// and the code selector last, down to a row of codes. The table and the chart keep their rows.
 std::vector<std::vector<char const*>> const& panesGivingUpHeight()
 {
     static std::vector<std::vector<char const*>> const order = {
-        {pane_user_defined}, {pane_task_notes}, listPanes(), {pane_activity_editor}};
+        {pane_user_defined}, {pane_task_notes}, listPanes(), {pane_activity_editor}, {pane_code_selector}};
     return order;
 }
 
@@ -231,7 +231,16 @@ int scrolledFloorOf(wxWindow* pane)
         if (child->IsShown() && !child->IsTopLevel())
             tallest = std::max(tallest, child->GetEffectiveMinSize().GetHeight());
     }
-    return tallest + pane->FromDIP(8);
+    // A pane narrower than its controls shows its sideways scroll bar below them.
+    int bar = 0;
+    for (wxWindow* window = holder; window != nullptr; window = window == pane ? nullptr : window->GetParent()) {
+        if (window->GetVirtualSize().GetWidth() > window->GetClientSize().GetWidth() &&
+            window->HasScrollbar(wxHORIZONTAL)) {
+            bar = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, window);
+            break;
+        }
+    }
+    return tallest + bar + pane->FromDIP(8);
 }
 
 } // namespace
@@ -347,7 +356,8 @@ void ProjectView::fitPanesToDisplay()
         return;
     // The window is never higher than the display's room: what the panes need beyond it comes first from the
     // docks above and below the centre (down to what their panes' controls need), then from the scrolling
-    // panes in turn, each down to its tallest control, which it then scrolls to (the activity editor last).
+    // panes in turn, each down to its tallest control, which it then scrolls to (the activity editor, then the
+    // code selector, last).
     std::vector<wxString> keep = {pane_code_selector, pane_activity_editor};
     if (m_dockManager.lowerDocks(needed() - room, keep) > 0)
         m_dockManager.Update();
@@ -361,6 +371,8 @@ void ProjectView::fitPanesToDisplay()
             if (needed() <= room)
                 break;
             keep = {pane_code_selector};
+        } else if (panes.front() == pane_code_selector) {
+            keep.clear();
         }
         if (fitPaneHeights(panes, true))
             m_dockManager.Update();
@@ -380,20 +392,25 @@ void ProjectView::keepWindowMinimumOnDisplay()
         return;
     int const around = top->GetSize().GetHeight() - getManagedWindow()->GetSize().GetHeight();
     int const lowest = std::max(std::min(needed, room), 0) + around;
-    wxSize minimum = top->GetMinSize();
-    if (minimum.GetHeight() == lowest)
-        return;
-    minimum.SetHeight(lowest);
-    top->SetMinSize(minimum);
+    // Nor narrower than the panes side by side above or below the centre at their least widths, as far as
+    // the display allows: a narrower row squeezes its last pane to an empty box. The width the other panes'
+    // controls would like is no minimum: those panes scroll sideways to them.
+    int const row = m_dockManager.leastRowWidth();
+    int const aroundWidth = top->GetSize().GetWidth() - getManagedWindow()->GetSize().GetWidth();
+    int const narrowest =
+        row > 0 && aroundWidth >= 0 ? std::min(row + aroundWidth, roomOf(top).GetWidth()) : wxDefaultCoord;
+    wxSize const minimum(narrowest, lowest);
+    if (top->GetMinSize() != minimum)
+        top->SetMinSize(minimum);
 }
 
-void ProjectView::releaseWindowHeight()
+void ProjectView::releaseWindowMinimum()
 {
     wxWindow* const managed = getManagedWindow();
     auto* const top =
         managed != nullptr ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(managed)) : nullptr;
-    if (top != nullptr && top->GetMinSize().GetHeight() != wxDefaultCoord)
-        top->SetMinSize(wxSize(top->GetMinSize().GetWidth(), wxDefaultCoord));
+    if (top != nullptr && top->GetMinSize() != wxDefaultSize)
+        top->SetMinSize(wxDefaultSize);
 }
 
 void ProjectView::refitPanes()
