@@ -126,23 +126,14 @@ protected:
         for (char const* name : {"Crane", "Hoist", "Pump", "Welder"})
             resources.addResource(std::make_shared<Resource>(
                 name, Resource::Labor, "units", 100.0, schedule::Hours, 8.0, currency_t(0), currency_t(0)));
-        pt::ptime const monday(boost::gregorian::date(2027, 3, 1));
-        storepoint->setProjectStart(monday);
-        storepoint->setDataDate(monday);
-        ASSERT_TRUE(manager.scheduleActivities(monday, SchedulingOptions()));
-        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        ASSERT_NO_FATAL_FAILURE(journey::openProject(m_path, m_document, m_view));
+        ASSERT_NO_FATAL_FAILURE(openScheduled(project, *storepoint, boost::gregorian::date(2027, 3, 1)));
         wxAuiPaneInfo& pane = m_view->dockManager().GetPane(pane_resources);
         ASSERT_TRUE(pane.IsOk());
         pane.Show(true);
         m_view->dockManager().Update();
     }
     ResourceLibrary& library() const { return manager().resourceLibrary(); }
-    AssignResources* pane() const
-    {
-        wxAuiPaneInfo& info = m_view->dockManager().GetPane(pane_resources);
-        return info.IsOk() ? dynamic_cast<AssignResources*>(info.window) : nullptr;
-    }
+    AssignResources* pane() const { return resourcesPane(); }
     FieldListCtrl::Row* rowOf(wxString const& resource) const
     {
         FieldListCtrl* const rows = pane()->rows();

@@ -32,6 +32,7 @@
 #include "exchange/dialogs/exportdlg.h"
 #include "exchange/dialogs/importdlg.h"
 #include "exchange/mppvalues.h"
+#include "../exchange/phasedfile.h"
 #include "folderjourney.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -106,32 +107,10 @@ std::string hoursXml()
     file.program_name = "Microsoft Project";
     file.name = "Hours.xml";
     file.title = "Hours";
-    file.currency_symbol = "$";
-    file.currency_digits = 2;
     file.duration_format = mpp::unit_hours;
     file.work_format = mpp::unit_hours;
     file.start_date = hoursFileTime(gr::date(2025, 6, 2), 8);
-    file.minutes_per_day = fileSeconds(450 * 60);
-    file.minutes_per_week = fileSeconds(5 * 450 * 60);
-    file.days_per_month = 20;
-    file.default_start_time = fileSeconds(8 * 3600);
-    file.default_finish_time = fileSeconds(16 * 3600 + 1800);
-    file.calendar_name = "Standard";
-    auto calendar = std::make_shared<mpp::project_calendar>();
-    calendar->uid = 1;
-    calendar->name = "Standard";
-    calendar->is_base_calendar = true;
-    calendar->base_calendar_uid = -1;
-    for (int day = 0; day < 7; ++day) {
-        mpp::calendar_day& week = calendar->week_days[day];
-        week.day_type = day == 0 || day == 6 ? 0 : 1;
-        if (week.day_type == 1) {
-            week.working_time_count = 2;
-            week.working_times[0] = {fileSeconds(8 * 3600), fileSeconds(12 * 3600)};
-            week.working_times[1] = {fileSeconds(13 * 3600), fileSeconds(16 * 3600 + 1800)};
-        }
-    }
-    file.calendars[calendar->name] = calendar;
+    exchangetest::useStandardCalendar(file, 16 * 3600 + 1800);
 
     struct Row {
         char const* name;

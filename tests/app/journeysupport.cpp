@@ -21,8 +21,11 @@
 #include "model/activitymanager.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
+#include "resources/assignresources.h"
+#include "resources/fixedfieldctrl.h"
 #include "view/customchildframe.h"
 #include "view/dockmanager.h"
+#include "view/panes.h"
 #include "view/projectview.h"
 #include "view/tablewindows.h"
 #include "visualizer/mouseregion.h"
@@ -276,4 +279,30 @@ wxTextCtrl* openCellText(wxGrid* grid)
 ActivityManager& ProjectJourney::manager() const
 {
     return *m_document->PM()->getActiveLayout()->SP()->activityManager();
+}
+
+void ProjectJourney::openScheduled(ProjectManager& project, Storepoint& storepoint,
+                                   boost::gregorian::date const& start)
+{
+    boost::posix_time::ptime const day(start);
+    storepoint.setProjectStart(day);
+    storepoint.setDataDate(day);
+    ASSERT_TRUE(storepoint.activityManager()->scheduleActivities(day, SchedulingOptions()));
+    ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
+    ASSERT_NO_FATAL_FAILURE(open());
+}
+
+AssignResources* ProjectJourney::resourcesPane() const
+{
+    wxAuiPaneInfo& info = m_view->dockManager().GetPane(pane_resources);
+    return info.IsOk() ? dynamic_cast<AssignResources*>(info.window) : nullptr;
+}
+
+wxTextCtrl* ProjectJourney::onlyRowTotal() const
+{
+    AssignResources* const pane = resourcesPane();
+    FieldListCtrl* const rows = pane != nullptr ? pane->rows() : nullptr;
+    if (rows == nullptr || rows->rowCount() != 1)
+        return nullptr;
+    return pane->totalControl(*rows->row(rows->rowIndexId(0)))->text();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/date_time/gregorian/greg_date.hpp>
 #include <boost/date_time/posix_time/ptime.hpp>
 
 #include <gtest/gtest.h>
@@ -21,11 +22,13 @@
 #include "document/messagebox.h"
 
 class ActivityManager;
+class AssignResources;
 class Column;
 class EditActivity;
 class ProjectDocument;
 class ProjectManager;
 class ProjectView;
+class Storepoint;
 class wxDocument;
 class wxGrid;
 class wxListView;
@@ -122,6 +125,13 @@ protected:
     void pick(char const* id) { journey::pick(m_view, id); }
     // The activities of the open project's active storepoint.
     ActivityManager& manager() const;
+    // The storepoint's activities scheduled from the day, which becomes the project's start and data date;
+    // the project saved to m_path and opened.
+    void openScheduled(ProjectManager& project, Storepoint& storepoint, boost::gregorian::date const& start);
+    // The view's Resources pane; null when it has none.
+    AssignResources* resourcesPane() const;
+    // The total field of the Resources pane's row, when it lists one resource; null otherwise.
+    wxTextCtrl* onlyRowTotal() const;
 
     std::string m_path;
     ProjectDocument* m_document = nullptr;

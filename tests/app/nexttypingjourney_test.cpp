@@ -87,12 +87,7 @@ protected:
             manager.createActivity(activity);
         }
         ASSERT_NO_FATAL_FAILURE(journey::assignCrew(manager, "150"));
-        pt::ptime const monday(gr::date(2027, 1, 4));
-        storepoint->setProjectStart(monday);
-        storepoint->setDataDate(monday);
-        ASSERT_TRUE(manager.scheduleActivities(monday, SchedulingOptions()));
-        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(openScheduled(project, *storepoint, boost::gregorian::date(2027, 1, 4)));
         ASSERT_NO_FATAL_FAILURE(journey::showPanes(m_view, {pane_user_defined, pane_resources}));
         realinput::focusTopLevel(m_view->m_frame);
     }
@@ -100,11 +95,6 @@ protected:
     Activity const* activity(char const* id) const { return *manager().getActivityPtr(id); }
     EditActivity& editor() const { return *m_view->m_editActivity; }
     wxPropertyGrid* grid() const { return m_view->userDefinedFieldsPane()->m_grid; }
-    AssignResources* resourcesPane() const
-    {
-        wxAuiPaneInfo& info = m_view->dockManager().GetPane(pane_resources);
-        return info.IsOk() ? dynamic_cast<AssignResources*>(info.window) : nullptr;
-    }
     boost::optional<pt::ptime> approval(char const* id) const
     {
         boost::optional<UserDefinedValue> const held = activity(id)->userDefinedData(m_approval);

@@ -100,22 +100,12 @@ protected:
             previous = created;
         }
         ASSERT_NO_FATAL_FAILURE(journey::assignCrew(manager, "40"));
-        pt::ptime const monday(boost::gregorian::date(2027, 3, 1));
-        storepoint->setProjectStart(monday);
-        storepoint->setDataDate(monday);
-        ASSERT_TRUE(manager.scheduleActivities(monday, SchedulingOptions()));
-        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(openScheduled(project, *storepoint, boost::gregorian::date(2027, 3, 1)));
         ASSERT_NO_FATAL_FAILURE(journey::showPanes(m_view, {pane_user_defined, pane_resources}));
         realinput::focusTopLevel(m_view->m_frame);
     }
 
     wxPropertyGrid* grid() const { return m_view->userDefinedFieldsPane()->m_grid; }
-    AssignResources* resourcesPane() const
-    {
-        wxAuiPaneInfo& info = m_view->dockManager().GetPane(pane_resources);
-        return info.IsOk() ? dynamic_cast<AssignResources*>(info.window) : nullptr;
-    }
     Activity const* activity(char const* id) const { return *manager().getActivityPtr(id); }
     boost::optional<UserDefinedValue> value(char const* id, boost::uuids::uuid const& field) const
     {

@@ -123,12 +123,7 @@ protected:
                                                 Relationship::FinishToStart),
                                    false);
         ASSERT_NO_FATAL_FAILURE(journey::assignCrew(manager, "10"));
-        pt::ptime const monday(gr::date(2027, 1, 4));
-        storepoint->setProjectStart(monday);
-        storepoint->setDataDate(monday);
-        ASSERT_TRUE(manager.scheduleActivities(monday, SchedulingOptions()));
-        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(openScheduled(project, *storepoint, boost::gregorian::date(2027, 1, 4)));
         ASSERT_NO_FATAL_FAILURE(
             journey::showPanes(m_view, {pane_successors, pane_user_defined, pane_resources}));
         realinput::focusTopLevel(m_view->m_frame);
@@ -151,18 +146,6 @@ protected:
     EditActivity& editor() const { return *m_view->m_editActivity; }
     wxGrid* successors() const { return m_view->successorsPanel()->m_grid; }
     wxPropertyGrid* fields() const { return m_view->userDefinedFieldsPane()->m_grid; }
-    AssignResources* resourcesPane() const
-    {
-        wxAuiPaneInfo& info = m_view->dockManager().GetPane(pane_resources);
-        return info.IsOk() ? dynamic_cast<AssignResources*>(info.window) : nullptr;
-    }
-    wxTextCtrl* crewTotal() const
-    {
-        FieldListCtrl* const rows = resourcesPane()->rows();
-        if (rows->rowCount() != 1)
-            return nullptr;
-        return resourcesPane()->totalControl(*rows->row(rows->rowIndexId(0)))->text();
-    }
     std::shared_ptr<Column> idColumn() const
     {
         for (auto const& shown : m_view->activeLayout()->columns()->getColumns()) {
@@ -237,8 +220,8 @@ protected:
             realinput::type(text);
             break;
         case RefusingPane::Resources:
-            ASSERT_NE(crewTotal(), nullptr);
-            clickAndTypeOver(crewTotal(), text);
+            ASSERT_NE(onlyRowTotal(), nullptr);
+            clickAndTypeOver(onlyRowTotal(), text);
             break;
         }
         wxTextCtrl* const field = refusedField(pane);
@@ -258,7 +241,7 @@ protected:
                        ? dynamic_cast<wxTextCtrl*>(fields()->GetEditorControl())
                        : nullptr;
         case RefusingPane::Resources:
-            return crewTotal();
+            return onlyRowTotal();
         }
         return nullptr;
     }
@@ -516,8 +499,8 @@ TEST_F(RefusedLeavingJourney, EveryStepOnTheProjectStopsAtRefusedTypingWithOneMe
 TEST_F(RefusedLeavingJourney, AnEndThatCannotAskEntersWhatCanBeEnteredWithoutABox)
 {
     ASSERT_NO_FATAL_FAILURE(typeRefused(RefusingPane::ActivityEditor));
-    ASSERT_NE(crewTotal(), nullptr);
-    clickAndTypeOver(crewTotal(), "24");
+    ASSERT_NE(onlyRowTotal(), nullptr);
+    clickAndTypeOver(onlyRowTotal(), "24");
     std::size_t const stepsBefore = steps();
     m_messages.clear();
 

@@ -67,12 +67,7 @@ protected:
             Relationship(*manager.getActivityPtr("10"), *manager.getActivityPtr("20"), Relationship::FinishToStart),
             false);
         ASSERT_NO_FATAL_FAILURE(journey::assignCrew(manager, "30"));
-        pt::ptime const monday(gr::date(2027, 1, 4));
-        storepoint->setProjectStart(monday);
-        storepoint->setDataDate(monday);
-        ASSERT_TRUE(manager.scheduleActivities(monday, SchedulingOptions()));
-        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(openScheduled(project, *storepoint, boost::gregorian::date(2027, 1, 4)));
         ASSERT_NO_FATAL_FAILURE(journey::showPanes(m_view, {pane_predecessors, pane_resources}));
         realinput::focusTopLevel(m_view->m_frame);
     }
@@ -84,18 +79,6 @@ protected:
     }
     EditActivity& editor() const { return *m_view->m_editActivity; }
     wxGrid* predecessors() const { return m_view->predecessorsPanel()->m_grid; }
-    AssignResources* resourcesPane() const
-    {
-        wxAuiPaneInfo& info = m_view->dockManager().GetPane(pane_resources);
-        return info.IsOk() ? dynamic_cast<AssignResources*>(info.window) : nullptr;
-    }
-    wxTextCtrl* crewTotal() const
-    {
-        FieldListCtrl* const rows = resourcesPane()->rows();
-        if (rows->rowCount() != 1)
-            return nullptr;
-        return resourcesPane()->totalControl(*rows->row(rows->rowIndexId(0)))->text();
-    }
     double crewAllocation() const
     {
         ResourceLibrary& resources = manager().resourceLibrary();
@@ -210,10 +193,10 @@ TEST_F(RefusedTypingJourney, ARefusedValueKeepsTheKeyboardAndItsTextUntilTheNext
         {"the Total of an assignment",
          [this](wxString const& text) {
              pick("30");
-             ASSERT_NE(crewTotal(), nullptr);
-             clickAndTypeOver(crewTotal(), text);
+             ASSERT_NE(onlyRowTotal(), nullptr);
+             clickAndTypeOver(onlyRowTotal(), text);
          },
-         "-1", [this] { realinput::click(resourcesPane()->applyButton()); }, [this] { return crewTotal(); }, "24",
+         "-1", [this] { realinput::click(resourcesPane()->applyButton()); }, [this] { return onlyRowTotal(); }, "24",
          [this] { return crewAllocation() == 24.0; }},
         // Last: the activity is renamed. (Not the last one: Enter there adds an activity below it.)
         {"the editor's ID",

@@ -172,19 +172,9 @@ protected:
                                                                ResourceAssignment::Total, 16.0,
                                                                ResourceAssignment::Start)));
         // Monday 1 March 2027: the activities get their dates, which the graph spreads allocations over.
-        pt::ptime const monday(boost::gregorian::date(2027, 3, 1));
-        storepoint->setProjectStart(monday);
-        storepoint->setDataDate(monday);
-        ASSERT_TRUE(manager->scheduleActivities(monday, SchedulingOptions()));
-        ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
-        open();
+        ASSERT_NO_FATAL_FAILURE(openScheduled(project, *storepoint, boost::gregorian::date(2027, 3, 1)));
     }
     ResourceLibrary& library() const { return manager().resourceLibrary(); }
-    AssignResources* assignmentPane() const
-    {
-        wxAuiPaneInfo& info = m_view->dockManager().GetPane(pane_resources);
-        return info.IsOk() ? dynamic_cast<AssignResources*>(info.window) : nullptr;
-    }
     ResourceUtilizationWindow* graphPane() const
     {
         return dynamic_cast<ResourceUtilizationWindow*>(m_view->resourceGraphPane());
@@ -257,7 +247,7 @@ TEST_F(ResourceJourney, ResourceLibraryAndAssignmentReachTheGraphUndoRedoSaveReo
     ProjectState const fixture = captureProject(*m_document->PM());
     ResourceUtilizationWindow* const graph = graphPane();
     ASSERT_NE(graph, nullptr);
-    ASSERT_NE(assignmentPane(), nullptr);
+    ASSERT_NE(resourcesPane(), nullptr);
     std::shared_ptr<Resource> const crew10 = library()["Crew 10"];
 
     // Info > Resource Library: add Pump (5 at most), rename Digger, delete Crew 10 with its assignment, OK.
@@ -294,7 +284,7 @@ TEST_F(ResourceJourney, ResourceLibraryAndAssignmentReachTheGraphUndoRedoSaveReo
 
     // The Resources pane on C100 (3 days): Add... Pump at 10 in all, then type the total 24 and Apply.
     pick("C100");
-    AssignResources* const pane = assignmentPane();
+    AssignResources* const pane = resourcesPane();
     wxTEST_DIALOG(press(pane, AssignResources::ID_ADD),
                   Drive<AddResourceAssignmentDialog>([](AddResourceAssignmentDialog* dialog) {
                       selectOnly(dialog->list(), "Pump");

@@ -41,6 +41,35 @@ std::int64_t at(gr::date const& day, int hour)
 
 } // namespace
 
+void useStandardCalendar(mpp::project_file& file, std::int64_t finishSecond)
+{
+    auto seconds = [](std::int64_t count) { return mpp::duration_t{false, count, false}; };
+    std::int64_t const day = finishSecond - 8 * 3600 - 3600;
+    file.currency_symbol = "$";
+    file.currency_digits = 2;
+    file.minutes_per_day = seconds(day);
+    file.minutes_per_week = seconds(5 * day);
+    file.days_per_month = 20;
+    file.default_start_time = seconds(8 * 3600);
+    file.default_finish_time = seconds(finishSecond);
+    file.calendar_name = "Standard";
+    auto calendar = std::make_shared<mpp::project_calendar>();
+    calendar->uid = 1;
+    calendar->name = "Standard";
+    calendar->is_base_calendar = true;
+    calendar->base_calendar_uid = -1;
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        mpp::calendar_day& week = calendar->week_days[weekday];
+        week.day_type = weekday == 0 || weekday == 6 ? 0 : 1;
+        if (week.day_type == 1) {
+            week.working_time_count = 2;
+            week.working_times[0] = {seconds(8 * 3600), seconds(12 * 3600)};
+            week.working_times[1] = {seconds(13 * 3600), seconds(finishSecond)};
+        }
+    }
+    file.calendars[calendar->name] = calendar;
+}
+
 std::vector<PhasedTask> const& phasedTasks()
 {
     static std::vector<PhasedTask> const tasks = {
@@ -64,8 +93,6 @@ mpp::project_file phasedRecord(bool flagged)
     file.program_name = "Microsoft Project";
     file.version_major = 4;
     file.code_page = "ANSI";
-    file.currency_symbol = "$";
-    file.currency_digits = 2;
     file.thousands_separator = ",";
     file.decimal_separator = ".";
     file.duration_format = mpp::unit_days;
@@ -77,27 +104,7 @@ mpp::project_file phasedRecord(bool flagged)
     file.pm_text = "PM";
     file.title = "Phased";
     file.start_date = at(gr::date(2024, 3, 4), 8);
-    file.minutes_per_day = mpp::duration_t{false, 8 * 3600, false};
-    file.minutes_per_week = mpp::duration_t{false, 40 * 3600, false};
-    file.days_per_month = 20;
-    file.default_start_time = mpp::duration_t{false, 8 * 3600, false};
-    file.default_finish_time = mpp::duration_t{false, 17 * 3600, false};
-    file.calendar_name = "Standard";
-    auto calendar = std::make_shared<mpp::project_calendar>();
-    calendar->uid = 1;
-    calendar->name = "Standard";
-    calendar->is_base_calendar = true;
-    calendar->base_calendar_uid = -1;
-    for (int day = 0; day < 7; ++day) {
-        mpp::calendar_day& week = calendar->week_days[day];
-        week.day_type = day == 0 || day == 6 ? 0 : 1;
-        if (week.day_type == 1) {
-            week.working_time_count = 2;
-            week.working_times[0] = {{false, 8 * 3600, false}, {false, 12 * 3600, false}};
-            week.working_times[1] = {{false, 13 * 3600, false}, {false, 17 * 3600, false}};
-        }
-    }
-    file.calendars[calendar->name] = calendar;
+    useStandardCalendar(file, 17 * 3600);
     for (int field : {1, 3, 40, 43, 50, 51, 70, 81, 90, 98})
         file.task_fields.set(static_cast<std::size_t>(field));
 

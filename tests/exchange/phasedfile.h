@@ -5,6 +5,7 @@
 // links whole phases. The same record goes out as MPX, as Microsoft Project XML without summary flags (the
 // older files) and as XML that flags its summaries.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct PhasedTask {
     boost::gregorian::date first;
     boost::gregorian::date last;
 };
+
+// Gives the file the base calendar "Standard" (UID 1) of a Monday to Friday from 08:00 to 12:00 and 13:00 to
+// `finishSecond` (seconds after midnight), as its default, and the day, week and month lengths, currency and
+// default start and finish Microsoft Project writes with it.
+void useStandardCalendar(mpp::project_file& file, std::int64_t finishSecond);
 
 // The tasks in outline order, the project's own summary row (ID 0) first.
 std::vector<PhasedTask> const& phasedTasks();
