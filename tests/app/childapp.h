@@ -17,9 +17,11 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -27,6 +29,7 @@
 #include "app/quorvalapp.h"
 #include "commands/activitymanipcommand.h"
 #include "document/messagebox.h"
+#include "document/newproject.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -127,6 +130,27 @@ inline void choose(int id)
     event.SetEventObject(frame);
     frame->ProcessWindowEvent(event);
     wxGetApp().ProcessPendingEvents();
+}
+
+// The New Project dialog given the title and OK, as the user fills it in.
+inline int answerNewProject(NewProject* dialog, wxString const& title)
+{
+    dialog->m_title->SetValue(title);
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dialog);
+    dialog->ProcessWindowEvent(ok);
+    return wxID_OK;
+}
+
+// The file chooser given the path and OK; the toolkit's chooser takes the path a moment later.
+inline int choosePath(wxFileDialog* chooser, wxString const& path)
+{
+    chooser->SetPath(path);
+    for (int turn = 0; turn < 500 && chooser->GetPath() != path; ++turn) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    return wxID_OK;
 }
 
 // The real application object, started as the program starts it: with a project file on its command line

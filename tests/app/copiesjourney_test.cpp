@@ -91,13 +91,8 @@ class Dialogs : public wxModalDialogHook {
 public:
     int Enter(wxDialog* dialog) override
     {
-        if (auto* const project = dynamic_cast<NewProject*>(dialog)) {
-            project->m_title->SetValue(kTitle);
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            ok.SetEventObject(project);
-            project->ProcessWindowEvent(ok);
-            return wxID_OK;
-        }
+        if (auto* const project = dynamic_cast<NewProject*>(dialog))
+            return answerNewProject(project, kTitle);
         if (dynamic_cast<FileLockedDialog*>(dialog) != nullptr)
             return FileLockedDialog::ID_REMOVE_LOCK;
         return wxID_CANCEL;

@@ -108,13 +108,7 @@ public:
             int const filters = static_cast<int>(chooser->GetWildcard().Freq('|') + 1) / 2;
             if (!saving && !path.EndsWith(".qvx") && filters > 1)
                 chooser->SetFilterIndex(filters - 1);
-            chooser->SetPath(path);
-            // The toolkit's chooser takes the path a moment later.
-            for (int turn = 0; turn < 500 && chooser->GetPath() != path; ++turn) {
-                wxTheApp->Yield(true);
-                wxMilliSleep(10);
-            }
-            return wxID_OK;
+            return choosePath(chooser, path);
         }
         if (auto* const box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
             note("dialogs",

@@ -96,39 +96,23 @@ class Dialogs : public wxModalDialogHook {
 public:
     int Enter(wxDialog* dialog) override
     {
-        if (auto* const project = dynamic_cast<NewProject*>(dialog)) {
-            project->m_title->SetValue(kNewTitle);
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            ok.SetEventObject(project);
-            project->ProcessWindowEvent(ok);
-            return wxID_OK;
-        }
+        if (auto* const project = dynamic_cast<NewProject*>(dialog))
+            return answerNewProject(project, kNewTitle);
         if (dynamic_cast<FileLockedDialog*>(dialog) != nullptr)
             return FileLockedDialog::ID_REMOVE_LOCK;
         if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog);
             chooser != nullptr && chooser->HasFdFlag(wxFD_OPEN)) {
             // File > Open of the project's file.
             wxString const path = wxString::FromUTF8(folder() + "/Plan.qvx");
-            chooser->SetPath(path);
-            for (int turn = 0; turn < 500 && chooser->GetPath() != path; ++turn) {
-                wxTheApp->Yield(true);
-                wxMilliSleep(10);
-            }
-            return wxID_OK;
+            return choosePath(chooser, path);
         }
         if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog)) {
             note("proposal",
                  chooser->GetDirectory().utf8_string() + "|" + chooser->GetFilename().utf8_string());
             if (setting("QUORVAL_RECOVERY_SAVE") != "yes")
                 return wxID_CANCEL;
-            // The toolkit's chooser takes the path a moment later.
             wxString const path = wxFileName(chooser->GetDirectory(), chooser->GetFilename()).GetFullPath();
-            chooser->SetPath(path);
-            for (int turn = 0; turn < 500 && chooser->GetPath() != path; ++turn) {
-                wxTheApp->Yield(true);
-                wxMilliSleep(10);
-            }
-            return wxID_OK;
+            return choosePath(chooser, path);
         }
         return wxID_CANCEL;
     }

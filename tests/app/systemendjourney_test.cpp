@@ -98,12 +98,7 @@ public:
         }
         if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog)) {
             wxString const path = wxFileName(chooser->GetDirectory(), chooser->GetFilename()).GetFullPath();
-            chooser->SetPath(path);
-            for (int turn = 0; turn < 500 && chooser->GetPath() != path; ++turn) {
-                wxTheApp->Yield(true);
-                wxMilliSleep(10);
-            }
-            return wxID_OK;
+            return choosePath(chooser, path);
         }
         return wxID_NONE;
     }
