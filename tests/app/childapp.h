@@ -37,6 +37,7 @@
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "view/projectview.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
 
 // ---- What every child shares: the settings its parent gives it, its folder, and what it writes down there.
@@ -280,6 +281,41 @@ inline void removeChildHome(std::string const& home)
     boost::system::error_code error;
     boost::filesystem::remove_all(home, error);
 }
+
+// A parent's test whose children share a home folder of their own, made as makeChildHome makes it (named
+// after the tag) and removed at the end. Each child is this program again in the role its setting
+// `<prefix>ROLE` names, without the settings of that prefix this program inherited.
+class ChildHomeJourney : public ::testing::Test {
+protected:
+    ChildHomeJourney(char const* tag, char const* prefix) : m_tag(tag), m_prefix(prefix) {}
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(makeChildHome(m_tag, m_folder)); }
+    void TearDown() override { removeChildHome(m_folder); }
+
+    // A child's settings: these, its role, its folder and its home.
+    std::vector<std::string> childSettings(std::string const& role, std::vector<std::string> more = {}) const
+    {
+        more.insert(more.end(), {m_prefix + "ROLE=" + role, childFolderSetting(m_folder), "HOME=" + m_folder});
+        return more;
+    }
+    // Starts a child in the role; its pid, -1 when it did not start.
+    pid_t spawn(std::string const& role, std::vector<std::string> more = {}) const
+    {
+        return spawnSelf(childSettings(role, std::move(more)), m_prefix);
+    }
+    // Runs a child in the role to its end: its status, -1 when it had to be killed after the time-out, -2
+    // when it did not start.
+    int run(std::string const& role, std::vector<std::string> more = {}, int seconds = 120) const
+    {
+        pid_t const child = spawn(role, std::move(more));
+        return child < 0 ? -2 : waitForChild(child, seconds);
+    }
+
+    std::string m_folder;
+
+private:
+    std::string m_tag;
+    std::string m_prefix;
+};
 
 // The parent reads back the texts of one caption of the messages a child wrote down.
 inline std::vector<std::string> childMessages(std::string const& file, std::string const& caption)

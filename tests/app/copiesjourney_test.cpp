@@ -215,35 +215,28 @@ public:
 
 // ---- The parent: prepares a home folder and a project, runs the children and looks at what they left.
 
-class CopiesJourney : public ::testing::Test {
+class CopiesJourney : public ChildHomeJourney {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(makeChildHome("copiesjourney", m_folder)); }
+    CopiesJourney() : ChildHomeJourney("copiesjourney", "QUORVAL_COPIES_") {}
     void TearDown() override
     {
         if (m_mounted)
             ::umount2(dataFolder(m_folder).c_str(), MNT_DETACH);
-        removeChildHome(m_folder);
+        ChildHomeJourney::TearDown();
     }
 
-    pid_t spawn(std::vector<std::string> more)
-    {
-        more.insert(more.end(),
-                    {"QUORVAL_COPIES_ROLE=work", childFolderSetting(m_folder), "HOME=" + m_folder});
-        return spawnSelf(more, "QUORVAL_COPIES_");
-    }
     // A program that runs the steps and exits; its exit status.
     int run(std::string const& steps, std::vector<std::string> more = {})
     {
         more.push_back("QUORVAL_COPIES_STEPS=" + steps);
-        pid_t const child = spawn(std::move(more));
-        return child < 0 ? -2 : waitForChild(child, 120);
+        return ChildHomeJourney::run("work", std::move(more));
     }
     // A program that runs the steps up to "wait" (or "crash") and is left running.
     pid_t runUntilReady(std::string const& steps, std::vector<std::string> more = {})
     {
         fs::remove(m_folder + "/ready");
         more.push_back("QUORVAL_COPIES_STEPS=" + steps);
-        pid_t const child = spawn(std::move(more));
+        pid_t const child = spawn("work", std::move(more));
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (child > 0 && !fs::exists(m_folder + "/ready") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -369,7 +362,6 @@ protected:
     }
     void makeRoom() { fs::remove(dataFolder(m_folder) + "/filler"); }
 
-    std::string m_folder;
     bool m_mounted = false;
 };
 

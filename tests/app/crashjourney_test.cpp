@@ -386,38 +386,29 @@ int child(std::string const& role, int argc, char** argv)
 
 // ---- The parent: prepares a home folder and a project, runs the children and looks at what they left.
 
-class CrashJourney : public ::testing::Test {
+class CrashJourney : public ChildHomeJourney {
 protected:
+    CrashJourney() : ChildHomeJourney("crashjourney", "QUORVAL_CRASH_") {}
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(makeChildHome("crashjourney", m_folder));
+        ASSERT_NO_FATAL_FAILURE(ChildHomeJourney::SetUp());
         m_original = readFile(m_folder + "/Plan.qvx");
     }
-    void TearDown() override { removeChildHome(m_folder); }
 
-    // Starts this program in a role, with more settings of its environment; the child's pid.
-    pid_t spawn(std::string const& role, std::vector<std::string> more = {})
-    {
-        more.insert(more.end(),
-                    {"QUORVAL_CRASH_ROLE=" + role, childFolderSetting(m_folder), "HOME=" + m_folder});
-        return spawnSelf(more, "QUORVAL_CRASH_");
-    }
     // The child's status; -1 when it had to be killed after the time-out.
     static int wait(pid_t child, int seconds = 90) { return waitForChild(child, seconds); }
-    int run(std::string const& role, std::vector<std::string> more = {})
-    {
-        pid_t const child = spawn(role, std::move(more));
-        return child < 0 ? -2 : wait(child);
-    }
     std::string autosaves() const { return dataFolder(m_folder) + "/autosaves"; }
     std::string crashes() const { return dataFolder(m_folder) + "/crashes"; }
-    // Waits for a file a child makes; false after a minute.
+    // Waits for a file a child makes and writes a line into (it is there empty for a moment before the line
+    // is); false after a minute.
     bool awaitChildFile(std::string const& name) const
     {
+        std::string const path = m_folder + "/" + name;
+        auto written = [&] { return readFile(path).find('\n') != std::string::npos; };
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(m_folder + "/" + name) && std::chrono::steady_clock::now() < deadline)
+        while (!written() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return fs::exists(m_folder + "/" + name);
+        return written();
     }
     // The description of the first activity of a project file.
     static std::string firstDescription(std::string const& path)
@@ -462,7 +453,6 @@ protected:
     // The value of the first line that starts with the key.
     static std::string value(std::string const& text, std::string const& key) { return valueOf(text, key); }
 
-    std::string m_folder;
     std::string m_original;
 };
 

@@ -201,26 +201,24 @@ int filesChild(char* program)
 
 // ---- The parent: prepares a home folder and the files, runs the children and looks at what they left.
 
-class ProjectFilesJourney : public ::testing::Test {
+class ProjectFilesJourney : public ChildHomeJourney {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(makeChildHome("projectfiles", m_folder)); }
+    ProjectFilesJourney() : ChildHomeJourney("projectfiles", "QUORVAL_FILES_") {}
     void TearDown() override
     {
         EXPECT_EQ(all("asserts"), "") << "the toolkit's own checks failed in a child";
         if (m_mounted)
             ::umount2((m_folder + "/Share").c_str(), MNT_DETACH);
-        removeChildHome(m_folder);
+        ChildHomeJourney::TearDown();
     }
 
     // A program that takes the steps and exits; its exit status.
     int run(std::string const& steps, std::vector<std::string> more = {})
     {
-        more.insert(more.end(), {"QUORVAL_FILES_ROLE=files", childFolderSetting(m_folder),
-                                 "HOME=" + m_folder, "QUORVAL_FILES_STEPS=" + steps});
-        pid_t const child = spawnSelf(more, "QUORVAL_FILES_");
-        if (child < 0)
+        more.push_back("QUORVAL_FILES_STEPS=" + steps);
+        int const status = ChildHomeJourney::run("files", std::move(more));
+        if (status == -2)
             return -2;
-        int const status = waitForChild(child, 120);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void forget()
@@ -286,7 +284,6 @@ protected:
     static constexpr char const* kOtherLock =
         "owner: alice\ncomputer_name: far\nopened_on: 20240305T143000\n";
 
-    std::string m_folder;
     bool m_mounted = false;
 };
 

@@ -253,25 +253,10 @@ int child(std::string const& role, char* program)
 
 // ---- The parent: prepares a home folder and a project, runs the children and looks at what they left.
 
-class RecoveredProjectJourney : public ::testing::Test {
+class RecoveredProjectJourney : public ChildHomeJourney {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(makeChildHome("recoveryjourney", m_folder));
-    }
-    void TearDown() override { removeChildHome(m_folder); }
+    RecoveredProjectJourney() : ChildHomeJourney("recoveryjourney", "QUORVAL_RECOVERY_") {}
 
-    pid_t spawn(std::string const& role, std::vector<std::string> more = {})
-    {
-        more.insert(more.end(), {"QUORVAL_RECOVERY_ROLE=" + role, childFolderSetting(m_folder),
-                                 "HOME=" + m_folder});
-        return spawnSelf(more, "QUORVAL_RECOVERY_");
-    }
-    int run(std::string const& role, std::vector<std::string> more = {})
-    {
-        pid_t const child = spawn(role, std::move(more));
-        return child < 0 ? -2 : waitForChild(child, 120);
-    }
     // A crash: the crashing process became the report, which ended normally.
     void crash(std::vector<std::string> more = {})
     {
@@ -326,7 +311,6 @@ protected:
             fs::remove(m_folder + "/" + name);
     }
 
-    std::string m_folder;
 };
 
 // After a crash the recovered project is the user's project, not the copy: named after it and marked as

@@ -239,22 +239,17 @@ int child(std::string const& role, char* program)
 
 // ---- The parent: prepares a home folder and a project, runs the children and looks at what they left.
 
-class RecoveryJourney : public ::testing::Test {
+class RecoveryJourney : public ChildHomeJourney {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(makeChildHome("recoveryjourney", m_folder));
-    }
-    void TearDown() override { removeChildHome(m_folder); }
+    RecoveryJourney() : ChildHomeJourney("recoveryjourney", "QUORVAL_RECOVERY_") {}
 
     // Runs this program in a role; with a window manager named, on a display of its own where that window
     // manager puts the windows on the screen.
     int run(std::string const& role, std::vector<std::string> more = {}, std::string const& manager = {})
     {
-        more.insert(more.end(), {"QUORVAL_RECOVERY_ROLE=" + role, childFolderSetting(m_folder),
-                                 "HOME=" + m_folder});
-        pid_t const child =
-            manager.empty() ? spawnSelf(more, "QUORVAL_RECOVERY_") : spawnManaged(more, manager);
+        if (manager.empty())
+            return ChildHomeJourney::run(role, std::move(more));
+        pid_t const child = spawnManaged(childSettings(role, std::move(more)), manager);
         return child < 0 ? -2 : waitForChild(child, 120);
     }
     static pid_t spawnManaged(std::vector<std::string> settings, std::string const& manager)
@@ -319,7 +314,6 @@ protected:
             .utf8_string();
     }
 
-    std::string m_folder;
 };
 
 // Killed after an auto-save, the program is started again on the project (a double-click on the file): the

@@ -351,23 +351,16 @@ OwnDisplay startOwnDisplay()
     return display;
 }
 
-class SystemEndJourney : public ::testing::Test {
+class SystemEndJourney : public ChildHomeJourney {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(makeChildHome("systemend", m_folder)); }
-    void TearDown() override { removeChildHome(m_folder); }
+    SystemEndJourney() : ChildHomeJourney("systemend", "QUORVAL_END_") {}
 
-    std::vector<std::string> settings(std::string const& role, std::vector<std::string> more = {}) const
-    {
-        more.insert(more.end(),
-                    {"QUORVAL_END_ROLE=" + role, childFolderSetting(m_folder), "HOME=" + m_folder});
-        return more;
-    }
     // Starts the program that works on the project (in that role) and waits until it is ready for its end.
     pid_t startWork(std::vector<std::string> more = {}, std::string const& display = std::string(),
                     std::string const& role = "work")
     {
         bool const asks = std::find(more.begin(), more.end(), "QUORVAL_END_QUESTION=1") != more.end();
-        pid_t const child = spawnChild(settings(role, std::move(more)), display);
+        pid_t const child = spawnChild(childSettings(role, std::move(more)), display);
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (child > 0 && !fs::exists(m_folder + "/ready") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -379,7 +372,7 @@ protected:
     }
     int start(std::vector<std::string> more = {})
     {
-        pid_t const child = spawnChild(settings("start", std::move(more)));
+        pid_t const child = spawnChild(childSettings("start", std::move(more)));
         return child < 0 ? -2 : waitForChild(child, 120);
     }
     std::vector<std::string> messages(std::string const& caption) const
@@ -424,7 +417,6 @@ protected:
         EXPECT_TRUE(messages("Recover Projects").empty()) << readFile(m_folder + "/messages");
     }
 
-    std::string m_folder;
 };
 
 // How the user's system asks the program to end, and whether a question of the program's waits meanwhile.
