@@ -124,6 +124,14 @@ std::string crashWith(std::string const& lines)
            crashrecord::word(crashrecord::kEnd);
 }
 
+// A crash of the program that held Plan.qvx and wrote its copy there.
+std::string crashOfPlanWith(Folders const& folders, std::string const& copy)
+{
+    using namespace crashrecord;
+    return crashWith(line(kProject, "Plan-1.qvx") + line(kDocument, folders.project()) + line(kCopy, copy) +
+                     copiesSummary("1 written, 0 failed", 0));
+}
+
 std::string killedWith(Folders const& folders, bool alive, bool modified, std::string const& copy)
 {
     return crashrecord::runningRecord("1.2.3.4", processText(alive),
@@ -203,9 +211,7 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
     Case const cases[] = {
         {"a crash that kept its copy",
          [](Folders const& f) {
-             f.record(crashWith(line(kProject, "Plan-1.qvx") + line(kDocument, f.project()) +
-                                line(kCopy, f.copy("Plan-1.crash1.qvx")) +
-                                copiesSummary("1 written, 0 failed", 0)));
+             f.record(crashOfPlanWith(f, f.copy("Plan-1.crash1.qvx")));
          },
          "Plan.qvx",
          "Plan-1.crash1.qvx",
@@ -301,9 +307,7 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
          true},
         {"a crash whose copy is gone",
          [](Folders const& f) {
-             f.record(crashWith(line(kProject, "Plan-1.qvx") + line(kDocument, f.project()) +
-                                line(kCopy, f.autosaves() + "/Plan-1.crash1.qvx") +
-                                copiesSummary("1 written, 0 failed", 0)));
+             f.record(crashOfPlanWith(f, f.autosaves() + "/Plan-1.crash1.qvx"));
          },
          "",
          "",
@@ -320,9 +324,7 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
          true},
         {"a crash record cut inside its last line",
          [](Folders const& f) {
-             std::string const text = crashWith(line(kProject, "Plan-1.qvx") + line(kDocument, f.project()) +
-                                                line(kCopy, f.copy("Plan-1.crash1.qvx")) +
-                                                copiesSummary("1 written, 0 failed", 0));
+             std::string const text = crashOfPlanWith(f, f.copy("Plan-1.crash1.qvx"));
              f.record(text.substr(0, text.find("0 failed")));
          },
          "Plan.qvx",
@@ -436,9 +438,7 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
         {"a crash whose copy is a folder",
          [](Folders const& f) {
              fs::create_directories(f.autosaves() + "/Plan-1.crash1.qvx");
-             f.record(crashWith(line(kProject, "Plan-1.qvx") + line(kDocument, f.project()) +
-                                line(kCopy, f.autosaves() + "/Plan-1.crash1.qvx") +
-                                copiesSummary("1 written, 0 failed", 0)));
+             f.record(crashOfPlanWith(f, f.autosaves() + "/Plan-1.crash1.qvx"));
          },
          "",
          "",
@@ -448,9 +448,7 @@ TEST(CrashRecovery, WhatTheNextStartOffersAndSaysForEachRecord)
         {"a crash whose copy lies outside the auto-save folder",
          [](Folders const& f) {
              std::ofstream(f.root() + "/Plan-1.crash1.qvx") << "<copy/>";
-             f.record(crashWith(line(kProject, "Plan-1.qvx") + line(kDocument, f.project()) +
-                                line(kCopy, f.root() + "/Plan-1.crash1.qvx") +
-                                copiesSummary("1 written, 0 failed", 0)));
+             f.record(crashOfPlanWith(f, f.root() + "/Plan-1.crash1.qvx"));
          },
          "",
          "",
