@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -280,6 +281,16 @@ inline void removeChildHome(std::string const& home)
 {
     boost::system::error_code error;
     boost::filesystem::remove_all(home, error);
+}
+
+// A moment as the recovery question shows it.
+inline std::string shownTime(std::time_t moment)
+{
+    char text[128] = {};
+    struct tm local {};
+    localtime_r(&moment, &local);
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
 }
 
 // A parent's test whose children share a home folder of their own, made as makeChildHome makes it (named

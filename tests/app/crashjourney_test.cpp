@@ -456,16 +456,6 @@ protected:
     std::string m_original;
 };
 
-// A moment as the recovery question shows it.
-std::string shownTime(std::time_t moment)
-{
-    char text[128] = {};
-    struct tm local {};
-    localtime_r(&moment, &local);
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 TEST_F(CrashJourney, AnExceptionInAHandlerKeepsTheWorkAndTheNextStartOffersIt)
 {
     int const status = run("throw");

@@ -696,16 +696,6 @@ TEST_F(SystemEndJourney, AProjectJustRecoveredIsNotOpenedAgainAndItsFileIsOpenHe
     EXPECT_EQ(readFile(m_folder + "/saved"), "recovered still modified: yes\n");
 }
 
-// A moment as the recovery question shows it.
-std::string shownTime(std::time_t moment)
-{
-    char text[128] = {};
-    struct tm local {};
-    localtime_r(&moment, &local);
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
-
 // After a kill the copy offered is the last auto-save's: the question says when it was written and that
 // later changes are not in it. After kill -TERM the copy holds all the work, and says when it was written.
 TEST_F(SystemEndJourney, TheRecoveryQuestionSaysWhenEachCopyWasWritten)
