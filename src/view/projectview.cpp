@@ -397,6 +397,9 @@ bool ProjectView::OnClose(bool deleteWindow)
         return false;
     }
     stopCommittingTypingFirst();
+    // A box a forced close left open (its typing refused) goes before the windows around it: the view must
+    // not reach for it once the frame has taken it along.
+    closeDirectVisualTextBox(false);
     if (m_toolBar != nullptr)
         m_toolBar->ToggleTool(ID_NETWORK_EDIT, true);
     ApplicationShell* const shell = applicationShell();

@@ -402,3 +402,19 @@ TEST_F(TextBoxTest, ACommitAfterTheActivityWentAwayDoesNothing)
 }
 
 } // namespace
+
+// A close by force (as the fixture's end does) with a refused duration still in the box takes the box along
+// with the project's windows.
+TEST_F(TextBoxTest, AForcedCloseWithARefusedDurationInTheBoxEndsCleanly)
+{
+    DirectVisualTextCtrl* const box = openBox("A1000", false, true);
+    box->ChangeValue("-3");
+    pressEnter(box);
+    ASSERT_EQ(m_view->directVisualTextBox(), box);
+    wxWeakRef<DirectVisualTextCtrl> const kept(box);
+    ASSERT_TRUE(m_manager->CloseDocument(m_document, true));
+    m_document = nullptr;
+    m_view = nullptr;
+    settle();
+    EXPECT_FALSE(kept) << "the box outlived its project";
+}
