@@ -311,4 +311,100 @@ TEST_F(PrjconvImportTest, WithoutTasksNothingButSettings)
     EXPECT_EQ(manager().getCalendars().size(), 2u);
 }
 
+// Each of Microsoft Project XML's formats of elapsed time (estimated or not) keeps its length on a calendar
+// that works around the clock, where a working length stays on the file's calendar; the notice names the
+// tasks so moved.
+TEST_F(PrjconvImportTest, ElapsedFormatsKeepTheirLengthAroundTheClock)
+{
+    struct Case {
+        char const* format;
+        std::int64_t seconds;
+        BaseSpan length;
+        bool elapsed;
+    } const cases[] = {
+        {"4", 90 * 60, BaseSpan(90, schedule::Minutes), true},
+        {"6", 36 * 3600, BaseSpan(36, schedule::Hours), true},
+        {"8", 24 * 3600, BaseSpan(1, schedule::Days), true},
+        {"10", 168 * 3600, BaseSpan(7, schedule::Days), true},
+        {"12", 720 * 3600, BaseSpan(30, schedule::Days), true},
+        {"36", 30 * 60, BaseSpan(30, schedule::Minutes), true},
+        {"38", 12 * 3600, BaseSpan(12, schedule::Hours), true},
+        {"40", 48 * 3600, BaseSpan(2, schedule::Days), true},
+        {"42", 336 * 3600, BaseSpan(14, schedule::Days), true},
+        {"44", 1440 * 3600, BaseSpan(60, schedule::Days), true},
+        {"7", 24 * 3600, BaseSpan(3, schedule::Days), false},
+        {"39", 16 * 3600, BaseSpan(2, schedule::Days), false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.format);
+        m_project = std::make_unique<ProjectManager>();
+        m_project->createBlankStorepoint("Storepoint 1", false);
+        m_file.tasks.clear();
+        m_file.extra_task_field_names = {"DurationFormat"};
+        auto task = addTask(m_file, 1, 1, "Cure", c.seconds);
+        task->extra_fields = {c.format};
+        ASSERT_TRUE(import(IMPORT_MSXML));
+        Activity const& cure = activity("1");
+        EXPECT_EQ(cure.getOriginalDuration(), c.length);
+        auto const calendar = manager().assignedCalendar(&cure);
+        ASSERT_TRUE(calendar);
+        EXPECT_EQ(calendar->name(), c.elapsed ? "24 Hours" : "Standard");
+        EXPECT_EQ(calendar->nonWork().empty(), c.elapsed);
+        std::string const notice = m_helper->notices().text();
+        EXPECT_EQ(notice.find("Tasks of elapsed time put on calendar '24 Hours', which works around the clock "
+                              "every day, so that their lengths run through nights, weekends and holidays as "
+                              "in the file (1): 1") != std::string::npos,
+                  c.elapsed)
+            << notice;
+    }
+}
+
+// A started, unfinished task without its remaining duration takes it from its duration less its actual
+// duration, or from its percent complete (a fraction in MPX), and is named; one the file gives its remaining
+// duration, or one whose work the file counts done, keeps what the file gives.
+TEST_F(PrjconvImportTest, StartedTasksWithoutRemainingDurationTakeItFromTheirProgress)
+{
+    struct Case {
+        char const* what;
+        ImportFormat format;
+        std::int64_t actual;
+        double percent;
+        std::int64_t remaining;
+        BaseSpan left;
+        char const* told;
+    } const cases[] = {
+        {"actual duration", IMPORT_MSXML, 3 * 28800, 30, 0, BaseSpan(7, schedule::Days),
+         "1 (7 days left, from its duration less its actual duration)"},
+        {"percent complete", IMPORT_MSXML, 0, 30, 0, BaseSpan(7, schedule::Days),
+         "1 (7 days left, from its 30 % complete)"},
+        {"MPX fraction", IMPORT_MPX, 0, 0.3, 0, BaseSpan(7, schedule::Days),
+         "1 (7 days left, from its 30 % complete)"},
+        {"nothing done yet", IMPORT_MSXML, 0, 0, 0, BaseSpan(10, schedule::Days),
+         "1 (10 days left, from its 0 % complete)"},
+        {"remaining given", IMPORT_MSXML, 3 * 28800, 30, 6 * 28800, BaseSpan(6, schedule::Days), nullptr},
+        {"work done", IMPORT_MSXML, 10 * 28800, 100, 0, BaseSpan(0, schedule::Days), nullptr},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_project = std::make_unique<ProjectManager>();
+        m_project->createBlankStorepoint("Storepoint 1", false);
+        m_file.tasks.clear();
+        auto task = addTask(m_file, 1, 1, "Survey", 10 * 28800);
+        task->actual_start = task->start;
+        task->actual_duration = seconds(c.actual);
+        task->percent_complete = c.percent;
+        task->remaining_duration = seconds(c.remaining);
+        ASSERT_TRUE(import(c.format));
+        Activity const& survey = activity("1");
+        EXPECT_EQ(survey.getRemainingDuration().count, c.left.count);
+        std::string const notice = m_helper->notices().text();
+        std::string const what = "Started tasks without a remaining duration in the file, given one from their "
+                                 "progress (1): ";
+        if (c.told)
+            EXPECT_NE(notice.find(what + c.told), std::string::npos) << notice;
+        else
+            EXPECT_EQ(notice.find("Started tasks"), std::string::npos) << notice;
+    }
+}
+
 } // namespace

@@ -89,7 +89,7 @@ TEST_F(ValueKinds, Durations)
         bool elapsed;
     } cases[] = {
         {"2d", 2, 57600, false},     {"1.5h", 2, 5400, false},   {"30m", 2, 1800, false},
-        {"1w", 2, 144000, false},    {"2mo", 2, 1152000, false}, {"3ed", 2, 86400, true},
+        {"1w", 2, 144000, false},    {"2mo", 2, 1152000, false}, {"3ed", 2, 3 * 86400, true},
         {"3", 1, 10800, false},      {"-2d", 2, -57600, false},  {"1.5e+06", 0, 90000000, false},
         {"2 days", 1, 57600, false}, {"7", 9, 7, false},         {"0.00001m", 0, 0, false},
     };
@@ -111,18 +111,25 @@ TEST_F(ValueKinds, Durations)
     flagged.negative = true;
     EXPECT_EQ("-2", writer.convertDurationEx(flagged, 2));
 
-    // An elapsed duration keeps its mark with the letter of the unit it is counted in; a count in days for a
-    // default unit the writer cannot count in says so.
-    mpp::duration_t elapsed = secs(3 * day8);
+    // An elapsed duration keeps its mark with the letter of the unit it is counted in, its days and weeks
+    // those of the clock whatever the working day; a count in days for a default unit the writer cannot count
+    // in says so, and a length the unit does not hold whole goes out in a shorter one that does.
+    mpp::duration_t elapsed = secs(86400);
     elapsed.elapsed = true;
-    EXPECT_EQ("3ed", writer.convertDurationEx(elapsed, 2));
+    EXPECT_EQ("1ed", writer.convertDurationEx(elapsed, 2));
     EXPECT_EQ("24eh", writer.convertDurationEx(elapsed, 1));
+    EXPECT_EQ("1ed", writer.convertDurationEx(elapsed, 4));
     EXPECT_EQ("2d", writer.convertDurationEx(secs(2 * day8), 4));
-    for (const char* text : {"3ed", "24eh"}) {
+    mpp::duration_t hours = secs(16 * 3600);
+    hours.elapsed = true;
+    EXPECT_EQ("16eh", writer.convertDurationEx(hours, 2));
+    for (const char* text : {"1ed", "24eh", "1440em", "1e"}) {
         const mpp::duration_t back = reader.parseDurationEx(text, 2);
         EXPECT_TRUE(back.elapsed) << text;
-        EXPECT_EQ(3 * day8, back.seconds) << text;
+        EXPECT_EQ(86400, back.seconds) << text;
     }
+    EXPECT_EQ(7 * 86400, reader.parseDurationEx("1ew", 2).seconds);
+    EXPECT_EQ(30 * 86400, reader.parseDurationEx("1emo", 2).seconds);
 }
 
 TEST_F(ValueKinds, DatesAndTimes)
@@ -220,7 +227,7 @@ TEST_F(ValueKinds, GermanWords)
     EXPECT_EQ(50 * day8, days.seconds);
     EXPECT_FALSE(days.elapsed);
     mpp::duration_t const elapsed = reader.parseDurationEx("3ft", 2);
-    EXPECT_EQ(3 * day8, elapsed.seconds);
+    EXPECT_EQ(3 * 86400, elapsed.seconds);
     EXPECT_TRUE(elapsed.elapsed);
     EXPECT_EQ(0, reader.parseConstraint("So früh wie möglich"));
     EXPECT_EQ(6, reader.parseConstraint("Anfang nicht früher als"));
