@@ -277,36 +277,46 @@ int64_t mpx_export::secondsPerWeek() const
     return project_.minutes_per_week.seconds;
 }
 
+std::string mpx_export::convertElapsed(const duration_t& duration, int unit) const
+{
+    static const struct {
+        int64_t size;
+        const char* letters;
+    } units[] = {{7 * 86400, "ew"}, {86400, "ed"}, {3600, "eh"}, {60, "em"}};
+    const size_t first = unit == unit_weeks ? 0 : unit == unit_hours ? 2 : unit == unit_minutes ? 3 : 1;
+    for (size_t i = first; i < sizeof units / sizeof units[0]; ++i) {
+        if (duration.seconds % units[i].size == 0)
+            return convertCount(duration, static_cast<double>(units[i].size)) + units[i].letters;
+    }
+    return convertCount(duration, static_cast<double>(units[first].size)) + units[first].letters;
+}
+
 std::string mpx_export::convertDurationEx(const duration_t& duration, int unit) const
 {
+    // Elapsed time counts the clock's days and weeks, whatever the working day is.
+    if (duration.elapsed)
+        return convertElapsed(duration, unit);
     double size;
-    const char* letter = "";
     switch (unit) {
     case unit_minutes:
         size = 60;
-        letter = "m";
         break;
     case unit_hours:
         size = 3600;
-        letter = "h";
         break;
     case unit_days:
         size = static_cast<double>(secondsPerDay());
-        letter = "d";
         break;
     case unit_weeks:
         size = static_cast<double>(secondsPerWeek());
-        letter = "w";
         break;
     default:
         // Counted in days, which a reader takes the default unit (months, or no unit at all) for unless
         // told.
         size = static_cast<double>(secondsPerDay());
-        return convertCount(duration, size) + (duration.elapsed ? "ed" : "d");
+        return convertCount(duration, size) + "d";
     }
-    // An elapsed duration keeps its "e", and then needs its unit letter: 3ed reads back as three days of
-    // the clock, a bare 3 as three working days.
-    return convertCount(duration, size) + (duration.elapsed ? std::string("e") + letter : std::string());
+    return convertCount(duration, size);
 }
 
 std::string mpx_export::convertCount(const duration_t& duration, double size) const
@@ -343,9 +353,12 @@ void mpx_export::writeDependency(const std::list<task_dep>& links)
             text += "FS";
             break;
         }
-        if (link.link_lag.seconds != 0) {
-            // The unit letter keeps the lag in days whatever the reader's default duration units are, and
-            // an elapsed lag elapsed. A project of days without hours counts it in hours, which need none.
+        if (link.link_lag.seconds != 0 && link.link_lag.elapsed) {
+            // Elapsed: in the clock's days, or hours or minutes where days do not hold it whole.
+            text += (link.link_lag.signedSeconds() >= 0 ? "+" : "") + convertElapsed(link.link_lag, unit_days);
+        } else if (link.link_lag.seconds != 0) {
+            // The unit letter keeps the lag in days whatever the reader's default duration units are. A
+            // project of days without hours counts it in hours, which need none.
             const bool inHours = secondsPerDay() == 0;
             const double count = static_cast<double>(link.link_lag.signedSeconds()) /
                                  static_cast<double>(inHours ? 3600 : secondsPerDay());

@@ -89,6 +89,10 @@ public:
 private:
     // The duration's length in units of the size given, as a number.
     std::string convertCount(const duration_t& duration, double size) const;
+    // An elapsed length with its "e" and unit letter, counted in the clock's minutes, hours, days (24 hours)
+    // or weeks (7 days): in the unit given (days for one without a letter), or in the largest shorter one
+    // that holds it whole, so that it reads back to the second.
+    std::string convertElapsed(const duration_t& duration, int unit) const;
     void beginRecord(const std::string& number);
     void endRecord();
     void writeDayRanges(const calendar_day& day);

@@ -539,8 +539,11 @@ duration_t mpx_import::parseDurationEx(const std::string& original, int unit)
             fail("<duration>", original);
         }
     }
-    const double day = static_cast<double>(project_.minutes_per_day.seconds);
-    const double week = static_cast<double>(project_.minutes_per_week.seconds);
+    // Elapsed time runs through nights and weekends: its day is 24 hours of the clock, its week 7 such days
+    // and its month 30, whatever the working day is; so its seconds are those of the clock, as an elapsed
+    // length in Microsoft Project XML counts them.
+    const double day = result.elapsed ? 86400.0 : static_cast<double>(project_.minutes_per_day.seconds);
+    const double week = result.elapsed ? 7 * 86400.0 : static_cast<double>(project_.minutes_per_week.seconds);
     double seconds;
     switch (unit) {
     case unit_minutes:
@@ -556,7 +559,7 @@ duration_t mpx_import::parseDurationEx(const std::string& original, int unit)
         seconds = number * week;
         break;
     case unit_months:
-        seconds = number * 4 * week;
+        seconds = result.elapsed ? number * 30 * day : number * 4 * week;
         break;
     default:
         seconds = number;

@@ -745,7 +745,12 @@ void xml_export::writeTask(const project_task& t)
     writeField("Start", getDate(t.start));
     writeField("Finish", getDate(t.finish));
     writeField("Duration", getDuration(t.duration));
-    writeField("DurationFormat", 7);
+    // An elapsed length says so, in elapsed days when it is whole ones and in elapsed hours otherwise; any
+    // other length is shown in days.
+    writeField("DurationFormat",
+               !t.duration.elapsed                ? 7
+               : t.duration.seconds % 86400 == 0 ? getDurationFormat(unit_days | unit_elapsed)
+                                                  : getDurationFormat(unit_hours | unit_elapsed));
     writeField("Work", getDuration(t.work));
     writeField("Stop", getDate(t.stop));
     writeField("Resume", getDate(t.resume));

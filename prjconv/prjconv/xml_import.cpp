@@ -450,12 +450,16 @@ long long xml_import::parseDate(const std::string& text) const
 
 int32_t xml_import::parseDurationUnit(const std::string& text) const
 {
+    return durationUnitOfCode(parseInt(text));
+}
+
+int32_t xml_import::durationUnitOfCode(long code)
+{
     static const int32_t durationMap[54] = {
         -1, -1, -1, unit_minutes, 32, unit_hours,   33, unit_days, 34, unit_weeks, 35, unit_months, 36, -1,
         -1, -1, -1, -1,           -1, unit_percent, 38, unit_null, -1, -1,         -1, -1,          -1, -1,
         -1, -1, -1, -1,           -1, -1,           -1, 16,        48, 17,         49, 18,          50, 19,
         51, 20, 52, -1,           -1, -1,           -1, -1,        -1, 22,         54, unit_null};
-    const long code = parseInt(text);
     return code >= 0 && code <= 53 ? durationMap[code] : unit_days;
 }
 

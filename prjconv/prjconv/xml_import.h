@@ -65,6 +65,8 @@ public:
     long long parseDate(const std::string& text) const;
     duration_t parseDuration(const std::string& text) const;
     int32_t parseDurationUnit(const std::string& text) const;
+    // The duration unit of a DurationFormat code: -1 for a code of no unit, days outside 0 to 53.
+    static int32_t durationUnitOfCode(long code);
     int32_t parseRateUnit(const std::string& text) const;
     duration_t parseLinkLag(const std::string& text) const;
 

@@ -101,6 +101,13 @@ public:
 
 protected:
     Storepoint* storepoint() const;
+    // Whether the activity's lengths are elapsed time: it is a task on a calendar of its own (not the file's
+    // base calendar) that works every hour of every day, as a length of elapsed time does.
+    bool runsElapsed(Activity const& activity) const;
+    // Writes the task's lengths as elapsed time, in hours of the clock, so that the file's program counts
+    // them through nights, weekends and holidays as the schedule does; in Microsoft Project XML its finishes
+    // go out that far after its starts (MPX dates have no time of day, and keep the last day).
+    void writeElapsed(Activity const& activity, mpp::project_task& task) const;
 
     IdNumbers m_uniqueIds;
     IdNumbers m_ids;

@@ -208,6 +208,43 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
     return true;
 }
 
+bool PrjconvExportHelper::runsElapsed(Activity const& activity) const
+{
+    if (activity.getType() != Activity::Task)
+        return false;
+    ActivityManager const& manager = *storepoint()->activityManager();
+    auto const calendar = manager.assignedCalendar(&activity);
+    return calendar && !manager.usesDefaultCalendar(&activity) && calendar->nonWork().empty() &&
+           calendar->name() != taskUtf8(m_options->baseCalendar);
+}
+
+void PrjconvExportHelper::writeElapsed(Activity const& activity, mpp::project_task& t) const
+{
+    qvlexch::WorkingTime const clock = qvlexch::WorkingTime::of(86400, 7 * 86400, 30);
+    auto const elapsed = [&](schedule::BaseSpan const& span) {
+        mpp::duration_t length = convertDuration(span, clock);
+        length.elapsed = true;
+        return length;
+    };
+    t.duration = elapsed(activity.getOriginalDuration());
+    t.remaining_duration = elapsed(activity.getRemainingDuration());
+    if (t.actual_start != 0 || t.actual_finish != 0)
+        t.actual_duration = elapsed(activity.getActualDuration());
+    if (!isXml())
+        return;
+    // The clock's time from start to finish in the schedule, from the start the file gives.
+    auto const after = [](std::int64_t start, pt::ptime const& from, pt::ptime const& to, std::int64_t finish) {
+        if (start == 0 || from.is_special() || to.is_special() || to <= from)
+            return finish;
+        return start + (to - from).total_seconds();
+    };
+    t.finish = after(t.start, activity.getCurrentStart(), activity.getCurrentFinish(), t.finish);
+    t.early_finish = after(t.early_start, activity.getEarlyStart(), activity.getEarlyFinish(), t.early_finish);
+    t.late_finish = after(t.late_start, activity.getLateStart(), activity.getLateFinish(), t.late_finish);
+    if (t.actual_finish != 0)
+        t.actual_finish = t.finish;
+}
+
 bool PrjconvExportHelper::exportProjectFile_Tasks()
 {
     m_calendarsLeftOut.clear();
@@ -243,6 +280,7 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
         std::string calendarUid;
         auto const calendar = manager.assignedCalendar(activity);
         std::string const name = calendar ? calendar->name() : base;
+        bool const elapsed = runsElapsed(*activity);
         if (name != base) {
             auto const record = taskCalendars ? m_file->calendars.find(name) : m_file->calendars.end();
             if (record != m_file->calendars.end() && record->second) {
@@ -250,7 +288,8 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
                 auto const own = m_calendarWorking.find(name);
                 if (own != m_calendarWorking.end())
                     working = &own->second;
-            } else {
+            } else if (!elapsed) {
+                // An elapsed length needs no calendar: it runs through every hour wherever it is.
                 leftOut[name].emplace_back(id->second, activity->getId());
             }
         }
@@ -263,6 +302,8 @@ bool PrjconvExportHelper::exportProjectFile_Tasks()
                         summary ? std::vector<Relationship>()
                                 : manager.getActivityPredecessorRelationships(activity),
                         m_uniqueIds, *working, task);
+        if (elapsed)
+            writeElapsed(*activity, *task);
         if (place != m_outline.end()) {
             task->outline_level = std::to_string(place->second.level);
             task->outline_number = place->second.number;

@@ -160,6 +160,7 @@ bool PrjconvImportHelper::importProjectFile()
     advance(0, "Task Relationships");
     importProjectFile_Predecessors();
     countShortLengthsInWorkingTime();
+    keepElapsedLengths();
     noteLeftOut();
     m_position = maximum;
     advance(0, "Importing complete");

@@ -76,6 +76,13 @@ protected:
     bool closesPredecessorsDay(mpp::project_task const& task) const;
     // The unique ID of the calendar the task names (CalendarUID); none when it names none.
     boost::optional<std::int32_t> taskCalendarUid(mpp::project_task const& task) const;
+    // Whether the task runs in elapsed time: a length of its own that runs through nights, weekends and
+    // holidays.
+    static bool runsElapsed(mpp::project_task const& task);
+    // A started, unfinished task whose file gives no remaining length takes one from its length less its
+    // actual length, or from its percent complete; what it was given ("their duration less ..."), or none
+    // when the file gives one or the task is not such a task.
+    boost::optional<std::string> takeRemainingFromProgress(mpp::project_task& task) const;
 
     PrjconvImportOptions* m_options;
     ProjectManager* m_manager;
@@ -134,9 +141,19 @@ private:
     // Notes what the file holds that the import never brings (resources and their assignments) and what
     // the reader found cut short.
     void noteLeftOut();
+    // Marks the lengths of each task whose DurationFormat is one of elapsed time as elapsed: Microsoft
+    // Project XML gives them in hours of the clock and tells them only by that format.
+    void markElapsedLengths();
+    // Puts the activities of elapsed lengths on a calendar that works around the clock every day, so that
+    // their days run through nights, weekends and holidays as in the file, and names them in the notice.
+    void keepElapsedLengths();
+    // Names the started task that took its remaining length from its progress, and what it took.
+    void noteRemainingTaken(Activity const& activity, std::string const& how);
 
     // The activities made from the file's summaries, by the task's unique ID.
     std::unordered_map<std::int32_t, Activity*> m_summaryActivities;
+    // The activities whose lengths run in elapsed time, in the file's order of tasks.
+    std::vector<Activity const*> m_elapsedOn;
 
     std::unique_ptr<ExchangeProgress> m_progress;
     unsigned m_position = 0;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "libschedule/src/calendar.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "prjconv/prjconv/xml_import.h"
 
 namespace gr = boost::gregorian;
 namespace pt = boost::posix_time;
@@ -53,6 +55,28 @@ pt::ptime finishOf(std::int64_t fileTime)
 {
     pt::ptime const time = qvlexch::modelTime(fileTime);
     return time.is_special() ? time : pt::ptime(time.date() + gr::days(1));
+}
+
+// An elapsed task runs from where the file's working day leaves off: one that starts at or after the day's
+// work ends starts with the next day, and one that finishes at or before the day's work begins finishes with
+// the day before, so that its whole days keep its length (an elapsed day from Friday 17:00 is Saturday).
+pt::ptime elapsedStartOf(std::int64_t fileTime, qvlexch::WorkingTime const& working)
+{
+    pt::ptime const time = qvlexch::modelTime(fileTime);
+    if (time.is_special())
+        return time;
+    bool const afterWork = time.time_of_day().total_seconds() >= working.dayFinish;
+    return pt::ptime(time.date() + gr::days(afterWork ? 1 : 0));
+}
+
+pt::ptime elapsedFinishOf(std::int64_t fileTime, qvlexch::WorkingTime const& working)
+{
+    pt::ptime const time = qvlexch::modelTime(fileTime);
+    if (time.is_special())
+        return time;
+    std::int64_t const seconds = time.time_of_day().total_seconds();
+    bool const beforeWork = seconds != 0 && seconds <= working.dayStart;
+    return pt::ptime(time.date() + gr::days(beforeWork ? 0 : 1));
 }
 
 // A milestone's one date opens its day when it lies nearer the start of the working day than its end, and
@@ -135,6 +159,9 @@ bool projectSummaryRow(mpp::project_task const& task, bool xml)
 
 qvlexch::WorkingTime const kElapsed = qvlexch::WorkingTime::of(86400, 7 * 86400, 30);
 
+// The calendar the activities of elapsed lengths work on: every hour of every day.
+char const* const kElapsedCalendar = "24 Hours";
+
 char const* const kStartsMoved =
     "Starts within or after the day's work, moved to the start of their day (the "
     "schedule counts in whole days)";
@@ -162,6 +189,35 @@ boost::optional<std::int32_t> PrjconvConverters::taskCalendarUid(mpp::project_ta
     if (text.empty() || *end != '\0' || uid < 0 || uid > INT32_MAX)
         return boost::none;
     return static_cast<std::int32_t>(uid);
+}
+
+bool PrjconvConverters::runsElapsed(mpp::project_task const& task)
+{
+    return task.duration.elapsed && magnitude(task.duration) > 0;
+}
+
+boost::optional<std::string> PrjconvConverters::takeRemainingFromProgress(mpp::project_task& task) const
+{
+    // Started and not finished, yet nothing left: the file does not give what is left.
+    if (task.actual_start == 0 || task.actual_finish != 0 || magnitude(task.remaining_duration) != 0)
+        return boost::none;
+    std::int64_t const length = magnitude(task.duration);
+    std::int64_t const actual = magnitude(task.actual_duration);
+    // MPX holds the fraction done, Microsoft Project XML the percentage.
+    double const percent = isXml() ? task.percent_complete : task.percent_complete * 100.0;
+    if (length == 0 || actual >= length || !(percent >= 0.0 && percent < 100.0))
+        return boost::none;
+    std::int64_t remaining = length - actual;
+    std::string how = "their duration less their actual duration";
+    if (actual == 0) {
+        // To the minute, as the file's lengths are.
+        remaining = std::llround(static_cast<double>(length) * (100.0 - percent) / 100.0 / 60.0) * 60;
+        remaining = std::min(std::max<std::int64_t>(remaining, 60), length);
+        how = "what their percent complete leaves of their duration";
+        task.actual_duration = mpp::duration_t{task.duration.elapsed, length - remaining, false};
+    }
+    task.remaining_duration = mpp::duration_t{task.duration.elapsed, remaining, false};
+    return how;
 }
 
 qvlexch::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t const& duration,
@@ -294,15 +350,21 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
 
     bool const startDated = !Activity::isFinishType(type);
     bool const finishDated = !Activity::isStartType(type);
+    bool const elapsed = type == Activity::Task && runsElapsed(task);
+    qvlexch::WorkingTime const& day = workingDayOf(task);
+    auto const opening = [&](std::int64_t time) { return elapsed ? elapsedStartOf(time, day) : startOf(time); };
+    auto const closing = [&](std::int64_t time) {
+        return elapsed ? elapsedFinishOf(time, day) : finishOf(time);
+    };
     if (startDated) {
         if (task.early_start != 0)
-            activity.setEarlyStart(startOf(task.early_start));
+            activity.setEarlyStart(opening(task.early_start));
         if (task.late_start != 0)
-            activity.setLateStart(startOf(task.late_start));
+            activity.setLateStart(opening(task.late_start));
         if (task.actual_start != 0)
-            activity.setStartActual(startOf(task.actual_start));
+            activity.setStartActual(opening(task.actual_start));
         if (task.start != 0)
-            activity.setCurrentStart(startOf(task.start));
+            activity.setCurrentStart(opening(task.start));
         else if (!activity.getActualStart().is_special())
             activity.setCurrentStart(activity.getActualStart());
         else if (!activity.getEarlyStart().is_special())
@@ -312,13 +374,13 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     }
     if (finishDated) {
         if (task.early_finish != 0)
-            activity.setEarlyFinish(finishOf(task.early_finish));
+            activity.setEarlyFinish(closing(task.early_finish));
         if (task.late_finish != 0)
-            activity.setLateFinish(finishOf(task.late_finish));
+            activity.setLateFinish(closing(task.late_finish));
         if (task.actual_finish != 0)
-            activity.setFinishActual(finishOf(task.actual_finish));
+            activity.setFinishActual(closing(task.actual_finish));
         if (task.finish != 0)
-            activity.setCurrentFinish(finishOf(task.finish));
+            activity.setCurrentFinish(closing(task.finish));
         else if (activity.hasActualFinish())
             activity.setCurrentFinish(activity.getActualFinish());
         else if (!activity.getEarlyFinish().is_special())
@@ -461,6 +523,9 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
     m_taskNumbers.clear();
     m_summaryActivities.clear();
     m_shortLengthsOn.clear();
+    m_elapsedOn.clear();
+    if (isXml())
+        markElapsedLengths();
     // Without the file's links nothing holds a summary to its tasks: summaries stay ordinary activities.
     m_outline = isSet(IMEX_TASKS) && isSet(IMEX_TASK_RELATIONSHIPS) ? qvlexch::TaskOutline(*m_file)
                                                                     : qvlexch::TaskOutline();
@@ -474,10 +539,12 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
             advance(8);
             if (!entry.second)
                 continue;
-            mpp::project_task const& task = *entry.second;
+            mpp::project_task& task = *entry.second;
             // The project's own summary task is not work of the project.
             if (projectSummaryRow(task, isXml()))
                 continue;
+            boost::optional<std::string> const remainingTaken =
+                m_outline.isSummary(task.uid) ? boost::none : takeRemainingFromProgress(task);
             Activity* const added = manager.createActivity(convertActivity(task));
             if (!added) {
                 result = false;
@@ -490,6 +557,10 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
             assignTaskCalendar(task, *added);
             if (!task.duration.elapsed && added->getBaseUnit() < schedule::Days)
                 m_shortLengthsOn.push_back(added);
+            if (added->getType() == Activity::Task && runsElapsed(task))
+                m_elapsedOn.push_back(added);
+            if (remainingTaken)
+                noteRemainingTaken(*added, *remainingTaken);
             noteTimesOfDay(task, *added);
         }
     }
@@ -654,11 +725,16 @@ void PrjconvImportHelper::noteTimesOfDay(mpp::project_task const& task, Activity
                       static_cast<int>(seconds / 60 % 60));
         return activity.getId().utf8_string() + " (" + text + ")";
     };
+    // An elapsed task that starts after the day's work starts with the next day, and one that finishes
+    // before it finishes with the day before: the whole days keep its length.
+    bool const elapsed = type == Activity::Task && runsElapsed(task);
     std::int64_t const start = timeOfDay(task.start);
-    if (!Activity::isFinishType(type) && start != 0 && start > working.dayStart)
+    if (!Activity::isFinishType(type) && start != 0 && start > working.dayStart &&
+        !(elapsed && start >= working.dayFinish))
         m_notices.add(kStartsMoved, shown(start));
     std::int64_t const finish = timeOfDay(task.finish);
-    if (!Activity::isStartType(type) && finish != 0 && finish < working.dayFinish)
+    if (!Activity::isStartType(type) && finish != 0 && finish < working.dayFinish &&
+        !(elapsed && finish <= working.dayStart))
         m_notices.add(kFinishesMoved, shown(finish));
 }
 
@@ -680,6 +756,77 @@ void PrjconvImportHelper::countShortLengthsInWorkingTime()
                       << "' works 08:00 to 12:00 and 13:00 to 17:00, so that lengths of hours on it count "
                          "working hours";
     }
+}
+
+void PrjconvImportHelper::markElapsedLengths()
+{
+    std::vector<std::string> const& names = m_file->extra_task_field_names;
+    auto const field = std::find(names.begin(), names.end(), "DurationFormat");
+    auto const index = static_cast<std::size_t>(field - names.begin());
+    if (field == names.end())
+        return;
+    for (auto const& entry : m_file->tasks) {
+        if (!entry.second || index >= entry.second->extra_fields.size())
+            continue;
+        mpp::project_task& task = *entry.second;
+        std::string const& text = task.extra_fields[index];
+        char* end = nullptr;
+        long const code = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0')
+            continue;
+        std::int32_t const unit = mpp::xml_import::durationUnitOfCode(code);
+        // Elapsed minutes, hours, days, weeks and months, estimated or not; an elapsed percentage is no length.
+        if (unit < 0 || (unit & mpp::unit_elapsed) == 0 || (unit & 15) > mpp::unit_months)
+            continue;
+        // A task of no length keeps the file's working day for the time of day of its one date.
+        if (magnitude(task.duration) == 0)
+            continue;
+        for (mpp::duration_t* length : {&task.duration, &task.remaining_duration, &task.actual_duration})
+            length->elapsed = true;
+    }
+}
+
+void PrjconvImportHelper::keepElapsedLengths()
+{
+    ActivityManager& manager = *storepoint()->activityManager();
+    // A task on a calendar of the file that works around the clock already (as an export of ours names it)
+    // stays there.
+    std::vector<Activity const*> moved;
+    for (Activity const* activity : m_elapsedOn) {
+        auto const own = manager.assignedCalendar(activity);
+        if (!own || !own->nonWork().empty())
+            moved.push_back(activity);
+    }
+    if (moved.empty())
+        return;
+    // A calendar without a single rule works every hour of every day; one of that name with rules of its
+    // own (another program's) keeps them, and the import's takes the next free name.
+    std::string name = kElapsedCalendar;
+    auto calendar = manager.lookupCalendar(name);
+    for (int number = 2; calendar && !calendar->nonWork().empty(); ++number) {
+        name = std::string(kElapsedCalendar) + " " + std::to_string(number);
+        calendar = manager.lookupCalendar(name);
+    }
+    if (!calendar) {
+        calendar = std::make_shared<schedule::Calendar>(name);
+        manager.addCalendar(calendar);
+    }
+    for (Activity const* activity : moved) {
+        manager.assignCalendar(activity, calendar);
+        m_notices.add("Tasks of elapsed time put on calendar '" + name +
+                          "', which works around the clock every day, so that their lengths run through "
+                          "nights, weekends and holidays as in the file",
+                      activity->getId().utf8_string());
+    }
+}
+
+void PrjconvImportHelper::noteRemainingTaken(Activity const& activity, std::string const& how)
+{
+    schedule::BaseSpan const left = activity.getRemainingDuration();
+    // The ID first and the length after it, so that a long ID keeps the room a notice gives a name.
+    m_notices.add("Started tasks without a remaining duration in the file, given " + how,
+                  activity.getId().utf8_string() + " (" + std::to_string(left.count) + " " +
+                      schedule::formattedBaseUnit(left.unit, true, left.count) + " left)");
 }
 
 void PrjconvImportHelper::spanSummaries()

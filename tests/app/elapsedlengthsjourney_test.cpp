@@ -118,7 +118,6 @@ mpp::project_file recordOf(std::vector<FileTask> const& tasks, gr::date const& s
     file.start_date = fileAt(tasks.front().start, 8);
     file.status_date = status.is_special() ? 0 : fileAt(status, 8);
     exchangetest::useStandardCalendar(file, 17 * 3600);
-    file.extra_task_field_names = {"DurationFormat"};
     int id = 0;
     for (FileTask const& row : tasks) {
         auto task = std::make_shared<mpp::project_task>();
@@ -128,7 +127,6 @@ mpp::project_file recordOf(std::vector<FileTask> const& tasks, gr::date const& s
         task->start = task->early_start = fileAt(row.start, row.startHour);
         task->finish = task->early_finish = fileAt(row.finish, row.finishHour);
         task->duration = task->remaining_duration = hours(row.hours);
-        task->extra_fields = {row.format};
         if (row.started) {
             task->actual_start = task->start;
             task->percent_complete = row.percent;
@@ -147,11 +145,22 @@ mpp::project_file recordOf(std::vector<FileTask> const& tasks, gr::date const& s
     return file;
 }
 
-std::string xmlOf(mpp::project_file const& file)
+// The file as Microsoft Project writes it: each task's DurationFormat the one its row gives.
+std::string xmlOf(mpp::project_file const& file, std::vector<FileTask> const& tasks)
 {
     std::ostringstream out;
     mpp::exportProjectXml(out, file);
-    return out.str();
+    std::string xml = out.str();
+    std::string const written = "<DurationFormat>7</DurationFormat>";
+    for (FileTask const& row : tasks) {
+        std::size_t const task = xml.find(std::string("<Name>") + row.name + "</Name>");
+        std::size_t const format = xml.find(written, task);
+        EXPECT_NE(task, std::string::npos) << row.name;
+        EXPECT_NE(format, std::string::npos) << row.name;
+        if (task != std::string::npos && format != std::string::npos)
+            xml.replace(format, written.size(), std::string("<DurationFormat>") + row.format + "</DurationFormat>");
+    }
+    return xml;
 }
 
 class ElapsedLengthsJourney : public FolderJourney {
@@ -207,7 +216,7 @@ protected:
 TEST_F(ElapsedLengthsJourney, ElapsedDayWeekAndMonthFinishWhenTheFileSays)
 {
     std::string const xml = path("Elapsed.xml");
-    std::ofstream(xml, std::ios::binary) << xmlOf(recordOf(elapsedTasks()));
+    std::ofstream(xml, std::ios::binary) << xmlOf(recordOf(elapsedTasks()), elapsedTasks());
     ProjectDocument* const first = import(xml, MainQuorvalFrame::ID_IMPORT_MSXML, nullptr);
     ASSERT_NE(first, nullptr);
     expectDays(activities(first), elapsedTasks(), "the XML file imported and scheduled");
@@ -238,7 +247,7 @@ TEST_F(ElapsedLengthsJourney, ElapsedDayWeekAndMonthFinishWhenTheFileSays)
 TEST_F(ElapsedLengthsJourney, StartedTasksWithoutRemainingDurationKeepTheirWorkLeft)
 {
     std::string const xml = path("Started.xml");
-    std::ofstream(xml, std::ios::binary) << xmlOf(recordOf(startedTasks(), gr::date(2026, 4, 16)));
+    std::ofstream(xml, std::ios::binary) << xmlOf(recordOf(startedTasks(), gr::date(2026, 4, 16)), startedTasks());
     ProjectDocument* const first = import(xml, MainQuorvalFrame::ID_IMPORT_MSXML, nullptr);
     ASSERT_NE(first, nullptr);
     auto const expectLeft = [](ActivityManager const& manager, std::string const& what) {
@@ -253,9 +262,12 @@ TEST_F(ElapsedLengthsJourney, StartedTasksWithoutRemainingDurationKeepTheirWorkL
     };
     expectLeft(activities(first), "the XML file imported and scheduled");
     std::string const notice = lastNotice();
-    EXPECT_NE(notice.find("Started tasks without a remaining duration in the file, given one from their "
-                          "progress (2): 1 (7 days left, from its duration less its actual duration), 2 (7 "
-                          "days left, from its 30 % complete)"),
+    EXPECT_NE(notice.find("Started tasks without a remaining duration in the file, given their duration less "
+                          "their actual duration: 1 (7 days left)"),
+              std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("Started tasks without a remaining duration in the file, given what their percent "
+                          "complete leaves of their duration: 2 (7 days left)"),
               std::string::npos)
         << notice;
 

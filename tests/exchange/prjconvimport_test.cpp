@@ -353,7 +353,7 @@ TEST_F(PrjconvImportTest, ElapsedFormatsKeepTheirLengthAroundTheClock)
         std::string const notice = m_helper->notices().text();
         EXPECT_EQ(notice.find("Tasks of elapsed time put on calendar '24 Hours', which works around the clock "
                               "every day, so that their lengths run through nights, weekends and holidays as "
-                              "in the file (1): 1") != std::string::npos,
+                              "in the file: 1") != std::string::npos,
                   c.elapsed)
             << notice;
     }
@@ -374,13 +374,13 @@ TEST_F(PrjconvImportTest, StartedTasksWithoutRemainingDurationTakeItFromTheirPro
         char const* told;
     } const cases[] = {
         {"actual duration", IMPORT_MSXML, 3 * 28800, 30, 0, BaseSpan(7, schedule::Days),
-         "1 (7 days left, from its duration less its actual duration)"},
+         "their duration less their actual duration: 1 (7 days left)"},
         {"percent complete", IMPORT_MSXML, 0, 30, 0, BaseSpan(7, schedule::Days),
-         "1 (7 days left, from its 30 % complete)"},
+         "what their percent complete leaves of their duration: 1 (7 days left)"},
         {"MPX fraction", IMPORT_MPX, 0, 0.3, 0, BaseSpan(7, schedule::Days),
-         "1 (7 days left, from its 30 % complete)"},
+         "what their percent complete leaves of their duration: 1 (7 days left)"},
         {"nothing done yet", IMPORT_MSXML, 0, 0, 0, BaseSpan(10, schedule::Days),
-         "1 (10 days left, from its 0 % complete)"},
+         "what their percent complete leaves of their duration: 1 (10 days left)"},
         {"remaining given", IMPORT_MSXML, 3 * 28800, 30, 6 * 28800, BaseSpan(6, schedule::Days), nullptr},
         {"work done", IMPORT_MSXML, 10 * 28800, 100, 0, BaseSpan(0, schedule::Days), nullptr},
     };
@@ -398,8 +398,7 @@ TEST_F(PrjconvImportTest, StartedTasksWithoutRemainingDurationTakeItFromTheirPro
         Activity const& survey = activity("1");
         EXPECT_EQ(survey.getRemainingDuration().count, c.left.count);
         std::string const notice = m_helper->notices().text();
-        std::string const what = "Started tasks without a remaining duration in the file, given one from their "
-                                 "progress (1): ";
+        std::string const what = "Started tasks without a remaining duration in the file, given ";
         if (c.told)
             EXPECT_NE(notice.find(what + c.told), std::string::npos) << notice;
         else
