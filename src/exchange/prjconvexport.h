@@ -101,8 +101,8 @@ public:
 
 protected:
     Storepoint* storepoint() const;
-    // Whether the activity's lengths are elapsed time: it is a task on a calendar of its own (not the file's
-    // base calendar) that works every hour of every day, as a length of elapsed time does.
+    // Whether the activity's lengths are elapsed time: it is a task on the calendar of elapsed lengths ("24
+    // Hours", without a rule), when that is not the file's base calendar.
     bool runsElapsed(Activity const& activity) const;
     // Writes the task's lengths as elapsed time, in hours of the clock, so that the file's program counts
     // them through nights, weekends and holidays as the schedule does; in Microsoft Project XML its finishes

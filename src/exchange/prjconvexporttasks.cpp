@@ -7,6 +7,7 @@
 #include <glog/logging.h>
 
 #include "document/projectmanager.h"
+#include "exchange/calendarhours.h"
 #include "exchange/prjconvexport.h"
 #include "exchange/quorvalidnote.h"
 #include "libschedule/src/calendar.h"
@@ -214,7 +215,7 @@ bool PrjconvExportHelper::runsElapsed(Activity const& activity) const
         return false;
     ActivityManager const& manager = *storepoint()->activityManager();
     auto const calendar = manager.assignedCalendar(&activity);
-    return calendar && !manager.usesDefaultCalendar(&activity) && calendar->nonWork().empty() &&
+    return calendar && !manager.usesDefaultCalendar(&activity) && qvlexch::elapsedCalendar(*calendar) &&
            calendar->name() != taskUtf8(m_options->baseCalendar);
 }
 

@@ -161,6 +161,7 @@ bool PrjconvImportHelper::importProjectFile()
     importProjectFile_Predecessors();
     countShortLengthsInWorkingTime();
     keepElapsedLengths();
+    noteElapsedLags();
     noteLeftOut();
     m_position = maximum;
     advance(0, "Importing complete");

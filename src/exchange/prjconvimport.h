@@ -144,16 +144,22 @@ private:
     // Marks the lengths of each task whose DurationFormat is one of elapsed time as elapsed: Microsoft
     // Project XML gives them in hours of the clock and tells them only by that format.
     void markElapsedLengths();
-    // Puts the activities of elapsed lengths on a calendar that works around the clock every day, so that
-    // their days run through nights, weekends and holidays as in the file, and names them in the notice.
+    // Puts the activities of elapsed lengths on the calendar that works around the clock every day ("24
+    // Hours"), so that their days run through nights, weekends and holidays as in the file, and names them in
+    // the notice.
     void keepElapsedLengths();
     // Names the started task that took its remaining length from its progress, and what it took.
     void noteRemainingTaken(Activity const& activity, std::string const& how);
+    // Names the links of elapsed lags whose successors work on a calendar with time off, where the lag
+    // counts working time.
+    void noteElapsedLags();
 
     // The activities made from the file's summaries, by the task's unique ID.
     std::unordered_map<std::int32_t, Activity*> m_summaryActivities;
     // The activities whose lengths run in elapsed time, in the file's order of tasks.
     std::vector<Activity const*> m_elapsedOn;
+    // The relationships made of links with elapsed lags, as the notices name them.
+    std::vector<std::pair<Relationship, std::string>> m_elapsedLags;
 
     std::unique_ptr<ExchangeProgress> m_progress;
     unsigned m_position = 0;

@@ -159,9 +159,6 @@ bool projectSummaryRow(mpp::project_task const& task, bool xml)
 
 qvlexch::WorkingTime const kElapsed = qvlexch::WorkingTime::of(86400, 7 * 86400, 30);
 
-// The calendar the activities of elapsed lengths work on: every hour of every day.
-char const* const kElapsedCalendar = "24 Hours";
-
 char const* const kStartsMoved =
     "Starts within or after the day's work, moved to the start of their day (the "
     "schedule counts in whole days)";
@@ -653,6 +650,8 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
         auto const relationship = convertRelationship(task, false, link);
         int const result = relationship ? manager.createRelationship(*relationship, true) : -1;
         std::string const item = linkItem(link.uid, *task);
+        if (result == 4 && link.link_lag.elapsed && link.link_lag.seconds != 0)
+            m_elapsedLags.emplace_back(*relationship, item);
         Relationship::Type const requested = requestedType(link);
         if (result == 4)
             noteRetyped(requested, *relationship, item);
@@ -760,13 +759,21 @@ void PrjconvImportHelper::countShortLengthsInWorkingTime()
 
 void PrjconvImportHelper::markElapsedLengths()
 {
+    // Elapsed minutes, hours, days, weeks and months, estimated or not; an elapsed percentage is no length.
+    auto const elapsedUnit = [](std::int32_t unit) {
+        return unit >= 0 && (unit & mpp::unit_elapsed) != 0 && (unit & 15) <= mpp::unit_months;
+    };
     std::vector<std::string> const& names = m_file->extra_task_field_names;
     auto const field = std::find(names.begin(), names.end(), "DurationFormat");
     auto const index = static_cast<std::size_t>(field - names.begin());
-    if (field == names.end())
-        return;
     for (auto const& entry : m_file->tasks) {
-        if (!entry.second || index >= entry.second->extra_fields.size())
+        if (!entry.second)
+            continue;
+        for (mpp::task_dep& link : entry.second->predecessors) {
+            if (elapsedUnit(link.lag_format))
+                link.link_lag.elapsed = true;
+        }
+        if (field == names.end() || index >= entry.second->extra_fields.size())
             continue;
         mpp::project_task& task = *entry.second;
         std::string const& text = task.extra_fields[index];
@@ -774,9 +781,7 @@ void PrjconvImportHelper::markElapsedLengths()
         long const code = std::strtol(text.c_str(), &end, 10);
         if (text.empty() || *end != '\0')
             continue;
-        std::int32_t const unit = mpp::xml_import::durationUnitOfCode(code);
-        // Elapsed minutes, hours, days, weeks and months, estimated or not; an elapsed percentage is no length.
-        if (unit < 0 || (unit & mpp::unit_elapsed) == 0 || (unit & 15) > mpp::unit_months)
+        if (!elapsedUnit(mpp::xml_import::durationUnitOfCode(code)))
             continue;
         // A task of no length keeps the file's working day for the time of day of its one date.
         if (magnitude(task.duration) == 0)
@@ -789,22 +794,21 @@ void PrjconvImportHelper::markElapsedLengths()
 void PrjconvImportHelper::keepElapsedLengths()
 {
     ActivityManager& manager = *storepoint()->activityManager();
-    // A task on a calendar of the file that works around the clock already (as an export of ours names it)
-    // stays there.
+    // A task on such a calendar of the file already (as an export of ours names it) stays there.
     std::vector<Activity const*> moved;
     for (Activity const* activity : m_elapsedOn) {
         auto const own = manager.assignedCalendar(activity);
-        if (!own || !own->nonWork().empty())
+        if (!own || !qvlexch::elapsedCalendar(*own))
             moved.push_back(activity);
     }
     if (moved.empty())
         return;
-    // A calendar without a single rule works every hour of every day; one of that name with rules of its
-    // own (another program's) keeps them, and the import's takes the next free name.
-    std::string name = kElapsedCalendar;
+    // One of that name with rules of its own (another program's) keeps them, and the import's takes the next
+    // free name.
+    std::string name = qvlexch::elapsedCalendarName(1);
     auto calendar = manager.lookupCalendar(name);
-    for (int number = 2; calendar && !calendar->nonWork().empty(); ++number) {
-        name = std::string(kElapsedCalendar) + " " + std::to_string(number);
+    for (int number = 2; calendar && !qvlexch::elapsedCalendar(*calendar); ++number) {
+        name = qvlexch::elapsedCalendarName(number);
         calendar = manager.lookupCalendar(name);
     }
     if (!calendar) {
@@ -818,6 +822,22 @@ void PrjconvImportHelper::keepElapsedLengths()
                           "nights, weekends and holidays as in the file",
                       activity->getId().utf8_string());
     }
+}
+
+void PrjconvImportHelper::noteElapsedLags()
+{
+    // A lag runs on its successor's calendar: elapsed only where that calendar works around the clock.
+    ActivityManager const& manager = *storepoint()->activityManager();
+    for (auto const& [relationship, item] : m_elapsedLags) {
+        auto const calendar = manager.assignedCalendar(relationship.getSuccessor());
+        if (calendar && calendar->nonWork().empty())
+            continue;
+        schedule::BaseSpan const lag = relationship.getLag();
+        m_notices.add("Links whose lag is elapsed time, counted in working time of their successor's calendar",
+                      item + " (" + std::to_string(lag.count) + " " +
+                          schedule::formattedBaseUnit(lag.unit, true, lag.count) + ")");
+    }
+    m_elapsedLags.clear();
 }
 
 void PrjconvImportHelper::noteRemainingTaken(Activity const& activity, std::string const& how)

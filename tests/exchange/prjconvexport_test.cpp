@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/layout.h"
+#include "libschedule/src/calendar.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -150,6 +151,40 @@ TEST_F(PrjconvExportTest, TasksKeepDurationsLagsAndIds)
     mpp::project_task const& handover = task(exportAs(EXPORT_MPX), "A40");
     EXPECT_FALSE(handover.milestone);
     EXPECT_EQ(handover.duration.seconds, 0);
+}
+
+// An activity on the calendar of elapsed lengths ("24 Hours", without a rule) goes out in elapsed time, in
+// hours of the clock, its XML finish that far after its start, and needs no calendar in MPX; one on another
+// calendar without rules ("7 Day") keeps its working days.
+TEST_F(PrjconvExportTest, ActivitiesOnTheCalendarOfElapsedLengthsGoOutElapsed)
+{
+    ActivityManager& am = m_sample.manager();
+    auto const elapsed = std::make_shared<schedule::Calendar>("24 Hours");
+    ASSERT_TRUE(am.addCalendar(elapsed));
+    Activity const& a90 = m_sample.activity("A90");
+    struct Case {
+        char const* calendar;
+        ExportFormat format;
+        bool elapsed;
+    } const cases[] = {
+        {"24 Hours", EXPORT_MSXML, true},
+        {"24 Hours", EXPORT_MPX, true},
+        {"7 Day", EXPORT_MSXML, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.calendar) + (c.format == EXPORT_MPX ? " MPX" : " XML"));
+        ASSERT_TRUE(am.assignCalendar(&a90, am.lookupCalendar(c.calendar)));
+        ASSERT_TRUE(am.scheduleActivities(at(2024, 3, 4), SchedulingOptions()));
+        mpp::project_file& file = exportAs(c.format);
+        mpp::project_task const& test = task(file, "A90");
+        EXPECT_EQ(test.duration.elapsed, c.elapsed);
+        EXPECT_EQ(test.duration.seconds, c.elapsed ? 3 * 86400 : 3 * 28800);
+        EXPECT_EQ(test.remaining_duration.elapsed, c.elapsed);
+        if (c.elapsed && c.format == EXPORT_MSXML) {
+            EXPECT_EQ(test.finish - test.start, 3 * 86400);
+        }
+        EXPECT_EQ(m_helper->calendarsLeftOut().count(c.calendar), 0u);
+    }
 }
 
 TEST_F(PrjconvExportTest, NumberingFollowsTheIdOrder)

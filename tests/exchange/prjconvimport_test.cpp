@@ -11,6 +11,7 @@
 #include "libschedule/src/nonwork.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
+#include "model/relationship.h"
 #include "model/storepoint.h"
 #include "tests/exchange/fakeexchangeui.h"
 #include "tests/exchange/fixture.h"
@@ -356,6 +357,37 @@ TEST_F(PrjconvImportTest, ElapsedFormatsKeepTheirLengthAroundTheClock)
                               "in the file: 1") != std::string::npos,
                   c.elapsed)
             << notice;
+    }
+}
+
+// A link whose lag is elapsed (LagFormat 8: elapsed days) keeps its days of the clock; it runs on its
+// successor's calendar, so where that calendar has time off the notice names the link.
+TEST_F(PrjconvImportTest, ElapsedLagsAreNamedWhereTheirSuccessorHasTimeOff)
+{
+    for (char const* successorFormat : {"7", "8"}) {
+        SCOPED_TRACE(successorFormat);
+        m_project = std::make_unique<ProjectManager>();
+        m_project->createBlankStorepoint("Storepoint 1", false);
+        m_file.tasks.clear();
+        m_file.extra_task_field_names = {"DurationFormat"};
+        addTask(m_file, 1, 1, "Pour", 28800)->extra_fields = {"7"};
+        auto cure = addTask(m_file, 2, 2, "Set", 24 * 3600);
+        cure->extra_fields = {successorFormat};
+        mpp::task_dep link;
+        link.uid = 1;
+        link.type = mpp::finish_to_start;
+        link.link_lag = seconds(2 * 86400);
+        link.lag_format = mpp::unit_days | mpp::unit_elapsed;
+        cure->predecessors.push_back(link);
+        ASSERT_TRUE(import(IMPORT_MSXML));
+        std::vector<Relationship> relationships;
+        manager().getAllRelationships(relationships);
+        ASSERT_EQ(relationships.size(), 1u);
+        EXPECT_EQ(relationships.front().getLag(), BaseSpan(2, schedule::Days));
+        std::string const notice = m_helper->notices().text();
+        bool const named = notice.find("Links whose lag is elapsed time, counted in working time of their "
+                                       "successor's calendar: task 1 to task 2 (2 days)") != std::string::npos;
+        EXPECT_EQ(named, std::string(successorFormat) == "7") << notice;
     }
 }
 
