@@ -355,7 +355,8 @@ void mpx_export::writeDependency(const std::list<task_dep>& links)
         }
         if (link.link_lag.seconds != 0 && link.link_lag.elapsed) {
             // Elapsed: in the clock's days, or hours or minutes where days do not hold it whole.
-            text += (link.link_lag.signedSeconds() >= 0 ? "+" : "") + convertElapsed(link.link_lag, unit_days);
+            text +=
+                (link.link_lag.signedSeconds() >= 0 ? "+" : "") + convertElapsed(link.link_lag, unit_days);
         } else if (link.link_lag.seconds != 0) {
             // The unit letter keeps the lag in days whatever the reader's default duration units are. A
             // project of days without hours counts it in hours, which need none.

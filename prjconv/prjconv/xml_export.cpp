@@ -747,10 +747,8 @@ void xml_export::writeTask(const project_task& t)
     writeField("Duration", getDuration(t.duration));
     // An elapsed length says so, in elapsed days when it is whole ones and in elapsed hours otherwise; any
     // other length is shown in days.
-    writeField("DurationFormat",
-               !t.duration.elapsed                ? 7
-               : t.duration.seconds % 86400 == 0 ? getDurationFormat(unit_days | unit_elapsed)
-                                                  : getDurationFormat(unit_hours | unit_elapsed));
+    const int32_t elapsedUnit = t.duration.seconds % 86400 == 0 ? unit_days : unit_hours;
+    writeField("DurationFormat", t.duration.elapsed ? getDurationFormat(elapsedUnit | unit_elapsed) : 7);
     writeField("Work", getDuration(t.work));
     writeField("Stop", getDate(t.stop));
     writeField("Resume", getDate(t.resume));

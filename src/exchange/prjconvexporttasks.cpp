@@ -234,13 +234,15 @@ void PrjconvExportHelper::writeElapsed(Activity const& activity, mpp::project_ta
     if (!isXml())
         return;
     // The clock's time from start to finish in the schedule, from the start the file gives.
-    auto const after = [](std::int64_t start, pt::ptime const& from, pt::ptime const& to, std::int64_t finish) {
+    auto const after = [](std::int64_t start, pt::ptime const& from, pt::ptime const& to,
+                          std::int64_t finish) {
         if (start == 0 || from.is_special() || to.is_special() || to <= from)
             return finish;
         return start + (to - from).total_seconds();
     };
     t.finish = after(t.start, activity.getCurrentStart(), activity.getCurrentFinish(), t.finish);
-    t.early_finish = after(t.early_start, activity.getEarlyStart(), activity.getEarlyFinish(), t.early_finish);
+    t.early_finish =
+        after(t.early_start, activity.getEarlyStart(), activity.getEarlyFinish(), t.early_finish);
     t.late_finish = after(t.late_start, activity.getLateStart(), activity.getLateFinish(), t.late_finish);
     if (t.actual_finish != 0)
         t.actual_finish = t.finish;

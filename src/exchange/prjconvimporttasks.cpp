@@ -1,7 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -348,8 +348,10 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     bool const startDated = !Activity::isFinishType(type);
     bool const finishDated = !Activity::isStartType(type);
     bool const elapsed = type == Activity::Task && runsElapsed(task);
-    qvlexch::WorkingTime const& day = workingDayOf(task);
-    auto const opening = [&](std::int64_t time) { return elapsed ? elapsedStartOf(time, day) : startOf(time); };
+    qvlexch::WorkingTime const& day = elapsed ? workingDayOf(task) : m_working;
+    auto const opening = [&](std::int64_t time) {
+        return elapsed ? elapsedStartOf(time, day) : startOf(time);
+    };
     auto const closing = [&](std::int64_t time) {
         return elapsed ? elapsedFinishOf(time, day) : finishOf(time);
     };
@@ -833,9 +835,10 @@ void PrjconvImportHelper::noteElapsedLags()
         if (calendar && calendar->nonWork().empty())
             continue;
         schedule::BaseSpan const lag = relationship.getLag();
-        m_notices.add("Links whose lag is elapsed time, counted in working time of their successor's calendar",
-                      item + " (" + std::to_string(lag.count) + " " +
-                          schedule::formattedBaseUnit(lag.unit, true, lag.count) + ")");
+        m_notices.add(
+            "Links whose lag is elapsed time, counted in working time of their successor's calendar",
+            item + " (" + std::to_string(lag.count) + " " +
+                schedule::formattedBaseUnit(lag.unit, true, lag.count) + ")");
     }
     m_elapsedLags.clear();
 }

@@ -1,8 +1,8 @@
 // Microsoft Project files as a user brings them through the real main window: Tools > Import of the XML file
-// (scheduled on the way, as the import's defaults do), then Tools > Export to Microsoft Project XML and to MPX,
-// and each of those files imported again. Every time the tasks must work the days the file gives them: tasks
-// of elapsed time (a day, a week and a month of the clock) run through the weekends, and started tasks whose
-// remaining duration the file leaves out keep the work they have left.
+// (scheduled on the way, as the import's defaults do), then Tools > Export to Microsoft Project XML and to
+// MPX, and each of those files imported again. Every time the tasks must work the days the file gives them:
+// tasks of elapsed time (a day, a week and a month of the clock) run through the weekends, and started tasks
+// whose remaining duration the file leaves out keep the work they have left.
 
 #include <fstream>
 #include <sstream>
@@ -158,7 +158,8 @@ std::string xmlOf(mpp::project_file const& file, std::vector<FileTask> const& ta
         EXPECT_NE(task, std::string::npos) << row.name;
         EXPECT_NE(format, std::string::npos) << row.name;
         if (task != std::string::npos && format != std::string::npos)
-            xml.replace(format, written.size(), std::string("<DurationFormat>") + row.format + "</DurationFormat>");
+            xml.replace(format, written.size(),
+                        std::string("<DurationFormat>") + row.format + "</DurationFormat>");
     }
     return xml;
 }
@@ -185,7 +186,8 @@ protected:
         std::string const file = path(name);
         std::vector<wxString> notices;
         wxTEST_DIALOG(choose(document, menu), PressOk<ExportDlg>(),
-                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), KeepNotice(notices).Optional());
+                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
+                      KeepNotice(notices).Optional());
         return exchangetest::readFile(file);
     }
     // Each task, by its name, works from its first to its last day.
@@ -204,7 +206,10 @@ protected:
             EXPECT_EQ(activity.getCurrentFinish(), pt::ptime(row->last + gr::days(1))) << name;
         }
     }
-    std::string lastNotice() const { return m_notices.empty() ? std::string() : m_notices.back().utf8_string(); }
+    std::string lastNotice() const
+    {
+        return m_notices.empty() ? std::string() : m_notices.back().utf8_string();
+    }
 
     std::vector<wxString> m_notices;
 };
@@ -247,7 +252,8 @@ TEST_F(ElapsedLengthsJourney, ElapsedDayWeekAndMonthFinishWhenTheFileSays)
 TEST_F(ElapsedLengthsJourney, StartedTasksWithoutRemainingDurationKeepTheirWorkLeft)
 {
     std::string const xml = path("Started.xml");
-    std::ofstream(xml, std::ios::binary) << xmlOf(recordOf(startedTasks(), gr::date(2026, 4, 16)), startedTasks());
+    std::ofstream(xml, std::ios::binary)
+        << xmlOf(recordOf(startedTasks(), gr::date(2026, 4, 16)), startedTasks());
     ProjectDocument* const first = import(xml, MainQuorvalFrame::ID_IMPORT_MSXML, nullptr);
     ASSERT_NE(first, nullptr);
     auto const expectLeft = [](ActivityManager const& manager, std::string const& what) {

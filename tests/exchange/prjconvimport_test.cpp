@@ -352,10 +352,11 @@ TEST_F(PrjconvImportTest, ElapsedFormatsKeepTheirLengthAroundTheClock)
         EXPECT_EQ(calendar->name(), c.elapsed ? "24 Hours" : "Standard");
         EXPECT_EQ(calendar->nonWork().empty(), c.elapsed);
         std::string const notice = m_helper->notices().text();
-        EXPECT_EQ(notice.find("Tasks of elapsed time put on calendar '24 Hours', which works around the clock "
-                              "every day, so that their lengths run through nights, weekends and holidays as "
-                              "in the file: 1") != std::string::npos,
-                  c.elapsed)
+        EXPECT_EQ(
+            notice.find("Tasks of elapsed time put on calendar '24 Hours', which works around the clock "
+                        "every day, so that their lengths run through nights, weekends and holidays as "
+                        "in the file: 1") != std::string::npos,
+            c.elapsed)
             << notice;
     }
 }
@@ -385,8 +386,9 @@ TEST_F(PrjconvImportTest, ElapsedLagsAreNamedWhereTheirSuccessorHasTimeOff)
         ASSERT_EQ(relationships.size(), 1u);
         EXPECT_EQ(relationships.front().getLag(), BaseSpan(2, schedule::Days));
         std::string const notice = m_helper->notices().text();
-        bool const named = notice.find("Links whose lag is elapsed time, counted in working time of their "
-                                       "successor's calendar: task 1 to task 2 (2 days)") != std::string::npos;
+        bool const named =
+            notice.find("Links whose lag is elapsed time, counted in working time of their "
+                        "successor's calendar: task 1 to task 2 (2 days)") != std::string::npos;
         EXPECT_EQ(named, std::string(successorFormat) == "7") << notice;
     }
 }
