@@ -26,6 +26,7 @@
 #include "exchange/dialogs/importdlg.h"
 #include "exchange/mppvalues.h"
 #include "folderjourney.h"
+#include "importjourney.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "prjconv/prjconv/xml_export.h"
@@ -172,13 +173,7 @@ protected:
     // project; the project it makes, other than the one given. The notice is kept.
     ProjectDocument* import(std::string const& file, int menu, wxDocument const* other)
     {
-        wxCommandEvent event(wxEVT_MENU, menu);
-        wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
-                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), PressOk<ImportDlg>(),
-                      KeepNotice(m_notices).Optional());
-        ProjectDocument* const document = newestOtherThan(other);
-        return document == other || document == nullptr || document->GetFirstView() == nullptr ? nullptr
-                                                                                               : document;
+        return journey::importWithDefaults(file, menu, other, m_notices);
     }
     // Tools > Export > (the menu item) of the project with the export's defaults; the file's text.
     std::string exportAs(ProjectDocument* document, int menu, std::string const& name)

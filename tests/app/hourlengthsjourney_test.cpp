@@ -34,6 +34,7 @@
 #include "exchange/mppvalues.h"
 #include "../exchange/phasedfile.h"
 #include "folderjourney.h"
+#include "importjourney.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "prjconv/prjconv/xml_export.h"
@@ -166,13 +167,7 @@ protected:
     // project; the project it makes, other than the one given.
     ProjectDocument* import(std::string const& file, int menu, wxDocument const* other)
     {
-        wxCommandEvent event(wxEVT_MENU, menu);
-        wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
-                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), PressOk<ImportDlg>(),
-                      KeepNotice(m_messages).Optional());
-        ProjectDocument* const document = newestOtherThan(other);
-        return document == other || document == nullptr || document->GetFirstView() == nullptr ? nullptr
-                                                                                               : document;
+        return journey::importWithDefaults(file, menu, other, m_messages);
     }
     // The project's window painted as the display asks it, and its chart drawn as its paint draws it.
     static void paint(ProjectDocument* document)
