@@ -222,7 +222,9 @@ TEST_F(ElapsedLengthsJourney, ElapsedDayWeekAndMonthFinishWhenTheFileSays)
     expectDays(activities(first), elapsedTasks(), "the XML file imported and scheduled");
     std::string const notice = lastNotice();
     EXPECT_NE(notice.find("Tasks of elapsed time put on calendar '24 Hours'"), std::string::npos) << notice;
+    // Starting where the working day leaves off and running to the same hour, they move no start or finish.
     EXPECT_EQ(notice.find("moved to the end of their day"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("moved to the start of their day"), std::string::npos) << notice;
 
     std::string const exportedXml = exportAs(first, 1115, "Again.xml");
     // The elapsed month goes out as 720 hours of the clock, told as elapsed days.
