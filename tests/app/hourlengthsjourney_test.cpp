@@ -25,14 +25,14 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
-#include "controls/messageboxdialog.h"
+#include "../exchange/phasedfile.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "controls/messageboxdialog.h"
 #include "document/projectdocument.h"
 #include "exchange/dialogs/exportdlg.h"
 #include "exchange/dialogs/importdlg.h"
 #include "exchange/mppvalues.h"
-#include "../exchange/phasedfile.h"
 #include "folderjourney.h"
 #include "importjourney.h"
 #include "model/activity.h"

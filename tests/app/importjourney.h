@@ -1,7 +1,7 @@
 #pragma once
 
-// Tools > Import as the journeys through Microsoft Project files take it: the file chosen, the import's dialog
-// answered with OK (its defaults schedule the project), each notice the import shows kept.
+// Tools > Import as the journeys through Microsoft Project files take it: the file chosen, the import's
+// dialog answered with OK (its defaults schedule the project), each notice the import shows kept.
 
 #include <string>
 #include <vector>

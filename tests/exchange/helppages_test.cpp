@@ -9,8 +9,10 @@
 #include "exchange/import_csv.h"
 #include "exchange/import_mpxml.h"
 #include "exchange/importer.h"
+#include "exchange/mppvalues.h"
 #include "exchange/xer/import_xer.h"
 #include "layout/layout.h"
+#include "libschedule/src/calendar.h"
 #include "model/activitymanager.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
@@ -185,6 +187,76 @@ TEST(HelpPages, EachImportTellsWhatOfTheFileItLeftOutAsTheHelpSays)
     qvlimp::setCsvImportDialog(previousCsv);
     qvlimp::setXerImportDialog(previousXer);
     qvlimp::setPrjconvImportDialog(previousPrjconv);
+}
+
+// "A duration in elapsed time ... keeps its length: its activity works on the calendar "24 Hours" ... and the
+// import tells you which activities it put there" and "A task that has started but not finished, whose file
+// gives no remaining duration, takes it from ... its percent complete, and the import tells you which": a
+// file of each Microsoft Project format with an elapsed day and a started task without its remaining
+// duration.
+TEST(HelpPages, ElapsedLengthsAndStartedTasksKeepTheirLengthsAsTheHelpSays)
+{
+    std::string const import = page("import.html");
+    EXPECT_NE(import.find("keeps its length: its activity works on the calendar \"24 Hours\""),
+              std::string::npos);
+    EXPECT_NE(import.find("takes it from its duration less its actual duration (or, without that, from its "
+                          "percent complete), and the import tells you which tasks"),
+              std::string::npos);
+    // The phased file's settings, and its tasks' fields with their progress but no remaining duration.
+    mpp::project_file record = exchangetest::phasedRecord(false);
+    record.tasks.clear();
+    record.start_date = qvlexch::fileTime(exchangetest::at(2024, 1, 8, 8));
+    record.status_date = qvlexch::fileTime(exchangetest::at(2024, 1, 10, 8));
+    for (std::size_t const field : {42u, 44u, 58u})
+        record.task_fields.set(field);
+    auto cure = std::make_shared<mpp::project_task>();
+    cure->uid = cure->id = 1;
+    cure->name = "Cure";
+    cure->duration = cure->remaining_duration = mpp::duration_t{true, 86400, false};
+    cure->start = qvlexch::fileTime(exchangetest::at(2024, 1, 12, 8));
+    cure->finish = qvlexch::fileTime(exchangetest::at(2024, 1, 13, 8));
+    record.tasks[1] = cure;
+    auto survey = std::make_shared<mpp::project_task>();
+    survey->uid = survey->id = 2;
+    survey->name = "Survey";
+    survey->duration = mpp::duration_t{false, 10 * 28800, false};
+    survey->start = survey->actual_start = qvlexch::fileTime(exchangetest::at(2024, 1, 8, 8));
+    survey->finish = qvlexch::fileTime(exchangetest::at(2024, 1, 19, 17));
+    record.tasks[2] = survey;
+
+    exchangetest::TempFolder folder;
+    ScopedFakeExchangeUi fake;
+    auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<Accept>());
+    for (ImportFormat const format : {IMPORT_MSXML, IMPORT_MPX}) {
+        SCOPED_TRACE(format == IMPORT_MPX ? "MPX" : "XML");
+        // MPX holds the fraction done, Microsoft Project XML the percentage.
+        survey->percent_complete = format == IMPORT_MPX ? 0.2 : 20;
+        std::ostringstream bytes;
+        if (format == IMPORT_MPX)
+            mpp::exportProjectMpx(bytes, record);
+        else
+            mpp::exportProjectXml(bytes, record);
+        std::string const path =
+            folder.write(format == IMPORT_MPX ? "lengths.mpx" : "lengths.xml", bytes.str());
+        std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(format);
+        dynamic_cast<qvlimp::PrjconvImportOptions&>(*options).path = wxString::FromUTF8(path);
+        fake.ui->boxes.clear();
+        auto project = exchangetest::emptyProject();
+        EXPECT_EQ(qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded,
+                  qvlimp::Importer::Succeeded);
+        ActivityManager& manager = *project->getActiveLayout()->SP()->activityManager();
+        auto const elapsed = manager.getActivityPtr("1");
+        auto const started = manager.getActivityPtr("2");
+        ASSERT_TRUE(elapsed && started);
+        EXPECT_EQ(manager.assignedCalendar(*elapsed)->name(), "24 Hours");
+        EXPECT_EQ((*elapsed)->getOriginalDuration(), schedule::BaseSpan(1, schedule::Days));
+        EXPECT_EQ((*started)->getRemainingDuration(), schedule::BaseSpan(8, schedule::Days));
+        ASSERT_EQ(fake.ui->boxes.size(), 1u);
+        EXPECT_NE(fake.ui->boxes[0].Find("Tasks of elapsed time put on calendar '24 Hours'"), wxNOT_FOUND)
+            << fake.ui->boxes[0];
+        EXPECT_NE(fake.ui->boxes[0].Find("2 (8 days left)"), wxNOT_FOUND) << fake.ui->boxes[0];
+    }
+    qvlimp::setPrjconvImportDialog(previous);
 }
 
 // "... and a file that seems cut short": a file of each format that stops inside its last record (the last
