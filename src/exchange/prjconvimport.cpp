@@ -11,6 +11,7 @@
 #include "document/projectmanager.h"
 #include "exchange/calendarhours.h"
 #include "exchangeoptions/exchangeui.h"
+#include "exchangeoptions/noticename.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
@@ -161,6 +162,7 @@ bool PrjconvImportHelper::importProjectFile()
     importProjectFile_Predecessors();
     countShortLengthsInWorkingTime();
     noteLeftOut();
+    noteReading();
     m_position = maximum;
     advance(0, "Importing complete");
     m_progress.reset();
@@ -367,6 +369,38 @@ void PrjconvImportHelper::noteLeftOut()
         m_notices.add(qvlexch::cutShortNotice("The file ends inside the record on line " +
                                               std::to_string(file.cut_off_line) +
                                               ", without the line end that closes every record"));
+}
+
+void PrjconvImportHelper::noteReading()
+{
+    mpp::project_file const& file = *m_file;
+    if (file.unlikely_texts.empty() && file.passed_records.empty())
+        return;
+    // The records name their tasks by ID; the activities were made by unique ID.
+    std::unordered_map<std::int32_t, std::int32_t> uids;
+    for (auto const& entry : file.tasks) {
+        if (entry.second)
+            uids.emplace(entry.second->id, entry.second->uid);
+    }
+    auto task = [&](std::int32_t id) {
+        auto const uid = uids.find(id);
+        return uid != uids.end() ? taskItem(uid->second) : "task " + std::to_string(id);
+    };
+    for (mpp::unlikely_text const& text : file.unlikely_texts) {
+        std::string const where = text.type >= 70 && text.type <= 79 && text.id != 0
+                                      ? task(text.id)
+                                      : "line " + std::to_string(text.line);
+        m_notices.addWhole(
+            qvlexch::westernTextNotice("Texts of another code page than the file names, most likely,"),
+            where + " '" + qvlexch::noticeName(text.text) + "'");
+    }
+    for (mpp::passed_record const& record : file.passed_records) {
+        if (record.type == 72)
+            m_notices.addWhole(
+                "Recurring-task definitions left out (their occurrences come in as tasks of their "
+                "own, without the pattern that repeats them)",
+                task(record.id));
+    }
 }
 
 void PrjconvImportHelper::useWorkingDayOf(std::string const& calendarName, CalendarsByUid const& byUid)

@@ -76,6 +76,9 @@ protected:
     bool closesPredecessorsDay(mpp::project_task const& task) const;
     // The unique ID of the calendar the task names (CalendarUID); none when it names none.
     boost::optional<std::int32_t> taskCalendarUid(mpp::project_task const& task) const;
+    // A task of the file as the notices name it: the ID of the activity made from it, with the file's task
+    // number beside an ID that is not that number ("P1-5190 (task 7)"); "task 7" when no activity was made.
+    std::string taskItem(std::int32_t uid) const;
 
     PrjconvImportOptions* m_options;
     ProjectManager* m_manager;
@@ -119,7 +122,7 @@ private:
                          std::unordered_map<std::int32_t, mpp::project_calendar const*> const& byUid);
     // The relationships of one of the file's links: a link of a summary holds for every task under it.
     void relateLink(mpp::shared_ptr<mpp::project_task> const& task, mpp::task_dep const& link);
-    // A link of the file as the notices name it, by the two tasks' IDs: "task 4 to task 2".
+    // A link of the file as the notices name it, by the two tasks' activity IDs: "A40 to A20 (task 2)".
     std::string linkItem(std::int32_t predecessorUid, mpp::project_task const& successor) const;
     // Notes a relationship made of a link whose type the milestones it joins do not allow, under the type
     // they do.
@@ -134,6 +137,9 @@ private:
     // Notes what the file holds that the import never brings (resources and their assignments) and what
     // the reader found cut short.
     void noteLeftOut();
+    // Notes the texts the MPX reader found unlikely in the file's code page, and the recurring tasks'
+    // definitions it passed over.
+    void noteReading();
 
     // The activities made from the file's summaries, by the task's unique ID.
     std::unordered_map<std::int32_t, Activity*> m_summaryActivities;

@@ -219,15 +219,14 @@ std::string koreanMpx()
         if (at != std::string::npos)
             text.replace(at, from.size(), to);
     };
-    replace(",Draw,", ",\xC1\xA6\xC7\xB0 \xB1\xE2\xC8\xB9,");
-    replace(",Check,", ",\xB0\xCB\xC5\xE4,");
-    // After the task record of each, the recurrence: from, to, length, occurrences, daily or monthly...
-    for (char const* id : {"\n70,2,", "\n70,6,"}) {
-        std::size_t const at = text.find(id);
-        std::size_t const end = text.find('\n', at + 1);
-        if (at != std::string::npos && end != std::string::npos)
+    // After the task records of Draw and Dig, each a recurrence: from, to, length, occurrences, pattern...
+    for (char const* name : {",Draw,", ",Dig,"}) {
+        std::size_t const end = text.find('\n', text.find(name));
+        if (end != std::string::npos)
             text.insert(end + 1, "72,1,03/04/24,03/15/24,1d,0,10,1,1,1,0000000,0,0,1,1,0,0,1,1,1,0,0,0,\n");
     }
+    replace(",Draw,", ",\xC1\xA6\xC7\xB0 \xB1\xE2\xC8\xB9,");
+    replace(",Check,", ",\xB0\xCB\xC5\xE4,");
     return text;
 }
 
@@ -294,8 +293,8 @@ TEST_F(ImportNoticesJourney, MicrosoftProjectImportsNameTheResourcesAndAssignmen
         EXPECT_EQ(shown.utf8_string(),
                   std::string(c.format) + " file '" + c.file +
                       "' was imported otherwise than it stands, or left out:\n\n"
-                      "Links re-typed to a type the milestones they join allow (2): task 7 to task 9 (FS as "
-                      "FF), task 8 to task 9 (FS as FF)\n"
+                      "Links re-typed to a type the milestones they join allow (2): 7 to 9 (FS as "
+                      "FF), 8 to 9 (FS as FF)\n"
                       "Resources left out (the import brings no resources) (2): 'Crew', 'Crane'\n"
                       "Resource assignments left out (the import brings no resources) (2)");
         EXPECT_NE(imported(), nullptr);
@@ -338,8 +337,8 @@ TEST_F(ImportNoticesJourney, TimesOfDayMovedToWholeDaysAreCountedAndShown)
          "whole days) (2): 2 (09:40), 6 (13:00)\n"
          "Finishes within or before the day's work, moved to the end of their day (the schedule counts in "
          "whole days): 3 (09:00)\n"
-         "Links re-typed to a type the milestones they join allow (2): task 7 to task 9 (FS as FF), task 8 to "
-         "task 9 (FS as FF)",
+         "Links re-typed to a type the milestones they join allow (2): 7 to 9 (FS as FF), 8 to 9 (FS "
+         "as FF)",
          {{"2", gr::date(2024, 3, 4), gr::date(2024, 3, 5)},
           {"3", gr::date(2024, 3, 6), gr::date(2024, 3, 8)},
           {"6", gr::date(2024, 3, 11), gr::date(2024, 3, 12)}}},
