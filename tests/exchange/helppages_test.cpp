@@ -258,3 +258,51 @@ TEST(HelpPages, TheExportAndPrintingPagesClaimWhatTheProgramDoes)
     EXPECT_EQ(sentence.find("margin"), std::string::npos) << sentence;
     EXPECT_NE(sentence.find("orientation"), std::string::npos) << sentence;
 }
+
+// "... how many activities it numbered and from which ID to which": a CSV file of rows without an ID and an
+// XER task without a code get IDs of the import's, and the box says how many and which; the page says that
+// the notices name activities by their IDs in the new project and tell what an MPX file's code page and
+// recurring tasks become.
+TEST(HelpPages, EachImportTellsTheActivitiesItNumberedAsTheHelpSays)
+{
+    std::string const import = page("import.html");
+    for (char const* claim :
+         {"how many activities it numbered and from which ID to which",
+          "It names each activity by the ID it has in the new project, with the file's task number beside it",
+          "links it re-typed or turned round", "the recurring-task definitions of an MPX file",
+          "names of an MPX file that seem written in another code page (they may be garbled)",
+          "A row without an ID gets one, numbered 10, 20 and so on.",
+          "A task without an activity ID (task code) gets one"})
+        EXPECT_NE(import.find(claim), std::string::npos) << claim;
+
+    exchangetest::TempFolder folder;
+    ScopedFakeExchangeUi fake;
+    auto const previousXer = qvlimp::setXerImportDialog(std::make_shared<qvlimp::XerImportDialogDefaults>());
+    auto const previousCsv = qvlimp::setCsvImportDialog(std::make_shared<TakeCsvColumns>());
+    std::string xer = crewXer();
+    xer.replace(xer.find("\tA10\t"), 5, "\t\t");
+    struct Case {
+        char const* file;
+        ImportFormat format;
+        std::string bytes;
+        char const* told;
+    } const cases[] = {
+        {"unnumbered.xer", IMPORT_XER, xer,
+         "TASK: tasks without a task_code: 1 activity numbered by the import: 10"},
+        {"unnumbered.csv", IMPORT_CSV, "Description,Original Duration\nSurvey,1d\nLevel,2d\n",
+         "Rows without an activity ID: 2 activities numbered by the import, from 10 to 20"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.file);
+        fake.ui->path = wxString::FromUTF8(folder.write(c.file, c.bytes));
+        fake.ui->boxes.clear();
+        auto project = exchangetest::emptyProject();
+        EXPECT_EQ(qvlimp::Importer(project.get())(qvlimp::defaultImportOptions(c.format).release()) &
+                      qvlimp::Importer::Succeeded,
+                  qvlimp::Importer::Succeeded);
+        ASSERT_EQ(fake.ui->boxes.size(), 1u);
+        EXPECT_NE(fake.ui->boxes[0].utf8_string().find(c.told), std::string::npos) << fake.ui->boxes[0];
+    }
+    qvlimp::setCsvImportDialog(previousCsv);
+    qvlimp::setXerImportDialog(previousXer);
+}
