@@ -109,6 +109,13 @@ std::string crewXer()
            "%T\tRSRC\n" + line("%F", {"rsrc_id", "rsrc_name"}) + line("%R", {"1", "Crew"}) + "%E\n";
 }
 
+// The same file with a task without a code.
+std::string unnumberedXer()
+{
+    std::string xer = crewXer();
+    return xer.replace(xer.find("\tA10\t"), 5, "\t\t");
+}
+
 // An activity whose predecessor the file does not hold.
 std::string danglingCsv()
 {
@@ -159,11 +166,17 @@ TEST(HelpPages, EachImportTellsWhatOfTheFileItLeftOutAsTheHelpSays)
         ImportFormat format;
         std::string bytes;
         char const* told;
+        char const* says = "";
     } const cases[] = {
         {"crew.mpx", IMPORT_MPX, crewMpx(), "MPX Import: "},
         {"crew.xml", IMPORT_MSXML, crewXml(), "Microsoft XML Import: "},
         {"crew.xer", IMPORT_XER, crewXer(), "XER Import: "},
         {"dangling.csv", IMPORT_CSV, danglingCsv(), "CSV Import: "},
+        // "... how many activities it numbered and from which ID to which".
+        {"unnumbered.xer", IMPORT_XER, unnumberedXer(),
+         "XER Import: ", "TASK: tasks without a task_code: 1 activity numbered by the import: 10"},
+        {"unnumbered.csv", IMPORT_CSV, "Description,Original Duration\nSurvey,1d\nLevel,2d\n",
+         "CSV Import: ", "Rows without an activity ID: 2 activities numbered by the import, from 10 to 20"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
@@ -181,6 +194,7 @@ TEST(HelpPages, EachImportTellsWhatOfTheFileItLeftOutAsTheHelpSays)
             continue;
         EXPECT_TRUE(fake.ui->boxes[0].StartsWith(c.told)) << fake.ui->boxes[0];
         EXPECT_NE(fake.ui->boxes[0].Find("left out"), wxNOT_FOUND) << fake.ui->boxes[0];
+        EXPECT_NE(fake.ui->boxes[0].utf8_string().find(c.says), std::string::npos) << fake.ui->boxes[0];
     }
     qvlimp::setCsvImportDialog(previousCsv);
     qvlimp::setXerImportDialog(previousXer);
@@ -259,11 +273,9 @@ TEST(HelpPages, TheExportAndPrintingPagesClaimWhatTheProgramDoes)
     EXPECT_NE(sentence.find("orientation"), std::string::npos) << sentence;
 }
 
-// "... how many activities it numbered and from which ID to which": a CSV file of rows without an ID and an
-// XER task without a code get IDs of the import's, and the box says how many and which; the page says that
-// the notices name activities by their IDs in the new project and tell what an MPX file's code page and
-// recurring tasks become.
-TEST(HelpPages, EachImportTellsTheActivitiesItNumberedAsTheHelpSays)
+// The page says what else the imports tell (how many activities they numbered, from which ID to which, is
+// shown above) and that the notices name activities by their IDs in the new project.
+TEST(HelpPages, TheImportPageSaysWhatElseTheImportsTell)
 {
     std::string const import = page("import.html");
     for (char const* claim :
@@ -274,35 +286,4 @@ TEST(HelpPages, EachImportTellsTheActivitiesItNumberedAsTheHelpSays)
           "A row without an ID gets one, numbered 10, 20 and so on.",
           "A task without an activity ID (task code) gets one"})
         EXPECT_NE(import.find(claim), std::string::npos) << claim;
-
-    exchangetest::TempFolder folder;
-    ScopedFakeExchangeUi fake;
-    auto const previousXer = qvlimp::setXerImportDialog(std::make_shared<qvlimp::XerImportDialogDefaults>());
-    auto const previousCsv = qvlimp::setCsvImportDialog(std::make_shared<TakeCsvColumns>());
-    std::string xer = crewXer();
-    xer.replace(xer.find("\tA10\t"), 5, "\t\t");
-    struct Case {
-        char const* file;
-        ImportFormat format;
-        std::string bytes;
-        char const* told;
-    } const cases[] = {
-        {"unnumbered.xer", IMPORT_XER, xer,
-         "TASK: tasks without a task_code: 1 activity numbered by the import: 10"},
-        {"unnumbered.csv", IMPORT_CSV, "Description,Original Duration\nSurvey,1d\nLevel,2d\n",
-         "Rows without an activity ID: 2 activities numbered by the import, from 10 to 20"},
-    };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.file);
-        fake.ui->path = wxString::FromUTF8(folder.write(c.file, c.bytes));
-        fake.ui->boxes.clear();
-        auto project = exchangetest::emptyProject();
-        EXPECT_EQ(qvlimp::Importer(project.get())(qvlimp::defaultImportOptions(c.format).release()) &
-                      qvlimp::Importer::Succeeded,
-                  qvlimp::Importer::Succeeded);
-        ASSERT_EQ(fake.ui->boxes.size(), 1u);
-        EXPECT_NE(fake.ui->boxes[0].utf8_string().find(c.told), std::string::npos) << fake.ui->boxes[0];
-    }
-    qvlimp::setCsvImportDialog(previousCsv);
-    qvlimp::setXerImportDialog(previousXer);
 }
