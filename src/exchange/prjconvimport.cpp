@@ -360,15 +360,33 @@ void PrjconvImportHelper::noteLeftOut()
                 m_notices.add("Resource assignments left out (the import brings no resources)");
         }
     }
-    for (mpp::short_record const& record : file.short_records)
-        m_notices.add("Records cut short, imported with only the fields they give",
-                      std::string(record.type == 50 ? "resource " : "task ") + std::to_string(record.id) +
-                          " (line " + std::to_string(record.line) + "): " + std::to_string(record.fields) +
-                          " of " + std::to_string(record.columns) + " fields");
+    std::unordered_map<std::int32_t, std::int32_t> const uids =
+        file.short_records.empty() ? std::unordered_map<std::int32_t, std::int32_t>() : taskUidsById();
+    for (mpp::short_record const& record : file.short_records) {
+        std::string const line = "line " + std::to_string(record.line);
+        auto const uid = record.type == 50 ? uids.end() : uids.find(record.id);
+        m_notices.addWhole("Records cut short, imported with only the fields they give",
+                           (uid != uids.end() ? taskItem(uid->second, line)
+                                              : std::string(record.type == 50 ? "resource " : "task ") +
+                                                    std::to_string(record.id) + " (" + line + ")") +
+                               ": " + std::to_string(record.fields) + " of " +
+                               std::to_string(record.columns) + " fields");
+    }
     if (file.cut_off_line != 0)
         m_notices.add(qvlexch::cutShortNotice("The file ends inside the record on line " +
                                               std::to_string(file.cut_off_line) +
                                               ", without the line end that closes every record"));
+}
+
+std::unordered_map<std::int32_t, std::int32_t> PrjconvConverters::taskUidsById() const
+{
+    // The records name their tasks by ID; the activities were made by unique ID.
+    std::unordered_map<std::int32_t, std::int32_t> uids;
+    for (auto const& entry : m_file->tasks) {
+        if (entry.second)
+            uids.emplace(entry.second->id, entry.second->uid);
+    }
+    return uids;
 }
 
 void PrjconvImportHelper::noteReading()
@@ -376,12 +394,7 @@ void PrjconvImportHelper::noteReading()
     mpp::project_file const& file = *m_file;
     if (file.unlikely_texts.empty() && file.passed_records.empty())
         return;
-    // The records name their tasks by ID; the activities were made by unique ID.
-    std::unordered_map<std::int32_t, std::int32_t> uids;
-    for (auto const& entry : file.tasks) {
-        if (entry.second)
-            uids.emplace(entry.second->id, entry.second->uid);
-    }
+    std::unordered_map<std::int32_t, std::int32_t> const uids = taskUidsById();
     auto task = [&](std::int32_t id) {
         auto const uid = uids.find(id);
         return uid != uids.end() ? taskItem(uid->second) : "task " + std::to_string(id);

@@ -78,7 +78,10 @@ protected:
     boost::optional<std::int32_t> taskCalendarUid(mpp::project_task const& task) const;
     // A task of the file as the notices name it: the ID of the activity made from it, with the file's task
     // number beside an ID that is not that number ("P1-5190 (task 7)"); "task 7" when no activity was made.
-    std::string taskItem(std::int32_t uid) const;
+    // `more` (a line of the file) goes in the same brackets: "P1-5190 (task 7, line 12)", "7 (line 12)".
+    std::string taskItem(std::int32_t uid, std::string const& more = std::string()) const;
+    // The unique IDs of the file's tasks by their IDs, as records that name a task by its ID need them.
+    std::unordered_map<std::int32_t, std::int32_t> taskUidsById() const;
 
     PrjconvImportOptions* m_options;
     ProjectManager* m_manager;

@@ -560,16 +560,17 @@ bool PrjconvImportHelper::importProjectFile_Predecessors()
     return true;
 }
 
-std::string PrjconvConverters::taskItem(std::int32_t uid) const
+std::string PrjconvConverters::taskItem(std::int32_t uid, std::string const& more) const
 {
     auto const task = m_file->tasks.find(uid);
     std::string const number =
         std::to_string(task != m_file->tasks.end() && task->second ? task->second->id : uid);
     auto const activity = m_taskNumbers.find(uid);
-    if (activity == m_taskNumbers.end())
-        return "task " + number;
-    std::string const id = qvlexch::noticeName(activity->second.utf8_string());
-    return id == number ? id : id + " (task " + number + ")";
+    std::string const id =
+        activity == m_taskNumbers.end() ? std::string() : qvlexch::noticeName(activity->second.utf8_string());
+    if (id.empty() || id == number)
+        return (id.empty() ? "task " + number : id) + (more.empty() ? "" : " (" + more + ")");
+    return id + " (task " + number + (more.empty() ? "" : ", " + more) + ")";
 }
 
 std::string PrjconvImportHelper::linkItem(std::int32_t predecessorUid, mpp::project_task const& successor) const

@@ -387,12 +387,12 @@ TEST_F(ImportNoticesJourney, AnMpxFileCutShortIsReported)
          {"The file ends inside the record on line " + std::to_string(cutLine) +
               ", without the line end that closes every record: it seems cut short, and whatever followed "
               "is not imported",
-          "Records cut short, imported with only the fields they give: task 7 (line " +
-              std::to_string(cutLine) + "): 5 of 10 fields"}},
+          "Records cut short, imported with only the fields they give: 7 (line " + std::to_string(cutLine) +
+              "): 5 of 10 fields"}},
         {"Short record.mpx",
          shortRecord,
-         {"Records cut short, imported with only the fields they give: task 2 (line " +
-          std::to_string(thirdLine) + "): 9 of 10 fields"}},
+         {"Records cut short, imported with only the fields they give: 2 (line " + std::to_string(thirdLine) +
+          "): 9 of 10 fields"}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
