@@ -323,6 +323,26 @@ std::string readMpxText(const std::string& field)
     return text;
 }
 
+bool unlikelyCp1252Text(const std::string& bytes)
+{
+    auto letter = [](unsigned char b) { return b >= 0xC0 && b != 0xD7 && b != 0xF7; };
+    auto symbol = [](unsigned char b) { return b >= 0xA1 && b <= 0xBF && b != 0xAB && b != 0xBB; };
+    int letters = 0;
+    unsigned char before = 0;
+    for (char ch : bytes) {
+        const unsigned char b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b < 0xA0 && cp1252High[b - 0x80] < 0xA0)
+            return true;
+        if ((letter(b) && symbol(before)) || (symbol(b) && letter(before)))
+            return true;
+        letters = letter(b) ? letters + 1 : 0;
+        if (letters == 3)
+            return true;
+        before = b;
+    }
+    return false;
+}
+
 std::string cp1252ToUtf8(const std::string& text)
 {
     std::string out;

@@ -55,6 +55,12 @@ std::string utf8ToMpxText(const std::string& text, unsigned& changes);
 // unassigned bytes among them) as a space, so that what was read writes back unchanged.
 std::string readMpxText(const std::string& field);
 std::string cp1252ToUtf8(const std::string& text);
+// Whether the bytes of a field, read as Windows-1252, make text that Western writing hardly ever holds: a
+// byte the code page leaves unassigned, a letter above ASCII beside a symbol of 0xA1 to 0xBF (guillemets
+// aside), or three letters above ASCII in a row. Western text holds its accented letters alone or in pairs,
+// between ASCII letters; the double bytes of Korean or Chinese (and UTF-8) pair letters with such symbols,
+// and the Cyrillic or Greek code pages write whole words of letters above ASCII.
+bool unlikelyCp1252Text(const std::string& bytes);
 
 // A number in the C locale's default floating notation (six significant digits).
 std::string formatNumber(double value);

@@ -192,9 +192,13 @@ std::string mpx_import::readRawField()
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
             text.pop_back();
     }
+    const bool unlikely = unlikelyText_.empty() && mpx::unlikelyCp1252Text(text);
     text = mpx::readMpxText(text);
     text.shrink_to_fit();
-    return mpx::cp1252ToUtf8(text);
+    std::string utf8 = mpx::cp1252ToUtf8(text);
+    if (unlikely)
+        unlikelyText_ = utf8;
+    return utf8;
 }
 
 void mpx_import::skipRestOfLine()
@@ -693,6 +697,7 @@ void mpx_import::readFileCreation()
 void mpx_import::readRecord()
 {
     atEndOfRecord_ = false;
+    unlikelyText_.clear();
     const std::string field = readRawField();
     recordLine_ = line_;
     const int number = field.empty() ? 0 : parseInt(field);
@@ -769,6 +774,18 @@ void mpx_import::readRecord()
         fail("<record type>", field);
     }
     skipRestOfLine();
+    noteUnlikelyText(number);
+}
+
+void mpx_import::noteUnlikelyText(int32_t type)
+{
+    if (unlikelyText_.empty())
+        return;
+    const bool ofResource = type >= 50 && type <= 59 && resource_ != nullptr;
+    const bool ofTask = type >= 70 && type <= 79 && task_ != nullptr;
+    const int32_t id = ofResource ? resource_->id : ofTask ? task_->id : 0;
+    project_.unlikely_texts.push_back(unlikely_text{recordLine_, type, id, std::move(unlikelyText_)});
+    unlikelyText_.clear();
 }
 
 void mpx_import::readCommentsRecord()
@@ -1427,6 +1444,8 @@ void mpx_import::readTaskNotesRecord()
 void mpx_import::readRecurringTaskRecord()
 {
     requireContext(task_ != nullptr);
+    // Its pattern ("Daily Every Day") has no place in the project: the occurrences follow as tasks.
+    project_.passed_records.push_back(passed_record{recordLine_, 72, task_->id});
 }
 
 void mpx_import::readTaskAssignmentRecord()

@@ -97,6 +97,8 @@ private:
     bool readTaskColumn(project_task& t, const field_def& column, bool& fixed);
     // Notes a resource or task record that gave fewer columns than its definition names.
     void noteShortRecord(int32_t type, int32_t id, size_t fields, size_t columns);
+    // Notes the record just read when one of its texts reads as unlikely text in the file's code page.
+    void noteUnlikelyText(int32_t type);
     void makeUnique(bool predecessors);
     void crossRef(bool fromPredecessors);
 
@@ -111,6 +113,8 @@ private:
     int recordLine_ = 1;
     std::locale locale_;
     bool atEndOfRecord_ = false;
+    // The first text of the record being read that its code page makes unlikely, as read; empty for none.
+    std::string unlikelyText_;
     bool uniquePredecessors_ = false, uniqueSuccessors_ = false, predecessors_ = false, successors_ = false;
     int calendarCount_ = 0, resourceCount_ = 0, taskCount_ = 0, assignmentCount_ = 0;
     shared_ptr<project_calendar> calendar_;

@@ -383,6 +383,23 @@ struct short_record {
     size_t columns = 0; // the columns its definition names
 };
 
+// A record of a file whose text the code page the file is read in makes unlikely (written in another code
+// page, most likely): its first such text, as read.
+struct unlikely_text {
+    int32_t line = 0; // where the record starts
+    int32_t type = 0; // its record number
+    int32_t id = 0;   // the ID of the task (or resource) it gives or belongs to; 0 for other records
+    std::string text;
+};
+
+// A record that the reader passes over, keeping nothing of it: a recurring task's definition (type 72), whose
+// occurrences the file gives as tasks of their own.
+struct passed_record {
+    int32_t line = 0; // where the record starts
+    int32_t type = 0; // its record number
+    int32_t id = 0;   // the ID of the task it belongs to
+};
+
 struct project_file {
     std::string program_name;
     std::string name;
@@ -489,6 +506,10 @@ struct project_file {
     // closes every record (0 when it does not).
     std::vector<short_record> short_records;
     int32_t cut_off_line = 0;
+    // Texts a reader decoded in the file's code page that read as unlikely text there, one per record, and
+    // the records it passed over, in the order of the file.
+    std::vector<unlikely_text> unlikely_texts;
+    std::vector<passed_record> passed_records;
 };
 
 } // namespace mpp

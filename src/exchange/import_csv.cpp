@@ -456,8 +456,16 @@ bool CsvImportEngine::run()
         return false;
     }
     std::vector<wxString> problems = m_leftOut;
+    if (m_newIds.numbered() != 0)
+        problems.push_back("Rows without an activity ID: " +
+                           wxString::FromUTF8(qvlexch::numberedNotice(
+                               m_newIds.numbered(), m_newIds.firstNumbered().utf8_string(),
+                               m_newIds.lastNumbered().utf8_string())));
     problems.insert(problems.end(), m_relationshipProblems.begin(), m_relationshipProblems.end());
-    qvlexch::showExchangeProblems("CSV Import", "The file was imported, but some of it was left out:", problems);
+    qvlexch::showExchangeProblems(
+        "CSV Import",
+        "The file was imported, but some of it was left out or brought in otherwise than it stands:",
+        problems);
     sp.setProjectStart(m_earliestStart);
     sp.setDataDate(m_earliestStart);
     sp.setProposedDataDate(sp.dataDate());

@@ -11,6 +11,7 @@
 #include "document/projectmanager.h"
 #include "exchange/calendarhours.h"
 #include "exchangeoptions/exchangeui.h"
+#include "exchangeoptions/noticename.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
@@ -163,6 +164,7 @@ bool PrjconvImportHelper::importProjectFile()
     keepElapsedLengths();
     noteElapsedLags();
     noteLeftOut();
+    noteReading();
     m_position = maximum;
     advance(0, "Importing complete");
     m_progress.reset();
@@ -360,15 +362,60 @@ void PrjconvImportHelper::noteLeftOut()
                 m_notices.add("Resource assignments left out (the import brings no resources)");
         }
     }
-    for (mpp::short_record const& record : file.short_records)
-        m_notices.add("Records cut short, imported with only the fields they give",
-                      std::string(record.type == 50 ? "resource " : "task ") + std::to_string(record.id) +
-                          " (line " + std::to_string(record.line) + "): " + std::to_string(record.fields) +
-                          " of " + std::to_string(record.columns) + " fields");
+    std::unordered_map<std::int32_t, std::int32_t> const uids =
+        file.short_records.empty() ? std::unordered_map<std::int32_t, std::int32_t>() : taskUidsById();
+    for (mpp::short_record const& record : file.short_records) {
+        std::string const line = "line " + std::to_string(record.line);
+        auto const uid = record.type == 50 ? uids.end() : uids.find(record.id);
+        m_notices.addWhole("Records cut short, imported with only the fields they give",
+                           (uid != uids.end() ? taskItem(uid->second, line)
+                                              : std::string(record.type == 50 ? "resource " : "task ") +
+                                                    std::to_string(record.id) + " (" + line + ")") +
+                               ": " + std::to_string(record.fields) + " of " +
+                               std::to_string(record.columns) + " fields");
+    }
     if (file.cut_off_line != 0)
         m_notices.add(qvlexch::cutShortNotice("The file ends inside the record on line " +
                                               std::to_string(file.cut_off_line) +
                                               ", without the line end that closes every record"));
+}
+
+std::unordered_map<std::int32_t, std::int32_t> PrjconvConverters::taskUidsById() const
+{
+    // The records name their tasks by ID; the activities were made by unique ID.
+    std::unordered_map<std::int32_t, std::int32_t> uids;
+    for (auto const& entry : m_file->tasks) {
+        if (entry.second)
+            uids.emplace(entry.second->id, entry.second->uid);
+    }
+    return uids;
+}
+
+void PrjconvImportHelper::noteReading()
+{
+    mpp::project_file const& file = *m_file;
+    if (file.unlikely_texts.empty() && file.passed_records.empty())
+        return;
+    std::unordered_map<std::int32_t, std::int32_t> const uids = taskUidsById();
+    auto task = [&](std::int32_t id) {
+        auto const uid = uids.find(id);
+        return uid != uids.end() ? taskItem(uid->second) : "task " + std::to_string(id);
+    };
+    for (mpp::unlikely_text const& text : file.unlikely_texts) {
+        std::string const where = text.type >= 70 && text.type <= 79 && text.id != 0
+                                      ? task(text.id)
+                                      : "line " + std::to_string(text.line);
+        m_notices.addWhole(
+            qvlexch::westernTextNotice("Texts of another code page than the file names, most likely,"),
+            where + " '" + qvlexch::noticeName(text.text) + "'");
+    }
+    for (mpp::passed_record const& record : file.passed_records) {
+        if (record.type == 72)
+            m_notices.addWhole(
+                "Recurring-task definitions left out (their occurrences come in as tasks of their "
+                "own, without the pattern that repeats them)",
+                task(record.id));
+    }
 }
 
 void PrjconvImportHelper::useWorkingDayOf(std::string const& calendarName, CalendarsByUid const& byUid)

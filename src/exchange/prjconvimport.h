@@ -83,6 +83,12 @@ protected:
     // actual length, or from its percent complete; what it was given ("their duration less ..."), or none
     // when the file gives one or the task is not such a task.
     boost::optional<std::string> takeRemainingFromProgress(mpp::project_task& task) const;
+    // A task of the file as the notices name it: the ID of the activity made from it, with the file's task
+    // number beside an ID that is not that number ("P1-5190 (task 7)"); "task 7" when no activity was made.
+    // `more` (a line of the file) goes in the same brackets: "P1-5190 (task 7, line 12)", "7 (line 12)".
+    std::string taskItem(std::int32_t uid, std::string const& more = std::string()) const;
+    // The unique IDs of the file's tasks by their IDs, as records that name a task by its ID need them.
+    std::unordered_map<std::int32_t, std::int32_t> taskUidsById() const;
 
     PrjconvImportOptions* m_options;
     ProjectManager* m_manager;
@@ -126,7 +132,7 @@ private:
                          std::unordered_map<std::int32_t, mpp::project_calendar const*> const& byUid);
     // The relationships of one of the file's links: a link of a summary holds for every task under it.
     void relateLink(mpp::shared_ptr<mpp::project_task> const& task, mpp::task_dep const& link);
-    // A link of the file as the notices name it, by the two tasks' IDs: "task 4 to task 2".
+    // A link of the file as the notices name it, by the two tasks' activity IDs: "A40 to A20 (task 2)".
     std::string linkItem(std::int32_t predecessorUid, mpp::project_task const& successor) const;
     // Notes a relationship made of a link whose type the milestones it joins do not allow, under the type
     // they do.
@@ -153,6 +159,9 @@ private:
     // Names the links of elapsed lags whose successors work on a calendar with time off, where the lag
     // counts working time.
     void noteElapsedLags();
+    // Notes the texts the MPX reader found unlikely in the file's code page, and the recurring tasks'
+    // definitions it passed over.
+    void noteReading();
 
     // The activities made from the file's summaries, by the task's unique ID.
     std::unordered_map<std::int32_t, Activity*> m_summaryActivities;

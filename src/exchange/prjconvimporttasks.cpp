@@ -13,6 +13,7 @@
 #include "exchange/calendarhours.h"
 #include "exchange/prjconvimport.h"
 #include "exchange/quorvalidnote.h"
+#include "exchangeoptions/noticename.h"
 #include "layout/codeoptions.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -629,19 +630,30 @@ bool PrjconvImportHelper::importProjectFile_Predecessors()
     return true;
 }
 
+std::string PrjconvConverters::taskItem(std::int32_t uid, std::string const& more) const
+{
+    auto const task = m_file->tasks.find(uid);
+    std::string const number =
+        std::to_string(task != m_file->tasks.end() && task->second ? task->second->id : uid);
+    auto const activity = m_taskNumbers.find(uid);
+    std::string const id =
+        activity == m_taskNumbers.end() ? std::string() : qvlexch::noticeName(activity->second.utf8_string());
+    if (id.empty() || id == number)
+        return (id.empty() ? "task " + number : id) + (more.empty() ? "" : " (" + more + ")");
+    return id + " (task " + number + (more.empty() ? "" : ", " + more) + ")";
+}
+
 std::string PrjconvImportHelper::linkItem(std::int32_t predecessorUid, mpp::project_task const& successor) const
 {
-    auto const other = m_file->tasks.find(predecessorUid);
-    int const from = other != m_file->tasks.end() && other->second ? other->second->id : predecessorUid;
-    return "task " + std::to_string(from) + " to task " + std::to_string(successor.id);
+    return taskItem(predecessorUid) + " to " + taskItem(successor.uid);
 }
 
 void PrjconvImportHelper::noteRetyped(Relationship::Type requested, Relationship const& relationship,
                                       std::string const& item)
 {
     if (requested != relationship.getType())
-        m_notices.add("Links re-typed to a type the milestones they join allow",
-                      item + typeChange(requested, relationship.getType()));
+        m_notices.addWhole("Links re-typed to a type the milestones they join allow",
+                           item + typeChange(requested, relationship.getType()));
 }
 
 void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& task,
@@ -651,28 +663,30 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
     if (!m_outline.isSummary(task->uid) && !m_outline.isSummary(link.uid)) {
         auto const relationship = convertRelationship(task, false, link);
         int const result = relationship ? manager.createRelationship(*relationship, true) : -1;
-        std::string const item = linkItem(link.uid, *task);
         if (result == 4 && link.link_lag.elapsed && link.link_lag.seconds != 0)
-            m_elapsedLags.emplace_back(*relationship, item);
+            m_elapsedLags.emplace_back(*relationship, linkItem(link.uid, *task));
         Relationship::Type const requested = requestedType(link);
         if (result == 4)
-            noteRetyped(requested, *relationship, item);
+            noteRetyped(requested, *relationship, linkItem(link.uid, *task));
         if (result == -1 || result == 0 || result == 2 || result == 3) {
+            std::string const item = linkItem(link.uid, *task);
             // A link re-typed to suit a milestone only moves the link to the milestone's other end, which
             // is the same moment; it is lost only where the re-typed link is one the two tasks have already.
             if (result == 2 && requested != relationship->getType())
-                m_notices.add("Links left out (re-typed to a type the milestones they join allow, they are a "
-                              "link the two tasks have already)",
-                              item + typeChange(requested, relationship->getType()));
+                m_notices.addWhole(
+                    "Links left out (re-typed to a type the milestones they join allow, they are "
+                    "a link the two tasks have already)",
+                    item + typeChange(requested, relationship->getType()));
             else if (result == 2)
-                m_notices.add("Links left out (a link of the same type joins the two tasks already)",
-                              item + " (" + relationship->typeToStringCode().utf8_string() + ")");
+                m_notices.addWhole("Links left out (a link of the same type joins the two tasks already)",
+                                   item + " (" + relationship->typeToStringCode().utf8_string() + ")");
             else
-                m_notices.add(result == 0   ? "Links of a task to itself left out"
-                              : result == 3 ? "Links left out (they would close a loop)"
-                                            : "Links left out (a task they join was not imported, or the two "
-                                              "activities allow no relationship of their type)",
-                              item);
+                m_notices.addWhole(result == 0 ? "Links of a task to itself left out"
+                                   : result == 3
+                                       ? "Links left out (they would close a loop)"
+                                       : "Links left out (a task they join was not imported, or the two "
+                                         "activities allow no relationship of their type)",
+                                   item);
         }
         return;
     }

@@ -6,6 +6,16 @@ namespace qvlexch {
 
 void ImportNotices::add(std::string const& what, std::string const& item)
 {
+    addItem(what, item, true);
+}
+
+void ImportNotices::addWhole(std::string const& what, std::string const& item)
+{
+    addItem(what, item, false);
+}
+
+void ImportNotices::addItem(std::string const& what, std::string const& item, bool cut)
+{
     auto const found = m_index.emplace(what, m_cases.size());
     if (found.second) {
         m_cases.push_back(Case{what, 0, {}});
@@ -13,7 +23,7 @@ void ImportNotices::add(std::string const& what, std::string const& item)
     Case& entry = m_cases[found.first->second];
     ++entry.count;
     if (!item.empty() && entry.items.size() < kItemsShown) {
-        entry.items.push_back(noticeName(item));
+        entry.items.push_back(cut ? noticeName(item) : item);
     }
 }
 
@@ -47,6 +57,19 @@ std::string ImportNotices::message(std::string const& format, std::string const&
 std::string cutShortNotice(std::string const& howItEnds)
 {
     return howItEnds + ": it seems cut short, and whatever followed is not imported";
+}
+
+std::string westernTextNotice(std::string const& which)
+{
+    return which + " read as Western European (Windows-1252) text, and may be garbled";
+}
+
+std::string numberedNotice(std::size_t count, std::string const& first, std::string const& last)
+{
+    if (count == 1)
+        return "1 activity numbered by the import: " + noticeName(first);
+    return std::to_string(count) + " activities numbered by the import, from " + noticeName(first) + " to " +
+           noticeName(last);
 }
 
 } // namespace qvlexch

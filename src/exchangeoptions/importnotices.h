@@ -15,6 +15,9 @@ public:
     // One more case of `what` (a sentence naming the table or field and what was left out); `item` names the
     // row, field or activity of this case (a long one is cut as every name in a notice is), or is empty.
     void add(std::string const& what, std::string const& item = std::string());
+    // The same for an item made of several names (a link's two activities, an activity and its text), each
+    // already cut as a notice cuts a name: the item is kept whole, so that a cut keeps neither end from view.
+    void addWhole(std::string const& what, std::string const& item);
 
     bool empty() const { return m_cases.empty(); }
     // One line per kind of case: "what (N): item, item, ...".
@@ -26,6 +29,8 @@ public:
     static constexpr std::size_t kItemsShown = 5;
 
 private:
+    void addItem(std::string const& what, std::string const& item, bool cut);
+
     struct Case {
         std::string what;
         std::size_t count = 0;
@@ -40,5 +45,14 @@ private:
 // it, a table without its end line): how it ends, then what that means for the import, in the same words
 // whatever the format.
 std::string cutShortNotice(std::string const& howItEnds);
+
+// The notice of texts read in the Western code page that may not be written in it: `which` texts, then that
+// they were read as Western European (Windows-1252) text and may be garbled, in the same words whatever the
+// format.
+std::string westernTextNotice(std::string const& which);
+
+// The notice of the activities an import gave IDs of its own, the file giving them none: how many, and from
+// which ID to which ("3 activities numbered by the import, from 10 to 30").
+std::string numberedNotice(std::size_t count, std::string const& first, std::string const& last);
 
 } // namespace qvlexch

@@ -62,6 +62,12 @@ NewActivityIds::~NewActivityIds() = default;
 
 wxString NewActivityIds::after(Storepoint const& storepoint, wxString const& id)
 {
+    m_given = proposed(storepoint, id);
+    return m_given;
+}
+
+wxString NewActivityIds::proposed(Storepoint const& storepoint, wxString const& id)
+{
     ActivityManager const& manager = *storepoint.activityManager();
     ProjectAccess const* const project = storepoint.projectManager();
     // The storepoint numbers the activities of the one the active layout shows, which is this one.
@@ -81,4 +87,10 @@ void NewActivityIds::added(Activity const* activity)
 {
     if (m_order && activity)
         m_order->add(activity);
+    if (activity && !m_given.empty() && activity->getId() == m_given) {
+        if (m_numbered++ == 0)
+            m_firstNumbered = m_given;
+        m_lastNumbered = m_given;
+    }
+    m_given.clear();
 }

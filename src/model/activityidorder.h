@@ -64,11 +64,25 @@ public:
     // The ID for a new activity of the storepoint after the activity `id` (after the last one when no
     // activity has that ID).
     wxString after(Storepoint const& storepoint, wxString const& id);
-    // An activity the storepoint's manager has just taken.
+    // The outcome of the activity the run tried to add last, taken by the storepoint's manager or not (null):
+    // called once for each, whatever ID it has, so that an ID given to an activity left out is not counted.
     void added(Activity const* activity);
 
+    // How many of the activities the manager took have IDs this run gave, and the first and the last of those
+    // IDs: what a run that numbers activities the file gives no ID tells the user.
+    std::size_t numbered() const { return m_numbered; }
+    wxString const& firstNumbered() const { return m_firstNumbered; }
+    wxString const& lastNumbered() const { return m_lastNumbered; }
+
 private:
+    wxString proposed(Storepoint const& storepoint, wxString const& id);
+
     std::unique_ptr<ActivityIdOrder> m_order;
+    // The ID given last, until the activity tried next is added or refused.
+    wxString m_given;
+    std::size_t m_numbered = 0;
+    wxString m_firstNumbered;
+    wxString m_lastNumbered;
 };
 
 // An ID written from its components.

@@ -68,8 +68,8 @@ protected:
                           std::string("Some of the ") + (mpx ? "MPX" : "Microsoft Project XML") + " file '" +
                           title + (mpx ? ".mpx" : ".xml") +
                           "' was imported otherwise than it stands, or left out:\n\n"
-                          "Links re-typed to a type the milestones they join allow (2): task 7 to task 9 (FS "
-                          "as FF), task 8 to task 9 (FS as FF)")));
+                          "Links re-typed to a type the milestones they join allow (2): 7 to 9 (FS "
+                          "as FF), 8 to 9 (FS as FF)")));
         wxTheApp->Yield(true);
         wxDocVector const documents = manager()->GetDocumentsVector();
         return documents.empty() ? nullptr : dynamic_cast<ProjectDocument*>(documents.back());

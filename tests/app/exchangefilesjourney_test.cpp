@@ -291,7 +291,7 @@ TEST_F(ExchangeFilesJourney, PhasesByOutlineLevelKeepTheirTasksThroughScheduleNo
                       // The two links into the closing milestone finish with it, and the import says so.
                       ExpectNotice("Some of the Microsoft Project XML file 'Phased.xml' was imported otherwise "
                                     "than it stands, or left out:\n\nLinks re-typed to a type the milestones "
-                                    "they join allow (2): task 7 to task 9 (FS as FF), task 8 to task 9 (FS as "
+                                    "they join allow (2): 7 to 9 (FS as FF), 8 to 9 (FS as "
                                     "FF)"));
     }
     ProjectDocument* const imported = newestOtherThan(document);

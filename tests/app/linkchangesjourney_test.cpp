@@ -137,12 +137,12 @@ TEST_F(LinkChangesJourney, MicrosoftProjectXmlKeepsOrTellsEveryLink)
     std::string const told = allTexts(messages);
     EXPECT_NE(
         told.find("Links left out (re-typed to a type the milestones they join allow, they are a link the "
-                  "two tasks have already): task 4 to task 2 (FS as SS)"),
+                  "two tasks have already): M (task 4) to B (task 2) (FS as SS)"),
         std::string::npos)
         << told;
     // Z's link to C, which a start milestone cannot leave from its finish, starts with Z instead, and the
     // import says so by the two tasks.
-    EXPECT_NE(told.find("Links re-typed to a type the milestones they join allow: task 5 to task 3 (FS as SS)"),
+    EXPECT_NE(told.find("Links re-typed to a type the milestones they join allow: Z (task 5) to C (task 3) (FS as SS)"),
               std::string::npos)
         << told;
     // Z opens its day as a start milestone: B's link into it stays finish-to-start, not finish-to-finish, and

@@ -318,13 +318,17 @@ protected:
         wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         return folder + "/" + name;
     }
-    // The project Tools > Import > XER makes of the file, scheduled with Schedule Now.
-    static ProjectDocument* importAndSchedule(std::string const& file, wxDocument const* other)
+    // The project Tools > Import > XER makes of the file, scheduled with Schedule Now; what the import told
+    // goes to `told`.
+    static ProjectDocument* importAndSchedule(std::string const& file, wxDocument const* other,
+                                              std::vector<wxString>& told)
     {
+        MessageBoxHandler const previous = journey::keepMessages(told);
         wxCommandEvent importXer(wxEVT_MENU, MainQuorvalFrame::ID_IMPORT_XER);
         wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(importXer),
                       ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), OrganizeByWbs());
         wxTheApp->Yield(true);
+        setMessageBoxHandler(previous);
         ProjectDocument* const document = journey::newestOtherThan(other);
         if (document == nullptr || document == other)
             return nullptr;
@@ -349,7 +353,8 @@ protected:
     {
         std::string const file = path(name + ".xer");
         std::ofstream(file, std::ios::binary) << text;
-        ProjectDocument* const first = importAndSchedule(file, nullptr);
+        std::vector<wxString> told;
+        ProjectDocument* const first = importAndSchedule(file, nullptr, told);
         ASSERT_NE(first, nullptr);
         ActivityManager const& before = journey::activities(first);
         {
@@ -361,7 +366,10 @@ protected:
         ASSERT_TRUE(wxFileExists(wxString::FromUTF8(exported)));
         if (written)
             written(XerTables(exported));
-        ProjectDocument* const second = importAndSchedule(exported, first);
+        // The file written holds the links as the schedule has them: its import changes none.
+        told.clear();
+        ProjectDocument* const second = importAndSchedule(exported, first, told);
+        EXPECT_TRUE(told.empty()) << told.front();
         ASSERT_NE(second, nullptr);
         ActivityManager const& after = journey::activities(second);
         EXPECT_EQ(second->PM()->getActiveLayout()->schedulingOptions().outOfSequenceLogic,

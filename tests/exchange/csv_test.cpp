@@ -390,10 +390,12 @@ TEST_F(CsvTest, ALineThatCannotBeReadAsksWhetherToGoOn)
     EXPECT_EQ(m_fake.ui->boxes[0],
               "CSV Import Error: Import Error: Invalid duration format, unable to parse on "
               "line 3\n\nWould you like to continue importing?");
-    EXPECT_EQ(m_fake.ui->boxes[1],
-              "CSV Import: The file was imported, but some of it was left out:\n"
-              "Line 3: Invalid duration format, unable to parse; the row was left out\n"
-              "Line 6: the activity ID A1 is that of an earlier row; the row was left out");
+    EXPECT_EQ(
+        m_fake.ui->boxes[1],
+        "CSV Import: The file was imported, but some of it was left out or brought in otherwise than it "
+        "stands:\n"
+        "Line 3: Invalid duration format, unable to parse; the row was left out\n"
+        "Line 6: the activity ID A1 is that of an earlier row; the row was left out");
 
     m_fake.ui->boxes.clear();
     m_fake.ui->yes = false;
@@ -640,8 +642,10 @@ TEST_F(CsvTest, UnreadableFilesFailTheImportAndUnreadableRelationshipsAreLeftOut
     auto project = importFile(write("bad.csv", "ID,Predecessors\nA1,\nA2,A-1\n"));
     EXPECT_EQ(managerOf(*project).getActivityCount(), 2u);
     ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
-    EXPECT_EQ(m_fake.ui->boxes[0], "CSV Import: The file was imported, but some of it was left out:\n"
-                                   "Activity A2, predecessor \"A-1\": names no activity of the file");
+    EXPECT_EQ(m_fake.ui->boxes[0],
+              "CSV Import: The file was imported, but some of it was left out or brought in "
+              "otherwise than it stands:\n"
+              "Activity A2, predecessor \"A-1\": names no activity of the file");
 
     m_dialog->accept = false;
     importFile(write("cancel.csv", "A1\n"), 0);

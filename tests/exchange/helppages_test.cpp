@@ -111,6 +111,13 @@ std::string crewXer()
            "%T\tRSRC\n" + line("%F", {"rsrc_id", "rsrc_name"}) + line("%R", {"1", "Crew"}) + "%E\n";
 }
 
+// The same file with a task without a code.
+std::string unnumberedXer()
+{
+    std::string xer = crewXer();
+    return xer.replace(xer.find("\tA10\t"), 5, "\t\t");
+}
+
 // An activity whose predecessor the file does not hold.
 std::string danglingCsv()
 {
@@ -161,11 +168,17 @@ TEST(HelpPages, EachImportTellsWhatOfTheFileItLeftOutAsTheHelpSays)
         ImportFormat format;
         std::string bytes;
         char const* told;
+        char const* says = "";
     } const cases[] = {
         {"crew.mpx", IMPORT_MPX, crewMpx(), "MPX Import: "},
         {"crew.xml", IMPORT_MSXML, crewXml(), "Microsoft XML Import: "},
         {"crew.xer", IMPORT_XER, crewXer(), "XER Import: "},
         {"dangling.csv", IMPORT_CSV, danglingCsv(), "CSV Import: "},
+        // "... how many activities it numbered and from which ID to which".
+        {"unnumbered.xer", IMPORT_XER, unnumberedXer(),
+         "XER Import: ", "TASK: tasks without a task_code: 1 activity numbered by the import: 10"},
+        {"unnumbered.csv", IMPORT_CSV, "Description,Original Duration\nSurvey,1d\nLevel,2d\n",
+         "CSV Import: ", "Rows without an activity ID: 2 activities numbered by the import, from 10 to 20"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
@@ -183,6 +196,7 @@ TEST(HelpPages, EachImportTellsWhatOfTheFileItLeftOutAsTheHelpSays)
             continue;
         EXPECT_TRUE(fake.ui->boxes[0].StartsWith(c.told)) << fake.ui->boxes[0];
         EXPECT_NE(fake.ui->boxes[0].Find("left out"), wxNOT_FOUND) << fake.ui->boxes[0];
+        EXPECT_NE(fake.ui->boxes[0].utf8_string().find(c.says), std::string::npos) << fake.ui->boxes[0];
     }
     qvlimp::setCsvImportDialog(previousCsv);
     qvlimp::setXerImportDialog(previousXer);
@@ -329,4 +343,19 @@ TEST(HelpPages, TheExportAndPrintingPagesClaimWhatTheProgramDoes)
     std::string const sentence = printing.substr(pageSetup, printing.find('.', pageSetup) - pageSetup);
     EXPECT_EQ(sentence.find("margin"), std::string::npos) << sentence;
     EXPECT_NE(sentence.find("orientation"), std::string::npos) << sentence;
+}
+
+// The page says what else the imports tell (how many activities they numbered, from which ID to which, is
+// shown above) and that the notices name activities by their IDs in the new project.
+TEST(HelpPages, TheImportPageSaysWhatElseTheImportsTell)
+{
+    std::string const import = page("import.html");
+    for (char const* claim :
+         {"how many activities it numbered and from which ID to which",
+          "It names each activity by the ID it has in the new project, with the file's task number beside it",
+          "links it re-typed or turned round", "the recurring-task definitions of an MPX file",
+          "names of an MPX file that seem written in another code page (they may be garbled)",
+          "A row without an ID gets one, numbered 10, 20 and so on.",
+          "A task without an activity ID (task code) gets one"})
+        EXPECT_NE(import.find(claim), std::string::npos) << claim;
 }

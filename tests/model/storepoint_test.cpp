@@ -16,6 +16,7 @@
 #include "libschedule/src/clock.h"
 #include "model/activity.h"
 #include "model/activityidcomponents.h"
+#include "model/activityidorder.h"
 #include "model/activitymanager.h"
 #include "model/projectaccess.h"
 #include "tests/support/logcapture.h"
@@ -305,6 +306,27 @@ TEST_F(StorepointTest, NewActivityIdAfterALongRunOfConsecutiveIds)
     EXPECT_EQ(storepoint.getNewActivityIdAfterId("1"), "50010");
     // One pass over the sorted list, not a new search for each full neighbour.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+// A run that numbers the rows of a file without IDs counts the IDs it gave that became activities, and the
+// first and last of them: an ID given to a row left out is not counted, nor a later row's own ID that happens
+// to equal it.
+TEST_F(StorepointTest, NewActivityIdsCountTheActivitiesTheyNumbered)
+{
+    Storepoint storepoint("Baseline", nullptr, false);
+    ActivityManager& manager = *storepoint.activityManager();
+    NewActivityIds ids;
+    ids.added(add(storepoint, "A10"));
+    EXPECT_EQ(ids.after(storepoint, wxString()), "A20");
+    ids.added(add(storepoint, "A20"));
+    EXPECT_EQ(ids.after(storepoint, wxString()), "A30");
+    ids.added(nullptr);                                            // that row left out
+    ids.added(add(storepoint, "A30"));                             // a later row's own ID
+    ids.added(add(storepoint, ids.after(storepoint, wxString()))); // A40
+    EXPECT_EQ(manager.getActivityCount(), 4u);
+    EXPECT_EQ(ids.numbered(), 2u);
+    EXPECT_EQ(ids.firstNumbered(), "A20");
+    EXPECT_EQ(ids.lastNumbered(), "A40");
 }
 
 TEST_F(StorepointTest, NewActivityIdWithIdUsesTheStorepointStepWhenGivenNone)

@@ -178,3 +178,46 @@ TEST(MpxTexts, TimesReadBackWhateverTheDayHalvesAreCalled)
         EXPECT_EQ(monday.working_times[0].to_time.seconds, 17 * 3600 + 30 * 60);
     }
 }
+
+// The bytes of Western texts read as Windows-1252 read as they were written; those of another code page make
+// text that the reader notes as unlikely: Korean (EUC-KR), Chinese (GBK), Russian (Windows-1251), UTF-8, and
+// bytes Windows-1252 leaves unassigned.
+TEST(MpxTexts, TextsOfAnotherCodePageAreTold)
+{
+    struct Case {
+        const char* text;
+        bool unlikely;
+    } const cases[] = {
+        {"Plain ASCII, 100% done", false},
+        {"Caf\xE9 cr\xE9\xE9 na\xEFve \xDC"
+         "bergabe Stra\xDF"
+         "e",
+         false},
+        {"l\x92\xE9t\xE9 \x93"
+         "caf\xE9\x94 \xAB\xA0\xE9t\xE9\xA0\xBB \xBB\xC4rger\xAB 20\xB0"
+         "C \x80 5 \xA9 Nestl\xE9\x85",
+         false},
+        {"\xC1\xA6\xC7\xB0 \xB1\xE2\xC8\xB9", true}, // EUC-KR
+        {"\xCF\xEE\xC4\xBF", true},                  // GBK
+        {"\xCF\xF0\xEE\xE5\xEA\xF2", true},          // Windows-1251
+        {"Caf\xC3\xA9", true},                       // UTF-8
+        {"A\x81"
+         "B",
+         true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mpp::mpx::unlikelyCp1252Text(c.text), c.unlikely) << c.text;
+
+    // The reader notes the first such text of each record, as read, with the record's line and task.
+    std::string text = write(withTaskNames({"Caf\xC3\xA9", "Draw"}));
+    std::size_t const at = text.find("Draw");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 4, "\xC1\xA6\xC7\xB0");
+    mpp::project_file back;
+    read(text, back);
+    ASSERT_EQ(back.unlikely_texts.size(), 1u);
+    EXPECT_EQ(back.unlikely_texts[0].type, 70);
+    EXPECT_EQ(back.unlikely_texts[0].id, 2);
+    EXPECT_EQ(back.unlikely_texts[0].text, "\xC3\x81\xC2\xA6\xC3\x87\xC2\xB0");
+    EXPECT_EQ(lines(text).at(static_cast<std::size_t>(back.unlikely_texts[0].line) - 1).substr(0, 3), "70,");
+}

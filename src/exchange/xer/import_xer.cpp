@@ -642,10 +642,9 @@ bool XerImportEngine::stage()
                         std::string& utf8 = converted[static_cast<std::size_t>(f)];
                         utf8.clear();
                         if (xer::appendUtf8(utf8, field.data(), field.size(), encoding) != 0) {
-                            m_notices.add("Bytes that are not UTF-8 in a file of UTF-8 read as Windows-1252 "
-                                          "characters",
-                                          tableName + " line " + std::to_string(lineNumber) + ": " +
-                                              excerpt(utf8));
+                            m_notices.add(
+                                qvlexch::westernTextNotice("Bytes that are not UTF-8 in a file of UTF-8"),
+                                tableName + " line " + std::to_string(lineNumber) + ": " + excerpt(utf8));
                         }
                         if (nul) {
                             replaceNuls(utf8);

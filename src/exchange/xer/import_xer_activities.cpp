@@ -594,7 +594,6 @@ bool XerImportEngine::importActivities()
         boost::optional<CodeAssignmentTable::Slot> assignee;
         if (!m_hasWbsTable) {
             stored = am.createActivity(activity);
-            newIds.added(stored);
             assignee = assigneeOf(stored);
             for (std::size_t c = 0; c < codeNames.size(); ++c) {
                 if (assignee) {
@@ -618,7 +617,6 @@ bool XerImportEngine::importActivities()
                           id.utf8_string());
         } else {
             stored = am.createActivity(activity);
-            newIds.added(stored);
             assignee = assigneeOf(stored);
             // The node's value of each code, the last one given winning as it would one by one.
             std::fill(assigned.begin(), assigned.end(), kNoNode);
@@ -651,6 +649,10 @@ bool XerImportEngine::importActivities()
                 }
             }
         }
+
+        // Whether the row became an activity or was left out, so that an ID given to one left out is not
+        // counted among those numbered.
+        newIds.added(stored);
 
         // 20. and 21. A row whose ID was taken by an earlier row gives its calendar to that activity, and its
         // task id stands for it.
@@ -687,6 +689,11 @@ bool XerImportEngine::importActivities()
     }
     flushGroups();
     markProjects(members);
+    if (newIds.numbered() != 0) {
+        m_notices.add("TASK: tasks without a task_code: " +
+                      qvlexch::numberedNotice(newIds.numbered(), newIds.firstNumbered().utf8_string(),
+                                              newIds.lastNumbered().utf8_string()));
+    }
     if (rc != SQLITE_DONE) {
         LOG(ERROR) << "SQLITE3 error";
         return false;

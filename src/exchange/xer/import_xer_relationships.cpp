@@ -10,6 +10,7 @@
 #include "exchange/xer/import_xer.h"
 #include "exchange/xer/sqlite.h"
 #include "exchange/xer/xerimportsupport.h"
+#include "exchangeoptions/noticename.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 
@@ -48,6 +49,12 @@ Relationship::Type reversed(Relationship::Type type)
 std::string utf8(wxString const& text)
 {
     return text.utf8_string();
+}
+
+// An activity's ID in a notice of a link, cut as a notice cuts a name: the link's item keeps both ends whole.
+std::string named(wxString const& id)
+{
+    return qvlexch::noticeName(id.utf8_string());
 }
 
 } // namespace
@@ -134,10 +141,10 @@ bool XerImportEngine::importRelationships()
                             << "' and '"
                             << utf8(successor ? successor->getId() : m_activityIds[taskKey(successorId)])
                             << "' skipped: an end is not in the schedule";
-            m_notices.add("TASKPRED: relationships left out (an end was left out of the schedule)",
-                          utf8(predecessor ? predecessor->getId() : m_activityIds[taskKey(predecessorId)]) +
-                              " -> " +
-                              utf8(successor ? successor->getId() : m_activityIds[taskKey(successorId)]));
+            m_notices.addWhole(
+                "TASKPRED: relationships left out (an end was left out of the schedule)",
+                named(predecessor ? predecessor->getId() : m_activityIds[taskKey(predecessorId)]) + " -> " +
+                    named(successor ? successor->getId() : m_activityIds[taskKey(successorId)]));
             updateProgress();
             continue;
         }
@@ -159,14 +166,15 @@ bool XerImportEngine::importRelationships()
         if (typeText.empty()) {
             XER_LOG_WARNING << "XER import: NULL pred type (relationship type) column (relationship '"
                             << utf8(pred) << " Unknown " << utf8(succ) << "')";
-            m_notices.add("TASKPRED: relationships left out (no pred_type)",
-                          utf8(pred) + " -> " + utf8(succ));
+            m_notices.addWhole("TASKPRED: relationships left out (no pred_type)",
+                               named(pred) + " -> " + named(succ));
             continue;
         }
         Relationship::Type const type = relationshipType(typeText);
         if (type == Relationship::NoType) {
-            m_notices.add("TASKPRED: relationships left out (pred_type is no relationship type)",
-                          utf8(pred) + " " + std::string(typeText) + " " + utf8(succ));
+            m_notices.addWhole("TASKPRED: relationships left out (pred_type is no relationship type)",
+                               named(pred) + " " + qvlexch::noticeName(std::string(typeText)) + " " +
+                                   named(succ));
             continue;
         }
         relationship.m_type = type;
@@ -182,6 +190,9 @@ bool XerImportEngine::importRelationships()
         } else if (allowed != type && allowed != Relationship::NoType) {
             XER_LOG_WARNING << "Repairing relationship type for '" << utf8(pred) << "' " << code() << " '"
                             << utf8(succ) << "' to " << utf8(Relationship::typeToString(allowed));
+            m_notices.addWhole("TASKPRED: relationships re-typed to a type the two activities allow",
+                               named(pred) + " " + code() + " " + named(succ) + " (as " +
+                                   utf8(Relationship::typeToStringCode(allowed)) + ")");
             relationship.m_type = allowed;
         } else if (allowed == Relationship::NoType) {
             Activity::Type const predecessorType = predecessor->getType();
@@ -189,8 +200,8 @@ bool XerImportEngine::importRelationships()
                 predecessorType != Activity::Hammock) {
                 LOG(ERROR) << "Could not find compatible relationship type for '" << utf8(pred) << "' "
                            << code() << " '" << utf8(succ) << "'";
-                m_notices.add("TASKPRED: relationships left out (no type that the two activities allow)",
-                              utf8(pred) + " " + code() + " " + utf8(succ));
+                m_notices.addWhole("TASKPRED: relationships left out (no type that the two activities allow)",
+                                   named(pred) + " " + code() + " " + named(succ));
                 continue;
             }
             Relationship::Type const flipped =
@@ -198,13 +209,18 @@ bool XerImportEngine::importRelationships()
             if (flipped == Relationship::NoType) {
                 LOG(ERROR) << "Could not create compatible relationship type for '" << utf8(pred) << "' "
                            << code() << " '" << utf8(succ) << "'";
-                m_notices.add("TASKPRED: relationships left out (no type that the two activities allow)",
-                              utf8(pred) + " " + code() + " " + utf8(succ));
+                m_notices.addWhole("TASKPRED: relationships left out (no type that the two activities allow)",
+                                   named(pred) + " " + code() + " " + named(succ));
                 continue;
             }
             XER_LOG_WARNING << "Repairing relationship by flipping for '" << utf8(pred) << "' " << code()
                             << " '" << utf8(succ) << "' to '" << utf8(succ) << "' "
                             << utf8(Relationship::typeToStringCode(flipped)) << " '" << utf8(pred) << "'";
+            m_notices.addWhole(
+                "TASKPRED: relationships turned round (a level-of-effort activity follows others "
+                "and precedes none)",
+                named(pred) + " " + code() + " " + named(succ) + " (as " + named(succ) + " " +
+                    utf8(Relationship::typeToStringCode(flipped)) + " " + named(pred) + ")");
             relationship.setPredecessor(successor);
             relationship.setSuccessor(predecessor);
             relationship.m_lag = schedule::BaseSpan(-lag, unit);
@@ -213,12 +229,13 @@ bool XerImportEngine::importRelationships()
         // Loops are accepted as the file has them; scheduling reports them.
         int const created = am.createRelationship(relationship, false);
         if (created == 0) {
-            m_notices.add("TASKPRED: relationships of an activity to itself left out", utf8(pred));
+            m_notices.addWhole("TASKPRED: relationships of an activity to itself left out", named(pred));
         } else if (created == 2) {
-            m_notices.add("TASKPRED: relationships left out (the same two activities are already related so)",
-                          utf8(relationship.getPredecessor()->getId()) + " " +
-                              utf8(Relationship::typeToStringCode(relationship.m_type)) + " " +
-                              utf8(relationship.getSuccessor()->getId()));
+            m_notices.addWhole(
+                "TASKPRED: relationships left out (the same two activities are already related so)",
+                named(relationship.getPredecessor()->getId()) + " " +
+                    utf8(Relationship::typeToStringCode(relationship.m_type)) + " " +
+                    named(relationship.getSuccessor()->getId()));
         }
         updateProgress();
     }
