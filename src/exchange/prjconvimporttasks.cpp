@@ -849,7 +849,7 @@ void PrjconvImportHelper::noteElapsedLags()
         if (calendar && calendar->nonWork().empty())
             continue;
         schedule::BaseSpan const lag = relationship.getLag();
-        m_notices.add(
+        m_notices.addWhole(
             "Links whose lag is elapsed time, counted in working time of their successor's calendar",
             item + " (" + std::to_string(lag.count) + " " +
                 schedule::formattedBaseUnit(lag.unit, true, lag.count) + ")");

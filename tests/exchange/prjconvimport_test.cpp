@@ -388,7 +388,7 @@ TEST_F(PrjconvImportTest, ElapsedLagsAreNamedWhereTheirSuccessorHasTimeOff)
         std::string const notice = m_helper->notices().text();
         bool const named =
             notice.find("Links whose lag is elapsed time, counted in working time of their "
-                        "successor's calendar: task 1 to task 2 (2 days)") != std::string::npos;
+                        "successor's calendar: 1 to 2 (2 days)") != std::string::npos;
         EXPECT_EQ(named, std::string(successorFormat) == "7") << notice;
     }
 }
