@@ -196,6 +196,7 @@ bool QuorvalApp::OnInit()
     installSystemEnds(*this, endAtSystemsRequest);
     // The record of this run follows the open projects, their unsaved changes and their newest copies.
     m_autoSaveTimer.setAfterRun([this] { keepRunningRecord(); });
+    m_autoSaveTimer.setNamedByRunningPrograms([] { return copiesOfRunningPrograms(crashFolder()); });
     Bind(wxEVT_IDLE, &QuorvalApp::onIdle, this);
     installManageDialogs();
     manage_help() = helpOpener();
@@ -556,6 +557,7 @@ void QuorvalApp::onIdle(wxIdleEvent& event)
         return;
     m_recordedProjects = std::move(projects);
     keepRunningRecord();
+    m_autoSaveTimer.followDocuments();
 }
 
 void QuorvalApp::keepRunningRecord()

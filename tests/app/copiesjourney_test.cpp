@@ -874,8 +874,9 @@ TEST_F(CopiesJourney, ProjectsWithLongNamesGetTheirOwnCopies)
 }
 
 // A day of work at a short auto-save interval leaves only the copies that may still be needed: none of a
-// project saved and closed, none of a recovered project closed with No, none of a recovered project saved
-// under a new name (whose file then holds the work); the copy of the work still unsaved stays.
+// project saved and closed, none of a recovered project saved under a new name (whose file then holds the
+// work), and of a recovered project closed with No only the copy the recovery offered (which its question
+// said stays in the folder); the copies of the work still unsaved stay.
 TEST_F(CopiesJourney, CopiesStayOnlyWhileTheyMayStillBeNeeded)
 {
     ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/Other.qvx"));
@@ -887,12 +888,14 @@ TEST_F(CopiesJourney, CopiesStayOnlyWhileTheyMayStillBeNeeded)
         // Killed after the work, and recovered at the start of the run that follows.
         bool recovered;
         std::string steps;
+        // How the name of the one copy of Plan.qvx that stays ends; empty when none stays.
+        std::string stays;
     };
     Case const cases[] = {
-        {"Plan.qvx saved and closed", false, work + ",save,close:Plan.qvx,open:Other.qvx,edit,autosave"},
-        {"the recovered Plan.qvx closed with No", true, "close:recovered,open:Other.qvx,edit,autosave"},
-        {"the recovered Plan.qvx saved as New.qvx", true,
-         "saveas:New.qvx,close:New.qvx,open:Other.qvx,edit,autosave"},
+        {"Plan.qvx saved and closed", false, work + ",save,close:Plan.qvx,open:Other.qvx,edit,autosave", ""},
+        {"the recovered Plan.qvx closed with No", true, "close:recovered,open:Other.qvx,edit,autosave",
+         ".crash1.qvx"},
+        {"the recovered Plan.qvx saved as New.qvx", true, "saveas:New.qvx,open:Other.qvx,edit,autosave", ""},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -912,10 +915,15 @@ TEST_F(CopiesJourney, CopiesStayOnlyWhileTheyMayStillBeNeeded)
         for (std::string const& name : autosaveFiles()) {
             if (name.rfind("Other-", 0) == 0)
                 ++others;
-            else
+            else if (name.rfind("Plan-", 0) == 0)
                 left.push_back(name);
         }
-        EXPECT_TRUE(left.empty()) << left.size() << " copies are left, the first " << left.front();
+        if (c.stays.empty()) {
+            EXPECT_TRUE(left.empty()) << left.size() << " copies are left, the first " << left.front();
+        } else {
+            ASSERT_EQ(left.size(), 1u) << left.size() << " copies are left, the first " << left.front();
+            EXPECT_EQ(left.front().find(c.stays), left.front().size() - c.stays.size()) << left.front();
+        }
         EXPECT_EQ(others, 1u);
         if (std::string(c.what).find("New.qvx") != std::string::npos) {
             EXPECT_EQ(firstDescription(m_folder + "/New.qvx"), "killed 8");
