@@ -328,17 +328,19 @@ void tellApart(std::vector<EmergencyCopy>& copies)
     }
 }
 
-std::set<wxString> copiesOfRunningPrograms(wxString const& crashFolder)
+std::set<wxString> copiesRecordsStillName(wxString const& crashFolder)
 {
     std::set<wxString> copies;
     for (wxString const& path : crashRecords(crashFolder)) {
         crashrecord::Record record;
-        if (!readRecord(path, record) || !keptByRunningProgram(record))
+        if (!readRecord(path, record) || (record.offered && !keptByRunningProgram(record)))
             continue;
         for (crashrecord::Copy const& line : record.copies) {
             if (!line.copy.empty())
                 copies.insert(wxString::FromUTF8(line.copy));
         }
+        for (std::string const& kept : record.kept)
+            copies.insert(wxString::FromUTF8(kept));
     }
     return copies;
 }

@@ -238,9 +238,9 @@ void AutoSaveTimer::saveOpenProjects()
                 continue;
             }
             if (!named)
-                named = namedByRunningPrograms();
+                named = stillNamed();
             if (named->count(normalPath(oldPath)) != 0) {
-                LOG(INFO) << "Keeping '" << oldName.utf8_string() << "': a running program's record names it";
+                LOG(INFO) << "Keeping '" << oldName.utf8_string() << "': a record still names it";
                 continue;
             }
             // Another open document of the same name (a recovered project beside the project it stands
@@ -262,7 +262,7 @@ void AutoSaveTimer::saveOpenProjects()
     LOG(INFO) << "Auto-save complete";
 }
 
-std::set<wxString> AutoSaveTimer::namedByRunningPrograms() const
+std::set<wxString> AutoSaveTimer::stillNamed() const
 {
     std::set<wxString> named;
     if (m_named) {
@@ -279,7 +279,7 @@ void AutoSaveTimer::removeCopies(std::vector<wxString> const& copies, wxDocument
         return;
     std::set<wxString> const openFiles =
         filesOpenBut(m_shell != nullptr ? m_shell->documentManager() : nullptr, leaving);
-    std::set<wxString> const named = namedByRunningPrograms();
+    std::set<wxString> const named = stillNamed();
     for (wxString const& copy : copies) {
         wxString const name = wxFileName(copy).GetFullName();
         wxString const path = normalPath(copy);
@@ -288,7 +288,7 @@ void AutoSaveTimer::removeCopies(std::vector<wxString> const& copies, wxDocument
             continue;
         }
         if (named.count(path) != 0) {
-            LOG(INFO) << "Keeping '" << name.utf8_string() << "': a running program's record names it";
+            LOG(INFO) << "Keeping '" << name.utf8_string() << "': a record still names it";
             continue;
         }
         if (!writtenAt(copy))

@@ -3,13 +3,14 @@
 // Every few minutes each modified open project is written as a new numbered copy into the auto-save
 // folder, and only the newest copies of each project are kept. The documents themselves (their files,
 // names and modified marks) are never touched. The copies a crash makes lie in the same folder under a name
-// of their own, and stay until the user removes them; so does a copy that the user opened and saved. A
-// project is copied again only once it changed since its last copy, so that the kept copies are as many
+// of their own, and stay until the user decides about them; so does a copy that the user opened and saved.
+// A project is copied again only once it changed since its last copy, so that the kept copies are as many
 // states of the work. What the program keeps is what may still be needed: a project whose changes the user
 // lets go (No to the question on closing), or whose work is in its file when it closes, takes its copies
 // along; a recovered project whose work is saved, or let go, takes the older copies the ended program wrote
-// of it along, and once saved the copy it was opened from too. No copy that a running program's record names is ever removed. The
-// copies' names, their numbers and how each is written come from copynames.h.
+// of it along, and once saved the copy it was opened from too. No copy that a running program's record, or
+// a record the next start is to offer, names is ever removed. The copies' names, their numbers and how each
+// is written come from copynames.h.
 
 #include <functional>
 #include <set>
@@ -35,8 +36,9 @@ public:
     void saveOpenProjects();
     // Called after every run that wrote or tried to write.
     void setAfterRun(std::function<void()> afterRun) { m_afterRun = std::move(afterRun); }
-    // The copies that the records of running programs (this one among them) name: no pruning removes them.
-    void setNamedByRunningPrograms(std::function<std::set<wxString>()> named) { m_named = std::move(named); }
+    // The copies that the records of running programs (this one among them), and the records of ended
+    // programs that no start has offered yet, name: no pruning removes them.
+    void setStillNamed(std::function<std::set<wxString>()> named) { m_named = std::move(named); }
 
     // The newest copy this program wrote of each open document.
     copynames::DocumentCopies const& copies() const { return m_copies; }
@@ -53,13 +55,13 @@ public:
 
 private:
     void tellFailure(wxString const& what);
-    // The copies that running programs' records name, by their normalised paths.
-    std::set<wxString> namedByRunningPrograms() const;
+    // The copies that records still name, by their normalised paths.
+    std::set<wxString> stillNamed() const;
     // Once a recovered document's work is saved or let go, the copies of the same project that the ended
     // program wrote up to the copy it was opened from go; once it is saved, that copy too.
     void releaseRecoveredCopy(wxDocument const* document);
     // Removes the copies, but none that an open document other than `leaving` has open as its file or that a
-    // running program's record names.
+    // record still names.
     void removeCopies(std::vector<wxString> const& copies, wxDocument const* leaving, char const* why);
 
     ApplicationShell* m_shell;

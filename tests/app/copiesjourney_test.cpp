@@ -126,9 +126,10 @@ std::string autosaveFolderList()
 // lets the timer run, "close:<file>" writes down the auto-save folder's files in "before close" and chooses
 // File > Close in the window of that file's project (not a recovered one; "close:recovered" closes the
 // recovered project), whose question is answered No, "saveas:<file>" chooses File > Save As in the window of
-// the project opened last and names that file of the home folder, "wait" waits to be killed, "crash" meets an
-// exception in an event handler once the parent has made the file "go", "end-session" ends the session as the
-// toolkit tells it. Then the program exits.
+// the project opened last and names that file of the home folder, "wait" waits to be killed, "go" waits until
+// the parent has made the file "go" and goes on, "crash" meets an exception in an event handler once the
+// parent has made the file "go", "end-session" ends the session as the toolkit tells it. Then the program
+// exits.
 int workChild(char* program)
 {
     std::string onProject =
@@ -215,13 +216,15 @@ int workChild(char* program)
                 return 7;
         } else if (step == "autosave") {
             autoSave(1);
-        } else if (step == "wait" || step == "crash") {
+        } else if (step == "wait" || step == "crash" || step == "go") {
             wxGetApp().Yield(true);
             note("ready", "ready\n");
             while (step == "wait" || !fs::exists(folder() + "/go")) {
                 wxGetApp().Yield(true);
                 wxMilliSleep(20);
             }
+            if (step == "go")
+                continue;
             return throwFromAHandler([] { throw std::runtime_error("thrown by a handler of the test"); });
         }
     }
@@ -819,16 +822,20 @@ TEST_F(CopiesJourney, AProjectClosedWithNoLeavesNoCopiesOfItsOwn)
 }
 
 // Two programs of the user on one project: the second opens it Read-Only while the first holds it, and works
-// and auto-saves past the number of copies kept. The first killed then, the next start offers its work: no
-// program removes the copy that another running program's record names.
+// and auto-saves past the number of copies kept, before and after the first is killed. The next start offers
+// the first's work: no program removes the copy that the record of a running program, or of a killed one that
+// no start has offered yet, names.
 TEST_F(CopiesJourney, ASecondProgramOnTheProjectLeavesTheFirstsCopy)
 {
     pid_t const first = runUntilReady("open:Plan.qvx,edit,autosave,wait", {"QUORVAL_COPIES_TAG=first"});
-    std::string steps = "open:Plan.qvx";
+    std::string work;
     for (int run = 0; run < 7; ++run)
-        steps += ",edit,autosave";
-    ASSERT_EQ(run(steps, {"QUORVAL_COPIES_LOCKED=read-only", "QUORVAL_COPIES_TAG=second"}), 0);
+        work += ",edit,autosave";
+    pid_t const second = runUntilReady("open:Plan.qvx" + work + ",go" + work,
+                                       {"QUORVAL_COPIES_LOCKED=read-only", "QUORVAL_COPIES_TAG=second"});
     ASSERT_NO_FATAL_FAILURE(killHard(first));
+    std::ofstream(m_folder + "/go") << "go";
+    ASSERT_EQ(waitForChild(second, 120), 0);
     forget();
     ASSERT_EQ(run(""), 0);
     std::vector<std::string> const offered = messages("Recover Projects");

@@ -311,7 +311,7 @@ TEST_F(AutoSaveTest, PruningSparesTheCopyARunningProgramNames)
     writeFile("autosaves/" + stem + ".autosave1.qvx", "another program's newest copy");
     // Named as the other program wrote it, through a path that is not in normal form.
     wxString const named = wxString::FromUTF8(m_shell.autosavePath + "/./" + stem + ".autosave1.qvx");
-    m_timer.setNamedByRunningPrograms([&named] { return std::set<wxString>{named}; });
+    m_timer.setStillNamed([&named] { return std::set<wxString>{named}; });
     for (int n = 0; n < 8; ++n) {
         document->Modify(true);
         run();
