@@ -377,8 +377,8 @@ wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies)
     return wxString::Format(_("%s while projects had unsaved changes. Copies of them were saved:"),
                             endsTold(end)) +
            "\n\n" + list + "\n" +
-           _("Open the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...); use File > "
-             "Save As to keep a copy in place of its project.");
+           _("Open the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...) until their "
+             "work is saved; use File > Save As to keep a copy in place of its project.");
 }
 
 wxString lostCopiesMessage(std::vector<LostProject> const& lost, wxString const& autoSaveFolder)

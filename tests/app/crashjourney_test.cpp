@@ -520,8 +520,8 @@ TEST_F(CrashJourney, AnExceptionInAHandlerKeepsTheWorkAndTheNextStartOffersIt)
         "were saved:\n\n" +
             m_folder + "/Plan.qvx\n    saved as " + copy + "\n    written " +
             shownTime(fs::last_write_time(copy)) +
-            "\n\nOpen the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...); use "
-            "File > Save As to keep a copy in place of its project.\n--\n"
+            "\n\nOpen the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...) until "
+            "their work is saved; use File > Save As to keep a copy in place of its project.\n--\n"
             "Save Changes?: Do you want to save changes to document Plan.qvx (recovered)?\n--\n");
     std::string const opened = readFile(m_folder + "/opened");
     EXPECT_EQ(opened, "open: " + copy + "\ndescription: " + kEdited + "\n");
