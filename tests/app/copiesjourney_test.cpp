@@ -348,6 +348,23 @@ protected:
             return 0;
         return project.getActiveLayout()->SP()->activityManager()->activityCount();
     }
+    // Starts the program again: the first activity's description of each copy its recovery question offers,
+    // which says of no project that no copy of it could be kept.
+    std::multiset<std::string> offeredWork()
+    {
+        std::multiset<std::string> found;
+        forget();
+        EXPECT_EQ(run(""), 0);
+        std::vector<std::string> const offered = messages("Recover Projects");
+        EXPECT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+        if (offered.size() != 1)
+            return found;
+        EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos)
+            << offered.front();
+        for (std::string const& copy : copiesNamed(offered.front()))
+            found.insert(firstDescription(copy));
+        return found;
+    }
     // The record of the last end, as the program keeps it in its crash folder; empty when there is none.
     std::string lastRecord() const
     {
@@ -419,14 +436,7 @@ TEST_F(CopiesJourney, TwoOpenProjectsOfOneNameAreEachOfferedWithTheirOwnWork)
         std::vector<std::string> const worked = edits();
         ASSERT_EQ(worked.size(), 2u) << readFile(m_folder + "/messages");
 
-        forget();
-        ASSERT_EQ(run(""), 0);
-        std::vector<std::string> const offered = messages("Recover Projects");
-        ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
-        std::multiset<std::string> found;
-        for (std::string const& copy : copiesNamed(offered.front()))
-            found.insert(firstDescription(copy));
-        EXPECT_EQ(found, std::multiset<std::string>(worked.begin(), worked.end())) << offered.front();
+        EXPECT_EQ(offeredWork(), std::multiset<std::string>(worked.begin(), worked.end()));
         // Nothing more to tell at a later start.
         forget();
         ASSERT_EQ(run(""), 0);
@@ -836,14 +846,7 @@ TEST_F(CopiesJourney, ASecondProgramOnTheProjectLeavesTheFirstsCopy)
     ASSERT_NO_FATAL_FAILURE(killHard(first));
     std::ofstream(m_folder + "/go") << "go";
     ASSERT_EQ(waitForChild(second, 120), 0);
-    forget();
-    ASSERT_EQ(run(""), 0);
-    std::vector<std::string> const offered = messages("Recover Projects");
-    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
-    EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos) << offered.front();
-    std::vector<std::string> const copies = copiesNamed(offered.front());
-    ASSERT_EQ(copies.size(), 1u) << offered.front();
-    EXPECT_EQ(firstDescription(copies.front()), "first 1");
+    EXPECT_EQ(offeredWork(), std::multiset<std::string>{"first 1"});
 }
 
 // Two projects whose file names are longer than a copy's name may be (80 CJK characters, 244 bytes), alike
@@ -867,16 +870,7 @@ TEST_F(CopiesJourney, ProjectsWithLongNamesGetTheirOwnCopies)
         EXPECT_TRUE(messages("Auto-Save Error").empty()) << readFile(m_folder + "/messages");
         std::vector<std::string> const worked = edits();
         ASSERT_EQ(worked.size(), 2u) << readFile(m_folder + "/messages");
-        forget();
-        ASSERT_EQ(run(""), 0);
-        std::vector<std::string> const offered = messages("Recover Projects");
-        ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
-        EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos)
-            << offered.front();
-        std::multiset<std::string> found;
-        for (std::string const& copy : copiesNamed(offered.front()))
-            found.insert(firstDescription(copy));
-        EXPECT_EQ(found, std::multiset<std::string>(worked.begin(), worked.end())) << offered.front();
+        EXPECT_EQ(offeredWork(), std::multiset<std::string>(worked.begin(), worked.end()));
     }
 }
 
