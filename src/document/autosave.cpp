@@ -366,8 +366,20 @@ void AutoSaveTimer::followDocuments()
         return;
     for (wxDocument const* document : manager->GetDocumentsVector()) {
         auto const* const project = dynamic_cast<ProjectDocument const*>(document);
+        if (project == nullptr || project->isRecovered() || !project->GetDocumentSaved())
+            continue;
         // Only a save takes a recovered project's mark away.
-        if (project != nullptr && !project->isRecovered() && !project->recoveredFrom().empty())
+        if (!project->recoveredFrom().empty())
             releaseRecoveredCopy(project);
+        // Saved under another name, the project has its copies under that name from now on; those under the
+        // name it had hold states older than its file, and no pruning of the new name's reaches them.
+        wxString const name = copynames::autoSaveName(*project);
+        wxString const unsaved = m_copies.newestSince(project, project->changeCountAtSave());
+        std::vector<wxString> formerName;
+        for (wxString const& copy : m_copies.writtenOf(project)) {
+            if (copy != unsaved && copynames::projectOfCopy(wxFileName(copy).GetFullName()) != name)
+                formerName.push_back(copy);
+        }
+        removeCopies(formerName, nullptr, "under a name the project no longer goes by");
     }
 }

@@ -50,7 +50,8 @@ public:
     // needed no more and go as discarded ones do; a document that closes with unsaved work keeps them.
     void documentClosed(wxDocument const* document);
     // After the open documents changed: a recovered project whose work is now saved takes the copy it was
-    // opened from along, and the older copies the ended program wrote of it.
+    // opened from along, and the older copies the ended program wrote of it; a project saved under another
+    // name takes the copies along that were written under the name it had.
     void followDocuments();
 
 private:

@@ -280,6 +280,12 @@ bool DocumentCopies::isNewestOfAnother(wxString const& copy, wxDocument const* d
     });
 }
 
+std::vector<wxString> DocumentCopies::writtenOf(wxDocument const* document) const
+{
+    auto const found = m_newest.find(document);
+    return found == m_newest.end() ? std::vector<wxString>() : found->second.written;
+}
+
 bool DocumentCopies::written(wxString const& copy) const
 {
     return std::any_of(m_newest.begin(), m_newest.end(), [&copy](auto const& kept) {

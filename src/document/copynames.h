@@ -99,6 +99,8 @@ public:
     // Whether the copy is the newest of an open document other than `document`: the pruning of one
     // document's copies never removes it.
     bool isNewestOfAnother(wxString const& copy, wxDocument const* document) const;
+    // The copies written of the document, oldest first.
+    std::vector<wxString> writtenOf(wxDocument const* document) const;
     // Whether the copy was written of an open document.
     bool written(wxString const& copy) const;
     // Forgets a copy that was removed.

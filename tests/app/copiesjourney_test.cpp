@@ -896,7 +896,8 @@ TEST_F(CopiesJourney, CopiesStayOnlyWhileTheyMayStillBeNeeded)
         {"Plan.qvx saved and closed", false, work + ",save,close:Plan.qvx,open:Other.qvx,edit,autosave", ""},
         {"the recovered Plan.qvx closed with No", true, "close:recovered,open:Other.qvx,edit,autosave",
          ".crash1.qvx"},
-        {"the recovered Plan.qvx saved as New.qvx", true, "saveas:New.qvx,open:Other.qvx,edit,autosave", ""},
+        {"the recovered Plan.qvx saved as New.qvx", true,
+         "edit,autosave,saveas:New.qvx,open:Other.qvx,edit,autosave", ""},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -927,7 +928,7 @@ TEST_F(CopiesJourney, CopiesStayOnlyWhileTheyMayStillBeNeeded)
         }
         EXPECT_EQ(others, 1u);
         if (std::string(c.what).find("New.qvx") != std::string::npos) {
-            EXPECT_EQ(firstDescription(m_folder + "/New.qvx"), "killed 8");
+            EXPECT_EQ(firstDescription(m_folder + "/New.qvx"), "day 1");
         }
         ASSERT_NO_FATAL_FAILURE(killHard(running));
     }
