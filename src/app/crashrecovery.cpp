@@ -328,17 +328,19 @@ void tellApart(std::vector<EmergencyCopy>& copies)
     }
 }
 
-std::set<wxString> copiesOfRunningPrograms(wxString const& crashFolder)
+std::set<wxString> copiesRecordsStillName(wxString const& crashFolder)
 {
     std::set<wxString> copies;
     for (wxString const& path : crashRecords(crashFolder)) {
         crashrecord::Record record;
-        if (!readRecord(path, record) || !keptByRunningProgram(record))
+        if (!readRecord(path, record) || (record.offered && !keptByRunningProgram(record)))
             continue;
         for (crashrecord::Copy const& line : record.copies) {
             if (!line.copy.empty())
                 copies.insert(wxString::FromUTF8(line.copy));
         }
+        for (std::string const& kept : record.kept)
+            copies.insert(wxString::FromUTF8(kept));
     }
     return copies;
 }
@@ -375,8 +377,8 @@ wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies)
     return wxString::Format(_("%s while projects had unsaved changes. Copies of them were saved:"),
                             endsTold(end)) +
            "\n\n" + list + "\n" +
-           _("Open the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...); use File > "
-             "Save As to keep a copy in place of its project.");
+           _("Open the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...) until their "
+             "work is saved; use File > Save As to keep a copy in place of its project.");
 }
 
 wxString lostCopiesMessage(std::vector<LostProject> const& lost, wxString const& autoSaveFolder)

@@ -101,9 +101,10 @@ void keepKilledProgramsCopies(CrashFindings& findings, wxString const& autoSaveF
 // project, so that the two can be told apart.
 void tellApart(std::vector<EmergencyCopy>& copies);
 
-// The copies that the records of programs still running name: their newest copies of unsaved work, which
-// no start may remove.
-std::set<wxString> copiesOfRunningPrograms(wxString const& crashFolder);
+// The copies that no program may remove: those the records of programs still running name (their newest
+// copies of unsaved work), and those the records that no start has offered yet name (the next start offers
+// them), with the copies a start kept of them.
+std::set<wxString> copiesRecordsStillName(wxString const& crashFolder);
 
 // Notes in each record that a start has offered it.
 void markCrashRecordsOffered(std::vector<wxString> const& records);

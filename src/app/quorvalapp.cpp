@@ -196,6 +196,7 @@ bool QuorvalApp::OnInit()
     installSystemEnds(*this, endAtSystemsRequest);
     // The record of this run follows the open projects, their unsaved changes and their newest copies.
     m_autoSaveTimer.setAfterRun([this] { keepRunningRecord(); });
+    m_autoSaveTimer.setStillNamed([] { return copiesRecordsStillName(crashFolder()); });
     Bind(wxEVT_IDLE, &QuorvalApp::onIdle, this);
     installManageDialogs();
     manage_help() = helpOpener();
@@ -523,7 +524,7 @@ void QuorvalApp::finishStartUp()
     offerRecovery(recovery, m_docManager, autoSaveFolder(), m_mainFrame);
     // Earlier runs' copies: stale locks beside them go, and a folder full of old ones is told of.
     copyfolder::tidyAtStart(autoSaveFolder(), crashFolder(), std::time(nullptr), m_mainFrame,
-                            copiesOfRunningPrograms(crashFolder()), endsOfCopies(crashFolder()));
+                            copiesRecordsStillName(crashFolder()), endsOfCopies(crashFolder()));
     switch (m_start.closing()) {
     case StartSequence::Closing::CommandLineProject:
         if (!showRecoveredProject(m_docManager, argv[1]))
@@ -556,6 +557,7 @@ void QuorvalApp::onIdle(wxIdleEvent& event)
         return;
     m_recordedProjects = std::move(projects);
     keepRunningRecord();
+    m_autoSaveTimer.followDocuments();
 }
 
 void QuorvalApp::keepRunningRecord()

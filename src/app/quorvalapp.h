@@ -117,6 +117,7 @@ public:
     // What the dialogs' Help buttons and the panes call: `displayHelpSection`.
     std::function<void(int)> helpOpener();
     void unsavedChangesDiscarded(wxDocument& document) override { m_autoSaveTimer.discardCopies(&document); }
+    void documentClosed(wxDocument& document) override { m_autoSaveTimer.documentClosed(&document); }
     wxString schedulesFolder() const override { return m_defaultSchedulesPath; }
     wxToolBar* createProjectToolbar(wxFrame* frame) override;
     wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name) override;

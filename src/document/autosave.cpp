@@ -1,7 +1,10 @@
 #include "document/autosave.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <string>
@@ -67,6 +70,35 @@ public:
 private:
     ProjectStatusBar* m_bar;
 };
+
+wxString normalPath(wxString const& path)
+{
+    wxFileName name(path);
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return name.GetFullPath();
+}
+
+// The files the open documents other than `leaving` have open: they are the user's, whatever their names.
+std::set<wxString> filesOpenBut(wxDocManager* manager, wxDocument const* leaving)
+{
+    std::set<wxString> files;
+    if (manager == nullptr)
+        return files;
+    for (wxDocument const* document : manager->GetDocumentsVector()) {
+        if (document != leaving && !document->GetFilename().empty())
+            files.insert(normalPath(document->GetFilename()));
+    }
+    return files;
+}
+
+// When a regular file was last written; none when it is no regular file.
+std::optional<std::time_t> writtenAt(wxString const& path)
+{
+    struct stat status {};
+    if (::lstat(path.utf8_string().c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return status.st_mtime;
+}
 
 } // namespace
 
@@ -144,12 +176,9 @@ void AutoSaveTimer::saveOpenProjects()
         }
     }
     copynames::CopyTable table = copynames::scanFolder(folder);
-    // The files the user has open are the user's, whatever their names.
-    std::set<wxString> openFiles;
-    for (ProjectDocument const* document : documents) {
-        if (!document->GetFilename().empty())
-            openFiles.insert(wxFileName(document->GetFilename()).GetFullPath());
-    }
+    std::set<wxString> const openFiles = filesOpenBut(manager, nullptr);
+    // Read once a copy is to go: the newest copies of the other programs on the same projects among them.
+    std::optional<std::set<wxString>> named;
     for (ProjectDocument* const document : documents) {
         wxString const name = copynames::autoSaveName(*document);
         std::string const shown = name.utf8_string();
@@ -204,8 +233,14 @@ void AutoSaveTimer::saveOpenProjects()
             numbers.erase(numbers.begin());
             wxString const oldName = copynames::copyName(name, oldest);
             wxString const oldPath = wxFileName(folder, oldName).GetFullPath();
-            if (openFiles.count(oldPath) != 0) {
+            if (openFiles.count(normalPath(oldPath)) != 0) {
                 LOG(INFO) << "Keeping '" << oldName.utf8_string() << "': it is open as a project";
+                continue;
+            }
+            if (!named)
+                named = stillNamed();
+            if (named->count(normalPath(oldPath)) != 0) {
+                LOG(INFO) << "Keeping '" << oldName.utf8_string() << "': a record still names it";
                 continue;
             }
             // Another open document of the same name (a recovered project beside the project it stands
@@ -227,34 +262,124 @@ void AutoSaveTimer::saveOpenProjects()
     LOG(INFO) << "Auto-save complete";
 }
 
+std::set<wxString> AutoSaveTimer::stillNamed() const
+{
+    std::set<wxString> named;
+    if (m_named) {
+        for (wxString const& copy : m_named())
+            named.insert(normalPath(copy));
+    }
+    return named;
+}
+
+void AutoSaveTimer::removeCopies(std::vector<wxString> const& copies, wxDocument const* leaving,
+                                 char const* why)
+{
+    if (copies.empty())
+        return;
+    std::set<wxString> const openFiles =
+        filesOpenBut(m_shell != nullptr ? m_shell->documentManager() : nullptr, leaving);
+    std::set<wxString> const named = stillNamed();
+    for (wxString const& copy : copies) {
+        wxString const name = wxFileName(copy).GetFullName();
+        wxString const path = normalPath(copy);
+        if (openFiles.count(path) != 0) {
+            LOG(INFO) << "Keeping '" << name.utf8_string() << "': it is open as a project";
+            continue;
+        }
+        if (named.count(path) != 0) {
+            LOG(INFO) << "Keeping '" << name.utf8_string() << "': a record still names it";
+            continue;
+        }
+        if (!writtenAt(copy))
+            continue;
+        wxLogNull const quiet;
+        if (wxRemoveFile(copy)) {
+            m_copies.removed(copy);
+            LOG(INFO) << "Deleting auto-save '" << name.utf8_string() << "' " << why;
+        } else {
+            LOG(ERROR) << "Could not delete auto-save '" << name.utf8_string() << "'";
+        }
+    }
+}
+
+void AutoSaveTimer::releaseRecoveredCopy(wxDocument const* document)
+{
+    auto const* const project = dynamic_cast<ProjectDocument const*>(document);
+    if (project == nullptr || project->recoveredFrom().empty() || m_shell == nullptr)
+        return;
+    wxString const copy = normalPath(project->recoveredFrom());
+    wxString const folder =
+        normalPath(wxString::FromUTF8(m_shell->settingText("autosave.path").value_or(std::string())) + "/");
+    wxString const fileName = wxFileName(copy).GetFullName();
+    std::optional<wxString> const projectName = copynames::projectOfCopy(fileName);
+    std::optional<std::time_t> const written = writtenAt(copy);
+    // Only a copy of the program's own in its folder, as the start opened it.
+    if (!projectName || !written || wxFileName(copy).GetPath() != wxFileName(folder).GetPath())
+        return;
+    // The copy offered stays while its work is in no file: the recovery question said that it stays in the
+    // folder. The ended program's copies of the project up to it (a second name of the newest of them) hold
+    // the same work, or older states of it.
+    std::vector<wxString> copies;
+    if (!project->isRecovered())
+        copies.push_back(copy);
+    copynames::CopyTable const table = copynames::scanFolder(wxFileName(folder).GetPath());
+    auto const found = table.find(*projectName);
+    if (found != table.end()) {
+        for (std::uint32_t const number : found->second) {
+            wxString const older =
+                wxFileName(wxFileName(folder).GetPath(), copynames::copyName(*projectName, number))
+                    .GetFullPath();
+            std::optional<std::time_t> const at = writtenAt(older);
+            if (older != copy && at && *at <= *written && !m_copies.written(older))
+                copies.push_back(older);
+        }
+    }
+    removeCopies(copies, document, "of a recovered project whose work was saved or let go");
+}
+
 void AutoSaveTimer::discardCopies(wxDocument const* document)
 {
     std::vector<wxString> const copies = m_copies.forget(document);
-    if (copies.empty())
+    auto const* const project = dynamic_cast<ProjectDocument const*>(document);
+    bool const recovered = project != nullptr && !project->recoveredFrom().empty();
+    if (copies.empty() && !recovered)
         return;
     // The record of the run names the newest copies: it says the document has none before they go, so that
     // an end in between never names a copy that is gone.
     if (m_afterRun)
         m_afterRun();
-    std::set<wxString> openFiles;
-    if (wxDocManager* const manager = m_shell != nullptr ? m_shell->documentManager() : nullptr) {
-        for (wxDocument const* open : manager->GetDocumentsVector()) {
-            if (!open->GetFilename().empty())
-                openFiles.insert(wxFileName(open->GetFilename()).GetFullPath());
-        }
-    }
-    for (wxString const& copy : copies) {
-        wxString const name = wxFileName(copy).GetFullName();
-        if (openFiles.count(wxFileName(copy).GetFullPath()) != 0) {
-            LOG(INFO) << "Keeping '" << name.utf8_string() << "': it is open as a project";
+    removeCopies(copies, nullptr, "of work that was saved or let go");
+    releaseRecoveredCopy(document);
+}
+
+void AutoSaveTimer::documentClosed(wxDocument const* document)
+{
+    if (!document->IsModified())
+        discardCopies(document);
+}
+
+void AutoSaveTimer::followDocuments()
+{
+    wxDocManager* const manager = m_shell != nullptr ? m_shell->documentManager() : nullptr;
+    if (manager == nullptr)
+        return;
+    for (wxDocument const* document : manager->GetDocumentsVector()) {
+        auto const* const project = dynamic_cast<ProjectDocument const*>(document);
+        if (project == nullptr || project->isRecovered() || !project->GetDocumentSaved())
             continue;
+        // Only a save takes a recovered project's mark away.
+        if (!project->recoveredFrom().empty())
+            releaseRecoveredCopy(project);
+        // Saved under another name, the project has its copies under that name from now on; those under the
+        // name it had hold states older than its file, and no pruning of the new name's reaches them.
+        wxString const name = copynames::autoSaveName(*project);
+        wxString const unsaved = m_copies.newestSince(project, project->changeCountAtSave());
+        std::vector<wxString> formerName;
+        for (wxString const& copy : m_copies.writtenOf(project)) {
+            if (copy != unsaved && copynames::projectOfCopy(wxFileName(copy).GetFullName()) != name)
+                formerName.push_back(copy);
         }
-        if (!wxFileExists(copy))
-            continue;
-        wxLogNull const quiet;
-        if (wxRemoveFile(copy))
-            LOG(INFO) << "Deleting auto-save '" << name.utf8_string() << "' of changes that were not saved";
-        else
-            LOG(ERROR) << "Could not delete auto-save '" << name.utf8_string() << "'";
+        removeCopies(formerName, nullptr, "under a name the project no longer goes by");
     }
 }

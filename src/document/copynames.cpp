@@ -1,12 +1,14 @@
 #include "document/copynames.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <boost/regex.hpp>
@@ -41,6 +43,23 @@ char const* copyWord(CopyKind kind)
 
 // Every copy is a project file of the program's own.
 char const kCopyExtension[] = ".qvx";
+
+// The stem of a project name cut, on a character's boundary, so that every copy name made of it with a key
+// of `keyLength` bytes fits in a file name of the system: the longest is "<stem><key>.autosave<10
+// digits>.qvx". The key, made of the whole name, keeps two projects apart that the cut leaves alike.
+wxString fittedStem(wxString const& stem, std::size_t keyLength)
+{
+    std::size_t const longestRest =
+        keyLength + 1 + std::strlen(copyWord(CopyKind::Timer)) + 10 + (sizeof kCopyExtension - 1);
+    std::size_t const room = NAME_MAX > longestRest ? NAME_MAX - longestRest : 0;
+    std::string const bytes = stem.utf8_string();
+    if (bytes.size() <= room)
+        return stem;
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    return wxString::FromUTF8(bytes.substr(0, cut));
+}
 
 // The whole file name of a copy of that kind: the project's name, the word, the number.
 boost::regex const& copyPattern(CopyKind kind)
@@ -114,14 +133,15 @@ wxString autoSaveName(wxDocument const& document)
         wxString const title = document.GetTitle().empty() ? wxString("unnamed1") : document.GetTitle();
         auto const* const project = dynamic_cast<ProjectDocument const*>(&document);
         if (project == nullptr)
-            return wxFileName(title).GetName() + ".qvx";
-        return wxString::Format("%s-n%08x.qvx", wxFileName(title).GetName(), project->autoSaveKey());
+            return fittedStem(wxFileName(title).GetName(), 0) + ".qvx";
+        return wxString::Format("%s-n%08x.qvx", fittedStem(wxFileName(title).GetName(), 10),
+                                project->autoSaveKey());
     }
     wxFileName name(path);
     name.MakeAbsolute();
     name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
-    return wxString::Format("%s-%08x%s", name.GetName(), pathKey(name.GetFullPath().utf8_string()),
-                            kCopyExtension);
+    return wxString::Format("%s-%08x%s", fittedStem(name.GetName(), 9),
+                            pathKey(name.GetFullPath().utf8_string()), kCopyExtension);
 }
 
 std::optional<std::pair<wxString, std::uint32_t>> parseCopyName(wxString const& fileName, CopyKind kind)
@@ -260,6 +280,20 @@ bool DocumentCopies::isNewestOfAnother(wxString const& copy, wxDocument const* d
     });
 }
 
+std::vector<wxString> DocumentCopies::writtenOf(wxDocument const* document) const
+{
+    auto const found = m_newest.find(document);
+    return found == m_newest.end() ? std::vector<wxString>() : found->second.written;
+}
+
+bool DocumentCopies::written(wxString const& copy) const
+{
+    return std::any_of(m_newest.begin(), m_newest.end(), [&copy](auto const& kept) {
+        std::vector<wxString> const& written = kept.second.written;
+        return std::find(written.begin(), written.end(), copy) != written.end();
+    });
+}
+
 void DocumentCopies::removed(wxString const& copy)
 {
     for (auto& kept : m_newest) {
@@ -276,15 +310,8 @@ std::vector<wxString> DocumentCopies::forget(wxDocument const* document)
     std::vector<wxString> own = std::move(found->second.written);
     m_newest.erase(found);
     // A number freed by pruning may have been written again for another document of the same name.
-    auto const writtenOfAnother = [this](wxString const& copy) {
-        for (auto const& other : m_newest) {
-            std::vector<wxString> const& written = other.second.written;
-            if (std::find(written.begin(), written.end(), copy) != written.end())
-                return true;
-        }
-        return false;
-    };
-    own.erase(std::remove_if(own.begin(), own.end(), writtenOfAnother), own.end());
+    own.erase(std::remove_if(own.begin(), own.end(), [this](wxString const& copy) { return written(copy); }),
+              own.end());
     return own;
 }
 

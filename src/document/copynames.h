@@ -34,7 +34,9 @@ std::uint32_t newDocumentKey();
 // document was ("unnamed1-n5e6f7a8b.qvx"), so that the "unnamed1" of a later start never takes them. A
 // document whose file is itself a copy (a recovered project) goes by the name of the project that copy
 // stands for, so that the copies of a copy never take a name one generation longer. A copy is a project file
-// of the program's own, whatever the extension of the file it was made of: its name ends in ".qvx".
+// of the program's own, whatever the extension of the file it was made of: its name ends in ".qvx". A long
+// name is cut (on a character's boundary) so that every copy's name fits in a file name of the system; the
+// key, made of the whole path, keeps apart the projects the cut leaves alike.
 wxString autoSaveName(wxDocument const& document);
 
 // The name of the project a copy's file name stands for ("Plan-1a2b3c4d.qvx" for
@@ -97,6 +99,10 @@ public:
     // Whether the copy is the newest of an open document other than `document`: the pruning of one
     // document's copies never removes it.
     bool isNewestOfAnother(wxString const& copy, wxDocument const* document) const;
+    // The copies written of the document, oldest first.
+    std::vector<wxString> writtenOf(wxDocument const* document) const;
+    // Whether the copy was written of an open document.
+    bool written(wxString const& copy) const;
     // Forgets a copy that was removed.
     void removed(wxString const& copy);
     // Forgets the document, and answers the copies that were written of it and of no other open document,

@@ -609,6 +609,7 @@ void ProjectDocument::becomeRecovered(wxString const& standsFor)
 {
     m_recovered = true;
     m_standsFor = standsFor;
+    m_recoveredFrom = GetFilename();
     // Not yet saved anywhere: Save asks where, as for a new project.
     SetDocumentSaved(false);
     Modify(true);
@@ -937,6 +938,7 @@ bool ProjectDocument::OnCloseDocument()
         return false;
     }
     if (ApplicationShell* const shell = applicationShell()) {
+        shell->documentClosed(*this);
         shell->syncInterface(nullptr);
         if (ProjectStatusBar* const statusBar = shell->currentStatusBar())
             statusBar->clearFields();

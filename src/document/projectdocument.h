@@ -73,6 +73,9 @@ public:
     // saved its title in the schedules folder. The copy itself is never written over.
     void becomeRecovered(wxString const& standsFor);
     bool isRecovered() const { return m_recovered; }
+    // The copy the document was opened from as a recovered project, also once its work is saved; empty for
+    // any other document.
+    wxString const& recoveredFrom() const { return m_recoveredFrom; }
     // What the program's records and questions name the project by: its file, or for a project never saved
     // its title; a recovered project, the one it stands for.
     wxString recordName() const;
@@ -160,6 +163,8 @@ private:
     // A recovered project: the project's file, or the title of a project never saved.
     bool m_recovered = false;
     wxString m_standsFor;
+    // The copy a recovered project was opened from.
+    wxString m_recoveredFrom;
     // The file whose lock this document holds (its name may be changed for a moment while Save As asks).
     wxString m_lockedPath;
     // The file an imported project was read from.

@@ -63,6 +63,8 @@ public:
     // The user let the document's unsaved changes go: the copies the shell kept of them go too. A shell
     // that keeps no copies has nothing to remove.
     virtual void unsavedChangesDiscarded(wxDocument& document) { (void)document; }
+    // The document closes: the copies the shell kept of work that is now in its file, or let go, go too.
+    virtual void documentClosed(wxDocument& document) { (void)document; }
 
     // A project view's frame and its decorations.
     virtual wxFrame* createChildFrame(wxDocument* document, wxView* view) = 0;

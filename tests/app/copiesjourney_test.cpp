@@ -48,6 +48,7 @@
 #include <wx/cmdproc.h>
 #include <wx/debug.h>
 #include <wx/docview.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
@@ -86,7 +87,8 @@ MessageAnswers usersAnswers()
             wxNO};
 }
 
-// The New Project dialog gets the title, the stale lock's dialog Remove Lock.
+// The New Project dialog gets the title, the lock's dialog Remove Lock (Open Read-Only when
+// QUORVAL_COPIES_LOCKED says "read-only"), the file chooser of Save As the path `saveAs` names.
 class Dialogs : public wxModalDialogHook {
 public:
     int Enter(wxDialog* dialog) override
@@ -94,10 +96,15 @@ public:
         if (auto* const project = dynamic_cast<NewProject*>(dialog))
             return answerNewProject(project, kTitle);
         if (dynamic_cast<FileLockedDialog*>(dialog) != nullptr)
-            return FileLockedDialog::ID_REMOVE_LOCK;
+            return setting("QUORVAL_COPIES_LOCKED") == "read-only" ? static_cast<int>(wxID_OK)
+                                                                   : FileLockedDialog::ID_REMOVE_LOCK;
+        if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog))
+            return saveAs.empty() ? wxID_CANCEL : choosePath(chooser, wxString::FromUTF8(saveAs));
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
+
+    std::string saveAs;
 };
 
 // The auto-save folder's files, a line each.
@@ -117,9 +124,12 @@ std::string autosaveFolderList()
 // "edits", and in "edits of" after "recovered: " or its file's name and ": "), "insert" chooses Insert >
 // Unrelated Activity in the window of the project opened last, "save" chooses File > Save there, "autosave"
 // lets the timer run, "close:<file>" writes down the auto-save folder's files in "before close" and chooses
-// File > Close in the window of that file's project (not a recovered one), whose question is answered No,
-// "wait" waits to be killed, "crash" meets an exception in an event handler once the parent has made the file
-// "go", "end-session" ends the session as the toolkit tells it. Then the program exits.
+// File > Close in the window of that file's project (not a recovered one; "close:recovered" closes the
+// recovered project), whose question is answered No, "saveas:<file>" chooses File > Save As in the window of
+// the project opened last and names that file of the home folder, "wait" waits to be killed, "go" waits until
+// the parent has made the file "go" and goes on, "crash" meets an exception in an event handler once the
+// parent has made the file "go", "end-session" ends the session as the toolkit tells it. Then the program
+// exits.
 int workChild(char* program)
 {
     std::string onProject =
@@ -166,11 +176,27 @@ int workChild(char* program)
                 label.Replace("\n", " ");
                 note("edits of", label.utf8_string() + ": " + text + "\n");
             }
+        } else if (step.rfind("saveas:", 0) == 0) {
+            std::vector<ProjectDocument*> const open = openProjects();
+            auto* const view =
+                open.empty() ? nullptr : dynamic_cast<ProjectView*>(open.back()->GetFirstView());
+            if (view == nullptr)
+                return 6;
+            dialogs.saveAs = folder() + "/" + step.substr(7);
+            wxCommandEvent command(wxEVT_MENU, wxID_SAVEAS);
+            command.SetEventObject(view->m_frame);
+            view->m_frame->GetEventHandler()->ProcessEvent(command);
+            wxGetApp().ProcessPendingEvents();
+            dialogs.saveAs.clear();
+            if (open.back()->IsModified())
+                return 8;
         } else if (step.rfind("close:", 0) == 0) {
+            bool const recovered = step == "close:recovered";
             wxFileName const file(wxString::FromUTF8(folder() + "/" + step.substr(6)));
             ProjectDocument* closing = nullptr;
             for (ProjectDocument* const project : openProjects()) {
-                if (!project->isRecovered() && wxFileName(project->GetFilename()).SameAs(file))
+                if (recovered ? project->isRecovered()
+                              : !project->isRecovered() && wxFileName(project->GetFilename()).SameAs(file))
                     closing = project;
             }
             auto* const view =
@@ -190,13 +216,15 @@ int workChild(char* program)
                 return 7;
         } else if (step == "autosave") {
             autoSave(1);
-        } else if (step == "wait" || step == "crash") {
+        } else if (step == "wait" || step == "crash" || step == "go") {
             wxGetApp().Yield(true);
             note("ready", "ready\n");
             while (step == "wait" || !fs::exists(folder() + "/go")) {
                 wxGetApp().Yield(true);
                 wxMilliSleep(20);
             }
+            if (step == "go")
+                continue;
             return throwFromAHandler([] { throw std::runtime_error("thrown by a handler of the test"); });
         }
     }
@@ -320,6 +348,23 @@ protected:
             return 0;
         return project.getActiveLayout()->SP()->activityManager()->activityCount();
     }
+    // Starts the program again: the first activity's description of each copy its recovery question offers,
+    // which says of no project that no copy of it could be kept.
+    std::multiset<std::string> offeredWork()
+    {
+        std::multiset<std::string> found;
+        forget();
+        EXPECT_EQ(run(""), 0);
+        std::vector<std::string> const offered = messages("Recover Projects");
+        EXPECT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+        if (offered.size() != 1)
+            return found;
+        EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos)
+            << offered.front();
+        for (std::string const& copy : copiesNamed(offered.front()))
+            found.insert(firstDescription(copy));
+        return found;
+    }
     // The record of the last end, as the program keeps it in its crash folder; empty when there is none.
     std::string lastRecord() const
     {
@@ -391,14 +436,7 @@ TEST_F(CopiesJourney, TwoOpenProjectsOfOneNameAreEachOfferedWithTheirOwnWork)
         std::vector<std::string> const worked = edits();
         ASSERT_EQ(worked.size(), 2u) << readFile(m_folder + "/messages");
 
-        forget();
-        ASSERT_EQ(run(""), 0);
-        std::vector<std::string> const offered = messages("Recover Projects");
-        ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
-        std::multiset<std::string> found;
-        for (std::string const& copy : copiesNamed(offered.front()))
-            found.insert(firstDescription(copy));
-        EXPECT_EQ(found, std::multiset<std::string>(worked.begin(), worked.end())) << offered.front();
+        EXPECT_EQ(offeredWork(), std::multiset<std::string>(worked.begin(), worked.end()));
         // Nothing more to tell at a later start.
         forget();
         ASSERT_EQ(run(""), 0);
@@ -790,6 +828,109 @@ TEST_F(CopiesJourney, AProjectClosedWithNoLeavesNoCopiesOfItsOwn)
         std::vector<std::string> const copies = copiesNamed(offered.front());
         ASSERT_EQ(copies.size(), 1u) << offered.front();
         EXPECT_EQ(firstDescription(copies.front()), otherEdits.back()) << offered.front();
+    }
+}
+
+// Two programs of the user on one project: the second opens it Read-Only while the first holds it, and works
+// and auto-saves past the number of copies kept, before and after the first is killed. The next start offers
+// the first's work: no program removes the copy that the record of a running program, or of a killed one that
+// no start has offered yet, names.
+TEST_F(CopiesJourney, ASecondProgramOnTheProjectLeavesTheFirstsCopy)
+{
+    pid_t const first = runUntilReady("open:Plan.qvx,edit,autosave,wait", {"QUORVAL_COPIES_TAG=first"});
+    std::string work;
+    for (int run = 0; run < 7; ++run)
+        work += ",edit,autosave";
+    pid_t const second = runUntilReady("open:Plan.qvx" + work + ",go" + work,
+                                       {"QUORVAL_COPIES_LOCKED=read-only", "QUORVAL_COPIES_TAG=second"});
+    ASSERT_NO_FATAL_FAILURE(killHard(first));
+    std::ofstream(m_folder + "/go") << "go";
+    ASSERT_EQ(waitForChild(second, 120), 0);
+    EXPECT_EQ(offeredWork(), std::multiset<std::string>{"first 1"});
+}
+
+// Two projects whose file names are longer than a copy's name may be (80 CJK characters, 244 bytes), alike
+// in all but their last character: killed after an auto-save, or asked to end, the program kept a copy of
+// each without an error, and the next start offers each with its own work.
+TEST_F(CopiesJourney, ProjectsWithLongNamesGetTheirOwnCopies)
+{
+    std::string stem;
+    for (int n = 0; n < 79; ++n)
+        stem += "\xe5\xb7\xa5";
+    std::string const names[] = {stem + "\xe7\x94\xb2.qvx", stem + "\xe4\xb9\x99.qvx"};
+    for (std::string const& name : names)
+        ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/" + name));
+    for (int const signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGKILL ? "kill -9" : "kill -TERM");
+        forget();
+        ASSERT_NO_FATAL_FAILURE(
+            endBy(runUntilReady("open:" + names[0] + ",open:" + names[1] + ",edit,autosave,wait",
+                                {"QUORVAL_COPIES_TAG=long"}),
+                  signal));
+        EXPECT_TRUE(messages("Auto-Save Error").empty()) << readFile(m_folder + "/messages");
+        std::vector<std::string> const worked = edits();
+        ASSERT_EQ(worked.size(), 2u) << readFile(m_folder + "/messages");
+        EXPECT_EQ(offeredWork(), std::multiset<std::string>(worked.begin(), worked.end()));
+    }
+}
+
+// A day of work at a short auto-save interval leaves only the copies that may still be needed: none of a
+// project saved and closed, none of a recovered project saved under a new name (whose file then holds the
+// work), and of a recovered project closed with No only the copy the recovery offered (which its question
+// said stays in the folder); the copies of the work still unsaved stay.
+TEST_F(CopiesJourney, CopiesStayOnlyWhileTheyMayStillBeNeeded)
+{
+    ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/Other.qvx"));
+    std::string work = "open:Plan.qvx";
+    for (int run = 0; run < 8; ++run)
+        work += ",edit,autosave";
+    struct Case {
+        char const* what;
+        // Killed after the work, and recovered at the start of the run that follows.
+        bool recovered;
+        std::string steps;
+        // How the name of the one copy of Plan.qvx that stays ends; empty when none stays.
+        std::string stays;
+    };
+    Case const cases[] = {
+        {"Plan.qvx saved and closed", false, work + ",save,close:Plan.qvx,open:Other.qvx,edit,autosave", ""},
+        {"the recovered Plan.qvx closed with No", true, "close:recovered,open:Other.qvx,edit,autosave",
+         ".crash1.qvx"},
+        {"the recovered Plan.qvx saved as New.qvx", true,
+         "edit,autosave,saveas:New.qvx,open:Other.qvx,edit,autosave", ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(autosaves());
+        fs::remove_all(dataFolder(m_folder) + "/crashes");
+        std::vector<std::string> more = {"QUORVAL_COPIES_TAG=day"};
+        if (c.recovered) {
+            forget();
+            ASSERT_NO_FATAL_FAILURE(killHard(runUntilReady(work + ",wait", {"QUORVAL_COPIES_TAG=killed"})));
+            more.push_back("QUORVAL_COPIES_RECOVER=yes");
+        }
+        forget();
+        pid_t const running = runUntilReady(c.steps + ",wait", more);
+        ASSERT_GT(running, 0);
+        std::vector<std::string> left;
+        std::size_t others = 0;
+        for (std::string const& name : autosaveFiles()) {
+            if (name.rfind("Other-", 0) == 0)
+                ++others;
+            else if (name.rfind("Plan-", 0) == 0)
+                left.push_back(name);
+        }
+        if (c.stays.empty()) {
+            EXPECT_TRUE(left.empty()) << left.size() << " copies are left, the first " << left.front();
+        } else {
+            ASSERT_EQ(left.size(), 1u) << left.size() << " copies are left, the first " << left.front();
+            EXPECT_EQ(left.front().find(c.stays), left.front().size() - c.stays.size()) << left.front();
+        }
+        EXPECT_EQ(others, 1u);
+        if (std::string(c.what).find("New.qvx") != std::string::npos) {
+            EXPECT_EQ(firstDescription(m_folder + "/New.qvx"), "day 1");
+        }
+        ASSERT_NO_FATAL_FAILURE(killHard(running));
     }
 }
 

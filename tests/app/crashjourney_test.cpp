@@ -520,8 +520,8 @@ TEST_F(CrashJourney, AnExceptionInAHandlerKeepsTheWorkAndTheNextStartOffersIt)
         "were saved:\n\n" +
             m_folder + "/Plan.qvx\n    saved as " + copy + "\n    written " +
             shownTime(fs::last_write_time(copy)) +
-            "\n\nOpen the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...); use "
-            "File > Save As to keep a copy in place of its project.\n--\n"
+            "\n\nOpen the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...) until "
+            "their work is saved; use File > Save As to keep a copy in place of its project.\n--\n"
             "Save Changes?: Do you want to save changes to document Plan.qvx (recovered)?\n--\n");
     std::string const opened = readFile(m_folder + "/opened");
     EXPECT_EQ(opened, "open: " + copy + "\ndescription: " + kEdited + "\n");
@@ -571,8 +571,9 @@ TEST_F(CrashJourney, AKilledProgramLeavesALockThatTheNextStartKnowsIsStale)
 }
 
 // The copy a crash made stays while the user answers No, reopens the project and works on with the
-// auto-save running; a recovered copy stays too (Save never writes over it), and Save As onto the project's
-// own file, which still has the crashed program's lock, offers to remove the stale lock and saves.
+// auto-save running; a recovered copy is never written over (Save asks where), Save As onto the project's
+// own file, which still has the crashed program's lock, offers to remove the stale lock and saves, and the
+// copy then goes: the project's file holds its work.
 TEST_F(CrashJourney, TheCopiesOfACrashStayUntilTheUserDecides)
 {
     std::string const settings = readFile(dataFolder(m_folder) + "/settings.dat");
@@ -606,9 +607,11 @@ TEST_F(CrashJourney, TheCopiesOfACrashStayUntilTheUserDecides)
     EXPECT_NE(stale.front().find("the lock is stale"), std::string::npos) << stale.front();
     EXPECT_TRUE(messages("Could not save").empty()) << readFile(m_folder + "/messages");
     EXPECT_EQ(firstDescription(m_folder + "/Plan.qvx"), "Saved over the project");
-    // Both copies are still there as the crashes wrote them.
+    // The copy the user declined is still there as the crash wrote it; the one saved over the project, whose
+    // work the project's file now holds, went.
     EXPECT_TRUE(fs::exists(copy));
-    EXPECT_EQ(firstDescription(second), kEdited);
+    EXPECT_EQ(firstDescription(copy), kEdited);
+    EXPECT_FALSE(fs::exists(second));
     EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock"));
     (void)settings;
 }

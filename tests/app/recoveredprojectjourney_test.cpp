@@ -352,7 +352,8 @@ TEST_F(RecoveredProjectJourney, ARecoveredProjectIsNamedAndSavedAsTheProjectItSt
 }
 
 // Save of the recovered project takes the proposal: the work goes into the project's own file over the lock
-// the crashed program left, the window names the file again, and the copy stays as it was.
+// the crashed program left, the window names the file again, and the copy, whose work the file now holds,
+// goes.
 TEST_F(RecoveredProjectJourney, SavingARecoveredProjectWritesTheProjectsOwnFile)
 {
     ASSERT_NO_FATAL_FAILURE(crash());
@@ -361,7 +362,7 @@ TEST_F(RecoveredProjectJourney, SavingARecoveredProjectWritesTheProjectsOwnFile)
     EXPECT_EQ(shown("after save: "), "Plan.qvx");
     EXPECT_EQ(shown("modified after save: "), "no");
     EXPECT_EQ(firstDescription(m_folder + "/Plan.qvx"), "Edited before the crash");
-    EXPECT_EQ(countWith(".crash1.qvx"), 1u);
+    EXPECT_EQ(countWith(".crash1.qvx"), 0u);
     // The copy's lock went with the save, the project's with the exit.
     EXPECT_EQ(countWith(".lock"), 0u);
     EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock"));

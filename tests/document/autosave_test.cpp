@@ -300,6 +300,29 @@ TEST_F(AutoSaveTest, PruningSparesCrashCopiesAndOpenProjects)
     EXPECT_EQ(left.count(stem + ".autosave9.qvx"), 1u);
 }
 
+// Another running program's newest copy of the same project, which its record names, is never pruned; the
+// older copies go as usual.
+TEST_F(AutoSaveTest, PruningSparesTheCopyARunningProgramNames)
+{
+    ProjectDocument* const document = open(writeProject("Plan.qvx"));
+    ASSERT_NE(document, nullptr);
+    std::string const stem = keyed(document);
+    fs::create_directories(m_shell.autosavePath);
+    writeFile("autosaves/" + stem + ".autosave1.qvx", "another program's newest copy");
+    // Named as the other program wrote it, through a path that is not in normal form.
+    wxString const named = wxString::FromUTF8(m_shell.autosavePath + "/./" + stem + ".autosave1.qvx");
+    m_timer.setStillNamed([&named] { return std::set<wxString>{named}; });
+    for (int n = 0; n < 8; ++n) {
+        document->Modify(true);
+        run();
+    }
+    std::set<std::string> const left = copies();
+    EXPECT_EQ(left.count(stem + ".autosave1.qvx"), 1u);
+    EXPECT_EQ(left.count(stem + ".autosave3.qvx"), 0u);
+    EXPECT_EQ(left.count(stem + ".autosave9.qvx"), 1u);
+    EXPECT_EQ(left.size(), 7u);
+}
+
 // The changes of a project are let go: the copies this program wrote of them go with them, but not the
 // copies of another open project of the same name (a recovered one) or of another name, not a copy open as
 // a project, and not what another run left. The record hears that the project has no copy before the files

@@ -1,6 +1,13 @@
 #include "document/copynames.h"
 
+#include <limits.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+
 #include <gtest/gtest.h>
+#include <wx/docview.h>
 
 #include "document/projectdocument.h"
 #include "documentfixture.h"
@@ -59,6 +66,46 @@ TEST_F(CopyNamesOfDocuments, TheCopiesOfACopyKeepTheProjectsName)
     EXPECT_TRUE(copy->IsModified());
     EXPECT_EQ(copy->GetUserReadableName(), "Plan.qvx (recovered)");
     EXPECT_EQ(copy->recordName(), plan->GetFilename());
+}
+
+// Names longer than a copy's name may be are cut on a character's boundary: every copy's name fits in a file
+// name, stands for the project it was made of, and two projects alike up to the cut keep their own copies.
+TEST(CopyNames, ALongNameIsCutToFitAFileName)
+{
+    std::string const cjk = "\xe5\xb7\xa5";
+    struct Case {
+        char const* what;
+        std::string stem;
+    };
+    Case const cases[] = {
+        {"ascii", std::string(250, 'a')},
+        {"three-byte characters",
+         [&cjk] {
+             std::string stem;
+             for (int n = 0; n < 84; ++n)
+                 stem += cjk;
+             return stem;
+         }()},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::set<wxString> names;
+        for (char const* last : {"1", "2"}) {
+            wxDocument document;
+            document.SetFilename(wxString::FromUTF8("/tmp/" + c.stem + last + ".qvx"));
+            document.SetDocumentSaved(true);
+            wxString const name = copynames::autoSaveName(document);
+            names.insert(name);
+            for (auto const kind : {copynames::CopyKind::Timer, copynames::CopyKind::Crash}) {
+                wxString const copy = copynames::copyName(name, UINT32_MAX, kind);
+                std::string const bytes = copy.utf8_string();
+                EXPECT_LE(bytes.size(), static_cast<std::size_t>(NAME_MAX)) << bytes;
+                EXPECT_EQ(wxString::FromUTF8(bytes), copy) << "cut inside a character";
+                EXPECT_EQ(copynames::originalName(copy), name);
+            }
+        }
+        EXPECT_EQ(names.size(), 2u);
+    }
 }
 
 // Which files of the folder are copies of the program's own, which the timer and the old copies' question
