@@ -486,7 +486,7 @@ TEST_F(ProjectFilesJourney, ANameTypedWithoutTheExtensionGetsIt)
 
 // A project file opens by its content whatever its name (one an older Save As wrote without the extension,
 // plain or compressed): from File > Open, whose chooser offers all files beside the projects, and from the
-// command line; the recent list keeps it. A file that holds no project is said to be none.
+// command line; the recent list keeps it. A file that holds no project is said to be none, and what it is.
 TEST_F(ProjectFilesJourney, AProjectFileOpensByItsContentWhateverItsName)
 {
     writePlan(m_folder + "/Garage3");
@@ -521,7 +521,8 @@ TEST_F(ProjectFilesJourney, AProjectFileOpensByItsContentWhateverItsName)
     ASSERT_EQ(run("open:notes.txt,show"), 0);
     std::vector<std::string> const told = messages("Open Error");
     ASSERT_EQ(told.size(), 1u) << all("messages") << all("dialogs");
-    EXPECT_EQ(told.front(), "The file \"" + m_folder + "/notes.txt\" is not a Quorval project.");
+    EXPECT_EQ(told.front(), "The file \"" + m_folder +
+                                "/notes.txt\" is an MPX file, not a Quorval project: Tools > Import > MPX reads it.");
     EXPECT_EQ(shown().at(0).find("project "), std::string::npos) << all("shown");
 }
 
@@ -713,7 +714,7 @@ TEST_P(NotWritableJourney, AFileTheUserMayNotWriteIsSavedAsReadOnly)
     std::vector<std::string> const views = shown();
     ASSERT_EQ(views.size(), 2u) << all("messages");
     EXPECT_EQ(views[0].substr(0, views[0].find('\n') + 1),
-              "project Plan.qvx Read-Only | Plan.qvx Read-Only - Quorval | read-only yes | file " + plan +
+              "project Plan.qvx* Read-Only | Plan.qvx* Read-Only - Quorval | read-only yes | file " + plan +
                   " | lock no\n");
     EXPECT_EQ(firstDescription(m_folder + "/Copy.qvx"), kEdited);
 }
@@ -733,12 +734,14 @@ struct SecondNameCase {
     char const* what;
     char const* second;   // the name the second program opens the project by
     bool link;            // a symbolic link to Plan.qvx, else a second hard link
+    char const* lock;     // whether the first program's lock shows by the second name: a link's does
 };
 
 class SecondNameJourney : public ProjectFilesJourney, public ::testing::WithParamInterface<SecondNameCase> {};
 
 // One program has the project open for editing; a second opens the same file by another name, a symbolic
-// link or a hard link in another folder: it opens it read-only, and writes no lock of its own.
+// link or a hard link in another folder: it opens it read-only (the link finds the file's lock, the hard
+// link the file held open for editing), and writes no lock of its own.
 TEST_P(SecondNameJourney, TheLockBelongsToTheFile)
 {
     SecondNameCase const& c = GetParam();
@@ -759,14 +762,14 @@ TEST_P(SecondNameJourney, TheLockBelongsToTheFile)
     EXPECT_EQ(view.substr(0, view.find('\n') + 1),
               "project " + fs::path(second).filename().string() + " Read-Only | " +
                   fs::path(second).filename().string() + " Read-Only - Quorval | read-only yes | file " +
-                  second + " | lock no\n")
+                  second + " | lock " + c.lock + "\n")
         << all("messages") << all("dialogs");
     EXPECT_FALSE(fs::exists(second + ".lock"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SecondNameJourney,
-                         ::testing::Values(SecondNameCase{"ASymbolicLink", "Other/Link.qvx", true},
-                                           SecondNameCase{"AHardLink", "Other/Hard.qvx", false}),
+                         ::testing::Values(SecondNameCase{"ASymbolicLink", "Other/Link.qvx", true, "yes"},
+                                           SecondNameCase{"AHardLink", "Other/Hard.qvx", false, "no"}),
                          [](::testing::TestParamInfo<SecondNameCase> const& info) {
                              return std::string(info.param.what);
                          });
