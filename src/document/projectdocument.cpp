@@ -274,8 +274,8 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         case ProjectFileAccess::Lock::OpenByAnotherName:
             progress.hide();
             showMessageBox(
-                wxString::Format(_("The file \"%s\" is open for editing in another program, by another name of "
-                                   "the file (a link). Project will be opened Read-Only."),
+                wxString::Format(_("The file \"%s\" is open for editing elsewhere, by another name of the "
+                                   "file (a link). Project will be opened Read-Only."),
                                  path),
                 _("File Opened Elsewhere"), kWarning, GetDocumentWindow());
             progress.show();
@@ -473,8 +473,12 @@ bool ProjectDocument::OnSaveDocument(wxString const& path)
 bool ProjectDocument::writeThrough(int fd, wxString const& path, wxString& reason)
 {
     ProjectSerializer& serializer = m_project->serializer();
+    errno = 0;
     if (!serializer.serialize(fd, m_project->m_saveCompressed)) {
+        int const error = errno;
         reason = wxString::FromUTF8(serializer.m_saveProblem);
+        if (reason.empty())
+            reason = projectaccess::writeErrorReason(error);
         return false;
     }
     reason = projectaccess::writtenFileProblem(fd, path);

@@ -200,6 +200,23 @@ bool mayWrite(wxString const& path)
     return writable;
 }
 
+wxString writeErrorReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return _("the disk is full");
+    case EFBIG:
+        return _("the file would grow larger than its file system allows");
+    case EIO:
+        return _("the disk could not be written");
+    case EROFS:
+        return _("its file system is read-only");
+    default:
+        return wxString();
+    }
+}
+
 wxString writtenFileProblem(int fd, wxString const& path)
 {
     struct stat written {};

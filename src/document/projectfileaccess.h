@@ -30,6 +30,8 @@ std::string fileStart(wxString const& path);
 // mode lets somebody write it (a file of mode 0444 is read-only for root too, whose power would let it write
 // any file).
 bool mayWrite(wxString const& path);
+// Why a write failed, for the errors a write meets (a full disk, a failing one); empty for any other.
+wxString writeErrorReason(int error);
 // Why the file written through `fd` is not what `path` names now, complete and not empty, as the user is
 // told it; empty when it is.
 wxString writtenFileProblem(int fd, wxString const& path);
