@@ -466,7 +466,7 @@ bool ProjectDocument::OnSaveDocument(wxString const& path)
     }
     // A document that holds no open file (an import never saved, or its file was lost) writes as a new file.
     if (!ownFile || m_file.descriptor() == -1)
-        return saveAs(path);
+        return saveInNewFile(path, true);
     return saveInPlace(path);
 }
 
@@ -507,11 +507,11 @@ bool ProjectDocument::saveInPlace(wxString const& path)
     case ProjectFileAccess::Change::Gone:
         // Deleted while open: the project makes it anew.
         LOG(WARNING) << "The project file " << narrow(path) << " was deleted while open: it is written anew";
-        return saveInNewFile(path);
+        return saveInNewFile(path, false);
     case ProjectFileAccess::Change::Replaced:
         // Another file was put in its place (a sync client, an editor's safe save): the project is written
         // there as Save As writes it, the file held so far being no longer the one of that name.
-        return confirmOverwriteOfChangedFile(path) && saveInNewFile(path);
+        return confirmOverwriteOfChangedFile(path) && saveInNewFile(path, false);
     case ProjectFileAccess::Change::Changed:
         if (!confirmOverwriteOfChangedFile(path))
             return false;
@@ -535,69 +535,39 @@ bool ProjectDocument::saveInPlace(wxString const& path)
     return true;
 }
 
-bool ProjectDocument::saveInNewFile(wxString const& path)
+bool ProjectDocument::saveInNewFile(wxString const& path, bool newName)
 {
-    bool existed = false;
-    bool heldElsewhere = false;
+    if (newName && !clearLockOfTarget(path))
+        return false;
+    ProjectFileAccess::SaveTarget target;
     wxString reason;
-    int const fd = ProjectFileAccess::openForSave(path, existed, heldElsewhere, reason);
-    if (fd < 0) {
+    if (!ProjectFileAccess::openForSave(path, target, reason)) {
         showMessageBox(wxString::Format(_("The file \"%s\" cannot be saved: %s."), path, reason),
                        _("Could not save"), kWarning, GetDocumentWindow());
         return false;
+    }
+    // A new name gets its lock; the project's own name keeps the one it has, which belongs to the file of
+    // that name.
+    if (newName) {
+        bool heldElsewhere = false;
+        target.lockFd = createLockFile(path, heldElsewhere);
+        if (heldElsewhere) {
+            ProjectFileAccess::abandon(target);
+            refuseLockedTarget(path, *this);
+            return false;
+        }
     }
     auto const backup = backupFile(boost::filesystem::path(narrow(path)));
-    if (!writeThrough(fd, path, reason)) {
+    if (!writeThrough(target.fd, path, reason)) {
+        // The document keeps the file and lock it had; a file made for this save goes again.
         showSaveError(reason);
-        ::close(fd);
-        if (!existed) {
-            ::unlink(narrow(path).c_str());
+        if (!target.existed)
             removeBackup(backup);
-        }
+        ProjectFileAccess::abandon(target);
         return false;
     }
     removeBackup(backup);
-    // The lock stays: it belongs to the file of this name.
-    m_file.adopt(fd, -1, path);
-    finishSave(path);
-    return true;
-}
-
-bool ProjectDocument::saveAs(wxString const& path)
-{
-    if (!clearLockOfTarget(path))
-        return false;
-    bool existed = false;
-    bool heldOpen = false;
-    wxString reason;
-    int const fd = ProjectFileAccess::openForSave(path, existed, heldOpen, reason);
-    if (fd < 0) {
-        showMessageBox(wxString::Format(_("The file \"%s\" cannot be saved: %s."), path, reason),
-                       _("Could not save"), kWarning, GetDocumentWindow());
-        return false;
-    }
-    bool heldElsewhere = false;
-    int const lockFd = createLockFile(path, heldElsewhere);
-    if (heldElsewhere) {
-        ::close(fd);
-        refuseLockedTarget(path, *this);
-        return false;
-    }
-    std::string const target = narrow(path);
-    auto const backup = backupFile(boost::filesystem::path(target));
-    if (!writeThrough(fd, path, reason)) {
-        // The document keeps the file and lock it had; the new name is given up again.
-        showSaveError(reason);
-        removeLockFile(lockFd, path);
-        ::close(fd);
-        if (!existed) {
-            ::unlink(target.c_str());
-            removeBackup(backup);
-        }
-        return false;
-    }
-    removeBackup(backup);
-    m_file.adopt(fd, lockFd, path);
+    m_file.adopt(target);
     finishSave(path);
     return true;
 }

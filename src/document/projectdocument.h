@@ -113,14 +113,14 @@ private:
     // Says so when a recovered project that stands for the file at `path` is open: the file opens beside
     // it, and the one cannot be saved over the other while both are open.
     void tellOfRecoveredProject(wxString const& path) const;
-    bool saveAs(wxString const& path);
     // Save As through the file chooser, proposing the document's file name in its folder: a name chosen
     // without an extension gets the projects' one, after asking before a file of that name is replaced.
     bool saveAsChosenFile();
     bool saveInPlace(wxString const& path);
     // Writes the project into the file now at `path` (or a new one), which is the project's file from then
-    // on, its lock staying: the file held so far was replaced or deleted.
-    bool saveInNewFile(wxString const& path);
+    // on: under a new name (Save As) with that name's lock, or under its own name, whose file was replaced or
+    // deleted while open, with the lock it holds.
+    bool saveInNewFile(wxString const& path, bool newName);
     // After a successful write: the document now belongs to the file at `path`.
     void finishSave(wxString const& path);
     // When the file at `path` is no longer what this document read or wrote last (another program saved

@@ -381,12 +381,13 @@ ProjectFileAccess::Change ProjectFileAccess::changeAt(wxString const& path) cons
     return status.st_size == m_state.size && modifiedNs == m_state.modifiedNs ? Change::Same : Change::Changed;
 }
 
-int ProjectFileAccess::openForSave(wxString const& path, bool& existed, bool& heldElsewhere, wxString& reason)
+bool ProjectFileAccess::openForSave(wxString const& path, SaveTarget& target, wxString& reason)
 {
-    heldElsewhere = false;
+    target = SaveTarget();
+    target.path = path;
     std::string const name = nativePath(path);
     struct stat before {};
-    existed = ::lstat(name.c_str(), &before) == 0;
+    target.existed = ::lstat(name.c_str(), &before) == 0;
     int const fd = projectaccess::openNonBlocking(name, O_RDWR | O_CREAT, 0666);
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0) {
@@ -396,32 +397,42 @@ int ProjectFileAccess::openForSave(wxString const& path, bool& existed, bool& he
         LOG(ERROR) << "File descriptor not ok while serializing";
         reason = error == EACCES || error == EPERM ? wxString(_("you are not allowed to write it"))
                                                    : projectaccess::openErrorReason(error);
-        return -1;
+        return false;
     }
     reason = projectaccess::notAFileReason(status);
-    if (reason.empty() && existed && !projectaccess::modeLetsWrite(status))
+    if (reason.empty() && target.existed && !projectaccess::modeLetsWrite(status))
         reason = _("it is read-only");
-    if (reason.empty() && !projectaccess::takeFileLock(fd)) {
-        heldElsewhere = true;
+    if (reason.empty() && !projectaccess::takeFileLock(fd))
         reason = _("another program has it open for editing");
-    }
     if (!reason.empty()) {
         LOG(ERROR) << "Save target " << name << " refused: " << reason.utf8_string();
         ::close(fd);
-        return -1;
+        return false;
     }
-    return fd;
+    target.fd = fd;
+    return true;
 }
 
-void ProjectFileAccess::adopt(int fd, int lockFd, wxString const& path)
+void ProjectFileAccess::abandon(SaveTarget& target)
 {
-    if (m_fd != -1 && m_fd != fd)
+    if (target.lockFd != -1)
+        removeLockFile(target.lockFd, target.path);
+    if (target.fd != -1)
+        ::close(target.fd);
+    if (!target.existed)
+        ::unlink(nativePath(target.path).c_str());
+    target = SaveTarget();
+}
+
+void ProjectFileAccess::adopt(SaveTarget const& target)
+{
+    if (m_fd != -1 && m_fd != target.fd)
         ::close(m_fd);
-    m_fd = fd;
-    if (lockFd != -1) {
+    m_fd = target.fd;
+    if (target.lockFd != -1) {
         releaseLock();
-        m_lockFd = lockFd;
-        m_lockedPath = path;
+        m_lockFd = target.lockFd;
+        m_lockedPath = target.path;
     }
     m_readOnly = false;
 }

@@ -75,13 +75,24 @@ public:
     enum class Change { Same, Changed, Replaced, Gone };
     Change changeAt(wxString const& path) const;
 
+    // A file opened for a save: written, then adopted or abandoned.
+    struct SaveTarget {
+        int fd = -1;
+        // The lock made for a new name; -1 keeps the lock the project holds.
+        int lockFd = -1;
+        // Whether a file was there before.
+        bool existed = false;
+        wxString path;
+    };
     // Opens the file at `path` for a save (creating it when there is none) and takes the system's lock on it;
-    // -1 with the reason for the user when it is no regular file, does not open, or another program has it
-    // open for editing (`heldElsewhere`). `existed` tells whether a file was there.
-    static int openForSave(wxString const& path, bool& existed, bool& heldElsewhere, wxString& reason);
-    // After a save through `fd`: it is the project's file from now on (the old one is closed), and, unless
-    // `lockFd` is -1, its lock that of `path` (the old lock given up).
-    void adopt(int fd, int lockFd, wxString const& path);
+    // false with the reason for the user when it is no regular file, may not be written, does not open, or
+    // another program has it open for editing.
+    static bool openForSave(wxString const& path, SaveTarget& target, wxString& reason);
+    // Gives up a save's file: closes it, gives up its lock, and deletes a file the save made.
+    static void abandon(SaveTarget& target);
+    // After a save through the target: it is the project's file from now on (the one held so far is closed),
+    // and, when it has one, its lock the project's (the old one given up).
+    void adopt(SaveTarget const& target);
 
 private:
     int m_fd = -1;

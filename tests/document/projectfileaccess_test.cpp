@@ -82,9 +82,8 @@ TEST_F(ProjectFileAccessTest, OnlyARegularFileOpens)
         EXPECT_EQ(reason.utf8_string(), c.reason);
         EXPECT_EQ(access.descriptor(), -1);
         if (fs::exists(fs::symlink_status(m_folder + "/" + c.name))) {
-            bool existed = false;
-            bool held = false;
-            EXPECT_EQ(ProjectFileAccess::openForSave(path(c.name), existed, held, reason), -1);
+            ProjectFileAccess::SaveTarget target;
+            EXPECT_FALSE(ProjectFileAccess::openForSave(path(c.name), target, reason));
             EXPECT_EQ(reason.utf8_string(), c.reason);
         }
     }
