@@ -6,10 +6,8 @@
 #include <utility>
 
 #include <boost/filesystem/path.hpp>
-#include <fcntl.h>
 #include <glog/logging.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/filedlg.h>
@@ -237,6 +235,7 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
                        _("Open Error"), kWarning, GetDocumentWindow());
         return false;
     }
+    bool lockRemoved = false;
     if (auto const lock = lockFileData(path)) {
         progress.hide();
         if (wxTheApp != nullptr)
@@ -256,11 +255,13 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
             showMessageBox(_("Could not remove file lock. Project will be opened Read-Only."),
                            _("Lock removal failed"), kWarning, GetDocumentWindow());
             m_file.becomeReadOnly();
+        } else if (answer == FileLockedDialog::ID_REMOVE_LOCK) {
+            lockRemoved = true;
         }
         progress.show();
     }
     if (!m_file.readOnly()) {
-        switch (m_file.lock(path, reason)) {
+        switch (m_file.lock(path, lockRemoved, reason)) {
         case ProjectFileAccess::Lock::Locked:
             break;
         case ProjectFileAccess::Lock::HeldElsewhere:

@@ -302,12 +302,14 @@ bool ProjectFileAccess::open(wxString const& path, bool readOnly, wxString& reas
     return true;
 }
 
-ProjectFileAccess::Lock ProjectFileAccess::lock(wxString const& path, wxString& reason)
+ProjectFileAccess::Lock ProjectFileAccess::lock(wxString const& path, bool lockRemoved, wxString& reason)
 {
     reason.clear();
     if (m_readOnly || m_fd == -1)
         return Lock::HeldElsewhere;
-    if (!projectaccess::takeFileLock(m_fd)) {
+    // A user who removed the lock of a program that still has the file open edits it as well, as they chose;
+    // each save then asks before it writes over the other's.
+    if (!projectaccess::takeFileLock(m_fd) && !lockRemoved) {
         LOG(WARNING) << "Another program has the project file open for editing, by another name";
         m_readOnly = true;
         return Lock::OpenByAnotherName;

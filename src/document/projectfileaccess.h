@@ -56,8 +56,10 @@ public:
         OpenByAnotherName, // another program has the file open for editing by another of its names: read-only
         NotLocked,     // no lock file could be made beside it (`reason` says why); the file stays writable
     };
-    // Locks the open file for editing; `reason` tells why a lock file could not be made.
-    Lock lock(wxString const& path, wxString& reason);
+    // Locks the open file for editing; `reason` tells why a lock file could not be made. After the user
+    // removed another program's lock (`lockRemoved`), that program's hold on the file does not keep this one
+    // from editing it.
+    Lock lock(wxString const& path, bool lockRemoved, wxString& reason);
 
     int descriptor() const { return m_fd; }
     int lockDescriptor() const { return m_lockFd; }

@@ -103,15 +103,15 @@ TEST_F(ProjectFileAccessTest, TheLockBelongsToTheFile)
     ProjectFileAccess first;
     wxString reason;
     ASSERT_TRUE(first.open(path("Plan.qvx"), false, reason));
-    ASSERT_EQ(first.lock(path("Plan.qvx"), reason), ProjectFileAccess::Lock::Locked);
+    ASSERT_EQ(first.lock(path("Plan.qvx"), false, reason), ProjectFileAccess::Lock::Locked);
     {
         ProjectFileAccess byLink;
         ASSERT_TRUE(byLink.open(path("Other/Link.qvx"), false, reason));
-        EXPECT_EQ(byLink.lock(path("Other/Link.qvx"), reason), ProjectFileAccess::Lock::OpenByAnotherName);
+        EXPECT_EQ(byLink.lock(path("Other/Link.qvx"), false, reason), ProjectFileAccess::Lock::OpenByAnotherName);
         EXPECT_TRUE(byLink.readOnly());
         ProjectFileAccess byHardLink;
         ASSERT_TRUE(byHardLink.open(path("Other/Hard.qvx"), false, reason));
-        EXPECT_EQ(byHardLink.lock(path("Other/Hard.qvx"), reason), ProjectFileAccess::Lock::OpenByAnotherName);
+        EXPECT_EQ(byHardLink.lock(path("Other/Hard.qvx"), false, reason), ProjectFileAccess::Lock::OpenByAnotherName);
         EXPECT_TRUE(byHardLink.readOnly());
     }
     EXPECT_FALSE(fs::exists(m_folder + "/Other/Link.qvx.lock"));
@@ -120,7 +120,7 @@ TEST_F(ProjectFileAccessTest, TheLockBelongsToTheFile)
     EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock"));
     ProjectFileAccess next;
     ASSERT_TRUE(next.open(path("Other/Hard.qvx"), false, reason));
-    EXPECT_EQ(next.lock(path("Other/Hard.qvx"), reason), ProjectFileAccess::Lock::Locked);
+    EXPECT_EQ(next.lock(path("Other/Hard.qvx"), false, reason), ProjectFileAccess::Lock::Locked);
 }
 
 // What became of the file since it was noted: the same, written over, replaced by a rename, deleted.
