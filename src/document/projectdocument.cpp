@@ -34,12 +34,12 @@
 #include "document/statusprogress.h"
 #include "document/updatehints.h"
 #include "layout/layout.h"
-#include "projectfile/projectcontainer.h"
 #include "model/activitymanager.h"
 #include "model/costaccount.h"
 #include "model/showntext.h"
 #include "model/storabletext.h"
 #include "model/storepoint.h"
+#include "projectfile/projectcontainer.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ProjectDocument, wxDocument);
 
@@ -284,10 +284,11 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         case ProjectFileAccess::Lock::NotLocked:
             progress.hide();
             showMessageBox(
-                wxString::Format(_("The file \"%s\" opens for editing, but it is not locked against other "
-                                   "programs: no lock can be made beside it (%s).\n\nOther computers are not kept "
-                                   "from editing it at the same time: make sure that nobody else does."),
-                                 path, reason),
+                wxString::Format(
+                    _("The file \"%s\" opens for editing, but it is not locked against other "
+                      "programs: no lock can be made beside it (%s).\n\nOther computers are not kept "
+                      "from editing it at the same time: make sure that nobody else does."),
+                    path, reason),
                 _("File Not Locked"), kWarning, GetDocumentWindow());
             progress.show();
             break;
@@ -340,10 +341,11 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
                 recoveredFromBackup = true;
                 progress.show();
             } else if (!declined) {
-                showMessageBox(wxString::Format(_("The file \"%s\" could not be opened: it is damaged or was not "
-                                                  "saved to the end."),
-                                                path),
-                               _("Open Error"), kWarning, GetDocumentWindow());
+                showMessageBox(
+                    wxString::Format(_("The file \"%s\" could not be opened: it is damaged or was not "
+                                       "saved to the end."),
+                                     path),
+                    _("Open Error"), kWarning, GetDocumentWindow());
             }
         }
         if (!recoveredFromBackup) {
@@ -494,11 +496,12 @@ bool ProjectDocument::stillWritable(wxString const& path)
     m_file.becomeReadOnly();
     // The views say that the project is read-only.
     SetFilename(GetFilename(), true);
-    showMessageBox(wxString::Format(_("The file \"%s\" can no longer be written: its permissions or its owner "
-                                      "were changed since it was opened, and the project is read-only now. Use "
-                                      "Save As to write to a new file."),
-                                    path),
-                   _("Read-Only project"), kWarning, GetDocumentWindow());
+    showMessageBox(
+        wxString::Format(_("The file \"%s\" can no longer be written: its permissions or its owner "
+                           "were changed since it was opened, and the project is read-only now. Use "
+                           "Save As to write to a new file."),
+                         path),
+        _("Read-Only project"), kWarning, GetDocumentWindow());
     return false;
 }
 

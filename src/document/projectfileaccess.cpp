@@ -150,7 +150,8 @@ std::string fileStart(wxString const& path)
         return std::string();
     struct stat status {};
     std::string start(projectfile::kProjectFileStartSize, '\0');
-    ssize_t const got = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? ::pread(fd, &start[0], start.size(), 0) : -1;
+    ssize_t const got =
+        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? ::pread(fd, &start[0], start.size(), 0) : -1;
     ::close(fd);
     start.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     return start;
@@ -181,12 +182,14 @@ wxString notAProjectMessage(wxString const& path, std::string const& start)
         import = _("CSV");
     }
     if (!kind.empty())
-        return wxString::Format(_("The file \"%s\" is %s, not a Quorval project: Tools > Import > %s reads it."),
-                                path, kind, import);
+        return wxString::Format(
+            _("The file \"%s\" is %s, not a Quorval project: Tools > Import > %s reads it."), path, kind,
+            import);
     if (start.empty())
         return wxString::Format(_("The file \"%s\" is not a Quorval project: it is empty."), path);
     return wxString::Format(
-        _("The file \"%s\" is not a Quorval project: it holds no project of any kind the program reads."), path);
+        _("The file \"%s\" is not a Quorval project: it holds no project of any kind the program reads."),
+        path);
 }
 
 bool mayWrite(wxString const& path)
@@ -284,8 +287,8 @@ bool ProjectFileAccess::open(wxString const& path, bool readOnly, wxString& reas
     if (!readOnly) {
         int const writable = projectaccess::openNonBlocking(name, O_RDWR);
         struct stat written {};
-        bool const same = writable >= 0 && ::fstat(writable, &written) == 0 && written.st_dev == status.st_dev &&
-                          written.st_ino == status.st_ino;
+        bool const same = writable >= 0 && ::fstat(writable, &written) == 0 &&
+                          written.st_dev == status.st_dev && written.st_ino == status.st_ino;
         if (same && projectaccess::modeLetsWrite(written)) {
             ::close(fd);
             fd = writable;
@@ -366,7 +369,8 @@ void ProjectFileAccess::noteState()
     m_state.device = status.st_dev;
     m_state.inode = status.st_ino;
     m_state.size = status.st_size;
-    m_state.modifiedNs = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    m_state.modifiedNs =
+        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
 }
 
 ProjectFileAccess::Change ProjectFileAccess::changeAt(wxString const& path) const
@@ -380,7 +384,8 @@ ProjectFileAccess::Change ProjectFileAccess::changeAt(wxString const& path) cons
         return Change::Replaced;
     long long const modifiedNs =
         static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
-    return status.st_size == m_state.size && modifiedNs == m_state.modifiedNs ? Change::Same : Change::Changed;
+    return status.st_size == m_state.size && modifiedNs == m_state.modifiedNs ? Change::Same
+                                                                              : Change::Changed;
 }
 
 bool ProjectFileAccess::openForSave(wxString const& path, SaveTarget& target, wxString& reason)

@@ -51,10 +51,14 @@ public:
     bool open(wxString const& path, bool readOnly, wxString& reason);
 
     enum class Lock {
-        Locked,        // this program holds the file's lock
-        HeldElsewhere, // another program holds it: the file is open read-only
-        OpenByAnotherName, // another program has the file open for editing by another of its names: read-only
-        NotLocked,     // no lock file could be made beside it (`reason` says why); the file stays writable
+        // This program holds the file's lock.
+        Locked,
+        // Another program holds it: the file is open read-only.
+        HeldElsewhere,
+        // Another program has the file open for editing by another of its names: the file is open read-only.
+        OpenByAnotherName,
+        // No lock file could be made beside it (`reason` says why); the file stays writable.
+        NotLocked,
     };
     // Locks the open file for editing; `reason` tells why a lock file could not be made. After the user
     // removed another program's lock (`lockRemoved`), that program's hold on the file does not keep this one

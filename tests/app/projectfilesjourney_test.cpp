@@ -178,11 +178,11 @@ void show()
 
 // Starts the program (on the file QUORVAL_FILES_ON names, as a double-click on it does) and takes the steps
 // of QUORVAL_FILES_STEPS one after another, each file named within the test's folder: "open:<file>" is File >
-// Open of the file, "edit" edits the project opened last ("edit:<text>" with that text), "save" is File > Save, "saveas:<file>" is File >
-// Save As of that name as typed, "show" writes down what the user sees, "wait" lets the program run until
-// it is killed; the steps of changeFromOutside change the file as another program does. Then the program
-// exits, saving nothing. With QUORVAL_FILES_POWERLESS set the program runs without root's power over files; 9 when that
-// cannot be.
+// Open of the file, "edit" edits the project opened last ("edit:<text>" with that text), "save" is File >
+// Save, "saveas:<file>" is File > Save As of that name as typed, "show" writes down what the user sees,
+// "wait" lets the program run until it is killed; the steps of changeFromOutside change the file as another
+// program does. Then the program exits, saving nothing. With QUORVAL_FILES_POWERLESS set the program runs
+// without root's power over files; 9 when that cannot be.
 int filesChild(char* program)
 {
     if (!setting("QUORVAL_FILES_POWERLESS").empty()) {
@@ -192,7 +192,8 @@ int filesChild(char* program)
             return 9;
         bool const inFolder = fs::is_directory(probe);
         std::string const made = inFolder ? probe + "/probe" : probe;
-        int const writable = ::open(made.c_str(), O_RDWR | O_CLOEXEC | (inFolder ? O_CREAT | O_EXCL : 0), 0644);
+        int const writable =
+            ::open(made.c_str(), O_RDWR | O_CLOEXEC | (inFolder ? O_CREAT | O_EXCL : 0), 0644);
         if (writable >= 0) {
             ::close(writable);
             if (inFolder)
@@ -521,8 +522,9 @@ TEST_F(ProjectFilesJourney, AProjectFileOpensByItsContentWhateverItsName)
     ASSERT_EQ(run("open:notes.txt,show"), 0);
     std::vector<std::string> const told = messages("Open Error");
     ASSERT_EQ(told.size(), 1u) << all("messages") << all("dialogs");
-    EXPECT_EQ(told.front(), "The file \"" + m_folder +
-                                "/notes.txt\" is an MPX file, not a Quorval project: Tools > Import > MPX reads it.");
+    EXPECT_EQ(told.front(),
+              "The file \"" + m_folder +
+                  "/notes.txt\" is an MPX file, not a Quorval project: Tools > Import > MPX reads it.");
     EXPECT_EQ(shown().at(0).find("project "), std::string::npos) << all("shown");
 }
 
@@ -530,9 +532,9 @@ TEST_F(ProjectFilesJourney, AProjectFileOpensByItsContentWhateverItsName)
 
 struct NoFileCase {
     char const* what;
-    char const* name;    // made in the test's folder
-    char const* target;  // a link to this; a pipe when empty
-    bool fileOpen;       // chosen in File > Open, else given on the command line
+    char const* name;   // made in the test's folder
+    char const* target; // a link to this; a pipe when empty
+    bool fileOpen;      // chosen in File > Open, else given on the command line
     char const* reason;
 };
 
@@ -552,7 +554,8 @@ TEST_P(NoFileJourney, OnlyARegularFileIsReadAsAProject)
     std::vector<std::string> settings;
     if (!c.fileOpen)
         settings.push_back(std::string("QUORVAL_FILES_ON=") + c.name);
-    ASSERT_EQ(run(std::string(c.fileOpen ? "open:" + std::string(c.name) + "," : "") + "show", settings, 30), 0)
+    ASSERT_EQ(run(std::string(c.fileOpen ? "open:" + std::string(c.name) + "," : "") + "show", settings, 30),
+              0)
         << "the program did not end: " << all("messages");
     EXPECT_EQ(messages("Open Error"),
               std::vector<std::string>{"The file \"" + path + "\" could not be opened: " + c.reason + "."})
@@ -566,7 +569,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, NoFileJourney,
     ::testing::Values(NoFileCase{"APipeNamedAsAProject", "pipe.qvx", "", false, "it is a pipe, not a file"},
                       NoFileCase{"APipeChosenInFileOpen", "pipe", "", true, "it is a pipe, not a file"},
-                      NoFileCase{"ALinkToADevice", "zero.qvx", "/dev/zero", false, "it is a device, not a file"},
+                      NoFileCase{"ALinkToADevice", "zero.qvx", "/dev/zero", false,
+                                 "it is a device, not a file"},
                       NoFileCase{"ALinkToADeviceChosenInFileOpen", "zero.qvx", "/dev/zero", true,
                                  "it is a device, not a file"}),
     [](::testing::TestParamInfo<NoFileCase> const& info) { return std::string(info.param.what); });
@@ -578,8 +582,9 @@ TEST_F(ProjectFilesJourney, SaveAsOntoAPipeIsRefused)
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0) << std::strerror(errno);
     ASSERT_EQ(run("edit,saveas:pipe.qvx,show", {"QUORVAL_FILES_ON=Plan.qvx"}, 30), 0)
         << "the program did not end: " << all("messages");
-    EXPECT_EQ(messages("Could not save"),
-              std::vector<std::string>{"The file \"" + pipe + "\" cannot be saved: it is a pipe, not a file."})
+    EXPECT_EQ(
+        messages("Could not save"),
+        std::vector<std::string>{"The file \"" + pipe + "\" cannot be saved: it is a pipe, not a file."})
         << all("messages");
     EXPECT_TRUE(messages("Save Error").empty()) << all("messages");
     EXPECT_FALSE(fs::exists(pipe + ".lock"));
@@ -592,16 +597,16 @@ TEST_F(ProjectFilesJourney, SaveAsOntoAPipeIsRefused)
 // polite end of the program has no copy of anything to offer.
 TEST_F(ProjectFilesJourney, AFileOfAnotherProgramSaysWhatItIs)
 {
-    std::ofstream(m_folder + "/msxml.qvx")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Project xmlns=\"http://schemas.microsoft.com/project\">"
-           "<Name>Other</Name><Tasks/></Project>\n";
+    std::ofstream(m_folder + "/msxml.qvx") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Project "
+                                              "xmlns=\"http://schemas.microsoft.com/project\">"
+                                              "<Name>Other</Name><Tasks/></Project>\n";
     std::ofstream(m_folder + "/mpx.qvx") << "MPX,Microsoft Project for Windows,4.0,ANSI\r\n30,Other\r\n";
     std::ofstream(m_folder + "/xer.qvx") << "ERMHDR\t19.12\t2024-03-05\tProject\tadmin\n%T\tPROJECT\n";
     std::ofstream(m_folder + "/csv.qvx") << "Activity ID,Activity Name,Original Duration\nA100,Dig,5\n";
     std::ofstream(m_folder + "/text.qvx") << "Shopping: bread, milk\n";
     // The user ends the program politely (the session ends, kill -TERM).
-    pid_t const program =
-        runAndWait("open:mpx.qvx,open:xer.qvx,open:csv.qvx,open:text.qvx,show", {"QUORVAL_FILES_ON=msxml.qvx"});
+    pid_t const program = runAndWait("open:mpx.qvx,open:xer.qvx,open:csv.qvx,open:text.qvx,show",
+                                     {"QUORVAL_FILES_ON=msxml.qvx"});
     ASSERT_GT(program, 0);
     ::kill(program, SIGTERM);
     waitForChild(program);
@@ -609,17 +614,18 @@ TEST_F(ProjectFilesJourney, AFileOfAnotherProgramSaysWhatItIs)
     auto const told = [this](char const* file, std::string const& what) {
         return "The file \"" + m_folder + "/" + file + "\" " + what;
     };
-    EXPECT_EQ(messages("Open Error"),
-              (std::vector<std::string>{
-                  told("msxml.qvx", "is a Microsoft Project XML file, not a Quorval project: Tools > Import > "
-                                    "Microsoft Project XML reads it."),
-                  told("mpx.qvx", "is an MPX file, not a Quorval project: Tools > Import > MPX reads it."),
-                  told("xer.qvx", "is a Primavera P6 XER file, not a Quorval project: Tools > Import > "
-                                  "Primavera P6 XER reads it."),
-                  told("csv.qvx", "is a CSV table, not a Quorval project: Tools > Import > CSV reads it."),
-                  told("text.qvx", "is not a Quorval project: it holds no project of any kind the program "
-                                   "reads."),
-              }))
+    EXPECT_EQ(
+        messages("Open Error"),
+        (std::vector<std::string>{
+            told("msxml.qvx", "is a Microsoft Project XML file, not a Quorval project: Tools > Import > "
+                              "Microsoft Project XML reads it."),
+            told("mpx.qvx", "is an MPX file, not a Quorval project: Tools > Import > MPX reads it."),
+            told("xer.qvx", "is a Primavera P6 XER file, not a Quorval project: Tools > Import > "
+                            "Primavera P6 XER reads it."),
+            told("csv.qvx", "is a CSV table, not a Quorval project: Tools > Import > CSV reads it."),
+            told("text.qvx", "is not a Quorval project: it holds no project of any kind the program "
+                             "reads."),
+        }))
         << all("messages");
     EXPECT_EQ(shown().at(0).find("project "), std::string::npos) << all("shown");
     for (char const* file : {"msxml", "mpx", "xer", "csv", "text"})
@@ -635,10 +641,10 @@ TEST_F(ProjectFilesJourney, AFileOfAnotherProgramSaysWhatItIs)
 
 struct ChangedCase {
     char const* what;
-    char const* change;   // the step of another program, after the project was opened and edited
-    char const* answer;   // to the question whether to save over a changed file
-    unsigned asked;       // how often that question comes in two saves
-    bool saved;           // whether the work is in the file then
+    char const* change; // the step of another program, after the project was opened and edited
+    char const* answer; // to the question whether to save over a changed file
+    unsigned asked;     // how often that question comes in two saves
+    bool saved;         // whether the work is in the file then
 };
 
 class ChangedFileJourney : public ProjectFilesJourney, public ::testing::WithParamInterface<ChangedCase> {};
@@ -675,9 +681,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct WritableCase {
     char const* what;
-    char const* change;      // a step of another program after the open; none when empty
-    bool powerless;          // the program runs without root's power over files
-    char const* reason;      // what Save says
+    char const* change; // a step of another program after the open; none when empty
+    bool powerless;     // the program runs without root's power over files
+    char const* reason; // what Save says
 };
 
 class NotWritableJourney : public ProjectFilesJourney, public ::testing::WithParamInterface<WritableCase> {};
@@ -719,22 +725,23 @@ TEST_P(NotWritableJourney, AFileTheUserMayNotWriteIsSavedAsReadOnly)
     EXPECT_EQ(firstDescription(m_folder + "/Copy.qvx"), kEdited);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, NotWritableJourney,
-    ::testing::Values(WritableCase{"AFileOfMode0444", "", false, "was opened read-only"},
-                      WritableCase{"MadeReadOnlyWhileOpen", "chmod:Plan.qvx:444", false,
-                                   "can no longer be written"},
-                      WritableCase{"GivenToAnotherOwnerWhileOpen", "chown:Plan.qvx", true,
-                                   "can no longer be written"}),
-    [](::testing::TestParamInfo<WritableCase> const& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Files, NotWritableJourney,
+                         ::testing::Values(WritableCase{"AFileOfMode0444", "", false, "was opened read-only"},
+                                           WritableCase{"MadeReadOnlyWhileOpen", "chmod:Plan.qvx:444", false,
+                                                        "can no longer be written"},
+                                           WritableCase{"GivenToAnotherOwnerWhileOpen", "chown:Plan.qvx",
+                                                        true, "can no longer be written"}),
+                         [](::testing::TestParamInfo<WritableCase> const& info) {
+                             return std::string(info.param.what);
+                         });
 
 // ---- Two programs on one project
 
 struct SecondNameCase {
     char const* what;
-    char const* second;   // the name the second program opens the project by
-    bool link;            // a symbolic link to Plan.qvx, else a second hard link
-    char const* lock;     // whether the first program's lock shows by the second name: a link's does
+    char const* second; // the name the second program opens the project by
+    bool link;          // a symbolic link to Plan.qvx, else a second hard link
+    char const* lock;   // whether the first program's lock shows by the second name: a link's does
 };
 
 class SecondNameJourney : public ProjectFilesJourney, public ::testing::WithParamInterface<SecondNameCase> {};
@@ -782,7 +789,8 @@ TEST_F(ProjectFilesJourney, AProjectWhoseLockCannotBeMadeSaysSo)
     fs::create_directories(locked);
     writePlan(locked + "/Plan.qvx");
     ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-    std::vector<std::string> const settings{"QUORVAL_FILES_ON=Fixed/Plan.qvx", "QUORVAL_FILES_POWERLESS=Fixed"};
+    std::vector<std::string> const settings{"QUORVAL_FILES_ON=Fixed/Plan.qvx",
+                                            "QUORVAL_FILES_POWERLESS=Fixed"};
     pid_t const first = runAndWait("show", settings);
     ASSERT_GT(first, 0);
     std::vector<std::string> const told = messages("File Not Locked");

@@ -43,17 +43,21 @@ TEST_F(ProjectFileAccessTest, AFileThatHoldsNoProjectIsSaidWhatItIs)
     };
     Case const cases[] = {
         {"\xEF\xBB\xBF  <?xml version=\"1.0\"?>\r\n<Project xmlns=\"http://schemas.microsoft.com/project\">",
-         "is a Microsoft Project XML file, not a Quorval project: Tools > Import > Microsoft Project XML reads it."},
+         "is a Microsoft Project XML file, not a Quorval project: Tools > Import > Microsoft Project XML "
+         "reads it."},
         {"<?xml version=\"1.0\"?><Project xmlns=\"urn:other\"/>",
          "is not a Quorval project: it holds no project of any kind the program reads."},
-        {"MPX,Microsoft Project for Windows,4.0,ANSI\r\n", "is an MPX file, not a Quorval project: Tools > Import > "
-                                                           "MPX reads it."},
-        {"ERMHDR\t8.0\n", "is a Primavera P6 XER file, not a Quorval project: Tools > Import > Primavera P6 XER "
-                          "reads it."},
+        {"MPX,Microsoft Project for Windows,4.0,ANSI\r\n",
+         "is an MPX file, not a Quorval project: Tools > Import > "
+         "MPX reads it."},
+        {"ERMHDR\t8.0\n",
+         "is a Primavera P6 XER file, not a Quorval project: Tools > Import > Primavera P6 XER "
+         "reads it."},
         {"ID;Name\r\nA1;Dig\r\n", "is a CSV table, not a Quorval project: Tools > Import > CSV reads it."},
         {"ID\tName\nA1\tDig\n", "is a CSV table, not a Quorval project: Tools > Import > CSV reads it."},
-        {"Dear all, see you\nat noon\n", "is not a Quorval project: it holds no project of any kind the program "
-                                         "reads."},
+        {"Dear all, see you\nat noon\n",
+         "is not a Quorval project: it holds no project of any kind the program "
+         "reads."},
         {"", "is not a Quorval project: it is empty."},
     };
     for (Case const& c : cases) {
@@ -73,8 +77,9 @@ TEST_F(ProjectFileAccessTest, OnlyARegularFileOpens)
         char const* name;
         char const* reason;
     };
-    for (Case const& c : {Case{"pipe.qvx", "it is a pipe, not a file"}, Case{"null.qvx", "it is a device, not a file"},
-                          Case{"folder.qvx", "it is a folder"}, Case{"missing.qvx", "there is no such file"}}) {
+    for (Case const& c :
+         {Case{"pipe.qvx", "it is a pipe, not a file"}, Case{"null.qvx", "it is a device, not a file"},
+          Case{"folder.qvx", "it is a folder"}, Case{"missing.qvx", "there is no such file"}}) {
         SCOPED_TRACE(c.name);
         ProjectFileAccess access;
         wxString reason;
@@ -107,11 +112,13 @@ TEST_F(ProjectFileAccessTest, TheLockBelongsToTheFile)
     {
         ProjectFileAccess byLink;
         ASSERT_TRUE(byLink.open(path("Other/Link.qvx"), false, reason));
-        EXPECT_EQ(byLink.lock(path("Other/Link.qvx"), false, reason), ProjectFileAccess::Lock::OpenByAnotherName);
+        EXPECT_EQ(byLink.lock(path("Other/Link.qvx"), false, reason),
+                  ProjectFileAccess::Lock::OpenByAnotherName);
         EXPECT_TRUE(byLink.readOnly());
         ProjectFileAccess byHardLink;
         ASSERT_TRUE(byHardLink.open(path("Other/Hard.qvx"), false, reason));
-        EXPECT_EQ(byHardLink.lock(path("Other/Hard.qvx"), false, reason), ProjectFileAccess::Lock::OpenByAnotherName);
+        EXPECT_EQ(byHardLink.lock(path("Other/Hard.qvx"), false, reason),
+                  ProjectFileAccess::Lock::OpenByAnotherName);
         EXPECT_TRUE(byHardLink.readOnly());
     }
     EXPECT_FALSE(fs::exists(m_folder + "/Other/Link.qvx.lock"));
