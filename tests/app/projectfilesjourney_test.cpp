@@ -211,6 +211,19 @@ int filesChild(char* program)
                             ": " + condition.utf8_string() + " " + message.utf8_string() + "\n");
     });
     answerMessages(usersAnswers());
+    // The auto-save timer runs while the user reads an open's error, as it does on a real screen.
+    if (setting("QUORVAL_FILES_AUTOSAVE_IN_ERRORS") == "yes") {
+        setMessageBoxHandler([answers = usersAnswers()](wxString const& text, wxString const& caption, long style,
+                                                        wxWindow*) {
+            note("messages", childMessageEntry(caption, text));
+            if (caption == "Open Error")
+                autoSave(1);
+            if ((style & wxYES_NO) == 0)
+                return static_cast<int>(wxOK);
+            auto const answer = answers.byCaption.find(caption);
+            return answer != answers.byCaption.end() ? answer->second : answers.otherwise;
+        });
+    }
     Dialogs dialogs;
     dialogs.Register();
     if (!application.start())
@@ -606,7 +619,7 @@ TEST_F(ProjectFilesJourney, AFileOfAnotherProgramSaysWhatItIs)
     std::ofstream(m_folder + "/text.qvx") << "Shopping: bread, milk\n";
     // The user ends the program politely (the session ends, kill -TERM).
     pid_t const program = runAndWait("open:mpx.qvx,open:xer.qvx,open:csv.qvx,open:text.qvx,show",
-                                     {"QUORVAL_FILES_ON=msxml.qvx"});
+                                     {"QUORVAL_FILES_ON=msxml.qvx", "QUORVAL_FILES_AUTOSAVE_IN_ERRORS=yes"});
     ASSERT_GT(program, 0);
     ::kill(program, SIGTERM);
     waitForChild(program);
