@@ -8,7 +8,13 @@
 // - a file that does not open is named, with the reason;
 // - Save As with a name typed without the extension writes the project's file with it, and asks before a file
 //   of that name is replaced;
-// - a project file opens by its content whatever its name, and File > Open can show it.
+// - a project file opens by its content whatever its name, and File > Open can show it;
+// - only a regular file is read or written as a project: a pipe or a device is refused at once by name and
+//   reason, and a file of another program's says what it is and which import reads it;
+// - a file replaced or deleted while open is saved at its path, and a file the user may no longer write is
+//   saved as read-only, root's files of mode 0444 too;
+// - the lock belongs to the file, whatever name a second program opens it by, and a lock that cannot be
+//   made is said.
 // The same program is each child: the role comes in QUORVAL_FILES_ROLE, the steps it takes in
 // QUORVAL_FILES_STEPS. The read-only file system is a small one mounted in the test's folder and the other
 // owner's file is met without root's power over files, both of which need root (as the test machines run);
