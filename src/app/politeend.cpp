@@ -87,10 +87,8 @@ void endAtSystemsRequest(SystemEnd const& end)
         ::unlink(crashRecordPath().c_str());
     }
     // The projects stay open to the end: closing them might ask the user, or need a display that is gone.
-    for (ProjectDocument* document : projects) {
-        if (!document->isReadOnly())
-            removeLockFile(document->lockDescriptor(), document->GetFilename());
-    }
+    for (ProjectDocument* document : projects)
+        document->giveUpLock();
     google::FlushLogFiles(google::GLOG_INFO);
     endProcessAsAsked(end);
 }

@@ -10,6 +10,7 @@
 #include <wx/intl.h>
 
 #include "document/messagebox.h"
+#include "document/projectfileaccess.h"
 
 RecentProjects::RecentProjects()
 {
@@ -148,7 +149,8 @@ wxDocTemplate* QuorvalDocManager::SelectDocumentPath(wxDocTemplate** templates, 
     // A file that is gone by now, or cannot be read, is the open's to explain.
     wxDocTemplate* const found = FindTemplateForPath(chosen);
     if (found == nullptr) {
-        showMessageBox(wxString::Format(_("The file \"%s\" is not a Quorval project."), chosen),
+        // Said what it is: a file of another program's says which import reads it.
+        showMessageBox(projectaccess::notAProjectMessage(chosen, projectaccess::fileStart(chosen)),
                        _("Open Error"), wxOK | wxICON_EXCLAMATION, nullptr);
         return nullptr;
     }

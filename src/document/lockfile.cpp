@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/filename.h>
 
 #include "document/useridentity.h"
 #include "libschedule/src/clock.h"
@@ -161,6 +162,17 @@ void parseLock(std::string const& text, LockFileData& data)
 
 wxString lockFilePath(wxString const& projectPath)
 {
+    // The lock belongs to the file, not to the name it is opened by: a link's lock lies beside the file it
+    // leads to. A file not there yet is locked beside its name in its folder's real path.
+    wxFileName real(projectPath);
+    real.Normalize(wxPATH_NORM_ABSOLUTE);
+    std::string const name = narrowLockPath(real.GetFullPath());
+    char resolved[PATH_MAX];
+    if (::realpath(name.c_str(), resolved) != nullptr)
+        return wxString(resolved, wxConvFile) + ".lock";
+    std::string const folder = narrowLockPath(real.GetPath());
+    if (!folder.empty() && ::realpath(folder.c_str(), resolved) != nullptr)
+        return wxString(resolved, wxConvFile) + "/" + real.GetFullName() + ".lock";
     return projectPath + ".lock";
 }
 
@@ -173,6 +185,7 @@ int createLockFile(wxString const& projectPath, bool& heldElsewhere)
         int const error = errno;
         heldElsewhere = error == EEXIST;
         LOG(ERROR) << "File handle is not ok while creating lock file: " << std::strerror(error);
+        errno = error;
         return -1;
     }
     pt::ptime const now = schedule::now();

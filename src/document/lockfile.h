@@ -47,7 +47,8 @@ bool lockIsStale(LockFileData const& data);
 // Whether this very process made the lock: the project is open in this program.
 bool lockHeldHere(LockFileData const& data);
 
-// The lock file's path for a project.
+// The lock file's path for a project: beside the file's real path (a link's lock lies beside the file it
+// leads to), "<real path>.lock". -1 from createLockFile leaves the system's error number in errno.
 wxString lockFilePath(wxString const& projectPath);
 
 // Creates the project's lock and returns its descriptor, which stays open; -1 when it could not be made

@@ -6,10 +6,8 @@
 #include <utility>
 
 #include <boost/filesystem/path.hpp>
-#include <fcntl.h>
 #include <glog/logging.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/filedlg.h>
@@ -41,6 +39,7 @@
 #include "model/showntext.h"
 #include "model/storabletext.h"
 #include "model/storepoint.h"
+#include "projectfile/projectcontainer.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ProjectDocument, wxDocument);
 
@@ -95,89 +94,14 @@ private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
-// Whether the file written through `fd` is what `path` names now, complete and not empty.
-bool savedFileComplete(int fd, wxString const& path)
-{
-    struct stat written {};
-    struct stat named {};
-    if (::stat(narrow(path).c_str(), &named) != 0) {
-        LOG(ERROR) << "File which was just saved does not exist";
-        return false;
-    }
-    if (::fstat(fd, &written) != 0 || written.st_dev != named.st_dev || written.st_ino != named.st_ino) {
-        LOG(ERROR) << "File which was just saved does not exist";
-        return false;
-    }
-    if (named.st_size == 0) {
-        LOG(ERROR) << "File which was just saved has zero bytes";
-        return false;
-    }
-    return true;
-}
-
-// The serializer's reason, when it refused the save for one of its own, follows the plain message.
-void showSaveError(std::string const& reason)
+// Why the save failed, when it is known, follows the plain message.
+void showSaveError(wxString const& reason)
 {
     wxString message = _("Sorry, could not save file.");
     if (!reason.empty())
-        message += "\n\n" + wxString::FromUTF8(reason);
+        message += "\n\n" + reason;
     showMessageBox(message, _("Save Error"), kWarning, nullptr);
     LOG(ERROR) << "Could not save document";
-}
-
-// Opens the project file for reading and, unless `readOnly`, for writing. A file this user may read but not
-// write (its permissions, a read-only file system or medium) opens for reading, and `readOnly` becomes true.
-// -1, with errno, when it does not open.
-int openProjectFile(std::string const& path, bool& readOnly)
-{
-    if (!readOnly) {
-        int const fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM))
-            return fd;
-    }
-    // A pipe that nobody writes to would hold the open up for good.
-    int const fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    int const flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!readOnly)
-        LOG(INFO) << "The project file " << path << " cannot be written here: it opens read-only";
-    readOnly = true;
-    return fd;
-}
-
-// Why a file did not open, as the user is told it.
-wxString openErrorReason(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return _("there is no such file");
-    case ENOTDIR:
-        return _("a part of its path is not a folder");
-    case EACCES:
-    case EPERM:
-        return _("you are not allowed to read it");
-    case EISDIR:
-        return _("it is a folder");
-    case ELOOP:
-        return _("its links lead round in a circle");
-    case ENAMETOOLONG:
-        return _("its name is too long");
-    case EMFILE:
-    case ENFILE:
-        return _("too many files are open");
-    case ENXIO:
-    case ENODEV:
-        return _("it is no file that can be read");
-    case EIO:
-        return _("its disk could not be read");
-    case ENOMEM:
-        return _("there is not enough memory");
-    default:
-        return wxSysErrorMsgStr(error);
-    }
 }
 
 // The name of the window of this program that holds the file open; the file's own name when none does. The
@@ -250,14 +174,9 @@ ProjectDocument::ProjectDocument()
 {
 }
 
-ProjectDocument::~ProjectDocument()
-{
-    // A document the toolkit deletes without closing (a failed creation) still lets go of its file.
-    if (m_projectFd != -1)
-        ::close(m_projectFd);
-    if (m_lockFd != -1)
-        removeLockFile(m_lockFd, GetFilename());
-}
+// A document the toolkit deletes without closing (a failed creation) still lets go of its file: its access
+// does.
+ProjectDocument::~ProjectDocument() = default;
 
 wxView* ProjectDocument::createView()
 {
@@ -308,8 +227,15 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
     tellOfRecoveredProject(path);
     LoadingProgress progress;
     progress.report(wxString());
-    m_readOnly = false;
-
+    // Only a regular file is read as a project: anything else is refused at once, before a lock is made.
+    wxString reason;
+    if (!m_file.open(path, false, reason)) {
+        progress.hide();
+        showMessageBox(wxString::Format(_("The file \"%s\" could not be opened: %s."), path, reason),
+                       _("Open Error"), kWarning, GetDocumentWindow());
+        return false;
+    }
+    bool lockRemoved = false;
     if (auto const lock = lockFileData(path)) {
         progress.hide();
         if (wxTheApp != nullptr)
@@ -319,41 +245,56 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         dialog.setDate(lockDateLabel(*lock));
         dialog.setStale(lockIsStale(*lock));
         int const answer = dialog.ShowModal();
-        if (answer == wxID_CANCEL)
+        if (answer == wxID_CANCEL) {
+            m_file.release();
             return false;
+        }
         if (answer == wxID_OK) {
-            m_readOnly = true;
+            m_file.becomeReadOnly();
         } else if (answer == FileLockedDialog::ID_REMOVE_LOCK && !forcedRemoveLockFile(path)) {
             showMessageBox(_("Could not remove file lock. Project will be opened Read-Only."),
                            _("Lock removal failed"), kWarning, GetDocumentWindow());
-            m_readOnly = true;
+            m_file.becomeReadOnly();
+        } else if (answer == FileLockedDialog::ID_REMOVE_LOCK) {
+            lockRemoved = true;
         }
         progress.show();
     }
-
-    int const fd = openProjectFile(narrow(path), m_readOnly);
-    if (fd < 0) {
-        int const error = errno;
-        LOG(ERROR) << "File descriptor not ok while deserializing. errno: " << error;
-        progress.hide();
-        showMessageBox(
-            wxString::Format(_("The file \"%s\" could not be opened: %s."), path, openErrorReason(error)),
-            _("Open Error"), kWarning, GetDocumentWindow());
-        return false;
-    }
-    if (!m_readOnly) {
-        bool heldElsewhere = false;
-        m_lockFd = createLockFile(path, heldElsewhere);
-        m_lockedPath = path;
-        if (heldElsewhere) {
+    if (!m_file.readOnly()) {
+        switch (m_file.lock(path, lockRemoved, reason)) {
+        case ProjectFileAccess::Lock::Locked:
+            break;
+        case ProjectFileAccess::Lock::HeldElsewhere:
             // Someone locked the project between the check and now: never edit it from two places.
-            m_readOnly = true;
+            progress.hide();
             showMessageBox(_("The project was opened somewhere else at the same moment. Project will be opened "
                              "Read-Only."),
                            _("File Opened Elsewhere"), kWarning, GetDocumentWindow());
+            progress.show();
+            break;
+        case ProjectFileAccess::Lock::OpenByAnotherName:
+            progress.hide();
+            showMessageBox(
+                wxString::Format(_("The file \"%s\" is open for editing elsewhere, by another name of the "
+                                   "file (a link). Project will be opened Read-Only."),
+                                 path),
+                _("File Opened Elsewhere"), kWarning, GetDocumentWindow());
+            progress.show();
+            break;
+        case ProjectFileAccess::Lock::NotLocked:
+            progress.hide();
+            showMessageBox(
+                wxString::Format(
+                    _("The file \"%s\" opens for editing, but it is not locked against other "
+                      "programs: no lock can be made beside it (%s).\n\nOther computers are not kept "
+                      "from editing it at the same time: make sure that nobody else does."),
+                    path, reason),
+                _("File Not Locked"), kWarning, GetDocumentWindow());
+            progress.show();
+            break;
         }
     }
-    m_projectFd = fd;
+    int const fd = m_file.descriptor();
 
     ProjectSerializer& serializer = m_project->serializer();
     bool read = false;
@@ -366,13 +307,7 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         read = false;
     }
 
-    auto const releaseFile = [&] {
-        ::close(m_projectFd);
-        m_projectFd = -1;
-        if (!m_readOnly)
-            removeLockFile(m_lockFd, path);
-        m_lockFd = -1;
-    };
+    auto const releaseFile = [&] { m_file.release(); };
 
     bool recoveredFromBackup = false;
     if (!read) {
@@ -388,6 +323,13 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
                              "and is unsupported by the the version you are currently using. Please upgrade your "
                              "copy of this software if you'd like to be able to open this file."),
                            _("Unsupported Version"), kWarning, GetDocumentWindow());
+        } else if (std::string const start = projectaccess::fileStart(path);
+                   !projectfile::startsLikeProjectFile(start)) {
+            // A file of another program's, or none of any program's, named as a project: said what it is.
+            LOG(ERROR) << "The file " << narrow(path) << " holds no project";
+            progress.hide();
+            showMessageBox(projectaccess::notAProjectMessage(path, start), _("Open Error"), kWarning,
+                           GetDocumentWindow());
         } else {
             LOG(ERROR) << "Unknown error while attempting to open file";
             progress.hide();
@@ -399,8 +341,11 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
                 recoveredFromBackup = true;
                 progress.show();
             } else if (!declined) {
-                showMessageBox(_("There were errors while attempting to open file"), _("Open Error"), kWarning,
-                               GetDocumentWindow());
+                showMessageBox(
+                    wxString::Format(_("The file \"%s\" could not be opened: it is damaged or was not "
+                                       "saved to the end."),
+                                     path),
+                    _("Open Error"), kWarning, GetDocumentWindow());
             }
         }
         if (!recoveredFromBackup) {
@@ -441,7 +386,7 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
     SetDocumentSaved(true);
     SetFilename(path, true);
     Modify(deprecated || recoveredFromBackup);
-    noteFileState();
+    m_file.noteState();
     progress.report(_("Updating view ..."));
     ProjectViewUpdateHints hints(UH_SYNC_SCROLLBARS | UH_REORGANIZE | UH_SYNC_SELECTION | UH_REFRESH_ALL,
                                  "document opened");
@@ -516,29 +461,77 @@ bool ProjectDocument::OnSaveDocument(wxString const& path)
         return false;
     }
     bool const ownFile = path == GetFilename() && GetDocumentSaved();
-    if (ownFile && m_readOnly) {
+    if (ownFile && m_file.readOnly()) {
         showMessageBox(_("Document was opened read-only and cannot be saved to its original filename. Use Save "
                          "As to write to a new file."),
                        _("Read-Only project"), kWarning, GetDocumentWindow());
         return false;
     }
     // A document that holds no open file (an import never saved, or its file was lost) writes as a new file.
-    if (!ownFile || m_projectFd == -1)
-        return saveAs(path);
+    if (!ownFile || m_file.descriptor() == -1)
+        return saveInNewFile(path, true);
     return saveInPlace(path);
+}
+
+bool ProjectDocument::writeThrough(int fd, wxString const& path, wxString& reason)
+{
+    ProjectSerializer& serializer = m_project->serializer();
+    errno = 0;
+    if (!serializer.serialize(fd, m_project->m_saveCompressed)) {
+        int const error = errno;
+        reason = wxString::FromUTF8(serializer.m_saveProblem);
+        if (reason.empty())
+            reason = projectaccess::writeErrorReason(error);
+        return false;
+    }
+    reason = projectaccess::writtenFileProblem(fd, path);
+    return reason.empty();
+}
+
+bool ProjectDocument::stillWritable(wxString const& path)
+{
+    if (projectaccess::mayWrite(path))
+        return true;
+    LOG(WARNING) << "The project file " << narrow(path) << " can no longer be written: it is read-only now";
+    m_file.becomeReadOnly();
+    // The views say that the project is read-only.
+    SetFilename(GetFilename(), true);
+    showMessageBox(
+        wxString::Format(_("The file \"%s\" can no longer be written: its permissions or its owner "
+                           "were changed since it was opened, and the project is read-only now. Use "
+                           "Save As to write to a new file."),
+                         path),
+        _("Read-Only project"), kWarning, GetDocumentWindow());
+    return false;
 }
 
 bool ProjectDocument::saveInPlace(wxString const& path)
 {
-    if (!confirmOverwriteOfChangedFile(path))
+    switch (m_file.changeAt(path)) {
+    case ProjectFileAccess::Change::Gone:
+        // Deleted while open: the project makes it anew.
+        LOG(WARNING) << "The project file " << narrow(path) << " was deleted while open: it is written anew";
+        return saveInNewFile(path, false);
+    case ProjectFileAccess::Change::Replaced:
+        // Another file was put in its place (a sync client, an editor's safe save): the project is written
+        // there as Save As writes it, the file held so far being no longer the one of that name.
+        return confirmOverwriteOfChangedFile(path) && saveInNewFile(path, false);
+    case ProjectFileAccess::Change::Changed:
+        if (!confirmOverwriteOfChangedFile(path))
+            return false;
+        break;
+    case ProjectFileAccess::Change::Same:
+        break;
+    }
+    if (!stillWritable(path))
         return false;
     auto const backup = backupFile(boost::filesystem::path(narrow(path)));
-    if (!m_project->serializer().serialize(m_projectFd, m_project->m_saveCompressed) ||
-        !savedFileComplete(m_projectFd, path)) {
+    wxString reason;
+    if (!writeThrough(m_file.descriptor(), path, reason)) {
         // The file and the lock stay held, so that the next save can succeed; the backup keeps the last
         // good contents until then. What the failed write left in the file is this document's own doing.
-        noteFileState();
-        showSaveError(m_project->serializer().m_saveProblem);
+        m_file.noteState();
+        showSaveError(reason);
         return false;
     }
     removeBackup(backup);
@@ -546,48 +539,39 @@ bool ProjectDocument::saveInPlace(wxString const& path)
     return true;
 }
 
-bool ProjectDocument::saveAs(wxString const& path)
+bool ProjectDocument::saveInNewFile(wxString const& path, bool newName)
 {
-    if (!clearLockOfTarget(path))
+    if (newName && !clearLockOfTarget(path))
         return false;
-    std::string const target = narrow(path);
-    struct stat existing {};
-    bool const existed = ::lstat(target.c_str(), &existing) == 0;
-    int const fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        LOG(ERROR) << "File descriptor not ok while serializing";
-        showMessageBox(_("File could not be opened for saving."), _("Could not save"), kWarning,
-                       GetDocumentWindow());
+    ProjectFileAccess::SaveTarget target;
+    wxString reason;
+    if (!ProjectFileAccess::openForSave(path, target, reason)) {
+        showMessageBox(wxString::Format(_("The file \"%s\" cannot be saved: %s."), path, reason),
+                       _("Could not save"), kWarning, GetDocumentWindow());
         return false;
     }
-    bool heldElsewhere = false;
-    int const lockFd = createLockFile(path, heldElsewhere);
-    if (heldElsewhere) {
-        ::close(fd);
-        refuseLockedTarget(path, *this);
-        return false;
-    }
-    auto const backup = backupFile(boost::filesystem::path(target));
-    if (!m_project->serializer().serialize(fd, m_project->m_saveCompressed) || !savedFileComplete(fd, path)) {
-        // The document keeps the file and lock it had; the new name is given up again.
-        showSaveError(m_project->serializer().m_saveProblem);
-        removeLockFile(lockFd, path);
-        ::close(fd);
-        if (!existed) {
-            ::unlink(target.c_str());
-            removeBackup(backup);
+    // A new name gets its lock; the project's own name keeps the one it has, which belongs to the file of
+    // that name.
+    if (newName) {
+        bool heldElsewhere = false;
+        target.lockFd = createLockFile(path, heldElsewhere);
+        if (heldElsewhere) {
+            ProjectFileAccess::abandon(target);
+            refuseLockedTarget(path, *this);
+            return false;
         }
+    }
+    auto const backup = backupFile(boost::filesystem::path(narrow(path)));
+    if (!writeThrough(target.fd, path, reason)) {
+        // The document keeps the file and lock it had; a file made for this save goes again.
+        showSaveError(reason);
+        if (!target.existed)
+            removeBackup(backup);
+        ProjectFileAccess::abandon(target);
         return false;
     }
     removeBackup(backup);
-    if (m_projectFd != -1)
-        ::close(m_projectFd);
-    if (!m_readOnly)
-        removeLockFile(m_lockFd, m_lockedPath);
-    m_readOnly = false;
-    m_projectFd = fd;
-    m_lockFd = lockFd;
-    m_lockedPath = path;
+    m_file.adopt(target);
     finishSave(path);
     return true;
 }
@@ -633,37 +617,11 @@ void ProjectDocument::finishSave(wxString const& path)
     m_changeCountAtSave = changeCount();
     SetFilename(path, false);
     SetDocumentSaved(true);
-    noteFileState();
-}
-
-void ProjectDocument::noteFileState()
-{
-    struct stat status {};
-    if (m_projectFd == -1 || ::fstat(m_projectFd, &status) != 0) {
-        m_fileState = FileState();
-        return;
-    }
-    m_fileState.device = status.st_dev;
-    m_fileState.inode = status.st_ino;
-    m_fileState.size = status.st_size;
-    m_fileState.modifiedNs =
-        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    m_file.noteState();
 }
 
 bool ProjectDocument::confirmOverwriteOfChangedFile(wxString const& path)
 {
-    if (m_fileState.size < 0)
-        return true;
-    struct stat status {};
-    if (::stat(narrow(path).c_str(), &status) != 0)
-        return true;
-    FileState now;
-    now.device = status.st_dev;
-    now.inode = status.st_ino;
-    now.size = status.st_size;
-    now.modifiedNs = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
-    if (now == m_fileState)
-        return true;
     LOG(WARNING) << "The project file " << narrow(path) << " was changed since this program read or wrote it";
     int const answer = showMessageBox(
         wxString::Format(_("The file \"%s\" was changed by someone else since you opened or last saved it. "
@@ -943,13 +901,7 @@ bool ProjectDocument::OnCloseDocument()
         if (ProjectStatusBar* const statusBar = shell->currentStatusBar())
             statusBar->clearFields();
     }
-    if (m_projectFd != -1) {
-        ::close(m_projectFd);
-        m_projectFd = -1;
-    }
-    if (!m_readOnly)
-        removeLockFile(m_lockFd, GetFilename());
-    m_lockFd = -1;
+    m_file.release();
     LOG(INFO) << "Document closing successful";
     return true;
 }

@@ -10,6 +10,7 @@
 #include <wx/docview.h>
 
 #include "document/pendingtyping.h"
+#include "document/projectfileaccess.h"
 #include "exchangeoptions/exportoptions.h"
 #include "exchangeoptions/importoptions.h"
 #include "libschedule/src/baseunit.h"
@@ -95,10 +96,12 @@ public:
     void buildNewProject(wxString const& title, wxString const& description, wxDateTime const& start,
                          wxString const& calendarName);
 
-    bool isReadOnly() const { return m_readOnly; }
+    bool isReadOnly() const { return m_file.readOnly(); }
     // The open project file and the held lock; -1 when there is none.
-    int projectDescriptor() const { return m_projectFd; }
-    int lockDescriptor() const { return m_lockFd; }
+    int projectDescriptor() const { return m_file.descriptor(); }
+    int lockDescriptor() const { return m_file.lockDescriptor(); }
+    // Gives up the lock this document holds, its file staying open: the program ends without closing it.
+    void giveUpLock() { m_file.releaseLock(); }
     // The key that keeps the auto-save copies of a project never saved apart from every other's.
     std::uint32_t autoSaveKey() const { return m_autoSaveKey; }
 
@@ -113,18 +116,25 @@ private:
     // Says so when a recovered project that stands for the file at `path` is open: the file opens beside
     // it, and the one cannot be saved over the other while both are open.
     void tellOfRecoveredProject(wxString const& path) const;
-    bool saveAs(wxString const& path);
     // Save As through the file chooser, proposing the document's file name in its folder: a name chosen
     // without an extension gets the projects' one, after asking before a file of that name is replaced.
     bool saveAsChosenFile();
     bool saveInPlace(wxString const& path);
+    // Writes the project into the file now at `path` (or a new one), which is the project's file from then
+    // on: under a new name (Save As) with that name's lock, or under its own name, whose file was replaced or
+    // deleted while open, with the lock it holds.
+    bool saveInNewFile(wxString const& path, bool newName);
     // After a successful write: the document now belongs to the file at `path`.
     void finishSave(wxString const& path);
-    // Remembers the file as it is now, read or written by this document.
-    void noteFileState();
     // When the file at `path` is no longer what this document read or wrote last (another program saved
-    // over it), asks whether to save over it; false when the user declines.
+    // over it or put another file in its place), asks whether to save over it; false when the user declines.
     bool confirmOverwriteOfChangedFile(wxString const& path);
+    // A file this document held writable that the user may no longer write (its mode or owner changed while
+    // it was open): the document becomes read-only, and the user is told; false then.
+    bool stillWritable(wxString const& path);
+    // Writes the project through `fd`, then checks that the file at `path` holds it; the reason for the
+    // user when it does not.
+    bool writeThrough(int fd, wxString const& path, wxString& reason);
     // A target whose lock is somebody else's is refused (said to the user); a stale one is offered for
     // removal. True when the save may go on.
     bool clearLockOfTarget(wxString const& path);
@@ -136,9 +146,8 @@ private:
 
     // Held by a shared pointer only so that it is destroyed as what it is; the document is its one owner.
     std::shared_ptr<ProjectManager> m_project;
-    int m_projectFd = -1;
-    int m_lockFd = -1;
-    bool m_readOnly = false;
+    // The project's file, held open from opening until closing, and its lock.
+    ProjectFileAccess m_file;
     long m_creationFlags = 0;
     bool m_cpmQuestionAsked = false;
     bool m_layoutChangesMarked = false;
@@ -146,27 +155,12 @@ private:
     bool m_viewsClosing = false;
     std::uint32_t m_autoSaveKey;
     std::uint64_t m_changeCountAtSave = 0;
-    // The file as this document last read or wrote it: device, inode, size and change time.
-    struct FileState {
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        long long size = -1;
-        long long modifiedNs = 0;
-        bool operator==(FileState const& other) const
-        {
-            return device == other.device && inode == other.inode && size == other.size &&
-                   modifiedNs == other.modifiedNs;
-        }
-    };
-    FileState m_fileState;
     std::uint64_t m_modifications = 0;
     // A recovered project: the project's file, or the title of a project never saved.
     bool m_recovered = false;
     wxString m_standsFor;
     // The copy a recovered project was opened from.
     wxString m_recoveredFrom;
-    // The file whose lock this document holds (its name may be changed for a moment while Save As asks).
-    wxString m_lockedPath;
     // The file an imported project was read from.
     wxString m_importedFrom;
 };

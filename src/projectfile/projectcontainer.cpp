@@ -107,7 +107,11 @@ bool readProjectFile(int fd, std::string& bytes, std::size_t limit)
         LOG(ERROR) << "File read error using read().";
         return false;
     }
-    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1);
+    bool const regular = S_ISREG(status.st_mode);
+    std::size_t const size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+    if (regular && size == 0)
+        return true;
+    bytes.reserve(size + 1);
     char chunk[4048];
     for (;;) {
         ssize_t const got = ::read(fd, chunk, sizeof chunk);
@@ -120,6 +124,12 @@ bool readProjectFile(int fd, std::string& bytes, std::size_t limit)
         // A short read is not the end of the file; only a read of nothing is.
         if (got == 0)
             return true;
+        // A regular file is read to its size and never past it: what grows while it is read (or a file that
+        // is no file at all behind a file's name) is not waited for.
+        if (regular && bytes.size() + static_cast<std::size_t>(got) >= size) {
+            bytes.append(chunk, std::min(static_cast<std::size_t>(got), size - bytes.size()));
+            return true;
+        }
         if (static_cast<std::size_t>(got) > limit - bytes.size()) {
             bytes.clear();
             return tooLarge();

@@ -8,7 +8,13 @@
 // - a file that does not open is named, with the reason;
 // - Save As with a name typed without the extension writes the project's file with it, and asks before a file
 //   of that name is replaced;
-// - a project file opens by its content whatever its name, and File > Open can show it.
+// - a project file opens by its content whatever its name, and File > Open can show it;
+// - only a regular file is read or written as a project: a pipe or a device is refused at once by name and
+//   reason, and a file of another program's says what it is and which import reads it;
+// - a file replaced or deleted while open is saved at its path, and a file the user may no longer write is
+//   saved as read-only, root's files of mode 0444 too;
+// - the lock belongs to the file, whatever name a second program opens it by, and a lock that cannot be
+//   made is said.
 // The same program is each child: the role comes in QUORVAL_FILES_ROLE, the steps it takes in
 // QUORVAL_FILES_STEPS. The read-only file system is a small one mounted in the test's folder and the other
 // owner's file is met without root's power over files, both of which need root (as the test machines run);
@@ -22,12 +28,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
@@ -77,10 +85,41 @@ bool withoutPowerOverFiles()
 }
 
 // How the user answers the program's questions: Save As's question about a file it would replace as
-// QUORVAL_FILES_REPLACE says (No unless "yes"), every other question No.
+// QUORVAL_FILES_REPLACE says and the question about a file changed since it was opened as
+// QUORVAL_FILES_CHANGED says (No unless "yes"), every other question No.
 MessageAnswers usersAnswers()
 {
-    return {{{"Save As", setting("QUORVAL_FILES_REPLACE") == "yes" ? wxYES : wxNO}}, wxNO};
+    return {{{"Save As", setting("QUORVAL_FILES_REPLACE") == "yes" ? wxYES : wxNO},
+             {"File Changed", setting("QUORVAL_FILES_CHANGED") == "yes" ? wxYES : wxNO}},
+            wxNO};
+}
+
+// What another program does to a file of the test's folder while the project is open: "replace:<file>" puts
+// a new copy of the plan in its place by a rename (as a sync client or an editor's safe save does),
+// "delete:<file>" deletes it, "chmod:<file>:<octal mode>" changes its mode, "chown:<file>" gives it to
+// another owner. False for no such step.
+bool changeFromOutside(std::string const& step)
+{
+    std::size_t const colon = step.find(':');
+    std::string const what = step.substr(0, colon);
+    std::string file = colon == std::string::npos ? std::string() : step.substr(colon + 1);
+    std::string mode;
+    if (what == "chmod") {
+        mode = file.substr(file.find(':') + 1);
+        file = file.substr(0, file.find(':'));
+    }
+    std::string const path = folder() + "/" + file;
+    if (what == "replace") {
+        writePlan(path + ".new");
+        return ::rename((path + ".new").c_str(), path.c_str()) == 0;
+    }
+    if (what == "delete")
+        return ::unlink(path.c_str()) == 0;
+    if (what == "chmod")
+        return ::chmod(path.c_str(), static_cast<mode_t>(std::stoi(mode, nullptr, 8))) == 0;
+    if (what == "chown")
+        return ::chown(path.c_str(), 65534, 65534) == 0;
+    return false;
 }
 
 // Writes down every dialog the program shows and answers it: the locked file's with Open Read-Only, the file
@@ -145,19 +184,26 @@ void show()
 
 // Starts the program (on the file QUORVAL_FILES_ON names, as a double-click on it does) and takes the steps
 // of QUORVAL_FILES_STEPS one after another, each file named within the test's folder: "open:<file>" is File >
-// Open of the file, "edit" edits the project opened last, "save" is File > Save, "saveas:<file>" is File >
-// Save As of that name as typed, "show" writes down what the user sees. Then the program exits, saving
-// nothing. With QUORVAL_FILES_POWERLESS set the program runs without root's power over files; 9 when that
-// cannot be.
+// Open of the file, "edit" edits the project opened last ("edit:<text>" with that text), "save" is File >
+// Save, "saveas:<file>" is File > Save As of that name as typed, "show" writes down what the user sees,
+// "wait" lets the program run until it is killed; the steps of changeFromOutside change the file as another
+// program does. Then the program exits, saving nothing. With QUORVAL_FILES_POWERLESS set the program runs
+// without root's power over files; 9 when that cannot be.
 int filesChild(char* program)
 {
     if (!setting("QUORVAL_FILES_POWERLESS").empty()) {
+        // A file that must not be writable now, or a folder in which no file may be made.
         std::string const probe = folder() + "/" + setting("QUORVAL_FILES_POWERLESS");
         if (!withoutPowerOverFiles())
             return 9;
-        int const writable = ::open(probe.c_str(), O_RDWR | O_CLOEXEC);
+        bool const inFolder = fs::is_directory(probe);
+        std::string const made = inFolder ? probe + "/probe" : probe;
+        int const writable =
+            ::open(made.c_str(), O_RDWR | O_CLOEXEC | (inFolder ? O_CREAT | O_EXCL : 0), 0644);
         if (writable >= 0) {
             ::close(writable);
+            if (inFolder)
+                ::unlink(made.c_str());
             return 9;
         }
     }
@@ -171,6 +217,19 @@ int filesChild(char* program)
                             ": " + condition.utf8_string() + " " + message.utf8_string() + "\n");
     });
     answerMessages(usersAnswers());
+    // The auto-save timer runs while the user reads an open's error, as it does on a real screen.
+    if (setting("QUORVAL_FILES_AUTOSAVE_IN_ERRORS") == "yes") {
+        setMessageBoxHandler([answers = usersAnswers()](wxString const& text, wxString const& caption, long style,
+                                                        wxWindow*) {
+            note("messages", childMessageEntry(caption, text));
+            if (caption == "Open Error")
+                autoSave(1);
+            if ((style & wxYES_NO) == 0)
+                return static_cast<int>(wxOK);
+            auto const answer = answers.byCaption.find(caption);
+            return answer != answers.byCaption.end() ? answer->second : answers.otherwise;
+        });
+    }
     Dialogs dialogs;
     dialogs.Register();
     if (!application.start())
@@ -180,9 +239,9 @@ int filesChild(char* program)
         if (step.rfind("open:", 0) == 0) {
             dialogs.paths.push_back(folder() + "/" + step.substr(5));
             choose(wxID_OPEN);
-        } else if (step == "edit") {
+        } else if (step == "edit" || step.rfind("edit:", 0) == 0) {
             std::vector<ProjectDocument*> const projects = openProjects();
-            if (projects.empty() || !edit(*projects.back(), kEdited))
+            if (projects.empty() || !edit(*projects.back(), step == "edit" ? kEdited : step.substr(5)))
                 return 4;
         } else if (step == "save") {
             choose(wxID_SAVE);
@@ -191,6 +250,11 @@ int filesChild(char* program)
             choose(wxID_SAVEAS);
         } else if (step == "show") {
             show();
+        } else if (step == "wait") {
+            runUntilKilled();
+        } else if (changeFromOutside(step)) {
+        } else {
+            return 5;
         }
         dialogs.paths.clear();
     }
@@ -212,18 +276,29 @@ protected:
         ChildHomeJourney::TearDown();
     }
 
-    // A program that takes the steps and exits; its exit status.
-    int run(std::string const& steps, std::vector<std::string> more = {})
+    // A program that takes the steps and exits; its exit status, -1 when it did not end in time.
+    int run(std::string const& steps, std::vector<std::string> more = {}, int seconds = 120)
     {
         more.push_back("QUORVAL_FILES_STEPS=" + steps);
-        int const status = ChildHomeJourney::run("files", std::move(more));
+        int const status = ChildHomeJourney::run("files", std::move(more), seconds);
         if (status == -2)
             return -2;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // A program that takes the steps and then runs until it is killed: its pid, once it has taken them.
+    pid_t runAndWait(std::string const& steps, std::vector<std::string> more = {})
+    {
+        more.push_back("QUORVAL_FILES_STEPS=" + steps + ",wait");
+        pid_t const child = spawn("files", std::move(more));
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (child > 0 && !fs::exists(m_folder + "/ready") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(fs::exists(m_folder + "/ready")) << all("messages");
+        return child;
+    }
     void forget()
     {
-        for (char const* name : {"messages", "dialogs", "shown", "asserts"})
+        for (char const* name : {"messages", "dialogs", "shown", "asserts", "ready"})
             fs::remove(m_folder + "/" + name);
     }
 
@@ -431,7 +506,7 @@ TEST_F(ProjectFilesJourney, ANameTypedWithoutTheExtensionGetsIt)
 
 // A project file opens by its content whatever its name (one an older Save As wrote without the extension,
 // plain or compressed): from File > Open, whose chooser offers all files beside the projects, and from the
-// command line; the recent list keeps it. A file that holds no project is said to be none.
+// command line; the recent list keeps it. A file that holds no project is said to be none, and what it is.
 TEST_F(ProjectFilesJourney, AProjectFileOpensByItsContentWhateverItsName)
 {
     writePlan(m_folder + "/Garage3");
@@ -466,8 +541,292 @@ TEST_F(ProjectFilesJourney, AProjectFileOpensByItsContentWhateverItsName)
     ASSERT_EQ(run("open:notes.txt,show"), 0);
     std::vector<std::string> const told = messages("Open Error");
     ASSERT_EQ(told.size(), 1u) << all("messages") << all("dialogs");
-    EXPECT_EQ(told.front(), "The file \"" + m_folder + "/notes.txt\" is not a Quorval project.");
+    EXPECT_EQ(told.front(),
+              "The file \"" + m_folder +
+                  "/notes.txt\" is an MPX file, not a Quorval project: Tools > Import > MPX reads it.");
     EXPECT_EQ(shown().at(0).find("project "), std::string::npos) << all("shown");
+}
+
+// ---- What is no project file
+
+struct NoFileCase {
+    char const* what;
+    char const* name;   // made in the test's folder
+    char const* target; // a link to this; a pipe when empty
+    bool fileOpen;      // chosen in File > Open, else given on the command line
+    char const* reason;
+};
+
+class NoFileJourney : public ProjectFilesJourney, public ::testing::WithParamInterface<NoFileCase> {};
+
+// A pipe or a link to a device, by a project's name or another, is refused at once by name and reason: the
+// program neither waits for an end of the pipe nor reads the device, writes no lock, and opens nothing.
+TEST_P(NoFileJourney, OnlyARegularFileIsReadAsAProject)
+{
+    NoFileCase const& c = GetParam();
+    std::string const path = m_folder + "/" + c.name;
+    if (*c.target == '\0') {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << std::strerror(errno);
+    } else {
+        fs::create_symlink(c.target, path);
+    }
+    std::vector<std::string> settings;
+    if (!c.fileOpen)
+        settings.push_back(std::string("QUORVAL_FILES_ON=") + c.name);
+    ASSERT_EQ(run(std::string(c.fileOpen ? "open:" + std::string(c.name) + "," : "") + "show", settings, 30),
+              0)
+        << "the program did not end: " << all("messages");
+    EXPECT_EQ(messages("Open Error"),
+              std::vector<std::string>{"The file \"" + path + "\" could not be opened: " + c.reason + "."})
+        << all("messages");
+    EXPECT_EQ(shown().at(0).find("project "), std::string::npos) << all("shown");
+    EXPECT_FALSE(fs::exists(path + ".lock"));
+    EXPECT_FALSE(fs::exists(fs::path(c.target).string() + ".lock"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoFileJourney,
+    ::testing::Values(NoFileCase{"APipeNamedAsAProject", "pipe.qvx", "", false, "it is a pipe, not a file"},
+                      NoFileCase{"APipeChosenInFileOpen", "pipe", "", true, "it is a pipe, not a file"},
+                      NoFileCase{"ALinkToADevice", "zero.qvx", "/dev/zero", false,
+                                 "it is a device, not a file"},
+                      NoFileCase{"ALinkToADeviceChosenInFileOpen", "zero.qvx", "/dev/zero", true,
+                                 "it is a device, not a file"}),
+    [](::testing::TestParamInfo<NoFileCase> const& info) { return std::string(info.param.what); });
+
+// Save As onto a pipe is refused by name and reason; the project stays on its own file.
+TEST_F(ProjectFilesJourney, SaveAsOntoAPipeIsRefused)
+{
+    std::string const pipe = m_folder + "/pipe.qvx";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0) << std::strerror(errno);
+    ASSERT_EQ(run("edit,saveas:pipe.qvx,show", {"QUORVAL_FILES_ON=Plan.qvx"}, 30), 0)
+        << "the program did not end: " << all("messages");
+    EXPECT_EQ(
+        messages("Could not save"),
+        std::vector<std::string>{"The file \"" + pipe + "\" cannot be saved: it is a pipe, not a file."})
+        << all("messages");
+    EXPECT_TRUE(messages("Save Error").empty()) << all("messages");
+    EXPECT_FALSE(fs::exists(pipe + ".lock"));
+    EXPECT_NE(shown().at(0).find(" | file " + m_folder + "/Plan.qvx | lock yes"), std::string::npos)
+        << all("shown");
+}
+
+// A file of a format the program imports, named as a project, is said to be one, with the way to read it;
+// a text of no such format is said to be no project. Nothing is left open, and the next start after a
+// polite end of the program has no copy of anything to offer.
+TEST_F(ProjectFilesJourney, AFileOfAnotherProgramSaysWhatItIs)
+{
+    std::ofstream(m_folder + "/msxml.qvx") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Project "
+                                              "xmlns=\"http://schemas.microsoft.com/project\">"
+                                              "<Name>Other</Name><Tasks/></Project>\n";
+    std::ofstream(m_folder + "/mpx.qvx") << "MPX,Microsoft Project for Windows,4.0,ANSI\r\n30,Other\r\n";
+    std::ofstream(m_folder + "/xer.qvx") << "ERMHDR\t19.12\t2024-03-05\tProject\tadmin\n%T\tPROJECT\n";
+    std::ofstream(m_folder + "/csv.qvx") << "Activity ID,Activity Name,Original Duration\nA100,Dig,5\n";
+    std::ofstream(m_folder + "/text.qvx") << "Shopping: bread, milk\n";
+    // The user ends the program politely (the session ends, kill -TERM).
+    pid_t const program = runAndWait("open:mpx.qvx,open:xer.qvx,open:csv.qvx,open:text.qvx,show",
+                                     {"QUORVAL_FILES_ON=msxml.qvx", "QUORVAL_FILES_AUTOSAVE_IN_ERRORS=yes"});
+    ASSERT_GT(program, 0);
+    ::kill(program, SIGTERM);
+    waitForChild(program);
+    std::string const ended = all("messages");
+    auto const told = [this](char const* file, std::string const& what) {
+        return "The file \"" + m_folder + "/" + file + "\" " + what;
+    };
+    EXPECT_EQ(
+        messages("Open Error"),
+        (std::vector<std::string>{
+            told("msxml.qvx", "is a Microsoft Project XML file, not a Quorval project: Tools > Import > "
+                              "Microsoft Project XML reads it."),
+            told("mpx.qvx", "is an MPX file, not a Quorval project: Tools > Import > MPX reads it."),
+            told("xer.qvx", "is a Primavera P6 XER file, not a Quorval project: Tools > Import > "
+                            "Primavera P6 XER reads it."),
+            told("csv.qvx", "is a CSV table, not a Quorval project: Tools > Import > CSV reads it."),
+            told("text.qvx", "is not a Quorval project: it holds no project of any kind the program "
+                             "reads."),
+        }))
+        << all("messages");
+    EXPECT_EQ(shown().at(0).find("project "), std::string::npos) << all("shown");
+    for (char const* file : {"msxml", "mpx", "xer", "csv", "text"})
+        EXPECT_FALSE(fs::exists(m_folder + "/" + file + ".qvx.lock")) << file;
+
+    EXPECT_EQ(ended.find("Save Changes?"), std::string::npos) << ended;
+    forget();
+    ASSERT_EQ(run("show"), 0);
+    EXPECT_EQ(all("messages"), "");
+}
+
+// ---- The file changed under the program's feet
+
+struct ChangedCase {
+    char const* what;
+    char const* change; // the step of another program, after the project was opened and edited
+    char const* answer; // to the question whether to save over a changed file
+    unsigned asked;     // how often that question comes in two saves
+    bool saved;         // whether the work is in the file then
+};
+
+class ChangedFileJourney : public ProjectFilesJourney, public ::testing::WithParamInterface<ChangedCase> {};
+
+// A project file replaced by another program's rename, or deleted, while the project is open: Save asks
+// about the replaced file and on Yes writes the project at the path, makes a deleted file anew, leaves no
+// backup behind, and a second save goes through without a question; No leaves the other program's file.
+TEST_P(ChangedFileJourney, AFileReplacedOrDeletedWhileOpenIsSaved)
+{
+    ChangedCase const& c = GetParam();
+    std::string const plan = m_folder + "/Plan.qvx";
+    ASSERT_EQ(run(std::string("edit,") + c.change + ",save,show,edit:Second,save,show",
+                  {"QUORVAL_FILES_ON=Plan.qvx", std::string("QUORVAL_FILES_CHANGED=") + c.answer}),
+              0)
+        << all("messages");
+    EXPECT_TRUE(messages("Save Error").empty()) << all("messages");
+    EXPECT_EQ(messages("File Changed").size(), c.asked) << all("messages");
+    EXPECT_EQ(firstDescription(plan), c.saved ? "Second" : "");
+    EXPECT_FALSE(fs::exists(m_folder + "/Plan.backup.qvx"));
+    std::vector<std::string> const views = shown();
+    ASSERT_EQ(views.size(), 2u);
+    std::string const name = c.saved ? "Plan.qvx" : "Plan.qvx*";
+    EXPECT_EQ(views[1].substr(0, views[1].find('\n') + 1), "project " + name + " | " + name +
+                                                               " - Quorval | read-only no | file " + plan +
+                                                               " | lock yes\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ChangedFileJourney,
+    ::testing::Values(ChangedCase{"ReplacedSavedOverWithYes", "replace:Plan.qvx", "yes", 1, true},
+                      ChangedCase{"ReplacedKeptWithNo", "replace:Plan.qvx", "no", 2, false},
+                      ChangedCase{"DeletedMadeAnew", "delete:Plan.qvx", "no", 0, true}),
+    [](::testing::TestParamInfo<ChangedCase> const& info) { return std::string(info.param.what); });
+
+struct WritableCase {
+    char const* what;
+    char const* change; // a step of another program after the open; none when empty
+    bool powerless;     // the program runs without root's power over files
+    char const* reason; // what Save says
+};
+
+class NotWritableJourney : public ProjectFilesJourney, public ::testing::WithParamInterface<WritableCase> {};
+
+// A project whose mode or owner does not let the user write it, from the open or since, is read-only: Save
+// says so and writes nothing, and Save As writes a file of the user's. Root's files of mode 0444 too.
+TEST_P(NotWritableJourney, AFileTheUserMayNotWriteIsSavedAsReadOnly)
+{
+    WritableCase const& c = GetParam();
+    std::string const plan = m_folder + "/Plan.qvx";
+    std::vector<std::string> settings{"QUORVAL_FILES_ON=Plan.qvx"};
+    if (*c.change == '\0') {
+        ASSERT_EQ(::chmod(plan.c_str(), 0444), 0);
+    }
+    if (c.powerless) {
+        // A file of another owner's that the program must not be able to write.
+        std::ofstream(m_folder + "/Probe") << "probe";
+        ASSERT_EQ(::chown((m_folder + "/Probe").c_str(), 65534, 65534), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod((m_folder + "/Probe").c_str(), 0444), 0);
+        settings.push_back("QUORVAL_FILES_POWERLESS=Probe");
+    }
+    std::string const before = all("Plan.qvx");
+    std::string steps = std::string(*c.change != '\0' ? std::string(c.change) + "," : "") +
+                        "edit,save,show,saveas:Copy.qvx,show";
+    int const status = run(steps, settings);
+    if (status == 9)
+        GTEST_SKIP() << "this program cannot give up root's power over files here";
+    ASSERT_EQ(status, 0) << all("messages");
+    EXPECT_EQ(all("Plan.qvx"), before);
+    std::vector<std::string> const refused = messages("Read-Only project");
+    ASSERT_EQ(refused.size(), 1u) << all("messages");
+    EXPECT_NE(refused.front().find(c.reason), std::string::npos) << refused.front();
+    EXPECT_NE(refused.front().find("Use Save As"), std::string::npos) << refused.front();
+    std::vector<std::string> const views = shown();
+    ASSERT_EQ(views.size(), 2u) << all("messages");
+    EXPECT_EQ(views[0].substr(0, views[0].find('\n') + 1),
+              "project Plan.qvx* Read-Only | Plan.qvx* Read-Only - Quorval | read-only yes | file " + plan +
+                  " | lock no\n");
+    EXPECT_EQ(firstDescription(m_folder + "/Copy.qvx"), kEdited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, NotWritableJourney,
+                         ::testing::Values(WritableCase{"AFileOfMode0444", "", false, "was opened read-only"},
+                                           WritableCase{"MadeReadOnlyWhileOpen", "chmod:Plan.qvx:444", false,
+                                                        "can no longer be written"},
+                                           WritableCase{"GivenToAnotherOwnerWhileOpen", "chown:Plan.qvx",
+                                                        true, "can no longer be written"}),
+                         [](::testing::TestParamInfo<WritableCase> const& info) {
+                             return std::string(info.param.what);
+                         });
+
+// ---- Two programs on one project
+
+struct SecondNameCase {
+    char const* what;
+    char const* second; // the name the second program opens the project by
+    bool link;          // a symbolic link to Plan.qvx, else a second hard link
+    char const* lock;   // whether the first program's lock shows by the second name: a link's does
+};
+
+class SecondNameJourney : public ProjectFilesJourney, public ::testing::WithParamInterface<SecondNameCase> {};
+
+// One program has the project open for editing; a second opens the same file by another name, a symbolic
+// link or a hard link in another folder: it opens it read-only (the link finds the file's lock, the hard
+// link the file held open for editing), and writes no lock of its own.
+TEST_P(SecondNameJourney, TheLockBelongsToTheFile)
+{
+    SecondNameCase const& c = GetParam();
+    fs::create_directories(m_folder + "/Other");
+    std::string const second = m_folder + "/" + c.second;
+    if (c.link)
+        fs::create_symlink(m_folder + "/Plan.qvx", second);
+    else
+        fs::create_hard_link(m_folder + "/Plan.qvx", second);
+    pid_t const first = runAndWait("show", {"QUORVAL_FILES_ON=Plan.qvx"});
+    ASSERT_GT(first, 0);
+    forget();
+    int const status = run("show", {std::string("QUORVAL_FILES_ON=") + c.second});
+    ::kill(first, SIGKILL);
+    waitForChild(first);
+    ASSERT_EQ(status, 0) << all("messages");
+    std::string const view = shown().at(0);
+    EXPECT_EQ(view.substr(0, view.find('\n') + 1),
+              "project " + fs::path(second).filename().string() + " Read-Only | " +
+                  fs::path(second).filename().string() + " Read-Only - Quorval | read-only yes | file " +
+                  second + " | lock " + c.lock + "\n")
+        << all("messages") << all("dialogs");
+    EXPECT_FALSE(fs::exists(second + ".lock"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SecondNameJourney,
+                         ::testing::Values(SecondNameCase{"ASymbolicLink", "Other/Link.qvx", true, "yes"},
+                                           SecondNameCase{"AHardLink", "Other/Hard.qvx", false, "no"}),
+                         [](::testing::TestParamInfo<SecondNameCase> const& info) {
+                             return std::string(info.param.what);
+                         });
+
+// A project in a folder where no lock can be made: the program says that it is not locked, and a second
+// program that opens it meanwhile opens it read-only.
+TEST_F(ProjectFilesJourney, AProjectWhoseLockCannotBeMadeSaysSo)
+{
+    std::string const locked = m_folder + "/Fixed";
+    fs::create_directories(locked);
+    writePlan(locked + "/Plan.qvx");
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    std::vector<std::string> const settings{"QUORVAL_FILES_ON=Fixed/Plan.qvx",
+                                            "QUORVAL_FILES_POWERLESS=Fixed"};
+    pid_t const first = runAndWait("show", settings);
+    ASSERT_GT(first, 0);
+    std::vector<std::string> const told = messages("File Not Locked");
+    std::string const firstView = shown().empty() ? std::string() : shown().at(0);
+    forget();
+    int const status = run("show", settings);
+    ::kill(first, SIGKILL);
+    waitForChild(first);
+    ::chmod(locked.c_str(), 0755);
+    if (status == 9)
+        GTEST_SKIP() << "this program cannot give up root's power over files here";
+    ASSERT_EQ(status, 0) << all("messages");
+    ASSERT_EQ(told.size(), 1u) << firstView;
+    EXPECT_NE(told.front().find("\"" + locked + "/Plan.qvx\""), std::string::npos) << told.front();
+    EXPECT_NE(firstView.find("read-only no"), std::string::npos) << firstView;
+    std::string const view = shown().at(0);
+    EXPECT_NE(view.find("read-only yes"), std::string::npos) << view << all("messages");
 }
 
 } // namespace

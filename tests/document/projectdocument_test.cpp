@@ -336,7 +336,8 @@ TEST_F(ProjectDocumentTest, SaveAsRefusesTargetsItCannotTake)
     ::mkdir(path("Folder.qvx").c_str(), 0755);
     EXPECT_FALSE(document->OnSaveDocument(wxString(path("Folder.qvx"))));
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].message, "File could not be opened for saving.");
+    EXPECT_EQ(m_messages[0].message,
+              "The file \"" + path("Folder.qvx") + "\" cannot be saved: it is a folder.");
 
     // The document still belongs to its file.
     EXPECT_EQ(document->GetFilename(), file);

@@ -114,7 +114,9 @@ TEST_F(SaveKillTest, OnlyABackupThatOpensIsOfferedNewestFirst)
     writeFile("Plan.backup.qvx", "damaged");
     EXPECT_EQ(open(file), nullptr);
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].message, "There were errors while attempting to open file");
+    EXPECT_EQ(m_messages[0].message, "The file \"" + file +
+                                         "\" could not be opened: it is damaged or was not saved "
+                                         "to the end.");
 }
 
 // The real save in a child process, killed while it writes: every time, the next open gives either a whole

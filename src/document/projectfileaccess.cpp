@@ -1,0 +1,445 @@
+#include "document/projectfileaccess.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <glog/logging.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "document/lockfile.h"
+#include "projectfile/projectcontainer.h"
+
+namespace projectaccess {
+
+namespace {
+
+std::string nativePath(wxString const& path)
+{
+    return std::string(path.fn_str());
+}
+
+// Opens without waiting for a pipe's other end or becoming a terminal's program, then reads and writes as
+// usual (only a regular file is kept open).
+int openNonBlocking(std::string const& path, int flags, mode_t mode = 0)
+{
+    int const fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    int const status = ::fcntl(fd, F_GETFL);
+    if (status != -1)
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return fd;
+}
+
+// Whether the mode lets anybody write the file: root may write any file, but one that nobody may write is
+// meant to be read, by root too.
+bool modeLetsWrite(struct stat const& status)
+{
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+// The system's lock of the open file, which each program that edits the file holds, by whatever name it
+// opened it. False only when another holds it; a file system that keeps no such locks keeps none.
+bool takeFileLock(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (errno == EWOULDBLOCK)
+        return false;
+    LOG(WARNING) << "The file system keeps no lock on the project file: " << std::strerror(errno);
+    return true;
+}
+
+// The first line of a text, its fields by the delimiter: how many.
+std::size_t fieldsOf(std::string const& line, char delimiter)
+{
+    std::size_t count = 1;
+    for (char const c : line)
+        count += c == delimiter ? 1 : 0;
+    return count;
+}
+
+// A table of text: at least two lines, of two fields or more each by one delimiter, as many in each.
+bool looksLikeTable(std::string const& text)
+{
+    if (text.find('\0') != std::string::npos)
+        return false;
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size() && lines.size() < 2) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            break;
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        at = end + 1;
+    }
+    if (lines.size() < 2)
+        return false;
+    for (char const delimiter : {',', ';', '\t'}) {
+        std::size_t const fields = fieldsOf(lines[0], delimiter);
+        if (fields >= 2 && fieldsOf(lines[1], delimiter) == fields)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+wxString notAFileReason(struct stat const& status)
+{
+    if (S_ISREG(status.st_mode))
+        return wxString();
+    if (S_ISDIR(status.st_mode))
+        return _("it is a folder");
+    if (S_ISFIFO(status.st_mode))
+        return _("it is a pipe, not a file");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return _("it is a device, not a file");
+    if (S_ISSOCK(status.st_mode))
+        return _("it is a socket, not a file");
+    return _("it is not a file");
+}
+
+wxString openErrorReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return _("there is no such file");
+    case ENOTDIR:
+        return _("a part of its path is not a folder");
+    case EACCES:
+    case EPERM:
+        return _("you are not allowed to read it");
+    case EISDIR:
+        return _("it is a folder");
+    case ELOOP:
+        return _("its links lead round in a circle");
+    case ENAMETOOLONG:
+        return _("its name is too long");
+    case EMFILE:
+    case ENFILE:
+        return _("too many files are open");
+    case ENXIO:
+    case ENODEV:
+        return _("it is no file that can be read");
+    case EIO:
+        return _("its disk could not be read");
+    case ENOMEM:
+        return _("there is not enough memory");
+    case EROFS:
+        return _("its file system is read-only");
+    case ENOSPC:
+        return _("its disk is full");
+    default:
+        return wxSysErrorMsgStr(error);
+    }
+}
+
+std::string fileStart(wxString const& path)
+{
+    int const fd = openNonBlocking(nativePath(path), O_RDONLY);
+    if (fd < 0)
+        return std::string();
+    struct stat status {};
+    std::string start(projectfile::kProjectFileStartSize, '\0');
+    ssize_t const got =
+        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? ::pread(fd, &start[0], start.size(), 0) : -1;
+    ::close(fd);
+    start.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return start;
+}
+
+wxString notAProjectMessage(wxString const& path, std::string const& start)
+{
+    std::string text = start;
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    std::size_t const first = text.find_first_not_of(" \t\r\n");
+    std::string const body = first == std::string::npos ? std::string() : text.substr(first);
+    // What it is, and the item of Tools > Import that reads it.
+    wxString kind;
+    wxString import;
+    if (body.rfind("<", 0) == 0 && body.find("<Project") != std::string::npos &&
+        body.find("schemas.microsoft.com/project") != std::string::npos) {
+        kind = _("a Microsoft Project XML file");
+        import = _("Microsoft Project XML");
+    } else if (body.rfind("MPX,", 0) == 0) {
+        kind = _("an MPX file");
+        import = _("MPX");
+    } else if (body.rfind("ERMHDR", 0) == 0) {
+        kind = _("a Primavera P6 XER file");
+        import = _("Primavera P6 XER");
+    } else if (looksLikeTable(body)) {
+        kind = _("a CSV table");
+        import = _("CSV");
+    }
+    if (!kind.empty())
+        return wxString::Format(
+            _("The file \"%s\" is %s, not a Quorval project: Tools > Import > %s reads it."), path, kind,
+            import);
+    if (start.empty())
+        return wxString::Format(_("The file \"%s\" is not a Quorval project: it is empty."), path);
+    return wxString::Format(
+        _("The file \"%s\" is not a Quorval project: it holds no project of any kind the program reads."),
+        path);
+}
+
+bool mayWrite(wxString const& path)
+{
+    int const fd = openNonBlocking(nativePath(path), O_RDWR);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    bool const writable = ::fstat(fd, &status) == 0 && modeLetsWrite(status);
+    ::close(fd);
+    return writable;
+}
+
+wxString writeErrorReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return _("the disk is full");
+    case EFBIG:
+        return _("the file would grow larger than its file system allows");
+    case EIO:
+        return _("the disk could not be written");
+    case EROFS:
+        return _("its file system is read-only");
+    default:
+        return wxString();
+    }
+}
+
+wxString writtenFileProblem(int fd, wxString const& path)
+{
+    struct stat written {};
+    struct stat named {};
+    if (::stat(nativePath(path).c_str(), &named) != 0 || ::fstat(fd, &written) != 0 ||
+        written.st_dev != named.st_dev || written.st_ino != named.st_ino) {
+        LOG(ERROR) << "File which was just saved does not exist";
+        return _("the file was moved or deleted while it was written");
+    }
+    if (named.st_size == 0) {
+        LOG(ERROR) << "File which was just saved has zero bytes";
+        return _("the file is empty after writing");
+    }
+    return wxString();
+}
+
+// Why no lock file could be made beside the project, from the system's error number.
+wxString lockErrorReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return _("you are not allowed to make files in its folder");
+    case EROFS:
+        return _("its file system is read-only");
+    case ENOSPC:
+    case EDQUOT:
+        return _("its disk is full");
+    default:
+        return wxSysErrorMsgStr(error);
+    }
+}
+
+} // namespace projectaccess
+
+using projectaccess::nativePath;
+
+ProjectFileAccess::~ProjectFileAccess()
+{
+    release();
+}
+
+bool ProjectFileAccess::open(wxString const& path, bool readOnly, wxString& reason)
+{
+    release();
+    std::string const name = nativePath(path);
+    // What the file is, before anything is read from it or written to it.
+    int fd = projectaccess::openNonBlocking(name, O_RDONLY);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        int const error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        LOG(ERROR) << "File descriptor not ok while deserializing. errno: " << error;
+        reason = projectaccess::openErrorReason(error);
+        return false;
+    }
+    reason = projectaccess::notAFileReason(status);
+    if (!reason.empty()) {
+        ::close(fd);
+        LOG(ERROR) << "The project file " << name << " is no regular file: not read";
+        return false;
+    }
+    m_readOnly = readOnly;
+    if (!readOnly) {
+        int const writable = projectaccess::openNonBlocking(name, O_RDWR);
+        struct stat written {};
+        bool const same = writable >= 0 && ::fstat(writable, &written) == 0 &&
+                          written.st_dev == status.st_dev && written.st_ino == status.st_ino;
+        if (same && projectaccess::modeLetsWrite(written)) {
+            ::close(fd);
+            fd = writable;
+        } else {
+            if (writable >= 0)
+                ::close(writable);
+            // A file this user may read but not write (its permissions, its owner, a read-only file system
+            // or medium, or a mode that lets nobody write it) is opened for reading.
+            LOG(INFO) << "The project file " << name << " cannot be written here: it opens read-only";
+            m_readOnly = true;
+        }
+    }
+    m_fd = fd;
+    return true;
+}
+
+ProjectFileAccess::Lock ProjectFileAccess::lock(wxString const& path, bool lockRemoved, wxString& reason)
+{
+    reason.clear();
+    if (m_readOnly || m_fd == -1)
+        return Lock::HeldElsewhere;
+    // A user who removed the lock of a program that still has the file open edits it as well, as they chose;
+    // each save then asks before it writes over the other's.
+    if (!projectaccess::takeFileLock(m_fd) && !lockRemoved) {
+        LOG(WARNING) << "Another program has the project file open for editing, by another name";
+        m_readOnly = true;
+        return Lock::OpenByAnotherName;
+    }
+    bool heldElsewhere = false;
+    m_lockFd = createLockFile(path, heldElsewhere);
+    if (heldElsewhere) {
+        ::flock(m_fd, LOCK_UN);
+        m_readOnly = true;
+        return Lock::HeldElsewhere;
+    }
+    if (m_lockFd == -1) {
+        // The system's lock on the file still keeps the programs of this computer from editing it at once.
+        reason = projectaccess::lockErrorReason(errno);
+        return Lock::NotLocked;
+    }
+    m_lockedPath = path;
+    return Lock::Locked;
+}
+
+void ProjectFileAccess::releaseLock()
+{
+    if (m_lockFd != -1)
+        removeLockFile(m_lockFd, m_lockedPath);
+    m_lockFd = -1;
+    m_lockedPath.clear();
+}
+
+void ProjectFileAccess::becomeReadOnly()
+{
+    releaseLock();
+    if (m_fd != -1)
+        ::flock(m_fd, LOCK_UN);
+    m_readOnly = true;
+}
+
+void ProjectFileAccess::release()
+{
+    releaseLock();
+    if (m_fd != -1)
+        ::close(m_fd);
+    m_fd = -1;
+    m_readOnly = false;
+    m_state = State();
+}
+
+void ProjectFileAccess::noteState()
+{
+    struct stat status {};
+    if (m_fd == -1 || ::fstat(m_fd, &status) != 0) {
+        m_state = State();
+        return;
+    }
+    m_state.device = status.st_dev;
+    m_state.inode = status.st_ino;
+    m_state.size = status.st_size;
+    m_state.modifiedNs =
+        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+}
+
+ProjectFileAccess::Change ProjectFileAccess::changeAt(wxString const& path) const
+{
+    struct stat status {};
+    if (::stat(nativePath(path).c_str(), &status) != 0)
+        return errno == ENOENT ? Change::Gone : Change::Same;
+    if (m_state.size < 0)
+        return Change::Same;
+    if (status.st_dev != m_state.device || status.st_ino != m_state.inode)
+        return Change::Replaced;
+    long long const modifiedNs =
+        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    return status.st_size == m_state.size && modifiedNs == m_state.modifiedNs ? Change::Same
+                                                                              : Change::Changed;
+}
+
+bool ProjectFileAccess::openForSave(wxString const& path, SaveTarget& target, wxString& reason)
+{
+    target = SaveTarget();
+    target.path = path;
+    std::string const name = nativePath(path);
+    struct stat before {};
+    target.existed = ::lstat(name.c_str(), &before) == 0;
+    int const fd = projectaccess::openNonBlocking(name, O_RDWR | O_CREAT, 0666);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        int const error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        LOG(ERROR) << "File descriptor not ok while serializing";
+        reason = error == EACCES || error == EPERM ? wxString(_("you are not allowed to write it"))
+                                                   : projectaccess::openErrorReason(error);
+        return false;
+    }
+    reason = projectaccess::notAFileReason(status);
+    if (reason.empty() && target.existed && !projectaccess::modeLetsWrite(status))
+        reason = _("it is read-only");
+    if (reason.empty() && !projectaccess::takeFileLock(fd))
+        reason = _("another program has it open for editing");
+    if (!reason.empty()) {
+        LOG(ERROR) << "Save target " << name << " refused: " << reason.utf8_string();
+        ::close(fd);
+        return false;
+    }
+    target.fd = fd;
+    return true;
+}
+
+void ProjectFileAccess::abandon(SaveTarget& target)
+{
+    if (target.lockFd != -1)
+        removeLockFile(target.lockFd, target.path);
+    if (target.fd != -1)
+        ::close(target.fd);
+    if (!target.existed)
+        ::unlink(nativePath(target.path).c_str());
+    target = SaveTarget();
+}
+
+void ProjectFileAccess::adopt(SaveTarget const& target)
+{
+    if (m_fd != -1 && m_fd != target.fd)
+        ::close(m_fd);
+    m_fd = target.fd;
+    if (target.lockFd != -1) {
+        releaseLock();
+        m_lockFd = target.lockFd;
+        m_lockedPath = target.path;
+    }
+    m_readOnly = false;
+}

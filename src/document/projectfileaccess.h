@@ -1,0 +1,117 @@
+#pragma once
+
+// The access of one open project to its file: what the file at a path is (only a regular file is read or
+// written as a project), whether this user may write it, the lock that keeps other programs from editing it
+// at the same time, and how the file is written again when it was replaced or deleted while open.
+//
+// The lock belongs to the file, not to the name it was opened by: the lock file lies beside the file's real
+// path (`lockFilePath`), and the system's lock on the open file itself, which every name of the file shares
+// (a second hard link), says that a program has it open for editing.
+
+#include <string>
+
+#include <sys/stat.h>
+#include <wx/string.h>
+
+namespace projectaccess {
+
+// Why a file of that status is no file a project is read from or written to ("it is a pipe, not a file");
+// empty for a regular file.
+wxString notAFileReason(struct stat const& status);
+// Why a file did not open, from the system's error number, as the user is told it.
+wxString openErrorReason(int error);
+// What the user is told of a file that holds no project, from its first bytes: the kind of file of another
+// program it is and the import that reads it, or that it is empty or holds no project of any kind.
+wxString notAProjectMessage(wxString const& path, std::string const& start);
+// The start of the file at `path` as `notAProjectMessage` looks at it; empty when it cannot be read.
+std::string fileStart(wxString const& path);
+
+// Whether the user may write the file at `path`: the system lets this program open it for writing, and its
+// mode lets somebody write it (a file of mode 0444 is read-only for root too, whose power would let it write
+// any file).
+bool mayWrite(wxString const& path);
+// Why a write failed, for the errors a write meets (a full disk, a failing one); empty for any other.
+wxString writeErrorReason(int error);
+// Why the file written through `fd` is not what `path` names now, complete and not empty, as the user is
+// told it; empty when it is.
+wxString writtenFileProblem(int fd, wxString const& path);
+
+} // namespace projectaccess
+
+class ProjectFileAccess {
+public:
+    ProjectFileAccess() = default;
+    ~ProjectFileAccess();
+    ProjectFileAccess(ProjectFileAccess const&) = delete;
+    ProjectFileAccess& operator=(ProjectFileAccess const&) = delete;
+
+    // Opens the project file at `path` to read it and, unless `readOnly`, to write it: a file this user may
+    // read but not write opens read-only. Anything but a regular file is refused at once, before it is read
+    // or waited on. False, with the reason for the user, when it does not open.
+    bool open(wxString const& path, bool readOnly, wxString& reason);
+
+    enum class Lock {
+        // This program holds the file's lock.
+        Locked,
+        // Another program holds it: the file is open read-only.
+        HeldElsewhere,
+        // Another program has the file open for editing by another of its names: the file is open read-only.
+        OpenByAnotherName,
+        // No lock file could be made beside it (`reason` says why); the file stays writable.
+        NotLocked,
+    };
+    // Locks the open file for editing; `reason` tells why a lock file could not be made. After the user
+    // removed another program's lock (`lockRemoved`), that program's hold on the file does not keep this one
+    // from editing it.
+    Lock lock(wxString const& path, bool lockRemoved, wxString& reason);
+
+    int descriptor() const { return m_fd; }
+    int lockDescriptor() const { return m_lockFd; }
+    bool readOnly() const { return m_readOnly; }
+    // The file becomes read-only for this program: its lock is given up, the file stays open for reading.
+    void becomeReadOnly();
+    // Closes the file and gives up the lock this program holds.
+    void release();
+    // Gives up the lock only (the program ends while the file stays open).
+    void releaseLock();
+
+    // Remembers the file as it is now, read or written through the descriptor.
+    void noteState();
+    // What became of the file at `path` since it was last noted.
+    enum class Change { Same, Changed, Replaced, Gone };
+    Change changeAt(wxString const& path) const;
+
+    // A file opened for a save: written, then adopted or abandoned.
+    struct SaveTarget {
+        int fd = -1;
+        // The lock made for a new name; -1 keeps the lock the project holds.
+        int lockFd = -1;
+        // Whether a file was there before.
+        bool existed = false;
+        wxString path;
+    };
+    // Opens the file at `path` for a save (creating it when there is none) and takes the system's lock on it;
+    // false with the reason for the user when it is no regular file, may not be written, does not open, or
+    // another program has it open for editing.
+    static bool openForSave(wxString const& path, SaveTarget& target, wxString& reason);
+    // Gives up a save's file: closes it, gives up its lock, and deletes a file the save made.
+    static void abandon(SaveTarget& target);
+    // After a save through the target: it is the project's file from now on (the one held so far is closed),
+    // and, when it has one, its lock the project's (the old one given up).
+    void adopt(SaveTarget const& target);
+
+private:
+    int m_fd = -1;
+    int m_lockFd = -1;
+    bool m_readOnly = false;
+    // The file whose lock file this program made.
+    wxString m_lockedPath;
+    // The file as it was last read or written: device, inode, size and change time.
+    struct State {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = -1;
+        long long modifiedNs = 0;
+    };
+    State m_state;
+};
