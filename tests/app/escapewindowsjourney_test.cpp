@@ -153,7 +153,11 @@ TEST_F(EscapeWindowsJourney, EveryPreviewAndTheDashboardOpenWithTheKeyboardAndCl
                           selected.SetEventObject(list);
                           selected.SetInt(row);
                           list->ProcessWindowEvent(selected);
-                          journey::sendButton(*dialog, ReportsDlg::ID_PREVIEW);
+                          wxWindow* const preview = dialog->FindWindow(ReportsDlg::ID_PREVIEW);
+                          EXPECT_NE(preview, nullptr);
+                          if (preview == nullptr)
+                              break;
+                          realinput::click(preview);
                           realinput::settle();
                           std::vector<wxPreviewFrame*> previews = reportPreviews();
                           EXPECT_EQ(previews.size(), 1u);
@@ -175,7 +179,14 @@ TEST_F(EscapeWindowsJourney, EveryPreviewAndTheDashboardOpenWithTheKeyboardAndCl
 
     // File > New, Cancel: the Dashboard.
     realinput::focusTopLevel(main);
-    wxTEST_DIALOG(command(wxID_NEW), OnScreen<NewProject>([](NewProject*) { return static_cast<int>(wxID_CANCEL); }));
+    wxTEST_DIALOG(command(wxID_NEW), OnScreen<NewProject>([](NewProject* dialog) {
+                      realinput::focusTopLevel(dialog);
+                      wxWindow* const cancel = dialog->FindWindow(wxID_CANCEL);
+                      EXPECT_NE(cancel, nullptr);
+                      if (cancel != nullptr)
+                          realinput::click(cancel);
+                      return static_cast<int>(wxID_CANCEL);
+                  }));
     Dashboard* const dashboard = wxGetApp().m_dashboard.get();
     ASSERT_NE(dashboard, nullptr);
     ASSERT_TRUE(dashboard->IsShown());
