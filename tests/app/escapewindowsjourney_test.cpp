@@ -30,6 +30,7 @@
 #include "reports/reportsdlg.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
+#include "view/tablewindows.h"
 
 namespace {
 
@@ -129,7 +130,8 @@ TEST_F(EscapeWindowsJourney, EveryPreviewAndTheDashboardOpenWithTheKeyboardAndCl
 {
     wxWindow* const main = wxGetTopLevelParent(m_view->m_frame);
     realinput::focusTopLevel(main);
-    // File > Print Preview.
+    // The user works in the table, then chooses File > Print Preview.
+    realinput::click(m_view->m_listView);
     command(ProjectView::ID_FILE_PRINT_PREVIEW);
     {
         std::vector<QuorvalPreviewFrame*> const previews = QuorvalPreviewFrame::openOn(m_view);
@@ -179,6 +181,7 @@ TEST_F(EscapeWindowsJourney, EveryPreviewAndTheDashboardOpenWithTheKeyboardAndCl
 
     // File > New, Cancel: the Dashboard.
     realinput::focusTopLevel(main);
+    realinput::click(m_view->m_listView);
     wxTEST_DIALOG(command(wxID_NEW), OnScreen<NewProject>([](NewProject* dialog) {
                       realinput::focusTopLevel(dialog);
                       wxWindow* const cancel = dialog->FindWindow(wxID_CANCEL);
