@@ -43,6 +43,6 @@ void centreOnOwner(wxTopLevelWindow* window, wxWindow* over);
 // own time and places it by its own policy), raised, and gives the keyboard to `keyboard` (when given).
 void openCentredWithKeyboard(wxTopLevelWindow* window, wxWindow* keyboard = nullptr);
 
-// A top-level window that keeps the place it was given opens in front with the keyboard: each time it is shown,
-// once it is on the screen, it is raised and gives the keyboard to `keyboard` (when given).
+// A top-level window that keeps the place it was given opens in front with the keyboard: each time it is
+// shown, once it is on the screen, it is raised and gives the keyboard to `keyboard` (when given).
 void openWithKeyboard(wxTopLevelWindow* window, wxWindow* keyboard = nullptr);

@@ -257,8 +257,8 @@ public:
     void onUserDefinedFieldsToggle(wxCommandEvent& event);
     void onSyncResourceSplitter(wxSplitterEvent& event);
     void onFrameSizeEvent(wxSizeEvent& event);
-    // The panes sized to the frame as it is now: the activity editor's as high as its fields, the code pane's as
-    // its rows, then all of them within the display.
+    // The panes sized to the frame as it is now: the activity editor's as high as its fields, the code pane's
+    // as its rows, then all of them within the display.
     void fitPanesToFrame();
     // Makes the activity editor's pane as high as its fields need; true when that changed what they needed
     // (the dock layout then needs an Update).

@@ -178,7 +178,8 @@ void ProjectView::fitPanesToFrame()
 {
     fitEditorPane();
     fitCodePane();
-    if (m_dockManager.GetPane(pane_activity_editor).IsOk() || m_dockManager.GetPane(pane_code_selector).IsOk()) {
+    if (m_dockManager.GetPane(pane_activity_editor).IsOk() ||
+        m_dockManager.GetPane(pane_code_selector).IsOk()) {
         m_dockManager.Update();
         fitPanesToDisplay();
         keepWindowMinimumOnDisplay();

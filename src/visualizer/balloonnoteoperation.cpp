@@ -36,9 +36,10 @@ BalloonButtonLabel const g_balloonButtons[8] = {
     {BN_RECHECK, "Recheck"}, {BN_EXPLAIN, "Explain"}, {BN_SKIP, "Skip"}, {BN_STOP, "Stop"},
 };
 
-RO_BalloonNote::RO_BalloonNote(cairo_t* context, BalloonNote* note, double originX, double originY, int padding,
-                               int tailGap, int layer, wxFont const* textFont, MouseRegionList& regions,
-                               wxPen const* pen, wxBrush const* brush, double visibleLeft, double visibleRight)
+RO_BalloonNote::RO_BalloonNote(cairo_t* context, BalloonNote* note, double originX, double originY,
+                               int padding, int tailGap, int layer, wxFont const* textFont,
+                               MouseRegionList& regions, wxPen const* pen, wxBrush const* brush,
+                               double visibleLeft, double visibleRight)
     : RenderOperation(context, layer), m_rect(0, 0, 0, 0), m_originX(static_cast<int>(originX)),
       m_originY(static_cast<int>(originY)), m_padding(padding), m_tailGap(tailGap), m_note(note), m_pen(pen),
       m_brush(brush)

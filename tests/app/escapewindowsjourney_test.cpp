@@ -40,7 +40,8 @@ std::vector<wxPreviewFrame*> reportPreviews()
     std::vector<wxPreviewFrame*> found;
     for (wxWindow* window : wxTopLevelWindows) {
         auto* const frame = dynamic_cast<wxPreviewFrame*>(window);
-        if (frame != nullptr && dynamic_cast<QuorvalPreviewFrame*>(frame) == nullptr && !frame->IsBeingDeleted())
+        if (frame != nullptr && dynamic_cast<QuorvalPreviewFrame*>(frame) == nullptr &&
+            !frame->IsBeingDeleted())
             found.push_back(frame);
     }
     return found;
@@ -124,8 +125,8 @@ TEST_F(EscapeWindowsJourney, PrintPreviewAndHelpCloseWithEscape)
     EXPECT_TRUE(m_messages.empty()) << m_messages.front().utf8_string();
 }
 
-// Each window opened as the user opens it, from the project's window that has the keyboard: it has the keyboard
-// at once, and Escape closes it.
+// Each window opened as the user opens it, from the project's window that has the keyboard: it has the
+// keyboard at once, and Escape closes it.
 TEST_F(EscapeWindowsJourney, EveryPreviewAndTheDashboardOpenWithTheKeyboardAndCloseWithEscape)
 {
     wxWindow* const main = wxGetTopLevelParent(m_view->m_frame);
@@ -139,44 +140,46 @@ TEST_F(EscapeWindowsJourney, EveryPreviewAndTheDashboardOpenWithTheKeyboardAndCl
         EXPECT_TRUE(waitForKeyboard(previews.front())) << "File > Print Preview opened without the keyboard";
         realinput::press(WXK_ESCAPE);
         realinput::settle();
-        EXPECT_TRUE(QuorvalPreviewFrame::openOn(m_view).empty()) << "Escape did not close File > Print Preview";
+        EXPECT_TRUE(QuorvalPreviewFrame::openOn(m_view).empty())
+            << "Escape did not close File > Print Preview";
     }
 
     // Tools > Reports…, each report, Preview.
     int reports = 0;
-    wxTEST_DIALOG(command(ProjectView::ID_TOOLS_REPORTS), OnScreen<ReportsDlg>([&reports](ReportsDlg* dialog) {
-                      realinput::focusTopLevel(dialog);
-                      wxListBox* const list = dialog->m_reportList;
-                      reports = static_cast<int>(list->GetCount());
-                      for (int row = 0; row < reports; ++row) {
-                          SCOPED_TRACE(list->GetString(row).utf8_string());
-                          list->SetSelection(row);
-                          wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
-                          selected.SetEventObject(list);
-                          selected.SetInt(row);
-                          list->ProcessWindowEvent(selected);
-                          wxWindow* const preview = dialog->FindWindow(ReportsDlg::ID_PREVIEW);
-                          EXPECT_NE(preview, nullptr);
-                          if (preview == nullptr)
-                              break;
-                          realinput::click(preview);
-                          realinput::settle();
-                          std::vector<wxPreviewFrame*> previews = reportPreviews();
-                          EXPECT_EQ(previews.size(), 1u);
-                          if (previews.empty())
-                              continue;
-                          EXPECT_TRUE(waitForKeyboard(previews.front())) << "the preview opened without the keyboard";
-                          realinput::press(WXK_ESCAPE);
-                          realinput::settle();
-                          previews = reportPreviews();
-                          EXPECT_TRUE(previews.empty()) << "Escape did not close the preview";
-                          for (wxPreviewFrame* const left : previews)
-                              left->Close(true);
-                          realinput::settle();
-                          realinput::focusTopLevel(dialog);
-                      }
-                      return static_cast<int>(wxID_CANCEL);
-                  }));
+    wxTEST_DIALOG(
+        command(ProjectView::ID_TOOLS_REPORTS), OnScreen<ReportsDlg>([&reports](ReportsDlg* dialog) {
+            realinput::focusTopLevel(dialog);
+            wxListBox* const list = dialog->m_reportList;
+            reports = static_cast<int>(list->GetCount());
+            for (int row = 0; row < reports; ++row) {
+                SCOPED_TRACE(list->GetString(row).utf8_string());
+                list->SetSelection(row);
+                wxCommandEvent selected(wxEVT_LISTBOX, list->GetId());
+                selected.SetEventObject(list);
+                selected.SetInt(row);
+                list->ProcessWindowEvent(selected);
+                wxWindow* const preview = dialog->FindWindow(ReportsDlg::ID_PREVIEW);
+                EXPECT_NE(preview, nullptr);
+                if (preview == nullptr)
+                    break;
+                realinput::click(preview);
+                realinput::settle();
+                std::vector<wxPreviewFrame*> previews = reportPreviews();
+                EXPECT_EQ(previews.size(), 1u);
+                if (previews.empty())
+                    continue;
+                EXPECT_TRUE(waitForKeyboard(previews.front())) << "the preview opened without the keyboard";
+                realinput::press(WXK_ESCAPE);
+                realinput::settle();
+                previews = reportPreviews();
+                EXPECT_TRUE(previews.empty()) << "Escape did not close the preview";
+                for (wxPreviewFrame* const left : previews)
+                    left->Close(true);
+                realinput::settle();
+                realinput::focusTopLevel(dialog);
+            }
+            return static_cast<int>(wxID_CANCEL);
+        }));
     EXPECT_GT(reports, 0) << "no report to preview";
 
     // File > New, Cancel: the Dashboard.

@@ -328,10 +328,10 @@ std::vector<std::string> hiddenControls(wxWindow* window, wxScrolledWindow* side
                  (sideways != nullptr &&
                   sideways->GetVirtualSize().GetWidth() > sideways->GetClientSize().GetWidth()));
             if (!reachable)
-                found.push_back(describe(child, child->GetLabel(), rect.GetBottom(), visible.GetBottom()) +
-                                wxString::Format(" (right %d, visible right %d)", rect.GetRight(),
-                                                 visible.GetRight())
-                                    .utf8_string());
+                found.push_back(
+                    describe(child, child->GetLabel(), rect.GetBottom(), visible.GetBottom()) +
+                    wxString::Format(" (right %d, visible right %d)", rect.GetRight(), visible.GetRight())
+                        .utf8_string());
         }
         for (std::string const& inner : hiddenControls(child, sideways))
             found.push_back(inner);

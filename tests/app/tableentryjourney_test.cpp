@@ -468,7 +468,8 @@ TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredec
 }
 
 // The prompt row of the predecessor pane takes the ID whichever of its cells the click lands on: its grey
-// prompt, or a column far along it, then the ID and Enter make the relationship as a click on its ID cell does.
+// prompt, or a column far along it, then the ID and Enter make the relationship as a click on its ID cell
+// does.
 TEST_F(TableEntryJourney, AnIdTypedAfterAClickAnywhereOnThePromptRowMakesTheRelationship)
 {
     click(cell("A1030", columnOf<DescriptionColumn>()));
@@ -497,8 +498,8 @@ TEST_F(TableEntryJourney, AnIdTypedAfterAClickAnywhereOnThePromptRowMakesTheRela
         key(WXK_RETURN);
         ++links;
         EXPECT_EQ(activities().getActivityPredecessorRelationships(activity("A1030")).size(), links);
-        EXPECT_TRUE(activities().getRelationship(activity(each.id), activity("A1030"),
-                                                 Relationship::FinishToStart));
+        EXPECT_TRUE(
+            activities().getRelationship(activity(each.id), activity("A1030"), Relationship::FinishToStart));
     }
     EXPECT_EQ(commands(), 2u);
 }

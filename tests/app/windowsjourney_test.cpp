@@ -1,9 +1,10 @@
 // Journeys through the real main window over a small schedule: the wheel turned over the activity table
 // scrolls the table and the chart together; a lag changed in the Predecessors pane shows the floats the
 // schedule computes with it; Cut leaves nothing of the activity in the saved file, and Undo puts its network
-// line back; the wheel turned on past the end stops with the last row in view; Copy Cells To with nothing to offer says so; Help > Show Auto-Saves without a file manager, or
-// with an opener that finds none, says where the folder is, and so does the start window's Show in folder;
-// Help > Check for Updates and Help > Quorval Website without a browser say the page's address.
+// line back; the wheel turned on past the end stops with the last row in view; Copy Cells To with nothing to
+// offer says so; Help > Show Auto-Saves without a file manager, or with an opener that finds none, says where
+// the folder is, and so does the start window's Show in folder; Help > Check for Updates and Help > Quorval
+// Website without a browser say the page's address.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,13 +36,13 @@
 #include "model/activitymanager.h"
 #include "model/relationship.h"
 #include "model/storepoint.h"
+#include "realinput.h"
 #include "tests/support/readfile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
 #include "view/viewclipboard.h"
-#include "realinput.h"
 
 namespace {
 

@@ -27,10 +27,10 @@ struct Balloon {
     {
         note.setTitle("Title");
         note.setText("A few words of advice for the scheduler.");
-        op = std::make_unique<RO_BalloonNote>(canvas.cr(), &note, x, y, 5, 25, 100, textFont(), regions,
-                                              wxThePenList->FindOrCreatePen(wxColour(0, 0, 0), 1, wxPENSTYLE_SOLID),
-                                              wxTheBrushList->FindOrCreateBrush(wxColour(255, 255, 225)), left,
-                                              right);
+        op = std::make_unique<RO_BalloonNote>(
+            canvas.cr(), &note, x, y, 5, 25, 100, textFont(), regions,
+            wxThePenList->FindOrCreatePen(wxColour(0, 0, 0), 1, wxPENSTYLE_SOLID),
+            wxTheBrushList->FindOrCreateBrush(wxColour(255, 255, 225)), left, right);
     }
     Canvas canvas{800, 600};
     BalloonNote note;
