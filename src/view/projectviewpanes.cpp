@@ -193,7 +193,7 @@ void ProjectView::onManagedWindowSize(wxSizeEvent& event)
     event.Skip();
     bool changed = fitCodePane();
     // The editor's fields scroll sideways in a pane narrower than they are, with a scroll bar below them.
-    if (editorPaneNeeds() != m_editorPaneFitted)
+    if (editorPaneNeeds().GetHeight() != m_editorPaneFitted.GetHeight())
         changed = fitEditorPane() || changed;
     if (changed)
         m_dockManager.Update();

@@ -315,7 +315,7 @@ void ProjectView::syncActivitySelection()
         m_editActivity->setToSelection();
         // Its fields, on the screen now and showing the selection, may need more height than the pane was
         // given when the window first took its size.
-        if (editorPaneNeeds() != m_editorPaneFitted)
+        if (editorPaneNeeds().GetHeight() != m_editorPaneFitted.GetHeight())
             fitPanesToFrame();
     }
     m_syncingSelection = false;

@@ -169,6 +169,15 @@ protected:
         m_keys.Char(code, modifiers);
         settle();
     }
+    // The grid of the predecessor pane of the activity clicked in the table, the pane shown by View >
+    // Predecessors; null when it does not show.
+    wxGrid* predecessorsOf(char const* id)
+    {
+        click(cell(id, columnOf<DescriptionColumn>()));
+        command(1069);
+        PredSuccPanel* const panel = m_view->predecessorsPanel();
+        return panel != nullptr && panel->IsShownOnScreen() ? panel->m_grid : nullptr;
+    }
     wxTextCtrl* field(int id) const
     {
         return dynamic_cast<wxTextCtrl*>(m_view->m_editActivity->FindWindow(id));
@@ -431,12 +440,8 @@ TEST_F(TableEntryJourney, AClickBelowTheLastRowInsertsOneActivityThatOneUndoTake
 // the type (again for the next type of that letter), and Enter applies it.
 TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredecessorPane)
 {
-    click(cell("A1030", columnOf<DescriptionColumn>()));
-    command(1069);
-    PredSuccPanel* const panel = m_view->predecessorsPanel();
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(panel->IsShownOnScreen());
-    wxGrid* const grid = panel->m_grid;
+    wxGrid* const grid = predecessorsOf("A1030");
+    ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->GetNumberRows(), 2);
     auto const at = [grid](int row, int col) { return journey::gridCell(grid, row, col); };
 
@@ -472,12 +477,8 @@ TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredec
 // does.
 TEST_F(TableEntryJourney, AnIdTypedAfterAClickAnywhereOnThePromptRowMakesTheRelationship)
 {
-    click(cell("A1030", columnOf<DescriptionColumn>()));
-    command(1069);
-    PredSuccPanel* const panel = m_view->predecessorsPanel();
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(panel->IsShownOnScreen());
-    wxGrid* const grid = panel->m_grid;
+    wxGrid* const grid = predecessorsOf("A1030");
+    ASSERT_NE(grid, nullptr);
     struct Case {
         int col;
         char const* id;
