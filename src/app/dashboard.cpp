@@ -21,8 +21,10 @@
 #include <wx/stattext.h>
 #include <wx/uri.h>
 
-#include "controls/dashboardbutton.h"
 #include "app/updateavailable.h"
+#include "controls/dashboardbutton.h"
+#include "controls/dialogescape.h"
+#include "controls/displayfit.h"
 #include "style/bitmapmanager.h"
 #include "style/guiutils.h"
 
@@ -105,6 +107,10 @@ bool Dashboard::Create(wxWindow* parent, int id, wxString const& caption, wxPoin
     if (GetSizer() != nullptr)
         GetSizer()->SetSizeHints(this);
     Centre();
+    // It has no Cancel button for Escape to press: Escape closes it as its close box does, and it comes with
+    // the keyboard, so that Escape pressed at once reaches it.
+    closeWithEscape(*this);
+    openWithKeyboard(this);
     return true;
 }
 

@@ -259,6 +259,22 @@ void openCentredWithKeyboard(wxTopLevelWindow* window, wxWindow* keyboard)
     });
 }
 
+void openWithKeyboard(wxTopLevelWindow* window, wxWindow* keyboard)
+{
+    wxWeakRef<wxWindow> const taking(keyboard);
+    // Raised once the window is mapped: the request before it has no window to give the keyboard to.
+    window->Bind(wxEVT_SHOW, [window, taking](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown())
+            return;
+        window->CallAfter([window, taking] {
+            window->Raise();
+            if (taking)
+                taking->SetFocus();
+        });
+    });
+}
+
 void openOnDisplay(wxTopLevelWindow* window, wxSize const& wanted)
 {
     wxRect const area = workAreaOf(window);

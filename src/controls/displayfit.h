@@ -42,3 +42,7 @@ void centreOnOwner(wxTopLevelWindow* window, wxWindow* over);
 // shown, once it is on the screen, it is centred on its owner again (a window manager maps a new window in its
 // own time and places it by its own policy), raised, and gives the keyboard to `keyboard` (when given).
 void openCentredWithKeyboard(wxTopLevelWindow* window, wxWindow* keyboard = nullptr);
+
+// A top-level window that keeps the place it was given opens in front with the keyboard: each time it is
+// shown, once it is on the screen, it is raised and gives the keyboard to `keyboard` (when given).
+void openWithKeyboard(wxTopLevelWindow* window, wxWindow* keyboard = nullptr);

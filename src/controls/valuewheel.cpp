@@ -1,5 +1,6 @@
 #include "controls/valuewheel.h"
 
+#include <wx/calctrl.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/event.h>
@@ -87,5 +88,6 @@ bool stepsValueByWheel(wxWindow const* window)
            dynamic_cast<wxSpinCtrl const*>(window) != nullptr ||
            dynamic_cast<wxSpinCtrlDouble const*>(window) != nullptr ||
            dynamic_cast<wxSpinButton const*>(window) != nullptr ||
-           dynamic_cast<wxSlider const*>(window) != nullptr;
+           dynamic_cast<wxSlider const*>(window) != nullptr ||
+           dynamic_cast<wxCalendarCtrlBase const*>(window) != nullptr;
 }

@@ -328,7 +328,10 @@ void EditActivity::createRow4()
     m_budgetSizer->Add(m_billed, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap);
     m_billedCalculated = new wxCheckBox(this, ID_BILLED_CALCULATED, _("Calculated"));
     m_budgetSizer->Add(m_billedCalculated, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, kGap);
-    m_gridSizer->Add(m_budgetSizer, wxGBPosition(3, 3), wxGBSpan(1, 2), fieldFlags);
+    // Over the columns of the finish and the whole constraint above it: spanning the finish and the
+    // constraint's label alone, the amounts widened that label's column and pushed the durations and the
+    // percent past the right edge of a window of the first size.
+    m_gridSizer->Add(m_budgetSizer, wxGBPosition(3, 3), wxGBSpan(1, 3), fieldFlags);
 }
 
 void EditActivity::createButtons()

@@ -95,6 +95,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(PredSuccPanel, wxScrolledWindow);
 wxBEGIN_EVENT_TABLE(PredSuccPanel, wxScrolledWindow)
     EVT_GRID_CMD_CELL_CHANGING(wxID_ANY, PredSuccPanel::OnCellChanging)
     EVT_GRID_CMD_CELL_CHANGED(wxID_ANY, PredSuccPanel::OnCellChange)
+    EVT_GRID_CMD_SELECT_CELL(wxID_ANY, PredSuccPanel::onSelectCell)
     EVT_BUTTON(ID_RELATE_MULTIPLE, PredSuccPanel::OnRelateMultipleClick)
     EVT_BUTTON(ID_GOTO, PredSuccPanel::OnGotoClick)
     EVT_BUTTON(ID_LAG_TO, PredSuccPanel::OnLagToClick)
@@ -399,6 +400,18 @@ void PredSuccPanel::OnCellChanging(wxGridEvent& event)
                                std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())
             : wxString::Format(_("\"%s\" is not a lag. Enter a whole number, such as 2 or -1."), typed);
     refuseTyping(event.GetRow(), COL_LAG, typed, why, _("Invalid Value"));
+}
+
+void PredSuccPanel::onSelectCell(wxGridEvent& event)
+{
+    event.Skip();
+    int const prompt = m_grid->GetNumberRows() - 1;
+    if (m_busy || m_subjectId.empty() || event.GetRow() != prompt || event.GetCol() == COL_ID)
+        return;
+    // A click on the grey prompt (or anywhere along it) means the user is about to type the ID: the ID
+    // cell becomes the current one, so that the typing goes there as after a click on it.
+    event.Veto();
+    m_grid->SetGridCursor(prompt, COL_ID);
 }
 
 bool PredSuccPanel::submit(wxCommand* command, bool keepRows)

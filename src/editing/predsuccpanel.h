@@ -73,6 +73,8 @@ public:
     void OnCellChange(wxGridEvent& event);
     // Before a typed cell is stored: a lag that is no whole number is refused there, the cell as it was.
     void OnCellChanging(wxGridEvent& event);
+    // The prompt row takes an ID alone: a cell of it other than the ID passes the cursor to the ID cell.
+    void onSelectCell(wxGridEvent& event);
     void OnGotoClick(wxCommandEvent& event);
     void OnDeleteClick(wxCommandEvent& event);
     void OnLagToClick(wxCommandEvent& event);

@@ -16,6 +16,8 @@
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 
+#include "controls/dialogescape.h"
+#include "controls/displayfit.h"
 #include "document/messagebox.h"
 #include "model/utils.h"
 #include "reports/reporttemplate.h"
@@ -48,6 +50,10 @@ protected:
         if (first)
             frame->Centre(wxBOTH);
         frame->Initialize();
+        // Left as a dialog is: in front with the keyboard, and Escape closes it, whichever part has the keys.
+        closeWithEscape(*frame);
+        closeWithEscape(*frame, frame->GetControlBar());
+        openWithKeyboard(frame);
         if (!first)
             frame->SetSize(firstPlace);
         frame->Show(true);

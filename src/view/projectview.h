@@ -257,6 +257,15 @@ public:
     void onUserDefinedFieldsToggle(wxCommandEvent& event);
     void onSyncResourceSplitter(wxSplitterEvent& event);
     void onFrameSizeEvent(wxSizeEvent& event);
+    // The panes sized to the frame as it is now: the activity editor's as high as its fields, the code pane's
+    // as its rows, then all of them within the display.
+    void fitPanesToFrame();
+    // Makes the activity editor's pane as high as its fields need; true when that changed what they needed
+    // (the dock layout then needs an Update).
+    bool fitEditorPane();
+    // What the activity editor's pane needs to show its fields whole (with a scroll bar below them when its
+    // width is short of theirs); nothing without the pane.
+    wxSize editorPaneNeeds();
     // After the dock layout took the managed window's new size: the code pane follows its new width.
     void onManagedWindowSize(wxSizeEvent& event);
     // Makes the code pane as high as its rows of codes are at the pane's width; true when that changed
@@ -879,6 +888,9 @@ private:
     std::unique_ptr<ScheduleResults> m_setAsideResults;
     std::uint64_t m_setAsideResultsFor = 0;
     bool m_syncingSelection = false;
+    // What the activity editor's fields needed when its pane was last sized: its fields grow once they are on
+    // the screen (and with what they show), and the pane grows with them.
+    wxSize m_editorPaneFitted;
 };
 
 // Status-bar field 2: how many activities the view shows of how many, by which sort key and through which

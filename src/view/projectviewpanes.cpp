@@ -147,21 +147,43 @@ void ProjectView::onSyncResourceSplitter(wxSplitterEvent& event)
 
 void ProjectView::onFrameSizeEvent(wxSizeEvent& event)
 {
+    fitPanesToFrame();
+    event.Skip();
+}
+
+wxSize ProjectView::editorPaneNeeds()
+{
+    wxAuiPaneInfo const& editor = m_dockManager.GetPane(pane_activity_editor);
+    if (!editor.IsOk() || editor.window->GetSizer() == nullptr)
+        return wxSize();
+    wxSize size = editor.window->GetSizer()->GetMinSize();
+    if (editor.window->GetClientSize().GetWidth() < size.GetWidth())
+        size.IncBy(0, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, editor.window));
+    return size;
+}
+
+bool ProjectView::fitEditorPane()
+{
     wxAuiPaneInfo& editor = m_dockManager.GetPane(pane_activity_editor);
-    wxAuiPaneInfo& codes = m_dockManager.GetPane(pane_code_selector);
-    if (editor.IsOk() && editor.window->GetSizer() != nullptr) {
-        wxSize size = editor.window->GetSizer()->GetMinSize();
-        if (editor.window->GetClientSize().GetWidth() < size.GetWidth())
-            size.IncBy(0, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, editor.window));
-        editor.BestSize(size).MinSize(size).MaxSize(size).FloatingSize(editor.window->GetSize());
-    }
+    if (!editor.IsOk() || editor.window->GetSizer() == nullptr)
+        return false;
+    wxSize const size = editorPaneNeeds();
+    bool const changed = size != m_editorPaneFitted;
+    editor.BestSize(size).MinSize(size).MaxSize(size).FloatingSize(editor.window->GetSize());
+    m_editorPaneFitted = size;
+    return changed;
+}
+
+void ProjectView::fitPanesToFrame()
+{
+    fitEditorPane();
     fitCodePane();
-    if (editor.IsOk() || codes.IsOk()) {
+    if (m_dockManager.GetPane(pane_activity_editor).IsOk() ||
+        m_dockManager.GetPane(pane_code_selector).IsOk()) {
         m_dockManager.Update();
         fitPanesToDisplay();
         keepWindowMinimumOnDisplay();
     }
-    event.Skip();
 }
 
 void ProjectView::onManagedWindowSize(wxSizeEvent& event)
@@ -169,7 +191,11 @@ void ProjectView::onManagedWindowSize(wxSizeEvent& event)
     // The dock layout has handled the size already (it sees the event first), so the panes have their new
     // widths.
     event.Skip();
-    if (fitCodePane())
+    bool changed = fitCodePane();
+    // The editor's fields scroll sideways in a pane narrower than they are, with a scroll bar below them.
+    if (editorPaneNeeds().GetHeight() != m_editorPaneFitted.GetHeight())
+        changed = fitEditorPane() || changed;
+    if (changed)
         m_dockManager.Update();
     fitPanesToDisplay();
     keepWindowMinimumOnDisplay();

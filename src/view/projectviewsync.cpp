@@ -311,8 +311,13 @@ void ProjectView::syncActivitySelection()
     enableSyncItem(m_editMenu, ID_UNLINK_SELECTION, count >= 2);
     enableSyncItem(m_insertMenu, ID_INSERT_RELATED, count == 1);
     enableSyncItem(m_editMenu, ID_EDIT_DELETE, count >= 1);
-    if (m_editActivity != nullptr)
+    if (m_editActivity != nullptr) {
         m_editActivity->setToSelection();
+        // Its fields, on the screen now and showing the selection, may need more height than the pane was
+        // given when the window first took its size.
+        if (editorPaneNeeds().GetHeight() != m_editorPaneFitted.GetHeight())
+            fitPanesToFrame();
+    }
     m_syncingSelection = false;
 }
 

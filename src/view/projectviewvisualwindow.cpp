@@ -597,7 +597,15 @@ void ProjectViewVisualWindow::OnScroll(wxScrollWinEvent& event)
         m_view->destroyDirectVisualTextBox();
     ViewLayout const kind = currentView();
     if (event.GetOrientation() == wxVERTICAL) {
-        firstRow(kind) = static_cast<unsigned>(wxVarVScrollHelper::GetNewScrollPosition(event));
+        std::size_t const asked = static_cast<std::size_t>(wxVarVScrollHelper::GetNewScrollPosition(event));
+        std::size_t const reached = reachableFirstRow(asked);
+        if (reached != asked) {
+            // The scroll bar reaches into the blank rows below the last: the toolkit scrolls to where the
+            // rows end instead.
+            event.SetEventType(wxEVT_SCROLLWIN_THUMBRELEASE);
+            event.SetPosition(static_cast<int>(reached));
+        }
+        firstRow(kind) = static_cast<unsigned>(reached);
         followScroll(true);
     } else {
         firstColumn(kind) = static_cast<unsigned>(wxVarHScrollHelper::GetNewScrollPosition(event));
@@ -621,7 +629,7 @@ void ProjectViewVisualWindow::scrollBy(int columns, int rows)
     }
     if (rows != 0 && GetRowCount() > 0) {
         long const target = std::max(0L, static_cast<long>(getScrollUnitsVert()) + rows);
-        ScrollToRow(static_cast<size_t>(target));
+        ScrollToRow(reachableFirstRow(static_cast<std::size_t>(target)));
         firstRow(kind) = static_cast<unsigned>(GetVisibleRowsBegin());
         followScroll(true);
     }
@@ -664,13 +672,34 @@ void ProjectViewVisualWindow::scrollToUnits(std::size_t row, std::size_t column)
 void ProjectViewVisualWindow::onMouseWheel(wxMouseEvent& event)
 {
     markScrollPixelsStale();
-    firstRow(currentView()) = static_cast<unsigned>(GetVisibleRowsBegin());
+    ViewLayout const kind = currentView();
+    firstRow(kind) = static_cast<unsigned>(GetVisibleRowsBegin());
+    // The chart scrolls as the wheel over the table scrolls it, no further than its last row: the toolkit's
+    // own wheel scroll goes on into the blank rows below it.
+    if (kind == BAR_CHART_VIEW || kind == NETWORK_VIEW) {
+        scrollByWheel(event);
+        return;
+    }
     if (m_view != nullptr) {
         if (auto const layout = m_view->activeLayout())
             layout->markViewMoved();
         m_view->refreshTableWindows();
     }
     event.Skip();
+}
+
+std::size_t ProjectViewVisualWindow::lastFirstRow() const
+{
+    if (m_view == nullptr || m_view->projectDocument() == nullptr)
+        return 0;
+    std::size_t const lines = m_view->getOrganization().getVerticalLineCount();
+    return lines > 0 ? lines - 1 : 0;
+}
+
+std::size_t ProjectViewVisualWindow::reachableFirstRow(std::size_t target) const
+{
+    std::size_t const furthest = std::max(lastFirstRow(), GetVisibleRowsBegin());
+    return std::min(target, furthest);
 }
 
 void ProjectViewVisualWindow::onSize(wxSizeEvent& event)

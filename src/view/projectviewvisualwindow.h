@@ -193,6 +193,12 @@ private:
     ViewLayout currentView() const;
     unsigned& firstColumn(int layout);
     unsigned& firstRow(int layout);
+    // The furthest down the rows scroll: the schedule's last row at the top of the view, never the blank rows
+    // below it alone.
+    std::size_t lastFirstRow() const;
+    // The first row a vertical scroll to `target` may reach from where the view stands now: a view beyond the
+    // furthest row (rows went since) is not pulled back by a scroll down.
+    std::size_t reachableFirstRow(std::size_t target) const;
     // The pixels left of a column: all columns have one width.
     int columnsWidth(unsigned columns) const;
     // The canvas moved: the windows that follow it repaint.

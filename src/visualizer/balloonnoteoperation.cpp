@@ -36,9 +36,10 @@ BalloonButtonLabel const g_balloonButtons[8] = {
     {BN_RECHECK, "Recheck"}, {BN_EXPLAIN, "Explain"}, {BN_SKIP, "Skip"}, {BN_STOP, "Stop"},
 };
 
-RO_BalloonNote::RO_BalloonNote(cairo_t* context, BalloonNote* note, double originX, double originY, int padding,
-                               int tailGap, int layer, wxFont const* textFont, MouseRegionList& regions,
-                               wxPen const* pen, wxBrush const* brush)
+RO_BalloonNote::RO_BalloonNote(cairo_t* context, BalloonNote* note, double originX, double originY,
+                               int padding, int tailGap, int layer, wxFont const* textFont,
+                               MouseRegionList& regions, wxPen const* pen, wxBrush const* brush,
+                               double visibleLeft, double visibleRight)
     : RenderOperation(context, layer), m_rect(0, 0, 0, 0), m_originX(static_cast<int>(originX)),
       m_originY(static_cast<int>(originY)), m_padding(padding), m_tailGap(tailGap), m_note(note), m_pen(pen),
       m_brush(brush)
@@ -85,6 +86,9 @@ RO_BalloonNote::RO_BalloonNote(cairo_t* context, BalloonNote* note, double origi
         }
     }
     fitBalloon(preferred);
+    // Beside the chart's edge the body would run past it, its text and its buttons cut: it stands where its
+    // activity is, moved in as far as the visible chart needs.
+    keepWithin(visibleLeft, visibleRight);
 
     double x = (style & BN_CENTER_BUTTONS) ? m_rect.x + (m_rect.width - m_buttonRowWidth) / 2
                                            : m_rect.x + m_rect.width - m_buttonRowWidth - padding;
@@ -162,6 +166,17 @@ bool RO_BalloonNote::fitBalloon(BalloonPositioning preferred)
     m_rect.y = std::max(1, oy + gap);
     m_tail = 3;
     return false;
+}
+
+void RO_BalloonNote::keepWithin(double left, double right)
+{
+    // The outline's pen reaches half a unit beyond the body, and the body stands on whole units.
+    int const first = static_cast<int>(std::ceil(left)) + 1;
+    int const last = static_cast<int>(std::floor(right)) - 2;
+    if (m_rect.x + m_rect.width > last)
+        m_rect.x = last - m_rect.width;
+    if (m_rect.x < first)
+        m_rect.x = first;
 }
 
 void RO_BalloonNote::tailOnEdge(cairo_t* context, int edge) const

@@ -35,13 +35,17 @@ public:
         LeftCentred = 8
     };
 
-    // A note without a placement bit gets "above" added to its style.
+    // A note without a placement bit gets "above" added to its style. It stands within the visible chart from
+    // `visibleLeft` to `visibleRight` (user units) as far as its width allows.
     RO_BalloonNote(cairo_t* context, BalloonNote* note, double originX, double originY, int padding,
                    int tailGap, int layer, wxFont const* textFont, MouseRegionList& regions, wxPen const* pen,
-                   wxBrush const* brush);
+                   wxBrush const* brush, double visibleLeft, double visibleRight);
 
     // Whether a placement was found; sets the body's position and the tail.
     bool fitBalloon(BalloonPositioning preferred);
+    // Moves the body sideways into the span, as far as it needs to lie wholly inside it; a body wider than
+    // the span keeps its left edge at the span's.
+    void keepWithin(double left, double right);
     int queueButton(cairo_t* context, wxString const& label, int buttonId, double x, MouseRegionList& regions);
 
     wxRect m_rect;

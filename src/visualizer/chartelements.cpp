@@ -333,8 +333,10 @@ bool ScheduleVisualizer::queueBalloonNotes(PaintData const& paint, MouseRegionLi
         double y = origin.y;
         if (layout == NETWORK_VIEW)
             y = origin.y > 0 ? origin.y * pitch : pitch * (assigned + 2 - origin.y);
-        queue<RO_BalloonNote>(paint.context, note, origin.x, y, 5, 25, ZO_BALLOONNOTE, font(8, wxFONTWEIGHT_NORMAL),
-                              regions, pen(wxColour(0, 0, 0), 1), brush(wxColour(255, 255, 225)));
+        queue<RO_BalloonNote>(paint.context, note, origin.x, y, 5, 25, ZO_BALLOONNOTE,
+                              font(8, wxFONTWEIGHT_NORMAL), regions, pen(wxColour(0, 0, 0), 1),
+                              brush(wxColour(255, 255, 225)), paint.visible.x,
+                              paint.visible.x + paint.visible.width);
     }
     return true;
 }

@@ -170,6 +170,53 @@ protected:
     }
 };
 
+// Where the chart last painted each part of the note (its body and its buttons) lies in the window, in its
+// pixels; the names of the parts that do not lie wholly in it.
+TEST_F(CheckerScrollJourney, EachNoteOfTheCheckerShowsWholeInTheChart)
+{
+    // Unlinked tasks from the project's start, each longer than the one before: each has an open start and an
+    // open finish, and the finishes step across the first screen to beyond its right edge, where the chart
+    // stays as it is for a finding whose bar starts in view.
+    std::string const path = testHome() + "/NotesAtTheEdge.qvx";
+    {
+        ProjectManager project;
+        std::vector<int> durations;
+        for (int days = 90; days <= 140; days += 5)
+            durations.push_back(days);
+        chart::build(project, durations, {});
+        ASSERT_TRUE(project.serializer().serialize(wxString(path), false));
+    }
+    open(path);
+    // Tools > Run CPM Checker, then each finding in turn, Skip by Skip.
+    menu(1101);
+    int notes = 0;
+    for (int skips = 0; note() != nullptr && skips < 40; ++skips) {
+        SCOPED_TRACE(note()->m_activity->getId().utf8_string());
+        repaint();
+        wxRect const window(canvas().GetClientSize());
+        int parts = 0;
+        for (MouseRegion* region : canvas().regions().regions()) {
+            if (region->m_type != MR_BALLOONNOTE && region->m_type != MR_NOTEBUTTON)
+                continue;
+            MouseRegion const* const shape = region->m_type == MR_BALLOONNOTE
+                                                 ? static_cast<MR_BalloonNote*>(region)->m_shape
+                                                 : static_cast<MR_BalloonNoteButton*>(region)->m_shape;
+            drect const r = static_cast<MR_Rectangle const*>(shape)->rect();
+            wxPoint const topLeft = device(dpoint{r.x, r.y});
+            wxPoint const bottomRight = device(dpoint{r.x + r.width, r.y + r.height});
+            ++parts;
+            EXPECT_TRUE(window.Contains(wxRect(topLeft, bottomRight)))
+                << (region->m_type == MR_BALLOONNOTE ? "the note" : "a button") << " stands at " << topLeft.x
+                << ".." << bottomRight.x << " in a chart 0.." << window.GetRight() << " wide";
+        }
+        EXPECT_GT(parts, 1) << "the note is not on the chart";
+        ++notes;
+        skip();
+    }
+    EXPECT_GE(notes, 2);
+    menu(1103);
+}
+
 // Fourteen tasks of ten days, one after the other: the last one's open finish lies months to the right of the
 // first screen, near the end of the chart, where centring it asks for more than the scroll bar can give.
 TEST_F(CheckerScrollJourney, AfterSkippingToTheOpenFinishTheBarsStandUnderTheirDates)

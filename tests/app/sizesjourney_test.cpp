@@ -309,7 +309,7 @@ TEST_F(WindowSizeJourney, TheCodePaneIsAsHighAsTheRowsOfItsComboBoxesAtTheWindow
 }
 
 // Every control of the window that is not wholly inside what its pane and the windows around it show; a
-// control beyond the right edge of a pane that scrolls sideways counts as shown.
+// control beyond the right edge of a pane that scrolls sideways counts as shown (none does without one).
 std::vector<std::string> hiddenControls(wxWindow* window, wxScrolledWindow* sideways)
 {
     std::vector<std::string> found;
@@ -325,9 +325,13 @@ std::vector<std::string> hiddenControls(wxWindow* window, wxScrolledWindow* side
             bool const reachable =
                 rect.GetTop() >= visible.GetTop() && rect.GetBottom() <= visible.GetBottom() &&
                 ((rect.GetLeft() >= visible.GetLeft() && rect.GetRight() <= visible.GetRight()) ||
-                 sideways->GetVirtualSize().GetWidth() > sideways->GetClientSize().GetWidth());
+                 (sideways != nullptr &&
+                  sideways->GetVirtualSize().GetWidth() > sideways->GetClientSize().GetWidth()));
             if (!reachable)
-                found.push_back(describe(child, child->GetLabel(), rect.GetBottom(), visible.GetBottom()));
+                found.push_back(
+                    describe(child, child->GetLabel(), rect.GetBottom(), visible.GetBottom()) +
+                    wxString::Format(" (right %d, visible right %d)", rect.GetRight(), visible.GetRight())
+                        .utf8_string());
         }
         for (std::string const& inner : hiddenControls(child, sideways))
             found.push_back(inner);
@@ -364,6 +368,17 @@ TEST_F(WindowSizeJourney, EveryFieldOfTheActivityEditorShowsAtTheSmallestWindowH
                                     << joined(hidden);
         resizeWindow(wxSize(1280, 800));
     }
+}
+
+// At the size the main window first opens at, the editor's fields show whole, none cut by its right edge.
+TEST_F(WindowSizeJourney, EveryFieldOfTheActivityEditorShowsWholeAtTheWindowsFirstSize)
+{
+    ASSERT_TRUE(m_view->isDockPaneShown(pane_activity_editor));
+    resizeWindow(wxSize(1200, 800));
+    pick("A1010");
+    realinput::settle(10);
+    std::vector<std::string> const hidden = hiddenControls(m_view->m_editorPanel, nullptr);
+    EXPECT_TRUE(hidden.empty()) << "at 1200x800 the activity editor cuts:" << joined(hidden);
 }
 
 TEST_F(WindowSizeJourney, APaneClosedByItsCloseButtonGivesBackTheHeightItNeeded)

@@ -169,6 +169,15 @@ protected:
         m_keys.Char(code, modifiers);
         settle();
     }
+    // The grid of the predecessor pane of the activity clicked in the table, the pane shown by View >
+    // Predecessors; null when it does not show.
+    wxGrid* predecessorsOf(char const* id)
+    {
+        click(cell(id, columnOf<DescriptionColumn>()));
+        command(1069);
+        PredSuccPanel* const panel = m_view->predecessorsPanel();
+        return panel != nullptr && panel->IsShownOnScreen() ? panel->m_grid : nullptr;
+    }
     wxTextCtrl* field(int id) const
     {
         return dynamic_cast<wxTextCtrl*>(m_view->m_editActivity->FindWindow(id));
@@ -431,12 +440,8 @@ TEST_F(TableEntryJourney, AClickBelowTheLastRowInsertsOneActivityThatOneUndoTake
 // the type (again for the next type of that letter), and Enter applies it.
 TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredecessorPane)
 {
-    click(cell("A1030", columnOf<DescriptionColumn>()));
-    command(1069);
-    PredSuccPanel* const panel = m_view->predecessorsPanel();
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(panel->IsShownOnScreen());
-    wxGrid* const grid = panel->m_grid;
+    wxGrid* const grid = predecessorsOf("A1030");
+    ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->GetNumberRows(), 2);
     auto const at = [grid](int row, int col) { return journey::gridCell(grid, row, col); };
 
@@ -465,6 +470,39 @@ TEST_F(TableEntryJourney, OneClickAndLettersChooseTheRelationshipTypeInThePredec
         activities().getRelationship(activity("A1000"), activity("A1030"), Relationship::FinishToFinish))
         << "type is " << grid->GetCellValue(0, PredSuccPanel::COL_TYPE);
     EXPECT_EQ(commands(), 3u);
+}
+
+// The prompt row of the predecessor pane takes the ID whichever of its cells the click lands on: its grey
+// prompt, or a column far along it, then the ID and Enter make the relationship as a click on its ID cell
+// does.
+TEST_F(TableEntryJourney, AnIdTypedAfterAClickAnywhereOnThePromptRowMakesTheRelationship)
+{
+    wxGrid* const grid = predecessorsOf("A1030");
+    ASSERT_NE(grid, nullptr);
+    struct Case {
+        int col;
+        char const* id;
+    };
+    Case const cases[] = {{PredSuccPanel::COL_DESCRIPTION, "A1010"}, {PredSuccPanel::COL_TYPE, "A1020"}};
+    std::size_t links = 1;
+    for (Case const& each : cases) {
+        SCOPED_TRACE(each.id);
+        int const prompt = grid->GetNumberRows() - 1;
+        grid->MakeCellVisible(prompt, PredSuccPanel::COL_ID);
+        settle();
+        // Under the column itself (as the first row has it), not the middle of the prompt that spans the row.
+        wxRect const row = grid->CellToRect(prompt, PredSuccPanel::COL_ID);
+        wxRect const column = grid->CellToRect(0, each.col);
+        wxPoint const at(column.x + column.width / 2, row.y + row.height / 2);
+        click(grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(at)));
+        type(each.id);
+        key(WXK_RETURN);
+        ++links;
+        EXPECT_EQ(activities().getActivityPredecessorRelationships(activity("A1030")).size(), links);
+        EXPECT_TRUE(
+            activities().getRelationship(activity(each.id), activity("A1030"), Relationship::FinishToStart));
+    }
+    EXPECT_EQ(commands(), 2u);
 }
 
 // Typing not entered yet is never lost to Undo or Redo: Ctrl+Z with a description typed into the editor

@@ -1,18 +1,22 @@
 // The mouse wheel over the drop-downs of the activity editor and of the panes, turned through the display as
 // a user turns it while scrolling the window, on a display tall enough that no pane scrolls (1280x1024, the
 // window 1280x990): the drop-down under the pointer keeps its value, and the click on another activity that
-// follows enters nothing. Each drop-down is turned both ways, with the keyboard in the table.
+// follows enters nothing. Each drop-down is turned both ways, with the keyboard in the table. The month
+// calendar of the Calendar Creator keeps its month and its day under the wheel in the same way.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/calctrl.h>
 #include <wx/choice.h>
 #include <wx/cmdproc.h>
 #include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/generic/calctrlg.h>
+#include <wx/listctrl.h>
 #include <wx/uiaction.h>
 
 #include "../view/chartfixture.h"
@@ -28,6 +32,8 @@
 #include "model/activitymanager.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
+#include "onscreen.h"
+#include "projectsettings/calendarcreator.h"
 #include "realinput.h"
 #include "view/activitycodeselector.h"
 #include "view/customchildframe.h"
@@ -175,6 +181,37 @@ TEST_F(ValueWheelJourney, TheWheelOverADropDownWithoutTheKeyboardChangesNothing)
                       ResourceAssignment::Start);
         }
     }
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+}
+
+// Info > Calendars…, a calendar picked in the list: one notch each way over the month calendar, which has not
+// the keyboard, leaves it on the day it showed (the day the button under it acts on).
+TEST_F(ValueWheelJourney, TheWheelOverTheCalendarCreatorsMonthChangesNothing)
+{
+    wxTEST_DIALOG(
+        command(ProjectView::ID_INFO_CALENDARS), OnScreen<CalendarCreator>([](CalendarCreator* dialog) {
+            realinput::focusTopLevel(dialog);
+            wxGenericCalendarCtrl* const month = dialog->m_month;
+            // The user picks the calendar to edit in the list.
+            wxListCtrl* const list = dialog->m_list;
+            EXPECT_GT(list->GetItemCount(), 0);
+            list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            realinput::settle();
+            EXPECT_TRUE(month->IsEnabled());
+            EXPECT_TRUE(realinput::focus(list));
+            EXPECT_FALSE(realinput::keyboardIn(month));
+            wxDateTime const shown = month->GetDate();
+            wxRect const place = month->GetScreenRect();
+            for (int const notch : {1, -1}) {
+                SCOPED_TRACE(notch > 0 ? "a notch down" : "a notch up");
+                realinput::wheel(wxPoint(place.x + place.width / 2, place.y + place.height / 2), notch);
+                EXPECT_EQ(month->GetDate().FormatISODate().utf8_string(),
+                          shown.FormatISODate().utf8_string());
+            }
+            return static_cast<int>(wxID_CANCEL);
+        }));
+    EXPECT_FALSE(m_document->IsModified());
     EXPECT_TRUE(m_messages.empty()) << m_messages.front();
 }
 

@@ -1,9 +1,10 @@
 // Journeys through the real main window over a small schedule: the wheel turned over the activity table
 // scrolls the table and the chart together; a lag changed in the Predecessors pane shows the floats the
 // schedule computes with it; Cut leaves nothing of the activity in the saved file, and Undo puts its network
-// line back; Copy Cells To with nothing to offer says so; Help > Show Auto-Saves without a file manager, or
-// with an opener that finds none, says where the folder is, and so does the start window's Show in folder;
-// Help > Check for Updates and Help > Quorval Website without a browser say the page's address.
+// line back; the wheel turned on past the end stops with the last row in view; Copy Cells To with nothing to
+// offer says so; Help > Show Auto-Saves without a file manager, or with an opener that finds none, says where
+// the folder is, and so does the start window's Show in folder; Help > Check for Updates and Help > Quorval
+// Website without a browser say the page's address.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "model/activitymanager.h"
 #include "model/relationship.h"
 #include "model/storepoint.h"
+#include "realinput.h"
 #include "tests/support/readfile.h"
 #include "view/customchildframe.h"
 #include "view/projectview.h"
@@ -122,6 +124,42 @@ TEST_F(WindowsJourney, TheWheelOverTheTableScrollsTheTableAndTheChartTogether)
     EXPECT_EQ(chart->GetVisibleRowsBegin(), 12u);
     turn(table, -2);
     EXPECT_EQ(chart->GetVisibleRowsBegin(), 6u);
+}
+
+// The wheel turned on towards the user, far past the end of the schedule, over the table and over the chart
+// through the display, in a window as high as it is first shown and in one as low as it goes (where the chart
+// shows fewer rows than the blank ones below the last): both stop with the last activity's row still in view,
+// at the top of it at the most.
+TEST_F(WindowsJourney, TheWheelScrollsNoFurtherThanTheLastRowAtTheTop)
+{
+    ProjectViewVisualWindow* const chart = m_view->m_visualWindow;
+    ListControlView* const table = m_view->m_listView;
+    std::size_t const lastLine = m_view->getOrganization().getVerticalLineCount() - 1;
+    ASSERT_GT(lastLine, 50u);
+    wxWindow* const window = wxGetTopLevelParent(m_view->m_frame);
+    wxSize const size = window->GetSize();
+    realinput::focusTopLevel(window);
+    for (int const height : {size.GetHeight(), 1}) {
+        window->SetSize(wxSize(size.GetWidth(), height));
+        realinput::settle(20);
+        for (wxWindow* const over : {static_cast<wxWindow*>(table), static_cast<wxWindow*>(chart)}) {
+            SCOPED_TRACE(std::string(over == table ? "over the table" : "over the chart") + " in a window " +
+                         std::to_string(window->GetSize().GetHeight()) + " high");
+            chart->scrollToUnits(0, 0);
+            m_view->refreshTableWindows();
+            realinput::settle();
+            ASSERT_EQ(chart->GetVisibleRowsBegin(), 0u);
+            wxRect const place = over->GetScreenRect();
+            realinput::wheel(wxPoint(place.x + place.width / 2, place.y + place.height / 2), 1);
+            EXPECT_EQ(chart->GetVisibleRowsBegin(), 3u) << "one notch did not scroll three rows";
+            realinput::wheel(wxPoint(place.x + place.width / 2, place.y + place.height / 2), 40);
+            EXPECT_LE(chart->GetVisibleRowsBegin(), lastLine) << "the view scrolled past the last row";
+            EXPECT_EQ(chart->getScrollUnitsVert(), chart->GetVisibleRowsBegin());
+        }
+    }
+    window->SetSize(size);
+    realinput::settle(20);
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(WindowsJourney, ThePredecessorsPaneShowsTheFloatsOfTheScheduleAfterALagChange)

@@ -22,13 +22,15 @@ wxFont const* textFont()
 }
 
 struct Balloon {
-    explicit Balloon(int style, double x = 400, double y = 300) : note(static_cast<BalloonNoteType>(1), style)
+    explicit Balloon(int style, double x = 400, double y = 300, double left = 0, double right = 800)
+        : note(static_cast<BalloonNoteType>(1), style)
     {
         note.setTitle("Title");
         note.setText("A few words of advice for the scheduler.");
-        op = std::make_unique<RO_BalloonNote>(canvas.cr(), &note, x, y, 5, 25, 100, textFont(), regions,
-                                              wxThePenList->FindOrCreatePen(wxColour(0, 0, 0), 1, wxPENSTYLE_SOLID),
-                                              wxTheBrushList->FindOrCreateBrush(wxColour(255, 255, 225)));
+        op = std::make_unique<RO_BalloonNote>(
+            canvas.cr(), &note, x, y, 5, 25, 100, textFont(), regions,
+            wxThePenList->FindOrCreatePen(wxColour(0, 0, 0), 1, wxPENSTYLE_SOLID),
+            wxTheBrushList->FindOrCreateBrush(wxColour(255, 255, 225)), left, right);
     }
     Canvas canvas{800, 600};
     BalloonNote note;
@@ -62,6 +64,32 @@ TEST(RO_BalloonNote, ANoteThatFitsNowhereStaysInViewAndPointsAtItsOrigin)
     EXPECT_GT(nowhere.op->m_rect.x, 0);
     EXPECT_GT(nowhere.op->m_rect.y, 5);
     EXPECT_NE(0, nowhere.op->m_tail);
+}
+
+// A note beside an edge of the visible chart (the chart scrolled to 200 on the left) is moved in, its buttons
+// with it, as far as it must to lie wholly inside; the tail still points at its origin.
+TEST(RO_BalloonNote, ANoteBesideAnEdgeOfTheVisibleChartMovesInWhole)
+{
+    struct Case {
+        char const* edge;
+        double originX;
+        double left;
+        double right;
+    } const cases[] = {{"right", 780, 0, 800}, {"left", 210, 200, 1000}};
+    for (Case const& each : cases) {
+        SCOPED_TRACE(each.edge);
+        Balloon note(BN_STOP | BN_SKIP | BN_RECHECK, each.originX, 300, each.left, each.right);
+        wxRect const body = note.op->m_rect;
+        EXPECT_GT(body.GetLeft(), each.left);
+        EXPECT_LT(body.GetRight() + 1, each.right);
+        ASSERT_EQ(note.op->m_buttons.size(), 3u);
+        for (RO_BalloonNote::ButtonPosition const& button : note.op->m_buttons) {
+            EXPECT_GE(button.x, body.GetLeft()) << button.label;
+            EXPECT_LE(button.x + button.labelWidth + 10, body.GetRight()) << button.label;
+        }
+        EXPECT_EQ(note.op->m_originX, static_cast<int>(each.originX));
+        EXPECT_NE(note.op->m_tail, 0);
+    }
 }
 
 TEST(RO_BalloonNote, LaysButtonsOutRightAlignedInBitOrderAndRecordsTheirRegions)
@@ -112,7 +140,7 @@ TEST(MouseRegionList, DropsTheRegionsOfNotesTheNotepadDeletes)
     regions.followNotepad(pad);
     RO_BalloonNote op(canvas.cr(), note, 400, 300, 5, 25, 100, textFont(), regions,
                       wxThePenList->FindOrCreatePen(wxColour(0, 0, 0), 1, wxPENSTYLE_SOLID),
-                      wxTheBrushList->FindOrCreateBrush(wxColour(255, 255, 225)));
+                      wxTheBrushList->FindOrCreateBrush(wxColour(255, 255, 225)), 0, 800);
     regions.push_back(new MR_Rectangle(0, 0, 5, 5, 10));
     regions.endList();
     EXPECT_EQ(5u, regions.size());
