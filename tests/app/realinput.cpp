@@ -143,4 +143,19 @@ void clickAt(wxPoint const& at)
     settle();
 }
 
+void drag(wxPoint const& from, wxPoint const& to)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(from);
+    settle(5);
+    mouse.MouseDown();
+    settle(5);
+    mouse.MouseMove(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+    settle(5);
+    mouse.MouseMove(to);
+    settle(5);
+    mouse.MouseUp();
+    settle();
+}
+
 } // namespace realinput

@@ -20,6 +20,8 @@ void focusTopLevel(wxWindow* window);
 void click(wxWindow* window, bool doubleClick = false);
 // A left click in the middle of that pixel of the screen, as the user clicks.
 void clickAt(wxPoint const& at);
+// A drag with the left button held, from one pixel of the screen to another, through the point halfway.
+void drag(wxPoint const& from, wxPoint const& to);
 // Turns the mouse wheel over that point of the screen, towards the bottom for positive notches and towards the
 // top for negative ones, one notch at a time as the display server sends them.
 void wheel(wxPoint const& at, int notches);
