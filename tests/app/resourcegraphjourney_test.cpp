@@ -2,9 +2,8 @@
 // with Ctrl+G and a resource picked in its list, the divider between table and chart dragged narrower, then
 // every other pane of the View menu shown beside the chart. In the bar chart the graph's list stands under
 // the table and the graph under the chart; in the bar chart and in the network view alike a click reaches
-// the graph's "Configure..." button (the wheel over the list scrolls to it) and opens its dialog.
+// the graph's "Configure..." button (the wheel over the list side scrolls to it) and opens its dialog.
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,23 +86,25 @@ protected:
         ASSERT_NE(m_pane, nullptr);
     }
 
-    // The user turns the wheel over the graph's list side until the button shows whole there, then clicks
-    // it: the settings dialog opens, and is cancelled.
+    // The user turns the wheel over the graph's list side, towards the button, until its middle shows there,
+    // and clicks it: the settings dialog opens, and is cancelled.
     void clickConfigure()
     {
         wxWindow* const side = m_pane->listSide();
         wxButton* const button = m_pane->configureButton();
-        auto whole = [&] {
-            wxRect const shown = shownPart(side);
-            return !shown.IsEmpty() && shown.Contains(button->GetScreenRect());
+        auto middle = [&] {
+            wxRect const rect = button->GetScreenRect();
+            return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
         };
-        for (int notch = 0; notch < 12 && !whole() && !shownPart(side).IsEmpty(); ++notch) {
+        auto reached = [&] { return shownPart(side).Contains(middle()) && shownPart(button).Contains(middle()); };
+        for (int notch = 0; notch < 12 && !reached() && !shownPart(side).IsEmpty(); ++notch) {
             wxRect const shown = shownPart(side);
-            realinput::wheel(wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2), 1);
+            realinput::wheel(wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2),
+                             middle().y > shown.GetBottom() ? 1 : -1);
         }
-        ASSERT_TRUE(whole()) << placeOf(button) << " cannot be reached in " << placeOf(side) << " beside "
-                             << placeOf(m_pane->graphSide());
-        wxTEST_DIALOG(realinput::click(button), ConfigureCancelled());
+        ASSERT_TRUE(reached()) << placeOf(button) << " cannot be reached in " << placeOf(side) << " beside "
+                               << placeOf(m_pane->graphSide());
+        wxTEST_DIALOG(realinput::clickAt(middle()), ConfigureCancelled());
     }
 
     std::vector<wxString> m_messages;
