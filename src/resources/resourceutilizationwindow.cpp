@@ -171,7 +171,6 @@ ResourceUtilizationWindow::ResourceUtilizationWindow(ProjectView* view, wxWindow
     graphSizer->Add(m_networkSpacer, 0, wxEXPAND);
     m_graphWindow = new ResourceUtilizationGraphWindow(view, m_graphSide);
     graphSizer->Add(m_graphWindow, 1, wxEXPAND);
-    SetSashGravity(1.0);
     Initialize(m_listSide);
     m_graphSide->Show(false);
 
@@ -306,6 +305,10 @@ void ResourceUtilizationWindow::switchToBarchartMode(int sashPosition)
     m_graphSide->Layout();
     m_listSide->Show();
     m_graphSide->Show();
+    // The list side stands under the table, whose width the view's divider keeps when the window or the
+    // panes beside the chart change its width: the graph takes the change, as the chart above it does. Were
+    // the list to take it, panes shown beside the chart would squeeze it to nothing under the graph.
+    SetSashGravity(0.0);
     SplitVertically(m_listSide, m_graphSide, sashPosition);
 }
 
@@ -317,6 +320,8 @@ void ResourceUtilizationWindow::switchToNetworkMode()
     m_graphSide->Layout();
     m_listSide->Show();
     m_graphSide->Show();
+    // The graph above takes a change of the pane's height.
+    SetSashGravity(1.0);
     SplitHorizontally(m_graphSide, m_listSide);
 }
 

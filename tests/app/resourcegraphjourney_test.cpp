@@ -71,8 +71,8 @@ protected:
         // More resources than the list shows at once, each with work to draw.
         ResourceLibrary& resources = activities.resourceLibrary();
         for (char const* name : {"Concrete", "Crane", "Electricians", "Painters", "Welders"}) {
-            resources.addResource(std::make_shared<Resource>(name, Resource::Labor, "men", 4.0, schedule::Hours,
-                                                             8.0, currency_t(0), currency_t(0)));
+            resources.addResource(std::make_shared<Resource>(
+                name, Resource::Labor, "men", 4.0, schedule::Hours, 8.0, currency_t(0), currency_t(0)));
             ASSERT_TRUE(resources.addAssignment(ResourceAssignment(*activities.getActivityPtr("A1020"),
                                                                    resources[name], ResourceAssignment::Total,
                                                                    24.0, ResourceAssignment::Start)));
@@ -96,7 +96,9 @@ protected:
             wxRect const rect = button->GetScreenRect();
             return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
         };
-        auto reached = [&] { return shownPart(side).Contains(middle()) && shownPart(button).Contains(middle()); };
+        auto reached = [&] {
+            return shownPart(side).Contains(middle()) && shownPart(button).Contains(middle());
+        };
         for (int notch = 0; notch < 12 && !reached() && !shownPart(side).IsEmpty(); ++notch) {
             wxRect const shown = shownPart(side);
             realinput::wheel(wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2),
