@@ -137,6 +137,26 @@ void assignCrew(ActivityManager& manager, char const* id)
                                                            ResourceAssignment::Start)));
 }
 
+std::string placeOf(wxWindow const* window)
+{
+    wxRect const r = window->GetScreenRect();
+    return (window->GetClassInfo()->GetClassName() + wxString(" '") + window->GetLabel() +
+            wxString::Format("' %d,%d %dx%d", r.x, r.y, r.width, r.height))
+        .utf8_string();
+}
+
+wxRect shownPart(wxWindow const* window, wxRect const& area)
+{
+    wxRect shown = window->GetScreenRect().Intersect(area);
+    for (wxWindow const* parent = window->GetParent(); parent != nullptr && !shown.IsEmpty();
+         parent = parent->GetParent()) {
+        shown.Intersect(wxRect(parent->ClientToScreen(wxPoint(0, 0)), parent->GetClientSize()));
+        if (parent->IsTopLevel())
+            break;
+    }
+    return shown;
+}
+
 void showPanes(ProjectView* view, std::initializer_list<char const*> names)
 {
     for (char const* name : names) {

@@ -88,6 +88,12 @@ ActivityManager& activities(wxDocument* document);
 // Gives the activity 16 hours of the labour resource "Crew" (10 men, 8 hours a day), added to the library.
 void assignCrew(ActivityManager& manager, char const* id);
 
+// The window's class, label and place on the screen, for a test's message.
+std::string placeOf(wxWindow const* window);
+// What of the window shows on the screen: its rectangle within the client areas of all its parents and within
+// the area (the display's work area).
+wxRect shownPart(wxWindow const* window, wxRect const& area);
+
 // Shows the view's panes of these names, as their View menu commands do.
 void showPanes(ProjectView* view, std::initializer_list<char const*> names);
 // The constraint type of that text chosen in the activity editor, as its list sends the choice; the test

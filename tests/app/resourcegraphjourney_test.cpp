@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/testing.h>
@@ -31,25 +32,12 @@
 
 namespace {
 
-std::string placeOf(wxWindow const* window)
-{
-    wxRect const r = window->GetScreenRect();
-    return (window->GetClassInfo()->GetClassName() +
-            wxString::Format(" %d,%d %dx%d", r.x, r.y, r.width, r.height))
-        .utf8_string();
-}
+using journey::placeOf;
 
-// What of the window shows on the screen: its rectangle within the client areas of its parents.
-wxRect shownPart(wxWindow const* window)
+// What of the window shows on the display.
+wxRect shownOnDisplay(wxWindow const* window)
 {
-    wxRect shown = window->GetScreenRect();
-    for (wxWindow const* parent = window->GetParent(); parent != nullptr && !shown.IsEmpty();
-         parent = parent->GetParent()) {
-        shown.Intersect(wxRect(parent->ClientToScreen(wxPoint(0, 0)), parent->GetClientSize()));
-        if (parent->IsTopLevel())
-            break;
-    }
-    return shown;
+    return journey::shownPart(window, wxDisplay(window).GetClientArea());
 }
 
 // The settings dialog the button opens, cancelled.
@@ -97,10 +85,10 @@ protected:
             return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
         };
         auto reached = [&] {
-            return shownPart(side).Contains(middle()) && shownPart(button).Contains(middle());
+            return shownOnDisplay(side).Contains(middle()) && shownOnDisplay(button).Contains(middle());
         };
-        for (int notch = 0; notch < 12 && !reached() && !shownPart(side).IsEmpty(); ++notch) {
-            wxRect const shown = shownPart(side);
+        for (int notch = 0; notch < 12 && !reached() && !shownOnDisplay(side).IsEmpty(); ++notch) {
+            wxRect const shown = shownOnDisplay(side);
             realinput::wheel(wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2),
                              middle().y > shown.GetBottom() ? 1 : -1);
         }

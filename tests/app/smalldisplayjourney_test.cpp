@@ -55,13 +55,8 @@
 
 namespace {
 
-std::string placeOf(wxWindow const* window)
-{
-    wxRect const r = window->GetScreenRect();
-    return (window->GetClassInfo()->GetClassName() + wxString(" '") + window->GetLabel() +
-            wxString::Format("' %d,%d %dx%d", r.x, r.y, r.width, r.height))
-        .utf8_string();
-}
+using journey::placeOf;
+using journey::shownPart;
 
 // Pairs of shown children of one parent (and of their children in turn) whose rectangles meet.
 void findOverlaps(wxWindow* window, std::vector<std::string>& found)
@@ -247,20 +242,6 @@ TEST_F(SmallDisplayJourney, TheWindowWithEveryPaneAboveTheChartFitsTheDisplay)
     }
 }
 
-
-// What of the window shows on the screen: its rectangle within the client areas of all its parents and within
-// the display's work area.
-wxRect shownPart(wxWindow const* window, wxRect const& area)
-{
-    wxRect shown = window->GetScreenRect().Intersect(area);
-    for (wxWindow const* parent = window->GetParent(); parent != nullptr && !shown.IsEmpty();
-         parent = parent->GetParent()) {
-        shown.Intersect(wxRect(parent->ClientToScreen(wxPoint(0, 0)), parent->GetClientSize()));
-        if (parent->IsTopLevel())
-            break;
-    }
-    return shown;
-}
 
 void shownWindows(wxWindow* window, wxRect const& area, std::vector<wxWindow*>& found)
 {
