@@ -719,6 +719,12 @@ TEST_P(RefusedAtAnEndJourney, AFileThatDidNotOpenLeavesNoProjectBehind)
     pid_t const program = runAndWait(steps, settings);
     ASSERT_GT(program, 0);
     ASSERT_EQ(messages("Open Error").size(), 1u) << all("messages");
+    // While the user reads the error, the running program's record names no project of the file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string const crashes = dataFolder(m_folder) + "/crashes";
+    boost::system::error_code none;
+    for (fs::directory_iterator entry(crashes, none), end; entry != end; ++entry)
+        EXPECT_EQ(readFile(entry->path().string()).find("unnamed1"), std::string::npos) << entry->path();
     ::kill(program, c.signal);
     int const status = waitForChild(program, 60);
     ASSERT_NE(status, -1) << "the program did not end";
