@@ -48,7 +48,7 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
     int failed = 0;
     for (wxObject* object : documents->GetDocumentsVector()) {
         auto* const document = dynamic_cast<ProjectDocument*>(object);
-        if (document == nullptr)
+        if (document == nullptr || !document->isOpen())
             continue;
         wxString const name = copynames::autoSaveName(*document);
         noteInRecord(recordFd, crashrecord::kProject, name.utf8_string());

@@ -51,6 +51,8 @@ void enterPendingTyping(std::vector<ProjectDocument*> const& projects)
     static NoDialogsAtTheEnd noDialogs;
     noDialogs.Register();
     for (ProjectDocument* const document : projects) {
+        if (!document->isOpen())
+            continue;
         if (document->enterPendingTyping(TypingRefusals::Unsaid) == TypingEntry::Refused)
             LOG(WARNING) << "Typing that could not be entered is not kept: "
                          << document->recordName().utf8_string();

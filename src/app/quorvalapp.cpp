@@ -568,7 +568,7 @@ void QuorvalApp::keepRunningRecord()
     std::vector<crashrecord::OpenProject> projects;
     for (wxObject* object : m_docManager->GetDocumentsVector()) {
         auto* const document = dynamic_cast<ProjectDocument*>(object);
-        if (document == nullptr)
+        if (document == nullptr || !document->isOpen())
             continue;
         crashrecord::OpenProject project;
         project.name = copynames::autoSaveName(*document).utf8_string();

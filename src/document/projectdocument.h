@@ -74,6 +74,10 @@ public:
     // saved its title in the schedules folder. The copy itself is never written over.
     void becomeRecovered(wxString const& standsFor);
     bool isRecovered() const { return m_recovered; }
+    // Whether the project is open in a window: a document still being made (its file read, its New Project
+    // dialog or import chooser waiting) or one whose open failed has no view and holds no work of the
+    // user's, so that no copy and no record of the program names it.
+    bool isOpen() const { return GetFirstView() != nullptr; }
     // The copy the document was opened from as a recovered project, also once its work is saved; empty for
     // any other document.
     wxString const& recoveredFrom() const { return m_recoveredFrom; }

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -217,13 +218,18 @@ int filesChild(char* program)
                             ": " + condition.utf8_string() + " " + message.utf8_string() + "\n");
     });
     answerMessages(usersAnswers());
-    // The auto-save timer runs while the user reads an open's error, as it does on a real screen.
-    if (setting("QUORVAL_FILES_AUTOSAVE_IN_ERRORS") == "yes") {
-        setMessageBoxHandler([answers = usersAnswers()](wxString const& text, wxString const& caption, long style,
-                                                        wxWindow*) {
+    // The auto-save timer runs while the user reads an open's error, as it does on a real screen; with
+    // QUORVAL_FILES_END_IN_ERRORS the user is still reading it when the program is ended.
+    bool const autoSaveInErrors = setting("QUORVAL_FILES_AUTOSAVE_IN_ERRORS") == "yes";
+    bool const endInErrors = setting("QUORVAL_FILES_END_IN_ERRORS") == "yes";
+    if (autoSaveInErrors || endInErrors) {
+        setMessageBoxHandler([answers = usersAnswers(), autoSaveInErrors, endInErrors](
+                                 wxString const& text, wxString const& caption, long style, wxWindow*) {
             note("messages", childMessageEntry(caption, text));
-            if (caption == "Open Error")
+            if (caption == "Open Error" && autoSaveInErrors)
                 autoSave(1);
+            if (caption == "Open Error" && endInErrors)
+                runUntilKilled();
             if ((style & wxYES_NO) == 0)
                 return static_cast<int>(wxOK);
             auto const answer = answers.byCaption.find(caption);
@@ -655,6 +661,104 @@ TEST_F(ProjectFilesJourney, AFileOfAnotherProgramSaysWhatItIs)
     ASSERT_EQ(run("show"), 0);
     EXPECT_EQ(all("messages"), "");
 }
+
+struct RefusedAtAnEndCase {
+    char const* what;
+    char const* file;  // made in the test's folder by refusedFile
+    bool fileOpen;     // chosen in File > Open, else given on the command line
+    bool otherProject; // Plan.qvx is open with unsaved work beside it
+    int signal;        // how the system ends the program while the user reads the open's error
+};
+
+void PrintTo(RefusedAtAnEndCase const& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+// A file that does not open as a project: text, another program's, empty, or a project cut short.
+void refusedFile(std::string const& path)
+{
+    std::string const name = fs::path(path).filename().string();
+    if (name == "text.qvx") {
+        std::ofstream(path) << "Shopping: bread, milk\n";
+    } else if (name == "msxml.qvx") {
+        std::ofstream(path)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Project "
+               "xmlns=\"http://schemas.microsoft.com/project\"><Name>Other</Name></Project>\n";
+    } else if (name == "empty.qvx") {
+        std::ofstream{path};
+    } else {
+        ProjectManager project;
+        project.m_title = "Cut";
+        project.createBlankStorepoint("Storepoint 1", true)
+            ->activityManager()
+            ->createActivity(Activity("C100"));
+        ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(path), true));
+        fs::resize_file(path, fs::file_size(path) / 2);
+    }
+}
+
+class RefusedAtAnEndJourney : public ProjectFilesJourney,
+                              public ::testing::WithParamInterface<RefusedAtAnEndCase> {};
+
+// The system ends the program (a logout, a shutdown, a closed terminal) while the user reads why a file did
+// not open: the program keeps no copy of it and names it in no record, so that the next start offers
+// nothing of it; the unsaved work of a project open beside it is kept and offered as ever.
+TEST_P(RefusedAtAnEndJourney, AFileThatDidNotOpenLeavesNoProjectBehind)
+{
+    RefusedAtAnEndCase const& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(refusedFile(m_folder + "/" + c.file));
+    std::vector<std::string> settings{"QUORVAL_FILES_END_IN_ERRORS=yes"};
+    if (c.otherProject)
+        settings.push_back("QUORVAL_FILES_ON=Plan.qvx");
+    else if (!c.fileOpen)
+        settings.push_back(std::string("QUORVAL_FILES_ON=") + c.file);
+    std::string steps = c.otherProject ? "edit" : "show";
+    if (c.fileOpen)
+        steps += std::string(",open:") + c.file;
+    pid_t const program = runAndWait(steps, settings);
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(messages("Open Error").size(), 1u) << all("messages");
+    // While the user reads the error, the running program's record names no project of the file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string const crashes = dataFolder(m_folder) + "/crashes";
+    boost::system::error_code none;
+    for (fs::directory_iterator entry(crashes, none), end; entry != end; ++entry)
+        EXPECT_EQ(readFile(entry->path().string()).find("unnamed1"), std::string::npos) << entry->path();
+    ::kill(program, c.signal);
+    int const status = waitForChild(program, 60);
+    ASSERT_NE(status, -1) << "the program did not end";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+
+    std::vector<std::string> copies;
+    std::string const autosaves = dataFolder(m_folder) + "/autosaves";
+    if (fs::is_directory(autosaves)) {
+        for (fs::directory_iterator entry(autosaves), end; entry != end; ++entry)
+            copies.push_back(entry->path().filename().string());
+    }
+    EXPECT_EQ(copies.size(), c.otherProject ? 1u : 0u) << ::testing::PrintToString(copies);
+    for (std::string const& copy : copies)
+        EXPECT_EQ(copy.rfind("Plan-", 0), 0u) << copy;
+    EXPECT_FALSE(fs::exists(m_folder + "/" + c.file + ".lock"));
+
+    forget();
+    ASSERT_EQ(run("show"), 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), c.otherProject ? 1u : 0u) << all("messages");
+    if (c.otherProject) {
+        EXPECT_NE(offered.front().find(m_folder + "/Plan.qvx"), std::string::npos) << offered.front();
+        EXPECT_EQ(offered.front().find(c.file), std::string::npos) << offered.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedAtAnEndJourney,
+    ::testing::Values(RefusedAtAnEndCase{"TextFromTheCommandLineTerm", "text.qvx", false, false, SIGTERM},
+                      RefusedAtAnEndCase{"ProjectCutShortFromFileOpenHup", "cut.qvx", true, false, SIGHUP},
+                      RefusedAtAnEndCase{"MsProjectXmlBesideUnsavedWorkTerm", "msxml.qvx", true, true,
+                                         SIGTERM},
+                      RefusedAtAnEndCase{"EmptyBesideUnsavedWorkHup", "empty.qvx", true, true, SIGHUP}),
+    [](::testing::TestParamInfo<RefusedAtAnEndCase> const& info) { return std::string(info.param.what); });
 
 // ---- The file changed under the program's feet
 
