@@ -667,4 +667,43 @@ TEST_F(QuitWithRefusedTypingJourney, EveryEndingStopsAtTheRefusalBeforeAnyQuesti
     }
 }
 
+// Each pane's refused typing, then the other project's tab brought to the front and this one's again, as the
+// user looks something up there: the pane says nothing as it loses the keyboard and keeps its typing; the
+// project's next step (File > Save) says the refusal once, in front of it.
+TEST_F(QuitWithRefusedTypingJourney, ATabSwitchLeavesTheTypingWhereItWasTypedForTheProjectsNextStep)
+{
+    auto* const otherView = dynamic_cast<ProjectView*>(m_other->GetFirstView());
+    ASSERT_NE(otherView, nullptr);
+    RefusingPane const panes[] = {RefusingPane::UserDefinedFields, RefusingPane::Successors,
+                                  RefusingPane::Resources, RefusingPane::ActivityEditor};
+    for (RefusingPane const pane : panes) {
+        SCOPED_TRACE(refusingPaneName(pane));
+        ASSERT_NO_FATAL_FAILURE(typeRefused(pane));
+        std::vector<double> const before = held();
+        m_messages.clear();
+
+        otherView->m_frame->Activate();
+        realinput::settle();
+        EXPECT_EQ(shown(), m_other);
+        EXPECT_TRUE(m_messages.empty()) << "said as the pane lost the keyboard: " << m_messages.front().utf8_string();
+        m_view->m_frame->Activate();
+        realinput::focusTopLevel(m_view->m_frame);
+        realinput::settle();
+        ASSERT_EQ(shown(), m_document);
+        wxTextCtrl* const field = refusedField(pane);
+        ASSERT_NE(field, nullptr) << "the typing was dropped";
+        EXPECT_EQ(field->GetValue(), refusedTyping(pane)) << "the refused text is gone";
+        EXPECT_EQ(held(), before);
+        EXPECT_TRUE(m_messages.empty()) << m_messages.front().utf8_string();
+
+        journey::command(m_view, wxID_SAVE);
+        realinput::settle();
+        EXPECT_EQ(m_messages.size(), 1u) << (m_messages.empty() ? "nothing was said" : m_messages.back().utf8_string());
+        EXPECT_EQ(held(), before);
+        giveUp(pane);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 } // namespace
