@@ -672,6 +672,7 @@ public:
     // A pane that holds typing joins the walk of commitPendingTyping; it stays registered until the view
     // closes.
     void registerTypingPane(PendingTypingPane* pane) override;
+    TypingEntry typingPaneLeft(PendingTypingPane& pane) override;
     // The view closes: its panes' typing is asked for no more (their windows go with the frame).
     void stopCommittingTypingFirst();
     // The typing of the diagram's in-place box entered as the panes' typing is: a box still open after its

@@ -152,6 +152,23 @@ TypingEntry ProjectView::enterInPlaceTyping()
     return doOnDirectVisualTextBoxCommandEnter(true) ? TypingEntry::Entered : TypingEntry::Refused;
 }
 
+TypingEntry ProjectView::typingPaneLeft(PendingTypingPane& pane)
+{
+    // A walk under way enters every pane itself; what its boxes and questions take the keyboard for is no
+    // leaving.
+    if (m_enteringTyping || commandUnderWay(editingCommandProcessor()))
+        return TypingEntry::NothingPending;
+    // The keyboard went to another project (a tab switch, a question about that project), to a dialog or out
+    // of the program: the typing stays where it was typed, and the project's next step (a save, a close, an
+    // Undo, the end of the program) enters it, or stops at its refusal in front of this project.
+    wxWindow const* focus = wxWindow::FindFocus();
+    while (focus != nullptr && focus != m_frame)
+        focus = focus->GetParent();
+    if (focus == nullptr)
+        return TypingEntry::NothingPending;
+    return pane.enterTyping();
+}
+
 void ProjectView::registerTypingPane(PendingTypingPane* pane)
 {
     if (pane != nullptr && std::find(m_typingPanes.begin(), m_typingPanes.end(), pane) == m_typingPanes.end())
