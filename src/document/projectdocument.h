@@ -36,6 +36,8 @@ public:
     // once, and the typing left where it was typed). An end of the program that cannot wait for an answer
     // asks with TypingRefusals::Unsaid: what can be entered is, nothing is said, and the rest is logged.
     TypingEntry enterPendingTyping(TypingRefusals how = TypingRefusals::Said);
+    // What the last enterPendingTyping(TypingRefusals::Unsaid) could not enter, in the views' order.
+    std::vector<TypingLeftOut> typingLeftOut() const;
     // Brings the project's window to the front, the main window's title and tools following it, so that a
     // question about the project shows which one it is.
     void showToTheUser();

@@ -758,6 +758,19 @@ void EditUserDefinedFieldsDialog::explainRefusal(wxPGProperty* row)
     showMessageBox(why, _("User Defined Fields"), wxOK | wxCENTRE | wxICON_WARNING, parent);
 }
 
+TypingEntry EditUserDefinedFieldsDialog::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
+{
+    wxPGProperty const* const row = m_grid->GetSelection();
+    wxWindow* const cell = m_grid->GetEditorControl();
+    auto* const date = wxDynamicCast(cell, DateField);
+    auto const* const text = dynamic_cast<wxTextCtrl const*>(date != nullptr ? date->entry() : cell);
+    wxString const typed = text != nullptr ? text->GetValue() : wxString();
+    TypingEntry const entry = enterTyping();
+    if (entry == TypingEntry::Refused && row != nullptr)
+        leftOut.push_back({m_selectionLabel->GetLabel(), row->GetLabel(), typed});
+    return entry;
+}
+
 void EditUserDefinedFieldsDialog::keyboardLeft()
 {
     if (m_view != nullptr)

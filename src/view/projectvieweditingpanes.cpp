@@ -134,10 +134,13 @@ TypingEntry ProjectView::commitPendingTyping(TypingRefusals how)
             });
     }
     TypingEntry answer = enterInPlaceTyping();
+    if (walk.unsaid)
+        m_typingLeftOut.clear();
     for (PendingTypingPane* const pane : m_typingPanes) {
         if (answer == TypingEntry::Refused && how == TypingRefusals::Said)
             break;
-        answer = combinedTypingEntry(answer, pane->enterTyping());
+        answer = combinedTypingEntry(answer, walk.unsaid ? pane->enterWhatCanBeEntered(m_typingLeftOut)
+                                                         : pane->enterTyping());
     }
     if (answer == TypingEntry::Refused)
         LOG(WARNING) << "Typing that cannot be entered is pending: it stays where it was typed";
