@@ -230,11 +230,21 @@ private:
         return window != nullptr;
     }
     // The keyboard has gone from the grid to `focus` with typing in the open cell, and the grid has not
-    // followed it yet.
-    bool leftWithTyping(wxWindow const* focus) const
+    // followed it yet. (The window the grid last saw the keyboard in may be gone: it is only compared.)
+    bool leftWithTyping(wxWindow const* focus)
     {
-        return !HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT) && focus != m_curFocused && !within(focus) &&
-               within(m_curFocused) && GetSelection() != nullptr && IsEditorsValueModified();
+        if (within(focus)) {
+            m_hadKeyboard = true;
+            m_leftAsked = false;
+            return false;
+        }
+        if (HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT))
+            return false;
+        if (!m_hadKeyboard || focus == m_curFocused || GetSelection() == nullptr || !IsEditorsValueModified()) {
+            m_hadKeyboard = false;
+            return false;
+        }
+        return true;
     }
     // The pane's view is asked once per leaving; whatever it answers, the grid does not enter the typing on
     // its own. Entered, the cell holds nothing more to enter, and the grid follows the keyboard at its next
@@ -254,10 +264,7 @@ private:
     }
     void onIdle(wxIdleEvent& event)
     {
-        wxWindow const* const focus = wxWindow::FindFocus();
-        if (within(focus))
-            m_leftAsked = false;
-        if (!leftWithTyping(focus)) {
+        if (!leftWithTyping(wxWindow::FindFocus())) {
             event.Skip();
             return;
         }
@@ -285,6 +292,8 @@ private:
     EditUserDefinedFieldsDialog* m_pane;
     // A left button went down on the grid and has not come up yet.
     bool m_clicked = false;
+    // The keyboard was in the grid when last looked at, and what followed its leaving is not settled yet.
+    bool m_hadKeyboard = false;
     // The pane's view was asked about the typing since the keyboard last left the grid.
     bool m_leftAsked = false;
 };
