@@ -245,6 +245,14 @@ protected:
         }
         return nullptr;
     }
+    // The typing the pane refused still in its field, with the keyboard.
+    void expectKeptInItsField(RefusingPane pane) const
+    {
+        wxTextCtrl* const field = refusedField(pane);
+        ASSERT_NE(field, nullptr) << "the refused field is gone (a cell's editor closed): the typing was dropped";
+        EXPECT_EQ(field->GetValue(), refusedTyping(pane)) << "the refused text is gone";
+        EXPECT_TRUE(realinput::keyboardIn(field)) << "the keyboard left the refused field";
+    }
     // The typing given up as the user gives it up there.
     void giveUp(RefusingPane pane)
     {
@@ -481,10 +489,7 @@ TEST_F(RefusedLeavingJourney, EveryStepOnTheProjectStopsAtRefusedTypingWithOneMe
             EXPECT_EQ(m_document->changeCount(), changes) << "the project changed";
             EXPECT_EQ(current(), at) << "the history moved";
             EXPECT_EQ(held(), before);
-            wxTextCtrl* const field = refusedField(pane);
-            ASSERT_NE(field, nullptr) << "the refused field is gone (a cell's editor closed)";
-            EXPECT_EQ(field->GetValue(), refusedTyping(pane)) << "the refused text is gone";
-            EXPECT_TRUE(realinput::keyboardIn(field)) << "the keyboard left the refused field";
+            ASSERT_NO_FATAL_FAILURE(expectKeptInItsField(pane));
 
             giveUp(pane);
             if (HasFatalFailure())
@@ -654,10 +659,7 @@ TEST_F(QuitWithRefusedTypingJourney, EveryEndingStopsAtTheRefusalBeforeAnyQuesti
                 EXPECT_EQ(shown(), m_document) << "the window switched to the other project";
                 EXPECT_EQ(isOpen(m_other) && m_other->IsModified(), otherModified);
                 EXPECT_EQ(held(), before) << "something of the refused typing was stored";
-                wxTextCtrl* const field = refusedField(pane);
-                ASSERT_NE(field, nullptr) << "the refused field is gone: the typing was dropped";
-                EXPECT_EQ(field->GetValue(), refusedTyping(pane)) << "the refused text is gone";
-                EXPECT_TRUE(realinput::keyboardIn(field)) << "the keyboard left the refused field";
+                ASSERT_NO_FATAL_FAILURE(expectKeptInItsField(pane));
 
                 giveUp(pane);
                 if (HasFatalFailure())

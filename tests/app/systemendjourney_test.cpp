@@ -196,33 +196,28 @@ int typeChild(char* program)
     wxPropertyGrid* const grid = view->userDefinedFieldsPane()->m_grid;
     auto const openCell = [grid] { return dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()); };
     std::string const typing = setting("QUORVAL_END_TYPING");
-    if (typing == "description and field") {
+    if (typing == "description and field" || typing == "description and refused start") {
         wxTextCtrl* const description = view->m_editActivity->m_description;
         realinput::click(description);
         if (!realinput::focus(description))
             return 6;
         realinput::press('a', wxMOD_CONTROL);
         realinput::type(kTypedDescription);
-        if (!realinput::clickGridValue(grid, "Contract no"))
-            return 7;
-        realinput::type(kTypedContract);
         note("typed", "description: " + description->GetValue().utf8_string() + "\n");
-    } else if (typing == "description and refused start") {
-        // A Start the editor refuses beside the description.
-        wxTextCtrl* const description = view->m_editActivity->m_description;
-        realinput::click(description);
-        if (!realinput::focus(description))
-            return 6;
-        realinput::press('a', wxMOD_CONTROL);
-        realinput::type(kTypedDescription);
-        wxTextCtrl* const start = view->m_editActivity->m_start->entry();
-        realinput::click(start);
-        if (!realinput::focus(start))
-            return 8;
-        realinput::press('a', wxMOD_CONTROL);
-        realinput::type(kRefusedStart);
-        note("typed", "description: " + description->GetValue().utf8_string() + "\n" +
-                          "start: " + start->GetValue().utf8_string() + "\n");
+        if (typing == "description and field") {
+            if (!realinput::clickGridValue(grid, "Contract no"))
+                return 7;
+            realinput::type(kTypedContract);
+        } else {
+            // A Start the editor refuses beside the description.
+            wxTextCtrl* const start = view->m_editActivity->m_start->entry();
+            realinput::click(start);
+            if (!realinput::focus(start))
+                return 8;
+            realinput::press('a', wxMOD_CONTROL);
+            realinput::type(kRefusedStart);
+            note("typed", "start: " + start->GetValue().utf8_string() + "\n");
+        }
     } else if (typing == "refused amount") {
         if (!realinput::clickGridValue(grid, "Estimate"))
             return 7;
