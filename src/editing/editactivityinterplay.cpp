@@ -522,12 +522,12 @@ std::vector<TypingLeftOut> EditActivity::refusedFields() const
         wxTextCtrl const* field;
         wxStaticText const* label;
     };
-    for (Typed const typed : {Typed{idValid(), m_id, m_idLabel},
-                              Typed{originalDurationValid(), m_originalDuration, m_originalDurationLabel},
-                              Typed{remainingDurationValid(), m_remainingDuration, m_remainingDurationLabel},
-                              Typed{percentCompleteValid(), m_percentComplete, m_percentCompleteLabel},
-                              Typed{costValid(), m_budget, m_budgetLabel},
-                              Typed{billedValid(), m_billed, m_billedLabel}}) {
+    for (Typed const typed :
+         {Typed{idValid(), m_id, m_idLabel},
+          Typed{originalDurationValid(), m_originalDuration, m_originalDurationLabel},
+          Typed{remainingDurationValid(), m_remainingDuration, m_remainingDurationLabel},
+          Typed{percentCompleteValid(), m_percentComplete, m_percentCompleteLabel},
+          Typed{costValid(), m_budget, m_budgetLabel}, Typed{billedValid(), m_billed, m_billedLabel}}) {
         if (!typed.valid && typed.field != nullptr && typed.field->IsShown() && typed.field->IsEnabled())
             add(typed.label, typed.field->GetValue());
     }

@@ -38,6 +38,7 @@ public:
     virtual void registerTypingPane(PendingTypingPane* pane) = 0;
     // The keyboard left a pane that holds typing. The pane never enters it on its own: the view decides,
     // in the one place that also walks the panes before a save, a close or the end of the program, whether it
-    // is entered now (through the pane's enterTyping) or stays where it was typed for the project's next step.
+    // is entered now (through the pane's enterTyping) or stays where it was typed for the project's next
+    // step.
     virtual TypingEntry typingPaneLeft(PendingTypingPane& pane) = 0;
 };

@@ -223,24 +223,19 @@ protected:
     }
 
 private:
-    bool within(wxWindow const* window) const
-    {
-        while (window != nullptr && window != this)
-            window = window->GetParent();
-        return window != nullptr;
-    }
     // The keyboard has gone from the grid to `focus` with typing in the open cell, and the grid has not
     // followed it yet. (The window the grid last saw the keyboard in may be gone: it is only compared.)
-    bool leftWithTyping(wxWindow const* focus)
+    bool leftWithTyping(wxWindow* focus)
     {
-        if (within(focus)) {
+        if (IsDescendant(focus)) {
             m_hadKeyboard = true;
             m_leftAsked = false;
             return false;
         }
         if (HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT))
             return false;
-        if (!m_hadKeyboard || focus == m_curFocused || GetSelection() == nullptr || !IsEditorsValueModified()) {
+        if (!m_hadKeyboard || focus == m_curFocused || GetSelection() == nullptr ||
+            !IsEditorsValueModified()) {
             m_hadKeyboard = false;
             return false;
         }

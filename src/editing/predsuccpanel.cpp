@@ -428,10 +428,8 @@ void PredSuccPanel::onGridCallAfter(wxAsyncMethodCallEvent& event)
 {
     // Only the editor's own close after the keyboard left the grid is the view's to decide; a click on
     // another cell of the grid closes the editor at once.
-    wxWindow const* focus = wxWindow::FindFocus();
-    while (focus != nullptr && focus != m_grid)
-        focus = focus->GetParent();
-    if (m_view == nullptr || !m_grid->IsCellEditControlEnabled() || focus != nullptr) {
+    if (m_view == nullptr || !m_grid->IsCellEditControlEnabled() ||
+        m_grid->IsDescendant(wxWindow::FindFocus())) {
         event.Skip();
         return;
     }

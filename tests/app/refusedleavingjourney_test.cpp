@@ -249,7 +249,8 @@ protected:
     void expectKeptInItsField(RefusingPane pane) const
     {
         wxTextCtrl* const field = refusedField(pane);
-        ASSERT_NE(field, nullptr) << "the refused field is gone (a cell's editor closed): the typing was dropped";
+        ASSERT_NE(field, nullptr)
+            << "the refused field is gone (a cell's editor closed): the typing was dropped";
         EXPECT_EQ(field->GetValue(), refusedTyping(pane)) << "the refused text is gone";
         EXPECT_TRUE(realinput::keyboardIn(field)) << "the keyboard left the refused field";
     }
@@ -536,10 +537,10 @@ char const* endingName(Ending way)
     return names[static_cast<int>(way)];
 }
 
-// Two projects open: "Other", opened first, and the project of RefusedLeavingJourney, shown, with unsaved work
-// of its own. The program is ended while a pane of the shown project holds typing it refuses. The program's
-// questions are answered as a user who gives up the other project's work and keeps this one's: No for
-// "Other", Cancel for this project, so that the test program never ends.
+// Two projects open: "Other", opened first, and the project of RefusedLeavingJourney, shown, with unsaved
+// work of its own. The program is ended while a pane of the shown project holds typing it refuses. The
+// program's questions are answered as a user who gives up the other project's work and keeps this one's: No
+// for "Other", Cancel for this project, so that the test program never ends.
 class QuitWithRefusedTypingJourney : public RefusedLeavingJourney {
 protected:
     void SetUp() override
@@ -553,31 +554,34 @@ protected:
         ASSERT_EQ(wxGetApp().m_docManager->GetDocumentsVector().front(), m_other);
         // Each box comes up on the screen, as its modal loop lets the windows behind it move on, and is
         // answered with a click on its button.
-        setMessageBoxHandler([this](wxString const& text, wxString const& caption, long style, wxWindow* parent) {
-            m_messages.push_back(caption + ": " + text);
-            int const button = (style & wxCANCEL) == 0 ? wxID_OK : text.Contains("Other") ? wxID_NO : wxID_CANCEL;
-            int answer = wxOK;
-            {
-                MessageBoxDialog box(parent, text, caption, style);
-                box.CallAfter([&box, button] {
-                    for (int turn = 0; turn < 200 && !box.IsShownOnScreen(); ++turn)
-                        realinput::settle(1);
-                    realinput::focusTopLevel(&box);
-                    if (wxWindow* const answering = box.FindWindow(button))
-                        realinput::click(answering);
-                    for (int turn = 0; turn < 200 && box.IsModal(); ++turn)
-                        realinput::settle(1);
-                    if (box.IsModal()) {
-                        ADD_FAILURE() << "the box did not close on its button " << button;
-                        box.EndModal(button);
-                    }
-                });
-                answer = box.showAndAnswer();
-            }
-            if (m_view != nullptr && isOpen(m_document))
-                realinput::focusTopLevel(m_view->m_frame);
-            return answer;
-        });
+        setMessageBoxHandler(
+            [this](wxString const& text, wxString const& caption, long style, wxWindow* parent) {
+                m_messages.push_back(caption + ": " + text);
+                int const button = (style & wxCANCEL) == 0  ? wxID_OK
+                                   : text.Contains("Other") ? wxID_NO
+                                                            : wxID_CANCEL;
+                int answer = wxOK;
+                {
+                    MessageBoxDialog box(parent, text, caption, style);
+                    box.CallAfter([&box, button] {
+                        for (int turn = 0; turn < 200 && !box.IsShownOnScreen(); ++turn)
+                            realinput::settle(1);
+                        realinput::focusTopLevel(&box);
+                        if (wxWindow* const answering = box.FindWindow(button))
+                            realinput::click(answering);
+                        for (int turn = 0; turn < 200 && box.IsModal(); ++turn)
+                            realinput::settle(1);
+                        if (box.IsModal()) {
+                            ADD_FAILURE() << "the box did not close on its button " << button;
+                            box.EndModal(button);
+                        }
+                    });
+                    answer = box.showAndAnswer();
+                }
+                if (m_view != nullptr && isOpen(m_document))
+                    realinput::focusTopLevel(m_view->m_frame);
+                return answer;
+            });
     }
     void TearDown() override
     {
@@ -687,7 +691,8 @@ TEST_F(QuitWithRefusedTypingJourney, ATabSwitchLeavesTheTypingWhereItWasTypedFor
         otherView->m_frame->Activate();
         realinput::settle();
         EXPECT_EQ(shown(), m_other);
-        EXPECT_TRUE(m_messages.empty()) << "said as the pane lost the keyboard: " << m_messages.front().utf8_string();
+        EXPECT_TRUE(m_messages.empty())
+            << "said as the pane lost the keyboard: " << m_messages.front().utf8_string();
         m_view->m_frame->Activate();
         realinput::focusTopLevel(m_view->m_frame);
         realinput::settle();
@@ -700,7 +705,8 @@ TEST_F(QuitWithRefusedTypingJourney, ATabSwitchLeavesTheTypingWhereItWasTypedFor
 
         journey::command(m_view, wxID_SAVE);
         realinput::settle();
-        EXPECT_EQ(m_messages.size(), 1u) << (m_messages.empty() ? "nothing was said" : m_messages.back().utf8_string());
+        EXPECT_EQ(m_messages.size(), 1u)
+            << (m_messages.empty() ? "nothing was said" : m_messages.back().utf8_string());
         EXPECT_EQ(held(), before);
         giveUp(pane);
         if (HasFatalFailure())

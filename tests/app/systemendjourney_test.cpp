@@ -47,10 +47,10 @@
 #include "app/quorvalapp.h"
 #include "childapp.h"
 #include "commands/activitymanipcommand.h"
+#include "controls/datefield.h"
 #include "document/filelocked.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
-#include "controls/datefield.h"
 #include "editing/editactivity.h"
 #include "editing/edituserdefinedfields.h"
 #include "journeysupport.h"
@@ -663,17 +663,21 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
 
 INSTANTIATE_TEST_SUITE_P(
     Left, TypingAtTheEnd,
-    ::testing::Values(TypingLeft{"in the Activity Editor and the fields pane of a saved project",
-                                 "description and field", false,
-                                 Held{kTypedDescription, kTypedContract, 41000000}},
-                      TypingLeft{"in the Activity Editor and the fields pane of an edited project",
-                                 "description and field", true,
-                                 Held{kTypedDescription, kTypedContract, 41000000}},
-                      TypingLeft{"an amount that cannot be entered, in an edited project", "refused amount",
-                                 true, Held{kFirstEdit, "", 41000000}, {"Plan", "P100", "Estimate", "12-3"}},
-                      TypingLeft{"a description beside a Start the Activity Editor refuses, in a saved project",
-                                 "description and refused start", false, Held{kTypedDescription, "", 41000000},
-                                 {"Plan", "P100", "Start", kRefusedStart}}),
+    ::testing::Values(
+        TypingLeft{"in the Activity Editor and the fields pane of a saved project", "description and field",
+                   false, Held{kTypedDescription, kTypedContract, 41000000}},
+        TypingLeft{"in the Activity Editor and the fields pane of an edited project", "description and field",
+                   true, Held{kTypedDescription, kTypedContract, 41000000}},
+        TypingLeft{"an amount that cannot be entered, in an edited project",
+                   "refused amount",
+                   true,
+                   Held{kFirstEdit, "", 41000000},
+                   {"Plan", "P100", "Estimate", "12-3"}},
+        TypingLeft{"a description beside a Start the Activity Editor refuses, in a saved project",
+                   "description and refused start",
+                   false,
+                   Held{kTypedDescription, "", 41000000},
+                   {"Plan", "P100", "Start", kRefusedStart}}),
     [](::testing::TestParamInfo<TypingLeft> const& info) {
         std::string const typing = info.param.typing;
         return std::string(info.param.edited ? "Edited" : "Saved") +
